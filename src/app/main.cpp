@@ -1,0 +1,50 @@
+#include "core/ProgramStart.h"
+#include "core/textfil.h"
+#include "core/ui/MainUnit.h"
+#include "platform/TerminationSignals.h"
+#include "platform/ui/BvApplication.h"
+#include "platform/ui/WidgetPrompt.h"
+
+#include <exception>
+
+static void logException(const QString &text)
+{
+    LogLine(QStringLiteral("FEIL: ") + text);
+}
+
+int main(int argc, char **argv)
+{
+    BvApplication app(argc, argv);
+    QuitOnTerminationSignals();
+    WidgetPrompt prompt;
+    Prompt::install(&prompt);
+    BvApplication::setExceptionLogger(logException);
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    try {
+        StartModules(arguments);
+    } catch (const std::exception &e) {
+        BvApplication::showException(QString::fromUtf8(e.what()));
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Brevandolin 6"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brevandolin 6"));
+
+    int rc = 0;
+    {
+        TMainForm6 mainForm;
+        MainForm6 = &mainForm;
+        mainForm.show();
+        rc = app.exec();
+        MainForm6 = nullptr;
+    }
+
+    try {
+        StopModules();
+    } catch (const std::exception &e) {
+        BvApplication::showException(QString::fromUtf8(e.what()));
+    }
+    Prompt::install(nullptr);
+    return rc;
+}

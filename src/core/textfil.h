@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The program log (held in memory for the whole run, loaded from the log file at start-up
+// and written back at exit) and the small routines for line-by-line text files.
+
+extern QStringList LogLines;
+extern bool LoggingOn;
+extern bool VerboseLog;
+extern int ErrorCount;
+extern int WarningCount;
+extern int HintCount;
+extern QString LogFileName;
+extern QString LogFolder;
+extern int LastIOResult;
+extern int LastIOError;
+
+void TextfilStartup();
+void TextfilShutdown();
+
+int LogLine(const QString &text);
+void ClearLog();
+void SetLogFileName();
+QString ResolveLogFolder();
+void LogLoginLine();
+// Replaces the in-memory log with the log file's content (start-up).
+void LoadLogFile();
+// Writes the in-memory log to the log file, replacing it. False when it cannot be written.
+bool WriteLogFile();
+
+// A text file of the caller's. Files exchanged with Windows programs are Windows-1252,
+// lines end in CR LF; the log and our own files use UTF-8.
+struct TextFile
+{
+    TextEncoding::Codec codec = TextEncoding::Codec::Windows1252;
+    std::unique_ptr<QFile> file;
+    QString path;
+    bool eof() const;
+};
+
+int OpenTextRead(TextFile &f, const QString &path);
+int OpenTextAppend(TextFile &f, const QString &path);
+int OpenTextRewrite(TextFile &f, const QString &path);
+int WriteTextLine(TextFile &f, const QString &text);
+QString ReadTextLine(TextFile &f);
+int CloseTextFile(TextFile &f);
+bool TextEof(const TextFile &f);
+
+bool IsFileInUse(const QString &path);
+QString FindLineInFile(const QString &path, const QString &text);
+void CopyFileBlocks(const QString &source, const QString &target);
+// Starts a program or opens a document, logged; the parameters are split into arguments as
+// a command line would be, never handed to a shell.
+void StartProgram(const QString &program, const QString &parameters, const QString &folder);
+void PrintFileByShell(const QString &path);

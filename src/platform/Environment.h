@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The program's surroundings, in the terms the Windows original used, mapped to Linux:
+// "APPDATA" is $APPDATA or the XDG data home, "TEMP" the temporary folder, "USERPROFILE"
+// the home folder, "COMPUTERNAME" the host name, "USERNAME" the login name. "USERDOMAIN",
+// "WINDIR" and the printer spool folder have no counterpart and are empty.
+namespace Env {
+
+QString variable(const char *name);
+
+QString appDataFolder(); // without trailing "/"
+QString tempFolder(); // without trailing "/"
+QString userProfile(); // the home folder, without trailing "/"
+QString computerName();
+QString userName();
+QString userDomain();
+QString winDir();
+// The two registry reads of the original: the logged-on user name and the spool folder.
+QString registryLogonUserName();
+QString registrySpoolFolder();
+
+QString programFilePath(); // full path of the running program
+QString programFolder(); // its folder, ending in "/"
+QString programFileName(); // its file name
+
+// Linux error number of the last failed system call, and its text.
+QString errnoText(int err);
+
+} // namespace Env

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+// How the logic layer talks to the user: questions, messages, text input and the mouse
+// cursor. The program's windows install the real handler at start-up; tests install a
+// scripted one. Without a handler questions take their default answer and messages go to
+// the standard error stream, so a routine never blocks on a window that is not there.
+
+enum class MessageKind { Information, Warning, Error };
+enum class CursorShape { Default, Hourglass, SqlWait };
+
+class PromptHandler
+{
+public:
+    virtual ~PromptHandler() = default;
+    virtual bool askYesNo(const QString &question, bool defaultYes) = 0;
+    virtual void showMessage(const QString &text, const QString &caption, MessageKind kind) = 0;
+    // Returns false when the user cancels; value holds the proposal on entry.
+    virtual bool inputText(const QString &caption, const QString &label, QString &value,
+                           bool masked) = 0;
+    virtual void setCursor(CursorShape shape) = 0;
+};
+
+namespace Prompt {
+
+// The handler is not owned; pass nullptr to remove it.
+void install(PromptHandler *handler);
+PromptHandler *installed();
+
+bool askYesNo(const QString &question, bool defaultYes = true);
+void message(const QString &text, const QString &caption = QString(),
+             MessageKind kind = MessageKind::Information);
+// The plain "FEIL" box of the file routines and the print engine.
+void error(const QString &text, const QString &caption = QStringLiteral("FEIL"));
+bool inputText(const QString &caption, const QString &label, QString &value, bool masked = false);
+void setCursor(CursorShape shape);
+
+// The one message for commands whose window or routine is not built yet.
+void notAvailableYet();
+QString notAvailableYetText();
+
+} // namespace Prompt
+
+// Shows a wait cursor for its lifetime and restores the default cursor afterwards, also
+// when the work in between fails or throws.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(CursorShape shape = CursorShape::Hourglass);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};

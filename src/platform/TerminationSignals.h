@@ -1,0 +1,7 @@
+#pragma once
+
+// SIGTERM, SIGINT and SIGHUP end the message loop like a normal close, so the settings and
+// the log are saved when the desktop session ends or the program is stopped. Call it right
+// after the application object exists; a signal that arrives before the loop runs is acted
+// on as soon as it starts.
+void QuitOnTerminationSignals();

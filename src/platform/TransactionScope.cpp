@@ -1,0 +1,96 @@
+#include "platform/TransactionScope.h"
+
+#include <QHash>
+#include <QSqlError>
+
+namespace {
+
+struct TxState
+{
+    int depth = 0;
+    bool doomed = false;
+};
+
+// Keyed by connection name: QSqlDatabase cannot tell whether a transaction is open.
+QHash<QString, TxState> &states()
+{
+    static QHash<QString, TxState> s;
+    return s;
+}
+
+} // namespace
+
+TransactionScope::TransactionScope(const QSqlDatabase &db) : m_db(db)
+{
+    TxState &st = states()[m_db.connectionName()];
+    if (st.depth > 0) {
+        m_joined = true;
+        m_active = true;
+        ++st.depth;
+        return;
+    }
+    if (!m_db.transaction()) {
+        m_startError = m_db.lastError().text();
+        states().remove(m_db.connectionName());
+        return;
+    }
+    st.depth = 1;
+    st.doomed = false;
+    m_active = true;
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (m_active && !m_finished)
+        rollback();
+}
+
+Result TransactionScope::commit()
+{
+    if (!m_active)
+        return Result::failure(QStringLiteral("Kunne ikke starte en transaksjon mot databasen."),
+                               m_startError);
+    if (m_finished)
+        return Result::success();
+    m_finished = true;
+    TxState &st = states()[m_db.connectionName()];
+    if (m_joined) {
+        --st.depth;
+        return st.doomed ? Result::failure(QStringLiteral("Transaksjonen ble avbrutt."))
+                         : Result::success();
+    }
+    const bool doomed = st.doomed;
+    states().remove(m_db.connectionName());
+    if (doomed) {
+        m_db.rollback();
+        return Result::failure(QStringLiteral("Endringene ble ikke lagret fordi en del av "
+                                              "arbeidet mislyktes."));
+    }
+    if (!m_db.commit()) {
+        const QString err = m_db.lastError().text();
+        m_db.rollback();
+        return Result::failure(QStringLiteral("Endringene kunne ikke lagres i databasen."), err);
+    }
+    return Result::success();
+}
+
+void TransactionScope::rollback()
+{
+    if (!m_active || m_finished)
+        return;
+    m_finished = true;
+    if (m_joined) {
+        TxState &st = states()[m_db.connectionName()];
+        --st.depth;
+        st.doomed = true;
+        return;
+    }
+    states().remove(m_db.connectionName());
+    m_db.rollback();
+}
+
+bool TransactionScope::inTransaction(const QSqlDatabase &db)
+{
+    const auto it = states().constFind(db.connectionName());
+    return it != states().constEnd() && it->depth > 0;
+}

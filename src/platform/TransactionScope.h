@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QSqlDatabase>
+
+// One database transaction around work that writes several rows. The outermost scope on a
+// connection begins the transaction and commits or rolls it back; a scope opened while one
+// is already open joins it instead of starting another (MariaDB would silently commit the
+// open one). A scope that ends without commit() rolls back; when a joined scope does that,
+// the whole transaction is doomed and the outer commit() rolls back and reports failure.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(const QSqlDatabase &db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+    // False when the transaction could not be started (lost connection, ...).
+    bool isActive() const { return m_active; }
+    bool joined() const { return m_joined; }
+    QString startError() const { return m_startError; }
+
+    // Commits when this is the outermost scope; a joined scope only marks its part done.
+    Result commit();
+    void rollback();
+
+    static bool inTransaction(const QSqlDatabase &db);
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+    bool m_joined = false;
+    bool m_finished = false;
+    QString m_startError;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. An exception that escapes an event handler is logged, its text
+// shown in a message box, and work goes on: the program's routines rely on this default
+// handler, as they have no handler of their own.
+class BvApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    BvApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows the text of an exception that escaped; also used for start-up.
+    static void showException(const QString &text);
+    // Called with every escaped exception's text before it is shown (the log hooks in here).
+    static void setExceptionLogger(void (*logger)(const QString &));
+};

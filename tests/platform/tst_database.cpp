@@ -1,0 +1,140 @@
+#include "TestDatabase.h"
+#include "platform/TransactionScope.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestDatabaseFixture : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTripsNorwegianLetters();
+    void databaseIsDroppedAfterTest();
+    void scopeCommits();
+    void scopeRollsBackWithoutCommit();
+    void nestedScopeJoinsOuter();
+    void failedInnerScopeDoomsOuter();
+};
+
+static int countRows(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+static void makeTable(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    QVERIFY2(q.exec(QStringLiteral("CREATE TABLE `t` (`id` INT AUTO_INCREMENT PRIMARY KEY, "
+                                   "`name` VARCHAR(40)) ENGINE=InnoDB")),
+             qPrintable(q.lastError().text()));
+}
+
+void TestDatabaseFixture::roundTripsNorwegianLetters()
+{
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    makeTable(tdb.db());
+    QSqlQuery q(tdb.db());
+    const QString text = QStringLiteral("æøå ÆØÅ");
+    q.prepare(QStringLiteral("INSERT INTO `t` (`name`) VALUES (?)"));
+    q.addBindValue(text);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("SELECT `name`, LENGTH(`name`), CHAR_LENGTH(`name`) FROM `t`")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), text);
+    QCOMPARE(q.value(1).toInt(), 13); // six two-byte letters and a blank
+    QCOMPARE(q.value(2).toInt(), 7);
+}
+
+void TestDatabaseFixture::databaseIsDroppedAfterTest()
+{
+    QString name;
+    {
+        TestDatabase tdb;
+        QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+        name = tdb.name();
+    }
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("check_drop"));
+    QVERIFY(admin.isOpen());
+    QSqlQuery q(admin);
+    QVERIFY(q.exec(QStringLiteral("SHOW DATABASES LIKE '%1'").arg(name)));
+    QVERIFY(!q.next());
+    admin.close();
+}
+
+void TestDatabaseFixture::scopeCommits()
+{
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    makeTable(tdb.db());
+    {
+        TransactionScope tx(tdb.db());
+        QVERIFY(tx.isActive());
+        QVERIFY(TransactionScope::inTransaction(tdb.db()));
+        QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('a')"));
+        QVERIFY(tx.commit().ok());
+    }
+    QVERIFY(!TransactionScope::inTransaction(tdb.db()));
+    QCOMPARE(countRows(tdb.db(), QStringLiteral("t")), 1);
+}
+
+void TestDatabaseFixture::scopeRollsBackWithoutCommit()
+{
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    makeTable(tdb.db());
+    try {
+        TransactionScope tx(tdb.db());
+        QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('a')"));
+        throw std::runtime_error("underveis");
+    } catch (const std::exception &) { }
+    QCOMPARE(countRows(tdb.db(), QStringLiteral("t")), 0);
+}
+
+void TestDatabaseFixture::nestedScopeJoinsOuter()
+{
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    makeTable(tdb.db());
+    QSqlDatabase other = tdb.openExtraConnection(QStringLiteral("other"));
+    {
+        TransactionScope outer(tdb.db());
+        QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('a')"));
+        {
+            TransactionScope inner(tdb.db());
+            QVERIFY(inner.joined());
+            QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('b')"));
+            QVERIFY(inner.commit().ok());
+        }
+        // The inner commit must not have committed the outer work.
+        QCOMPARE(countRows(other, QStringLiteral("t")), 0);
+        QVERIFY(outer.commit().ok());
+    }
+    QCOMPARE(countRows(other, QStringLiteral("t")), 2);
+}
+
+void TestDatabaseFixture::failedInnerScopeDoomsOuter()
+{
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    makeTable(tdb.db());
+    {
+        TransactionScope outer(tdb.db());
+        QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('a')"));
+        {
+            TransactionScope inner(tdb.db());
+            QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('b')"));
+        }
+        const Result r = outer.commit();
+        QVERIFY(!r.ok());
+        QVERIFY(!r.message().isEmpty());
+    }
+    QCOMPARE(countRows(tdb.db(), QStringLiteral("t")), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseFixture)
+#include "tst_database.moc"

@@ -1,0 +1,32 @@
+#include "ScriptedPrompt.h"
+
+bool ScriptedPrompt::askYesNo(const QString &question, bool defaultYes)
+{
+    questions << question;
+    if (yesNoAnswers.isEmpty())
+        return defaultYes;
+    return yesNoAnswers.takeFirst();
+}
+
+void ScriptedPrompt::showMessage(const QString &text, const QString &caption, MessageKind)
+{
+    messages << text;
+    captions << caption;
+}
+
+bool ScriptedPrompt::inputText(const QString &, const QString &label, QString &value, bool)
+{
+    questions << label;
+    if (inputAnswers.isEmpty())
+        return false;
+    const QString a = inputAnswers.takeFirst();
+    if (a == QLatin1String("\x1b"))
+        return false;
+    value = a;
+    return true;
+}
+
+void ScriptedPrompt::setCursor(CursorShape shape)
+{
+    cursors << shape;
+}

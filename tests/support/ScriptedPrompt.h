@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Prompt.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A prompt handler that answers as the test says and records what was asked and shown.
+class ScriptedPrompt : public PromptHandler
+{
+public:
+    ScriptedPrompt() { Prompt::install(this); }
+    ~ScriptedPrompt() override { Prompt::install(nullptr); }
+
+    // Answers given in order; when none is left the question's default is taken.
+    QList<bool> yesNoAnswers;
+    QStringList inputAnswers; // an answer of "\x1b" cancels
+    QStringList questions;
+    QStringList messages;
+    QStringList captions;
+    QList<CursorShape> cursors;
+
+    bool askYesNo(const QString &question, bool defaultYes) override;
+    void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
+    bool inputText(const QString &caption, const QString &label, QString &value,
+                   bool masked) override;
+    void setCursor(CursorShape shape) override;
+};

@@ -1,0 +1,97 @@
+#include "TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QAtomicInt g_counter;
+}
+
+QString TestDatabase::socketPath()
+{
+    return qEnvironmentVariable("BV_TEST_DB_SOCKET");
+}
+
+QSqlDatabase TestDatabase::openAdminConnection(const QString &connectionName,
+                                               const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    db.setHostName(QStringLiteral("localhost"));
+    db.setUserName(QStringLiteral("root"));
+    db.setPassword(QString());
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socketPath());
+    if (!database.isEmpty())
+        db.setDatabaseName(database);
+    db.open();
+    return db;
+}
+
+TestDatabase::TestDatabase()
+{
+    if (socketPath().isEmpty()) {
+        m_error = QStringLiteral("BV_TEST_DB_SOCKET er ikke satt (kjør testen med ctest)");
+        return;
+    }
+    m_name = QStringLiteral("bvt_%1_%2_%3")
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(g_counter.fetchAndAddRelaxed(1))
+                     .arg(QRandomGenerator::global()->bounded(1000000));
+    m_connection = QStringLiteral("test_") + m_name;
+    {
+        QSqlDatabase admin = openAdminConnection(m_connection + QStringLiteral("_admin"));
+        if (!admin.isOpen()) {
+            m_error = admin.lastError().text();
+        } else {
+            QSqlQuery q(admin);
+            if (!q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
+                                       "utf8mb4_danish_ci")
+                                .arg(m_name)))
+                m_error = q.lastError().text();
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection + QStringLiteral("_admin"));
+    if (!m_error.isEmpty())
+        return;
+    QSqlDatabase db = openAdminConnection(m_connection, m_name);
+    if (!db.isOpen()) {
+        m_error = db.lastError().text();
+        return;
+    }
+    m_valid = true;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_name.isEmpty())
+        return;
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString &c : names) {
+        if (c.startsWith(m_connection)) {
+            QSqlDatabase::database(c, false).close();
+            QSqlDatabase::removeDatabase(c);
+        }
+    }
+    {
+        QSqlDatabase admin = openAdminConnection(m_connection + QStringLiteral("_drop"));
+        if (admin.isOpen()) {
+            QSqlQuery q(admin);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection + QStringLiteral("_drop"));
+}
+
+QSqlDatabase TestDatabase::db() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+QSqlDatabase TestDatabase::openExtraConnection(const QString &connectionName) const
+{
+    return openAdminConnection(m_connection + QLatin1Char('_') + connectionName, m_name);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A fresh database of its own for one test, on the private MariaDB that the CTest fixture
+// started; dropped again when the object goes. Tests run in parallel, each on its own
+// database.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString error() const { return m_error; }
+    QString name() const { return m_name; }
+    QSqlDatabase db() const;
+    // Another connection to the same database (a second workstation).
+    QSqlDatabase openExtraConnection(const QString &connectionName) const;
+
+    static QString socketPath();
+    // A connection as the server's administrator, to the given database (or none).
+    static QSqlDatabase openAdminConnection(const QString &connectionName,
+                                            const QString &database = QString());
+
+private:
+    QString m_name;
+    QString m_connection;
+    bool m_valid = false;
+    QString m_error;
+};
