@@ -261,9 +261,9 @@ bool IsFileReadOnly(const QString &path)
     if (!fi.exists())
         return false;
     // The write bits decide, not access(): a program run as root may write anything, but
-    // a file the user made read-only must stay unwritten.
-    const QFile::Permissions writeBits =
-            QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    // a file the user made read-only must stay unwritten. (WriteUser is left out: Qt derives
+    // it from access(), which is always true for root.)
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!(fi.permissions() & writeBits))
         return true;
     return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) != 0;

@@ -1,0 +1,67 @@
+#include "platform/ui/BvApplication.h"
+
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+QStringList g_logged;
+void logIt(const QString &t)
+{
+    g_logged << t;
+}
+
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("Noe gikk galt i en hendelse");
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+// An exception escaping an event handler is logged and shown, and the loop goes on.
+class TestApplication : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void escapedExceptionIsShownAndWorkGoesOn();
+};
+
+void TestApplication::escapedExceptionIsShownAndWorkGoesOn()
+{
+    BvApplication::setExceptionLogger(logIt);
+    QString shown;
+    // Close the message box once it is up, remembering its text.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    closer.start();
+    Thrower t;
+    QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(shown, QStringLiteral("Noe gikk galt i en hendelse"));
+    QCOMPARE(g_logged, QStringList {QStringLiteral("Noe gikk galt i en hendelse")});
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    QTRY_VERIFY(later);
+}
+
+int main(int argc, char **argv)
+{
+    BvApplication app(argc, argv);
+    TestApplication t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_application.moc"
