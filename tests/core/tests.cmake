@@ -1,0 +1,1 @@
+bv_add_test(tst_zb_basic LABEL core SOURCES tst_zb_basic.cpp)
