@@ -89,7 +89,7 @@ bool XmlOpen(const QString &path, const QString &rootName, const QString &styleS
 
 QString XmlIndent()
 {
-    return QString(qMax(0, XmlDepth) + 1, QLatin1Char('\t'));
+    return QString(qMax(0, XmlDepth + 1), QLatin1Char('\t'));
 }
 
 int XmlStartElement(const QString &name)

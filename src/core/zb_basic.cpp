@@ -383,8 +383,8 @@ double PercentOf(double base, double part)
 
 int RoundUpToWhole(double number)
 {
-    const double whole = std::trunc(number);
-    double r = whole + (number != whole ? 1 : 0);
+    // Up means towards the next whole number above: -10.5 becomes -10, never -9.
+    double r = std::ceil(number);
     r = qBound(double(std::numeric_limits<int>::min()), r, double(std::numeric_limits<int>::max()));
     return int(r);
 }
@@ -493,12 +493,11 @@ QString ParentFolderName(const QString &path)
 
 QString ReplaceExtension(const QString &fileName, const QString &extension)
 {
-    // Only the file name's own suffix counts: a "." in a folder name is not an extension.
-    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    QString base = fileName;
-    if (dot > slash + 1)
-        base = fileName.left(dot);
+    // The extension starts at the first "." of the file name itself: a "." in a folder name
+    // is not one, nor is the leading "." of a hidden file.
+    const qsizetype nameStart = fileName.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'), nameStart + 1);
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
     return base + QLatin1Char('.') + extension;
 }
 
