@@ -1,0 +1,149 @@
+#include "core/DatabaseSchema.h"
+
+#include "platform/SqlScript.h"
+#include "platform/TransactionScope.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString tableCreatedBy(const QString &statement)
+{
+    static const QRegularExpression re(
+            QStringLiteral(R"(^CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?`?([^`\s(]+)`?)"),
+            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(statement);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString serverError(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return error.nativeErrorCode().isEmpty()
+            ? text
+            : QStringLiteral("%1 (%2)").arg(text, error.nativeErrorCode());
+}
+
+// The script sets the sql_mode it needs; a failure half-way must not leave the session with
+// it.
+void restoreSqlMode(const QSqlDatabase &db, const QVariant &mode)
+{
+    if (!mode.isValid())
+        return;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SET SESSION sql_mode = ?"));
+    q.addBindValue(mode.toString());
+    q.exec();
+}
+
+QStringList tablesCreatedBy(const QList<SqlScript::Statement> &statements)
+{
+    QStringList tables;
+    for (const SqlScript::Statement &st : statements) {
+        const QString name = tableCreatedBy(st.text);
+        if (!name.isEmpty())
+            tables.append(name);
+    }
+    return tables;
+}
+
+} // namespace
+
+QStringList tablesCreatedBy(const QString &script)
+{
+    return tablesCreatedBy(SqlScript::split(script));
+}
+
+QString businessSchemaScript()
+{
+    QFile file(QStringLiteral(":/db/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QStringList businessTableNames()
+{
+    return tablesCreatedBy(businessSchemaScript());
+}
+
+Result createSchemaFromScript(QSqlDatabase db, const QString &script)
+{
+    if (!db.isOpen())
+        return Result::failure(QStringLiteral("Ingen forbindelse til databasen."),
+                               db.lastError().text());
+    // Every CREATE TABLE commits an open transaction behind its owner's back.
+    if (TransactionScope::inTransaction(db))
+        return Result::failure(
+                QStringLiteral("Tabellene kan ikke opprettes mens en transaksjon er åpen."));
+
+    const QList<SqlScript::Statement> statements = SqlScript::split(script);
+    const QStringList tables = tablesCreatedBy(statements);
+
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT DATABASE(), @@SESSION.sql_mode")) || !q.next())
+        return Result::failure(QStringLiteral("Kunne ikke lese opplysninger om databasen."),
+                               serverError(q.lastError()));
+    if (q.value(0).isNull() || q.value(0).toString().isEmpty())
+        return Result::failure(QStringLiteral("Ingen database er valgt."));
+    const QString database = q.value(0).toString();
+    const QVariant savedSqlMode = q.value(1);
+
+    if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                               "WHERE TABLE_SCHEMA = DATABASE()")))
+        return Result::failure(QStringLiteral("Kunne ikke lese tabellene i databasen."),
+                               serverError(q.lastError()));
+    QStringList existing;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (tables.contains(name, Qt::CaseInsensitive))
+            existing.append(name);
+    }
+    if (!existing.isEmpty()) {
+        existing.sort(Qt::CaseInsensitive);
+        return Result::failure(
+                QStringLiteral("Databasen %1 har allerede tabeller (%2). Tabellene kan bare "
+                               "opprettes i en tom database.")
+                        .arg(database, existing.join(QStringLiteral(", "))));
+    }
+
+    QStringList created;
+    for (const SqlScript::Statement &st : statements) {
+        if (q.exec(st.text)) {
+            const QString name = tableCreatedBy(st.text);
+            if (!name.isEmpty())
+                created.append(name);
+            continue;
+        }
+        QString detail =
+                QStringLiteral("%1\nSetning på linje %2:\n%3")
+                        .arg(serverError(q.lastError()), QString::number(st.line), st.text);
+        // Only tables this run made go, so the set-up can be run again once the cause is
+        // mended.
+        for (auto it = created.crbegin(); it != created.crend(); ++it) {
+            QSqlQuery drop(db);
+            if (!drop.exec(QStringLiteral("DROP TABLE `%1`").arg(*it)))
+                detail += QStringLiteral("\nKunne ikke fjerne tabellen %1: %2")
+                                  .arg(*it, serverError(drop.lastError()));
+        }
+        restoreSqlMode(db, savedSqlMode);
+        return Result::failure(
+                QStringLiteral("Kunne ikke opprette tabellene i databasen %1.").arg(database),
+                detail);
+    }
+    restoreSqlMode(db, savedSqlMode);
+    return Result::success();
+}
+
+Result CreateBusinessSchema(QSqlDatabase db)
+{
+    const QString script = businessSchemaScript();
+    if (script.isEmpty())
+        return Result::failure(QStringLiteral("Finner ikke databaseskjemaet i programmet."),
+                               QStringLiteral(":/db/schema.sql mangler"));
+    return createSchemaFromScript(db, script);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The business tables (db/schema.sql, built into the program). The set-up creates them once
+// in an empty database; the program itself never creates or alters tables.
+
+// Creates every business table in the connection's database. Refuses when the database
+// already holds any of them; stops at the first statement the server rejects, removes the
+// tables made so far (so the set-up can simply be run again) and gives the server's error
+// in the detail. The session's sql_mode is the same afterwards.
+Result CreateBusinessSchema(QSqlDatabase db);
+
+// The same for any schema script: the tables it creates are the ones checked and removed.
+Result createSchemaFromScript(QSqlDatabase db, const QString &script);
+
+// The built-in schema script, and the tables it creates in its order.
+QString businessSchemaScript();
+QStringList businessTableNames();
+// The tables that a schema script creates, in its order.
+QStringList tablesCreatedBy(const QString &script);

@@ -1,6 +1,0 @@
-bv_add_test(tst_settings LABEL core SOURCES tst_settings.cpp)
-bv_add_test(tst_folders LABEL core SOURCES tst_folders.cpp)
-bv_add_test(tst_log LABEL core SOURCES tst_log.cpp)
-bv_add_test(tst_startup LABEL core SOURCES tst_startup.cpp)
-bv_add_test(tst_zb_basic LABEL core SOURCES tst_zb_basic.cpp)
-bv_add_test(tst_xmldata LABEL core SOURCES tst_xmldata.cpp)

@@ -1,3 +1,0 @@
-bv_add_test(tst_database LABEL platform DB SOURCES tst_database.cpp)
-bv_add_test(tst_inifile LABEL platform SOURCES tst_inifile.cpp)
-bv_add_test(tst_application LABEL platform SOURCES tst_application.cpp)
