@@ -1263,7 +1263,7 @@ Result savePreviewJpeg(const PrintRecording &recording, const QString &fileName,
     int piece = 1;
     for (int top = 0; top < height; top += pieceHeight, ++piece) {
         const int h = std::min(pieceHeight, height - top);
-        QImage image(width, h, QImage::Format_RGB888);
+        QImage image(width, h, QImage::Format_RGB32);
         image.fill(Qt::white);
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
