@@ -28,6 +28,8 @@ private Q_SLOTS:
     void directPrintLogsRealOrientation_data();
     void directPrintLogsRealOrientation();
     void receiptPrinter();
+    void labelPrinterDirect_data();
+    void labelPrinterDirect();
     void canvasNotReached();
 
 private:
@@ -331,6 +333,28 @@ void TestPrintJob::receiptPrinter()
     QVERIFY(text);
     QCOMPARE(qRound(mmLeft(rec, *text)), 4); // margin 3 + 1
     QCOMPARE(qRound(mmTop(rec, *text)), 4);
+}
+
+void TestPrintJob::labelPrinterDirect_data()
+{
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("med dialog") << false;
+    QTest::newRow("direkte") << true;
+}
+
+void TestPrintJob::labelPrinterDirect()
+{
+    QFETCH(bool, direct);
+    RegWriteBool(QStringLiteral("ProductLabelPrintDirect"), direct);
+    UseLabelPrinter = true;
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+    UseLabelPrinter = false;
+    QCOMPARE(g_dialogCalls, direct ? 0 : 1);
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    // The direct setting belongs to the label printer only.
+    RunPrintJob();
+    QCOMPARE(g_dialogCalls, direct ? 1 : 2);
 }
 
 void TestPrintJob::canvasNotReached()

@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -26,6 +28,31 @@
 #include <QWindow>
 
 TPrintForm *PrintForm = nullptr;
+
+namespace {
+
+// The print picture of the caption panel: a small printer with a sheet in it.
+QIcon printerIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10)); // paper going in
+    p.setBrush(QColor(120, 120, 120));
+    p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2); // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 19, 16, 10)); // printed sheet
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.drawLine(QPointF(11, 23), QPointF(21, 23));
+    p.drawLine(QPointF(11, 26), QPointF(19, 26));
+    p.end();
+    return QIcon(pm);
+}
+
+} // namespace
 
 TPrintSheet::TPrintSheet(QWidget *parent) : QWidget(parent)
 {
@@ -81,8 +108,7 @@ TPrintForm::TPrintForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frame
     Image4->setToolTip(QStringLiteral("Lukk"));
     PrintImage = new QToolButton(MainPanel);
     PrintImage->setObjectName(QStringLiteral("PrintImage"));
-    PrintImage->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                         style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    PrintImage->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), printerIcon()));
     PrintImage->setIconSize(QSize(32, 32));
     PrintImage->setAutoRaise(true);
     PrintImage->setToolTip(QStringLiteral("Utskrift"));
