@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Barcode.h"
+#include "platform/Result.h"
 #include "printing/PrintCanvas.h"
 
 #include <QColor>
@@ -12,7 +13,6 @@
 
 class QPaintDevice;
 class QPrinter;
-class Result;
 
 // The print engine. Every document and list is drawn by one layout routine through the
 // primitives below, in whole millimetres, on the preview sheet or on the printer's page.
@@ -109,7 +109,8 @@ void PrintPageFrame();
 void PrintColumnRule(int x, int y, int c);
 void PrintRowRule(int a, int b);
 void PrintShadeLine();
-// A picture stretched into the rectangle; false when the file cannot be read.
+// A picture stretched into the rectangle; the file variant answers false (and logs) when
+// the file cannot be read.
 void PrintPicture(const QImage &picture, int x1, int y1, int x2, int y2);
 bool PrintPictureFile(const QString &fileName, int x1, int y1, int x2, int y2);
 // A barcode in the box at (left, top), width × height, all millimetres from the canvas
