@@ -4,6 +4,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "platform/ui/WidgetPrompt.h"
+#include "printing/ui/utskrift.h"
 
 #include <exception>
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     QuitOnTerminationSignals();
     WidgetPrompt prompt;
     Prompt::install(&prompt);
+    InstallPrintingUi();
     BvApplication::setExceptionLogger(logException);
 
     QStringList arguments = QCoreApplication::arguments();

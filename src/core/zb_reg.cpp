@@ -31,6 +31,7 @@ QString CurrentIniSection = QStringLiteral("STANDARD");
 bool IniReadOnly = false;
 bool CloudMode = false;
 QString LoggedOnUserName;
+QString UserInitials;
 QDate CalendarEntryDate;
 
 namespace {

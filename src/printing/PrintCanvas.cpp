@@ -1,0 +1,372 @@
+#include "printing/PrintCanvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QTransform>
+
+#include <cmath>
+
+QRectF PrintRecording::toMM(const QRect &r) const
+{
+    return QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale);
+}
+
+QPointF PrintRecording::toMM(const QPoint &p) const
+{
+    return QPointF(p.x() / scale, p.y() / scale);
+}
+
+QList<PrintOp> PrintRecording::opsOf(PrintOpKind kind, int page) const
+{
+    QList<PrintOp> out;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (page >= 0 && i != page)
+            continue;
+        for (const PrintOp &op : pages.at(i).ops) {
+            if (op.kind == kind)
+                out << op;
+        }
+    }
+    return out;
+}
+
+QStringList PrintRecording::texts(int page) const
+{
+    QStringList out;
+    for (const PrintOp &op : opsOf(PrintOpKind::Text, page))
+        out << op.text;
+    return out;
+}
+
+const PrintOp *PrintRecording::findText(const QString &text, int page) const
+{
+    for (int i = 0; i < pages.size(); ++i) {
+        if (page >= 0 && i != page)
+            continue;
+        for (const PrintOp &op : pages.at(i).ops) {
+            if (op.kind == PrintOpKind::Text && op.text == text)
+                return &op;
+        }
+    }
+    return nullptr;
+}
+
+QString PrintFontFamily(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("arial") || n == QLatin1String("arial black") ||
+        n == QLatin1String("helvetica"))
+        return QStringLiteral("Liberation Sans");
+    if (n == QLatin1String("times new roman") || n == QLatin1String("times"))
+        return QStringLiteral("Liberation Serif");
+    if (n == QLatin1String("courier new") || n == QLatin1String("courier"))
+        return QStringLiteral("Liberation Mono");
+    if (n == QLatin1String("verdana") || n == QLatin1String("tahoma"))
+        return QStringLiteral("DejaVu Sans");
+    return name;
+}
+
+QFont PrintQFont(const PrintFont &font, int pixelSize)
+{
+    QFont f(PrintFontFamily(font.name));
+    f.setPixelSize(std::max(1, pixelSize));
+    // Arial Black is Arial's heaviest cut; Liberation Sans has no such face, so ask for the
+    // weight instead.
+    if (font.name.compare(QLatin1String("Arial Black"), Qt::CaseInsensitive) == 0)
+        f.setWeight(QFont::Black);
+    else
+        f.setBold(font.style & PrintBold);
+    f.setItalic(font.style & PrintItalic);
+    f.setUnderline(font.style & PrintUnderline);
+    f.setStrikeOut(font.style & PrintStrikeOut);
+    return f;
+}
+
+// ------------------------------------------------------------------------ the canvas
+
+void TPrintCanvas::begin(PrintRecording *recording, const QPaintDevice *measure)
+{
+    m_recording = recording;
+    m_measure = measure;
+    if (m_recording && m_recording->pages.isEmpty())
+        m_recording->pages.append(PrintPage());
+}
+
+void TPrintCanvas::end()
+{
+    m_recording = nullptr;
+    m_measure = nullptr;
+}
+
+void TPrintCanvas::newPage()
+{
+    if (m_recording)
+        m_recording->pages.append(PrintPage());
+}
+
+int TPrintCanvas::fontPixelSize() const
+{
+    const int dpi = m_recording ? m_recording->dpi : 96;
+    // As the Windows canvas turns points into a character height: size × dpi / 72, rounded.
+    return int(std::lround(m_font.size * double(dpi) / 72.0));
+}
+
+int TPrintCanvas::textWidth(const QString &text) const
+{
+    const QFont f = PrintQFont(m_font, fontPixelSize());
+    const QFontMetrics fm = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+    return fm.horizontalAdvance(text);
+}
+
+int TPrintCanvas::textHeight(const QString &text) const
+{
+    Q_UNUSED(text)
+    const QFont f = PrintQFont(m_font, fontPixelSize());
+    const QFontMetrics fm = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+    return fm.height();
+}
+
+PrintOp TPrintCanvas::makeOp(PrintOpKind kind) const
+{
+    PrintOp op;
+    op.kind = kind;
+    op.penColor = penColor;
+    op.penWidth = std::max(1, penWidth);
+    op.penStyle = penStyle;
+    op.brushColor = brushColor;
+    op.brushStyle = brushStyle;
+    return op;
+}
+
+void TPrintCanvas::add(PrintOp op)
+{
+    if (!m_recording)
+        return;
+    if (op.bounds.isNull()) {
+        const int w = op.penWidth;
+        op.bounds = op.rect.normalized().adjusted(-w, -w, w, w);
+    }
+    m_recording->pages.last().ops.append(std::move(op));
+}
+
+void TPrintCanvas::textOut(int x, int y, const QString &text)
+{
+    PrintOp op = makeOp(PrintOpKind::Text);
+    op.font = m_font;
+    op.pixelSize = fontPixelSize();
+    const QFont f = PrintQFont(m_font, op.pixelSize);
+    const QFontMetrics fm = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+    op.ascent = fm.ascent();
+    op.text = text;
+    op.rect = QRect(x, y, fm.horizontalAdvance(text), fm.height());
+    if (m_font.orientation != 0) {
+        QTransform t;
+        t.translate(x, y);
+        t.rotate(-m_font.orientation / 10.0);
+        op.bounds =
+                t.mapRect(QRect(0, 0, op.rect.width(), op.rect.height())).adjusted(-2, -2, 2, 2);
+    } else {
+        op.bounds = op.rect.adjusted(-2, -2, 2, 2);
+    }
+    add(std::move(op));
+}
+
+void TPrintCanvas::moveTo(int x, int y)
+{
+    m_penPos = QPoint(x, y);
+}
+
+void TPrintCanvas::lineTo(int x, int y)
+{
+    PrintOp op = makeOp(PrintOpKind::Line);
+    op.from = m_penPos;
+    op.to = QPoint(x, y);
+    op.rect = QRect(op.from, op.to).normalized();
+    m_penPos = op.to;
+    add(std::move(op));
+}
+
+void TPrintCanvas::polyline(const QPolygon &points)
+{
+    if (points.isEmpty())
+        return;
+    PrintOp op = makeOp(PrintOpKind::Polyline);
+    op.points = points;
+    op.rect = points.boundingRect();
+    m_penPos = points.last();
+    add(std::move(op));
+}
+
+void TPrintCanvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    PrintOp op = makeOp(PrintOpKind::Rectangle);
+    op.rect = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    add(std::move(op));
+}
+
+void TPrintCanvas::roundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight)
+{
+    PrintOp op = makeOp(PrintOpKind::RoundRect);
+    op.rect = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    op.corner = QSize(cornerWidth, cornerHeight);
+    add(std::move(op));
+}
+
+void TPrintCanvas::ellipse(int x1, int y1, int x2, int y2)
+{
+    PrintOp op = makeOp(PrintOpKind::Ellipse);
+    op.rect = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    add(std::move(op));
+}
+
+void TPrintCanvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    PrintOp op = makeOp(PrintOpKind::Arc);
+    op.rect = QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
+    op.from = QPoint(x3, y3);
+    op.to = QPoint(x4, y4);
+    add(std::move(op));
+}
+
+void TPrintCanvas::draw(int x, int y, const QImage &image)
+{
+    stretchDraw(QRect(QPoint(x, y), image.size()), image);
+}
+
+void TPrintCanvas::stretchDraw(const QRect &target, const QImage &image)
+{
+    if (image.isNull())
+        return;
+    PrintOp op = makeOp(PrintOpKind::Picture);
+    op.rect = target;
+    op.image = image;
+    op.bounds = target;
+    add(std::move(op));
+}
+
+void TPrintCanvas::drawBarcode(const QRect &box, const BarcodeShapes &shapes, const QString &data)
+{
+    PrintOp op = makeOp(PrintOpKind::Barcode);
+    op.rect = box;
+    op.text = data;
+    op.barcode = shapes.fittedInto(QRectF(box));
+    op.bounds = box;
+    add(std::move(op));
+}
+
+// ------------------------------------------------------------------------ replay
+
+namespace {
+
+QPen penOf(const PrintOp &op)
+{
+    QPen pen(op.penColor, op.penWidth, op.penStyle, Qt::RoundCap, Qt::RoundJoin);
+    return pen;
+}
+
+QBrush brushOf(const PrintOp &op, QPainter &painter)
+{
+    if (op.brushStyle == Qt::NoBrush)
+        return QBrush(Qt::NoBrush);
+    QBrush brush(op.brushColor, op.brushStyle);
+    if (op.brushStyle != Qt::SolidPattern) {
+        // Hatching is 8 pixels apart on any device; on a fine printer that would be a grey
+        // blur, so widen it to what it looks like on screen.
+        const double k = std::max(1.0, painter.device()->logicalDpiX() / 96.0);
+        brush.setTransform(QTransform::fromScale(k, k));
+    }
+    return brush;
+}
+
+// Qt's arc angles are measured on the ellipse's own parameter, counter-clockwise from
+// three o'clock, in sixteenths of a degree.
+int arcAngle(const QRectF &box, const QPointF &p)
+{
+    const QPointF c = box.center();
+    const double a = box.width() / 2;
+    const double b = box.height() / 2;
+    if (a <= 0 || b <= 0)
+        return 0;
+    const double deg = std::atan2(-(p.y() - c.y()) / b, (p.x() - c.x()) / a) * 180.0 / M_PI;
+    return int(std::lround(deg * 16));
+}
+
+void replayOp(QPainter &painter, const PrintOp &op)
+{
+    switch (op.kind) {
+    case PrintOpKind::Text: {
+        painter.save();
+        painter.translate(op.rect.topLeft());
+        if (op.font.orientation != 0)
+            painter.rotate(-op.font.orientation / 10.0);
+        if (op.brushStyle != Qt::NoBrush)
+            painter.fillRect(QRect(0, 0, op.rect.width(), op.rect.height()), op.brushColor);
+        painter.setFont(PrintQFont(op.font, op.pixelSize));
+        painter.setPen(op.font.color);
+        painter.drawText(QPoint(0, op.ascent), op.text);
+        painter.restore();
+        break;
+    }
+    case PrintOpKind::Line:
+        painter.setPen(penOf(op));
+        painter.drawLine(op.from, op.to);
+        break;
+    case PrintOpKind::Polyline:
+        painter.setPen(penOf(op));
+        painter.drawPolyline(op.points);
+        break;
+    case PrintOpKind::Rectangle:
+        painter.setPen(penOf(op));
+        painter.setBrush(brushOf(op, painter));
+        painter.drawRect(QRectF(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height()));
+        break;
+    case PrintOpKind::RoundRect:
+        painter.setPen(penOf(op));
+        painter.setBrush(brushOf(op, painter));
+        painter.drawRoundedRect(QRectF(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height()),
+                                op.corner.width() / 2.0, op.corner.height() / 2.0);
+        break;
+    case PrintOpKind::Ellipse:
+        painter.setPen(penOf(op));
+        painter.setBrush(brushOf(op, painter));
+        painter.drawEllipse(QRectF(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height()));
+        break;
+    case PrintOpKind::Arc: {
+        painter.setPen(penOf(op));
+        const QRectF box(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height());
+        const int start = arcAngle(box, op.from);
+        int span = arcAngle(box, op.to) - start;
+        while (span <= 0)
+            span += 360 * 16;
+        painter.drawArc(box, start, span);
+        break;
+    }
+    case PrintOpKind::Picture:
+        painter.drawImage(op.rect, op.image);
+        break;
+    case PrintOpKind::Barcode:
+        PaintBarcode(painter, op.barcode, Qt::black, PrintFontFamily(QStringLiteral("Arial")));
+        break;
+    }
+}
+
+} // namespace
+
+void ReplayPrintPage(QPainter &painter, const PrintPage &page, const QRect &clip)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PrintOp &op : page.ops) {
+        if (clip.isValid() && !clip.intersects(op.bounds))
+            continue;
+        // Straight lines and bars stay crisp, as on the Windows canvas; curves are smoothed.
+        painter.setRenderHint(QPainter::Antialiasing,
+                              op.kind == PrintOpKind::Ellipse || op.kind == PrintOpKind::Arc ||
+                                      op.kind == PrintOpKind::RoundRect);
+        replayOp(painter, op);
+    }
+    painter.restore();
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/Barcode.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class QFont;
+class QPaintDevice;
+class QPainter;
+
+// The drawing surface of the print engine: a canvas in device pixels with a font, a pen and
+// a brush, as the layouts know it. It does not paint: it records every drawing operation of
+// a run, so one run can be shown on the preview sheet, replayed on a printer, written to a
+// PDF or an image, and examined by tests. Texts are measured on the device the run is meant
+// for, so page breaks come out as they will on paper.
+
+// Font style bits as the layouts combine them.
+enum PrintFontStyle { PrintBold = 1, PrintItalic = 2, PrintUnderline = 4, PrintStrikeOut = 8 };
+
+struct PrintFont
+{
+    QString name = QStringLiteral("Arial");
+    int size = 10; // points at the canvas's resolution
+    int style = 0; // PrintFontStyle bits
+    QColor color = Qt::black;
+    int orientation = 0; // tenths of a degree, counter-clockwise
+};
+
+enum class PrintOpKind {
+    Text,
+    Line,
+    Polyline,
+    Rectangle,
+    RoundRect,
+    Ellipse,
+    Arc,
+    Picture,
+    Barcode
+};
+
+// One recorded drawing operation; every coordinate is in device pixels of the run.
+struct PrintOp
+{
+    PrintOpKind kind = PrintOpKind::Line;
+    // Text: the text cell before any turning; shapes: the box; pictures and barcodes: the
+    // target rectangle.
+    QRect rect;
+    QPoint from, to; // line ends; the arc's two radial points
+    QPolygon points;
+    QSize corner; // the corner ellipse of a rounded rectangle
+    QString text; // the text as printed (translated); a barcode's data
+    PrintFont font;
+    int pixelSize = 0; // the font's height in device pixels
+    int ascent = 0;
+    QColor penColor = Qt::black;
+    int penWidth = 1;
+    Qt::PenStyle penStyle = Qt::SolidLine;
+    QColor brushColor = Qt::white;
+    Qt::BrushStyle brushStyle = Qt::SolidPattern;
+    QImage image;
+    BarcodeShapes barcode; // already laid into rect
+    QRect bounds; // all the operation may touch
+};
+
+struct PrintPage
+{
+    QList<PrintOp> ops;
+};
+
+struct PrintRecording
+{
+    bool onPaper = false;
+    double scale = 1; // device pixels per millimetre
+    int dpi = 96; // the canvas's resolution for font sizes
+    QSize sheetSize; // the printable page, or the whole preview sheet
+    bool landscape = false;
+    QList<PrintPage> pages;
+
+    // Millimetres from the canvas origin, for callers that reason in the layouts' units.
+    QRectF toMM(const QRect &r) const;
+    QPointF toMM(const QPoint &p) const;
+    // The operations of one kind on a page, in drawing order.
+    QList<PrintOp> opsOf(PrintOpKind kind, int page = -1) const;
+    // The texts of a page (all pages with -1), in drawing order.
+    QStringList texts(int page = -1) const;
+    // The first text operation whose text is exactly the given one; nullptr when none.
+    const PrintOp *findText(const QString &text, int page = -1) const;
+};
+
+// The font family that stands for a Windows font name: the metric-compatible Liberation
+// fonts for Arial, Times New Roman and Courier New, DejaVu Sans for Verdana.
+QString PrintFontFamily(const QString &name);
+QFont PrintQFont(const PrintFont &font, int pixelSize);
+
+class TPrintCanvas
+{
+public:
+    // Starts recording into the recording's last page; texts are measured on the device
+    // (nullptr: the screen's metrics).
+    void begin(PrintRecording *recording, const QPaintDevice *measure);
+    void end();
+    bool isActive() const { return m_recording != nullptr; }
+    void newPage();
+
+    PrintFont &font() { return m_font; }
+    const PrintFont &font() const { return m_font; }
+    QColor penColor = Qt::black;
+    int penWidth = 1;
+    Qt::PenStyle penStyle = Qt::SolidLine;
+    QColor brushColor = Qt::white;
+    Qt::BrushStyle brushStyle = Qt::SolidPattern;
+
+    int textWidth(const QString &text) const;
+    int textHeight(const QString &text) const;
+    int fontPixelSize() const;
+
+    void textOut(int x, int y, const QString &text);
+    void moveTo(int x, int y);
+    void lineTo(int x, int y);
+    QPoint penPos() const { return m_penPos; }
+    void polyline(const QPolygon &points);
+    void rectangle(int x1, int y1, int x2, int y2);
+    void roundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
+    void ellipse(int x1, int y1, int x2, int y2);
+    // The ellipse in the box from the ray through (x3, y3) counter-clockwise to the ray
+    // through (x4, y4), both rays from the box's centre.
+    void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void draw(int x, int y, const QImage &image);
+    void stretchDraw(const QRect &target, const QImage &image);
+    void drawBarcode(const QRect &box, const BarcodeShapes &shapes, const QString &data);
+
+private:
+    PrintOp makeOp(PrintOpKind kind) const;
+    void add(PrintOp op);
+
+    PrintRecording *m_recording = nullptr;
+    const QPaintDevice *m_measure = nullptr;
+    PrintFont m_font;
+    QPoint m_penPos;
+};
+
+// Paints one recorded page; operations wholly outside a valid clip rectangle are skipped.
+void ReplayPrintPage(QPainter &painter, const PrintPage &page, const QRect &clip = QRect());

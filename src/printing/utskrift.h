@@ -1,0 +1,192 @@
+#pragma once
+
+#include "platform/Barcode.h"
+#include "platform/Result.h"
+#include "printing/PrintCanvas.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPaintDevice;
+class QPrinter;
+
+// The print engine. Every document and list is drawn by one layout routine through the
+// primitives below, in whole millimetres, on the preview sheet or on the printer's page.
+//
+// A print-options window stores its options, sets PrintTitle (and PrintForceLandscape,
+// UseSmallPrinter, UseLabelPrinter or PrintAutoLineFeed where the print needs them),
+// installs its layout in PrintLayoutProc and calls ShowPrintPreview or RunPrintJob; a window
+// that set UseSmallPrinter or UseLabelPrinter clears it again after RunPrintJob. The engine
+// resets scale, margins, print position and page number before each run and calls the
+// layout, which begins with PrintPageHeader, tests PrintNoRoomFor before each row and starts
+// its own pages with PrintNewPage. "x" and "y" are millimetres from the print position
+// (PrintX, PrintY) unless a routine says otherwise.
+
+using TPrintLayoutProc = void (*)();
+using TPrintClickProc = void (*)(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+struct TPrintMarginRect
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+extern TPrintLayoutProc PrintLayoutProc;
+extern QString PrintTitle;
+extern TPrintClickProc PrintClickProc;
+extern TPrintCanvas *PrintCanvas;
+extern bool PrintingToPrinter;
+extern double PrintScale;
+extern TPrintMarginRect PrintMarginRect;
+extern int PrintX;
+extern int PrintY;
+extern int PrintLineHeight;
+extern int PrintMaxTextWidth;
+extern int PrintCentreX;
+extern int PrintRightMM;
+extern int PrintBottomMM;
+extern int PrintPageNo;
+extern int PrintPageCount;
+extern bool PrintLandscape;
+extern bool PrintForceLandscape;
+extern bool PrintAutoLineFeed;
+extern bool UseSmallPrinter;
+extern bool UseLabelPrinter;
+extern bool PrintDirect;
+extern int PaperWidthMM;
+extern int PaperHeightMM;
+extern int PreviewZoom;
+extern QString PrintLanguage;
+extern bool PrintTranslate;
+extern int PrintTranslateErrors;
+
+// Millimetres to device pixels (truncated) and back.
+int PrintToDevice(int mm);
+int PrintToMM(int pixels);
+
+void PrintSetX(int x);
+void PrintSetY(int y);
+void PrintLinesDown(double n);
+void PrintLinesUp(double n);
+
+void PrintTextXY(int x, int y, const QString &text);
+bool PrintTextAt(int x, const QString &text);
+bool PrintTextRight(int x, const QString &text);
+bool PrintTextAtRightMargin(int x, const QString &text);
+bool PrintTextCentred(const QString &text);
+void PrintTextRotated(int angle, int x, int y, const QString &text); // angle in 1/10 degree
+// Prints at the left of the line; true while the next line still has room.
+bool PrintLine(const QString &text);
+QString PrintFitText(const QString &text, int width);
+// The height of one text line of the current font, in device pixels ("@My").
+int PrintTextHeight();
+int PrintTextWidth(const QString &text);
+
+void PrintSetFont(const QString &name, int size);
+void PrintSetFontSize(int points);
+int PrintGetFontSize();
+void PrintSetBold(bool bold);
+void PrintSetFontStyle(int style); // PrintFontStyle bits
+void PrintSetTextColor(const QColor &colour);
+void PrintSetFillColor(const QColor &colour);
+void PrintSetColors(const QColor &fontColour, const QColor &brushColour, Qt::BrushStyle brushStyle);
+void PrintSetPenWidth(int n);
+
+void PrintLineSegment(int x, int y, int dx, int dy);
+void PrintRectangle(int x1, int y1, int x2, int y2);
+void PrintEllipse(int x1, int y1, int x2, int y2);
+void PrintArc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+void PrintHatchedBox(int x1, int y1, int x2, int y2, Qt::BrushStyle style);
+void PrintArrow(int x, int y, int c, int kind); // kind 3 points right, 5 down
+void PrintGrid(const QColor &colour, int xStep, int yStep);
+void PrintPageFrame();
+void PrintColumnRule(int x, int y, int c);
+void PrintRowRule(int a, int b);
+void PrintShadeLine();
+// A picture stretched into the rectangle; the file variant answers false (and logs) when
+// the file cannot be read.
+void PrintPicture(const QImage &picture, int x1, int y1, int x2, int y2);
+bool PrintPictureFile(const QString &fileName, int x1, int y1, int x2, int y2);
+// A barcode in the box at (left, top), width × height, all millimetres from the canvas
+// origin (margins not added); angle 0, 90, 180 or 270. False (and logged) when the data
+// cannot be encoded.
+bool PrintBarcode(BarcodeKind kind, const QString &data, int left, int top, int angle, int width,
+                  int height, bool showText);
+
+bool PrintNoRoomFor(int lines);
+void PrintNewPage();
+void PrintPageHeader(const QString &title, bool companyLineAtFoot);
+bool PrintIsLandscape();
+void PrintFooterNote(const QString &note);
+
+QString PrintLanguageFileName();
+QString TranslatePrintText(const QString &text);
+QString LookUpPrintText(const QString &text);
+
+// The preview window (modeless; called again while it is open it draws the newly installed
+// layout) and the print job on the printer chosen by name.
+void ShowPrintPreview();
+void RunPrintJob();
+
+// The engine's own layouts.
+void PrintTestPage();
+void PrintTestHeader(const QString &title);
+void PrintClickBeep(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+// The printers of the system and the hand-over of one finished copy. The program uses the
+// CUPS printers; tests install their own.
+class PrintSpooler
+{
+public:
+    virtual ~PrintSpooler() = default;
+    // False when the system has no printer of that name.
+    virtual bool selectPrinter(QPrinter &printer, const QString &name);
+    // Begins a job, paints the copy's pages and hands the job over; false when the printer's
+    // canvas could not be had.
+    virtual bool spool(QPrinter &printer, const PrintRecording &copy);
+};
+
+namespace PrintEngine {
+
+// Hooks the windows install: the preview window, the printer dialog (true to print) and
+// the system beep. Without a window the preview is drawn into previewRecording() only,
+// and the printer dialog becomes a yes/no question.
+void setPreviewHook(std::function<void()> hook);
+void setPrintDialogHook(std::function<bool(QPrinter &)> hook);
+void setBeepHook(std::function<void()> hook);
+void setSpooler(PrintSpooler *spooler); // not owned; nullptr for the system's printers
+
+// Draws the installed layout on the preview sheet as zoom, paper size and orientation say.
+const PrintRecording &refreshPreview();
+const PrintRecording &previewRecording();
+
+// A run on paper: the device's printable page and resolution. The canvas measures on it.
+struct PaperTarget
+{
+    const QPaintDevice *device = nullptr;
+    QSize pagePixels;
+    int dpi = 600;
+    bool landscape = false;
+    bool receipt = false;
+};
+PrintRecording runOnPaper(const PaperTarget &target);
+
+// The installed layout written to a PDF file (paper size PaperWidthMM × PaperHeightMM,
+// landscape as "RotatedView" or PrintForceLandscape say), as a print job would draw it.
+Result printToPdf(const QString &fileName);
+// The installed layout drawn as pages on white pictures of the given resolution.
+QList<QImage> printToImages(int dpi);
+// A recording painted on pictures, one per page.
+QList<QImage> renderPages(const PrintRecording &recording);
+// The preview sheet saved as JPEG; a sheet taller than a JPEG can hold is cut into
+// pieces, the second and later named with "-2", "-3" ... before the extension.
+Result savePreviewJpeg(const PrintRecording &recording, const QString &fileName,
+                       QStringList *written = nullptr);
+
+} // namespace PrintEngine

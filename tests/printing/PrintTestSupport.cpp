@@ -1,0 +1,134 @@
+#include "PrintTestSupport.h"
+
+#include "core/textfil.h"
+#include "core/zb_reg.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
+
+#include <cmath>
+
+PrintTestSettings::PrintTestSettings() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    qputenv("APPDATA", m_dir->path().toUtf8());
+    IniReadOnly = false;
+    RegOpenIni(m_dir->filePath(QStringLiteral("pluvento.ini")));
+    RegDefaultSection();
+    EtcFolder = folder();
+    for (const char *key :
+         {"Skriver_VenstreMarg", "Skriver_ToppMarg", "Skriver_HoyreMarg", "Skriver_BunnMarg"})
+        RegWriteInt(QString::fromLatin1(key), 10);
+    LoggingOn = true;
+    LogLines.clear();
+
+    PrintLayoutProc = PrintTestPage;
+    PrintTitle = QStringLiteral("utskrift");
+    PrintLandscape = false;
+    PrintForceLandscape = false;
+    PrintAutoLineFeed = false;
+    UseSmallPrinter = false;
+    UseLabelPrinter = false;
+    PaperWidthMM = 210;
+    PaperHeightMM = 297;
+    PreviewZoom = 5;
+    PrintTranslateErrors = 0;
+    UserInitials = QStringLiteral("OLN");
+}
+
+PrintTestSettings::~PrintTestSettings()
+{
+    SettingsIni.reset();
+    LoggingOn = false;
+}
+
+QString PrintTestSettings::folder() const
+{
+    return m_dir->path() + QLatin1Char('/');
+}
+
+void PrintTestSettings::write(const QString &key, const QString &value)
+{
+    RegWriteString(key, value);
+}
+
+PrintRecording paperRun(TPrintLayoutProc layout, int dpi, bool landscape)
+{
+    PrintLayoutProc = layout;
+    const double pxPerMM = dpi / 25.4;
+    QImage measure(1, 1, QImage::Format_RGB32);
+    measure.setDotsPerMeterX(int(std::lround(pxPerMM * 1000)));
+    measure.setDotsPerMeterY(int(std::lround(pxPerMM * 1000)));
+    PrintEngine::PaperTarget target;
+    target.device = &measure;
+    target.pagePixels = QSize(int(210 * pxPerMM), int(297 * pxPerMM));
+    if (landscape)
+        target.pagePixels.transpose();
+    target.dpi = dpi;
+    target.landscape = landscape;
+    return PrintEngine::runOnPaper(target);
+}
+
+PrintRecording previewRun(TPrintLayoutProc layout)
+{
+    PrintLayoutProc = layout;
+    return PrintEngine::refreshPreview();
+}
+
+double mmLeft(const PrintRecording &rec, const PrintOp &op)
+{
+    return op.rect.x() / rec.scale;
+}
+
+double mmTop(const PrintRecording &rec, const PrintOp &op)
+{
+    return op.rect.y() / rec.scale;
+}
+
+double mmRight(const PrintRecording &rec, const PrintOp &op)
+{
+    return (op.rect.x() + op.rect.width()) / rec.scale;
+}
+
+double mmWidth(const PrintRecording &rec, const PrintOp &op)
+{
+    return op.rect.width() / rec.scale;
+}
+
+double mmHeight(const PrintRecording &rec, const PrintOp &op)
+{
+    return op.rect.height() / rec.scale;
+}
+
+FakeSpooler::FakeSpooler()
+{
+    PrintEngine::setSpooler(this);
+}
+
+FakeSpooler::~FakeSpooler()
+{
+    PrintEngine::setSpooler(nullptr);
+}
+
+bool FakeSpooler::selectPrinter(QPrinter &printer, const QString &name)
+{
+    Q_UNUSED(printer)
+    if (!knownPrinters.contains(name))
+        return false;
+    selected = name;
+    return true;
+}
+
+bool FakeSpooler::spool(QPrinter &printer, const PrintRecording &copy)
+{
+    if (failSpool)
+        return false;
+    Job job;
+    job.printer = selected;
+    job.title = printer.docName();
+    job.copyCount = printer.copyCount();
+    job.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    job.pages = copy;
+    jobs << job;
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "printing/utskrift.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QPrinter;
+
+// A settings folder of its own for each test (APPDATA and the settings file in a temporary
+// folder), the engine's globals as at program start, and the log on.
+class PrintTestSettings
+{
+public:
+    PrintTestSettings();
+    ~PrintTestSettings();
+    QString folder() const; // ends in "/"
+    void write(const QString &key, const QString &value);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// The installed layout drawn on an A4 page of the given resolution (portrait unless told).
+PrintRecording paperRun(TPrintLayoutProc layout, int dpi = 600, bool landscape = false);
+// The installed layout drawn on the preview sheet.
+PrintRecording previewRun(TPrintLayoutProc layout);
+
+// Millimetre helpers on a recording's operation.
+double mmLeft(const PrintRecording &rec, const PrintOp &op);
+double mmTop(const PrintRecording &rec, const PrintOp &op);
+double mmRight(const PrintRecording &rec, const PrintOp &op);
+double mmWidth(const PrintRecording &rec, const PrintOp &op);
+double mmHeight(const PrintRecording &rec, const PrintOp &op);
+
+// Printers that exist only in the test: it knows the names given, and keeps each spooled
+// copy with the job's settings at the time.
+class FakeSpooler : public PrintSpooler
+{
+public:
+    FakeSpooler();
+    ~FakeSpooler() override;
+
+    struct Job
+    {
+        QString printer;
+        QString title;
+        int copyCount = 0;
+        bool landscape = false;
+        PrintRecording pages;
+    };
+    QStringList knownPrinters;
+    QString selected;
+    QList<Job> jobs;
+    bool failSpool = false;
+
+    bool selectPrinter(QPrinter &printer, const QString &name) override;
+    bool spool(QPrinter &printer, const PrintRecording &copy) override;
+};

@@ -1,0 +1,372 @@
+#include "PrintTestSupport.h"
+#include "ScriptedPrompt.h"
+
+#include "core/textfil.h"
+#include "core/zb_reg.h"
+#include "platform/Result.h"
+
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+// Print jobs on printers chosen by name (through a spooler of the test's own), copies,
+// the printer dialog, and the test page written to PDF.
+class TestPrintJob : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void testPagePdf();
+    void copiesAreJobsOfTheirOwn();
+    void printerByName_data();
+    void printerByName();
+    void dialogCancelledPrintsNothing();
+    void questionWithoutDialogWindow();
+    void directPrintLogsRealOrientation_data();
+    void directPrintLogsRealOrientation();
+    void receiptPrinter();
+    void labelPrinterDirect_data();
+    void labelPrinterDirect();
+    void canvasNotReached();
+
+private:
+    std::unique_ptr<PrintTestSettings> m_settings;
+    std::unique_ptr<FakeSpooler> m_spooler;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+};
+
+namespace {
+
+int g_dialogCopies = 1;
+int g_dialogCalls = 0;
+bool g_dialogAccepts = true;
+
+bool fakeDialog(QPrinter &printer)
+{
+    ++g_dialogCalls;
+    printer.setCopyCount(g_dialogCopies);
+    return g_dialogAccepts;
+}
+
+// Two pages with the page number in the company line.
+void twoPageLayout()
+{
+    PrintPageHeader(QStringLiteral("TO SIDER"), true);
+    PrintTextAt(0, QStringLiteral("første side"));
+    PrintNewPage();
+    PrintPageHeader(QStringLiteral("TO SIDER"), true);
+    PrintTextAt(0, QStringLiteral("andre side"));
+}
+
+bool logHas(const QString &text)
+{
+    for (const QString &line : std::as_const(LogLines)) {
+        if (line.endsWith(QLatin1Char(' ') + text))
+            return true;
+    }
+    return false;
+}
+
+struct Word
+{
+    QString text;
+    QRectF box; // points
+};
+
+// The words of a PDF page with their boxes, as pdftotext -bbox gives them.
+QList<Word> pdfWords(const QString &pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+            "([^<]*)</word>"));
+    QList<Word> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        Word w;
+        w.box = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        w.text = m.captured(5);
+        words << w;
+    }
+    return words;
+}
+
+const Word *findWord(const QList<Word> &words, const QString &text)
+{
+    for (const Word &w : words) {
+        if (w.text == text)
+            return &w;
+    }
+    return nullptr;
+}
+
+constexpr double kPointsPerMM = 72.0 / 25.4;
+
+} // namespace
+
+void TestPrintJob::init()
+{
+    m_settings = std::make_unique<PrintTestSettings>();
+    m_spooler = std::make_unique<FakeSpooler>();
+    m_prompt = std::make_unique<ScriptedPrompt>();
+    g_dialogCopies = 1;
+    g_dialogCalls = 0;
+    g_dialogAccepts = true;
+    PrintEngine::setPrintDialogHook(fakeDialog);
+    m_settings->write(QStringLiteral("Firma_Navn"), QStringLiteral("Fjordvik Rør AS"));
+    m_settings->write(QStringLiteral("Firma_PostNr"), QStringLiteral("5003"));
+    m_settings->write(QStringLiteral("Firma_PostSted"), QStringLiteral("Bergen"));
+    m_settings->write(QStringLiteral("Firma_Telefon"), QStringLiteral("55 55 12 34"));
+    m_settings->write(QStringLiteral("Firma_OrgNr"), QStringLiteral("987654321"));
+    m_settings->write(QStringLiteral("Firma_Epost"), QStringLiteral("post@fjordvik.no"));
+}
+
+void TestPrintJob::cleanup()
+{
+    PrintEngine::setPrintDialogHook(nullptr);
+    m_prompt.reset();
+    m_spooler.reset();
+    m_settings.reset();
+}
+
+void TestPrintJob::testPagePdf()
+{
+    const QString pdf = m_settings->folder() + QStringLiteral("test.pdf");
+    PrintLayoutProc = PrintTestPage;
+    PrintTitle = QStringLiteral("TEST");
+    const Result r = PrintEngine::printToPdf(pdf);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))),
+             qPrintable(infoText));
+    QVERIFY(infoText.contains(QStringLiteral("(A4)")));
+    // Kept for a person to look at when asked.
+    const QString keep = qEnvironmentVariable("BV_PRINT_ARTIFACTS");
+    if (!keep.isEmpty())
+        QFile::copy(pdf, keep + QStringLiteral("/testside.pdf"));
+
+    const QList<Word> words = pdfWords(pdf, 1);
+    QVERIFY(!words.isEmpty());
+    // The title in the green box: 4 mm right of the page centre, 2 mm below the top margin
+    // (the margin corner lies at trunc(10 mm in pixels) / scale, 9.99 mm, truncated to 9).
+    const Word *title = findWord(words, QStringLiteral("Test"));
+    QVERIFY(title);
+    QVERIFY2(qAbs(title->box.left() / kPointsPerMM - (9 + PrintCentreX + 4)) < 0.5,
+             qPrintable(QString::number(title->box.left() / kPointsPerMM)));
+    QVERIFY(qAbs(title->box.top() / kPointsPerMM - 12) < 1.5);
+    // The business name at (4, 2) from the margin corner.
+    const Word *name = findWord(words, QStringLiteral("Fjordvik"));
+    QVERIFY(name);
+    QVERIFY(qAbs(name->box.left() / kPointsPerMM - 13) < 0.5);
+    // "TESTING" at (10, 0) from the print position (10, 170).
+    const Word *testing = findWord(words, QStringLiteral("TESTING"));
+    QVERIFY(testing);
+    QVERIFY(qAbs(testing->box.left() / kPointsPerMM - 29) < 0.5);
+    QVERIFY(qAbs(testing->box.top() / kPointsPerMM - 179) < 1.5);
+    // Norwegian letters come through as text.
+    QVERIFY(findWord(words, QStringLiteral("ÆØÅ")));
+    QVERIFY(findWord(words, QStringLiteral("post@fjordvik.no")));
+
+    // The grid pages carry the company line below the bottom margin.
+    const QList<Word> grid = pdfWords(pdf, 2);
+    const Word *orgnr = findWord(grid, QStringLiteral("987654321"));
+    QVERIFY(orgnr);
+    QVERIFY(orgnr->box.top() / kPointsPerMM > 297 - 10);
+}
+
+void TestPrintJob::copiesAreJobsOfTheirOwn()
+{
+    RegWriteInt(QStringLiteral("Skriver_BrevSidenummer"), 1);
+    PrintLayoutProc = twoPageLayout;
+    PrintTitle = QStringLiteral("O1001");
+    g_dialogCopies = 2;
+    RunPrintJob();
+
+    QCOMPARE(g_dialogCalls, 1);
+    QCOMPARE(m_spooler->jobs.size(), 2);
+    for (const FakeSpooler::Job &job : std::as_const(m_spooler->jobs)) {
+        QCOMPARE(job.copyCount, 1);
+        QCOMPARE(job.title, QStringLiteral("O1001"));
+        QCOMPARE(job.pages.pages.size(), 2);
+        QVERIFY(job.pages.onPaper);
+        for (int page = 0; page < 2; ++page) {
+            const QStringList texts = job.pages.texts(page);
+            const QString side = QStringLiteral("  -  side ") + QString::number(page + 1);
+            QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                                 [&](const QString &t) { return t.endsWith(side); }),
+                     qPrintable(texts.join(QLatin1Char('|'))));
+        }
+    }
+    QVERIFY(PrintTitle.isEmpty());
+    QVERIFY(!PrintingToPrinter);
+    QVERIFY(logHas(QStringLiteral("PRINT: Skriver ut O1001")));
+    QVERIFY(logHas(QStringLiteral("PRINT: Setter rotering")));
+}
+
+void TestPrintJob::printerByName_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<bool>("label");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("standard") << false << false << "Kontor" << true;
+    QTest::newRow("kvittering") << true << false << "Kasse" << true;
+    QTest::newRow("etikett") << false << true << "Etikett" << true;
+    QTest::newRow("etikett vinner") << true << true << "Etikett" << true;
+    QTest::newRow("ukjent") << false << false << "Kontor" << false;
+}
+
+void TestPrintJob::printerByName()
+{
+    QFETCH(bool, small);
+    QFETCH(bool, label);
+    QFETCH(QString, expected);
+    QFETCH(bool, known);
+    m_settings->write(QStringLiteral("DefaultPrinterName"), QStringLiteral("Kontor"));
+    m_settings->write(QStringLiteral("SmallPrinterName"), QStringLiteral("Kasse"));
+    m_settings->write(QStringLiteral("LabelPrinterName"), QStringLiteral("Etikett"));
+    if (known)
+        m_spooler->knownPrinters = {QStringLiteral("Kontor"), QStringLiteral("Kasse"),
+                                    QStringLiteral("Etikett")};
+    UseSmallPrinter = small;
+    UseLabelPrinter = label;
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+
+    QVERIFY(logHas(QStringLiteral("PRINT: Setter WinSpool til ") + expected));
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    QCOMPARE(m_spooler->jobs.first().printer, known ? expected : QString());
+    QCOMPARE(logHas(QStringLiteral("PRINT: Kan ikke sette printer til ") + expected), !known);
+}
+
+void TestPrintJob::dialogCancelledPrintsNothing()
+{
+    g_dialogAccepts = false;
+    PrintTitle = QStringLiteral("F2001");
+    PrintForceLandscape = true;
+    RunPrintJob();
+    QCOMPARE(g_dialogCalls, 1);
+    QVERIFY(m_spooler->jobs.isEmpty());
+    QCOMPARE(PrintTitle, QStringLiteral("F2001"));
+    QVERIFY(!PrintForceLandscape);
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestPrintJob::questionWithoutDialogWindow()
+{
+    PrintEngine::setPrintDialogHook(nullptr);
+    m_prompt->yesNoAnswers = {false, true};
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+    QVERIFY(m_spooler->jobs.isEmpty());
+    RunPrintJob();
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    QCOMPARE(m_prompt->questions.size(), 2);
+    QVERIFY(m_prompt->questions.first().startsWith(QStringLiteral("Skrive ut på ")));
+}
+
+void TestPrintJob::directPrintLogsRealOrientation_data()
+{
+    QTest::addColumn<bool>("rotated");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("orientation");
+    QTest::newRow("portrett") << false << false << "Portrett";
+    QTest::newRow("liggende ark") << true << false << "Landskap";
+    QTest::newRow("tvunget") << false << true << "Landskap";
+}
+
+void TestPrintJob::directPrintLogsRealOrientation()
+{
+    QFETCH(bool, rotated);
+    QFETCH(bool, force);
+    QFETCH(QString, orientation);
+    RegWriteInt(QStringLiteral("Skriver_VisDialog"), 1);
+    RegWriteBool(QStringLiteral("RotatedView"), rotated);
+    PrintForceLandscape = force;
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+    QCOMPARE(g_dialogCalls, 0);
+    QVERIFY(PrintDirect);
+    QVERIFY(logHas(QStringLiteral("PRINT: Direkte utskrift, Orientering=") + orientation));
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    const bool landscape = orientation == QLatin1String("Landskap");
+    QCOMPARE(m_spooler->jobs.first().landscape, landscape);
+    QCOMPARE(m_spooler->jobs.first().pages.landscape, landscape);
+    QCOMPARE(PrintLandscape, landscape);
+    QVERIFY(!PrintForceLandscape);
+}
+
+void TestPrintJob::receiptPrinter()
+{
+    RegWriteInt(QStringLiteral("SmallPrinterMargin_Left"), 3);
+    RegWriteInt(QStringLiteral("SmallPrinterMargin_Top"), 4);
+    RegWriteBool(QStringLiteral("RotatedView"), true);
+    g_dialogCopies = 3;
+    UseSmallPrinter = true;
+    PrintLayoutProc = [] {
+        PrintSetFont(QStringLiteral("Arial"), 8);
+        PrintTextAt(0, QStringLiteral("KVITTERING"));
+    };
+    RunPrintJob();
+    UseSmallPrinter = false;
+
+    QCOMPARE(g_dialogCalls, 0);
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    QCOMPARE(PaperWidthMM, 80);
+    QVERIFY(!PrintLandscape);
+    const PrintRecording &rec = m_spooler->jobs.first().pages;
+    const PrintOp *text = rec.findText(QStringLiteral("KVITTERING"));
+    QVERIFY(text);
+    QCOMPARE(qRound(mmLeft(rec, *text)), 4); // margin 3 + 1
+    QCOMPARE(qRound(mmTop(rec, *text)), 4);
+}
+
+void TestPrintJob::labelPrinterDirect_data()
+{
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("med dialog") << false;
+    QTest::newRow("direkte") << true;
+}
+
+void TestPrintJob::labelPrinterDirect()
+{
+    QFETCH(bool, direct);
+    RegWriteBool(QStringLiteral("ProductLabelPrintDirect"), direct);
+    UseLabelPrinter = true;
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+    UseLabelPrinter = false;
+    QCOMPARE(g_dialogCalls, direct ? 0 : 1);
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    // The direct setting belongs to the label printer only.
+    RunPrintJob();
+    QCOMPARE(g_dialogCalls, direct ? 1 : 2);
+}
+
+void TestPrintJob::canvasNotReached()
+{
+    m_spooler->failSpool = true;
+    g_dialogCopies = 2;
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+    QCOMPARE(m_prompt->messages, QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+    QCOMPARE(m_prompt->captions, QStringList {QStringLiteral("FEIL")});
+    QVERIFY(PrintTitle.isEmpty());
+}
+
+QTEST_MAIN(TestPrintJob)
+#include "tst_printjob.moc"
