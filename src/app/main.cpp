@@ -1,9 +1,10 @@
 #include "core/ProgramStart.h"
 #include "core/textfil.h"
+#include "core/ui/BvIcons.h"
+#include "core/ui/DialogPrompt.h"
 #include "core/ui/MainUnit.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
-#include "platform/ui/WidgetPrompt.h"
 
 #include <exception>
 
@@ -16,7 +17,8 @@ int main(int argc, char **argv)
 {
     BvApplication app(argc, argv);
     QuitOnTerminationSignals();
-    WidgetPrompt prompt;
+    setUpIconTheme();
+    DialogPrompt prompt;
     Prompt::install(&prompt);
     BvApplication::setExceptionLogger(logException);
 
