@@ -1,8 +1,8 @@
 #include "core/ProgramStart.h"
 #include "core/textfil.h"
-#include "core/ui/BvIcons.h"
 #include "core/ui/DialogPrompt.h"
 #include "core/ui/MainUnit.h"
+#include "core/ui/WindowPlacement.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char **argv)
 {
     BvApplication app(argc, argv);
     QuitOnTerminationSignals();
-    setUpIconTheme();
+    setUpWindowLook();
     DialogPrompt prompt;
     Prompt::install(&prompt);
     BvApplication::setExceptionLogger(logException);

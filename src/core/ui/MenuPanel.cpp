@@ -304,6 +304,7 @@ TMenuPanelForm::TMenuPanelForm(QWidget *parent)
                                            QString::fromLatin1(b.icon),
                                            MenuEntryButton::Style::Tile, m_postBlock);
         button->setFont(tileFont);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QAbstractButton::clicked, this, [this, n = b.number] { choose(n); });
         m_entries.insert(b.number, button);
         grid->addWidget(button, b.row, b.column);
@@ -343,8 +344,9 @@ TMenuPanelForm::TMenuPanelForm(QWidget *parent)
         m_mailSetupChosen = true;
         choose(0);
     });
-    MenuEntryButton *printSetup = rightPicture(
-            m_entries.value(7), 79, QStringLiteral("Skriveroppsett"), QStringLiteral("printer"));
+    MenuEntryButton *printSetup =
+            rightPicture(m_entries.value(7), 79, QStringLiteral("Skriveroppsett"),
+                         QStringLiteral("document-print-frame"));
     printSetup->setObjectName(QStringLiteral("PrintSetupImage"));
     connect(printSetup, &QAbstractButton::clicked, this, [this] { choose(79); });
     m_entries.insert(79, printSetup);

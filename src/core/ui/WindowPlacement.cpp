@@ -1,6 +1,7 @@
 #include "core/ui/WindowPlacement.h"
 
 #include "core/Felles.h"
+#include "core/ui/BvIcons.h"
 #include "core/zb_reg.h"
 
 #include <QApplication>
@@ -59,6 +60,17 @@ int leftInnerMargin(const QWidget *window)
 }
 
 } // namespace
+
+void setUpWindowLook()
+{
+    setUpIconTheme();
+    QPalette pal = QGuiApplication::palette();
+    // Without a desktop theme Qt's link colour is pure blue, which no theme would choose.
+    if (pal.color(QPalette::Active, QPalette::Link) == QColor(Qt::blue)) {
+        pal.setColor(QPalette::Link, pal.color(QPalette::Active, QPalette::Highlight).darker(135));
+        QApplication::setPalette(pal);
+    }
+}
 
 double windowScale(const QWidget *widget)
 {

@@ -13,6 +13,10 @@ class QWidget;
 // size. Call RestoreWindowPlacement before the window becomes visible (BvWindow::formShow
 // does) and SaveWindowPlacement when it closes.
 
+// Sets up the look of the windows at program start: the icon theme, and a hot-light colour
+// (the side command panel's) in keeping with the highlight where no desktop theme gives one.
+void setUpWindowLook();
+
 // Pixel sizes of the windows are given at 96 dots per inch and scaled to the screen.
 double windowScale(const QWidget *widget = nullptr);
 int scaledPixels(int designPixels, const QWidget *widget = nullptr);
