@@ -1,1 +1,2 @@
 bv_add_test(tst_windowplacement LABEL core SOURCES tst_windowplacement.cpp SettingsFixture.cpp)
+bv_add_test(tst_menupanel LABEL core SOURCES tst_menupanel.cpp SettingsFixture.cpp)
