@@ -3,13 +3,29 @@
 #include "SettingsFixture.h"
 
 #include "core/Felles.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QtTest>
+
+// A window that places itself on every show, as the list and card windows do.
+class PlacedWindow : public BvWindow
+{
+public:
+    int shows = 0;
+
+protected:
+    void formShow() override
+    {
+        ++shows;
+        RestoreWindowPlacement(this, objectName(), WindowModeName);
+    }
+};
 
 class TestMenuPanel : public QObject
 {
@@ -32,6 +48,7 @@ private Q_SLOTS:
     void leavingWithoutChoiceGivesZero();
     void laterWindowsGiveTheSharedMessage_data();
     void laterWindowsGiveTheSharedMessage();
+    void showInAWindowSwitchesTheFrame();
 
 private:
     QStringList visibleEntries() const;
@@ -288,6 +305,32 @@ void TestMenuPanel::laterWindowsGiveTheSharedMessage()
     });
     QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("@P"), m_owner.get()), 0);
     QCOMPARE(prompt.messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+void TestMenuPanel::showInAWindowSwitchesTheFrame()
+{
+    WindowModeName = QStringLiteral("WinFrame");
+    PlacedWindow w;
+    w.setObjectName(QStringLiteral("OrderListForm"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.shows, 1);
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+
+    onNextModal([](QWidget *) { QTest::mouseClick(MenuPanelForm->entry(1001), Qt::LeftButton); });
+    QCOMPARE(BuildMenuPanel(0, 0, QStringLiteral("Ordre"), QStringLiteral("E"), &w), 1001);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(w.shows, 1);
+    QCOMPARE(WindowModeName, QStringLiteral("WinFrame"));
+
+    // Shown modally, the window holds its caller until it closes.
+    w.hide();
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+    w.showModal();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.shows, 2);
 }
 
 QTEST_MAIN(TestMenuPanel)
