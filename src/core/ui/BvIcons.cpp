@@ -54,7 +54,11 @@ QIcon bvIcon(const QString &name)
 QPixmap glyphPixmap(const QString &name, int size, const QColor &color, const QWidget *widget)
 {
     const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
-    QPixmap source = bvIcon(name).pixmap(QSize(size, size), ratio);
+    // Themes draw their small sizes as plain glyphs and their large ones in colour: take the
+    // 22-pixel drawing, rendered as large as wanted.
+    constexpr int GlyphSize = 22;
+    QPixmap source = bvIcon(name).pixmap(QSize(GlyphSize, GlyphSize), ratio * size / GlyphSize);
+    source.setDevicePixelRatio(ratio);
     if (source.isNull())
         return source;
     QPixmap glyph(source.size());
