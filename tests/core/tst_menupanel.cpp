@@ -9,6 +9,7 @@
 #include "core/zb_reg.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QtTest>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void laterWindowsGiveTheSharedMessage_data();
     void laterWindowsGiveTheSharedMessage();
     void showInAWindowSwitchesTheFrame();
+    void bundledPicturesLoad();
 
 private:
     QStringList visibleEntries() const;
@@ -331,6 +333,16 @@ void TestMenuPanel::showInAWindowSwitchesTheFrame()
     w.showModal();
     QVERIFY(!w.isVisible());
     QCOMPARE(w.shows, 2);
+}
+
+void TestMenuPanel::bundledPicturesLoad()
+{
+    // Where no icon theme is installed the panel falls back on its own pictures.
+    const QStringList bundled = QDir(QStringLiteral(":/bv/icons")).entryList();
+    QVERIFY(bundled.contains(QStringLiteral("window-close.png")));
+    QVERIFY(bundled.contains(QStringLiteral("go-next.png")));
+    for (const QString &name : bundled)
+        QVERIFY2(!QPixmap(QStringLiteral(":/bv/icons/") + name).isNull(), qPrintable(name));
 }
 
 QTEST_MAIN(TestMenuPanel)
