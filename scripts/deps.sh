@@ -12,6 +12,7 @@ packages=(
     xdg-utils cups-client
     poppler-utils libxml2-utils clang-format
     xvfb
+    breeze-icon-theme libqt6svg6
 )
 
 missing=()

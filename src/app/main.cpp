@@ -1,9 +1,10 @@
 #include "core/ProgramStart.h"
 #include "core/textfil.h"
+#include "core/ui/DialogPrompt.h"
 #include "core/ui/MainUnit.h"
+#include "core/ui/WindowPlacement.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
-#include "platform/ui/WidgetPrompt.h"
 #include "printing/ui/utskrift.h"
 
 #include <exception>
@@ -17,7 +18,8 @@ int main(int argc, char **argv)
 {
     BvApplication app(argc, argv);
     QuitOnTerminationSignals();
-    WidgetPrompt prompt;
+    setUpWindowLook();
+    DialogPrompt prompt;
     Prompt::install(&prompt);
     InstallPrintingUi();
     BvApplication::setExceptionLogger(logException);

@@ -2,6 +2,7 @@
 
 #include "core/textfil.h"
 #include "core/zb_reg.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 
@@ -14,7 +15,7 @@ TempSettings::TempSettings(bool cloudMode)
 
     IniReadOnly = false;
     CloudMode = false;
-    LoggedOnUserName.clear();
+    LoggedOnUserName = QStringLiteral("tester");
     UserOption.clear();
     LoggingOn = false;
     VerboseLog = false;
@@ -43,4 +44,16 @@ TempSettings::~TempSettings()
 QString TempSettings::etcFolder() const
 {
     return appData() + QStringLiteral("/Pluvento/etc/");
+}
+
+QString TempSettings::userIniPath() const
+{
+    return UserIniPath();
+}
+
+QString TempSettings::userValue(const QString &section, const QString &key) const
+{
+    IniFile ini;
+    ini.load(UserIniPath());
+    return ini.value(section, key);
 }

@@ -2,9 +2,9 @@
 
 #include "platform/Prompt.h"
 
-// The window side of the prompt interface: message boxes, questions, input and the wait
-// cursor on the screen.
-class WidgetPrompt : public PromptHandler
+// The window side of the prompt interface: questions through the yes/no window, input
+// through the input window, messages in message boxes, and the wait cursor.
+class DialogPrompt : public PromptHandler
 {
 public:
     bool askYesNo(const QString &question, bool defaultYes) override;

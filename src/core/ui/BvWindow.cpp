@@ -1,0 +1,56 @@
+#include "core/ui/BvWindow.h"
+
+#include "core/ui/WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+BvWindow::BvWindow(QWidget *parent) : QWidget(parent) { }
+
+BvWindow::~BvWindow()
+{
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+void BvWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !m_inFormShow && !placementReshowing()) {
+        m_inFormShow = true;
+        formShow();
+        m_inFormShow = false;
+    }
+    QWidget::setVisible(visible);
+    if (!visible && m_modalLoop && !placementReshowing())
+        m_modalLoop->quit();
+}
+
+void BvWindow::showModal()
+{
+    if (m_modalLoop)
+        return;
+    const Qt::WindowModality old = windowModality();
+    if (isVisible())
+        hide();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QPointer<BvWindow> self(this);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        m_modalLoop = nullptr;
+        setWindowModality(old);
+    }
+}
+
+void BvWindow::closeEvent(QCloseEvent *event)
+{
+    if (!formCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    formClose();
+    event->accept();
+}

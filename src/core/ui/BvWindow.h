@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QEventLoop;
+
+// A list or card window of the system. formShow runs each time the window is about to
+// become visible, before it maps, so its placement (which may change the window's frame)
+// applies at once; formCloseQuery may refuse a close, and formClose runs when it closes.
+class BvWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BvWindow(QWidget *parent = nullptr);
+    ~BvWindow() override;
+
+    void setVisible(bool visible) override;
+    // Shows the window modally and returns when it is hidden again.
+    void showModal();
+    bool isShownModally() const { return m_modalLoop != nullptr; }
+
+protected:
+    virtual void formShow() { }
+    virtual bool formCloseQuery() { return true; }
+    virtual void formClose() { }
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_inFormShow = false;
+    QEventLoop *m_modalLoop = nullptr;
+};

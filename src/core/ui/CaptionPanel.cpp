@@ -1,0 +1,92 @@
+#include "core/ui/CaptionPanel.h"
+
+#include "core/ui/BvIcons.h"
+#include "core/ui/WindowPlacement.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWindow>
+
+CaptionPanel::CaptionPanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("CaptionPanel"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(scaledPixels(8, this), 0, scaledPixels(12, this), 0);
+    layout->setSpacing(scaledPixels(12, this));
+
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("MenuButton"));
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setToolTip(QStringLiteral("Meny"));
+    m_menuButton->setCursor(Qt::PointingHandCursor);
+    m_menuButton->setFocusPolicy(Qt::NoFocus);
+    const int button = scaledPixels(44, this);
+    m_menuButton->setFixedSize(button, button);
+    connect(m_menuButton, &QToolButton::clicked, this, &CaptionPanel::menuRequested);
+    layout->addWidget(m_menuButton);
+
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("CaptionLabel"));
+    QFont f = m_caption->font();
+    f.setPixelSize(scaledPixels(24, this));
+    m_caption->setFont(f);
+    layout->addWidget(m_caption);
+
+    m_content = new QHBoxLayout;
+    m_content->setSpacing(scaledPixels(8, this));
+    layout->addLayout(m_content, 1);
+
+    PaintCaptionPanel(this);
+    updateGlyph();
+}
+
+void CaptionPanel::setCaption(const QString &text)
+{
+    m_caption->setText(text);
+}
+
+QString CaptionPanel::caption() const
+{
+    return m_caption->text();
+}
+
+void CaptionPanel::updateGlyph()
+{
+    const int size = 28;
+    m_menuButton->setIconSize(QSize(scaledPixels(size, this), scaledPixels(size, this)));
+    m_menuButton->setIcon(
+            QIcon(glyphPixmap(QStringLiteral("application-menu"), scaledPixels(size, this),
+                              palette().color(QPalette::WindowText), this)));
+}
+
+void CaptionPanel::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateGlyph();
+}
+
+void CaptionPanel::mousePressEvent(QMouseEvent *event)
+{
+    QWidget *w = window();
+    if (event->button() == Qt::LeftButton && w->isWindow() &&
+        (w->windowFlags() & Qt::FramelessWindowHint) && !w->isMaximized() && w->windowHandle()) {
+        w->windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void CaptionPanel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT doubleClicked();
+        event->accept();
+        return;
+    }
+    QFrame::mouseDoubleClickEvent(event);
+}

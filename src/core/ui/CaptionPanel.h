@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFrame>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The coloured strip along the top of a window: the menu picture that opens the window's
+// side command panel, the caption, and room for a window's own controls on the right.
+// Painted by PaintCaptionPanel; a frameless window can be dragged by it.
+class CaptionPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CaptionPanel(QWidget *parent = nullptr);
+
+    void setCaption(const QString &text);
+    QString caption() const;
+    QLabel *captionLabel() const { return m_caption; }
+    QToolButton *menuButton() const { return m_menuButton; }
+    // Controls added here sit right of the caption.
+    QHBoxLayout *contentLayout() const { return m_content; }
+
+Q_SIGNALS:
+    void menuRequested();
+    void doubleClicked();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void updateGlyph();
+
+    QToolButton *m_menuButton;
+    QLabel *m_caption;
+    QHBoxLayout *m_content;
+};

@@ -1,0 +1,43 @@
+#include "core/ui/DialogPrompt.h"
+
+#include "core/ui/JaNei.h"
+#include "core/ui/input.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+bool DialogPrompt::askYesNo(const QString &question, bool defaultYes)
+{
+    return AskYesNo(question, defaultYes);
+}
+
+void DialogPrompt::showMessage(const QString &text, const QString &caption, MessageKind kind)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    if (kind == MessageKind::Warning)
+        icon = QMessageBox::Warning;
+    else if (kind == MessageKind::Error)
+        icon = QMessageBox::Critical;
+    QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
+                    text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+bool DialogPrompt::inputText(const QString &caption, const QString &label, QString &value,
+                             bool masked)
+{
+    return RunInputDialog(caption, label, value, masked);
+}
+
+void DialogPrompt::setCursor(CursorShape shape)
+{
+    if (m_overridden) {
+        QApplication::restoreOverrideCursor();
+        m_overridden = false;
+    }
+    if (shape == CursorShape::Default)
+        return;
+    QApplication::setOverrideCursor(shape == CursorShape::SqlWait ? Qt::BusyCursor
+                                                                  : Qt::WaitCursor);
+    m_overridden = true;
+}

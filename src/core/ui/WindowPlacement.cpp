@@ -1,0 +1,219 @@
+#include "core/ui/WindowPlacement.h"
+
+#include "core/Felles.h"
+#include "core/ui/BvIcons.h"
+#include "core/zb_reg.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+bool g_reshowing = false;
+
+QScreen *screenOf(const QWidget *widget)
+{
+    QScreen *s = widget ? widget->screen() : nullptr;
+    return s ? s : QGuiApplication::primaryScreen();
+}
+
+// Changes the frame of a top-level window; a visible window is shown again, as Qt hides a
+// window whose frame changes.
+void setWindowFrame(QWidget *window, bool frameless, bool tool)
+{
+    if (!window->isWindow())
+        return;
+    const Qt::WindowFlags old = window->windowFlags();
+    Qt::WindowFlags type = old & Qt::WindowType_Mask;
+    if (tool)
+        type = Qt::Tool;
+    else if (type == Qt::Tool)
+        type = Qt::Window;
+    Qt::WindowFlags flags = (old & ~(Qt::WindowType_Mask | Qt::FramelessWindowHint)) | type;
+    if (frameless)
+        flags |= Qt::FramelessWindowHint;
+    if (flags == old)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlags(flags);
+    if (visible) {
+        const bool was = g_reshowing;
+        g_reshowing = true;
+        window->show();
+        g_reshowing = was;
+    }
+}
+
+void setBounds(QWidget *window, const QRect &bounds)
+{
+    window->move(bounds.topLeft());
+    window->resize(bounds.size());
+}
+
+int leftInnerMargin(const QWidget *window)
+{
+    if (window->layout())
+        return window->layout()->contentsMargins().left();
+    return window->contentsMargins().left();
+}
+
+} // namespace
+
+void setUpWindowLook()
+{
+    setUpIconTheme();
+    QPalette pal = QGuiApplication::palette();
+    // Without a desktop theme Qt's link colour is pure blue, which no theme would choose.
+    if (pal.color(QPalette::Active, QPalette::Link) == QColor(Qt::blue)) {
+        pal.setColor(QPalette::Link, pal.color(QPalette::Active, QPalette::Highlight).darker(135));
+        QApplication::setPalette(pal);
+    }
+}
+
+double windowScale(const QWidget *widget)
+{
+    const qreal dpi = widget ? widget->logicalDpiY() : screenOf(nullptr)->logicalDotsPerInchY();
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+int scaledPixels(int designPixels, const QWidget *widget)
+{
+    return qRound(designPixels * windowScale(widget));
+}
+
+QColor contrastingTextColor(const QColor &background)
+{
+    const int luminance =
+            (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
+    return luminance > 150 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void paintPanel(QWidget *panel, int colorNumber)
+{
+    const QColor background = colorFromNumber(colorNumber);
+    const QColor text = contrastingTextColor(background);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+}
+
+void PaintCaptionPanel(QWidget *panel)
+{
+    paintPanel(panel, DesktopColorTopPanel);
+    panel->setFixedHeight(scaledPixels(CaptionPanelHeight, panel));
+}
+
+QList<QRect> screenRects()
+{
+    QList<QRect> rects;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        rects << primary->geometry();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *s : screens) {
+        if (s != QGuiApplication::primaryScreen())
+            rects << s->geometry();
+    }
+    return rects;
+}
+
+void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
+{
+    const QRect screen = screenOf(window)->geometry();
+    const bool framed = leftInnerMargin(window) != 0 && window->x() > screen.left();
+    paintPanel(window, framed ? DesktopColorFrame : DesktopColorFormBackground);
+
+    QSize size = window->size();
+    // Qt scales windows to the screen itself; the setting is kept for the windows that
+    // read it.
+    WindowPixelsPerInch = RegReadInt(QStringLiteral("WinPPI"));
+
+    if (mode.contains(QLatin1String("Win8"))) {
+        setWindowFrame(window, true, false);
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
+                               Qt::WindowMaximized);
+        return;
+    }
+
+    if (mode == QLatin1String("WinFrame")) {
+        setWindowFrame(window, true, false);
+        window->setWindowState(Qt::WindowNoState);
+        setBounds(window, winFrameBounds(screenOf(window)->availableGeometry().size()));
+    } else {
+        const bool win7 = mode == QLatin1String("Win7");
+        if (win7) {
+            setWindowFrame(window, false, true);
+            window->setWindowState(Qt::WindowNoState);
+        }
+        const StoredWindowPlacement stored = readWindowPlacement(name);
+        if (mode != QLatin1String("OnlyPos")) {
+            if (stored.height > 0)
+                size.setHeight(stored.height);
+            if (stored.width > 0)
+                size.setWidth(stored.width);
+        }
+        const QRect bounds =
+                pullOntoScreens(QRect(QPoint(stored.left, stored.top), size), screenRects());
+        if (!win7)
+            mode = stored.diverse;
+        PreviousPlacement = CurrentPlacement;
+        setBounds(window, bounds);
+        if (stored.maximized)
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    }
+    CurrentPlacement = QRect(window->pos(), window->size());
+}
+
+void RestoreWindowPlacement(QWidget *window, const QString &name, const QString &mode)
+{
+    QString m = mode;
+    RestoreWindowPlacement(window, name, m);
+}
+
+void SaveWindowPlacement(QWidget *window, const QString &name, const QString &mode)
+{
+    if (!window->isWindow()) {
+        const QRect frame = winFrameRectangle();
+        window->setParent(nullptr, Qt::Window | (window->windowFlags() & ~Qt::WindowType_Mask));
+        setBounds(window, frame);
+        return;
+    }
+    StoredWindowPlacement p;
+    p.maximized = window->isMaximized();
+    const QRect normal =
+            p.maximized ? window->normalGeometry() : QRect(window->pos(), window->size());
+    p.left = normal.left();
+    p.top = normal.top();
+    p.width = normal.width();
+    p.height = normal.height();
+    p.diverse = mode;
+    writeWindowPlacement(name, p);
+    CurrentPlacement = PreviousPlacement;
+}
+
+void RememberMainPlacement(QWidget *mainWindow)
+{
+    CurrentPlacement = QRect(mainWindow->pos(), mainWindow->size());
+}
+
+void PlaceFormInArea(QWidget *window, int area)
+{
+    const QRect screen = screenOf(window)->geometry();
+    const QRect r = screenAreaBounds(area, screen.size());
+    if (r.isNull())
+        return;
+    setBounds(window, r.translated(screen.topLeft()));
+}
+
+void centreOnCurrentPlacement(QWidget *dialog)
+{
+    dialog->move(centredOnCurrentPlacement(dialog->size(), screenRects()));
+}
+
+bool placementReshowing()
+{
+    return g_reshowing;
+}

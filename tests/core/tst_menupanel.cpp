@@ -1,0 +1,349 @@
+#include "ModalHelper.h"
+#include "ScriptedPrompt.h"
+#include "TempSettings.h"
+
+#include "core/Felles.h"
+#include "core/ui/BvWindow.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QtTest>
+
+// A window that places itself on every show, as the list and card windows do.
+class PlacedWindow : public BvWindow
+{
+public:
+    int shows = 0;
+
+protected:
+    void formShow() override
+    {
+        ++shows;
+        RestoreWindowPlacement(this, objectName(), WindowModeName);
+    }
+};
+
+class TestMenuPanel : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void setupPictureOnlyWithO();
+    void searchFieldProposal_data();
+    void searchFieldProposal();
+
+    void clickGivesNumber_data();
+    void clickGivesNumber();
+    void searchEnterStoresText();
+    void shiftEnterDoesNothing();
+    void leavingWithoutChoiceGivesZero_data();
+    void leavingWithoutChoiceGivesZero();
+    void laterWindowsGiveTheSharedMessage_data();
+    void laterWindowsGiveTheSharedMessage();
+    void showInAWindowSwitchesTheFrame();
+    void bundledPicturesLoad();
+
+private:
+    QStringList visibleEntries() const;
+
+    std::unique_ptr<TempSettings> m_settings;
+    std::unique_ptr<QWidget> m_owner;
+};
+
+void TestMenuPanel::init()
+{
+    m_settings = std::make_unique<TempSettings>();
+    ShowMenuIcons = true;
+    CloseMenuEnabled = true;
+    m_owner = std::make_unique<QWidget>();
+    m_owner->setObjectName(QStringLiteral("OrderListForm"));
+    m_owner->setGeometry(50, 60, 900, 300);
+    if (!MenuPanelForm)
+        MenuPanelForm = new TMenuPanelForm;
+}
+
+void TestMenuPanel::cleanup()
+{
+    m_owner.reset();
+    m_settings.reset();
+}
+
+// Every entry shown, as "number@left,top+height" (design pixels), from the top down.
+QStringList TestMenuPanel::visibleEntries() const
+{
+    QList<QPair<int, QString>> shown;
+    auto add = [&shown](QWidget *w, const QString &name) {
+        if (w && w->isVisibleTo(MenuPanelForm)) {
+            const QRect g = w->geometry();
+            shown.append({g.top(),
+                          name + QLatin1Char('@') + QString::number(g.left()) + QLatin1Char(',') +
+                                  QString::number(g.top()) + QLatin1Char('+') +
+                                  QString::number(g.height())});
+        }
+    };
+    for (int n : {9, 10, 6, 5, 11, 7, 71, 12})
+        add(MenuPanelForm->entry(n), QString::number(n));
+    for (int n = 101; n <= 152; ++n)
+        add(MenuPanelForm->entry(n), QString::number(n));
+    add(MenuPanelForm->postBlock(), QStringLiteral("E"));
+    add(MenuPanelForm->searchBlock(), QStringLiteral("S"));
+    std::sort(shown.begin(), shown.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto &s : shown)
+        names << s.second;
+    return names;
+}
+
+void TestMenuPanel::layout_data()
+{
+    QTest::addColumn<bool>("closeMenu");
+    QTest::addColumn<bool>("icons");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("ownerHeight");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("empty code") << true << true << QString() << 400 << QStringList {"9@10,0+55"}
+                                << 400;
+    QTest::newRow("order list") << true << true << "OEPSLZ" << 300
+                                << QStringList {"9@10,0+55",   "E@13,55+129", "6@10,184+50",
+                                                "5@10,234+50", "7@10,284+50", "S@13,334+153"}
+                                << 533;
+    QTest::newRow("PP shows both, no pictures")
+            << true << false << "PP" << 200
+            << QStringList {"9@40,0+55", "7@40,55+42", "71@40,97+42"} << 200;
+    QTest::newRow("D alone leaves a gap")
+            << true << true << "D-116" << 100 << QStringList {"9@10,0+55", "116@10,105+50"} << 201;
+    QTest::newRow("D and 110") << true << true << "D-110" << 100
+                               << QStringList {"9@10,0+55", "110@10,105+50"} << 201;
+    QTest::newRow("tokens inside tokens")
+            << true << true << "@OEP-116" << 600
+            << QStringList {"9@10,0+55", "E@13,55+129", "11@10,184+50", "7@10,234+50",
+                            "116@10,284+50"}
+            << 600;
+    QTest::newRow("close entry at the bottom")
+            << false << true << "ESD-116-134-135" << 300
+            << QStringList {"E@13,65+129",   "116@10,244+50", "134@10,294+50",
+                            "135@10,344+50", "9@10,394+50",   "S@13,444+153"}
+            << 643;
+    QTest::newRow("close entry at the bottom, no pictures")
+            << false << false << "M" << 100 << QStringList {"10@40,65+42", "9@40,107+42"} << 195;
+    QTest::newRow("letters that are no token")
+            << true << true << "NA" << 100 << QStringList {"9@10,0+55"} << 101;
+    QTest::newRow("main menu") << true << true << "CO-105-144-143-145-137-138-139" << 300
+                               << QStringList {"9@10,0+55",     "105@10,55+50",  "137@10,105+50",
+                                               "138@10,155+50", "139@10,205+50", "143@10,255+50",
+                                               "144@10,305+50", "145@10,355+50"}
+                               << 451;
+}
+
+void TestMenuPanel::layout()
+{
+    QFETCH(bool, closeMenu);
+    QFETCH(bool, icons);
+    QFETCH(QString, code);
+    QFETCH(int, ownerHeight);
+    QFETCH(QStringList, entries);
+    QFETCH(int, height);
+    CloseMenuEnabled = closeMenu;
+    ShowMenuIcons = icons;
+    m_owner->resize(900, ownerHeight);
+    MenuPanelForm->buildLayout(QStringLiteral("Ordre"), code, m_owner.get());
+
+    QCOMPARE(visibleEntries(), entries);
+    QCOMPARE(MenuPanelForm->height(), height);
+    QCOMPARE(MenuPanelForm->width(), 300);
+    QCOMPARE(MenuPanelForm->pos(), m_owner->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(MenuPanelForm->backPanel()->isVisibleTo(MenuPanelForm), !closeMenu);
+    QCOMPARE(MenuPanelForm->entry(9)->text(),
+             closeMenu ? QStringLiteral("Ordre") : QStringLiteral("Lukk vindu"));
+    QCOMPARE(MenuPanelForm->captionLabel()->text(), QStringLiteral("Ordre"));
+    QCOMPARE(MenuPanelForm->bottomPanel()->geometry().bottom(), height - 1);
+    QCOMPARE(MenuPanelForm->rightStrip()->geometry(), QRect(290, 0, 10, height));
+}
+
+void TestMenuPanel::setupPictureOnlyWithO()
+{
+    MenuPanelForm->buildLayout(QString(), QStringLiteral("ES"), m_owner.get());
+    QVERIFY(!MenuPanelForm->entry(8)->isVisibleTo(MenuPanelForm));
+    QVERIFY(MenuPanelForm->entry(1001)->isVisibleTo(MenuPanelForm));
+    QVERIFY(MenuPanelForm->entry(1002)->isVisibleTo(MenuPanelForm));
+    MenuPanelForm->buildLayout(QString(), QStringLiteral("O"), m_owner.get());
+    QVERIFY(MenuPanelForm->entry(8)->isVisibleTo(MenuPanelForm));
+    // The main window's empty caption gives a close entry without text.
+    QCOMPARE(MenuPanelForm->entry(9)->text(), QString());
+}
+
+void TestMenuPanel::searchFieldProposal_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("any list") << "OrderListForm"
+                              << "siste";
+    QTest::newRow("equipment") << "AssetListForm"
+                               << "utstyr";
+    QTest::newRow("projects") << "ProjectListForm"
+                              << "prosjekt";
+    QTest::newRow("parameters") << "ParameterForm"
+                                << "parameter";
+}
+
+void TestMenuPanel::searchFieldProposal()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, proposal);
+    RegWriteString(QStringLiteral("LastInputStr"), QStringLiteral("siste"));
+    RegWriteString(QStringLiteral("LastAssetSearch"), QStringLiteral("utstyr"));
+    RegWriteString(QStringLiteral("ProjectSearchStr"), QStringLiteral("prosjekt"));
+    RegWriteString(QStringLiteral("LastSearchParameter"), QStringLiteral("parameter"));
+    m_owner->setObjectName(owner);
+    MenuPanelForm->buildLayout(QString(), QStringLiteral("S"), m_owner.get());
+    QCOMPARE(MenuPanelForm->findEdit()->text(), proposal);
+}
+
+void TestMenuPanel::clickGivesNumber_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("number");
+    QTest::newRow("close entry") << "E" << 9;
+    QTest::newRow("NY") << "E" << 1;
+    QTest::newRow("REDIGER") << "E" << 2;
+    QTest::newRow("OPPFRISK") << "E" << 13;
+    QTest::newRow("SLETT") << "E" << 4;
+    QTest::newRow("document") << "D-110" << 110;
+    QTest::newRow("preview") << "PP" << 71;
+    QTest::newRow("show all") << "S" << 31;
+    QTest::newRow("search entry") << "S" << 3;
+    QTest::newRow("set-up picture") << "O" << 8;
+    QTest::newRow("last numbered entry") << "-152" << 152;
+}
+
+void TestMenuPanel::clickGivesNumber()
+{
+    QFETCH(QString, code);
+    QFETCH(int, number);
+    onNextModal([number](QWidget *) {
+        QTest::mouseClick(MenuPanelForm->entry(number), Qt::LeftButton);
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, QStringLiteral("Ordre"), code, m_owner.get()), number);
+    QCOMPARE(MenuPanelChoice, number);
+    QVERIFY(!MenuPanelForm->isVisible());
+}
+
+void TestMenuPanel::searchEnterStoresText()
+{
+    onNextModal([](QWidget *) {
+        QLineEdit *find = MenuPanelForm->findEdit();
+        find->clear();
+        QTest::keyClicks(find, QStringLiteral("Blåbær"));
+        QTest::keyClick(find, Qt::Key_Return);
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("S"), m_owner.get()), 3);
+    QCOMPARE(RegReadString(QStringLiteral("LastInputStr")), QStringLiteral("Blåbær"));
+}
+
+void TestMenuPanel::shiftEnterDoesNothing()
+{
+    bool stillOpen = false;
+    onNextModal([&stillOpen](QWidget *) {
+        QTest::keyClick(MenuPanelForm->findEdit(), Qt::Key_Return, Qt::ShiftModifier);
+        stillOpen = MenuPanelForm->isVisible();
+        QTest::keyClick(MenuPanelForm, Qt::Key_Escape);
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("S"), m_owner.get()), 0);
+    QVERIFY(stillOpen);
+}
+
+void TestMenuPanel::leavingWithoutChoiceGivesZero_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("back arrow") << "back";
+    QTest::newRow("mouse over the right-hand strip") << "strip";
+}
+
+void TestMenuPanel::leavingWithoutChoiceGivesZero()
+{
+    QFETCH(QString, how);
+    CloseMenuEnabled = false;
+    onNextModal([how](QWidget *) {
+        if (how == QLatin1String("escape")) {
+            QTest::keyClick(MenuPanelForm, Qt::Key_Escape);
+        } else if (how == QLatin1String("back")) {
+            QTest::mouseClick(MenuPanelForm->backPicture(), Qt::LeftButton);
+        } else {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(MenuPanelForm->rightStrip(), &enter);
+        }
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, QStringLiteral("Ordre"), QStringLiteral("E"), m_owner.get()), 0);
+    QVERIFY(!MenuPanelForm->isVisible());
+}
+
+void TestMenuPanel::laterWindowsGiveTheSharedMessage_data()
+{
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("Skriveroppsett") << true;
+    QTest::newRow("Konfigurer epost") << false;
+}
+
+void TestMenuPanel::laterWindowsGiveTheSharedMessage()
+{
+    QFETCH(bool, printer);
+    ScriptedPrompt prompt;
+    onNextModal([printer](QWidget *) {
+        QTest::mouseClick(printer ? MenuPanelForm->entry(79) : MenuPanelForm->mailSetupPicture(),
+                          Qt::LeftButton);
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("@P"), m_owner.get()), 0);
+    QCOMPARE(prompt.messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+void TestMenuPanel::showInAWindowSwitchesTheFrame()
+{
+    WindowModeName = QStringLiteral("WinFrame");
+    PlacedWindow w;
+    w.setObjectName(QStringLiteral("OrderListForm"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.shows, 1);
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+
+    onNextModal([](QWidget *) { QTest::mouseClick(MenuPanelForm->entry(1001), Qt::LeftButton); });
+    QCOMPARE(BuildMenuPanel(0, 0, QStringLiteral("Ordre"), QStringLiteral("E"), &w), 1001);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(w.shows, 1);
+    QCOMPARE(WindowModeName, QStringLiteral("WinFrame"));
+
+    // Shown modally, the window holds its caller until it closes.
+    w.hide();
+    QTimer::singleShot(0, &w, [&w] { w.close(); });
+    w.showModal();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.shows, 2);
+}
+
+void TestMenuPanel::bundledPicturesLoad()
+{
+    // Where no icon theme is installed the panel falls back on its own pictures.
+    const QStringList bundled = QDir(QStringLiteral(":/bv/icons")).entryList();
+    QVERIFY(bundled.contains(QStringLiteral("window-close.png")));
+    QVERIFY(bundled.contains(QStringLiteral("go-next.png")));
+    for (const QString &name : bundled)
+        QVERIFY2(!QPixmap(QStringLiteral(":/bv/icons/") + name).isNull(), qPrintable(name));
+}
+
+QTEST_MAIN(TestMenuPanel)
+#include "tst_menupanel.moc"
