@@ -9,13 +9,8 @@
 
 #include <cmath>
 
-PrintTestSettings::PrintTestSettings() : m_dir(std::make_unique<QTemporaryDir>())
+PrintTestSettings::PrintTestSettings() : m_settings(std::make_unique<TempSettings>())
 {
-    qputenv("APPDATA", m_dir->path().toUtf8());
-    IniReadOnly = false;
-    RegOpenIni(m_dir->filePath(QStringLiteral("pluvento.ini")));
-    RegDefaultSection();
-    EtcFolder = folder();
     for (const char *key :
          {"Skriver_VenstreMarg", "Skriver_ToppMarg", "Skriver_HoyreMarg", "Skriver_BunnMarg"})
         RegWriteInt(QString::fromLatin1(key), 10);
@@ -38,13 +33,12 @@ PrintTestSettings::PrintTestSettings() : m_dir(std::make_unique<QTemporaryDir>()
 
 PrintTestSettings::~PrintTestSettings()
 {
-    SettingsIni.reset();
     LoggingOn = false;
 }
 
 QString PrintTestSettings::folder() const
 {
-    return m_dir->path() + QLatin1Char('/');
+    return EtcFolder;
 }
 
 void PrintTestSettings::write(const QString &key, const QString &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempSettings.h"
 #include "printing/utskrift.h"
 
 #include <QList>
@@ -11,8 +12,8 @@
 
 class QPrinter;
 
-// A settings folder of its own for each test (APPDATA and the settings file in a temporary
-// folder), the engine's globals as at program start, and the log on.
+// A settings folder of its own for each test (the settings folder, EtcFolder, is where
+// "logo.jpg" and language files go), the engine's globals as at program start, and the log on.
 class PrintTestSettings
 {
 public:
@@ -22,7 +23,7 @@ public:
     void write(const QString &key, const QString &value);
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TempSettings> m_settings;
 };
 
 // The installed layout drawn on an A4 page of the given resolution (portrait unless told).

@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
+#include "platform/IniFile.h"
 
 #include "core/zb_reg.h"
 #include "printing/ui/utskrift.h"
@@ -175,6 +176,9 @@ void TestPrintPreview::closeStoresZoom()
     PrintForm->Image4->click();
     QVERIFY(!PrintForm->isVisible());
     QCOMPARE(RegReadInt(QStringLiteral("PreViewZoom")), 6);
+    IniFile user;
+    QVERIFY(user.load(UserIniPath()));
+    QVERIFY(user.hasKey(QStringLiteral("VINDU-UTSKRIFTFORM"), QStringLiteral("Width")));
 
     // A new window starts from the stored zoom and orientation.
     delete PrintForm;

@@ -1,5 +1,8 @@
 #include "printing/ui/utskrift.h"
 
+#include "core/Felles.h"
+#include "core/ui/WindowPlacement.h"
+
 #include "core/textfil.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
@@ -196,6 +199,10 @@ QSize TPrintForm::screenSize() const
 
 void TPrintForm::showPreview()
 {
+    if (!isVisible()) {
+        PaintCaptionPanel(MainPanel);
+        RestoreWindowPlacement(this, QStringLiteral("UTSKRIFTFORM"), WindowModeName);
+    }
     ResetView();
     show();
     raise();
@@ -285,6 +292,7 @@ void TPrintForm::Image4Click()
 void TPrintForm::closeEvent(QCloseEvent *event)
 {
     RegWriteInt(QStringLiteral("PreViewZoom"), PreviewZoom);
+    SaveWindowPlacement(this, QStringLiteral("UTSKRIFTFORM"), WindowModeName);
     QWidget::closeEvent(event);
 }
 
