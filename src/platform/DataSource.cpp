@@ -34,7 +34,11 @@ Dataset::State DataSource::state() const
 
 void DataSource::setAutoEdit(bool autoEdit)
 {
+    if (m_autoEdit == autoEdit)
+        return;
     m_autoEdit = autoEdit;
+    // Controls decide by it whether they can be changed.
+    Q_EMIT stateChanged();
 }
 
 bool DataSource::autoEdit() const
