@@ -2,6 +2,7 @@
 
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
+#include "platform/PackedRow.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"
 
@@ -31,7 +32,7 @@ struct FieldInfo
     int size = 0;
     bool required = false;
     bool writable = false;
-    int slot = -1; // position in Row::values (data and calculated fields)
+    int slot = -1; // data: the column; calculated: the position in Row::calc
     // Look-up fields
     int keyIndex = -1;
     QString keyField;
@@ -42,9 +43,32 @@ struct FieldInfo
 
 struct Row
 {
-    QList<QVariant> values; // data columns, then calculated fields
+    QByteArray packed; // the data columns (PackedRow); null for an unsaved insert
+    QList<QVariant> calc; // calculated fields, filled when asked for
     bool calcValid = false;
 };
+
+PackedRow::Storage storageOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return PackedRow::Storage::Int32;
+    case FieldType::LargeInt:
+        return PackedRow::Storage::Int64;
+    case FieldType::Float:
+        return PackedRow::Storage::Double;
+    case FieldType::Date:
+        return PackedRow::Storage::Date;
+    case FieldType::DateTime:
+        return PackedRow::Storage::DateTime;
+    case FieldType::Time:
+        return PackedRow::Storage::Time;
+    case FieldType::Blob:
+        return PackedRow::Storage::Bytes;
+    default:
+        return PackedRow::Storage::Text;
+    }
+}
 
 QString quoteId(const QString &name)
 {
@@ -57,13 +81,13 @@ FieldType typeOf(const QSqlField &f)
 {
     switch (f.metaType().id()) {
     case QMetaType::Int:
-    case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
         return FieldType::Integer;
+    case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return FieldType::LargeInt;
@@ -246,8 +270,10 @@ struct Dataset::Private
     int fetchRows = defaultFetchRows;
     QList<bool> isDateColumn;
 
-    // Edit state
-    QList<QVariant> original;
+    PackedRow::Layout layout;
+    QList<QVariant> scratch;
+    // Edit state: the values of the row being edited or inserted (rows[cur]).
+    QList<QVariant> editValues;
     QBitArray assigned;
     bool modified = false;
 
@@ -498,6 +524,10 @@ struct Dataset::Private
                              fi.type == FieldType::Time);
         }
         dataCount = int(list.size());
+        QList<PackedRow::Storage> storage;
+        for (const FieldInfo &fi : std::as_const(list))
+            storage << storageOf(fi.type);
+        layout = PackedRow::makeLayout(storage);
         calcCount = 0;
         for (const Extra &e : extras) {
             FieldInfo fi;
@@ -506,7 +536,7 @@ struct Dataset::Private
             fi.kind = e.kind;
             fi.size = e.size;
             if (e.kind == FieldKind::Calculated)
-                fi.slot = dataCount + calcCount++;
+                fi.slot = calcCount++;
             fi.keyField = e.keyField;
             fi.list = e.list;
             fi.listKey = e.listKey;
@@ -569,15 +599,24 @@ struct Dataset::Private
 
     // ---- rows ---------------------------------------------------------------------------
 
-    Row readRow(QSqlQuery &query) const
+    Row readRow(QSqlQuery &query)
     {
+        scratch.resize(dataCount);
+        QVariant *values = scratch.data();
+        for (int c = 0; c < dataCount; ++c)
+            values[c] = normalized(query.value(c), isDateColumn[c]);
         Row r;
-        r.values.resize(dataCount + calcCount);
-        QVariant *out = r.values.data();
-        for (int c = 0; c < dataCount; ++c) {
-            out[c] = normalized(query.value(c), isDateColumn[c]);
-        }
+        r.packed = PackedRow::pack(layout, values);
         return r;
+    }
+
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    QVariant dataValue(int row, int column) const
+    {
+        if (row == cur && editing())
+            return editValues.value(column);
+        return PackedRow::value(layout, rows[row].packed, column);
     }
 
     // Fetches up to max rows (0: all) from the open cursor; returns how many came.
@@ -603,7 +642,15 @@ struct Dataset::Private
         if (!resetting)
             Q_EMIT q->rowsAboutToBeInserted(first, last);
         rows.append(std::move(batch));
-        contentChanged();
+        // Appending moves no row: the id index grows with it.
+        keyRows.clear();
+        if (idRowsValid) {
+            for (int r = first; r <= last; ++r) {
+                const qint64 id = idOfRow(r);
+                if (id >= 0 && !idRows.contains(id))
+                    idRows.insert(id, r);
+            }
+        }
         if (!resetting)
             Q_EMIT q->rowsInserted(first, last);
         return last - first + 1;
@@ -621,7 +668,7 @@ struct Dataset::Private
     {
         if (idIndex < 0 || row < 0 || row >= rows.size())
             return -1;
-        const QVariant &v = rows[row].values[fields[idIndex].slot];
+        const QVariant v = dataValue(row, fields[idIndex].slot);
         return v.isNull() ? -1 : v.toLongLong();
     }
 
@@ -654,8 +701,7 @@ struct Dataset::Private
         if (r.calcValid)
             return;
         r.calcValid = true;
-        for (int i = dataCount; i < dataCount + calcCount; ++i)
-            r.values[i] = QVariant();
+        r.calc = QList<QVariant>(calcCount);
         if (!handlers[OnCalcFields])
             return;
         const int saved = calcRow;
@@ -685,14 +731,14 @@ struct Dataset::Private
         const FieldInfo &f = fields[index];
         switch (f.kind) {
         case FieldKind::Data:
-            return rows[row].values[f.slot];
+            return dataValue(row, f.slot);
         case FieldKind::Calculated:
             ensureCalc(row);
-            return rows[row].values[f.slot];
+            return rows[row].calc.value(f.slot);
         case FieldKind::Lookup: {
             if (f.keyIndex < 0 || !f.list)
                 return QVariant();
-            const QVariant key = rows[row].values[fields[f.keyIndex].slot];
+            const QVariant key = valueAt(row, f.keyIndex);
             if (key.isNull())
                 return QVariant();
             return f.list->d->valueByKey(f.listKey, key, f.listResult);
@@ -831,11 +877,9 @@ struct Dataset::Private
                 quoteId(fields[idIndex].name) + QStringLiteral("=?");
         if (!execBound(query, text, {id}, true) || !query.next())
             return;
-        Row &r = rows[row];
-        for (int i = 0; i < slotList.size(); ++i) {
-            r.values[slotList[i]] = normalized(query.value(i), isDateColumn[slotList[i]]);
-        }
-        r.calcValid = false;
+        Q_UNUSED(row);
+        for (int i = 0; i < slotList.size(); ++i)
+            editValues[slotList[i]] = normalized(query.value(i), isDateColumn[slotList[i]]);
     }
 
     Result writeRow()
@@ -845,7 +889,6 @@ struct Dataset::Private
                                                   "med kolonnen id å skrive til.")
                                            .arg(displayName()));
         }
-        Row &r = rows[cur];
         QStringList cols;
         QVariantList values;
         const bool inserting = state == State::Insert;
@@ -853,14 +896,16 @@ struct Dataset::Private
             const FieldInfo &f = fields[i];
             if (!f.writable || !assigned.testBit(i))
                 continue;
-            const QVariant &v = r.values[f.slot];
+            const QVariant &v = editValues[f.slot];
             if (inserting) {
                 // Left out, a NOT NULL column gets its default instead of an error.
                 if (v.isNull() && f.required && f.type != FieldType::Date &&
                     f.type != FieldType::DateTime)
                     continue;
-            } else if (v == original[f.slot] && v.isNull() == original[f.slot].isNull()) {
-                continue;
+            } else {
+                const QVariant old = PackedRow::value(layout, rows[cur].packed, f.slot);
+                if (v == old && v.isNull() == old.isNull())
+                    continue;
             }
             cols << quoteId(f.name);
             values << boundValue(f, v);
@@ -882,7 +927,8 @@ struct Dataset::Private
                 const QVariant newId = query.lastInsertId();
                 id = newId.isValid() ? newId.toLongLong() : -1;
                 if (id > 0)
-                    r.values[fields[idIndex].slot] = id;
+                    editValues[fields[idIndex].slot] =
+                            DatasetValues::convert(id, fields[idIndex].type, fields[idIndex].name);
             }
         } else {
             if (cols.isEmpty())
@@ -904,7 +950,7 @@ struct Dataset::Private
 
     void endEdit()
     {
-        original.clear();
+        editValues.clear();
         assigned.clear();
         modified = false;
     }
@@ -956,7 +1002,7 @@ struct Dataset::Private
                 throw DatasetError(QStringLiteral("Feltet «%1» kan ikke endres mens beregnede "
                                                   "felt regnes ut.")
                                            .arg(f.name));
-            rows[calcRow].values[f.slot] = DatasetValues::convert(value, f.type, f.name);
+            rows[calcRow].calc[f.slot] = DatasetValues::convert(value, f.type, f.name);
             return;
         }
         if (f.kind == FieldKind::Lookup)
@@ -973,9 +1019,8 @@ struct Dataset::Private
         if (!f.writable)
             throw DatasetError(QStringLiteral("Feltet «%1» kan ikke endres.").arg(f.name));
         const QVariant v = DatasetValues::convert(value, f.type, f.name);
-        Row &r = rows[cur];
-        r.values[f.slot] = v;
-        r.calcValid = false;
+        editValues[f.slot] = v;
+        rows[cur].calcValid = false;
         assigned.setBit(index);
         modified = true;
         if (index == idIndex)
@@ -1460,14 +1505,13 @@ bool Dataset::Private::beginInsert(bool atEnd)
         ds->fetchAll();
     const int pos = atEnd || d->cur < 0 ? int(d->rows.size()) : d->cur;
     Row r;
-    r.values.resize(d->dataCount + d->calcCount);
     Q_EMIT ds->rowsAboutToBeInserted(pos, pos);
     d->rows.insert(pos, r);
     d->contentChanged();
     Q_EMIT ds->rowsInserted(pos, pos);
     d->cur = pos;
     d->bof = d->eof = false;
-    d->original = r.values;
+    d->editValues = QList<QVariant>(d->dataCount);
     d->assigned = QBitArray(d->fields.size());
     d->modified = false;
     d->setState(Dataset::State::Insert);
@@ -1518,7 +1562,10 @@ bool Dataset::edit()
         return false;
     if (d->state != State::Browse || d->cur < 0)
         return false;
-    d->original = d->rows[d->cur].values;
+    QList<QVariant> values(d->dataCount);
+    for (int c = 0; c < d->dataCount; ++c)
+        values[c] = PackedRow::value(d->layout, d->rows[d->cur].packed, c);
+    d->editValues = values;
     d->assigned = QBitArray(d->fields.size());
     d->modified = false;
     d->setState(State::Edit);
@@ -1539,6 +1586,8 @@ Result Dataset::post()
     if (!r)
         return d->report(r);
     const int row = d->cur;
+    d->rows[row].packed = PackedRow::pack(d->layout, d->editValues.constData());
+    d->rows[row].calcValid = false;
     d->endEdit();
     d->contentChanged();
     d->setState(State::Browse);
@@ -1557,9 +1606,7 @@ void Dataset::cancel()
     if (d->state == State::Insert) {
         d->dropInsertedRow();
     } else {
-        Row &r = d->rows[d->cur];
-        r.values = d->original;
-        r.calcValid = false;
+        d->rows[d->cur].calcValid = false;
         d->contentChanged();
         d->notifyRow(d->cur);
         d->endEdit();
@@ -1881,7 +1928,7 @@ QVariant Field::oldValue() const
     const auto &f = d->info(m_index);
     if (f.kind == FieldKind::Data &&
         (d->state == Dataset::State::Edit || d->state == Dataset::State::Insert) && d->calcRow < 0)
-        return d->original.value(f.slot);
+        return PackedRow::value(d->layout, d->rows[d->cur].packed, f.slot);
     return value();
 }
 
