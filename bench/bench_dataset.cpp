@@ -2,7 +2,8 @@
 // 61 columns): open, first rows in a grid, scrolling to the end, locate, refresh, a filter;
 // with the resident memory. Each measurement runs in a fresh process of its own (so memory
 // and allocator state of one do not colour the next), three times; the median is printed.
-// Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
+// Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the
+// table is filled through MariaDB's sequence engine.
 //
 //   bench_dataset [rows]
 

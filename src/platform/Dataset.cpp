@@ -859,7 +859,8 @@ struct Dataset::Private
     }
 
     // Reads the written row's columns of the updating table back into the cache.
-    void readBack(int row, qint64 id)
+    // False when the row is not there (any more).
+    bool readBack(qint64 id)
     {
         QStringList cols;
         QList<int> slotList;
@@ -870,16 +871,18 @@ struct Dataset::Private
             }
         }
         if (cols.isEmpty() || id < 0)
-            return;
+            return true;
         QSqlQuery query(db());
         const QString text = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
                 QStringLiteral(" FROM ") + quoteId(writeTable) + QStringLiteral(" WHERE ") +
                 quoteId(fields[idIndex].name) + QStringLiteral("=?");
-        if (!execBound(query, text, {id}, true) || !query.next())
-            return;
-        Q_UNUSED(row);
+        if (!execBound(query, text, {id}, true))
+            return true; // written all the same; the cache keeps what was written
+        if (!query.next())
+            return false;
         for (int i = 0; i < slotList.size(); ++i)
             editValues[slotList[i]] = normalized(query.value(i), isDateColumn[slotList[i]]);
+        return true;
     }
 
     Result writeRow()
@@ -944,7 +947,14 @@ struct Dataset::Private
             if (!execBound(query, text, values, false))
                 return writeFailure(lastErrorOf(query), text, false);
         }
-        readBack(cur, id);
+        if (!readBack(id) && !inserting) {
+            // The UPDATE found no row: another workstation deleted it meanwhile.
+            return Result::failure(QStringLiteral("Posten finnes ikke lenger i %1 (en annen bruker "
+                                                  "kan ha slettet den), og endringene ble ikke "
+                                                  "lagret.")
+                                           .arg(tableForMessages()),
+                                   text);
+        }
         return Result::success();
     }
 

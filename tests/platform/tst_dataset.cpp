@@ -37,11 +37,12 @@ private Q_SLOTS:
     void calculatedFields();
     void duplicateKeyKeepsInsertState();
     void lostConnectionKeepsEditAndRecovers();
+    void postToRowDeletedElsewhereFails();
     void asIntegerFailsOnText_data();
     void asIntegerFailsOnText();
     void typedSettersConvert_data();
     void typedSettersConvert();
-    void textColumnLength();
+    void fieldTypesAndLengths();
     void disableControlsNests();
     void failedPostStopsRowLoop();
     void modelPassesTester();
@@ -902,6 +903,26 @@ void TestDataset::lostConnectionKeepsEditAndRecovers()
     QCOMPARE(ds->recordCount(), 4);
 }
 
+void TestDataset::postToRowDeletedElsewhereFails()
+{
+    Dataset *ds = productTable();
+    QVERIFY(ds->open().ok());
+    QSqlDatabase other = m_db->openExtraConnection(QStringLiteral("other"));
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("DELETE FROM product WHERE productcode='A100'")));
+    QVERIFY(ds->edit());
+    ds->fieldByName(QStringLiteral("producttext")).setAsString(QStringLiteral("Endret"));
+    const Result r = ds->post();
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().startsWith(QStringLiteral("Posten finnes ikke lenger i product")),
+             qPrintable(r.message()));
+    QCOMPARE(ds->state(), Dataset::State::Edit);
+    QCOMPARE(m_prompt->messages, QStringList({r.message()}));
+    ds->cancel();
+    // Deleting a row that is gone already leaves it gone.
+    QVERIFY(ds->deleteRecord().ok());
+    QCOMPARE(ds->recordCount(), 3);
+}
+
 void TestDataset::asIntegerFailsOnText_data()
 {
     QTest::addColumn<QVariant>("stored");
@@ -1010,7 +1031,7 @@ void TestDataset::typedSettersConvert()
     QCOMPARE(ds->fieldByName(field).asString(), asString);
 }
 
-void TestDataset::textColumnLength()
+void TestDataset::fieldTypesAndLengths()
 {
     Dataset *ds = productTable();
     QVERIFY(ds->open().ok());
@@ -1021,6 +1042,18 @@ void TestDataset::textColumnLength()
     QCOMPARE(ds->fieldByName(QStringLiteral("price")).type(), FieldType::Float);
     QCOMPARE(ds->fieldByName(QStringLiteral("id")).type(), FieldType::Integer);
     QCOMPARE(ds->fieldByName(QStringLiteral("startdate")).type(), FieldType::Date);
+    QVERIFY(ds->fieldByName(QStringLiteral("companyid")).asBoolean());
+    QVERIFY(!ds->fieldByName(QStringLiteral("producttext")).asBoolean());
+    QVERIFY(!ds->fieldByName(QStringLiteral("startdate")).asBoolean());
+    QVERIFY(ds->edit());
+    ds->fieldByName(QStringLiteral("producttext")).setAsBoolean(true);
+    QCOMPARE(ds->fieldByName(QStringLiteral("producttext")).asString(), QStringLiteral("1"));
+    ds->fieldByName(QStringLiteral("companyid")).setAsBoolean(false);
+    QCOMPARE(ds->fieldByName(QStringLiteral("companyid")).asInteger(), 0);
+    QCOMPARE(ds->fieldByName(QStringLiteral("companyid")).oldValue(), QVariant(1));
+    ds->cancel();
+    ds->next(); // a row with a date: a date is no number
+    QVERIFY_THROWS_EXCEPTION(ConvertError, ds->fieldByName(QStringLiteral("startdate")).asFloat());
 }
 
 void TestDataset::disableControlsNests()
