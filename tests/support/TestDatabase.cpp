@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "platform/DbConnection.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -18,15 +20,14 @@ QString TestDatabase::socketPath()
 QSqlDatabase TestDatabase::openAdminConnection(const QString &connectionName,
                                                const QString &database)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
-    db.setHostName(QStringLiteral("localhost"));
-    db.setUserName(QStringLiteral("root"));
-    db.setPassword(QString());
-    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socketPath());
-    if (!database.isEmpty())
-        db.setDatabaseName(database);
-    db.open();
-    return db;
+    DbConnection::Settings settings;
+    settings.server = socketPath();
+    settings.database = database;
+    settings.user = QStringLiteral("root");
+    const Result r = DbConnection::open(connectionName, settings);
+    if (!r)
+        qWarning("%s", qPrintable(r.message()));
+    return QSqlDatabase::database(connectionName, false);
 }
 
 TestDatabase::TestDatabase()

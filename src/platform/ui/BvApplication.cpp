@@ -1,5 +1,7 @@
 #include "platform/ui/BvApplication.h"
 
+#include "platform/Field.h"
+
 #include <QMessageBox>
 
 #include <exception>
@@ -28,6 +30,8 @@ bool BvApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const OperationAborted &) {
+        // Abort: the event's work stops, and nothing is shown.
     } catch (const std::exception &e) {
         showException(QString::fromUtf8(e.what()));
     } catch (...) {

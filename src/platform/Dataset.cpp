@@ -1,0 +1,2076 @@
+#include "platform/Dataset.h"
+
+#include "platform/DatasetValues.h"
+#include "platform/DbConnection.h"
+#include "platform/PackedRow.h"
+#include "platform/Prompt.h"
+#include "platform/TransactionScope.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <array>
+
+namespace {
+
+void (*g_errorLogger)(const QString &, const QString &) = nullptr;
+
+const int defaultFetchRows = 200;
+
+struct FieldInfo
+{
+    QString name;
+    FieldType type = FieldType::Unknown;
+    FieldKind kind = FieldKind::Data;
+    int size = 0;
+    bool required = false;
+    bool writable = false;
+    int slot = -1; // data: the column; calculated: the position in Row::calc
+    // Look-up fields
+    int keyIndex = -1;
+    QString keyField;
+    QPointer<Dataset> list;
+    QString listKey;
+    QString listResult;
+};
+
+struct Row
+{
+    QByteArray packed; // the data columns (PackedRow); null for an unsaved insert
+    QList<QVariant> calc; // calculated fields, filled when asked for
+    bool calcValid = false;
+};
+
+PackedRow::Storage storageOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+        return PackedRow::Storage::Int32;
+    case FieldType::LargeInt:
+        return PackedRow::Storage::Int64;
+    case FieldType::Float:
+        return PackedRow::Storage::Double;
+    case FieldType::Date:
+        return PackedRow::Storage::Date;
+    case FieldType::DateTime:
+        return PackedRow::Storage::DateTime;
+    case FieldType::Time:
+        return PackedRow::Storage::Time;
+    case FieldType::Blob:
+        return PackedRow::Storage::Bytes;
+    default:
+        return PackedRow::Storage::Text;
+    }
+}
+
+QString quoteId(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QLatin1String("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+FieldType typeOf(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return FieldType::Integer;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QTime:
+        return FieldType::Time;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    case QMetaType::QString:
+        // MYSQL_TYPE_TINY_BLOB .. MYSQL_TYPE_BLOB with a character set: the text columns.
+        return (f.typeID() >= 249 && f.typeID() <= 252) ? FieldType::Memo : FieldType::String;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+// The connection's character set is utf8mb4: column lengths come in bytes of it.
+int charactersOf(const QSqlField &f, FieldType type)
+{
+    if (type != FieldType::String || f.length() <= 0)
+        return 0;
+    return int(f.length() / 4);
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Whether ":name" occurs in the SQL as a placeholder of its own (not part of a longer one).
+bool hasPlaceholder(const QString &sql, const QString &name)
+{
+    const QString p = QLatin1Char(':') + name;
+    int from = 0;
+    while (true) {
+        const int i = sql.indexOf(p, from, Qt::CaseInsensitive);
+        if (i < 0)
+            return false;
+        const int end = i + p.size();
+        if (end >= sql.size() || !isWordChar(sql.at(end)))
+            return true;
+        from = end;
+    }
+}
+
+QString firstTableOf(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bFROM\\s+`?([A-Za-z0-9_$]+)`?"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The alias a query gives its updating table ("FROM contact c", "FROM contact AS c").
+QString aliasOf(const QString &sql, const QString &table)
+{
+    if (table.isEmpty())
+        return QString();
+    const QRegularExpression re(
+            QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?\\s+(?:AS\\s+)?`?([A-Za-z0-9_$]+)`?")
+                    .arg(QRegularExpression::escape(table)),
+            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    static const QStringList keywords = {
+            QStringLiteral("left"),    QStringLiteral("right"),         QStringLiteral("inner"),
+            QStringLiteral("outer"),   QStringLiteral("join"),          QStringLiteral("cross"),
+            QStringLiteral("natural"), QStringLiteral("straight_join"), QStringLiteral("where"),
+            QStringLiteral("order"),   QStringLiteral("group"),         QStringLiteral("limit"),
+            QStringLiteral("having"),  QStringLiteral("union"),         QStringLiteral("on"),
+            QStringLiteral("using"),   QStringLiteral("use"),           QStringLiteral("force"),
+            QStringLiteral("ignore"),  QStringLiteral("for"),           QStringLiteral("lock"),
+            QStringLiteral("window"),  QStringLiteral("procedure")};
+    const QString alias = m.captured(1);
+    return keywords.contains(alias.toLower()) ? QString() : alias;
+}
+
+// Nulls become plain invalid variants; MySQL's zero dates arrive as invalid dates and mean
+// "no date".
+QVariant normalized(QVariant v, bool isDate)
+{
+    if (v.isNull())
+        return QVariant();
+    if (isDate) {
+        const int id = v.metaType().id();
+        const bool valid = id == QMetaType::QDate ? v.toDate().isValid()
+                : id == QMetaType::QDateTime      ? v.toDateTime().isValid()
+                : id == QMetaType::QTime          ? v.toTime().isValid()
+                                                  : true;
+        if (!valid)
+            return QVariant();
+    }
+    return v;
+}
+
+QString serverText(const QSqlError &e)
+{
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.text().trimmed() : t;
+}
+
+QString keyText(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
+struct Dataset::Private
+{
+    Dataset *q = nullptr;
+    Kind kind = Kind::Table;
+    QString connectionName;
+    bool useDefaultConnection = true;
+
+    QString tableName;
+    QString filter;
+    QString orderFields;
+    QString sql;
+    QList<QPair<QString, QVariant>> params;
+    QString updatingTable; // as set; empty: taken from the SQL
+
+    bool readOnly = false;
+    bool reportErrors = true;
+    State state = State::Inactive;
+
+    QList<FieldInfo> fields;
+    int dataCount = 0;
+    int calcCount = 0;
+    QHash<QString, int> fieldIndex; // lower-case name -> first field of that name
+    struct Extra
+    {
+        QString name;
+        FieldType type;
+        FieldKind kind;
+        int size;
+        QString keyField;
+        QPointer<Dataset> list;
+        QString listKey;
+        QString listResult;
+    };
+    QList<Extra> extras;
+    QHash<QString, QString> labels;
+    QHash<QString, int> decimals;
+
+    QList<Row> rows;
+    int cur = -1;
+    bool bof = true;
+    bool eof = true;
+    std::unique_ptr<QSqlQuery> cursor;
+    int fetchRows = defaultFetchRows;
+    QList<bool> isDateColumn;
+
+    PackedRow::Layout layout;
+    QList<QVariant> scratch;
+    // Edit state: the values of the row being edited or inserted (rows[cur]).
+    QList<QVariant> editValues;
+    QBitArray assigned;
+    bool modified = false;
+
+    int disableCount = 0;
+    State disableState = State::Inactive;
+    bool resetting = false;
+    int calcRow = -1;
+
+    std::array<Handler, EventCount> handlers;
+
+    int idIndex = -1;
+    QString writeTable; // the table posts go to, resolved at open
+    QHash<QString, QStringList> tableColumns; // lower-case table -> lower-case columns
+
+    QHash<qint64, int> idRows;
+    bool idRowsValid = false;
+    QHash<int, QHash<QString, int>> keyRows; // field index -> key text -> first row
+
+    QSqlDatabase db() const
+    {
+        return useDefaultConnection ? QSqlDatabase::database()
+                                    : QSqlDatabase::database(connectionName, false);
+    }
+
+    QString displayName() const
+    {
+        if (!q->objectName().isEmpty())
+            return q->objectName();
+        if (kind == Kind::Table)
+            return tableName;
+        return writeTable.isEmpty() ? QStringLiteral("spørringen") : writeTable;
+    }
+
+    QString tableForMessages() const
+    {
+        if (!writeTable.isEmpty())
+            return writeTable;
+        return displayName();
+    }
+
+    // ---- notifications -------------------------------------------------------------
+
+    void notifyState()
+    {
+        if (disableCount == 0)
+            Q_EMIT q->stateChanged();
+    }
+    void notifyData(int field)
+    {
+        if (disableCount == 0)
+            Q_EMIT q->dataChanged(field);
+    }
+    void notifyRow(int row)
+    {
+        if (disableCount == 0)
+            Q_EMIT q->rowChanged(row);
+    }
+    void setState(State s)
+    {
+        if (state == s)
+            return;
+        state = s;
+        notifyState();
+    }
+
+    void contentChanged()
+    {
+        idRowsValid = false;
+        keyRows.clear();
+    }
+
+    // ---- events ----------------------------------------------------------------------
+
+    void fire(Event e)
+    {
+        if (handlers[e])
+            handlers[e](*q);
+    }
+    // Runs a Before-handler; false when it aborted.
+    bool fireBefore(Event e)
+    {
+        try {
+            fire(e);
+        } catch (const OperationAborted &) {
+            return false;
+        }
+        return true;
+    }
+
+    Result report(const Result &r)
+    {
+        if (r.ok() || r.message().isEmpty())
+            return r;
+        if (g_errorLogger)
+            g_errorLogger(r.message(), r.detail());
+        if (reportErrors)
+            Prompt::error(r.message());
+        return r;
+    }
+
+    // ---- SQL ----------------------------------------------------------------------------
+
+    QString selectSql() const
+    {
+        if (kind == Kind::Query)
+            return sql;
+        QString s = QStringLiteral("SELECT * FROM ") + quoteId(tableName);
+        if (!filter.trimmed().isEmpty())
+            s += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
+        if (!orderFields.trimmed().isEmpty())
+            s += QStringLiteral(" ORDER BY ") + orderFields;
+        return s;
+    }
+
+    bool mayReconnect(const QSqlError &e) const
+    {
+        return DbConnection::isConnectionLost(e) && !TransactionScope::inTransaction(db());
+    }
+
+    // Runs the dataset's SELECT into a fresh cursor. A connection that went away is
+    // reconnected and the read tried once more: reading twice does no harm.
+    bool execSelect(std::unique_ptr<QSqlQuery> &out, QSqlError &error)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto query = std::make_unique<QSqlQuery>(db());
+            query->setForwardOnly(true);
+            const QString text = selectSql();
+            bool ok;
+            QList<QPair<QString, QVariant>> binds;
+            if (kind == Kind::Query) {
+                for (const auto &p : params) {
+                    if (hasPlaceholder(text, p.first))
+                        binds << p;
+                }
+            }
+            if (!binds.isEmpty()) {
+                ok = query->prepare(text);
+                if (ok) {
+                    for (const auto &b : binds)
+                        query->bindValue(QLatin1Char(':') + b.first, b.second);
+                    ok = query->exec();
+                }
+            } else {
+                ok = query->exec(text);
+            }
+            if (ok) {
+                out = std::move(query);
+                return true;
+            }
+            error = query->lastError();
+            if (attempt > 0 || !mayReconnect(error) || !DbConnection::reconnect(db()))
+                return false;
+        }
+        return false;
+    }
+
+    // One statement with positional values; reads may be retried after a reconnect,
+    // writes never (the first attempt may have reached the server).
+    bool execBound(QSqlQuery &query, const QString &text, const QVariantList &values, bool isRead)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool ok = query.prepare(text);
+            if (ok) {
+                for (const QVariant &v : values)
+                    query.addBindValue(v);
+                ok = query.exec();
+            }
+            if (ok)
+                return true;
+            const QSqlError e = query.lastError();
+            if (!mayReconnect(e))
+                return false;
+            const bool back = bool(DbConnection::reconnect(db()));
+            if (!isRead || !back || attempt > 0) {
+                query = QSqlQuery(db());
+                // Keep the error of the failed statement for the message.
+                queryError = e;
+                return false;
+            }
+            query = QSqlQuery(db());
+        }
+        return false;
+    }
+    QSqlError queryError;
+
+    QSqlError lastErrorOf(const QSqlQuery &query)
+    {
+        const QSqlError e = query.lastError();
+        if (e.type() == QSqlError::NoError)
+            return queryError;
+        return e;
+    }
+
+    QStringList columnsOf(const QString &table)
+    {
+        const QString key = table.toLower();
+        auto it = tableColumns.constFind(key);
+        if (it != tableColumns.constEnd())
+            return *it;
+        QStringList cols;
+        const QSqlRecord rec = db().record(table);
+        for (int i = 0; i < rec.count(); ++i)
+            cols << rec.fieldName(i).toLower();
+        if (!cols.isEmpty())
+            tableColumns.insert(key, cols);
+        return cols;
+    }
+
+    // ---- fields -------------------------------------------------------------------------
+
+    void buildFields(const QSqlRecord &rec)
+    {
+        QList<FieldInfo> list;
+        writeTable = kind == Kind::Table
+                ? tableName
+                : (updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable);
+        QString alias;
+        QStringList tableCols;
+        if (kind == Kind::Query && !writeTable.isEmpty()) {
+            alias = aliasOf(sql, writeTable);
+            tableCols = columnsOf(writeTable);
+        }
+        isDateColumn.clear();
+        QSet<QString> seen;
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            FieldInfo fi;
+            fi.name = f.name();
+            fi.type = typeOf(f);
+            fi.size = charactersOf(f, fi.type);
+            fi.required = f.requiredStatus() == QSqlField::Required;
+            fi.slot = i;
+            const QString lower = fi.name.toLower();
+            if (kind == Kind::Table) {
+                fi.writable = !writeTable.isEmpty();
+            } else {
+                const QString from = f.tableName();
+                const bool ours = from.isEmpty()
+                        ? false
+                        : (from.compare(writeTable, Qt::CaseInsensitive) == 0 ||
+                           (!alias.isEmpty() && from.compare(alias, Qt::CaseInsensitive) == 0));
+                fi.writable = ours && tableCols.contains(lower) && !seen.contains(lower);
+            }
+            if (fi.writable)
+                seen.insert(lower);
+            list << fi;
+            isDateColumn << (fi.type == FieldType::Date || fi.type == FieldType::DateTime ||
+                             fi.type == FieldType::Time);
+        }
+        dataCount = int(list.size());
+        QList<PackedRow::Storage> storage;
+        for (const FieldInfo &fi : std::as_const(list))
+            storage << storageOf(fi.type);
+        layout = PackedRow::makeLayout(storage);
+        calcCount = 0;
+        for (const Extra &e : extras) {
+            FieldInfo fi;
+            fi.name = e.name;
+            fi.type = e.type;
+            fi.kind = e.kind;
+            fi.size = e.size;
+            if (e.kind == FieldKind::Calculated)
+                fi.slot = calcCount++;
+            fi.keyField = e.keyField;
+            fi.list = e.list;
+            fi.listKey = e.listKey;
+            fi.listResult = e.listResult;
+            list << fi;
+        }
+        fields = list;
+        rebuildIndex();
+    }
+
+    // Fields of a closed dataset that has never been open: only the added ones.
+    void buildExtrasOnly()
+    {
+        if (!fields.isEmpty() && dataCount > 0)
+            return;
+        buildFields(QSqlRecord());
+    }
+
+    void rebuildIndex()
+    {
+        fieldIndex.clear();
+        idIndex = -1;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString lower = fields[i].name.toLower();
+            if (!fieldIndex.contains(lower))
+                fieldIndex.insert(lower, i);
+        }
+        for (int i = 0; i < fields.size(); ++i) {
+            FieldInfo &f = fields[i];
+            if (f.kind == FieldKind::Lookup)
+                f.keyIndex = fieldIndex.value(f.keyField.toLower(), -1);
+            if (f.kind == FieldKind::Data && idIndex < 0 &&
+                f.name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 &&
+                (kind == Kind::Table || f.writable))
+                idIndex = i;
+        }
+    }
+
+    bool sameColumns(const QSqlRecord &rec) const
+    {
+        if (rec.count() != dataCount)
+            return false;
+        for (int i = 0; i < dataCount; ++i) {
+            if (fields[i].name != rec.fieldName(i) || fields[i].type != typeOf(rec.field(i)))
+                return false;
+        }
+        return true;
+    }
+
+    int indexOf(const QString &name) const { return fieldIndex.value(name.toLower(), -1); }
+
+    FieldInfo &info(int index)
+    {
+        if (index < 0 || index >= fields.size())
+            throw DatasetError(QStringLiteral("Felt nummer %1 finnes ikke i %2.")
+                                       .arg(index)
+                                       .arg(displayName()));
+        return fields[index];
+    }
+
+    // ---- rows ---------------------------------------------------------------------------
+
+    Row readRow(QSqlQuery &query)
+    {
+        scratch.resize(dataCount);
+        QVariant *values = scratch.data();
+        for (int c = 0; c < dataCount; ++c)
+            values[c] = normalized(query.value(c), isDateColumn[c]);
+        Row r;
+        r.packed = PackedRow::pack(layout, values);
+        return r;
+    }
+
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+
+    QVariant dataValue(int row, int column) const
+    {
+        if (row == cur && editing())
+            return editValues.value(column);
+        return PackedRow::value(layout, rows[row].packed, column);
+    }
+
+    // Fetches up to max rows (0: all) from the open cursor; returns how many came.
+    int fetch(int max)
+    {
+        if (!cursor)
+            return 0;
+        QList<Row> batch;
+        bool exhausted = false;
+        while (max <= 0 || batch.size() < max) {
+            if (!cursor->next()) {
+                exhausted = true;
+                break;
+            }
+            batch << readRow(*cursor);
+        }
+        if (exhausted)
+            cursor.reset();
+        if (batch.isEmpty())
+            return 0;
+        const int first = int(rows.size());
+        const int last = first + int(batch.size()) - 1;
+        if (!resetting)
+            Q_EMIT q->rowsAboutToBeInserted(first, last);
+        rows.append(std::move(batch));
+        // Appending moves no row: the id index grows with it.
+        keyRows.clear();
+        if (idRowsValid) {
+            for (int r = first; r <= last; ++r) {
+                const qint64 id = idOfRow(r);
+                if (id >= 0 && !idRows.contains(id))
+                    idRows.insert(id, r);
+            }
+        }
+        if (!resetting)
+            Q_EMIT q->rowsInserted(first, last);
+        return last - first + 1;
+    }
+
+    void fetchUntil(int count)
+    {
+        while (rows.size() < count && cursor)
+            fetch(qMax(fetchRows, int(count - rows.size())));
+    }
+
+    int activeRow() const { return calcRow >= 0 ? calcRow : cur; }
+
+    qint64 idOfRow(int row) const
+    {
+        if (idIndex < 0 || row < 0 || row >= rows.size())
+            return -1;
+        const QVariant v = dataValue(row, fields[idIndex].slot);
+        return v.isNull() ? -1 : v.toLongLong();
+    }
+
+    int rowOfId(qint64 id)
+    {
+        if (id < 0 || idIndex < 0)
+            return -1;
+        while (true) {
+            if (!idRowsValid) {
+                idRows.clear();
+                for (int r = 0; r < rows.size(); ++r) {
+                    const qint64 rid = idOfRow(r);
+                    if (rid >= 0 && !idRows.contains(rid))
+                        idRows.insert(rid, r);
+                }
+                idRowsValid = true;
+            }
+            const int r = idRows.value(id, -1);
+            if (r >= 0 || !cursor)
+                return r;
+            fetch(fetchRows);
+        }
+    }
+
+    void ensureCalc(int row)
+    {
+        if (calcCount == 0 || row < 0 || row >= rows.size())
+            return;
+        Row &r = rows[row];
+        if (r.calcValid)
+            return;
+        r.calcValid = true;
+        r.calc = QList<QVariant>(calcCount);
+        if (!handlers[OnCalcFields])
+            return;
+        const int saved = calcRow;
+        calcRow = row;
+        try {
+            handlers[OnCalcFields](*q);
+        } catch (const OperationAborted &) {
+        } catch (const std::exception &e) {
+            if (g_errorLogger)
+                g_errorLogger(QStringLiteral("Feil i beregnede felt i %1: %2")
+                                      .arg(displayName(), QString::fromUtf8(e.what())),
+                              QString());
+        }
+        calcRow = saved;
+    }
+
+    void invalidateCalc()
+    {
+        for (Row &r : rows)
+            r.calcValid = false;
+    }
+
+    QVariant valueAt(int row, int index)
+    {
+        if (row < 0 || row >= rows.size() || index < 0 || index >= fields.size())
+            return QVariant();
+        const FieldInfo &f = fields[index];
+        switch (f.kind) {
+        case FieldKind::Data:
+            return dataValue(row, f.slot);
+        case FieldKind::Calculated:
+            ensureCalc(row);
+            return rows[row].calc.value(f.slot);
+        case FieldKind::Lookup: {
+            if (f.keyIndex < 0 || !f.list)
+                return QVariant();
+            const QVariant key = valueAt(row, f.keyIndex);
+            if (key.isNull())
+                return QVariant();
+            return f.list->d->valueByKey(f.listKey, key, f.listResult);
+        }
+        }
+        return QVariant();
+    }
+
+    QVariant valueByKey(const QString &keyField, const QVariant &key, const QString &resultField)
+    {
+        const int k = indexOf(keyField);
+        const int r = indexOf(resultField);
+        if (k < 0 || r < 0 || state == State::Inactive)
+            return QVariant();
+        if (cursor)
+            fetch(0);
+        auto it = keyRows.find(k);
+        if (it == keyRows.end()) {
+            QHash<QString, int> index;
+            index.reserve(rows.size());
+            for (int row = 0; row < rows.size(); ++row) {
+                const QString t = keyText(valueAt(row, k));
+                if (!t.isEmpty() && !index.contains(t))
+                    index.insert(t, row);
+            }
+            it = keyRows.insert(k, index);
+        }
+        const int row = it->value(keyText(key), -1);
+        return row < 0 ? QVariant() : valueAt(row, r);
+    }
+
+    // ---- positioning -------------------------------------------------------------------
+
+    // Replaces the rows by a fresh read of the SELECT; the rows stay as they were when the
+    // read fails. Keeps the row with the given id current when it is still there, else the
+    // row at the given position.
+    Result reread(qint64 keepId, int keepPos)
+    {
+        std::unique_ptr<QSqlQuery> query;
+        QSqlError err;
+        if (!execSelect(query, err)) {
+            const QString text = serverText(err);
+            return Result::failure(QStringLiteral("Kan ikke lese %1:\n%2").arg(displayName(), text),
+                                   selectSql() + QLatin1Char('\n') + text);
+        }
+        const QSqlRecord rec = query->record();
+        resetting = true;
+        Q_EMIT q->aboutToReset();
+        const bool newColumns = !sameColumns(rec);
+        if (newColumns)
+            buildFields(rec);
+        rows.clear();
+        contentChanged();
+        cursor = std::move(query);
+        fetch(fetchRows);
+        int pos = -1;
+        if (keepId >= 0)
+            pos = rowOfId(keepId);
+        if (pos < 0 && keepPos > 0) {
+            fetchUntil(keepPos + 1);
+            pos = qMin(keepPos, int(rows.size()) - 1);
+        }
+        if (pos < 0 && !rows.isEmpty())
+            pos = 0;
+        cur = pos;
+        bof = rows.isEmpty() || pos == 0;
+        eof = rows.isEmpty();
+        resetting = false;
+        if (newColumns)
+            Q_EMIT q->fieldsChanged();
+        Q_EMIT q->resetDone();
+        return Result::success();
+    }
+
+    void moveTo(int row)
+    {
+        cur = row;
+        notifyData(-1);
+    }
+
+    // ---- writing ------------------------------------------------------------------------
+
+    QVariant boundValue(const FieldInfo &f, const QVariant &v) const
+    {
+        if (!v.isNull())
+            return v;
+        if (f.required && f.type == FieldType::DateTime)
+            return QStringLiteral("0000-00-00 00:00:00");
+        if (f.required && f.type == FieldType::Date)
+            return QStringLiteral("0000-00-00");
+        return QVariant();
+    }
+
+    Result writeFailure(const QSqlError &e, const QString &text, bool deleting)
+    {
+        const QString server = serverText(e);
+        const QString detail = text + QLatin1Char('\n') + server;
+        const QString table = tableForMessages();
+        if (DbConnection::isConnectionLost(e)) {
+            return Result::failure(
+                    (deleting ? QStringLiteral("Forbindelsen til databasen ble brutt, og posten "
+                                               "ble ikke slettet. Prøv igjen.\n%1")
+                              : QStringLiteral("Forbindelsen til databasen ble brutt, og posten "
+                                               "ble ikke lagret. Prøv igjen.\n%1"))
+                            .arg(server),
+                    detail);
+        }
+        if (!deleting && e.nativeErrorCode() == QLatin1String("1062")) {
+            return Result::failure(QStringLiteral("Posten kan ikke lagres i %1 fordi en verdi som "
+                                                  "skal være unik, finnes fra før:\n%2")
+                                           .arg(table, server),
+                                   detail);
+        }
+        return Result::failure((deleting ? QStringLiteral("Posten kunne ikke slettes fra %1:\n%2")
+                                         : QStringLiteral("Posten kunne ikke lagres i %1:\n%2"))
+                                       .arg(table, server),
+                               detail);
+    }
+
+    // Reads the written row's columns of the updating table back into the cache.
+    // False when the row is not there (any more).
+    bool readBack(qint64 id)
+    {
+        QStringList cols;
+        QList<int> slotList;
+        for (const FieldInfo &f : std::as_const(fields)) {
+            if (f.kind == FieldKind::Data && f.writable) {
+                cols << quoteId(f.name);
+                slotList << f.slot;
+            }
+        }
+        if (cols.isEmpty() || id < 0)
+            return true;
+        QSqlQuery query(db());
+        const QString text = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
+                QStringLiteral(" FROM ") + quoteId(writeTable) + QStringLiteral(" WHERE ") +
+                quoteId(fields[idIndex].name) + QStringLiteral("=?");
+        if (!execBound(query, text, {id}, true))
+            return true; // written all the same; the cache keeps what was written
+        if (!query.next())
+            return false;
+        for (int i = 0; i < slotList.size(); ++i)
+            editValues[slotList[i]] = normalized(query.value(i), isDateColumn[slotList[i]]);
+        return true;
+    }
+
+    Result writeRow()
+    {
+        if (writeTable.isEmpty() || idIndex < 0) {
+            return Result::failure(QStringLiteral("Posten kan ikke lagres: %1 har ingen tabell "
+                                                  "med kolonnen id å skrive til.")
+                                           .arg(displayName()));
+        }
+        QStringList cols;
+        QVariantList values;
+        const bool inserting = state == State::Insert;
+        for (int i = 0; i < dataCount; ++i) {
+            const FieldInfo &f = fields[i];
+            if (!f.writable || !assigned.testBit(i))
+                continue;
+            const QVariant &v = editValues[f.slot];
+            if (inserting) {
+                // Left out, a NOT NULL column gets its default instead of an error.
+                if (v.isNull() && f.required && f.type != FieldType::Date &&
+                    f.type != FieldType::DateTime)
+                    continue;
+            } else {
+                const QVariant old = PackedRow::value(layout, rows[cur].packed, f.slot);
+                if (v == old && v.isNull() == old.isNull())
+                    continue;
+            }
+            cols << quoteId(f.name);
+            values << boundValue(f, v);
+        }
+        QSqlQuery query(db());
+        QString text;
+        qint64 id = idOfRow(cur);
+        if (inserting) {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            text = QStringLiteral("INSERT INTO ") + quoteId(writeTable) + QStringLiteral(" (") +
+                    cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            queryError = QSqlError();
+            if (!execBound(query, text, values, false))
+                return writeFailure(lastErrorOf(query), text, false);
+            if (id <= 0) {
+                const QVariant newId = query.lastInsertId();
+                id = newId.isValid() ? newId.toLongLong() : -1;
+                if (id > 0)
+                    editValues[fields[idIndex].slot] =
+                            DatasetValues::convert(id, fields[idIndex].type, fields[idIndex].name);
+            }
+        } else {
+            if (cols.isEmpty())
+                return Result::success();
+            QStringList sets;
+            for (const QString &c : std::as_const(cols))
+                sets << c + QStringLiteral("=?");
+            text = QStringLiteral("UPDATE ") + quoteId(writeTable) + QStringLiteral(" SET ") +
+                    sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") +
+                    quoteId(fields[idIndex].name) + QStringLiteral("=?");
+            values << id;
+            queryError = QSqlError();
+            if (!execBound(query, text, values, false))
+                return writeFailure(lastErrorOf(query), text, false);
+        }
+        if (!readBack(id) && !inserting) {
+            // The UPDATE found no row: another workstation deleted it meanwhile.
+            return Result::failure(QStringLiteral("Posten finnes ikke lenger i %1 (en annen bruker "
+                                                  "kan ha slettet den), og endringene ble ikke "
+                                                  "lagret.")
+                                           .arg(tableForMessages()),
+                                   text);
+        }
+        return Result::success();
+    }
+
+    void endEdit()
+    {
+        editValues.clear();
+        assigned.clear();
+        modified = false;
+    }
+
+    // Removes the unsaved row of an insert.
+    void dropInsertedRow()
+    {
+        const int row = cur;
+        Q_EMIT q->rowAboutToBeRemoved(row);
+        rows.removeAt(row);
+        contentChanged();
+        Q_EMIT q->rowRemoved(row);
+        cur = rows.isEmpty() ? -1 : qMin(row, int(rows.size()) - 1);
+        bof = rows.isEmpty() || cur == 0;
+        eof = rows.isEmpty();
+        endEdit();
+    }
+
+    bool requireActive()
+    {
+        if (state != State::Inactive)
+            return true;
+        report(Result::failure(QStringLiteral("%1 er ikke åpen.").arg(displayName())));
+        return false;
+    }
+
+    bool requireModifiable()
+    {
+        if (q->canModify())
+            return true;
+        if (readOnly)
+            report(Result::failure(QStringLiteral("%1 er skrivebeskyttet.").arg(displayName())));
+        else
+            report(Result::failure(QStringLiteral("%1 kan ikke endres: det er ingen tabell med "
+                                                  "kolonnen id å skrive til.")
+                                           .arg(displayName())));
+        return false;
+    }
+
+    void rereadFromFirst();
+    bool beginInsert(bool atEnd);
+    int findRow(const QString &fieldList, const QVariant &values);
+
+    void setFieldValue(int index, const QVariant &value)
+    {
+        FieldInfo &f = info(index);
+        if (calcRow >= 0) {
+            if (f.kind != FieldKind::Calculated)
+                throw DatasetError(QStringLiteral("Feltet «%1» kan ikke endres mens beregnede "
+                                                  "felt regnes ut.")
+                                           .arg(f.name));
+            rows[calcRow].calc[f.slot] = DatasetValues::convert(value, f.type, f.name);
+            return;
+        }
+        if (f.kind == FieldKind::Lookup)
+            throw DatasetError(QStringLiteral("Oppslagsfeltet «%1» kan ikke endres.").arg(f.name));
+        if (f.kind == FieldKind::Calculated)
+            throw DatasetError(
+                    QStringLiteral(
+                            "Det beregnede feltet «%1» kan bare settes når feltene regnes ut.")
+                            .arg(f.name));
+        if (state != State::Edit && state != State::Insert)
+            throw DatasetError(QStringLiteral("Kan ikke endre feltet «%1»: %2 er ikke i "
+                                              "redigeringsmodus.")
+                                       .arg(f.name, displayName()));
+        if (!f.writable)
+            throw DatasetError(QStringLiteral("Feltet «%1» kan ikke endres.").arg(f.name));
+        const QVariant v = DatasetValues::convert(value, f.type, f.name);
+        editValues[f.slot] = v;
+        rows[cur].calcValid = false;
+        assigned.setBit(index);
+        modified = true;
+        if (index == idIndex)
+            contentChanged();
+        notifyData(index);
+        notifyRow(cur);
+    }
+};
+
+// ---- construction and settings --------------------------------------------------------------
+
+Dataset::Dataset(Kind kind, QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->q = this;
+    d->kind = kind;
+}
+
+Dataset::~Dataset() = default;
+
+Dataset::Kind Dataset::kind() const
+{
+    return d->kind;
+}
+
+void Dataset::setDatabase(const QSqlDatabase &db)
+{
+    d->connectionName = db.connectionName();
+    d->useDefaultConnection = false;
+    d->tableColumns.clear();
+}
+
+QSqlDatabase Dataset::database() const
+{
+    return d->db();
+}
+
+void Dataset::setTableName(const QString &name)
+{
+    if (d->state != State::Inactive && name != d->tableName)
+        throw DatasetError(QStringLiteral("Tabellnavnet til %1 kan ikke endres mens den er åpen.")
+                                   .arg(d->displayName()));
+    d->tableName = name;
+}
+
+QString Dataset::tableName() const
+{
+    return d->kind == Kind::Table ? d->tableName : d->writeTable;
+}
+
+void Dataset::Private::rereadFromFirst()
+{
+    Private *d = this;
+    Dataset *ds = q;
+    if (d->state == Dataset::State::Inactive)
+        return;
+    if (!ds->checkBrowseMode())
+        return;
+    if (!d->fireBefore(Dataset::BeforeScroll))
+        return;
+    const Result r = d->reread(-1, 0);
+    if (!r) {
+        d->report(r);
+        ds->close();
+        return;
+    }
+    d->notifyData(-1);
+    d->fire(Dataset::AfterScroll);
+}
+
+void Dataset::setFilterSql(const QString &whereFragment)
+{
+    d->filter = whereFragment;
+    if (d->kind == Kind::Table)
+        d->rereadFromFirst();
+}
+
+QString Dataset::filterSql() const
+{
+    return d->filter;
+}
+
+void Dataset::setOrderFields(const QString &orderBy)
+{
+    d->orderFields = orderBy;
+    if (d->kind == Kind::Table)
+        d->rereadFromFirst();
+}
+
+QString Dataset::orderFields() const
+{
+    return d->orderFields;
+}
+
+void Dataset::setSql(const QString &sql)
+{
+    if (d->state != State::Inactive)
+        close();
+    d->sql = sql;
+}
+
+QString Dataset::sql() const
+{
+    return d->kind == Kind::Query ? d->sql : d->selectSql();
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    QString n = name;
+    if (n.startsWith(QLatin1Char(':')))
+        n.remove(0, 1);
+    for (auto &p : d->params) {
+        if (p.first.compare(n, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    }
+    d->params.append({n, value});
+}
+
+QVariant Dataset::param(const QString &name) const
+{
+    QString n = name;
+    if (n.startsWith(QLatin1Char(':')))
+        n.remove(0, 1);
+    for (const auto &p : d->params) {
+        if (p.first.compare(n, Qt::CaseInsensitive) == 0)
+            return p.second;
+    }
+    return QVariant();
+}
+
+void Dataset::clearParams()
+{
+    d->params.clear();
+}
+
+void Dataset::setUpdatingTable(const QString &table)
+{
+    d->updatingTable = table;
+}
+
+QString Dataset::updatingTable() const
+{
+    if (!d->updatingTable.isEmpty())
+        return d->updatingTable;
+    return d->kind == Kind::Table ? d->tableName : firstTableOf(d->sql);
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+Result Dataset::open()
+{
+    if (d->state != State::Inactive)
+        return Result::success();
+    if (d->kind == Kind::Table && d->tableName.isEmpty())
+        return d->report(Result::failure(
+                QStringLiteral("%1 har ikke noe tabellnavn.").arg(d->displayName())));
+    if (d->kind == Kind::Query && d->sql.trimmed().isEmpty())
+        return d->report(
+                Result::failure(QStringLiteral("%1 har ingen SQL-tekst.").arg(d->displayName())));
+    if (!d->fireBefore(BeforeOpen))
+        return Result::failure(QString());
+    const Result r = d->reread(-1, 0);
+    if (!r)
+        return d->report(r);
+    d->setState(State::Browse);
+    d->notifyData(-1);
+    d->fire(AfterOpen);
+    d->fire(AfterScroll);
+    return Result::success();
+}
+
+void Dataset::close()
+{
+    if (d->state == State::Inactive)
+        return;
+    if (!d->fireBefore(BeforeClose))
+        return;
+    Q_EMIT aboutToReset();
+    d->rows.clear();
+    d->cursor.reset();
+    d->contentChanged();
+    d->cur = -1;
+    d->bof = d->eof = true;
+    d->endEdit();
+    Q_EMIT resetDone();
+    d->setState(State::Inactive);
+    d->notifyData(-1);
+    d->fire(AfterClose);
+}
+
+bool Dataset::isActive() const
+{
+    return d->state != State::Inactive;
+}
+
+Result Dataset::refresh()
+{
+    if (d->state == State::Inactive)
+        return open();
+    if (!checkBrowseMode())
+        return Result::failure(QString());
+    if (!d->fireBefore(BeforeRefresh))
+        return Result::failure(QString());
+    const Result r = d->reread(d->idOfRow(d->cur), d->cur);
+    if (!r)
+        return d->report(r);
+    d->notifyData(-1);
+    d->fire(AfterRefresh);
+    return Result::success();
+}
+
+void Dataset::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+bool Dataset::isReadOnly() const
+{
+    return d->readOnly;
+}
+
+bool Dataset::canModify() const
+{
+    return d->state != State::Inactive && !d->readOnly && !d->writeTable.isEmpty() &&
+            d->idIndex >= 0;
+}
+
+Dataset::State Dataset::state() const
+{
+    return d->state;
+}
+
+bool Dataset::isEditing() const
+{
+    return d->state == State::Edit || d->state == State::Insert;
+}
+
+bool Dataset::isModified() const
+{
+    return isEditing() && d->modified;
+}
+
+// ---- navigation ---------------------------------------------------------------------------
+
+void Dataset::first()
+{
+    if (!d->requireActive() || !checkBrowseMode())
+        return;
+    if (!d->fireBefore(BeforeScroll))
+        return;
+    if (d->rows.isEmpty())
+        d->fetch(d->fetchRows);
+    d->bof = true;
+    d->eof = d->rows.isEmpty();
+    d->moveTo(d->rows.isEmpty() ? -1 : 0);
+    d->fire(AfterScroll);
+}
+
+void Dataset::last()
+{
+    if (!d->requireActive() || !checkBrowseMode())
+        return;
+    if (!d->fireBefore(BeforeScroll))
+        return;
+    fetchAll();
+    d->eof = true;
+    d->bof = d->rows.isEmpty();
+    d->moveTo(d->rows.isEmpty() ? -1 : int(d->rows.size()) - 1);
+    d->fire(AfterScroll);
+}
+
+int Dataset::moveBy(int distance)
+{
+    if (!d->requireActive())
+        return 0;
+    if (!checkBrowseMode()) {
+        // The row could not be saved: stay, and let a loop over the rows end.
+        if (distance > 0)
+            d->eof = true;
+        else if (distance < 0)
+            d->bof = true;
+        return 0;
+    }
+    if (!d->fireBefore(BeforeScroll))
+        return 0;
+    int moved = 0;
+    if (distance > 0) {
+        const int target = d->cur + distance;
+        d->fetchUntil(target + 1);
+        const int last = int(d->rows.size()) - 1;
+        const int to = qMin(target, last);
+        moved = to - d->cur;
+        d->eof = target > last;
+        if (moved > 0)
+            d->bof = false;
+        if (moved > 0)
+            d->moveTo(to);
+    } else if (distance < 0) {
+        const int to = qMax(d->cur + distance, 0);
+        moved = to - d->cur;
+        d->bof = d->cur + distance < 0;
+        if (moved < 0)
+            d->eof = false;
+        if (moved < 0)
+            d->moveTo(to);
+    }
+    d->fire(AfterScroll);
+    return moved;
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+bool Dataset::bof() const
+{
+    return d->bof;
+}
+
+bool Dataset::eof() const
+{
+    return d->eof;
+}
+
+bool Dataset::isEmpty() const
+{
+    return d->rows.isEmpty() && !d->cursor;
+}
+
+int Dataset::recNo() const
+{
+    return d->cur + 1;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    if (d->state == State::Inactive || recNo < 1 || recNo == d->cur + 1)
+        return;
+    moveBy(recNo - 1 - d->cur);
+}
+
+int Dataset::recordCount()
+{
+    fetchAll();
+    return int(d->rows.size());
+}
+
+static bool valuesMatch(const QVariant &have, FieldType type, const QVariant &want)
+{
+    if (want.isNull() || !want.isValid())
+        return have.isNull();
+    if (have.isNull())
+        return false;
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float: {
+        bool ok = false;
+        double w = want.toDouble(&ok);
+        if (!ok && want.metaType().id() == QMetaType::QString)
+            ok = DatasetValues::tryParseFloat(want.toString(), &w);
+        return ok && have.toDouble() == w;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        try {
+            return DatasetValues::convert(want, type, QString()) == have;
+        } catch (const ConvertError &) {
+            return false;
+        }
+    }
+    default:
+        return have.toString().compare(want.toString(), Qt::CaseInsensitive) == 0;
+    }
+}
+
+int Dataset::Private::findRow(const QString &fields, const QVariant &values)
+{
+    Private *d = this;
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QList<int> idx;
+    for (const QString &n : names) {
+        const int i = d->indexOf(n.trimmed());
+        if (i < 0)
+            throw DatasetError(QStringLiteral("Feltet «%1» finnes ikke i %2.")
+                                       .arg(n.trimmed(), d->displayName()));
+        idx << i;
+    }
+    QVariantList want;
+    if (idx.size() == 1)
+        want << values;
+    else
+        want = values.toList();
+    if (want.size() != idx.size() || idx.isEmpty())
+        return -1;
+    for (int row = 0;; ++row) {
+        if (row >= d->rows.size()) {
+            if (!d->cursor || d->fetch(d->fetchRows) == 0)
+                return -1;
+        }
+        bool all = true;
+        for (int k = 0; k < idx.size() && all; ++k)
+            all = valuesMatch(d->valueAt(row, idx[k]), d->fields[idx[k]].type, want[k]);
+        if (all)
+            return row;
+    }
+}
+
+bool Dataset::locate(const QString &fields, const QVariant &values)
+{
+    if (d->state == State::Inactive || !checkBrowseMode())
+        return false;
+    const int row = d->findRow(fields, values);
+    if (row < 0)
+        return false;
+    if (!d->fireBefore(BeforeScroll))
+        return false;
+    d->bof = d->eof = false;
+    d->moveTo(row);
+    d->fire(AfterScroll);
+    return true;
+}
+
+QVariant Dataset::lookup(const QString &keyFields, const QVariant &keyValues,
+                         const QString &resultField)
+{
+    if (d->state == State::Inactive)
+        return QVariant();
+    const int result = d->indexOf(resultField);
+    if (result < 0)
+        throw DatasetError(
+                QStringLiteral("Feltet «%1» finnes ikke i %2.").arg(resultField, d->displayName()));
+    const int row = d->findRow(keyFields, keyValues);
+    return row < 0 ? QVariant() : d->valueAt(row, result);
+}
+
+QVariant Dataset::bookmark() const
+{
+    const qint64 id = d->idOfRow(d->cur);
+    return id < 0 ? QVariant() : QVariant(id);
+}
+
+bool Dataset::gotoBookmark(const QVariant &bookmark)
+{
+    if (d->state == State::Inactive || !bookmark.isValid() || bookmark.isNull())
+        return false;
+    if (!checkBrowseMode())
+        return false;
+    const int row = d->rowOfId(bookmark.toLongLong());
+    if (row < 0)
+        return false;
+    if (!d->fireBefore(BeforeScroll))
+        return false;
+    d->bof = d->eof = false;
+    d->moveTo(row);
+    d->fire(AfterScroll);
+    return true;
+}
+
+// ---- editing ------------------------------------------------------------------------------
+
+bool Dataset::Private::beginInsert(bool atEnd)
+{
+    Private *d = this;
+    Dataset *ds = q;
+    if (!d->requireActive() || !ds->checkBrowseMode() || !d->requireModifiable())
+        return false;
+    if (!d->fireBefore(Dataset::BeforeInsert) || !d->fireBefore(Dataset::BeforeScroll))
+        return false;
+    // The handlers may have re-read the rows or moved.
+    if (d->state == Dataset::State::Inactive)
+        return false;
+    if (atEnd)
+        ds->fetchAll();
+    const int pos = atEnd || d->cur < 0 ? int(d->rows.size()) : d->cur;
+    Row r;
+    Q_EMIT ds->rowsAboutToBeInserted(pos, pos);
+    d->rows.insert(pos, r);
+    d->contentChanged();
+    Q_EMIT ds->rowsInserted(pos, pos);
+    d->cur = pos;
+    d->bof = d->eof = false;
+    d->editValues = QList<QVariant>(d->dataCount);
+    d->assigned = QBitArray(d->fields.size());
+    d->modified = false;
+    d->setState(Dataset::State::Insert);
+    try {
+        d->fire(Dataset::OnNewRecord);
+    } catch (const OperationAborted &) {
+        d->dropInsertedRow();
+        d->setState(Dataset::State::Browse);
+        d->notifyData(-1);
+        return false;
+    } catch (...) {
+        d->dropInsertedRow();
+        d->setState(Dataset::State::Browse);
+        d->notifyData(-1);
+        throw;
+    }
+    // Defaults alone do not make the row worth keeping when the user moves away.
+    d->modified = false;
+    d->notifyData(-1);
+    d->fire(Dataset::AfterInsert);
+    d->fire(Dataset::AfterScroll);
+    return true;
+}
+
+bool Dataset::insert()
+{
+    return d->beginInsert(false);
+}
+
+bool Dataset::append()
+{
+    return d->beginInsert(true);
+}
+
+bool Dataset::edit()
+{
+    if (!d->requireActive())
+        return false;
+    if (isEditing())
+        return true;
+    if (d->rows.isEmpty())
+        d->fetch(d->fetchRows);
+    if (d->rows.isEmpty())
+        return insert();
+    if (!d->requireModifiable())
+        return false;
+    if (!d->fireBefore(BeforeEdit))
+        return false;
+    if (d->state != State::Browse || d->cur < 0)
+        return false;
+    QList<QVariant> values(d->dataCount);
+    for (int c = 0; c < d->dataCount; ++c)
+        values[c] = PackedRow::value(d->layout, d->rows[d->cur].packed, c);
+    d->editValues = values;
+    d->assigned = QBitArray(d->fields.size());
+    d->modified = false;
+    d->setState(State::Edit);
+    d->notifyData(-1);
+    d->fire(AfterEdit);
+    return true;
+}
+
+Result Dataset::post()
+{
+    if (!isEditing())
+        return Result::success();
+    if (!d->fireBefore(BeforePost))
+        return Result::failure(QString());
+    if (!isEditing())
+        return Result::success();
+    const Result r = d->writeRow();
+    if (!r)
+        return d->report(r);
+    const int row = d->cur;
+    d->rows[row].packed = PackedRow::pack(d->layout, d->editValues.constData());
+    d->rows[row].calcValid = false;
+    d->endEdit();
+    d->contentChanged();
+    d->setState(State::Browse);
+    d->notifyData(-1);
+    d->notifyRow(row);
+    d->fire(AfterPost);
+    return Result::success();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    if (!d->fireBefore(BeforeCancel))
+        return;
+    if (d->state == State::Insert) {
+        d->dropInsertedRow();
+    } else {
+        d->rows[d->cur].calcValid = false;
+        d->contentChanged();
+        d->notifyRow(d->cur);
+        d->endEdit();
+    }
+    d->setState(State::Browse);
+    d->notifyData(-1);
+    d->fire(AfterCancel);
+}
+
+Result Dataset::deleteRecord()
+{
+    if (!d->requireActive())
+        return Result::failure(QString());
+    if (d->state == State::Insert) {
+        cancel();
+        return Result::success();
+    }
+    if (d->cur < 0)
+        return d->report(Result::failure(
+                QStringLiteral("Det er ingen post å slette i %1.").arg(d->displayName())));
+    if (!d->requireModifiable())
+        return Result::failure(QString());
+    if (!d->fireBefore(BeforeDelete) || !d->fireBefore(BeforeScroll))
+        return Result::failure(QString());
+    if (d->cur < 0 || d->state == State::Inactive)
+        return Result::failure(QString());
+    const qint64 id = d->idOfRow(d->cur);
+    QSqlQuery query(d->db());
+    const QString text = QStringLiteral("DELETE FROM ") + quoteId(d->writeTable) +
+            QStringLiteral(" WHERE ") + quoteId(d->fields[d->idIndex].name) + QStringLiteral("=?");
+    d->queryError = QSqlError();
+    if (!d->execBound(query, text, {id}, false))
+        return d->report(d->writeFailure(d->lastErrorOf(query), text, true));
+    const int row = d->cur;
+    Q_EMIT rowAboutToBeRemoved(row);
+    d->rows.removeAt(row);
+    d->contentChanged();
+    Q_EMIT rowRemoved(row);
+    d->endEdit();
+    if (d->rows.size() <= row && d->cursor)
+        d->fetch(d->fetchRows);
+    d->cur = d->rows.isEmpty() ? -1 : qMin(row, int(d->rows.size()) - 1);
+    d->bof = d->rows.isEmpty() || d->cur == 0;
+    d->eof = d->rows.isEmpty();
+    d->setState(State::Browse);
+    d->notifyData(-1);
+    d->fire(AfterDelete);
+    d->fire(AfterScroll);
+    return Result::success();
+}
+
+bool Dataset::checkBrowseMode()
+{
+    if (!isEditing())
+        return true;
+    if (d->modified)
+        return bool(post());
+    cancel();
+    return !isEditing();
+}
+
+// ---- controls -----------------------------------------------------------------------------
+
+void Dataset::disableControls()
+{
+    if (d->disableCount++ == 0)
+        d->disableState = d->state;
+}
+
+void Dataset::enableControls()
+{
+    if (d->disableCount == 0)
+        return;
+    if (--d->disableCount > 0)
+        return;
+    if (d->disableState != d->state)
+        Q_EMIT stateChanged();
+    if (d->state != State::Inactive) {
+        Q_EMIT dataChanged(-1);
+        Q_EMIT rowChanged(-1);
+    }
+}
+
+bool Dataset::controlsDisabled() const
+{
+    return d->disableCount > 0;
+}
+
+// ---- fields -------------------------------------------------------------------------------
+
+int Dataset::fieldCount() const
+{
+    d->buildExtrasOnly();
+    return int(d->fields.size());
+}
+
+Field Dataset::field(int index)
+{
+    d->buildExtrasOnly();
+    d->info(index);
+    return Field(this, index);
+}
+
+Field Dataset::fieldByName(const QString &name)
+{
+    const Field f = findField(name);
+    if (!f.isValid())
+        throw DatasetError(
+                QStringLiteral("Feltet «%1» finnes ikke i %2.").arg(name, d->displayName()));
+    return f;
+}
+
+Field Dataset::findField(const QString &name)
+{
+    d->buildExtrasOnly();
+    const int i = d->indexOf(name);
+    return i < 0 ? Field() : Field(this, i);
+}
+
+QStringList Dataset::fieldNames() const
+{
+    d->buildExtrasOnly();
+    QStringList names;
+    for (const FieldInfo &f : std::as_const(d->fields))
+        names << f.name;
+    return names;
+}
+
+void Dataset::addCalculatedField(const QString &name, FieldType type, int size)
+{
+    if (d->state != State::Inactive)
+        throw DatasetError(QStringLiteral("Felt kan bare legges til %1 mens den er lukket.")
+                                   .arg(d->displayName()));
+    d->extras.append(
+            {name, type, FieldKind::Calculated, size, QString(), nullptr, QString(), QString()});
+    d->fields.clear();
+    d->dataCount = 0;
+}
+
+void Dataset::addLookupField(const QString &name, const QString &keyField, Dataset *list,
+                             const QString &listKeyField, const QString &listResultField, int size)
+{
+    if (d->state != State::Inactive)
+        throw DatasetError(QStringLiteral("Felt kan bare legges til %1 mens den er lukket.")
+                                   .arg(d->displayName()));
+    d->extras.append({name, FieldType::String, FieldKind::Lookup, size, keyField, list,
+                      listKeyField, listResultField});
+    d->fields.clear();
+    d->dataCount = 0;
+    if (!list)
+        return;
+    // The shown values follow the list: a renamed company shows at once.
+    auto follow = [this]() {
+        d->invalidateCalc();
+        if (d->state != State::Inactive) {
+            d->notifyData(-1);
+            d->notifyRow(-1);
+        }
+    };
+    connect(list, &Dataset::resetDone, this, follow);
+    connect(list, &Dataset::rowChanged, this, follow);
+    connect(list, &Dataset::rowRemoved, this, follow);
+}
+
+void Dataset::setDisplayLabel(const QString &fieldName, const QString &label)
+{
+    d->labels.insert(fieldName.toLower(), label);
+}
+
+void Dataset::setDisplayDecimals(const QString &fieldName, int decimals)
+{
+    d->decimals.insert(fieldName.toLower(), decimals);
+}
+
+// ---- events and errors --------------------------------------------------------------------
+
+void Dataset::setHandler(Event event, Handler handler)
+{
+    if (event < 0 || event >= EventCount)
+        return;
+    d->handlers[event] = std::move(handler);
+    if (event == OnCalcFields)
+        d->invalidateCalc();
+}
+
+void Dataset::abort()
+{
+    throw OperationAborted();
+}
+
+void Dataset::invalidateCalculatedFields()
+{
+    d->invalidateCalc();
+    if (d->state != State::Inactive) {
+        d->notifyData(-1);
+        d->notifyRow(-1);
+    }
+}
+
+void Dataset::setReportErrors(bool report)
+{
+    d->reportErrors = report;
+}
+
+bool Dataset::reportErrors() const
+{
+    return d->reportErrors;
+}
+
+void Dataset::setErrorLogger(void (*logger)(const QString &, const QString &))
+{
+    g_errorLogger = logger;
+}
+
+// ---- fetching and row access ------------------------------------------------------------
+
+void Dataset::setFetchRows(int rows)
+{
+    d->fetchRows = qMax(0, rows);
+}
+
+int Dataset::fetchedCount() const
+{
+    return int(d->rows.size());
+}
+
+bool Dataset::canFetchMore() const
+{
+    return bool(d->cursor);
+}
+
+void Dataset::fetchMore()
+{
+    d->fetch(d->fetchRows);
+}
+
+void Dataset::fetchAll()
+{
+    d->fetch(0);
+}
+
+int Dataset::currentRow() const
+{
+    return d->cur;
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex)
+{
+    return d->valueAt(row, fieldIndex);
+}
+
+QString Dataset::displayTextAt(int row, int fieldIndex)
+{
+    if (fieldIndex < 0 || fieldIndex >= d->fields.size())
+        return QString();
+    const FieldInfo &f = d->fields[fieldIndex];
+    return DatasetValues::displayText(d->valueAt(row, fieldIndex), f.type,
+                                      d->decimals.value(f.name.toLower(), -1));
+}
+
+qint64 Dataset::idAt(int row) const
+{
+    return d->idOfRow(row);
+}
+
+// ---- Field --------------------------------------------------------------------------------
+
+QString Field::name() const
+{
+    return m_dataset->d->info(m_index).name;
+}
+
+FieldType Field::type() const
+{
+    return m_dataset->d->info(m_index).type;
+}
+
+FieldKind Field::kind() const
+{
+    return m_dataset->d->info(m_index).kind;
+}
+
+int Field::size() const
+{
+    return m_dataset->d->info(m_index).size;
+}
+
+bool Field::isRequired() const
+{
+    return m_dataset->d->info(m_index).required;
+}
+
+bool Field::isReadOnly() const
+{
+    const auto &f = m_dataset->d->info(m_index);
+    return f.kind != FieldKind::Data || !f.writable;
+}
+
+QString Field::displayLabel() const
+{
+    const auto &f = m_dataset->d->info(m_index);
+    return m_dataset->d->labels.value(f.name.toLower(), f.name);
+}
+
+QVariant Field::value() const
+{
+    m_dataset->d->info(m_index);
+    return m_dataset->d->valueAt(m_dataset->d->activeRow(), m_index);
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_dataset->d->setFieldValue(m_index, value);
+}
+
+QVariant Field::oldValue() const
+{
+    auto *d = m_dataset->d.get();
+    const auto &f = d->info(m_index);
+    if (f.kind == FieldKind::Data &&
+        (d->state == Dataset::State::Edit || d->state == Dataset::State::Insert) && d->calcRow < 0)
+        return PackedRow::value(d->layout, d->rows[d->cur].packed, f.slot);
+    return value();
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+void Field::clear()
+{
+    setValue(QVariant());
+}
+
+QString Field::asString() const
+{
+    return DatasetValues::toText(value(), type());
+}
+
+void Field::setAsString(const QString &text)
+{
+    setValue(text);
+}
+
+int Field::asInteger() const
+{
+    return int(DatasetValues::toLargeInt(value(), type(), name()));
+}
+
+void Field::setAsInteger(int value)
+{
+    setValue(value);
+}
+
+qint64 Field::asLargeInt() const
+{
+    return DatasetValues::toLargeInt(value(), type(), name());
+}
+
+void Field::setAsLargeInt(qint64 value)
+{
+    setValue(value);
+}
+
+double Field::asFloat() const
+{
+    return DatasetValues::toFloat(value(), type(), name());
+}
+
+void Field::setAsFloat(double value)
+{
+    setValue(value);
+}
+
+QDateTime Field::asDateTime() const
+{
+    return DatasetValues::toDateTime(value(), type(), name());
+}
+
+void Field::setAsDateTime(const QDateTime &value)
+{
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
+
+QDate Field::asDate() const
+{
+    return asDateTime().date();
+}
+
+void Field::setAsDate(const QDate &value)
+{
+    setValue(value.isValid() ? QVariant(value) : QVariant());
+}
+
+bool Field::asBoolean() const
+{
+    return DatasetValues::toBoolean(value(), type());
+}
+
+void Field::setAsBoolean(bool value)
+{
+    if (type() == FieldType::String || type() == FieldType::Memo)
+        setValue(value ? QStringLiteral("1") : QStringLiteral("0"));
+    else
+        setValue(value ? 1 : 0);
+}
+
+QByteArray Field::asBytes() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QByteArray();
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return asString().toUtf8();
+}
+
+void Field::setAsBytes(const QByteArray &bytes)
+{
+    if (type() == FieldType::Blob)
+        setValue(bytes);
+    else
+        setValue(QString::fromUtf8(bytes));
+}
+
+QString Field::displayText() const
+{
+    auto *d = m_dataset->d.get();
+    const auto &f = d->info(m_index);
+    return DatasetValues::displayText(value(), f.type, d->decimals.value(f.name.toLower(), -1));
+}
+
+Result Field::loadFromFile(const QString &path)
+{
+    QByteArray bytes;
+    const Result r = DatasetValues::readFile(path, &bytes);
+    if (!r)
+        return r;
+    if (type() == FieldType::Blob)
+        setValue(bytes);
+    else
+        setValue(DatasetValues::decodeText(bytes));
+    return Result::success();
+}
+
+Result Field::saveToFile(const QString &path) const
+{
+    const QVariant v = value();
+    const QByteArray bytes =
+            v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : asString().toUtf8();
+    return DatasetValues::writeFile(path, bytes);
+}
+
+ConvertError::ConvertError(const QString &message) : std::runtime_error(message.toStdString()) { }
+
+DatasetError::DatasetError(const QString &message) : std::runtime_error(message.toStdString()) { }

@@ -1,0 +1,234 @@
+#pragma once
+
+// The dataset layer: a table or query whose rows are cached on the client, with a current
+// row, edit states, typed fields and events, over a QtSql connection.
+//
+// Usage, as the data module and the windows write it:
+//
+//     OrderTable = new Dataset(Dataset::Kind::Table, this);
+//     OrderTable->setObjectName(QStringLiteral("OrderTable"));
+//     OrderTable->setDatabase(MyConnection);
+//     OrderTable->setTableName(QStringLiteral("orders"));
+//     OrderTable->setFilterSql(QStringLiteral("status<>'Ferdig'"));    // WHERE fragment
+//     OrderTable->setOrderFields(QStringLiteral("id"));
+//     OrderTable->addLookupField(QStringLiteral("companyname"), QStringLiteral("companyid"),
+//                                CompanyQS, QStringLiteral("id"),
+//                                QStringLiteral("companyname"), 80);
+//     OrderTable->setHandler(Dataset::OnNewRecord, [](Dataset &ds) {
+//         ds.fieldByName(QStringLiteral("status")).setAsString(QStringLiteral("Ikke startet"));
+//     });
+//     OrderTable->setHandler(Dataset::BeforeDelete, [](Dataset &) {
+//         if (!Prompt::askYesNo(QStringLiteral("Vil du slette denne posten?"), false))
+//             Dataset::abort(); // stops the delete, shows nothing
+//     });
+//     OrderTable->open();
+//
+//     OrderTable->edit();                                      // Edit; set field; Post
+//     OrderTable->fieldByName(QStringLiteral("status")).setAsString(QStringLiteral("Utsatt"));
+//     if (!OrderTable->post()) return; // the message has been shown, the row is still in Edit
+//
+//     ItemsQuery->setSql(QStringLiteral("SELECT * FROM items WHERE orderid=:id"));
+//     ItemsQuery->setParam(QStringLiteral("id"), CurrentOrderId);
+//     ItemsQuery->open();
+//
+// Tables are read as "SELECT * FROM `table` WHERE (filter) ORDER BY orderFields"; a query
+// writes to its updating table (by default the first table after FROM). Writes are keyed on
+// the `id` column: only the columns assigned since Insert, or changed since Edit, are
+// written (so server defaults apply), every value is bound, and the written row is read
+// back (new id, defaults, timestamps). Failures of open, refresh, post and delete are shown
+// through Prompt (unless setReportErrors(false)) and returned as a Result; the row keeps
+// its state and everything typed.
+//
+// Before-handlers stop their operation silently with Dataset::abort() (the operation
+// returns false or a failed Result with an empty message). Other exceptions a handler throws
+// leave the dataset consistent and pass on to the caller.
+//
+// Rows are fetched in batches as they are needed (navigation, grids through DatasetModel);
+// last(), recordCount(), locate() and look-ups fetch the rest.
+
+#include "platform/Field.h"
+#include "platform/Result.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Table, Query };
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum Event {
+        BeforeOpen,
+        AfterOpen,
+        BeforeClose,
+        AfterClose,
+        BeforeInsert,
+        OnNewRecord,
+        AfterInsert,
+        BeforeEdit,
+        AfterEdit,
+        BeforePost,
+        AfterPost,
+        BeforeCancel,
+        AfterCancel,
+        BeforeDelete,
+        AfterDelete,
+        BeforeScroll,
+        AfterScroll,
+        BeforeRefresh,
+        AfterRefresh,
+        OnCalcFields,
+        EventCount
+    };
+    using Handler = std::function<void(Dataset &)>;
+
+    explicit Dataset(Kind kind, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    Kind kind() const;
+    // The connection; by default Qt's default connection.
+    void setDatabase(const QSqlDatabase &db);
+    QSqlDatabase database() const;
+
+    // Table kind. The table name can only change while the dataset is closed. Setting the
+    // filter or the order fields on an open table reads its rows again from the first.
+    void setTableName(const QString &name);
+    QString tableName() const;
+    void setFilterSql(const QString &whereFragment);
+    QString filterSql() const;
+    void setOrderFields(const QString &orderBy);
+    QString orderFields() const;
+
+    // Query kind. New SQL closes an open query (reopen it); parameters are ":name"
+    // placeholders, always bound.
+    void setSql(const QString &sql);
+    QString sql() const;
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    void clearParams();
+    // The table that posts and deletes write to; empty: the first table after FROM.
+    void setUpdatingTable(const QString &table);
+    QString updatingTable() const;
+
+    // Opening and reading.
+    Result open();
+    void close();
+    bool isActive() const;
+    // Reads the rows again, keeping the current row (by id) and the read-only flag. A
+    // pending edit is posted first. A closed dataset is opened.
+    Result refresh();
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    bool canModify() const; // open, not read-only, and with a table to write to
+
+    State state() const;
+    bool isEditing() const; // Edit or Insert
+    bool isModified() const; // a field was assigned since Edit or Insert began
+
+    // Navigation. A pending edit is posted first (or cancelled when nothing was assigned);
+    // when that post fails, the row stays where it is, in edit, and eof()/bof() become true
+    // so that a loop over the rows ends.
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool bof() const;
+    bool eof() const;
+    bool isEmpty() const;
+    int recNo() const; // 1-based; 0 when there is no row
+    void setRecNo(int recNo);
+    int recordCount(); // every row (fetches the rest)
+
+    // Whole value, case-insensitive. Several fields are separated by ";" with the values
+    // given as a QVariantList. Moves to the first match; false leaves the row as it was.
+    bool locate(const QString &fields, const QVariant &values);
+    // The result field of the first matching row, without moving; null when none.
+    QVariant lookup(const QString &keyFields, const QVariant &keyValues,
+                    const QString &resultField);
+    // Bookmarks are row ids.
+    QVariant bookmark() const;
+    bool gotoBookmark(const QVariant &bookmark);
+
+    // Editing. insert() adds the row before the current one, append() after the last one.
+    bool insert();
+    bool append();
+    bool edit(); // on an empty dataset: insert()
+    Result post();
+    void cancel();
+    Result deleteRecord();
+    // Posts a pending edit that assigned something, cancels one that did not.
+    bool checkBrowseMode();
+
+    // Nested: data sources hear nothing while disabled; the last enableControls() tells
+    // them about the state and rows as they are then.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // Fields. Columns of the rows come first, then calculated and look-up fields in the
+    // order they were added. Added fields stay through reopening.
+    int fieldCount() const;
+    Field field(int index);
+    Field fieldByName(const QString &name); // throws DatasetError when there is none
+    Field findField(const QString &name); // an invalid Field when there is none
+    QStringList fieldNames() const;
+    void addCalculatedField(const QString &name, FieldType type, int size = 0);
+    void addLookupField(const QString &name, const QString &keyField, Dataset *list,
+                        const QString &listKeyField, const QString &listResultField, int size = 0);
+    // Presentation, by field name, also before the dataset is opened.
+    void setDisplayLabel(const QString &fieldName, const QString &label);
+    void setDisplayDecimals(const QString &fieldName, int decimals);
+
+    // Events. One handler per event; an empty function removes it.
+    void setHandler(Event event, Handler handler);
+    // Called by a Before-handler: stops the operation without a message.
+    [[noreturn]] static void abort();
+    // Asks the OnCalcFields handler again for every row (values it reads elsewhere changed).
+    void invalidateCalculatedFields();
+
+    // Failures of open, refresh, post and delete are shown through Prompt as well as
+    // returned; switch off where the caller shows its own message.
+    void setReportErrors(bool report);
+    bool reportErrors() const;
+    // Receives the message and technical detail of every failure (the program's log).
+    static void setErrorLogger(void (*logger)(const QString &message, const QString &detail));
+
+    // Incremental fetching, for grids.
+    void setFetchRows(int rows); // rows per batch, 0: everything at once
+    int fetchedCount() const;
+    bool canFetchMore() const;
+    void fetchMore();
+    void fetchAll();
+    // Reading any fetched row without moving (0-based rows).
+    int currentRow() const; // -1 when there is no row
+    QVariant valueAt(int row, int fieldIndex);
+    QString displayTextAt(int row, int fieldIndex);
+    qint64 idAt(int row) const;
+
+Q_SIGNALS:
+    // For data sources (quiet while controls are disabled).
+    void stateChanged();
+    void dataChanged(int fieldIndex); // -1: the current row, or all rows, changed
+    void rowChanged(int row);
+    // For models (always sent, so a model's rows never disagree with the dataset's).
+    void aboutToReset();
+    void resetDone();
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void fieldsChanged(); // the field list changed (reopened with other columns)
+
+private:
+    friend class Field;
+    struct Private;
+    std::unique_ptr<Private> d;
+};

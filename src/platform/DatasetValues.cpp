@@ -1,0 +1,438 @@
+#include "platform/DatasetValues.h"
+
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+bool isIntegral(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+}
+
+bool isText(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray;
+}
+
+QString textOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.toString();
+}
+
+[[noreturn]] void notInteger(const QString &text)
+{
+    throw ConvertError(QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(text));
+}
+
+[[noreturn]] void notNumber(const QString &text)
+{
+    throw ConvertError(QStringLiteral("'%1' er ikke et gyldig tall.").arg(text));
+}
+
+[[noreturn]] void notDate(const QString &text)
+{
+    throw ConvertError(QStringLiteral("'%1' er ikke en gyldig dato.").arg(text));
+}
+
+[[noreturn]] void wrongType(const QString &fieldName, const QString &what)
+{
+    throw ConvertError(QStringLiteral("Feltet «%1» kan ikke brukes som %2.").arg(fieldName, what));
+}
+
+qint64 parseInteger(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        notInteger(text);
+    return v;
+}
+
+bool allDigits(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+QTime parseTime(const QString &text, bool *ok)
+{
+    *ok = true;
+    if (text.isEmpty())
+        return QTime(0, 0);
+    QString t = text;
+    const int dot = t.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        t = t.left(dot); // fractions of seconds
+    const QStringList parts = t.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3) {
+        *ok = false;
+        return QTime();
+    }
+    for (const QString &p : parts) {
+        if (!allDigits(p)) {
+            *ok = false;
+            return QTime();
+        }
+    }
+    const QTime time(parts[0].toInt(), parts[1].toInt(), parts.size() > 2 ? parts[2].toInt() : 0);
+    *ok = time.isValid();
+    return time;
+}
+
+} // namespace
+
+namespace DatasetValues {
+
+QString dateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString dateTimeText(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    if (dateTime.time() == QTime(0, 0))
+        return dateText(dateTime.date());
+    return dateText(dateTime.date()) + QLatin1Char(' ') +
+            dateTime.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QDateTime parseDateTime(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDateTime();
+    QString timePart;
+    int sep = t.indexOf(QLatin1Char(' '));
+    if (sep < 0)
+        sep = t.indexOf(QLatin1Char('T'));
+    if (sep >= 0) {
+        timePart = t.mid(sep + 1).trimmed();
+        t = t.left(sep);
+    }
+    QStringList parts;
+    bool yearFirst = false;
+    if (t.contains(QLatin1Char('-'))) {
+        parts = t.split(QLatin1Char('-'));
+        yearFirst = true;
+    } else {
+        parts = t.split(QLatin1Char('.'));
+        yearFirst = !parts.isEmpty() && parts[0].size() == 4;
+    }
+    if (parts.size() != 3)
+        return QDateTime();
+    for (const QString &p : std::as_const(parts)) {
+        if (!allDigits(p))
+            return QDateTime();
+    }
+    int year = (yearFirst ? parts[0] : parts[2]).toInt();
+    const int month = parts[1].toInt();
+    const int day = (yearFirst ? parts[2] : parts[0]).toInt();
+    if (!yearFirst && parts[2].size() <= 2)
+        year += 2000;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return QDateTime();
+    bool ok = false;
+    const QTime time = parseTime(timePart, &ok);
+    if (!ok)
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+bool tryParseFloat(const QString &text, double *value)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok && value)
+        *value = d;
+    return ok;
+}
+
+QVariant convert(const QVariant &value, FieldType type, const QString &fieldName)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int id = value.metaType().id();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        if (id == QMetaType::QString)
+            return value;
+        if (id == QMetaType::QDate)
+            return dateText(value.toDate());
+        if (id == QMetaType::QDateTime)
+            return dateTimeText(value.toDateTime());
+        if (isFloating(value))
+            return QString::number(value.toDouble(), 'g', 15);
+        return textOf(value);
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+        qint64 v = 0;
+        if (isIntegral(value)) {
+            v = value.toLongLong();
+        } else if (isFloating(value)) {
+            v = qRound64(value.toDouble());
+        } else if (id == QMetaType::Bool) {
+            v = value.toBool() ? 1 : 0;
+        } else if (isText(value)) {
+            const QString t = textOf(value);
+            if (t.trimmed().isEmpty())
+                return QVariant();
+            v = parseInteger(t);
+        } else {
+            wrongType(fieldName, QStringLiteral("heltall"));
+        }
+        if (type == FieldType::Integer)
+            return QVariant(int(v));
+        return QVariant(v);
+    }
+    case FieldType::Float: {
+        if (isIntegral(value) || isFloating(value))
+            return QVariant(value.toDouble());
+        if (id == QMetaType::Bool)
+            return QVariant(value.toBool() ? 1.0 : 0.0);
+        if (isText(value)) {
+            const QString t = textOf(value);
+            if (t.trimmed().isEmpty())
+                return QVariant();
+            double d = 0;
+            if (!tryParseFloat(t, &d))
+                notNumber(t);
+            return QVariant(d);
+        }
+        wrongType(fieldName, QStringLiteral("tall"));
+    }
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        QDateTime dt;
+        if (id == QMetaType::QDateTime) {
+            dt = value.toDateTime();
+        } else if (id == QMetaType::QDate) {
+            dt = QDateTime(value.toDate(), QTime(0, 0));
+        } else if (id == QMetaType::QTime) {
+            if (type == FieldType::Time)
+                return value.toTime().isValid() ? value : QVariant();
+            wrongType(fieldName, QStringLiteral("dato"));
+        } else if (isText(value)) {
+            const QString t = textOf(value);
+            if (t.trimmed().isEmpty())
+                return QVariant();
+            if (type == FieldType::Time) {
+                bool ok = false;
+                const QTime time = parseTime(t.trimmed(), &ok);
+                if (!ok)
+                    throw ConvertError(
+                            QStringLiteral("'%1' er ikke et gyldig klokkeslett.").arg(t));
+                return QVariant(time);
+            }
+            dt = parseDateTime(t);
+            if (!dt.isValid())
+                notDate(t);
+        } else {
+            wrongType(fieldName, QStringLiteral("dato"));
+        }
+        if (!dt.isValid())
+            return QVariant();
+        if (type == FieldType::Date)
+            return QVariant(dt.date());
+        if (type == FieldType::Time)
+            return QVariant(dt.time());
+        return QVariant(dt);
+    }
+    case FieldType::Blob:
+        if (id == QMetaType::QByteArray)
+            return value;
+        return QVariant(textOf(value).toUtf8());
+    case FieldType::Unknown:
+        break;
+    }
+    return value;
+}
+
+QString toText(const QVariant &value, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (type) {
+    case FieldType::Date:
+        return dateText(value.toDate());
+    case FieldType::DateTime:
+        return dateTimeText(value.toDateTime());
+    case FieldType::Time:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case FieldType::Float:
+        return QString::number(value.toDouble(), 'g', 15);
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return QString::number(value.toLongLong());
+    default:
+        return textOf(value);
+    }
+}
+
+qint64 toLargeInt(const QVariant &value, FieldType type, const QString &fieldName)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+        return value.toLongLong();
+    case FieldType::Float:
+        return qRound64(value.toDouble());
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown:
+        return parseInteger(textOf(value));
+    default:
+        wrongType(fieldName, QStringLiteral("heltall"));
+    }
+}
+
+double toFloat(const QVariant &value, FieldType type, const QString &fieldName)
+{
+    if (!value.isValid() || value.isNull())
+        return 0.0;
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+        return value.toDouble();
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Unknown: {
+        const QString t = textOf(value);
+        double d = 0;
+        if (!tryParseFloat(t, &d))
+            notNumber(t);
+        return d;
+    }
+    default:
+        wrongType(fieldName, QStringLiteral("tall"));
+    }
+}
+
+QDateTime toDateTime(const QVariant &value, FieldType type, const QString &fieldName)
+{
+    if (!value.isValid() || value.isNull())
+        return QDateTime();
+    switch (type) {
+    case FieldType::Date:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case FieldType::DateTime:
+        return value.toDateTime();
+    case FieldType::Time:
+        return QDateTime(QDate(1899, 12, 30), value.toTime());
+    case FieldType::String:
+    case FieldType::Memo: {
+        const QString t = textOf(value);
+        if (t.trimmed().isEmpty())
+            return QDateTime();
+        const QDateTime dt = parseDateTime(t);
+        if (!dt.isValid())
+            notDate(t);
+        return dt;
+    }
+    default:
+        wrongType(fieldName, QStringLiteral("dato"));
+    }
+}
+
+bool toBoolean(const QVariant &value, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+        return value.toDouble() != 0.0;
+    default: {
+        const QString t = textOf(value).trimmed();
+        if (t.isEmpty())
+            return false;
+        return QStringLiteral("TtYyJj1").contains(t.at(0));
+    }
+    }
+}
+
+QString displayText(const QVariant &value, FieldType type, int decimals)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (type == FieldType::Float && decimals >= 0)
+        return QString::number(value.toDouble(), 'f', decimals);
+    return toText(value, type);
+}
+
+Result readFile(const QString &path, QByteArray *bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Result::failure(
+                QStringLiteral("Kan ikke åpne filen %1: %2").arg(path, f.errorString()),
+                f.errorString());
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Result::failure(
+                QStringLiteral("Kan ikke lese filen %1: %2").arg(path, f.errorString()),
+                f.errorString());
+    return Result::success();
+}
+
+Result writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return Result::failure(
+                QStringLiteral("Kan ikke skrive filen %1: %2").arg(path, f.errorString()),
+                f.errorString());
+    return Result::success();
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    return TextEncoding::decodeUtf8OrWindows1252(bytes);
+}
+
+} // namespace DatasetValues

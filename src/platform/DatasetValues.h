@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Field.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// Value conversions of the dataset layer: how a field of each type reads and writes as text,
+// number and date, in the system's own forms (day.month.year, "." or "," as decimal mark on
+// input), never after the machine's locale.
+namespace DatasetValues {
+
+// The value as the field's type stores it; null for empty text in a non-text field.
+// Throws ConvertError when it cannot be converted.
+QVariant convert(const QVariant &value, FieldType type, const QString &fieldName);
+
+QString toText(const QVariant &value, FieldType type);
+qint64 toLargeInt(const QVariant &value, FieldType type, const QString &fieldName);
+double toFloat(const QVariant &value, FieldType type, const QString &fieldName);
+QDateTime toDateTime(const QVariant &value, FieldType type, const QString &fieldName);
+bool toBoolean(const QVariant &value, FieldType type);
+QString displayText(const QVariant &value, FieldType type, int decimals);
+
+bool tryParseFloat(const QString &text, double *value);
+// Day.month.year (two-digit years are 20xx), year-month-day or year.month.day, each with an
+// optional time; invalid when the text is none of these.
+QDateTime parseDateTime(const QString &text);
+QString dateText(const QDate &date); // dd.MM.yyyy
+QString dateTimeText(const QDateTime &dateTime); // the time left out at midnight
+
+Result readFile(const QString &path, QByteArray *bytes);
+Result writeFile(const QString &path, const QByteArray &bytes);
+QString decodeText(const QByteArray &bytes);
+
+} // namespace DatasetValues

@@ -1,0 +1,196 @@
+#include "platform/DbConnection.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <mysql.h>
+
+namespace {
+
+// A dead server should not freeze the program for minutes at log-on.
+const int connectTimeoutSeconds = 15;
+
+struct ServerAddress
+{
+    QString host;
+    int port = -1;
+    QString socket;
+};
+
+ServerAddress parseServer(const QString &server)
+{
+    ServerAddress a;
+    const QString s = server.trimmed();
+    if (s.startsWith(QLatin1Char('/'))) {
+        a.host = QStringLiteral("localhost");
+        a.socket = s;
+        return a;
+    }
+    QString host = s;
+    QString port;
+    if (s.startsWith(QLatin1Char('['))) {
+        const int close = s.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            host = s.mid(1, close - 1);
+            if (s.mid(close + 1).startsWith(QLatin1Char(':')))
+                port = s.mid(close + 2);
+        }
+    } else if (s.count(QLatin1Char(':')) == 1) {
+        const int colon = s.indexOf(QLatin1Char(':'));
+        host = s.left(colon);
+        port = s.mid(colon + 1);
+    }
+    a.host = host.isEmpty() ? QStringLiteral("localhost") : host;
+    bool ok = false;
+    const int p = port.toInt(&ok);
+    if (ok && p > 0 && p < 65536)
+        a.port = p;
+    return a;
+}
+
+MYSQL *nativeHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || !v.constData())
+        return nullptr;
+    const char *name = v.typeName();
+    if (qstrcmp(name, "MYSQL*") != 0 && qstrcmp(name, "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<MYSQL *const *>(v.constData());
+}
+
+QString serverText(const QSqlError &e)
+{
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.text().trimmed() : t;
+}
+
+} // namespace
+
+namespace DbConnection {
+
+QString sessionSqlMode()
+{
+    // Deliberately short: no STRICT_*, NO_ZERO_DATE, NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY,
+    // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, and nothing MySQL 8 has removed.
+    return QStringLiteral("NO_ENGINE_SUBSTITUTION");
+}
+
+bool setMultiStatements(const QSqlDatabase &db, bool enabled)
+{
+    MYSQL *h = nativeHandle(db);
+    if (!h)
+        return false;
+    return mysql_set_server_option(h,
+                                   enabled ? MYSQL_OPTION_MULTI_STATEMENTS_ON
+                                           : MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0;
+}
+
+Result prepareSession(const QSqlDatabase &db)
+{
+    MYSQL *h = nativeHandle(db);
+    if (!h)
+        return Result::failure(
+                QStringLiteral("Databaseforbindelsen er ikke en MySQL-forbindelse."));
+    // Through the client library, so its own idea of the character set follows the server's.
+    if (mysql_set_character_set(h, "utf8mb4") != 0) {
+        const QString err = QString::fromUtf8(mysql_error(h));
+        return Result::failure(
+                QStringLiteral("Kan ikke sette tegnsettet utf8mb4 på databaseforbindelsen: ") + err,
+                err);
+    }
+    QSqlQuery q(db);
+    const QString modeSql = QStringLiteral("SET SESSION sql_mode='%1'").arg(sessionSqlMode());
+    if (!q.exec(modeSql)) {
+        const QString err = serverText(q.lastError());
+        return Result::failure(QStringLiteral("Kan ikke sette sql_mode på databaseforbindelsen: ") +
+                                       err,
+                               modeSql + QLatin1Char('\n') + err);
+    }
+    if (!setMultiStatements(db, false)) {
+        const QString err = QString::fromUtf8(mysql_error(h));
+        return Result::failure(QStringLiteral("Kan ikke slå av flere setninger per spørring på "
+                                              "databaseforbindelsen: ") +
+                                       err,
+                               err);
+    }
+    return Result::success();
+}
+
+Result open(const QString &connectionName, const Settings &settings)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+            ? QSqlDatabase::database(connectionName, false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    if (!db.isValid())
+        return Result::failure(QStringLiteral("MySQL-driveren for Qt (QMYSQL) er ikke installert."),
+                               db.lastError().text());
+    if (db.isOpen())
+        db.close();
+
+    const ServerAddress a = parseServer(settings.server);
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    QStringList options;
+    options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds);
+    if (!a.socket.isEmpty())
+        options << QStringLiteral("UNIX_SOCKET=") + a.socket;
+    if (settings.compress)
+        options << QStringLiteral("CLIENT_COMPRESS");
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+
+    if (!db.open()) {
+        const QString err = serverText(db.lastError());
+        return Result::failure(QStringLiteral("Kan ikke koble til databaseserveren %1: %2")
+                                       .arg(settings.server.trimmed(), err),
+                               err);
+    }
+    const Result r = prepareSession(db);
+    if (!r)
+        db.close();
+    return r;
+}
+
+bool isConnectionLost(const QSqlError &error)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, CR_CONN_UNKNOW_PROTOCOL
+    // aside; the server's own "connection was killed" and inactivity disconnects.
+    static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"),
+                                      QStringLiteral("2055"), QStringLiteral("1927"),
+                                      QStringLiteral("4031")};
+    return codes.contains(error.nativeErrorCode());
+}
+
+Result reconnect(const QSqlDatabase &db)
+{
+    MYSQL *h = nativeHandle(db);
+    if (!h || !db.isOpen())
+        return Result::failure(QStringLiteral("Det er ingen forbindelse til databasen."));
+    // The client library reconnects in place on a ping when it may; it is only allowed
+    // here, where the session is prepared again right after, never behind our back.
+    my_bool on = 1;
+    mysql_options(h, MYSQL_OPT_RECONNECT, &on);
+    const int rc = mysql_ping(h);
+    my_bool off = 0;
+    mysql_options(h, MYSQL_OPT_RECONNECT, &off);
+    if (rc != 0) {
+        const QString err = QString::fromUtf8(mysql_error(h));
+        return Result::failure(
+                QStringLiteral("Forbindelsen til databasen er brutt og kan ikke gjenopprettes: ") +
+                        err,
+                err);
+    }
+    return prepareSession(db);
+}
+
+} // namespace DbConnection

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlError;
+
+// Opening and keeping the business database connection (QMYSQL). Every connection the
+// program opens goes through open(), so each session runs with the same settings: utf8mb4,
+// an explicit sql_mode that MySQL 8 and MariaDB both accept (zero dates allowed, no strict
+// mode, no ONLY_FULL_GROUP_BY, backslash escapes and plain double quotes as MySQL's
+// defaults give them), and multi-statements refused, so one statement text can never
+// carry a second one.
+namespace DbConnection {
+
+struct Settings
+{
+    // A host name, "host:port", "[ipv6]:port", or the path of a unix socket ("/...").
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+    bool compress = false; // protocol compression, for slow lines
+};
+
+// Opens (or re-opens) the named QMYSQL connection and prepares its session. On failure the
+// connection stays registered but closed, and the Result carries the server's error text.
+Result open(const QString &connectionName, const Settings &settings);
+
+// The session set-up open() runs after connecting; also run after a reconnect.
+Result prepareSession(const QSqlDatabase &db);
+
+// The sql_mode every session gets.
+QString sessionSqlMode();
+
+// Whether the error says the connection itself is gone (server restarted, connection
+// killed, network down), as opposed to an error in the statement.
+bool isConnectionLost(const QSqlError &error);
+
+// Reconnects a connection whose server went away, on the same driver handle (queries and
+// results that hold the connection stay valid), and prepares the new session.
+Result reconnect(const QSqlDatabase &db);
+
+// Switches multi-statements on the connection on or off; false when the driver has no
+// native MySQL handle.
+bool setMultiStatements(const QSqlDatabase &db, bool enabled);
+
+} // namespace DbConnection

@@ -1,0 +1,504 @@
+#include "platform/ui/DbControls.h"
+
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
+#include "platform/Prompt.h"
+
+// ---- DbFieldLink ------------------------------------------------------------------------------
+
+DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control) { }
+
+void DbFieldLink::setDataSource(DataSource *source)
+{
+    m_source = source;
+    connectSource();
+    Q_EMIT refreshNeeded();
+}
+
+DataSource *DbFieldLink::dataSource() const
+{
+    return m_source;
+}
+
+void DbFieldLink::setFieldName(const QString &fieldName)
+{
+    m_fieldName = fieldName;
+    Q_EMIT refreshNeeded();
+}
+
+QString DbFieldLink::fieldName() const
+{
+    return m_fieldName;
+}
+
+void DbFieldLink::connectSource()
+{
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (!m_source)
+        return;
+    auto refresh = [this]() {
+        if (!m_writing)
+            Q_EMIT refreshNeeded();
+    };
+    m_connections << connect(m_source, &DataSource::stateChanged, this, refresh);
+    m_connections << connect(m_source, &DataSource::datasetChanged, this, refresh);
+    m_connections << connect(m_source, &DataSource::dataChanged, this, &DbFieldLink::onDataChanged);
+}
+
+void DbFieldLink::onDataChanged(const Field &changed)
+{
+    if (m_writing)
+        return;
+    if (!changed.isValid()) {
+        Q_EMIT refreshNeeded();
+        return;
+    }
+    const Field own = field();
+    // Look-up and calculated fields follow other fields of the row.
+    if (!own.isValid() || own.index() == changed.index() || own.kind() != FieldKind::Data)
+        Q_EMIT refreshNeeded();
+}
+
+Field DbFieldLink::field() const
+{
+    if (!m_source || !m_source->dataset() || m_fieldName.isEmpty())
+        return Field();
+    Dataset *ds = m_source->dataset();
+    if (!ds->isActive())
+        return Field();
+    return ds->findField(m_fieldName);
+}
+
+bool DbFieldLink::canChange() const
+{
+    const Field f = field();
+    if (!f.isValid() || f.isReadOnly())
+        return false;
+    Dataset *ds = f.dataset();
+    return ds->canModify() && (ds->isEditing() || m_source->autoEdit());
+}
+
+bool DbFieldLink::beginEdit()
+{
+    if (!canChange())
+        return false;
+    Dataset *ds = field().dataset();
+    if (ds->isEditing())
+        return true;
+    // The control keeps what the user typed while the dataset announces its new state.
+    m_writing = true;
+    const bool ok = ds->edit();
+    m_writing = false;
+    return ok && ds->isEditing();
+}
+
+bool DbFieldLink::write(const QVariant &value)
+{
+    if (!beginEdit())
+        return false;
+    m_writing = true;
+    try {
+        field().setValue(value);
+    } catch (const ConvertError &e) {
+        m_writing = false;
+        Prompt::error(e.message());
+        return false;
+    } catch (const DatasetError &e) {
+        m_writing = false;
+        Prompt::error(e.message());
+        return false;
+    }
+    m_writing = false;
+    return true;
+}
+
+// ---- DbEdit -------------------------------------------------------------------------------------
+
+DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
+{
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, &DbEdit::reportPending);
+    refresh();
+}
+
+DbEdit::DbEdit(DataSource *source, const QString &fieldName, QWidget *parent) : DbEdit(parent)
+{
+    setField(source, fieldName);
+}
+
+void DbEdit::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DbEdit::refresh()
+{
+    m_hasPending = false;
+    const Field f = m_link.field();
+    if (!f.isValid()) {
+        clear();
+        setReadOnly(true);
+        return;
+    }
+    setMaxLength(f.size() > 0 ? f.size() : 32767);
+    const QString t = f.asString();
+    if (text() != t)
+        setText(t);
+    setReadOnly(!m_link.canChange());
+}
+
+static bool isTextType(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown;
+}
+
+void DbEdit::onTextEdited(const QString &text)
+{
+    const Field f = m_link.field();
+    if (!f.isValid())
+        return;
+    if (!isTextType(f.type())) {
+        try {
+            DatasetValues::convert(text, f.type(), f.name());
+        } catch (const ConvertError &) {
+            // "12," or "1.3." on the way to a value: kept, reported only when left so.
+            m_hasPending = true;
+            if (!m_link.beginEdit())
+                refresh();
+            return;
+        }
+    }
+    m_hasPending = false;
+    if (!m_link.write(text))
+        refresh();
+}
+
+void DbEdit::reportPending()
+{
+    if (!m_hasPending || m_reporting)
+        return;
+    const Field f = m_link.field();
+    if (!f.isValid())
+        return;
+    m_reporting = true;
+    try {
+        DatasetValues::convert(text(), f.type(), f.name());
+    } catch (const ConvertError &e) {
+        Prompt::error(e.message());
+    }
+    m_reporting = false;
+}
+
+// ---- DbMemo -------------------------------------------------------------------------------------
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(this)
+{
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbMemo::refresh);
+    connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::onTextChanged);
+    refresh();
+}
+
+DbMemo::DbMemo(DataSource *source, const QString &fieldName, QWidget *parent) : DbMemo(parent)
+{
+    setField(source, fieldName);
+}
+
+void DbMemo::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DbMemo::refresh()
+{
+    const Field f = m_link.field();
+    QString t = f.isValid() ? f.asString() : QString();
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (toPlainText() != t) {
+        m_refreshing = true;
+        setPlainText(t);
+        m_refreshing = false;
+    }
+    setReadOnly(!m_link.canChange());
+}
+
+void DbMemo::onTextChanged()
+{
+    if (m_refreshing)
+        return;
+    // Stored with CR LF line ends, as the rest of the system writes its multi-line texts.
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (!m_link.write(t))
+        refresh();
+}
+
+// ---- DbCheckBox ---------------------------------------------------------------------------------
+
+DbCheckBox::DbCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent), m_link(this)
+{
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbCheckBox::refresh);
+    connect(this, &QCheckBox::clicked, this, &DbCheckBox::onClicked);
+    refresh();
+}
+
+void DbCheckBox::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DbCheckBox::setValues(const QString &checkedValue, const QString &uncheckedValue)
+{
+    m_checkedValue = checkedValue;
+    m_uncheckedValue = uncheckedValue;
+    refresh();
+}
+
+void DbCheckBox::refresh()
+{
+    const Field f = m_link.field();
+    setChecked(f.isValid() && !f.isNull() && f.asString().trimmed() == m_checkedValue);
+    setEnabled(m_link.canChange());
+}
+
+void DbCheckBox::onClicked(bool checked)
+{
+    if (!m_link.write(checked ? m_checkedValue : m_uncheckedValue))
+        refresh();
+}
+
+// ---- DbComboBox ---------------------------------------------------------------------------------
+
+DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), m_link(this)
+{
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbComboBox::refresh);
+    connect(this, &QComboBox::activated, this, &DbComboBox::onActivated);
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (m_refreshing || !isEditable())
+            return;
+        const Field f = m_link.field();
+        if (f.isValid() && f.asString() == text)
+            return;
+        if (!m_link.write(text))
+            refresh();
+    });
+    refresh();
+}
+
+void DbComboBox::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DbComboBox::refresh()
+{
+    m_refreshing = true;
+    const Field f = m_link.field();
+    const QString t = f.isValid() ? f.asString() : QString();
+    if (isEditable()) {
+        if (currentText() != t)
+            setEditText(t);
+    } else {
+        setCurrentIndex(findText(t));
+    }
+    setEnabled(m_link.canChange());
+    m_refreshing = false;
+}
+
+void DbComboBox::onActivated(int index)
+{
+    if (index < 0 || !m_link.write(itemText(index)))
+        refresh();
+}
+
+// ---- DbLookupCombo ------------------------------------------------------------------------------
+
+DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), m_link(this)
+{
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbLookupCombo::refresh);
+    connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
+    refresh();
+}
+
+void DbLookupCombo::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DbLookupCombo::setList(Dataset *list, const QString &keyField, const QString &listFields)
+{
+    for (const auto &c : std::as_const(m_listConnections))
+        disconnect(c);
+    m_listConnections.clear();
+    m_list = list;
+    m_keyField = keyField;
+    m_listFields = listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (QString &f : m_listFields)
+        f = f.trimmed();
+    if (list) {
+        // The shown texts follow the list: a renamed company shows at once.
+        m_listConnections << connect(list, &Dataset::resetDone, this, &DbLookupCombo::listChanged);
+        m_listConnections << connect(list, &Dataset::rowChanged, this, &DbLookupCombo::listChanged);
+        m_listConnections << connect(list, &Dataset::rowRemoved, this, &DbLookupCombo::listChanged);
+        m_listConnections << connect(list, &Dataset::rowsInserted, this,
+                                     &DbLookupCombo::listChanged);
+    }
+    m_itemsStale = true;
+    refresh();
+}
+
+void DbLookupCombo::listChanged()
+{
+    if (m_filling)
+        return;
+    m_itemsStale = true;
+    refresh();
+}
+
+void DbLookupCombo::fillItems()
+{
+    m_filling = true;
+    clear();
+    if (m_list && m_list->isActive()) {
+        m_list->fetchAll();
+        const Field key = m_list->findField(m_keyField);
+        QList<int> shown;
+        for (const QString &name : std::as_const(m_listFields)) {
+            const Field f = m_list->findField(name);
+            if (f.isValid())
+                shown << f.index();
+        }
+        if (key.isValid()) {
+            const int n = m_list->fetchedCount();
+            for (int row = 0; row < n; ++row) {
+                QStringList parts;
+                for (int i : std::as_const(shown))
+                    parts << m_list->displayTextAt(row, i);
+                addItem(parts.join(QLatin1Char(' ')), m_list->valueAt(row, key.index()));
+            }
+        }
+    }
+    m_itemsStale = false;
+    m_filling = false;
+}
+
+void DbLookupCombo::refresh()
+{
+    if (m_itemsStale)
+        fillItems();
+    const Field f = m_link.field();
+    int index = -1;
+    if (f.isValid() && !f.isNull()) {
+        const QString key = f.asString();
+        for (int i = 0; i < count(); ++i) {
+            const QVariant v = itemData(i);
+            if (!v.isNull() && DatasetValues::toText(v, f.type()) == key) {
+                index = i;
+                break;
+            }
+        }
+    }
+    setCurrentIndex(index);
+    setEnabled(m_link.canChange());
+}
+
+void DbLookupCombo::showPopup()
+{
+    if (m_itemsStale) {
+        fillItems();
+        refresh();
+    }
+    QComboBox::showPopup();
+}
+
+void DbLookupCombo::onActivated(int index)
+{
+    if (index < 0)
+        return;
+    const QVariant key = itemData(index);
+    if (m_link.write(key))
+        Q_EMIT keyChosen(key);
+    else
+        refresh();
+}
+
+// ---- DbDateEdit ---------------------------------------------------------------------------------
+
+DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
+{
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbDateEdit::refresh);
+    connect(this, &QLineEdit::textEdited, this, &DbDateEdit::onTextEdited);
+    connect(this, &QLineEdit::editingFinished, this, &DbDateEdit::reportInvalid);
+    setMaxLength(10);
+    refresh();
+}
+
+void DbDateEdit::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+    m_link.setDataSource(source);
+}
+
+void DbDateEdit::refresh()
+{
+    m_invalid = false;
+    const Field f = m_link.field();
+    QString t;
+    if (f.isValid() && !f.isNull()) {
+        try {
+            t = DatasetValues::dateText(f.asDateTime().date());
+        } catch (const ConvertError &) {
+            t = f.asString();
+        }
+    }
+    if (text() != t)
+        setText(t);
+    setReadOnly(!m_link.canChange());
+}
+
+void DbDateEdit::onTextEdited(const QString &text)
+{
+    const Field f = m_link.field();
+    if (!f.isValid())
+        return;
+    if (text.trimmed().isEmpty()) {
+        m_invalid = false;
+        if (!m_link.write(QVariant()))
+            refresh();
+        return;
+    }
+    const QDateTime parsed = DatasetValues::parseDateTime(text);
+    if (!parsed.isValid()) {
+        m_invalid = true;
+        if (!m_link.beginEdit())
+            refresh();
+        return;
+    }
+    m_invalid = false;
+    QVariant value = parsed.date();
+    if (f.type() == FieldType::DateTime) {
+        const QDateTime old = f.isNull() ? QDateTime() : f.asDateTime();
+        value = QDateTime(parsed.date(), old.isValid() ? old.time() : QTime(0, 0));
+    } else if (f.type() == FieldType::String || f.type() == FieldType::Memo) {
+        value = DatasetValues::dateText(parsed.date());
+    }
+    if (!m_link.write(value))
+        refresh();
+}
+
+void DbDateEdit::reportInvalid()
+{
+    if (!m_invalid || m_reporting)
+        return;
+    m_reporting = true;
+    Prompt::error(QStringLiteral("'%1' er ikke en gyldig dato.").arg(text()));
+    m_reporting = false;
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "platform/Field.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class DataSource;
+class Dataset;
+
+// Data-aware controls for cards: each shows one field of its data source's current row and
+// follows the row as it moves. A change by the user puts the dataset into Edit (when the data
+// source allows it) and is written to the field at once; a value that does not fit the field
+// is reported when the control is left and never written. On a read-only or closed dataset
+// the controls cannot be changed.
+
+// The binding of one control to one field.
+class DbFieldLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DbFieldLink(QWidget *control);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const;
+    void setFieldName(const QString &fieldName);
+    QString fieldName() const;
+
+    // Invalid when there is no open dataset with such a field.
+    Field field() const;
+    // Whether the user may change the value now.
+    bool canChange() const;
+    // Puts the dataset into edit state when it is not; false when it may not be changed.
+    bool beginEdit();
+    // Edit state first when needed, then the value; a value the field refuses is shown as a
+    // message. False when nothing was written.
+    bool write(const QVariant &value);
+
+Q_SIGNALS:
+    // The control shows the field again (row moved, value changed elsewhere, state changed).
+    void refreshNeeded();
+
+private:
+    void connectSource();
+    void onDataChanged(const Field &field);
+
+    QWidget *m_control;
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_writing = false;
+};
+
+class DbEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+    DbEdit(DataSource *source, const QString &fieldName, QWidget *parent = nullptr);
+    void setField(DataSource *source, const QString &fieldName);
+    DbFieldLink *link() { return &m_link; }
+    void refresh();
+
+private:
+    void onTextEdited(const QString &text);
+    void reportPending();
+
+    DbFieldLink m_link;
+    bool m_hasPending = false; // typed text that is not a value of the field (yet)
+    bool m_reporting = false;
+};
+
+class DbMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+    DbMemo(DataSource *source, const QString &fieldName, QWidget *parent = nullptr);
+    void setField(DataSource *source, const QString &fieldName);
+    DbFieldLink *link() { return &m_link; }
+    void refresh();
+
+private:
+    void onTextChanged();
+
+    DbFieldLink m_link;
+    bool m_refreshing = false;
+};
+
+// Checked when the field holds the checked value; writes one of the two values (as text,
+// converted to the field's type), for example "100" and "149", or "0" checked and "1"
+// unchecked for an inverted switch.
+class DbCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit DbCheckBox(const QString &text, QWidget *parent = nullptr);
+    void setField(DataSource *source, const QString &fieldName);
+    void setValues(const QString &checkedValue, const QString &uncheckedValue);
+    DbFieldLink *link() { return &m_link; }
+    void refresh();
+
+private:
+    void onClicked(bool checked);
+
+    DbFieldLink m_link;
+    QString m_checkedValue = QStringLiteral("1");
+    QString m_uncheckedValue = QStringLiteral("0");
+};
+
+// Stores the chosen (or, when editable, typed) text.
+class DbComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget *parent = nullptr);
+    void setField(DataSource *source, const QString &fieldName);
+    DbFieldLink *link() { return &m_link; }
+    void refresh();
+
+private:
+    void onActivated(int index);
+
+    DbFieldLink m_link;
+    bool m_refreshing = false;
+};
+
+// Shows the text of a list dataset's row and stores its key: for example the companies'
+// names for an order's companyid.
+class DbLookupCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DbLookupCombo(QWidget *parent = nullptr);
+    void setField(DataSource *source, const QString &fieldName);
+    // listFields: one or more fields separated by ";", shown together.
+    void setList(Dataset *list, const QString &keyField, const QString &listFields);
+    void setDropDownRows(int rows) { setMaxVisibleItems(rows); }
+    DbFieldLink *link() { return &m_link; }
+    void refresh();
+    void showPopup() override;
+
+Q_SIGNALS:
+    // After the user chose a row and its key was written.
+    void keyChosen(const QVariant &key);
+
+private:
+    void onActivated(int index);
+    void fillItems();
+    void listChanged();
+
+    DbFieldLink m_link;
+    QPointer<Dataset> m_list;
+    QString m_keyField;
+    QStringList m_listFields;
+    QList<QMetaObject::Connection> m_listConnections;
+    bool m_itemsStale = true;
+    bool m_filling = false;
+};
+
+// A date as day.month.year; empty is no date. For date-time fields the time of day is kept.
+class DbDateEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DbDateEdit(QWidget *parent = nullptr);
+    void setField(DataSource *source, const QString &fieldName);
+    DbFieldLink *link() { return &m_link; }
+    void refresh();
+
+private:
+    void onTextEdited(const QString &text);
+    void reportInvalid();
+
+    DbFieldLink m_link;
+    bool m_invalid = false;
+    bool m_reporting = false;
+};
