@@ -31,7 +31,6 @@ QString CurrentIniSection = QStringLiteral("STANDARD");
 bool IniReadOnly = false;
 bool CloudMode = false;
 QString LoggedOnUserName;
-QString UserInitials;
 QDate CalendarEntryDate;
 
 namespace {

@@ -29,7 +29,6 @@ extern QString CurrentIniSection;
 extern bool IniReadOnly;
 extern bool CloudMode;
 extern QString LoggedOnUserName;
-extern QString UserInitials; // of the logged-on user, set at log-on
 extern QDate CalendarEntryDate;
 
 // Settings-module start-up and shut-down (the steps of the program start, in order).

@@ -1,5 +1,6 @@
 #include "printing/utskrift.h"
 
+#include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"

@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 
+#include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
 
