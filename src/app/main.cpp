@@ -2,6 +2,7 @@
 #include "core/textfil.h"
 #include "core/ui/DialogPrompt.h"
 #include "core/ui/MainUnit.h"
+#include "core/ui/SQLunit.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     DialogPrompt prompt;
     Prompt::install(&prompt);
     InstallPrintingUi();
+    InstallSQLform();
     BvApplication::setExceptionLogger(logException);
 
     QStringList arguments = QCoreApplication::arguments();

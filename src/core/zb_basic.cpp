@@ -150,6 +150,18 @@ QString EscapeQuotes(const QString &text)
     return out;
 }
 
+QString EscapeLike(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 QString ExpandTabs(const QString &text)
 {
     QString s = text;

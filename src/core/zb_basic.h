@@ -37,6 +37,9 @@ QString PadLeft(const QString &text, int width);
 QString PadRight(const QString &text, int width);
 QString GetSemicolonField(const QString &line, int fieldNumber);
 QString EscapeQuotes(const QString &text);
+// A user's text as a literal part of a LIKE pattern: \, % and _ lose their meaning. The
+// pattern still goes through EscapeQuotes when it is put into a statement.
+QString EscapeLike(const QString &text);
 QString ExpandTabs(const QString &text);
 QString CapitalizeWords(const QString &text);
 QString ConvertDosLetters(const QString &text);

@@ -10,9 +10,6 @@
 
 namespace {
 
-// A dead server should not freeze the program for minutes at log-on.
-const int connectTimeoutSeconds = 15;
-
 struct ServerAddress
 {
     QString host;
@@ -140,7 +137,8 @@ Result open(const QString &connectionName, const Settings &settings)
     db.setUserName(settings.user);
     db.setPassword(settings.password);
     QStringList options;
-    options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds);
+    // A dead server must not freeze the program for minutes.
+    options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qMax(1, settings.connectTimeout));
     if (!a.socket.isEmpty())
         options << QStringLiteral("UNIX_SOCKET=") + a.socket;
     if (settings.compress)

@@ -23,6 +23,7 @@ struct Settings
     QString user;
     QString password;
     bool compress = false; // protocol compression, for slow lines
+    int connectTimeout = 15; // seconds before an unanswered connection attempt fails
 };
 
 // Opens (or re-opens) the named QMYSQL connection and prepares its session. On failure the

@@ -1,0 +1,49 @@
+// brevandolin6-oppsett: the first-use set-up that scripts/run.sh runs before the program.
+// It starts the private database server of this user (and on first use makes the database,
+// the user's account and the log-on settings), or does nothing when the settings name
+// another server.
+//
+//   brevandolin6-oppsett [--dbserver PATH-TO-dbserver.sh]
+
+#include "core/FirstUseSetup.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString script;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--dbserver") && i + 1 < args.size()) {
+            script = args.at(++i);
+        } else {
+            err << "bruk: brevandolin6-oppsett [--dbserver STI-TIL-dbserver.sh]\n";
+            return 2;
+        }
+    }
+
+    ZbBasicStartup();
+    TextfilStartup();
+    QStringList report;
+    const Result r = FirstUseSetup::run(script, &report);
+    for (const QString &line : std::as_const(report))
+        out << line << '\n';
+    out.flush();
+    if (!r) {
+        err << "FEIL: " << r.message() << '\n';
+        if (!r.detail().isEmpty())
+            err << r.detail() << '\n';
+    }
+    TextfilShutdown();
+    ZbBasicShutdown();
+    return r ? 0 : 1;
+}

@@ -1,0 +1,450 @@
+#include "core/FirstUseSetup.h"
+
+#include "core/DatabaseSchema.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/DbConnection.h"
+#include "platform/Environment.h"
+#include "platform/IniFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FirstUseSetup {
+
+namespace {
+
+const QString SetupConnection = QStringLiteral("brevandolin_oppsett");
+const QString LogonSection = QStringLiteral("RAVLO_SQL");
+// Longest socket path the server accepts (dbserver.sh refuses longer ones).
+constexpr int MaxSocketBytes = 100;
+constexpr int ServerScriptTimeoutMs = 180000;
+
+// The areas of the rights text in the order the rights editor writes them.
+const char *const RightsAreas[] = {
+        "offer",       "orders",   "po",          "invoice",    "items",      "calendar", "project",
+        "subproject",  "document", "news",        "asset",      "jobs",       "package",  "product",
+        "productview", "accounts", "entries",     "groups",     "users",      "banner",   "company",
+        "contact",     "task",     "participant", "deviations", "certificate"};
+
+QString serverError(const QSqlError &e)
+{
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.text().trimmed() : t;
+}
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('\'') + EscapeQuotes(value) + QLatin1Char('\'');
+}
+
+QStringList loginParts(const QString &loginName)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    return loginName.split(separators, Qt::SkipEmptyParts);
+}
+
+Result exec(QSqlDatabase db, const QString &sql, const QString &message)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return Result::success();
+    return Result::failure(message, serverError(q.lastError()));
+}
+
+QString linkFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime;
+    return QDir::tempPath();
+}
+
+} // namespace
+
+QString databaseName()
+{
+    return QStringLiteral("brevandolin");
+}
+
+// ---------------------------------------------------------------- the private server
+
+PrivateServer privateServer()
+{
+    PrivateServer s;
+    s.folder = BaseFolder() + QStringLiteral("db");
+    s.serverFolder = s.folder;
+    s.socketPath = s.folder + QStringLiteral("/s");
+    if (QFile::encodeName(s.socketPath).size() > MaxSocketBytes) {
+        const QByteArray hash =
+                QCryptographicHash::hash(QFile::encodeName(s.folder), QCryptographicHash::Sha1)
+                        .toHex()
+                        .left(10);
+        s.serverFolder = linkFolder() + QStringLiteral("/bv-%1-").arg(::getuid()) +
+                QString::fromLatin1(hash);
+        s.socketPath = s.serverFolder + QStringLiteral("/s");
+        s.viaLink = true;
+    }
+    return s;
+}
+
+Result preparePrivateServer(const PrivateServer &server)
+{
+    if (!QDir().mkpath(server.folder))
+        return Result::failure(QStringLiteral("Kan ikke opprette mappen for databasen: ") +
+                               server.folder);
+    // The server answers anyone who reaches its socket: only the user may.
+    if (!QFile::setPermissions(server.folder,
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return Result::failure(QStringLiteral("Kan ikke sette rettighetene på mappen ") +
+                               server.folder);
+    if (QFile::encodeName(server.socketPath).size() > MaxSocketBytes)
+        return Result::failure(QStringLiteral("Stien til databasens socket blir for lang: ") +
+                               server.socketPath);
+    if (!server.viaLink)
+        return Result::success();
+
+    const QByteArray link = QFile::encodeName(server.serverFolder);
+    const QString target = QFileInfo(server.folder).absoluteFilePath();
+    struct stat st;
+    if (::lstat(link.constData(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode) || st.st_uid != ::getuid())
+            return Result::failure(QStringLiteral("Kan ikke bruke %1 som vei til databasen: den "
+                                                  "tilhører ikke deg.")
+                                           .arg(server.serverFolder));
+        if (QFile::symLinkTarget(server.serverFolder) == target)
+            return Result::success();
+        // The data folder has moved: the link is ours, point it at the new place.
+        if (::unlink(link.constData()) != 0)
+            return Result::failure(QStringLiteral("Kan ikke fjerne den gamle lenken ") +
+                                           server.serverFolder,
+                                   Env::errnoText(errno));
+    }
+    if (::symlink(QFile::encodeName(target).constData(), link.constData()) != 0)
+        return Result::failure(QStringLiteral("Kan ikke lage lenken ") + server.serverFolder,
+                               Env::errnoText(errno));
+    return Result::success();
+}
+
+bool isPrivateSocket(const QString &servername, const PrivateServer &server)
+{
+    const QString s = QDir::cleanPath(servername.trimmed());
+    return s == QDir::cleanPath(server.socketPath) ||
+            s == QDir::cleanPath(server.folder + QStringLiteral("/s"));
+}
+
+QString findServerScript(const QString &given)
+{
+    if (!given.isEmpty())
+        return QFileInfo(given).isFile() ? QFileInfo(given).absoluteFilePath() : QString();
+    const QString folder = Env::programFolder();
+    const QStringList candidates {folder + QStringLiteral("dbserver.sh"),
+                                  folder + QStringLiteral("../libexec/brevandolin6/dbserver.sh")};
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isFile())
+            return QFileInfo(c).absoluteFilePath();
+    }
+    return QString();
+}
+
+Result runServerScript(const QString &script, const QString &command, const QString &folder)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {script, command, folder});
+    if (!p.waitForStarted())
+        return Result::failure(QStringLiteral("Kan ikke starte ") + script, p.errorString());
+    if (!p.waitForFinished(ServerScriptTimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return Result::failure(QStringLiteral("Databaseserveren svarte ikke i tide (%1 %2).")
+                                       .arg(QFileInfo(script).fileName(), command));
+    }
+    const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return Result::failure(QStringLiteral("Kan ikke %1 den lokale databaseserveren.")
+                                       .arg(command == QLatin1String("stop")
+                                                    ? QStringLiteral("stoppe")
+                                                    : QStringLiteral("starte")),
+                               output);
+    return Result::success();
+}
+
+QString mainSettingsPath()
+{
+    // As the program's start-up: a "pluvento.ini" in the working folder wins.
+    const QString local = QDir::currentPath() + QStringLiteral("/pluvento.ini");
+    if (QFileInfo(local).isFile())
+        return QFileInfo(local).absoluteFilePath();
+    return BaseFolder() + QStringLiteral("etc/pluvento.ini");
+}
+
+// ---------------------------------------------------------------- the first user
+
+QString fullRightsText()
+{
+    QString text;
+    for (const char *area : RightsAreas)
+        text += QString::fromLatin1(area) + QStringLiteral("=RWDIAF;\r\n");
+    text += QStringLiteral("file=O;\r\n");
+    return text;
+}
+
+QString accountNameFor(const QString &loginName)
+{
+    QString name;
+    for (const QChar c : loginName) {
+        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') ||
+                c == QLatin1Char('_') || c == QLatin1Char('-');
+        name += plain ? c : QLatin1Char('_');
+    }
+    static const QStringList serverAccounts {QStringLiteral("root"), QStringLiteral("mysql"),
+                                             QStringLiteral("mariadb.sys"),
+                                             QStringLiteral("public")};
+    if (name.isEmpty() || serverAccounts.contains(name, Qt::CaseInsensitive))
+        name.prepend(QStringLiteral("bv_"));
+    return name.left(30);
+}
+
+QString realNameFor(const QString &loginName)
+{
+    QStringList parts = loginParts(loginName);
+    for (QString &p : parts)
+        p = p.left(1).toUpper() + p.mid(1);
+    return parts.join(QLatin1Char(' ')).left(60);
+}
+
+QString initialsFor(const QString &loginName)
+{
+    const QStringList parts = loginParts(loginName);
+    QString initials;
+    if (parts.size() >= 2) {
+        for (const QString &p : parts)
+            initials += p.left(1);
+    } else if (!parts.isEmpty()) {
+        initials = parts.first().left(2);
+    }
+    return initials.toUpper().left(8);
+}
+
+QString randomPassword(int length)
+{
+    static const QString alphabet =
+            QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString out;
+    out.reserve(length);
+    QRandomGenerator *rng = QRandomGenerator::system();
+    for (int i = 0; i < length; ++i)
+        out += alphabet.at(int(rng->bounded(quint32(alphabet.size()))));
+    return out;
+}
+
+// ---------------------------------------------------------------- the set-up
+
+namespace {
+
+Result createDatabase(QSqlDatabase admin)
+{
+    return exec(admin,
+                QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` CHARACTER SET utf8mb4 COLLATE "
+                               "utf8mb4_danish_ci")
+                        .arg(databaseName()),
+                QStringLiteral("Kan ikke opprette databasen %1.").arg(databaseName()));
+}
+
+Result createTables(QSqlDatabase db, QStringList *report)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                               "WHERE TABLE_SCHEMA = DATABASE()")))
+        return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
+                               serverError(q.lastError()));
+    QStringList existing;
+    while (q.next())
+        existing << q.value(0).toString();
+    const QStringList wanted = businessTableNames();
+    bool all = !wanted.isEmpty();
+    for (const QString &t : wanted)
+        all = all && existing.contains(t, Qt::CaseInsensitive);
+    if (all) {
+        report->append(
+                QStringLiteral("Tabellene i databasen %1 finnes fra før.").arg(databaseName()));
+        return Result::success();
+    }
+    const Result r = CreateBusinessSchema(db);
+    if (r)
+        report->append(
+                QStringLiteral("Tabellene i databasen %1 er opprettet.").arg(databaseName()));
+    return r;
+}
+
+Result createAccount(QSqlDatabase db, const QString &account, const QString &password)
+{
+    const QString who = quoted(account) + QStringLiteral("@'localhost'");
+    const QString fail = QStringLiteral("Kan ikke opprette databasebrukeren %1.").arg(account);
+    Result r = exec(db,
+                    QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2")
+                            .arg(who, quoted(password)),
+                    fail);
+    // An account left by an earlier, unfinished set-up gets the new password.
+    if (r)
+        r = exec(db, QStringLiteral("ALTER USER %1 IDENTIFIED BY %2").arg(who, quoted(password)),
+                 fail);
+    // Everything on the business database, and the right to make accounts and pass rights
+    // on, so the user editor can add the other users.
+    if (r)
+        r = exec(db,
+                 QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO %2 WITH GRANT OPTION")
+                         .arg(databaseName(), who),
+                 fail);
+    if (r)
+        r = exec(db, QStringLiteral("GRANT CREATE USER ON *.* TO %1").arg(who), fail);
+    return r;
+}
+
+Result writeUserRow(QSqlDatabase db, const QString &account, const QString &loginName,
+                    QStringList *report)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT `id` FROM `users` WHERE `username`=?"));
+    q.addBindValue(account);
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kan ikke lese brukertabellen."),
+                               serverError(q.lastError()));
+    if (q.next()) {
+        report->append(QStringLiteral("Brukeren %1 finnes fra før i databasen.").arg(account));
+        return Result::success();
+    }
+    q.prepare(QStringLiteral("INSERT INTO `users` (`username`, `realname`, `initials`, `activ`, "
+                             "`defaultgroup`, `usergroup`, `logoncount`, `parameter`) "
+                             "VALUES (?, ?, ?, 1, 100, 100, 0, ?)"));
+    q.addBindValue(account);
+    q.addBindValue(realNameFor(loginName));
+    q.addBindValue(initialsFor(loginName));
+    q.addBindValue(fullRightsText().toUtf8());
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kan ikke legge inn brukeren %1.").arg(account),
+                               serverError(q.lastError()));
+    report->append(QStringLiteral("Brukeren %1 er lagt inn med alle rettigheter.").arg(account));
+    return Result::success();
+}
+
+Result writeSettings(const QString &path, const QString &account, const QString &password,
+                     const QString &socket)
+{
+    const bool isNew = !QFileInfo::exists(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return Result::failure(QStringLiteral("Kan ikke opprette mappen ") + folder);
+    SettingsIniPath = path;
+    EtcFolder = folder + QLatin1Char('/');
+    IniReadOnly = false;
+    RegOpenIni(path);
+    if (isNew)
+        WriteNewFolderDefaults();
+    RegDefaultSection();
+    RegWriteBool(QStringLiteral("NimbraConfig"), false);
+    RegWriteBool(QStringLiteral("autologon"), true);
+    RegSetSection(LogonSection);
+    RegWriteString(QStringLiteral("Username"), account);
+    RegWriteString(QStringLiteral("Password"), ScramblePassword(password));
+    RegWriteString(QStringLiteral("Database"), databaseName());
+    RegWriteString(QStringLiteral("Servername"), socket);
+    RegDefaultSection();
+    try {
+        RegWriteFile();
+    } catch (const std::exception &e) {
+        SettingsIni.reset();
+        return Result::failure(QString::fromUtf8(e.what()));
+    }
+    SettingsIni.reset();
+    // The file holds the log-on: the user's own.
+    if (isNew)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return Result::success();
+}
+
+} // namespace
+
+Result run(const QString &serverScript, QStringList *report)
+{
+    const QString settingsPath = mainSettingsPath();
+    IniFile current;
+    if (!current.load(settingsPath))
+        return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
+    const QString servername = current.value(LogonSection, QStringLiteral("Servername")).trimmed();
+    const PrivateServer server = privateServer();
+
+    if (!servername.isEmpty() && !isPrivateSocket(servername, server)) {
+        report->append(QStringLiteral("Innstillingene bruker databaseserveren %1; ingen lokal "
+                                      "databaseserver startes.")
+                               .arg(servername));
+        return Result::success();
+    }
+
+    const QString script = findServerScript(serverScript);
+    if (script.isEmpty())
+        return Result::failure(QStringLiteral("Finner ikke dbserver.sh, som starter den lokale "
+                                              "databaseserveren."),
+                               serverScript);
+    Result r = preparePrivateServer(server);
+    if (!r)
+        return r;
+    r = runServerScript(script, QStringLiteral("start"), server.serverFolder);
+    if (!r)
+        return r;
+    if (!servername.isEmpty()) {
+        report->append(
+                QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
+        return Result::success();
+    }
+
+    report->append(QStringLiteral("Første oppstart: lager databasen %1 på den lokale "
+                                  "databaseserveren (%2).")
+                           .arg(databaseName(), server.folder));
+    DbConnection::Settings admin;
+    admin.server = server.socketPath;
+    admin.user = QStringLiteral("root");
+    r = DbConnection::open(SetupConnection, admin);
+    if (r) {
+        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
+        r = createDatabase(db);
+        if (r) {
+            admin.database = databaseName();
+            r = DbConnection::open(SetupConnection, admin);
+        }
+        if (r)
+            r = createTables(db, report);
+        const QString login = WindowsUserName();
+        const QString account = accountNameFor(login);
+        const QString password = randomPassword();
+        if (r)
+            r = createAccount(db, account, password);
+        if (r)
+            r = writeUserRow(db, account, login, report);
+        db.close();
+        // Written last: until the log-on is stored, the next run does the set-up again.
+        if (r)
+            r = writeSettings(settingsPath, account, password, server.socketPath);
+        if (r)
+            report->append(QStringLiteral("Påloggingen for %1 er lagret i %2.")
+                                   .arg(account, settingsPath));
+    }
+    QSqlDatabase::removeDatabase(SetupConnection);
+    return r;
+}
+
+} // namespace FirstUseSetup

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+// First use on one machine: "the database on the same machine". The set-up program
+// (brevandolin6-oppsett, started by scripts/run.sh before the program) runs a private
+// MariaDB instance under the user's data folder, makes the business database "brevandolin"
+// with its tables, a database account for the user with a random password and the user's
+// row with every right, and stores the log-on in the main settings file, so the program
+// logs on by itself. Later runs only start the same instance; settings that name another
+// server are left alone and no local server is started.
+namespace FirstUseSetup {
+
+QString databaseName(); // "brevandolin"
+
+// Where the private server lives. Its folder is "db" in the maker's data folder, readable by
+// the user only. A unix socket path may not be much longer than 100 bytes: when the folder's
+// path is too long, the server is reached through a short link to it in the user's runtime
+// folder (or the temporary folder).
+struct PrivateServer
+{
+    QString folder; // the server's own folder: data, socket, log
+    QString serverFolder; // the folder dbserver.sh is given: folder, or the short link to it
+    QString socketPath; // serverFolder + "/s", what "Servername" holds
+    bool viaLink = false;
+};
+PrivateServer privateServer();
+// Makes the folder (user only) and, when needed, the short link; refuses a link that is not
+// the user's own.
+Result preparePrivateServer(const PrivateServer &server);
+// True when a "Servername" names the private server's socket.
+bool isPrivateSocket(const QString &servername, const PrivateServer &server);
+
+// dbserver.sh: the given path, else beside the program, else in the installation's
+// "libexec/brevandolin6"; empty when none is found.
+QString findServerScript(const QString &given = QString());
+// Runs "dbserver.sh COMMAND FOLDER".
+Result runServerScript(const QString &script, const QString &command, const QString &folder);
+
+// The main settings file the program will open (the same rule as its start-up).
+QString mainSettingsPath();
+
+// The users row of the first administrator: every area of the rights text with all six
+// letters, and the file folders opened.
+QString fullRightsText();
+// The database account for a login name: the name itself (letters, digits, ".", "_" and "-",
+// at most 30 characters), "bv_" in front when it would be one of the server's own accounts.
+QString accountNameFor(const QString &loginName);
+QString realNameFor(const QString &loginName); // "ola.nordmann" -> "Ola Nordmann"
+QString initialsFor(const QString &loginName); // "ola.nordmann" -> "ON", "kari" -> "KA"
+// A random password of letters and digits.
+QString randomPassword(int length = 20);
+
+// The whole set-up, as run.sh calls it; report receives the lines to print.
+Result run(const QString &serverScript, QStringList *report);
+
+} // namespace FirstUseSetup
