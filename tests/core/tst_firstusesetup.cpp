@@ -1,0 +1,376 @@
+#include "core/FirstUseSetup.h"
+#include "core/zb_basic.h"
+#include "platform/DbConnection.h"
+#include "platform/IniFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+// The first-use set-up: the private database server under the user's data folder, the
+// business database with the first user, and the log-on settings. The set-up program runs
+// for real against a temporary data folder and its own private server.
+class TestFirstUseSetup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void rightsTextHasEveryArea();
+    void namesFromTheLogin_data();
+    void namesFromTheLogin();
+    void randomPasswords();
+    void shortLinkForALongDataFolder();
+
+    void setUpOnFirstUseAndLeaveAlone();
+    void sharedServerStartsNothing();
+    void missingServerScript();
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QString output;
+    };
+    Run runSetup(const QString &appData, const QString &workingFolder,
+                 const QStringList &arguments = {}) const;
+    static QString setupProgram();
+    static QString serverScript();
+    static QByteArray fileHash(const QString &path);
+
+    QByteArray m_oldAppData;
+    QByteArray m_oldRuntime;
+    bool m_hadAppData = false;
+    bool m_hadRuntime = false;
+};
+
+// Stops a private server the test started, however the test ends.
+class StopsServer
+{
+public:
+    explicit StopsServer(const QString &folder) : m_folder(folder) { }
+    ~StopsServer()
+    {
+        QProcess::execute(
+                QStringLiteral("bash"),
+                {qEnvironmentVariable("BV_SOURCE_DIR") + QStringLiteral("/scripts/dbserver.sh"),
+                 QStringLiteral("stop"), m_folder});
+    }
+    StopsServer(const StopsServer &) = delete;
+    StopsServer &operator=(const StopsServer &) = delete;
+
+private:
+    QString m_folder;
+};
+
+void TestFirstUseSetup::init()
+{
+    m_hadAppData = qEnvironmentVariableIsSet("APPDATA");
+    m_oldAppData = qgetenv("APPDATA");
+    m_hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+}
+
+void TestFirstUseSetup::cleanup()
+{
+    if (m_hadAppData)
+        qputenv("APPDATA", m_oldAppData);
+    else
+        qunsetenv("APPDATA");
+    if (m_hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+}
+
+QString TestFirstUseSetup::setupProgram()
+{
+    return qEnvironmentVariable("BV_BINARY_DIR") + QStringLiteral("/src/brevandolin6-oppsett");
+}
+
+QString TestFirstUseSetup::serverScript()
+{
+    return qEnvironmentVariable("BV_SOURCE_DIR") + QStringLiteral("/scripts/dbserver.sh");
+}
+
+QByteArray TestFirstUseSetup::fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+TestFirstUseSetup::Run TestFirstUseSetup::runSetup(const QString &appData,
+                                                   const QString &workingFolder,
+                                                   const QStringList &arguments) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("APPDATA"), appData);
+    env.insert(QStringLiteral("USER"), QStringLiteral("ola.nordmann"));
+    env.remove(QStringLiteral("LOGNAME"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workingFolder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(setupProgram(), arguments);
+    Run r;
+    if (!p.waitForStarted() || !p.waitForFinished(240000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = QString::fromUtf8(p.readAll());
+    return r;
+}
+
+void TestFirstUseSetup::rightsTextHasEveryArea()
+{
+    const QStringList lines =
+            FirstUseSetup::fullRightsText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 27);
+    QCOMPARE(lines.first(), QStringLiteral("offer=RWDIAF;"));
+    QCOMPARE(lines.at(25), QStringLiteral("certificate=RWDIAF;"));
+    QCOMPARE(lines.last(), QStringLiteral("file=O;"));
+    for (const char *area :
+         {"orders",     "po",          "invoice",  "items",   "calendar",    "project",
+          "subproject", "document",    "news",     "asset",   "jobs",        "package",
+          "product",    "productview", "accounts", "entries", "groups",      "users",
+          "banner",     "company",     "contact",  "task",    "participant", "deviations"})
+        QVERIFY2(lines.contains(QString::fromLatin1(area) + QStringLiteral("=RWDIAF;")), area);
+    QVERIFY(FirstUseSetup::fullRightsText().endsWith(QLatin1String("\r\n")));
+}
+
+void TestFirstUseSetup::namesFromTheLogin_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("realName");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("first and last name") << "ola.nordmann"
+                                         << "ola.nordmann"
+                                         << "Ola Nordmann"
+                                         << "ON";
+    QTest::newRow("one name") << "kari"
+                              << "kari"
+                              << "Kari"
+                              << "KA";
+    QTest::newRow("three parts") << "per-arne_olsen"
+                                 << "per-arne_olsen"
+                                 << "Per Arne Olsen"
+                                 << "PAO";
+    QTest::newRow("the server's administrator") << "root"
+                                                << "bv_root"
+                                                << "Root"
+                                                << "RO";
+    QTest::newRow("the server's own account") << "mysql"
+                                              << "bv_mysql"
+                                              << "Mysql"
+                                              << "MY";
+    QTest::newRow("letters outside ASCII") << QString::fromUtf8("åse") << "_se"
+                                           << QString::fromUtf8("Åse") << QString::fromUtf8("ÅS");
+    QTest::newRow("quote") << "o'neil"
+                           << "o_neil"
+                           << "O Neil"
+                           << "ON";
+    QTest::newRow("too long") << QString(40, QLatin1Char('a')) << QString(30, QLatin1Char('a'))
+                              << QStringLiteral("A") + QString(39, QLatin1Char('a')) << "AA";
+}
+
+void TestFirstUseSetup::namesFromTheLogin()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, account);
+    QFETCH(QString, realName);
+    QFETCH(QString, initials);
+    QCOMPARE(FirstUseSetup::accountNameFor(login), account);
+    QCOMPARE(FirstUseSetup::realNameFor(login), realName);
+    QCOMPARE(FirstUseSetup::initialsFor(login), initials);
+}
+
+void TestFirstUseSetup::randomPasswords()
+{
+    const QString a = FirstUseSetup::randomPassword();
+    const QString b = FirstUseSetup::randomPassword();
+    QCOMPARE(a.size(), 20);
+    QVERIFY(a != b);
+    for (const QChar c : a)
+        QVERIFY(c.isLetterOrNumber() && c.unicode() < 128);
+    QCOMPARE(UnscramblePassword(ScramblePassword(a)), a);
+}
+
+void TestFirstUseSetup::shortLinkForALongDataFolder()
+{
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    const QString appData = dir.path() + QLatin1Char('/') + QString(90, QLatin1Char('d'));
+    qputenv("APPDATA", QFile::encodeName(appData));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    const FirstUseSetup::PrivateServer server = FirstUseSetup::privateServer();
+    QCOMPARE(server.folder, appData + QStringLiteral("/Pluvento/db"));
+    QVERIFY(server.viaLink);
+    QVERIFY(server.serverFolder.startsWith(runtime.path() + QLatin1Char('/')));
+    QCOMPARE(server.socketPath, server.serverFolder + QStringLiteral("/s"));
+    QVERIFY(QFile::encodeName(server.socketPath).size() <= 100);
+
+    QVERIFY(FirstUseSetup::preparePrivateServer(server));
+    QCOMPARE(QFileInfo(server.serverFolder).symLinkTarget(), server.folder);
+    QCOMPARE(QFileInfo(server.folder).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    QVERIFY(FirstUseSetup::preparePrivateServer(server)); // again: the same link is kept
+    QVERIFY(FirstUseSetup::isPrivateSocket(server.socketPath, server));
+    QVERIFY(FirstUseSetup::isPrivateSocket(server.folder + QStringLiteral("/s"), server));
+    QVERIFY(!FirstUseSetup::isPrivateSocket(QStringLiteral("db.example.no"), server));
+
+    // Something else in the link's place is never taken over.
+    QVERIFY(QFile::remove(server.serverFolder));
+    QVERIFY(QDir().mkdir(server.serverFolder));
+    const Result r = FirstUseSetup::preparePrivateServer(server);
+    QVERIFY(!r);
+    QVERIFY(r.message().contains(server.serverFolder));
+}
+
+void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
+{
+    QTemporaryDir dir;
+    const QString appData = dir.path() + QStringLiteral("/appdata");
+    const QString dbFolder = appData + QStringLiteral("/Pluvento/db");
+    const QString iniPath = appData + QStringLiteral("/Pluvento/etc/pluvento.ini");
+    StopsServer stops(dbFolder);
+
+    // The script is found beside the program.
+    const Run first = runSetup(appData, dir.path());
+    QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+    QVERIFY(first.output.contains(QStringLiteral("Første oppstart")));
+
+    IniFile ini;
+    QVERIFY(ini.load(iniPath));
+    auto value = [&ini](const char *section, const char *key) {
+        return ini.value(QString::fromLatin1(section), QString::fromLatin1(key));
+    };
+    QCOMPARE(value("RAVLO_SQL", "Username"), QStringLiteral("ola.nordmann"));
+    QCOMPARE(value("RAVLO_SQL", "Database"), QStringLiteral("brevandolin"));
+    QCOMPARE(value("RAVLO_SQL", "Servername"), dbFolder + QStringLiteral("/s"));
+    QCOMPARE(value("STANDARD", "NimbraConfig"), QStringLiteral("0"));
+    QCOMPARE(value("STANDARD", "autologon"), QStringLiteral("1"));
+    // The defaults of a new settings file came first.
+    QCOMPARE(value("STANDARD", "SQL_SlowLine"), QStringLiteral("1"));
+    QCOMPARE(value("STANDARD", "Skriver_ToppMarg"), QStringLiteral("10"));
+    QVERIFY(!value("INI_SELF", "CREATED_TIME").isEmpty());
+    const QString stored = value("RAVLO_SQL", "Password");
+    const QString password = UnscramblePassword(stored);
+    QCOMPARE(password.size(), 20);
+    QVERIFY(stored != password);
+    QVERIFY(!first.output.contains(password));
+
+    // Only the user reaches the server's folder, and the file with the log-on.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFileInfo(dbFolder).permissions() & others, QFile::Permissions());
+    QCOMPARE(QFileInfo(iniPath).permissions() & others, QFile::Permissions());
+
+    // The stored log-on works, and the user's row has every right.
+    {
+        DbConnection::Settings s;
+        s.server = value("RAVLO_SQL", "Servername");
+        s.database = value("RAVLO_SQL", "Database");
+        s.user = value("RAVLO_SQL", "Username");
+        s.password = password;
+        const Result r = DbConnection::open(QStringLiteral("logon"), s);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("logon"), false);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT username, realname, initials, defaultgroup, activ, "
+                                      "parameter FROM users")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ola.nordmann"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Ola Nordmann"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("ON"));
+        QCOMPARE(q.value(3).toInt(), 100);
+        QCOMPARE(q.value(4).toInt(), 1);
+        QCOMPARE(QString::fromUtf8(q.value(5).toByteArray()), FirstUseSetup::fullRightsText());
+        QVERIFY(!q.next());
+        QVERIFY(q.exec(QStringLiteral("SHOW GRANTS")));
+        QStringList grants;
+        while (q.next())
+            grants << q.value(0).toString();
+        const QString all = grants.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QLatin1String("CREATE USER")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("ALL PRIVILEGES ON `brevandolin`.*")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("WITH GRANT OPTION")), qPrintable(all));
+        // The rights editor can make the next user.
+        QVERIFY2(q.exec(QStringLiteral("CREATE USER 'kari'@'localhost' IDENTIFIED BY 'x'")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("GRANT SELECT ON `brevandolin`.* TO 'kari'@'localhost'")),
+                 qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("logon"));
+
+    // A later run starts the same server and changes nothing.
+    QVERIFY(QProcess::execute(QStringLiteral("bash"),
+                              {serverScript(), QStringLiteral("stop"), dbFolder}) == 0);
+    const QByteArray before = fileHash(iniPath);
+    const Run second =
+            runSetup(appData, dir.path(), {QStringLiteral("--dbserver"), serverScript()});
+    QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+    QVERIFY(second.output.contains(QStringLiteral("Den lokale databaseserveren kjører")));
+    QCOMPARE(fileHash(iniPath), before);
+    {
+        DbConnection::Settings s;
+        s.server = dbFolder + QStringLiteral("/s");
+        s.database = QStringLiteral("brevandolin");
+        s.user = QStringLiteral("ola.nordmann");
+        s.password = password;
+        const Result r = DbConnection::open(QStringLiteral("again"), s);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("again"), false));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QSqlDatabase::database(QStringLiteral("again"), false).close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("again"));
+}
+
+void TestFirstUseSetup::sharedServerStartsNothing()
+{
+    QTemporaryDir dir;
+    const QString appData = dir.path() + QStringLiteral("/appdata");
+    // A settings file in the working folder is the program's main file: the set-up reads it.
+    const QString iniPath = dir.filePath(QStringLiteral("pluvento.ini"));
+    IniFile ini;
+    ini.setPath(iniPath);
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername"),
+                 QStringLiteral("db.example.no:3307"));
+    QVERIFY(ini.save());
+    const QByteArray before = fileHash(iniPath);
+
+    const Run r = runSetup(appData, dir.path(), {QStringLiteral("--dbserver"), serverScript()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+    QVERIFY(r.output.contains(QLatin1String("db.example.no:3307")));
+    QVERIFY(!QFileInfo::exists(appData + QStringLiteral("/Pluvento/db")));
+    QCOMPARE(fileHash(iniPath), before);
+}
+
+void TestFirstUseSetup::missingServerScript()
+{
+    QTemporaryDir dir;
+    const QString appData = dir.path() + QStringLiteral("/appdata");
+    const Run r =
+            runSetup(appData, dir.path(),
+                     {QStringLiteral("--dbserver"), dir.filePath(QStringLiteral("ingen.sh"))});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.output.contains(QLatin1String("Finner ikke dbserver.sh")), qPrintable(r.output));
+    QVERIFY(!QFileInfo::exists(appData + QStringLiteral("/Pluvento/etc/pluvento.ini")));
+}
+
+QTEST_MAIN(TestFirstUseSetup)
+#include "tst_firstusesetup.moc"
