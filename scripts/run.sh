@@ -1,5 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Brevandolin 6.
+#
+# Before the program starts, the set-up program brevandolin6-oppsett looks at the settings:
+# when they name no database server (first use on this machine), it starts a private MariaDB
+# instance under the user's data folder ($APPDATA/Pluvento/db, or ~/.local/share/Pluvento/db),
+# creates the database "brevandolin" with its tables and a first user with every right, and
+# stores the log-on, so the program logs on by itself. On later runs it only starts that
+# same instance. When the settings name another server, it starts nothing.
+# The private instance keeps running after the program ends; stop it with
+#   scripts/dbserver.sh stop "${APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}/Pluvento/db"
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,6 +18,8 @@ bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 build="$root/build-run"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$jobs" --target brevandolin6
+cmake --build "$build" -j "$jobs" --target brevandolin6 brevandolin6-oppsett
+
+"$build/src/brevandolin6-oppsett" --dbserver "$root/scripts/dbserver.sh"
 
 exec "$build/src/brevandolin6" "$@"
