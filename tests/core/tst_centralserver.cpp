@@ -26,6 +26,7 @@ private Q_SLOTS:
     void cleanup();
 
     void defaultsFileFillsEmptySettings();
+    void sampleLogonNeedsSomewhereToGo();
     void noServerMeansNoAttempt();
     void overridesAreLogged();
     void testParameterGoesToLocalhost();
@@ -89,6 +90,29 @@ void TestCentralServer::defaultsFileFillsEmptySettings()
     QCOMPARE(RegReadStringOrDefault(QStringLiteral("SQLUNIT_database")), QStringLiteral("sentral"));
     RegWriteString(QStringLiteral("SQLUNIT_database"), QStringLiteral("egen"));
     QCOMPARE(RegReadStringOrDefault(QStringLiteral("SQLUNIT_database")), QStringLiteral("egen"));
+}
+
+void TestCentralServer::sampleLogonNeedsSomewhereToGo()
+{
+    // The installed defaults name no sample database: the hidden log-in is not offered.
+    SampleLogon sample = SampleLogonAccount();
+    QVERIFY(!sample.name.isEmpty());
+    QVERIFY(!sample.isAvailable());
+    QVERIFY(!sample.matches(sample.name, sample.password));
+
+    RegWriteString(QStringLiteral("SampleLogon_Servername"), QStringLiteral("demo.example.no"));
+    RegWriteString(QStringLiteral("SampleLogon_Database"), QStringLiteral("demo"));
+    RegWriteString(QStringLiteral("SampleLogon_SQLUser"), QStringLiteral("demo_bruker"));
+    RegSetSection(QStringLiteral("RAVLO_SQL")); // read from "STANDARD" whatever is current
+    sample = SampleLogonAccount();
+    QCOMPARE(CurrentIniSection, QStringLiteral("RAVLO_SQL"));
+    RegDefaultSection();
+    QVERIFY(sample.isAvailable());
+    QVERIFY(sample.matches(sample.name, sample.password));
+    QVERIFY(!sample.matches(sample.name, sample.password + QLatin1Char('x')));
+    QCOMPARE(sample.server, QStringLiteral("demo.example.no"));
+    QCOMPARE(sample.user, QStringLiteral("demo_bruker"));
+    QVERIFY(!sample.sqlPassword.isEmpty());
 }
 
 void TestCentralServer::noServerMeansNoAttempt()
