@@ -20,6 +20,10 @@ build="$root/build-run"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs" --target brevandolin6 brevandolin6-oppsett
 
-"$build/src/brevandolin6-oppsett" --dbserver "$root/scripts/dbserver.sh"
+# A failed set-up is reported; the program still starts, so its log-on window can be pointed
+# at another server.
+if ! "$build/src/brevandolin6-oppsett" --dbserver "$root/scripts/dbserver.sh"; then
+    echo "ADVARSEL: den lokale databasen kunne ikke settes opp (se meldingen over)." >&2
+fi
 
 exec "$build/src/brevandolin6" "$@"

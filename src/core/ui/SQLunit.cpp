@@ -234,6 +234,7 @@ void TSQLform::closeEvent(QCloseEvent *event)
 
 void InstallSQLform()
 {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { CentralServer::release(); });
     CentralServer::setInstanceHook([](CentralServer *central) {
         if (!SQLform) {
             SQLform = new TSQLform;
