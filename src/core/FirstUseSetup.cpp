@@ -140,8 +140,14 @@ Result preparePrivateServer(const PrivateServer &server)
 bool isPrivateSocket(const QString &servername, const PrivateServer &server)
 {
     const QString s = QDir::cleanPath(servername.trimmed());
-    return s == QDir::cleanPath(server.socketPath) ||
-            s == QDir::cleanPath(server.folder + QStringLiteral("/s"));
+    if (s == QDir::cleanPath(server.socketPath) ||
+        s == QDir::cleanPath(server.folder + QStringLiteral("/s")))
+        return true;
+    // The short link carries the user and the folder in its name; where it lies depends on
+    // the runtime folder of the session that made it.
+    const QFileInfo socket(s);
+    return server.viaLink && socket.fileName() == QLatin1String("s") &&
+            QFileInfo(socket.path()).fileName() == QFileInfo(server.serverFolder).fileName();
 }
 
 QString findServerScript(const QString &given)
@@ -407,6 +413,15 @@ Result run(const QString &serverScript, QStringList *report)
     if (!r)
         return r;
     if (!servername.isEmpty()) {
+        // A link made by a session with another runtime folder: the log-on follows this one.
+        if (QDir::cleanPath(servername) != QDir::cleanPath(server.socketPath) &&
+            QDir::cleanPath(servername) != QDir::cleanPath(server.folder + QStringLiteral("/s"))) {
+            current.setValue(LogonSection, QStringLiteral("Servername"), server.socketPath);
+            QString error;
+            if (!current.save(&error))
+                return Result::failure(
+                        QStringLiteral("Kan ikke lagre innstillingsfilen ") + settingsPath, error);
+        }
         report->append(
                 QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
         return Result::success();

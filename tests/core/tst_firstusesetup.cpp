@@ -30,6 +30,7 @@ private Q_SLOTS:
     void shortLinkForALongDataFolder();
 
     void setUpOnFirstUseAndLeaveAlone();
+    void setUpThroughAShortLink();
     void sharedServerStartsNothing();
     void missingServerScript();
 
@@ -40,7 +41,7 @@ private:
         QString output;
     };
     Run runSetup(const QString &appData, const QString &workingFolder,
-                 const QStringList &arguments = {}) const;
+                 const QStringList &arguments = {}, const QString &runtimeFolder = {}) const;
     static QString setupProgram();
     static QString serverScript();
     static QByteArray fileHash(const QString &path);
@@ -110,11 +111,14 @@ QByteArray TestFirstUseSetup::fileHash(const QString &path)
 
 TestFirstUseSetup::Run TestFirstUseSetup::runSetup(const QString &appData,
                                                    const QString &workingFolder,
-                                                   const QStringList &arguments) const
+                                                   const QStringList &arguments,
+                                                   const QString &runtimeFolder) const
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("APPDATA"), appData);
+    if (!runtimeFolder.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
     env.insert(QStringLiteral("USER"), QStringLiteral("ola.nordmann"));
     env.remove(QStringLiteral("LOGNAME"));
     p.setProcessEnvironment(env);
@@ -229,6 +233,12 @@ void TestFirstUseSetup::shortLinkForALongDataFolder()
     QVERIFY(FirstUseSetup::isPrivateSocket(server.socketPath, server));
     QVERIFY(FirstUseSetup::isPrivateSocket(server.folder + QStringLiteral("/s"), server));
     QVERIFY(!FirstUseSetup::isPrivateSocket(QStringLiteral("db.example.no"), server));
+    // The same link made in another session's runtime folder.
+    QVERIFY(FirstUseSetup::isPrivateSocket(QStringLiteral("/run/user/4711/") +
+                                                   QFileInfo(server.serverFolder).fileName() +
+                                                   QStringLiteral("/s"),
+                                           server));
+    QVERIFY(!FirstUseSetup::isPrivateSocket(QStringLiteral("/run/user/4711/bv-1-x/s"), server));
 
     // Something else in the link's place is never taken over.
     QVERIFY(QFile::remove(server.serverFolder));
@@ -338,6 +348,43 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QSqlDatabase::database(QStringLiteral("again"), false).close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("again"));
+}
+
+void TestFirstUseSetup::setUpThroughAShortLink()
+{
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    QTemporaryDir laterRuntime;
+    const QString appData = dir.path() + QLatin1Char('/') + QString(90, QLatin1Char('d'));
+    const QString iniPath = appData + QStringLiteral("/Pluvento/etc/pluvento.ini");
+
+    const Run first = runSetup(appData, dir.path(), {}, runtime.path());
+    IniFile ini;
+    ini.load(iniPath);
+    const QString socket = ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername"));
+    const QString link = QFileInfo(socket).path();
+    StopsServer stops(link);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+    QVERIFY(socket.startsWith(runtime.path() + QStringLiteral("/bv-")));
+    QVERIFY(QFile::encodeName(socket).size() <= 100);
+    // The server's files live in the data folder; the link only makes the path short.
+    QVERIFY(QFileInfo::exists(appData + QStringLiteral("/Pluvento/db/data/mysql")));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), appData + QStringLiteral("/Pluvento/db"));
+
+    // A session with another runtime folder reaches the same server through a new link.
+    QVERIFY(QProcess::execute(QStringLiteral("bash"),
+                              {serverScript(), QStringLiteral("stop"), link}) == 0);
+    const Run second = runSetup(appData, dir.path(), {}, laterRuntime.path());
+    StopsServer stopsLater(laterRuntime.path() + QLatin1Char('/') + QFileInfo(link).fileName());
+    QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+    ini.load(iniPath);
+    const QString moved = ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername"));
+    QCOMPARE(moved,
+             laterRuntime.path() + QLatin1Char('/') + QFileInfo(link).fileName() +
+                     QStringLiteral("/s"));
+    QVERIFY(QFileInfo::exists(moved));
+    QCOMPARE(ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Username")),
+             QStringLiteral("ola.nordmann"));
 }
 
 void TestFirstUseSetup::sharedServerStartsNothing()
