@@ -266,6 +266,8 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     : QObject(parent), MyConnection(connection)
 {
     setObjectName(QStringLiteral("DatabaseModule"));
+    // Queued connections and signal spies carry the source of SourceStateChange.
+    qRegisterMetaType<DataSource *>();
     if (!DatabaseModule)
         DatabaseModule = this;
     createLookups();
