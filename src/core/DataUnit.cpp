@@ -285,8 +285,7 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
 
 TDatabaseModule::~TDatabaseModule()
 {
-    for (Dataset *ds : std::as_const(m_lockedTables))
-        releaseNumberLock(*ds);
+    m_numberLocks.clear();
     // The datasets go before the look-up lists they read from.
     const QList<Dataset *> all = findChildren<Dataset *>(Qt::FindDirectChildrenOnly);
     for (Dataset *ds : all)

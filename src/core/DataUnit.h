@@ -13,6 +13,8 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 class Dataset;
 class DataSource;
@@ -161,6 +163,34 @@ CalendarHours SplitCalendarHours(const QDateTime &from, const QDateTime &to);
 
 // Whether the ExecuteSQL statement may appear in the log.
 enum class SqlLogging { Logged, Secret };
+
+// The server lock under which the new numbers of one table are handed out (named after the
+// database and the table, so businesses on one server do not wait for each other). The data
+// module takes it for new orders, offers, purchase orders, invoices and entries from their
+// check of the number until the row is written; a routine that hands out numbers itself (the
+// sale numbers of the cash register) takes it around reading the highest number and writing
+// its first row. Released when the object goes.
+// How long a save waits for another workstation to finish its number (seconds).
+extern int NumberLockTimeoutSeconds;
+
+class NumberLock
+{
+public:
+    NumberLock(const QSqlDatabase &db, const QString &table, int timeoutSeconds);
+    ~NumberLock();
+    NumberLock(const NumberLock &) = delete;
+    NumberLock &operator=(const NumberLock &) = delete;
+    bool isHeld() const { return m_held; }
+    QString error() const { return m_error; } // the server's error when it was not obtained
+    void release();
+    static QString lockName(const QSqlDatabase &db, const QString &table);
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_held = false;
+    QString m_error;
+};
 
 // ---------------------------------------------------------------- the data module
 
@@ -385,7 +415,7 @@ private:
     // Numbering under a database lock (DataUnitNumbering.cpp)
     void confirmNumberBeforePost(Dataset &ds);
     void releaseNumberLock(Dataset &ds);
-    QList<Dataset *> m_lockedTables;
+    std::map<Dataset *, std::unique_ptr<NumberLock>> m_numberLocks;
 
     bool m_reopening = false;
 };

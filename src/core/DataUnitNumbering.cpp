@@ -22,19 +22,6 @@ using namespace DataUnitRows;
 
 namespace {
 
-const int LockTimeoutSeconds = 15;
-
-// Lock names are server-wide; the database's name keeps businesses on one server apart.
-QString lockName(const QSqlDatabase &db, const QString &table)
-{
-    const QString name = QStringLiteral("bv-nr:") + db.databaseName() + QLatin1Char(':') + table;
-    if (name.size() <= 64)
-        return name;
-    return QStringLiteral("bv-nr:") +
-            QString::fromLatin1(
-                    QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
-}
-
 QString numberColumn(const Dataset &ds)
 {
     return ds.tableName() == QLatin1String("entries") ? QStringLiteral("entryno")
@@ -103,6 +90,51 @@ void readLastNumber(Dataset *list, int *last)
 }
 
 } // namespace
+
+int NumberLockTimeoutSeconds = 15;
+
+NumberLock::NumberLock(const QSqlDatabase &db, const QString &table, int timeoutSeconds)
+    : m_db(db), m_name(lockName(db, table))
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
+    q.addBindValue(m_name);
+    q.addBindValue(timeoutSeconds);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return;
+    }
+    m_held = q.value(0).toInt() == 1;
+    if (!m_held)
+        m_error = QStringLiteral("tidsavbrudd");
+}
+
+NumberLock::~NumberLock()
+{
+    release();
+}
+
+void NumberLock::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+    q.addBindValue(m_name);
+    q.exec();
+}
+
+// Lock names are server-wide and at most 64 characters long.
+QString NumberLock::lockName(const QSqlDatabase &db, const QString &table)
+{
+    const QString name = QStringLiteral("bv-nr:") + db.databaseName() + QLatin1Char(':') + table;
+    if (name.size() <= 64)
+        return name;
+    return QStringLiteral("bv-nr:") +
+            QString::fromLatin1(
+                    QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 
 void TDatabaseModule::installNumbering()
 {
@@ -175,21 +207,16 @@ void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
     const QSqlDatabase db = ds.database();
     const QString table = ds.tableName();
     const QString column = numberColumn(ds);
-    {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
-        q.addBindValue(lockName(db, table));
-        q.addBindValue(LockTimeoutSeconds);
-        if (!q.exec() || !q.next() || q.value(0).toInt() != 1) {
-            LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QLatin1Char(' ') +
-                    q.lastError().text());
-            Prompt::message(QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. "
-                                           "Prøv å lagre igjen."),
-                            QString(), MessageKind::Error);
-            Dataset::abort();
-        }
+    auto lock = std::make_unique<NumberLock>(db, table, NumberLockTimeoutSeconds);
+    if (!lock->isHeld()) {
+        LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
+                lock->error());
+        Prompt::message(QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. "
+                                       "Prøv å lagre igjen."),
+                        QString(), MessageKind::Error);
+        Dataset::abort();
     }
-    m_lockedTables.append(&ds);
+    m_numberLocks[&ds] = std::move(lock);
     try {
         Field number = ds.fieldByName(column);
         if (!numberIsFree(db, table, column, number.value())) {
@@ -218,11 +245,5 @@ void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
 
 void TDatabaseModule::releaseNumberLock(Dataset &ds)
 {
-    if (!m_lockedTables.removeOne(&ds))
-        return;
-    const QSqlDatabase db = ds.database();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
-    q.addBindValue(lockName(db, ds.tableName()));
-    q.exec();
+    m_numberLocks.erase(&ds);
 }

@@ -29,6 +29,9 @@ private Q_SLOTS:
     void numbering_data();
     void numbering();
     void numberTakenMeanwhileIsTakenAgain();
+    void busyNumberLockStopsTheSave();
+    void numberLockIsPerDatabaseAndTable();
+    void calendarHoursWithTwoDecimals();
     void firstInvoiceGetsNumberOne();
     void firstOrderInEmptyUnfilteredTable();
     void nonNumericNewestNumberStopsTheInsert();
@@ -357,6 +360,55 @@ void TestDataModule::numberTakenMeanwhileIsTakenAgain()
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT ordernumber) FROM orders"))
                      .toInt(),
              0);
+}
+
+void TestDataModule::busyNumberLockStopsTheSave()
+{
+    // Another workstation is between checking its number and writing its row.
+    QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("busy"));
+    NumberLock held(other, QStringLiteral("orders"), 0);
+    QVERIFY(held.isHeld());
+    NumberLockTimeoutSeconds = 0;
+    open(m->OrderTable);
+    QVERIFY(m->OrderTable->append());
+    QVERIFY(!m->OrderTable->post());
+    NumberLockTimeoutSeconds = 15;
+    QCOMPARE(m->OrderTable->state(), Dataset::State::Insert);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. Prøv å "
+                                         "lagre igjen.")});
+    held.release();
+    QVERIFY(m->OrderTable->post());
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
+             QStringLiteral("5125"));
+}
+
+void TestDataModule::numberLockIsPerDatabaseAndTable()
+{
+    QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("other"));
+    NumberLock orders(f->db(), QStringLiteral("orders"), 0);
+    QVERIFY(orders.isHeld());
+    QVERIFY(!NumberLock(other, QStringLiteral("orders"), 0).isHeld());
+    QVERIFY(NumberLock(other, QStringLiteral("invoice"), 0).isHeld());
+    QCOMPARE(NumberLock::lockName(f->db(), QStringLiteral("orders")),
+             QStringLiteral("bv-nr:") + f->database().name() + QStringLiteral(":orders"));
+    orders.release();
+    QVERIFY(NumberLock(other, QStringLiteral("orders"), 0).isHeld());
+}
+
+void TestDataModule::calendarHoursWithTwoDecimals()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO calendar (id, user, status, hours) VALUES "
+                                   "(1, 1, 0, 7.5)")));
+    auto shown = [](TDatabaseModule &module) {
+        module.CalendarTable->setFilterSql(QString());
+        module.TableOpen(module.CalendarTable, false, false);
+        return module.CalendarTable->fieldByName(QStringLiteral("hours")).displayText();
+    };
+    QCOMPARE(shown(*m), QStringLiteral("7.5"));
+    RegWriteBool(QStringLiteral("Arbeid_ToDesimaler"), true);
+    TDatabaseModule twoDecimals(f->database().openExtraConnection(QStringLiteral("two")));
+    QCOMPARE(shown(twoDecimals), QStringLiteral("7.50"));
 }
 
 void TestDataModule::firstInvoiceGetsNumberOne()
