@@ -598,8 +598,12 @@ void TDatabaseModule::ProjectSourceDataChange()
     // Re-read the parts only when the project really changed, not on every typed letter.
     if (SubProjectTable->filterSql() != filter)
         SubProjectTable->setFilterSql(filter);
-    if (!SubProjectTable->isActive())
+    // Opened here on every project row, so without a message, but only for a user who may
+    // read project parts, and read-only for one who may not write them.
+    if (!SubProjectTable->isActive() && HasReadRight(TableArea(SubProjectTable))) {
+        SubProjectTable->setReadOnly(!HasWriteRight(TableArea(SubProjectTable)));
         SubProjectTable->open();
+    }
 }
 
 void TDatabaseModule::DocumentsourceDataChangeStep()

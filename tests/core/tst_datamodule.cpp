@@ -679,6 +679,20 @@ void TestDataModule::projectRowDrivesTheParts()
              QDate(2027, 1, 29));
     QCOMPARE(m->SubProjectTable->fieldByName(QStringLiteral("user")).asInteger(), 1);
     m->SubProjectTable->cancel();
+
+    // The parts follow only for a user who may read them, read-only without the write right.
+    m->ProjectTable->close();
+    m->SubProjectTable->close();
+    IsAdministrator = false;
+    UserRights = QStringLiteral("project=RW;\r\n");
+    open(m->ProjectTable);
+    QVERIFY(!m->SubProjectTable->isActive());
+    m->ProjectTable->close();
+    UserRights = QStringLiteral("project=RW;\r\nsubproject=R;\r\n");
+    open(m->ProjectTable);
+    QVERIFY(m->SubProjectTable->isActive());
+    QVERIFY(m->SubProjectTable->isReadOnly());
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestDataModule::projectSourceStateSetsProjectIds()
