@@ -1592,9 +1592,17 @@ Result Dataset::post()
         return Result::failure(QString());
     if (!isEditing())
         return Result::success();
-    const Result r = d->writeRow();
-    if (!r)
+    Result r;
+    try {
+        r = d->writeRow();
+    } catch (...) {
+        d->fire(OnPostError);
+        throw;
+    }
+    if (!r) {
+        d->fire(OnPostError);
         return d->report(r);
+    }
     const int row = d->cur;
     d->rows[row].packed = PackedRow::pack(d->layout, d->editValues.constData());
     d->rows[row].calcValid = false;

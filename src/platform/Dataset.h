@@ -85,6 +85,9 @@ public:
         BeforeRefresh,
         AfterRefresh,
         OnCalcFields,
+        // After a post that BeforePost let through failed to write (the row is still being
+        // edited): work a BeforePost handler began for the write can be undone here.
+        OnPostError,
         EventCount
     };
     using Handler = std::function<void(Dataset &)>;

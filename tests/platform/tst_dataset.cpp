@@ -843,6 +843,12 @@ void TestDataset::calculatedFields()
 void TestDataset::duplicateKeyKeepsInsertState()
 {
     Dataset *ds = productTable();
+    int postErrors = 0;
+    ds->setHandler(Dataset::OnPostError, [&postErrors](Dataset &d) {
+        // Told while the row is still being edited.
+        QCOMPARE(d.state(), Dataset::State::Insert);
+        ++postErrors;
+    });
     QVERIFY(ds->open().ok());
     QVERIFY(ds->insert());
     ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("B200"));
@@ -861,9 +867,11 @@ void TestDataset::duplicateKeyKeepsInsertState()
     QVERIFY2(r.message().contains(QStringLiteral("Duplicate entry 'B200'")),
              qPrintable(r.message()));
     QVERIFY(r.detail().contains(QStringLiteral("INSERT INTO")));
+    QCOMPARE(postErrors, 1);
 
     ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("B201"));
     QVERIFY(ds->post().ok());
+    QCOMPARE(postErrors, 1);
     QCOMPARE(count(QStringLiteral("productcode='B201' AND producttext='Ny mutter'")), 1);
 }
 

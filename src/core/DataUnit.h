@@ -1,0 +1,424 @@
+#pragma once
+
+#include "core/AccessRights.h"
+#include "platform/Result.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class Dataset;
+class DataSource;
+
+// ---------------------------------------------------------------- state of the unit
+// Shared by every window on the one user-interface thread. ResetDataUnitState() gives them
+// their start values again.
+
+// Numbering of new documents: the number of the newest row, read before an insert; the
+// switches let routines that insert documents themselves skip the step.
+extern int LastOrderNumber;
+extern int LastOfferNumber;
+extern int LastPONumber;
+extern int LastInvoiceNumber;
+extern bool NoOrderNumbering;
+extern bool NoOfferNumbering;
+extern bool NoPONumbering;
+extern bool NoInvoiceNumbering;
+
+extern QString OrderDepartmentFilter; // the order list's department box
+extern QString PODepartmentFilter; // the purchase list's department box
+extern bool ConfirmItemDelete; // ask before every delete through the module
+
+// Products and item lines
+extern QString NewProductUnit;
+extern QString NewProductGroup;
+extern double NewProductAddPercent;
+extern int NewProductVendor;
+extern double ProductPriceBeforeEdit;
+extern double ProductRealCostBeforeEdit;
+extern int DefaultVatCode;
+extern int NewItemsUserTag; // the open cash-register sale, 0 when none
+extern QString CurrentItemMark;
+
+// Accounting entries
+extern QDate LastEntryDate;
+extern int NextEntryNo;
+
+// The records open in cards (0 = none) and the project that lists are limited to.
+extern int CurrentProjectId;
+extern int CurrentSubProjectId;
+extern int CurrentAssetId;
+extern int CurrentCompanyId;
+extern int CurrentPackageId;
+extern int CurrentEntryId;
+extern int CurrentCalendarId;
+extern int CurrentOrderId;
+extern int CurrentOfferId;
+extern int CurrentPOId;
+extern int CurrentInvoiceId;
+extern int CurrentDeviationId;
+extern int CurrentNewsId;
+extern int CurrentBannerId;
+extern int ProjectFilterId;
+
+// The last-opened records of the "Sist åpnet" window (section "LastRecords").
+extern int LastOrderId;
+extern int LastPOId;
+extern int LastOfferId;
+extern int LastInvoiceId;
+extern int LastContactId;
+extern int LastCompanyId;
+extern int LastCalendarId;
+extern int LastAssetId;
+extern int LastDocumentId;
+extern int LastMemoId;
+
+// Calendar view switches (SetCalendarFilter)
+extern bool CalendarShowToDo;
+extern bool CalendarShowHours;
+extern bool CalendarOnlyMine;
+extern bool CalendarUserFilter;
+extern bool CalendarStatusFilter;
+extern bool CalendarShowDone;
+extern bool CalendarReadFilter;
+extern bool CalendarShowRead;
+extern QString CalendarExtraWhere;
+
+// Parts of the four shared queries (set them right before the matching Reopen... call).
+extern QString ItemsFields;
+extern QString ItemsJoinTable;
+extern QString ItemsJoinOn;
+extern QString ItemsWhere;
+extern QString ItemsExtraWhere;
+extern QString ItemsOrderBy;
+extern bool ItemsOwnOnly;
+extern QString ContactFields;
+extern QString ContactJoinTable;
+extern QString ContactJoinOn;
+extern QString ContactWhere;
+extern QString ContactExtraWhere;
+extern QString ContactOrderBy;
+extern QString JobFields;
+extern QString JobJoinTable;
+extern QString JobJoinOn;
+extern QString JobWhere;
+extern QString JobExtraWhere;
+extern QString JobOrderBy;
+extern QString DocumentFields;
+extern QString DocumentJoinTable;
+extern QString DocumentJoinOn;
+extern QString DocumentWhere;
+extern QString DocumentExtraWhere;
+extern QString DocumentOrderBy;
+extern QString QueryHint; // used by the next SelectBuilder call only
+
+void ResetDataUnitState();
+
+// ---------------------------------------------------------------- tables and texts
+
+// The 25 table names (the last "unknown") and their Norwegian names, in one order.
+extern const QStringList TableNames;
+extern const QStringList TableDisplayNames;
+// The position 0 to 23 of the name in TableNames (exact, with case), 24 when not there.
+int TableNameIndex(const QString &name);
+
+// "SELECT list FROM table", the one-shot QueryHint, " LEFT JOIN ... ON ...", the where clause
+// (dropped when it ends in "=": an id was never filled in), the extra condition and the order.
+QString SelectBuilder(const QString &selectList, const QString &table, const QString &joinTable,
+                      const QString &joinOn, const QString &where, const QString &extra,
+                      const QString &orderBy);
+// Whether the document list shows its sort panel (a type switch is on) or its access panel.
+bool AnyDocumentTypeShown();
+bool AnyDocumentAccessShown();
+
+// The VAT codes 0 to 4 and their rates; any other code counts as code 0.
+enum VatCode : int { VatCode0 = 0, VatCode1 = 1, VatCode2 = 2, VatCode3 = 3, VatCode4 = 4 };
+double VatPercent(int vatCode);
+
+// The due date of a document dated dateText ("dd.mm.yyyy") under a payment term text:
+// "Kontant" and "Omgående" the same day, "7 dager" and "14 dager" that many days on, any
+// other text the same day. An empty term is reported and gives the same day. A date text
+// that is no date throws ConvertError.
+QDate CalcDueDate(const QString &dateText, const QString &paymentTerm);
+
+// The split of a calendar entry into normal, 50 % and 100 % hours by the working-day
+// settings ("Arbeid_ArbeidsTidStart", "Arbeid_ArbeidsTidSlutt", breaks "Arbeid_PauseTid1..4"
+// with "Arbeid_PauseLengd1..4" minutes), each rounded to 2 decimals.
+struct CalendarHours
+{
+    double normal = 0;
+    double overtime50 = 0;
+    double overtime100 = 0;
+};
+CalendarHours SplitCalendarHours(const QDateTime &from, const QDateTime &to);
+
+// Whether the ExecuteSQL statement may appear in the log.
+enum class SqlLogging { Logged, Secret };
+
+// The server lock under which the new numbers of one table are handed out (named after the
+// database and the table, so businesses on one server do not wait for each other). The data
+// module takes it for new orders, offers, purchase orders, invoices and entries from their
+// check of the number until the row is written; a routine that hands out numbers itself (the
+// sale numbers of the cash register) takes it around reading the highest number and writing
+// its first row. Released when the object goes.
+// How long a save waits for another workstation to finish its number (seconds).
+extern int NumberLockTimeoutSeconds;
+
+class NumberLock
+{
+public:
+    NumberLock(const QSqlDatabase &db, const QString &table, int timeoutSeconds);
+    ~NumberLock();
+    NumberLock(const NumberLock &) = delete;
+    NumberLock &operator=(const NumberLock &) = delete;
+    bool isHeld() const { return m_held; }
+    QString error() const { return m_error; } // the server's error when it was not obtained
+    void release();
+    static QString lockName(const QSqlDatabase &db, const QString &table);
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    bool m_held = false;
+    QString m_error;
+};
+
+// ---------------------------------------------------------------- the data module
+
+// The single home of the business datasets. Create it on an open business connection; it
+// opens nothing itself (the log-on opens the datasets, windows use TableOpen and the
+// Reopen... routines). Cards do not call it for their buttons: they connect to the
+// ...StateChange signal of their data source and update their buttons there.
+class TDatabaseModule : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDatabaseModule(const QSqlDatabase &connection, QObject *parent = nullptr);
+    ~TDatabaseModule() override;
+
+    // Points every dataset at another connection (a new log-on); closes them first.
+    void setConnection(const QSqlDatabase &connection);
+    QSqlDatabase MyConnection;
+
+    // Business datasets
+    Dataset *CompanyTable = nullptr;
+    Dataset *ContactQuery = nullptr;
+    Dataset *UserTable = nullptr;
+    Dataset *GroupTable = nullptr;
+    Dataset *CalendarTable = nullptr;
+    Dataset *ProjectTable = nullptr;
+    Dataset *SubProjectTable = nullptr;
+    Dataset *ProductTable = nullptr;
+    Dataset *ProductGroupTable = nullptr;
+    Dataset *PackageTable = nullptr;
+    Dataset *NewsTable = nullptr;
+    Dataset *BannerTable = nullptr;
+    Dataset *AssetTable = nullptr;
+    Dataset *DocumentQuery = nullptr;
+    Dataset *DocumentTable = nullptr;
+    Dataset *JobQuery = nullptr;
+    Dataset *ItemsQuery = nullptr;
+    Dataset *ItemsQuery2 = nullptr;
+    Dataset *OrderTable = nullptr;
+    Dataset *OfferTable = nullptr;
+    Dataset *POTable = nullptr;
+    Dataset *InvoiceTable = nullptr;
+    Dataset *AccountTable = nullptr;
+    Dataset *EntriesTable = nullptr;
+    Dataset *DeviationTable = nullptr;
+    Dataset *CertificateTable = nullptr;
+    Dataset *KmTable = nullptr;
+
+    // Their data sources
+    DataSource *CompanySource = nullptr;
+    DataSource *CommonSource = nullptr;
+    DataSource *ContactSource = nullptr;
+    DataSource *UserSource = nullptr;
+    DataSource *GroupSource = nullptr;
+    DataSource *CalendarSource = nullptr;
+    DataSource *ProjectSource = nullptr;
+    DataSource *SubProjectSource = nullptr;
+    DataSource *ProductSource = nullptr;
+    DataSource *ProductGroupSource = nullptr;
+    DataSource *PackageSource = nullptr;
+    DataSource *NewsSource = nullptr;
+    DataSource *BannerSource = nullptr;
+    DataSource *Assetsource = nullptr;
+    DataSource *Documentsource = nullptr;
+    DataSource *DocSource = nullptr;
+    DataSource *JobSource = nullptr;
+    DataSource *ItemsSource = nullptr;
+    DataSource *OrderSource = nullptr;
+    DataSource *OfferSource = nullptr;
+    DataSource *PoSource = nullptr;
+    DataSource *InvoiceSource = nullptr;
+    DataSource *AccountSource = nullptr;
+    DataSource *EntriesSource = nullptr;
+    DataSource *DeviationSource = nullptr;
+    DataSource *CertificateSource = nullptr;
+    DataSource *KmSource = nullptr;
+
+    // Look-up lists, in the order the log-on opens them, and their data sources
+    Dataset *CompanyQS = nullptr;
+    Dataset *ContactQS = nullptr;
+    Dataset *UserQS = nullptr;
+    Dataset *ProjectQS = nullptr;
+    Dataset *SystemQS = nullptr;
+    Dataset *OfferQS = nullptr;
+    Dataset *OrderQS = nullptr;
+    Dataset *PoQS = nullptr;
+    Dataset *InvoiceQS = nullptr;
+    Dataset *AssetQS = nullptr;
+    DataSource *CompanySS = nullptr;
+    DataSource *ContactSS = nullptr;
+    DataSource *UserSS = nullptr;
+    DataSource *ProjectSS = nullptr;
+    DataSource *SystemSS = nullptr;
+    DataSource *OrderSS = nullptr;
+    DataSource *OfferSS = nullptr;
+    DataSource *InvoiceSS = nullptr;
+    DataSource *PoSS = nullptr;
+    DataSource *AssetSS = nullptr;
+
+    // Queries whose SQL the using windows set before opening
+    Dataset *CompanyMiniQuery = nullptr;
+    DataSource *CompanyMiniSource = nullptr;
+    Dataset *ProductCountQuery = nullptr;
+    DataSource *ProductCountSource = nullptr;
+    Dataset *CalProQuery = nullptr;
+    DataSource *CalProSource = nullptr;
+    Dataset *ProductMiniQuery = nullptr;
+    DataSource *ProductMiniSource = nullptr;
+    Dataset *ItemStoreQuery = nullptr;
+    DataSource *ItemStoreSource = nullptr;
+    Dataset *ListQuery = nullptr;
+    Dataset *ThumbQuery = nullptr;
+
+    // ---- the log-on's per-dataset steps (the log-on window runs them in this order)
+    struct LookupStep
+    {
+        Dataset *query;
+        QString label; // "Henter firmaer for oppslag..."
+    };
+    QList<LookupStep> LogonLookupSteps() const;
+    struct OpenStep
+    {
+        Dataset *dataset;
+        bool isQuery; // opened by OpenLogonQuery, else OpenLogonTable
+        QString area; // the rights area (TableArea of a table, the query's name)
+        QString skipKey; // the switch of section "RAVLO_SQL" that keeps it closed: "NO_" + name
+        std::function<void()> prepare; // run before the step when set (filters, SQL)
+    };
+    QList<OpenStep> LogonOpenSteps();
+    // The rights area of a table: its name, or "product" for the stock-location table in use
+    // (setting "LastProductTable").
+    static QString TableArea(const Dataset *table);
+    // Whether table document lacks its data column: then DocumentTable works on
+    // "document_blob". Sets DocumentBlobMode and writes "AutoDocument_BlobFile".
+    void ApplyDocumentBlobMode();
+    // Points ProductTable at another stock-location table (closed first). The name must be a
+    // plain identifier naming a table of the database; false (nothing changes) otherwise.
+    bool SetProductTableName(const QString &tableName);
+
+    // ---- table access and SQL
+    // Opens, reopens or refreshes a table of the module after checking the read right on its
+    // area; read-only without the write right. Never throws; refusals and failures are logged
+    // and (outside the log-on) shown.
+    void TableOpen(Dataset *table, bool refresh, bool goLast);
+    // One statement; a failure is logged "SQL ERROR: " + statement and answered false. Values
+    // given are bound to the statement's "?" in order. A secret statement is never logged.
+    bool ExecuteSQL(const QString &statement);
+    bool ExecuteSQL(const QString &statement, SqlLogging logging);
+    bool ExecuteSQL(const QString &statement, const QVariantList &values,
+                    SqlLogging logging = SqlLogging::Logged);
+    // The statements of a script file, one by one, stopping at the first that fails. A file
+    // that cannot be read is a failure with its message; a failing statement is logged.
+    Result RunSQLScript(const QString &fileName);
+    void OpenLookupTables();
+    int FindProjectId(const QString &projectNumber);
+    int FindUserId(const QString &initialsOrName);
+    int FindContactId(const QString &realName);
+    int FindSubProjectId(const QString &systemNumber);
+    int FindAssetId(const QString &assetNumber);
+    int FindProductId(const QString &productCode);
+
+    // ---- calendar filter and shared queries
+    QString SetCalendarFilter(const QString &extraWhere);
+    void ReopenItemsQuery();
+    void ReopenContactQuery();
+    void ReopenJobQuery();
+    void ReopenDocumentQuery();
+
+    // ---- row rules
+    void DuplicateCalendarEntry(bool nextDay);
+
+    // ---- settings files in the database
+    void UpDateIniFiles();
+
+Q_SIGNALS:
+    // A data source changed state (browse, edit, insert): the card bound to it updates its
+    // buttons. One signal per data source, named after it; the invoice card acts only while
+    // visible, the deviation card passes 0 to its UpdateButtons.
+    void CompanySourceStateChange();
+    void ContactSourceStateChange();
+    void UserSourceStateChange(); // TUserDataForm and TUserAccessForm
+    void CalendarSourceStateChange();
+    void ProjectSourceStateChange();
+    void SubProjectSourceStateChange();
+    void ProductSourceStateChange();
+    void ProductGroupSourceStateChange();
+    void NewsSourceStateChange();
+    void BannerSourceStateChange();
+    void AssetsourceStateChange();
+    void DocumentsourceStateChange();
+    void JobSourceStateChange();
+    void OrderSourceStateChange();
+    void OfferSourceStateChange();
+    void PoSourceStateChange();
+    void InvoiceSourceStateChange();
+    void AccountSourceStateChange();
+    void EntriesSourceStateChange();
+    void DeviationSourceStateChange();
+    void CertificateSourceStateChange();
+    // Every one of the above, with the source.
+    void SourceStateChange(DataSource *source);
+    // The current document row changed: the document list refreshes its preview.
+    void DocumentsourceDataChange();
+    // The caption the note window takes when it exists ("Notat " + the document's id).
+    void DocumentNoteCaptionChange(const QString &caption);
+
+private:
+    void createDatasets();
+    void createLookups();
+    void connectStateChanges();
+    void installHandlers();
+    void installRowRules();
+    void installCalendarRules();
+    void installNumbering();
+
+    // Handlers
+    void ProjectSourceDataChange();
+    void DocumentsourceDataChangeStep();
+    void sharedDeleteQuestion(Dataset &ds); // NewsTableBeforeDelete
+    void refreshAfterPost(Dataset &ds);
+    void refreshLookupAfterRefresh(Dataset *lookup);
+
+    // Numbering under a database lock (DataUnitNumbering.cpp)
+    void confirmNumberBeforePost(Dataset &ds);
+    void releaseNumberLock(Dataset &ds);
+    std::map<Dataset *, std::unique_ptr<NumberLock>> m_numberLocks;
+
+    bool m_reopening = false;
+};
+
+// The one data module of the program (set while it exists).
+extern TDatabaseModule *DatabaseModule;

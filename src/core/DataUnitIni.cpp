@@ -1,0 +1,42 @@
+// The user's and the business's settings files kept in the database.
+
+#include "core/DataUnit.h"
+
+#include "core/LogonState.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+
+// Reads a settings file into the inifile column of the table's one row; a file that cannot be
+// read is shown and leaves the row in edit, as a failed load into a card does.
+static bool storeFileInRow(Dataset *table, const QString &filter, const QString &path)
+{
+    table->setFilterSql(filter);
+    if (!table->isActive() && !table->open())
+        return false;
+    if (table->isEmpty())
+        return true;
+    if (!table->edit())
+        return false;
+    const Result loaded = table->fieldByName(QStringLiteral("inifile")).loadFromFile(path);
+    if (!loaded) {
+        Prompt::error(loaded.message());
+        return false;
+    }
+    return bool(table->post());
+}
+
+void TDatabaseModule::UpDateIniFiles()
+{
+    if (ConnectionState <= 0)
+        return;
+    if (!storeFileInRow(UserTable, QStringLiteral("username=") + SqlText::quote(LoggedOnUserName),
+                        UserIniPath()))
+        return;
+    // Switching files writes the main settings file to disk first.
+    RegUseUserIni();
+    storeFileInRow(CompanyTable, QStringLiteral("id=") + QString::number(UserCompanyId),
+                   SettingsIniPath);
+    RegUseMainIni();
+}

@@ -1,0 +1,249 @@
+// Numbers of new orders, offers, purchase orders, invoices and accounting entries.
+//
+// A new row shows the number its rule gives (the newest row's number + 1, read before the
+// insert). Several workstations can read the same newest number, so the number is confirmed
+// when the row is saved: under a server lock named after the database and table, the shown
+// number is kept when no row has it yet, else the next free one after the newest row's is
+// taken, and the row is written before the lock is let go.
+
+#include "core/DataUnit.h"
+
+#include "core/DataUnitPrivate.h"
+#include "core/textfil.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace DataUnitRows;
+
+namespace {
+
+QString numberColumn(const Dataset &ds)
+{
+    return ds.tableName() == QLatin1String("entries") ? QStringLiteral("entryno")
+                                                      : QStringLiteral("ordernumber");
+}
+
+bool numberIsFree(const QSqlDatabase &db, const QString &table, const QString &column,
+                  const QVariant &number)
+{
+    if (number.isNull() || number.toString().isEmpty())
+        return true;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
+              QStringLiteral(" WHERE ") + SqlText::quoteIdentifier(column) +
+              QStringLiteral("=? LIMIT 1"));
+    q.addBindValue(number.toString());
+    if (!q.exec())
+        throw DatasetError(QStringLiteral("Kan ikke kontrollere nummeret: ") +
+                           q.lastError().text());
+    return !q.next();
+}
+
+qint64 readInteger(const QVariant &value)
+{
+    if (value.isNull())
+        return 0;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    if (!ok)
+        throw ConvertError(QStringLiteral("'%1' er ikke et gyldig heltall").arg(text));
+    return n;
+}
+
+// The number the rule gives now: the newest document's number + 1, the highest entry
+// number + 1.
+qint64 numberAfterNewest(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery q(db);
+    const QString t = SqlText::quoteIdentifier(table);
+    const QString c = SqlText::quoteIdentifier(column);
+    QString sql;
+    if (column == QLatin1String("entryno"))
+        sql = QStringLiteral("SELECT MAX(") + c + QStringLiteral(") FROM ") + t;
+    else
+        sql = QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t +
+                QStringLiteral(" ORDER BY id DESC LIMIT 1");
+    if (!q.exec(sql))
+        throw DatasetError(QStringLiteral("Kan ikke lese siste nummer: ") + q.lastError().text());
+    return q.next() ? readInteger(q.value(0)) + 1 : 1;
+}
+
+// The newest row of a look-up list (ordered by id) gives the last number.
+void readLastNumber(Dataset *list, int *last)
+{
+    {
+        WaitCursor wait(CursorShape::SqlWait);
+        list->refresh();
+    }
+    if (list->isActive() && !list->isEmpty()) {
+        list->last();
+        *last = field(*list, "ordernumber").asInteger();
+    }
+}
+
+} // namespace
+
+int NumberLockTimeoutSeconds = 15;
+
+NumberLock::NumberLock(const QSqlDatabase &db, const QString &table, int timeoutSeconds)
+    : m_db(db), m_name(lockName(db, table))
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
+    q.addBindValue(m_name);
+    q.addBindValue(timeoutSeconds);
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().text();
+        return;
+    }
+    m_held = q.value(0).toInt() == 1;
+    if (!m_held)
+        m_error = QStringLiteral("tidsavbrudd");
+}
+
+NumberLock::~NumberLock()
+{
+    release();
+}
+
+void NumberLock::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+    q.addBindValue(m_name);
+    q.exec();
+}
+
+// Lock names are server-wide and at most 64 characters long.
+QString NumberLock::lockName(const QSqlDatabase &db, const QString &table)
+{
+    const QString name = QStringLiteral("bv-nr:") + db.databaseName() + QLatin1Char(':') + table;
+    if (name.size() <= 64)
+        return name;
+    return QStringLiteral("bv-nr:") +
+            QString::fromLatin1(
+                    QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+void TDatabaseModule::installNumbering()
+{
+    OrderTable->setHandler(Dataset::BeforeInsert, [this](Dataset &ds) {
+        if (NoOrderNumbering || (ds.isEmpty() && ds.filterSql().isEmpty()))
+            return;
+        readLastNumber(OrderQS, &LastOrderNumber);
+    });
+    OfferTable->setHandler(Dataset::BeforeInsert, [this](Dataset &) {
+        if (!NoOfferNumbering)
+            readLastNumber(OfferQS, &LastOfferNumber);
+    });
+    InvoiceTable->setHandler(Dataset::BeforeInsert, [this](Dataset &) {
+        if (NoInvoiceNumbering)
+            return;
+        LastInvoiceNumber = 0;
+        readLastNumber(InvoiceQS, &LastInvoiceNumber);
+    });
+    POTable->setHandler(Dataset::BeforeInsert, [this](Dataset &ds) {
+        if (NoPONumbering)
+            return;
+        WaitCursor wait(CursorShape::SqlWait);
+        ds.setOrderFields(QStringLiteral("ordernumber"));
+        readLastNumber(PoQS, &LastPONumber);
+    });
+    EntriesTable->setHandler(Dataset::BeforeInsert, [](Dataset &ds) {
+        ds.disableControls();
+        try {
+            ds.setFilterSql(QString());
+            ds.setOrderFields(QStringLiteral("entryno"));
+            ds.refresh();
+            if (ds.isEmpty()) {
+                NextEntryNo = 1;
+            } else {
+                ds.last();
+                NextEntryNo = field(ds, "entryno").asInteger() + 1;
+            }
+        } catch (...) {
+            ds.enableControls();
+            throw;
+        }
+        ds.enableControls();
+    });
+
+    for (Dataset *head : {OrderTable, OfferTable, POTable, InvoiceTable}) {
+        head->setHandler(Dataset::BeforePost, [this](Dataset &ds) { confirmNumberBeforePost(ds); });
+        head->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
+            releaseNumberLock(ds);
+            refreshAfterPost(ds);
+        });
+        head->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
+    }
+    EntriesTable->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
+        field(ds, "vatsum")
+                .setAsFloat(field(ds, "sum").asFloat() / 100 *
+                            VatPercent(field(ds, "vatcode").asInteger()));
+        confirmNumberBeforePost(ds);
+    });
+    EntriesTable->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
+        releaseNumberLock(ds);
+        LastEntryDate = field(ds, "entrydate").asDate();
+    });
+    EntriesTable->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
+}
+
+void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
+{
+    if (ds.state() != Dataset::State::Insert)
+        return;
+    const QSqlDatabase db = ds.database();
+    const QString table = ds.tableName();
+    const QString column = numberColumn(ds);
+    auto lock = std::make_unique<NumberLock>(db, table, NumberLockTimeoutSeconds);
+    if (!lock->isHeld()) {
+        LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
+                lock->error());
+        Prompt::message(QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. "
+                                       "Prøv å lagre igjen."),
+                        QString(), MessageKind::Error);
+        Dataset::abort();
+    }
+    m_numberLocks[&ds] = std::move(lock);
+    try {
+        Field number = ds.fieldByName(column);
+        if (!numberIsFree(db, table, column, number.value())) {
+            qint64 next = numberAfterNewest(db, table, column);
+            while (!numberIsFree(db, table, column, next))
+                ++next;
+            number.setAsLargeInt(next);
+        }
+        bool isNumber = false;
+        const int n = number.asString().trimmed().toInt(&isNumber);
+        if (isNumber) {
+            if (&ds == OrderTable)
+                LastOrderNumber = n;
+            else if (&ds == OfferTable)
+                LastOfferNumber = n;
+            else if (&ds == POTable)
+                LastPONumber = n;
+            else if (&ds == InvoiceTable)
+                LastInvoiceNumber = n;
+        }
+    } catch (...) {
+        releaseNumberLock(ds);
+        throw;
+    }
+}
+
+void TDatabaseModule::releaseNumberLock(Dataset &ds)
+{
+    m_numberLocks.erase(&ds);
+}

@@ -1,0 +1,182 @@
+// The shared queries of the data module, rebuilt from their parts.
+
+#include "core/DataUnit.h"
+
+#include "core/LogonState.h"
+#include "core/textfil.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+
+QString SelectBuilder(const QString &selectList, const QString &table, const QString &joinTable,
+                      const QString &joinOn, const QString &where, const QString &extra,
+                      const QString &orderBy)
+{
+    QString text = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + table;
+    if (!QueryHint.isEmpty())
+        text += QLatin1Char(' ') + QueryHint + QLatin1Char(' ');
+    if (!joinTable.isEmpty())
+        text += QStringLiteral(" LEFT JOIN ") + joinTable + QStringLiteral(" ON ") + joinOn;
+    // A caller that set "orderid=" without an id gets no where clause.
+    const QString w = where.endsWith(QLatin1Char('=')) ? QString() : where;
+    if (!w.isEmpty())
+        text += QStringLiteral(" WHERE ") + w;
+    if (!extra.isEmpty())
+        text += (w.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+    if (!orderBy.isEmpty())
+        text += QStringLiteral(" ORDER BY ") + orderBy;
+    if (VerboseLog)
+        LogLine(text);
+    QueryHint.clear();
+    return text;
+}
+
+// A query that fails to open (an error in a part) stays closed, without a message.
+static void reopenQuietly(Dataset *query, const QString &sql)
+{
+    query->setSql(sql);
+    const bool reporting = query->reportErrors();
+    query->setReportErrors(false);
+    const bool ok = bool(query->open());
+    query->setReportErrors(reporting);
+    if (!ok)
+        query->close();
+}
+
+void TDatabaseModule::ReopenItemsQuery()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    QString own;
+    if (ItemsOwnOnly) {
+        own = QStringLiteral("(user=") + QString::number(CurrentUserId) + QLatin1Char(')');
+        if (!ItemsWhere.isEmpty())
+            own.prepend(QStringLiteral(" AND "));
+    }
+    reopenQuietly(ItemsQuery,
+                  SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn,
+                                ItemsWhere + own, ItemsExtraWhere, ItemsOrderBy));
+}
+
+void TDatabaseModule::ReopenContactQuery()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    reopenQuietly(ContactQuery,
+                  SelectBuilder(ContactFields, QStringLiteral("contact"), ContactJoinTable,
+                                ContactJoinOn, ContactWhere, ContactExtraWhere, ContactOrderBy));
+}
+
+void TDatabaseModule::ReopenJobQuery()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    reopenQuietly(JobQuery,
+                  SelectBuilder(JobFields, QStringLiteral("jobs"), JobJoinTable, JobJoinOn,
+                                JobWhere, JobExtraWhere, JobOrderBy));
+}
+
+namespace {
+struct TypeSwitch
+{
+    const char *key;
+    const char *excluding;
+    const char *including;
+};
+// In the order their fragments are appended.
+const TypeSwitch documentTypeSwitches[] = {
+        {"DocumentShowPicture", " AND (document.object_tag NOT BETWEEN 5120 AND 5299)",
+         "(document.object_tag BETWEEN 5120 AND 5299)"},
+        {"DocumentShowPDF", " AND (document.object_tag<>1536)", "(document.object_tag=1536)"},
+        {"DocumentShowMail", " AND (document.object_tag NOT BETWEEN 1600 AND 1619)",
+         "(document.object_tag BETWEEN 1600 AND 1619)"},
+        {"DocumentShowOffice", " AND (document.object_tag NOT BETWEEN 1700 AND 1799)",
+         "(document.object_tag BETWEEN 1700 AND 1799)"},
+        {"DocumentShowVector", " AND (document.object_tag NOT BETWEEN 5900 AND 7010)",
+         "(document.object_tag BETWEEN 5900 AND 7010)"},
+        {"DocumentShowSource", " AND (document.object_tag NOT BETWEEN 300 AND 399)",
+         "(document.object_tag BETWEEN 300 AND 399)"},
+        {"DocumentShowProgram", " AND (document.object_tag NOT BETWEEN 2000 AND 2999)",
+         "(document.object_tag BETWEEN 2000 AND 2999)"},
+        {"DocumentShowVideo", " AND (document.object_tag NOT BETWEEN 5000 AND 5100)",
+         "(document.object_tag BETWEEN 5000 AND 5100)"},
+};
+
+bool setting(const char *key)
+{
+    return RegReadBool(QString::fromLatin1(key));
+}
+} // namespace
+
+bool AnyDocumentTypeShown()
+{
+    for (const TypeSwitch &s : documentTypeSwitches) {
+        if (setting(s.key))
+            return true;
+    }
+    return setting("DocumentShowUndefined") || setting("AutoDocument_ShowSortPanel");
+}
+
+bool AnyDocumentAccessShown()
+{
+    for (const char *key :
+         {"AutoDocument_ShowAccessPanel", "DocumentShowMine", "DocumentShowInvolved",
+          "DocumentShowPrivate", "DocumentShowPublished", "DocumentShowShared"}) {
+        if (setting(key))
+            return true;
+    }
+    return false;
+}
+
+void TDatabaseModule::ReopenDocumentQuery()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    QString where = DocumentWhere;
+    // One document by its id is found whatever its access.
+    if (!DocumentWhere.startsWith(QLatin1String("document.id="))) {
+        if (ProjectFilterId != 0) {
+            const QString project = QStringLiteral("(document.projectid=") +
+                    QString::number(ProjectFilterId) + QLatin1Char(')');
+            DocumentWhere = DocumentWhere.isEmpty()
+                    ? project
+                    : QLatin1Char('(') + DocumentWhere + QStringLiteral(") AND ") + project;
+        }
+        where = RowAccessFilter(QStringLiteral("document"), true);
+        if (!DocumentWhere.isEmpty())
+            where += QStringLiteral(" AND (") + DocumentWhere + QLatin1Char(')');
+
+        if (AnyDocumentTypeShown()) {
+            if (setting("DocumentShowUndefined")) {
+                for (const TypeSwitch &s : documentTypeSwitches) {
+                    if (!setting(s.key))
+                        where += QString::fromLatin1(s.excluding);
+                }
+            } else {
+                QStringList chosen;
+                for (const TypeSwitch &s : documentTypeSwitches) {
+                    if (setting(s.key))
+                        chosen << QString::fromLatin1(s.including);
+                }
+                if (chosen.isEmpty())
+                    where += QStringLiteral(" AND document.id=0");
+                else
+                    where += QStringLiteral(" AND (") + chosen.join(QStringLiteral(" OR ")) +
+                            QLatin1Char(')');
+            }
+        }
+        if (AnyDocumentAccessShown()) {
+            if (setting("DocumentShowMine"))
+                where += QStringLiteral(" AND document.user=") + QString::number(CurrentUserId);
+            if (setting("DocumentShowPublished"))
+                where += QStringLiteral(" AND document.rwx_all>0");
+            if (setting("DocumentShowPrivate"))
+                where += QStringLiteral(" AND document.rwx_group=0");
+            if (setting("DocumentShowShared"))
+                where += QStringLiteral(" AND Length(document.persons)>0");
+            if (setting("DocumentShowInvolved"))
+                where += QStringLiteral(" AND document.persons LIKE ") +
+                        SqlText::likePattern(UserInitials);
+        }
+    }
+    reopenQuietly(DocumentQuery,
+                  SelectBuilder(DocumentFields, QStringLiteral("document"), DocumentJoinTable,
+                                DocumentJoinOn, where, DocumentExtraWhere, DocumentOrderBy));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Building SQL text from values, for the places where a WHERE fragment must be text (dataset
+// filters, shared query parts). Everything else binds its values.
+namespace SqlText {
+
+// A string literal: the text in single quotes with quotes and backslashes escaped, so that
+// nothing typed can end the literal ("O'Brien" gives 'O\'Brien').
+QString quote(const QString &text);
+
+// A quoted LIKE pattern matching the typed text literally: "\", "%" and "_" are escaped
+// first, then the whole is quoted. With anyBefore/anyAfter a "%" is put in front of or
+// behind it ("50%" searched anywhere gives '%50\\%%').
+QString likePattern(const QString &typed, bool anyBefore = true, bool anyAfter = true);
+
+// Letters, digits, "_" and "$" only, not empty, at most 64 characters: a name that can be
+// put between backticks without further thought.
+bool isPlainIdentifier(const QString &name);
+// The name in backticks (backticks inside doubled).
+QString quoteIdentifier(const QString &name);
+// Whether the connection's database holds a table of exactly that name.
+bool tableExists(const QSqlDatabase &db, const QString &name);
+
+} // namespace SqlText

@@ -1,0 +1,422 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+
+#include <QtTest>
+
+// The calendar filter, the shared queries rebuilt from their parts, and the finders, on the
+// seed business.
+class TestDataQueries : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void calendarFilter_data();
+    void calendarFilter();
+    void calendarFilterQuotesThePeriod();
+    void documentFilter_data();
+    void documentFilter();
+    void documentRowsFollowTheSwitches();
+    void initialsAreNoWildcards();
+    void itemsQuery_data();
+    void itemsQuery();
+    void failingPartLeavesQueryClosed();
+    void contactAndJobQueries();
+    void finders();
+    void findersKeepMeaning_data();
+    void findersKeepMeaning();
+
+private:
+    QString documentSql(const QString &where) const;
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+static const char *const CalendarAccess =
+        "(calendar.user=1 OR (calendar.usergroup=147 AND (calendar.rwx_group>3)) OR "
+        "(calendar.rwx_all>3))";
+static const char *const DocumentAccess =
+        "(document.user=1 OR (document.usergroup=147 AND (document.rwx_group>3)) OR "
+        "(document.rwx_all>3) OR document.persons LIKE '%HS%')";
+
+void TestDataQueries::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+}
+
+void TestDataQueries::cleanup()
+{
+    m = nullptr;
+    f.reset();
+}
+
+QString TestDataQueries::documentSql(const QString &where) const
+{
+    return QStringLiteral("SELECT ") + DocumentFields +
+            QStringLiteral(" FROM document LEFT JOIN users ON document.user=users.id WHERE ") +
+            where + QStringLiteral(" ORDER BY updated DESC LIMIT 10");
+}
+
+void TestDataQueries::calendarFilter_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<int>("projectFilter");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("expected");
+    const QString access = QString::fromLatin1(CalendarAccess) + QStringLiteral(" AND ");
+    QTest::newRow("start values") << QStringList() << 0 << ""
+                                  << access +
+                    "event_type<>1024 AND timetype=0 AND userid=1 AND status<20";
+    QTest::newRow("project filter") << QStringList() << 12 << ""
+                                    << access +
+                    "event_type<>1024 AND timetype=0 AND userid=1 AND status<20 AND projectid=12";
+    QTest::newRow("to-dos") << QStringList {"ShowToDo"} << 0 << ""
+                            << access + "event_type=1024 AND timetype=0 AND userid=1 AND status<20";
+    QTest::newRow("hours of the period") << QStringList {"ShowHours", "-StatusFilter"} << 0 << ""
+                                         << access +
+                    "event_type<>1024 AND timetype>0 AND (time_from>='2026.11.01' AND "
+                    "time_to<='2026.11.30 23:59:59') AND userid=1";
+    QTest::newRow("done and read") << QStringList {"ShowDone", "ReadFilter", "ShowRead"} << 0 << ""
+                                   << access +
+                    "event_type<>1024 AND timetype=0 AND userid=1 AND status=20 AND read_order=1";
+    QTest::newRow("not yet read") << QStringList {"ReadFilter"} << 0 << ""
+                                  << access +
+                    "event_type<>1024 AND timetype=0 AND userid=1 AND "
+                    "status<20 AND read_order=0";
+    QTest::newRow("everybody's") << QStringList {"-OnlyMine"} << 0 << ""
+                                 << access + "event_type<>1024 AND timetype=0 AND status<20";
+    QTest::newRow("no user filter") << QStringList {"-UserFilter"} << 0 << ""
+                                    << access + "event_type<>1024 AND timetype=0 AND status<20";
+    QTest::newRow("extra condition") << QStringList {"-StatusFilter"} << 3 << "orderid=5"
+                                     << access +
+                    "event_type<>1024 AND timetype=0 AND userid=1 AND orderid=5 AND projectid=3";
+}
+
+void TestDataQueries::calendarFilter()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(int, projectFilter);
+    QFETCH(QString, extra);
+    QFETCH(QString, expected);
+    for (const QString &s : switches) {
+        const bool on = !s.startsWith(QLatin1Char('-'));
+        const QString name = on ? s : s.mid(1);
+        if (name == QLatin1String("ShowToDo"))
+            CalendarShowToDo = on;
+        else if (name == QLatin1String("ShowHours"))
+            CalendarShowHours = on;
+        else if (name == QLatin1String("OnlyMine"))
+            CalendarOnlyMine = on;
+        else if (name == QLatin1String("UserFilter"))
+            CalendarUserFilter = on;
+        else if (name == QLatin1String("StatusFilter"))
+            CalendarStatusFilter = on;
+        else if (name == QLatin1String("ShowDone"))
+            CalendarShowDone = on;
+        else if (name == QLatin1String("ReadFilter"))
+            CalendarReadFilter = on;
+        else if (name == QLatin1String("ShowRead"))
+            CalendarShowRead = on;
+    }
+    ProjectFilterId = projectFilter;
+    m->TableOpen(m->CalendarTable, false, false);
+    QCOMPARE(m->SetCalendarFilter(extra), expected);
+    QCOMPARE(m->CalendarTable->filterSql(), expected);
+    QCOMPARE(CalendarExtraWhere, extra);
+    QCOMPARE(m->CalendarTable->orderFields(), QStringLiteral("time_from"));
+    // The server takes it: the table read its rows again.
+    QVERIFY(m->CalendarTable->isActive());
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestDataQueries::calendarFilterQuotesThePeriod()
+{
+    CalendarShowHours = true;
+    PeriodFrom = QStringLiteral("2026.11.01' OR '1'='1");
+    const QString filter = m->SetCalendarFilter(QString());
+    QVERIFY(filter.contains(
+            QStringLiteral("(time_from>='2026.11.01\\' OR \\'1\\'=\\'1' AND time_to<=")));
+}
+
+void TestDataQueries::documentFilter_data()
+{
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<int>("projectFilter");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("expectedWhere");
+    QTest::addColumn<QString>("whereAfter"); // DocumentWhere afterwards
+    const QString access = QString::fromLatin1(DocumentAccess);
+    QTest::newRow("no switches") << QStringList() << 0 << "" << access << "";
+    QTest::newRow("link of an order")
+            << QStringList() << 0 << "document.orderid=1" << access + " AND (document.orderid=1)"
+            << "document.orderid=1";
+    QTest::newRow("only PDF") << QStringList {"DocumentShowPDF"} << 0 << ""
+                              << access + " AND ((document.object_tag=1536))"
+                              << "";
+    QTest::newRow("PDF and programs")
+            << QStringList {"DocumentShowPDF", "DocumentShowProgram"} << 0 << ""
+            << access +
+                    " AND ((document.object_tag=1536) OR (document.object_tag BETWEEN 2000 AND "
+                    "2999))"
+            << "";
+    QTest::newRow("sort panel, no type") << QStringList {"AutoDocument_ShowSortPanel"} << 0 << ""
+                                         << access + " AND document.id=0"
+                                         << "";
+    QTest::newRow("undefined types and PDF")
+            << QStringList {"DocumentShowUndefined", "DocumentShowPDF"} << 0 << ""
+            << access +
+                    " AND (document.object_tag NOT BETWEEN 5120 AND 5299)"
+                    " AND (document.object_tag NOT BETWEEN 1600 AND 1619)"
+                    " AND (document.object_tag NOT BETWEEN 1700 AND 1799)"
+                    " AND (document.object_tag NOT BETWEEN 5900 AND 7010)"
+                    " AND (document.object_tag NOT BETWEEN 300 AND 399)"
+                    " AND (document.object_tag NOT BETWEEN 2000 AND 2999)"
+                    " AND (document.object_tag NOT BETWEEN 5000 AND 5100)"
+            << "";
+    QTest::newRow("owner switches")
+            << QStringList {"DocumentShowMine", "DocumentShowPublished", "DocumentShowPrivate",
+                            "DocumentShowShared", "DocumentShowInvolved"}
+            << 0 << ""
+            << access +
+                    " AND document.user=1 AND document.rwx_all>0 AND document.rwx_group=0 AND "
+                    "Length(document.persons)>0 AND document.persons LIKE '%HS%'"
+            << "";
+    QTest::newRow("access panel alone")
+            << QStringList {"AutoDocument_ShowAccessPanel"} << 0 << "" << access << "";
+    QTest::newRow("one document by id")
+            << QStringList {"DocumentShowPDF", "DocumentShowMine"} << 12 << "document.id=77"
+            << "document.id=77"
+            << "document.id=77";
+    QTest::newRow("project filter")
+            << QStringList() << 12 << "document.orderid=1"
+            << access + " AND ((document.orderid=1) AND (document.projectid=12))"
+            << "(document.orderid=1) AND (document.projectid=12)";
+    QTest::newRow("project filter alone")
+            << QStringList() << 12 << "" << access + " AND ((document.projectid=12))"
+            << "(document.projectid=12)";
+}
+
+void TestDataQueries::documentFilter()
+{
+    QFETCH(QStringList, switches);
+    QFETCH(int, projectFilter);
+    QFETCH(QString, where);
+    QFETCH(QString, expectedWhere);
+    QFETCH(QString, whereAfter);
+    for (const QString &s : switches)
+        RegWriteBool(s, true);
+    ProjectFilterId = projectFilter;
+    DocumentWhere = where;
+    m->ReopenDocumentQuery();
+    QCOMPARE(m->DocumentQuery->sql(), documentSql(expectedWhere));
+    QCOMPARE(DocumentWhere, whereAfter);
+    QVERIFY(m->DocumentQuery->isActive());
+}
+
+void TestDataQueries::documentRowsFollowTheSwitches()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO document (id, user, usergroup, rwx_group, rwx_all, persons, object_tag, "
+            "subject) VALUES "
+            "(77, 2, 100, 0, 0, 'IL', 1536, 'Skjult'), (78, 1, 147, 0, 0, NULL, 1536, 'PDF'), "
+            "(79, 1, 147, 0, 0, NULL, 5122, 'Bilde'), (80, 2, 100, 0, 0, 'HS, IL', 0, 'Deltar')")));
+    auto ids = [this] {
+        QList<int> list;
+        for (m->DocumentQuery->first(); !m->DocumentQuery->eof(); m->DocumentQuery->next())
+            list << m->DocumentQuery->fieldByName(QStringLiteral("id")).asInteger();
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    m->ReopenDocumentQuery();
+    QCOMPARE(ids(), (QList<int> {78, 79, 80}));
+    RegWriteBool(QStringLiteral("DocumentShowPDF"), true);
+    m->ReopenDocumentQuery();
+    QCOMPARE(ids(), (QList<int> {78}));
+    RegWriteBool(QStringLiteral("DocumentShowPDF"), false);
+    RegWriteBool(QStringLiteral("AutoDocument_ShowSortPanel"), true);
+    m->ReopenDocumentQuery();
+    QCOMPARE(ids(), QList<int>());
+    // By its id a document is found whatever its access.
+    DocumentWhere = QStringLiteral("document.id=77");
+    m->ReopenDocumentQuery();
+    QCOMPARE(ids(), (QList<int> {77}));
+}
+
+void TestDataQueries::initialsAreNoWildcards()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO document (id, user, usergroup, rwx_group, rwx_all, persons) VALUES "
+            "(90, 2, 100, 0, 0, 'IL'), (91, 2, 100, 0, 0, 'A%B'), (92, 2, 100, 0, 0, 'X_Y')")));
+    auto visible = [this](const QString &initials) {
+        UserInitials = initials;
+        DocumentWhere.clear();
+        m->ReopenDocumentQuery();
+        QList<int> list;
+        for (m->DocumentQuery->first(); !m->DocumentQuery->eof(); m->DocumentQuery->next())
+            list << m->DocumentQuery->fieldByName(QStringLiteral("id")).asInteger();
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    QCOMPARE(visible(QStringLiteral("IL")), QList<int> {90});
+    QCOMPARE(visible(QStringLiteral("%")), QList<int> {91});
+    QCOMPARE(visible(QStringLiteral("_")), QList<int> {92});
+    QCOMPARE(visible(QStringLiteral("x' OR '1'='1")), QList<int>());
+    QCOMPARE(visible(QStringLiteral("IL\\")), QList<int>());
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestDataQueries::itemsQuery_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<bool>("ownOnly");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rowsWhere"); // the same rows counted straight
+    QTest::newRow("start values") << "id<1"
+                                  << "" << false
+                                  << "SELECT * FROM items WHERE id<1 ORDER BY mark,productcode"
+                                  << "id<1";
+    QTest::newRow("lines of an order")
+            << "orderid=1"
+            << "" << false << "SELECT * FROM items WHERE orderid=1 ORDER BY mark,productcode"
+            << "orderid=1";
+    QTest::newRow("own lines only")
+            << ""
+            << "" << true << "SELECT * FROM items WHERE (user=1) ORDER BY mark,productcode"
+            << "user=1";
+    QTest::newRow("own lines of an order")
+            << "orderid=2"
+            << "" << true
+            << "SELECT * FROM items WHERE orderid=2 AND (user=1) ORDER BY mark,productcode"
+            << "orderid=2 AND user=1";
+    QTest::newRow("id never filled in")
+            << "orderid="
+            << "id>40" << false << "SELECT * FROM items WHERE id>40 ORDER BY mark,productcode"
+            << "id>40";
+}
+
+void TestDataQueries::itemsQuery()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, extra);
+    QFETCH(bool, ownOnly);
+    QFETCH(QString, sql);
+    QFETCH(QString, rowsWhere);
+    ItemsWhere = where;
+    ItemsExtraWhere = extra;
+    ItemsOwnOnly = ownOnly;
+    m->ReopenItemsQuery();
+    QCOMPARE(m->ItemsQuery->sql(), sql);
+    QVERIFY(m->ItemsQuery->isActive());
+    QCOMPARE(m->ItemsQuery->recordCount(),
+             f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + rowsWhere).toInt());
+}
+
+void TestDataQueries::failingPartLeavesQueryClosed()
+{
+    ItemsWhere = QStringLiteral("finnes_ikke=1");
+    m->ReopenItemsQuery();
+    QVERIFY(!m->ItemsQuery->isActive());
+    QVERIFY(f->prompt().messages.isEmpty());
+    ItemsWhere = QStringLiteral("orderid=2");
+    m->ReopenItemsQuery();
+    QVERIFY(m->ItemsQuery->isActive());
+    QCOMPARE(m->ItemsQuery->recordCount(), 9);
+    // The look-ups of a line
+    m->PoQS->open();
+    ItemsWhere = QStringLiteral("poid=1");
+    m->ReopenItemsQuery();
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("ponumber")).asString(),
+             QStringLiteral("7012"));
+}
+
+void TestDataQueries::contactAndJobQueries()
+{
+    ContactWhere = QStringLiteral("companyid=5");
+    m->ReopenContactQuery();
+    QCOMPARE(m->ContactQuery->sql(),
+             QStringLiteral("SELECT contact.*, companyname FROM contact LEFT JOIN company ON "
+                            "contact.companyid=company.id WHERE companyid=5 ORDER BY realname"));
+    QVERIFY(m->ContactQuery->recordCount() >= 1);
+    QCOMPARE(m->ContactQuery->fieldByName(QStringLiteral("companyname")).asString(),
+             QStringLiteral("Fjellheim Bygg AS"));
+    JobWhere = QStringLiteral("userid=1");
+    m->ReopenJobQuery();
+    QCOMPARE(m->JobQuery->sql(), QStringLiteral("SELECT * FROM jobs WHERE userid=1 ORDER BY job"));
+    QVERIFY(m->JobQuery->isActive());
+}
+
+void TestDataQueries::finders()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO project (id, projectnumber, projectstatus) VALUES "
+                                   "(7, 'P-7', 10)")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO subproject (id, project, systemnumber) VALUES "
+                                   "(4, 7, 'S-4')")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO asset (id, assetnumber, status) VALUES "
+                                   "(6, '+A1-MÅLER', 2)")));
+    m->OpenLookupTables();
+    for (Dataset *ds : {m->CompanyTable, m->ContactQuery, m->ProjectTable, m->SubProjectTable,
+                        m->AssetTable, m->UserTable})
+        QVERIFY2(ds->isActive(), qPrintable(ds->objectName()));
+    QCOMPARE(m->FindUserId(QStringLiteral("hs")), 1);
+    QCOMPARE(m->UserTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
+    QCOMPARE(m->FindUserId(QStringLiteral("Ingrid Løvås")), 2);
+    // Four letters or more are a name, never initials.
+    QCOMPARE(m->FindUserId(QStringLiteral("HS  ")), 0);
+    QCOMPARE(m->FindProjectId(QStringLiteral("p-7")), 7);
+    QCOMPARE(m->FindSubProjectId(QStringLiteral("S-4")), 4);
+    QCOMPARE(m->FindAssetId(QStringLiteral("+a1-måler")), 6);
+    ContactWhere = QStringLiteral("companyid=7");
+    m->ReopenContactQuery();
+    QCOMPARE(m->FindContactId(QStringLiteral("guri haugen")), 15);
+    QVERIFY(ContactWhere.isEmpty());
+    m->TableOpen(m->ProductTable, false, false);
+    QCOMPARE(m->FindProductId(QStringLiteral("1001")), 1);
+    QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productcode='1001'"));
+    QCOMPARE(m->FindProductId(QStringLiteral("9999")), 0);
+}
+
+void TestDataQueries::findersKeepMeaning_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("quotes") << "x' OR '1'='1"
+                            << "productcode='x\\' OR \\'1\\'=\\'1'";
+    QTest::newRow("trailing backslash") << "1001\\"
+                                        << "productcode='1001\\\\'";
+    QTest::newRow("percent") << "%"
+                             << "productcode='%'";
+    QTest::newRow("underscore") << "_"
+                                << "productcode='_'";
+}
+
+void TestDataQueries::findersKeepMeaning()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO project (id, projectnumber, projectstatus) VALUES "
+                                   "(7, 'P-7', 10)")));
+    m->OpenLookupTables();
+    m->TableOpen(m->ProductTable, false, false);
+    QCOMPARE(m->FindUserId(typed), 0);
+    QCOMPARE(m->FindProjectId(typed), 0);
+    QCOMPARE(m->FindSubProjectId(typed), 0);
+    QCOMPARE(m->FindAssetId(typed), 0);
+    QCOMPARE(m->FindContactId(typed), 0);
+    QCOMPARE(m->FindProductId(typed), 0);
+    QCOMPARE(m->ProductTable->filterSql(), filter);
+    QVERIFY(m->ProductTable->isActive());
+    QCOMPARE(m->ProductTable->recordCount(), 0);
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDataQueries)
+#include "tst_dataqueries.moc"

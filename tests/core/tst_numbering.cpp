@@ -1,0 +1,114 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "platform/Dataset.h"
+#include "platform/DbConnection.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstdio>
+
+// Several workstations save new orders and invoices into one database at the same time; no
+// two rows may end up with the same number. Each workstation is a process of its own (this
+// program started again as a worker), on its own connection with its own data module.
+
+namespace {
+
+const int Workers = 4;
+const int RowsPerWorker = 12;
+const char *const WorkerVariable = "BV_NUMBERING_WORKER_DB";
+
+int runWorker(const QString &database)
+{
+    DbConnection::Settings settings;
+    settings.server = TestDatabase::socketPath();
+    settings.database = database;
+    settings.user = QStringLiteral("root");
+    const Result connected = DbConnection::open(QStringLiteral("worker"), settings);
+    if (!connected) {
+        std::fprintf(stderr, "no connection: %s\n", qPrintable(connected.message()));
+        return 2;
+    }
+    ResetDataUnitState();
+    IsAdministrator = true;
+    CurrentUserId = 1;
+    CurrentGroupId = 147;
+    int failures = 0;
+    {
+        TDatabaseModule module(QSqlDatabase::database(QStringLiteral("worker")));
+        module.TableOpen(module.OrderTable, false, false);
+        module.TableOpen(module.InvoiceTable, false, false);
+        for (int i = 0; i < RowsPerWorker; ++i) {
+            for (Dataset *ds : {module.OrderTable, module.InvoiceTable}) {
+                if (!ds->append() || !ds->post()) {
+                    std::fprintf(stderr, "%s: save failed\n", qPrintable(ds->objectName()));
+                    ++failures;
+                    ds->cancel();
+                }
+            }
+        }
+    }
+    QSqlDatabase::database(QStringLiteral("worker")).close();
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void workstationsSavingAtOnceGetDistinctNumbers();
+};
+
+void TestNumbering::workstationsSavingAtOnceGetDistinctNumbers()
+{
+    DataModuleFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const int ordersBefore = f.scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt();
+    const int invoicesBefore = f.scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt();
+
+    QList<QProcess *> processes;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(WorkerVariable), f.database().name());
+    for (int i = 0; i < Workers; ++i) {
+        auto *p = new QProcess(this);
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        processes << p;
+    }
+    for (QProcess *p : std::as_const(processes)) {
+        QVERIFY(p->waitForFinished(180000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                 p->readAll().constData());
+    }
+    qDeleteAll(processes);
+
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt(),
+             ordersBefore + Workers * RowsPerWorker);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt(),
+             invoicesBefore + Workers * RowsPerWorker);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT ordernumber) FROM orders"))
+                     .toInt(),
+             0);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT ordernumber) FROM invoice"))
+                     .toInt(),
+             0);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString database = qEnvironmentVariable(WorkerVariable);
+    if (!database.isEmpty())
+        return runWorker(database);
+    TestNumbering test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_numbering.moc"
