@@ -1,12 +1,18 @@
+#include "core/DataUnit.h"
 #include "core/ProgramStart.h"
 #include "core/textfil.h"
+#include "core/ui/ConnectUnit.h"
 #include "core/ui/DialogPrompt.h"
 #include "core/ui/MainUnit.h"
 #include "core/ui/SQLunit.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
+
+#include <QSqlDatabase>
+#include <QTimer>
 
 #include <exception>
 
@@ -24,6 +30,7 @@ int main(int argc, char **argv)
     Prompt::install(&prompt);
     InstallPrintingUi();
     InstallSQLform();
+    InstallConnectForm();
     BvApplication::setExceptionLogger(logException);
 
     QStringList arguments = QCoreApplication::arguments();
@@ -37,14 +44,32 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Brevandolin 6"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brevandolin 6"));
 
+    const QString connectionName = QStringLiteral("MyConnection");
     int rc = 0;
     {
         TMainForm6 mainForm;
         MainForm6 = &mainForm;
-        mainForm.show();
+        TDatabaseModule dataModule(
+                QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName));
+        // The log-on is the message loop's first work: its window is modal, and a request to
+        // stop the program while it is up must reach it.
+        QTimer::singleShot(0, &mainForm, [&mainForm, &dataModule] {
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+            try {
+                dataModule.DataModuleCreate();
+            } catch (const std::exception &e) {
+                BvApplication::showException(QString::fromUtf8(e.what()));
+            }
+            QGuiApplication::setQuitOnLastWindowClosed(true);
+            if (ProgramTerminating)
+                QCoreApplication::quit();
+            else
+                mainForm.show();
+        });
         rc = app.exec();
         MainForm6 = nullptr;
     }
+    QSqlDatabase::removeDatabase(connectionName);
 
     try {
         StopModules();

@@ -207,6 +207,10 @@ public:
 
     // Points every dataset at another connection (a new log-on); closes them first.
     void setConnection(const QSqlDatabase &connection);
+    // The log-on of the program's start, run right after the module is made: the log-on
+    // window shown modally, or the automatic log-on with "autologon"; then the calendar's
+    // hour format of the settings in force. (Tests make the module without it.)
+    void DataModuleCreate();
     QSqlDatabase MyConnection;
 
     // Business datasets

@@ -1,0 +1,439 @@
+#include "core/Logon.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/LogonState.h"
+#include "core/ProgramDefaults.h"
+#include "core/SQLunit.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+
+const QString LogonSection = QStringLiteral("RAVLO_SQL");
+// The group of a user who has no row in table users.
+constexpr int NoRowGroup = 147;
+
+std::function<void(TDatabaseModule *)> g_windowHook;
+
+bool skipSwitchOn(const QString &name)
+{
+    RegSetSection(LogonSection);
+    const bool on = RegReadBool(QStringLiteral("NO_") + name);
+    RegDefaultSection();
+    return on;
+}
+
+QString rightsSuffix(bool readOnly)
+{
+    return readOnly ? QStringLiteral(" (LES)") : QStringLiteral(" (LES/SKRIV)");
+}
+
+QString displayName(const QString &area)
+{
+    return TableDisplayNames.value(TableNameIndex(area));
+}
+
+// Opens a dataset without a message of its own; the log-on reports failures in its log.
+Result openQuietly(Dataset *ds)
+{
+    const bool reporting = ds->reportErrors();
+    ds->setReportErrors(false);
+    const Result r = ds->open();
+    ds->setReportErrors(reporting);
+    return r;
+}
+
+QString blobText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+} // namespace
+
+void EndProgram()
+{
+    ProgramTerminating = true;
+    // Queued: the window that asked closes first, and a request made before the message
+    // loop runs is not lost in a window's own loop.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+                app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+}
+
+void SetLogonWindowHook(std::function<void(TDatabaseModule *)> hook)
+{
+    g_windowHook = std::move(hook);
+}
+
+// ---------------------------------------------------------------- the data module's creation
+
+void TDatabaseModule::DataModuleCreate()
+{
+    RegDefaultSection();
+    if (RegReadBool(QStringLiteral("autologon"))) {
+        DatabaseLogon logon(this);
+        logon.AutoLogon();
+    } else if (g_windowHook) {
+        g_windowHook(this);
+    }
+    // An e-mail log-on may have put the business's own settings in force.
+    RegDefaultSection();
+    const int decimals = RegReadBool(QStringLiteral("Arbeid_ToDesimaler")) ? 2 : 1;
+    for (const char *name : {"hours", "hours_50", "hours_100"})
+        CalendarTable->setDisplayDecimals(QString::fromLatin1(name), decimals);
+}
+
+// ---------------------------------------------------------------- DatabaseLogon
+
+DatabaseLogon::DatabaseLogon(TDatabaseModule *module, QObject *parent)
+    : QObject(parent), m_module(module)
+{ }
+
+LogonValues DatabaseLogon::SavedValues()
+{
+    LogonValues v;
+    RegSetSection(LogonSection);
+    v.userName = RegReadString(QStringLiteral("Username"));
+    v.password = UnscramblePassword(RegReadString(QStringLiteral("Password")));
+    v.database = RegReadString(QStringLiteral("Database"));
+    v.server = RegReadString(QStringLiteral("Servername"));
+    RegDefaultSection();
+    v.windowMode = RegReadInt(QStringLiteral("ProgramWindowMode"));
+    if (v.windowMode < 0 || v.windowMode > 2)
+        v.windowMode = 0;
+    v.slowLine = RegReadBool(QStringLiteral("SQL_SlowLine"));
+    return v;
+}
+
+QString DatabaseLogon::VersionText()
+{
+    return QStringLiteral("Versjon 6.79-1271  28.02.2015");
+}
+
+QString DatabaseLogon::WindowModeNameFor(int windowMode)
+{
+    switch (windowMode) {
+    case 1:
+        return QStringLiteral("Win8");
+    case 2:
+        return QStringLiteral("Win7");
+    default:
+        return QStringLiteral("WinFrame");
+    }
+}
+
+static void saveLogonValues(const QString &userName, const QString &password,
+                            const LogonValues &edits)
+{
+    RegSetSection(LogonSection);
+    RegWriteString(QStringLiteral("Username"), userName);
+    RegWriteString(QStringLiteral("Password"), ScramblePassword(password));
+    RegWriteString(QStringLiteral("Database"), edits.database);
+    RegWriteString(QStringLiteral("Servername"), edits.server);
+    RegWriteInt(QStringLiteral("ProgramWindowMode"), edits.windowMode);
+    RegDefaultSection();
+}
+
+DatabaseLogon::Outcome DatabaseLogon::ConnectButtonClick(LogonValues &edits)
+{
+    ConnectionState = 0;
+    LogonInProgress = true;
+    DatabaseServer = edits.server;
+    DatabaseName = edits.database;
+    LogonPassword = edits.password;
+    LogonUserName = edits.userName;
+
+    const bool byEmail = edits.userName.contains(QLatin1Char('@'));
+    if (byEmail)
+        edits.slowLine = true;
+    RegDefaultSection();
+    RegWriteBool(QStringLiteral("SQL_SlowLine"), edits.slowLine);
+
+    m_position = 0;
+    Q_EMIT progressShown(ProgressMaximum);
+
+    const QString typedUser = edits.userName;
+    const QString typedPassword = edits.password;
+    if (byEmail) {
+        if (edits.saveLogon)
+            saveLogonValues(typedUser, typedPassword, edits);
+        if (!CloudLogon(typedUser, typedPassword)) {
+            // The log-on's own messages cover a wrong address or password; an unreachable
+            // central server only leaves a log line.
+            if (!CentralServer::instance()->isConnected())
+                Prompt::message(QStringLiteral("Får ikke kontakt med den sentrale serveren. "
+                                               "Pålogging med epostadresse er ikke mulig nå."),
+                                QString(), MessageKind::Error);
+            LogonInProgress = false;
+            endProgram();
+            return Outcome::ProgramEnds;
+        }
+        edits.userName = LogonUserName;
+        edits.server = DatabaseServer;
+        edits.database = DatabaseName;
+    }
+
+    WindowModeName = WindowModeNameFor(edits.windowMode);
+    if (edits.saveLogon)
+        saveLogonValues(typedUser, typedPassword, edits);
+
+    const SampleLogon sample = SampleLogonAccount();
+    if (sample.matches(edits.userName, edits.password)) {
+        edits.userName = sample.user;
+        edits.password = sample.sqlPassword;
+        edits.server = sample.server;
+        edits.database = sample.database;
+    }
+
+    DbConnection::Settings s;
+    s.user = edits.userName;
+    s.password = byEmail ? LogonPassword : edits.password;
+    s.server = edits.server;
+    s.database = edits.database;
+    s.compress = edits.slowLine;
+    // What the program is connected with, also when the sample account stood in.
+    LogonUserName = s.user;
+    LogonPassword = s.password;
+    DatabaseServer = s.server;
+    DatabaseName = s.database;
+    setProgressLabel(QStringLiteral("kobler til ") + s.user + QLatin1Char('@') + s.server +
+                     QLatin1Char(':') + s.database);
+    return connectAndOpen(s, byEmail);
+}
+
+DatabaseLogon::Outcome DatabaseLogon::AutoLogon()
+{
+    ConnectionState = 0;
+    LogonInProgress = true;
+    m_position = 0;
+    const LogonValues saved = SavedValues();
+    LogonUserName = saved.userName;
+    LogonPassword = saved.password;
+    DatabaseServer = saved.server;
+    DatabaseName = saved.database;
+    RegDefaultSection();
+    WindowModeName = WindowModeNameFor(RegReadInt(QStringLiteral("ProgramWindowMode")));
+
+    DbConnection::Settings s;
+    s.user = LogonUserName;
+    s.password = LogonPassword;
+    s.server = DatabaseServer;
+    s.database = DatabaseName;
+    return connectAndOpen(s, false);
+}
+
+void DatabaseLogon::Cancel()
+{
+    endProgram();
+}
+
+void DatabaseLogon::endProgram()
+{
+    EndProgram();
+    Q_EMIT programEnding();
+}
+
+void DatabaseLogon::step()
+{
+    ++m_position;
+    Q_EMIT stepped(m_position);
+}
+
+void DatabaseLogon::setProgressLabel(const QString &text)
+{
+    Q_EMIT progressLabelChanged(text);
+}
+
+DatabaseLogon::Outcome DatabaseLogon::connectAndOpen(const DbConnection::Settings &settings,
+                                                     bool byEmail)
+{
+    step();
+    std::optional<WaitCursor> wait(std::in_place, CursorShape::SqlWait);
+    LogLine(QStringLiteral("Kobler til databaseserver"));
+    QString connectionName = m_module->MyConnection.connectionName();
+    if (connectionName.isEmpty())
+        connectionName = QStringLiteral("MyConnection");
+    // The datasets close on the old session before it goes.
+    m_module->setConnection(m_module->MyConnection);
+    const Result r = DbConnection::open(connectionName, settings);
+    if (!r) {
+        wait.reset();
+        Prompt::message(r.message(), QString(), MessageKind::Error);
+        LogLine(QStringLiteral("DB: Kan ikke koble til ") + settings.server);
+        if (!r.detail().isEmpty())
+            LogLine(QStringLiteral("DB: ") + r.detail());
+        ConnectionState = -1;
+        LogonInProgress = false;
+        return Outcome::NotConnected;
+    }
+    if (m_module->MyConnection.connectionName() != connectionName)
+        m_module->setConnection(QSqlDatabase::database(connectionName, false));
+    ConnectionState = 1;
+
+    if (!takeOverUserRow(settings.user, byEmail)) {
+        m_module->setConnection(m_module->MyConnection);
+        QSqlDatabase db = m_module->MyConnection;
+        db.close();
+        wait.reset();
+        ConnectionState = -1;
+        LogonInProgress = false;
+        return Outcome::NotConnected;
+    }
+    openLookups();
+    openTables();
+    Q_EMIT stepped(m_position);
+    wait.reset();
+    LogonInProgress = false;
+    LogLine(QStringLiteral("Innlogging ferdig"));
+    return Outcome::LoggedOn;
+}
+
+bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
+{
+    LogLine(QStringLiteral("Henter brukerdata"));
+    setProgressLabel(QStringLiteral("Henter brukerdata for ") + userName);
+    step();
+
+    Dataset *users = m_module->UserTable;
+    users->close();
+    users->setFilterSql(byEmail ? QStringLiteral("email=") + SqlText::quote(UserEmail)
+                                : QStringLiteral("username=") + SqlText::quote(userName));
+    const Result r = openQuietly(users);
+    if (!r) {
+        // Without the users row the rights are unknown: no log-on on a guess.
+        Prompt::message(QStringLiteral("Kan ikke lese brukertabellen i databasen ") + DatabaseName +
+                                QStringLiteral(". Pålogging er ikke mulig."),
+                        QString(), MessageKind::Error);
+        LogLine(QStringLiteral("DB: Kan ikke lese brukerdata: ") + r.detail());
+        return false;
+    }
+
+    // The rights are this log-on's alone, never left over from an earlier one of the run.
+    IsAdministrator = false;
+    UserRights.clear();
+    if (users->isEmpty()) {
+        if (!byEmail) {
+            IsAdministrator = true;
+            setProgressLabel(QStringLiteral("Administratormodus ..."));
+            LogLine(QStringLiteral(
+                            "WARNING: Fant ingen rad i tabellen users for databasebrukeren ") +
+                    userName + QStringLiteral(", logger på i administratormodus"));
+        } else {
+            step();
+            LogLine(QStringLiteral("WARNING: Fant ingen rad i tabellen users med epostadressen ") +
+                    UserEmail + QStringLiteral(", logger på uten rettigheter"));
+        }
+        CurrentUserId = 0;
+        CurrentGroupId = NoRowGroup;
+    } else {
+        step();
+        auto field = [users](const char *name) {
+            return users->fieldByName(QString::fromLatin1(name));
+        };
+        CurrentUserId = field("id").value().toInt();
+        CurrentGroupId = field("defaultgroup").value().toInt();
+        UserInitials = field("initials").asString();
+        UserRealName = field("realname").asString();
+        LoggedOnUserName = field("username").asString();
+        UserPassword = field("passwd").asString();
+        UserDepartment = field("department").asString();
+        const int companyId = field("companyid").value().toInt();
+        if (companyId != 0)
+            UserCompanyId = companyId;
+        UserRights = blobText(field("parameter").value());
+
+        // Counted on the server, so two workstations logging on at once both count.
+        QSqlQuery q(m_module->MyConnection);
+        q.prepare(QStringLiteral("UPDATE `users` SET `logoncount`=COALESCE(`logoncount`,0)+1 "
+                                 "WHERE `id`=?"));
+        q.addBindValue(CurrentUserId);
+        if (!q.exec())
+            LogLine(QStringLiteral("WARNING: Kan ikke telle opp logoncount for brukeren ") +
+                    LoggedOnUserName + QStringLiteral(": ") + q.lastError().text());
+    }
+    users->close();
+    users->setFilterSql(QStringLiteral("defaultgroup=") + QString::number(CurrentGroupId));
+    return true;
+}
+
+void DatabaseLogon::openLookups()
+{
+    step();
+    LogLine(QStringLiteral("Henter oppslag"));
+    const QList<TDatabaseModule::LookupStep> lookups = m_module->LogonLookupSteps();
+    for (const auto &s : lookups) {
+        setProgressLabel(s.label);
+        step();
+        s.query->close();
+        if (!openQuietly(s.query))
+            LogLine(QStringLiteral("SQLERROR: ") + s.query->sql());
+    }
+}
+
+void DatabaseLogon::openTables()
+{
+    LogLine(QStringLiteral("Henter tabeller"));
+    setProgressLabel(QStringLiteral("Henter tabeller ..."));
+    step();
+    const QList<TDatabaseModule::OpenStep> steps = m_module->LogonOpenSteps();
+    for (const auto &s : steps) {
+        if (s.prepare)
+            s.prepare();
+        if (s.isQuery)
+            OpenLogonQuery(s.dataset, s.area);
+        else
+            OpenLogonTable(s.dataset);
+    }
+}
+
+void DatabaseLogon::OpenLogonTable(Dataset *table)
+{
+    const QString area = TDatabaseModule::TableArea(table);
+    const QString text =
+            QStringLiteral("Klargjør tabellen ") + area + rightsSuffix(!HasWriteRight(area));
+    step();
+    if (skipSwitchOn(table->tableName())) {
+        LogLine(text + QStringLiteral(", valgt ikke åpnes."));
+        return;
+    }
+    setProgressLabel(displayName(area));
+    LogLine(text);
+    RegDefaultSection();
+    m_module->TableOpen(table, false, false);
+}
+
+int DatabaseLogon::OpenLogonQuery(Dataset *query, const QString &name)
+{
+    const bool readOnly = !HasWriteRight(name);
+    const QString text =
+            QStringLiteral("Klargjør tabellen (query) ") + name + rightsSuffix(readOnly);
+    step();
+    if (skipSwitchOn(name)) {
+        LogLine(text + QStringLiteral(", valgt ikke åpnes."));
+        return 0;
+    }
+    setProgressLabel(displayName(name));
+    LogLine(QStringLiteral("Åpner Query ") + name);
+    query->close();
+    query->setReadOnly(readOnly);
+    if (!openQuietly(query)) {
+        LogLine(QStringLiteral("SQLERROR: ") + query->sql());
+        return -1;
+    }
+    LogLine(QStringLiteral("Query på ") + name + QStringLiteral(" er utført"));
+    return 0;
+}

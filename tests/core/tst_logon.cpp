@@ -1,0 +1,673 @@
+#include "CentralTestServer.h"
+#include "LogonFixture.h"
+#include "ProgramRun.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/Logon.h"
+#include "core/LogonState.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Outcome = DatabaseLogon::Outcome;
+
+// The database log-on on the test server: by user name with the user's rights, without a
+// users row, the failures, the e-mail log-on through the central server, the automatic
+// log-on and the program logging on by itself.
+class TestLogon : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void logOnByUserNameWithRights();
+    void accountWithoutUsersRowIsAdministrator();
+    void connectionFailures_data();
+    void connectionFailures();
+    void unreadableUsersTableIsNoLogon();
+    void laterLogonTakesOnlyItsOwnRights();
+    void savedLogonKeepsPasswordScrambled();
+    void sampleAccountStandsIn();
+    void queriesFailingOrSkipped();
+
+    void emailLogon_data();
+    void emailLogon();
+    void emailWithoutUsersRowHasNoRights();
+    void emailWithoutCentralServerEndsProgram();
+
+    void autologonWithoutWindow();
+    void failedAutologonLeavesProgramRunning();
+    void withoutAutologonTheWindowShows();
+    void cancelEndsProgram();
+
+    void programLogsOnByItself();
+
+private:
+    LogonValues valuesFor(const TestDbAccount &account) const;
+    QString logText() const { return LogLines.join(QLatin1Char('\n')); }
+    TDatabaseModule *m() const { return m_f->module(); }
+
+    std::unique_ptr<LogonFixture> m_f;
+};
+
+void TestLogon::initTestCase()
+{
+    // The e-mail log-on's hosted server is "localhost", which the client library reaches
+    // through its default socket: the test server's. Read when the library starts.
+    qputenv("MYSQL_UNIX_PORT", QFile::encodeName(TestDatabase::socketPath()));
+}
+
+void TestLogon::init()
+{
+    m_f = std::make_unique<LogonFixture>();
+    QVERIFY2(m_f->isValid(), qPrintable(m_f->error()));
+}
+
+void TestLogon::cleanup()
+{
+    m_f.reset();
+}
+
+LogonValues TestLogon::valuesFor(const TestDbAccount &account) const
+{
+    LogonValues v;
+    v.userName = account.user();
+    v.password = account.password();
+    v.server = TestDatabase::socketPath();
+    v.database = m_f->databaseName();
+    return v;
+}
+
+void TestLogon::logOnByUserNameWithRights()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    // Ingrid (sales, group 100) logs on with this account.
+    QVERIFY(m_f->exec(
+            QStringLiteral("UPDATE users SET username='%1' WHERE id=2").arg(account.user())));
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    RegWriteBool(QStringLiteral("NO_calendar"), true);
+    RegDefaultSection();
+
+    DatabaseLogon logon(m());
+    QSignalSpy labels(&logon, &DatabaseLogon::progressLabelChanged);
+    QSignalSpy shown(&logon, &DatabaseLogon::progressShown);
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+
+    QCOMPARE(ConnectionState, 1);
+    QVERIFY(!LogonInProgress);
+    QCOMPARE(CurrentUserId, 2);
+    QCOMPARE(CurrentGroupId, 100);
+    QCOMPARE(UserInitials, QStringLiteral("IL"));
+    QCOMPARE(UserRealName, QStringLiteral("Ingrid Løvås"));
+    QCOMPARE(LoggedOnUserName, account.user());
+    QCOMPARE(UserDepartment, QStringLiteral("Salg"));
+    QCOMPARE(UserCompanyId, 1);
+    QVERIFY(UserRights.startsWith(QStringLiteral("offer=RWDIF;\r\norders=RWDIF;")));
+    QVERIFY(!IsAdministrator);
+    QCOMPARE(LogonUserName, account.user());
+    QCOMPARE(DatabaseServer, TestDatabase::socketPath());
+    QCOMPARE(DatabaseName, m_f->databaseName());
+    QCOMPARE(m_f->scalar(QStringLiteral("SELECT logoncount FROM users WHERE id=2")).toInt(), 1);
+    QCOMPARE(m_f->scalar(QStringLiteral("SELECT SUM(logoncount) FROM users")).toInt(), 1);
+
+    // Read-only without "W", closed without "R" or by its switch.
+    struct Expect
+    {
+        Dataset *ds;
+        bool active;
+        bool readOnly;
+    };
+    const QList<Expect> tables = {
+            {m()->OrderTable, true, false},     {m()->InvoiceTable, true, false},
+            {m()->ProjectTable, true, true},    {m()->SubProjectTable, true, true},
+            {m()->AccountTable, true, true},    {m()->ProductGroupTable, true, true},
+            {m()->ContactQuery, true, false},   {m()->CompanyTable, true, false},
+            {m()->CalendarTable, false, false}, {m()->UserTable, false, false},
+            {m()->GroupTable, false, false},    {m()->NewsTable, false, false},
+            {m()->EntriesTable, false, false},
+    };
+    for (const Expect &e : tables) {
+        QVERIFY2(e.ds->isActive() == e.active, qPrintable(e.ds->objectName()));
+        if (e.active)
+            QVERIFY2(e.ds->isReadOnly() == e.readOnly, qPrintable(e.ds->objectName()));
+    }
+    for (const auto &s : m()->LogonLookupSteps())
+        QVERIFY2(s.query->isActive(), qPrintable(s.query->objectName()));
+    QCOMPARE(m()->UserTable->filterSql(), QStringLiteral("defaultgroup=100"));
+
+    const QString db = m_f->databaseName();
+    QString missing;
+    QVERIFY2(LogonFixture::logHasInOrder(
+                     {"Kobler til databaseserver",
+                      "Henter brukerdata",
+                      "Henter oppslag",
+                      "Henter tabeller",
+                      "Klargjør tabellen users (LES)",
+                      "INGEN TILGANG TIL " + db + ".users",
+                      "Klargjør tabellen groups (LES)",
+                      "Klargjør tabellen company (LES/SKRIV)",
+                      "Åpner tabellen " + db + ".company [company]",
+                      "Klargjør tabellen calendar (LES/SKRIV), valgt ikke åpnes.",
+                      "Klargjør tabellen product (LES/SKRIV)",
+                      "Klargjør tabellen project (LES)",
+                      "Åpner tabellen " + db + ".project [project]",
+                      "Åpner Query document",
+                      "Query på document er utført",
+                      "Åpner Query jobs",
+                      "Query på jobs er utført",
+                      "Klargjør tabellen accounts (LES)",
+                      "Klargjør tabellen invoice (LES/SKRIV)",
+                      "Åpner tabellen " + db + ".invoice [invoice]",
+                      "Innlogging ferdig"},
+                     &missing),
+             qPrintable(missing + QLatin1Char('\n') + logText()));
+    // A query logs its text only when a switch keeps it closed.
+    QVERIFY(!LogonFixture::logTexts().contains(QStringLiteral("Klargjør tabellen (query) contact "
+                                                              "(LES/SKRIV)")));
+    QVERIFY(!logText().contains(account.password()));
+    QCOMPARE(WarningCount, 0);
+    QVERIFY(m_f->prompt().messages.isEmpty());
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first().toInt(), DatabaseLogon::ProgressMaximum);
+    QVERIFY(logon.progressPosition() > 30);
+    QVERIFY(logon.progressPosition() <= DatabaseLogon::ProgressMaximum);
+    QStringList texts;
+    for (const auto &args : std::as_const(labels))
+        texts << args.first().toString();
+    QCOMPARE(texts.first(),
+             QStringLiteral("kobler til ") + account.user() + QLatin1Char('@') +
+                     TestDatabase::socketPath() + QLatin1Char(':') + db);
+    for (const char *t : {"Henter firmaer for oppslag...", "Henter utstyr for oppslag...",
+                          "Henter tabeller ...", "Firmaer", "Faktura"})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    QVERIFY(texts.contains(QStringLiteral("Henter brukerdata for ") + account.user()));
+    QVERIFY(!texts.contains(QStringLiteral("Administratormodus ...")));
+}
+
+void TestLogon::accountWithoutUsersRowIsAdministrator()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    DatabaseLogon logon(m());
+    QSignalSpy labels(&logon, &DatabaseLogon::progressLabelChanged);
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+
+    QVERIFY(IsAdministrator);
+    QCOMPARE(CurrentUserId, 0);
+    QCOMPARE(CurrentGroupId, 147);
+    QVERIFY(UserRights.isEmpty());
+    bool seen = false;
+    for (const auto &args : std::as_const(labels))
+        seen = seen || args.first().toString() == QStringLiteral("Administratormodus ...");
+    QVERIFY(seen);
+    QVERIFY(LogonFixture::logTexts().contains(
+            QStringLiteral("WARNING: Fant ingen rad i tabellen users for databasebrukeren ") +
+            account.user() + QStringLiteral(", logger på i administratormodus")));
+    QCOMPARE(WarningCount, 1);
+    // Every right: every table opens for writing.
+    QVERIFY(LogonFixture::logTexts().contains(
+            QStringLiteral("Klargjør tabellen users (LES/SKRIV)")));
+    for (Dataset *ds : {m()->UserTable, m()->GroupTable, m()->CalendarTable, m()->InvoiceTable,
+                        m()->EntriesTable, m()->NewsTable}) {
+        QVERIFY2(ds->isActive(), qPrintable(ds->objectName()));
+        QVERIFY2(!ds->isReadOnly(), qPrintable(ds->objectName()));
+    }
+    QCOMPARE(m()->UserTable->filterSql(), QStringLiteral("defaultgroup=147"));
+    QCOMPARE(m_f->scalar(QStringLiteral("SELECT SUM(logoncount) FROM users")).toInt(), 0);
+}
+
+void TestLogon::connectionFailures_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("wrongPassword");
+    QTest::newRow("wrong password") << TestDatabase::socketPath() << true;
+    QTest::newRow("no server at the socket") << QStringLiteral("/nonexistent/bv/s") << false;
+    QTest::newRow("nothing on the port") << QStringLiteral("127.0.0.1:1") << false;
+}
+
+void TestLogon::connectionFailures()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, wrongPassword);
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    DatabaseLogon logon(m());
+    QSignalSpy ending(&logon, &DatabaseLogon::programEnding);
+    LogonValues v = valuesFor(account);
+    v.server = server;
+    if (wrongPassword)
+        v.password = QStringLiteral("feil-passord");
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::NotConnected);
+
+    QCOMPARE(ConnectionState, -1);
+    QVERIFY(!LogonInProgress);
+    QVERIFY(!ProgramTerminating);
+    QCOMPARE(ending.size(), 0);
+    QCOMPARE(m_f->prompt().messages.size(), 1);
+    QVERIFY2(m_f->prompt().messages.first().startsWith(
+                     QStringLiteral("Kan ikke koble til databaseserveren ") + server + ": "),
+             qPrintable(m_f->prompt().messages.first()));
+    QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") + server));
+    QVERIFY(!LogonFixture::logTexts().contains(QStringLiteral("Henter brukerdata")));
+    QVERIFY(!logText().contains(v.password));
+    QVERIFY(!m_f->prompt().messages.first().contains(v.password));
+    QVERIFY(!m()->CompanyQS->isActive());
+    QVERIFY(!m()->OrderTable->isActive());
+
+    // Back at the user panel, another try goes through.
+    LogonValues again = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(again), Outcome::LoggedOn);
+    QCOMPARE(ConnectionState, 1);
+    QVERIFY(m()->OrderTable->isActive());
+}
+
+void TestLogon::unreadableUsersTableIsNoLogon()
+{
+    TestDbAccount account(m_f->databaseName(), false);
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    QVERIFY(account.grant(QStringLiteral("SELECT"),
+                          QStringLiteral("`%1`.`company`").arg(m_f->databaseName())));
+    DatabaseLogon logon(m());
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::NotConnected);
+    // Rights unknown: no administrator mode on a guess.
+    QVERIFY(!IsAdministrator);
+    QCOMPARE(ConnectionState, -1);
+    QVERIFY(!LogonInProgress);
+    QVERIFY(!m()->MyConnection.isOpen());
+    QCOMPARE(m_f->prompt().messages,
+             QStringList {QStringLiteral("Kan ikke lese brukertabellen i databasen ") +
+                          m_f->databaseName() + QStringLiteral(". Pålogging er ikke mulig.")});
+    QVERIFY(!LogonFixture::logTexts().contains(QStringLiteral("Innlogging ferdig")));
+}
+
+void TestLogon::laterLogonTakesOnlyItsOwnRights()
+{
+    TestDbAccount admin(m_f->databaseName());
+    TestDbAccount orjan(m_f->databaseName());
+    QVERIFY2(admin.isValid() && orjan.isValid(), qPrintable(admin.error() + orjan.error()));
+    QVERIFY(m_f->exec(
+            QStringLiteral("UPDATE users SET username='%1' WHERE id=3").arg(orjan.user())));
+    DatabaseLogon logon(m());
+    LogonValues first = valuesFor(admin);
+    QCOMPARE(logon.ConnectButtonClick(first), Outcome::LoggedOn);
+    QVERIFY(IsAdministrator);
+
+    // The database tools show the window again: Ørjan logs on.
+    LogonValues second = valuesFor(orjan);
+    QCOMPARE(logon.ConnectButtonClick(second), Outcome::LoggedOn);
+    QVERIFY(!IsAdministrator);
+    QCOMPARE(CurrentUserId, 3);
+    QVERIFY(!HasReadRight(QStringLiteral("invoice")));
+    QVERIFY(!m()->InvoiceTable->isActive());
+    QVERIFY(m()->OrderTable->isActive());
+    QCOMPARE(m()->OrderTable->database().userName(), orjan.user());
+}
+
+void TestLogon::savedLogonKeepsPasswordScrambled()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    DatabaseLogon logon(m());
+    LogonValues v = valuesFor(account);
+    v.windowMode = 1;
+    v.slowLine = true;
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+    QCOMPARE(WindowModeName, QStringLiteral("Win8"));
+    // Not ticked: nothing of the log-on is kept.
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    QVERIFY(RegReadString(QStringLiteral("Username")).isEmpty());
+    RegDefaultSection();
+    QVERIFY(RegReadBool(QStringLiteral("SQL_SlowLine")));
+    QVERIFY(m()->MyConnection.connectOptions().contains(QStringLiteral("CLIENT_COMPRESS")));
+
+    v = valuesFor(account);
+    v.saveLogon = true;
+    v.windowMode = 2;
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+    RegWriteFile();
+    IniFile ini;
+    QVERIFY(ini.load(SettingsIniPath));
+    const QString section = QStringLiteral("RAVLO_SQL");
+    QCOMPARE(ini.value(section, QStringLiteral("Username")), account.user());
+    QCOMPARE(ini.value(section, QStringLiteral("Servername")), TestDatabase::socketPath());
+    QCOMPARE(ini.value(section, QStringLiteral("Database")), m_f->databaseName());
+    QCOMPARE(ini.value(section, QStringLiteral("ProgramWindowMode")), QStringLiteral("2"));
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("SQL_SlowLine")),
+             QStringLiteral("0"));
+    const QString stored = ini.value(section, QStringLiteral("Password"));
+    QCOMPARE(UnscramblePassword(stored), account.password());
+    QFile file(SettingsIniPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!QString::fromUtf8(file.readAll()).contains(account.password()));
+    QVERIFY(!logText().contains(account.password()));
+    // The window shows it again as it was saved.
+    const LogonValues saved = DatabaseLogon::SavedValues();
+    QCOMPARE(saved.userName, account.user());
+    QCOMPARE(saved.password, account.password());
+}
+
+void TestLogon::sampleAccountStandsIn()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    RegWriteString(QStringLiteral("SampleLogon_Servername"), TestDatabase::socketPath());
+    RegWriteString(QStringLiteral("SampleLogon_Database"), m_f->databaseName());
+    RegWriteString(QStringLiteral("SampleLogon_SQLUser"), account.user());
+    RegWriteString(QStringLiteral("SampleLogon_SQLPassword"), ScramblePassword(account.password()));
+    DatabaseLogon logon(m());
+    LogonValues v;
+    v.userName = QStringLiteral("qzvk");
+    v.password = QStringLiteral("qzvk");
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+    QCOMPARE(v.userName, account.user());
+    QCOMPARE(v.server, TestDatabase::socketPath());
+    QCOMPARE(LogonUserName, account.user());
+    QCOMPARE(DatabaseName, m_f->databaseName());
+    QVERIFY(!logText().contains(account.password()));
+}
+
+void TestLogon::queriesFailingOrSkipped()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    DatabaseLogon logon(m());
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+    LogLines.clear();
+
+    m()->ListQuery->setSql(QStringLiteral("SELECT * FROM finnes_ikke"));
+    QCOMPARE(logon.OpenLogonQuery(m()->ListQuery, QStringLiteral("items")), -1);
+    QCOMPARE(LogonFixture::logTexts(),
+             (QStringList {"Åpner Query items", "SQLERROR: SELECT * FROM finnes_ikke"}));
+    QVERIFY(m_f->prompt().messages.isEmpty());
+
+    LogLines.clear();
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    RegWriteBool(QStringLiteral("NO_jobs"), true);
+    RegDefaultSection();
+    m()->JobQuery->close();
+    QCOMPARE(logon.OpenLogonQuery(m()->JobQuery, QStringLiteral("jobs")), 0);
+    QCOMPARE(LogonFixture::logTexts(),
+             QStringList {"Klargjør tabellen (query) jobs (LES/SKRIV), valgt ikke åpnes."});
+    QVERIFY(!m()->JobQuery->isActive());
+    QCOMPARE(CurrentIniSection, QStringLiteral("STANDARD"));
+}
+
+void TestLogon::emailLogon_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("activ");
+    QTest::addColumn<bool>("loggedOn");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("right password") << "hemmelig" << 1 << true << QString();
+    QTest::newRow("wrong password")
+            << "feil" << 1 << false << QStringLiteral("Feil passord eller brukernavn");
+    QTest::newRow("closed account")
+            << "hemmelig" << 0 << false
+            << QStringLiteral("Pålogging for kontoen hakon@fjordlys.no er ikke åpnet, kontakt "
+                              "administrator for å åpne opp denne kontoen");
+}
+
+void TestLogon::emailLogon()
+{
+    QFETCH(QString, password);
+    QFETCH(int, activ);
+    QFETCH(bool, loggedOn);
+    QFETCH(QString, message);
+
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    CentralTestServer central;
+    QVERIFY2(central.isValid(), qPrintable(central.error()));
+    central.pointSettingsHere();
+    const int company = central.addCompany(QStringLiteral("Fjordlys Elektro AS"));
+    central.addContact(QStringLiteral("hakon@fjordlys.no"), QStringLiteral("hemmelig"), activ,
+                       company, QStringLiteral("localhost"), m_f->databaseName(), account.user(),
+                       account.password(), QStringLiteral("Håkon Sæther"));
+    const QString mainFile = SettingsIniPath;
+
+    DatabaseLogon logon(m());
+    QSignalSpy ending(&logon, &DatabaseLogon::programEnding);
+    LogonValues v;
+    v.userName = QStringLiteral("hakon@fjordlys.no");
+    v.password = password;
+    v.server = QStringLiteral("skrevet.example.no");
+    v.database = QStringLiteral("skrevet");
+    v.saveLogon = true;
+    const Outcome outcome = logon.ConnectButtonClick(v);
+    QVERIFY(v.slowLine);
+
+    if (!loggedOn) {
+        QCOMPARE(outcome, Outcome::ProgramEnds);
+        QVERIFY(ProgramTerminating);
+        QCOMPARE(ending.size(), 1);
+        QCOMPARE(m_f->prompt().messages, QStringList {message});
+        QCOMPARE(ConnectionState, 0);
+        QVERIFY(!LogonInProgress);
+        QVERIFY(!m()->MyConnection.isOpen());
+        QCOMPARE(SettingsIniPath, mainFile);
+        return;
+    }
+    QCOMPARE(outcome, Outcome::LoggedOn);
+    QVERIFY(!ProgramTerminating);
+    QVERIFY(CloudLogonActive);
+    QCOMPARE(v.userName, account.user());
+    QCOMPARE(v.server, QStringLiteral("localhost"));
+    QCOMPARE(v.database, m_f->databaseName());
+    QCOMPARE(ConnectionState, 1);
+    // The users row is found by the e-mail address.
+    QCOMPARE(CurrentUserId, 1);
+    QCOMPARE(CurrentGroupId, 147);
+    QCOMPARE(UserInitials, QStringLiteral("HS"));
+    QVERIFY(!IsAdministrator);
+    QCOMPARE(m_f->scalar(QStringLiteral("SELECT logoncount FROM users WHERE id=1")).toInt(), 1);
+    QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("SQLUNIT: Hent bruker i skyen: "
+                                                             "hakon@fjordlys.no")));
+    QVERIFY(m()->OrderTable->isActive());
+    QVERIFY(!logText().contains(account.password()));
+
+    // "Husk pålogging": the main file got what was typed, the business's own file the
+    // e-mail address with the hosted server and database.
+    QCOMPARE(SettingsIniPath,
+             EtcFolder + QStringLiteral("localhost_") + m_f->databaseName() +
+                     QStringLiteral(".ini"));
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    QCOMPARE(RegReadString(QStringLiteral("Username")), QStringLiteral("hakon@fjordlys.no"));
+    QCOMPARE(RegReadString(QStringLiteral("Servername")), QStringLiteral("localhost"));
+    QCOMPARE(RegReadString(QStringLiteral("Database")), m_f->databaseName());
+    QCOMPARE(UnscramblePassword(RegReadString(QStringLiteral("Password"))),
+             QStringLiteral("hemmelig"));
+    RegDefaultSection();
+    IniFile main;
+    QVERIFY(main.load(mainFile));
+    QCOMPARE(main.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Username")),
+             QStringLiteral("hakon@fjordlys.no"));
+    QCOMPARE(main.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername")),
+             QStringLiteral("skrevet.example.no"));
+    QCOMPARE(main.value(QStringLiteral("STANDARD"), QStringLiteral("SQL_SlowLine")),
+             QStringLiteral("1"));
+}
+
+void TestLogon::emailWithoutUsersRowHasNoRights()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    CentralTestServer central;
+    QVERIFY2(central.isValid(), qPrintable(central.error()));
+    central.pointSettingsHere();
+    central.addContact(QStringLiteral("ny@fjordlys.no"), QStringLiteral("hemmelig"), 1,
+                       central.addCompany(QStringLiteral("Fjordlys Elektro AS")),
+                       QStringLiteral("localhost"), m_f->databaseName(), account.user(),
+                       account.password());
+    // The business's own file keeps the log on after the e-mail log-on.
+    IniFile business;
+    business.setPath(EtcFolder + QStringLiteral("localhost_") + m_f->databaseName() +
+                     QStringLiteral(".ini"));
+    business.setValue(QStringLiteral("STANDARD"), QStringLiteral("LogToFile"), QStringLiteral("1"));
+    QVERIFY(business.save());
+    DatabaseLogon logon(m());
+    LogonValues v;
+    v.userName = QStringLiteral("ny@fjordlys.no");
+    v.password = QStringLiteral("hemmelig");
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+    QVERIFY(!IsAdministrator);
+    QCOMPARE(CurrentUserId, 0);
+    QCOMPARE(CurrentGroupId, 147);
+    QVERIFY(UserRights.isEmpty());
+    QVERIFY(!HasReadRight(QStringLiteral("orders")));
+    QVERIFY(!m()->OrderTable->isActive());
+    QVERIFY(LogonFixture::logTexts().contains(
+            QStringLiteral("WARNING: Fant ingen rad i tabellen users med epostadressen "
+                           "ny@fjordlys.no, logger på uten rettigheter")));
+}
+
+void TestLogon::emailWithoutCentralServerEndsProgram()
+{
+    // The installed defaults name no central server.
+    DatabaseLogon logon(m());
+    QSignalSpy ending(&logon, &DatabaseLogon::programEnding);
+    LogonValues v;
+    v.userName = QStringLiteral("kari@firma.no");
+    v.password = QStringLiteral("hemmelig");
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::ProgramEnds);
+    QVERIFY(ProgramTerminating);
+    QCOMPARE(ending.size(), 1);
+    QCOMPARE(m_f->prompt().messages,
+             QStringList {QStringLiteral("Får ikke kontakt med den sentrale serveren. Pålogging "
+                                         "med epostadresse er ikke mulig nå.")});
+    QVERIFY(LogonFixture::logTexts().contains(
+            QStringLiteral("SQLUNIT: FEIL, KAN IKKE KOBLE TIL DATABASE")));
+}
+
+void TestLogon::autologonWithoutWindow()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    LogonFixture::saveLogon(account.user(), account.password(), TestDatabase::socketPath(),
+                            m_f->databaseName());
+    RegWriteBool(QStringLiteral("autologon"), true);
+    RegWriteInt(QStringLiteral("ProgramWindowMode"), 2);
+    RegWriteBool(QStringLiteral("SQL_SlowLine"), true);
+    int windows = 0;
+    SetLogonWindowHook([&windows](TDatabaseModule *) { ++windows; });
+    m()->DataModuleCreate();
+    SetLogonWindowHook({});
+
+    QCOMPARE(windows, 0);
+    QCOMPARE(ConnectionState, 1);
+    QCOMPARE(WindowModeName, QStringLiteral("Win7"));
+    QCOMPARE(LogonUserName, account.user());
+    QVERIFY(IsAdministrator);
+    QVERIFY(m()->InvoiceTable->isActive());
+    // The automatic log-on leaves compression as designed.
+    QVERIFY(!m()->MyConnection.connectOptions().contains(QStringLiteral("CLIENT_COMPRESS")));
+    QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("Innlogging ferdig")));
+    QVERIFY(!logText().contains(account.password()));
+}
+
+void TestLogon::failedAutologonLeavesProgramRunning()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    LogonFixture::saveLogon(account.user(), QStringLiteral("feil"), TestDatabase::socketPath(),
+                            m_f->databaseName());
+    RegWriteBool(QStringLiteral("autologon"), true);
+    m()->DataModuleCreate();
+    QCOMPARE(ConnectionState, -1);
+    QVERIFY(!ProgramTerminating);
+    QCOMPARE(m_f->prompt().messages.size(), 1);
+    QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") +
+                                              TestDatabase::socketPath()));
+    // Every later table open fails.
+    m()->TableOpen(m()->OrderTable, false, false);
+    QVERIFY(!m()->OrderTable->isActive());
+    QCOMPARE(m_f->prompt().messages.size(), 2);
+}
+
+void TestLogon::withoutAutologonTheWindowShows()
+{
+    TDatabaseModule *shownFor = nullptr;
+    SetLogonWindowHook([&shownFor](TDatabaseModule *module) { shownFor = module; });
+    RegWriteBool(QStringLiteral("Arbeid_ToDesimaler"), true);
+    m()->DataModuleCreate();
+    SetLogonWindowHook({});
+    QCOMPARE(shownFor, m());
+    QCOMPARE(ConnectionState, 0);
+}
+
+void TestLogon::cancelEndsProgram()
+{
+    DatabaseLogon logon(m());
+    QSignalSpy ending(&logon, &DatabaseLogon::programEnding);
+    logon.Cancel();
+    QVERIFY(ProgramTerminating);
+    QCOMPARE(ending.size(), 1);
+    QCOMPARE(ConnectionState, 0);
+    QVERIFY(LogLines.isEmpty());
+}
+
+void TestLogon::programLogsOnByItself()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    QVERIFY(m_f->exec(
+            QStringLiteral("UPDATE users SET username='%1' WHERE id=1").arg(account.user())));
+
+    QTemporaryDir home;
+    const QString cwd = home.path() + QStringLiteral("/cwd");
+    QVERIFY(QDir().mkpath(cwd));
+    IniFile ini;
+    ini.setPath(cwd + QStringLiteral("/pluvento.ini"));
+    ini.setValue(QStringLiteral("INI_SELF"), QStringLiteral("MODIFIED_TIME"),
+                 QStringLiteral("01.01.2020 10:00:00"));
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("NimbraConfig"), QStringLiteral("0"));
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("LogToFile"), QStringLiteral("1"));
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("autologon"), QStringLiteral("1"));
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Username"), account.user());
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Password"),
+                 ScramblePassword(account.password()));
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername"),
+                 TestDatabase::socketPath());
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Database"), m_f->databaseName());
+    QVERIFY(ini.save());
+
+    ProgramRun run;
+    run.workingFolder = cwd;
+    run.environment.insert(QStringLiteral("APPDATA"), home.path() + QStringLiteral("/appdata"));
+    run.environment.insert(QStringLiteral("HOME"), home.path());
+    run.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.environment.insert(QStringLiteral("USER"), QStringLiteral("tester"));
+    run.settleMs = 1500;
+    QVERIFY2(run.run({}), qPrintable(run.output));
+    QCOMPARE(run.exitCode, 0);
+
+    QFile log(home.path() + QStringLiteral("/appdata/Pluvento/log/brevandolin6.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char *line : {" Kobler til databaseserver\r\n", " Henter brukerdata\r\n",
+                             " Henter tabeller\r\n", " Innlogging ferdig\r\n"})
+        QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("DB: Kan ikke koble til")));
+    QVERIFY(!text.contains(account.password()));
+    QCOMPARE(m_f->scalar(QStringLiteral("SELECT logoncount FROM users WHERE id=1")).toInt(), 1);
+}
+
+QTEST_MAIN(TestLogon)
+#include "tst_logon.moc"
