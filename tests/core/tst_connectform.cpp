@@ -135,6 +135,9 @@ void TestConnectForm::keyboardGrowsTheWindow()
     QVERIFY(f.Keyboard->isVisible());
     QCOMPARE(f.height(), before.height() + scaledPixels(250, &f));
     QCOMPARE(f.y(), before.y() - scaledPixels(250, &f) / 2);
+    // Wide enough for every key, about the same middle.
+    QVERIFY(f.width() >= f.Keyboard->sizeHint().width());
+    QVERIFY(qAbs(f.geometry().center().x() - before.center().x()) <= 1);
 
     // Its keys type into the edit that has the focus.
     QApplication::setActiveWindow(&f);

@@ -253,7 +253,7 @@ void TDatabaseConnectForm::FormShow()
     showValues(DatabaseLogon::SavedValues());
     VersjonLabel->setText(DatabaseLogon::VersionText());
     pLabel->setText(QStringLiteral("x64"));
-    setFixedSize(width(), clientHeight());
+    setFixedSize(Keyboard->isHidden() ? scaledPixels(FormWidth, this) : width(), clientHeight());
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -355,9 +355,13 @@ void TDatabaseConnectForm::KeybButtonClick()
     const int grow = scaledPixels(KeyboardHeight, this);
     const bool show = Keyboard->isHidden();
     Keyboard->setVisible(show);
+    // The keys need more room than the edits: the window widens about its middle.
+    const int newWidth = show ? qMax(scaledPixels(FormWidth, this), Keyboard->sizeHint().width())
+                              : scaledPixels(FormWidth, this);
     const QPoint at = pos();
-    setFixedSize(width(), clientHeight());
-    move(at.x(), at.y() + (show ? -grow / 2 : grow / 2));
+    const int left = at.x() - (newWidth - width()) / 2;
+    setFixedSize(newWidth, clientHeight());
+    move(left, at.y() + (show ? -grow / 2 : grow / 2));
 }
 
 bool TDatabaseConnectForm::eventFilter(QObject *watched, QEvent *event)
