@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -648,15 +649,29 @@ void TestLogon::programLogsOnByItself()
     ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Database"), m_f->databaseName());
     QVERIFY(ini.save());
 
-    ProgramRun run;
-    run.workingFolder = cwd;
-    run.environment.insert(QStringLiteral("APPDATA"), home.path() + QStringLiteral("/appdata"));
-    run.environment.insert(QStringLiteral("HOME"), home.path());
-    run.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.environment.insert(QStringLiteral("USER"), QStringLiteral("tester"));
-    run.settleMs = 1500;
-    QVERIFY2(run.run({}), qPrintable(run.output));
-    QCOMPARE(run.exitCode, 0);
+    QProcess program;
+    program.setProgram(ProgramRun::builtProgram());
+    program.setWorkingDirectory(cwd);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("APPDATA"), home.path() + QStringLiteral("/appdata"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("USER"), QStringLiteral("tester"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start();
+    QVERIFY(program.waitForStarted());
+    // The users row counts the log-on; the program is then asked to close as the desktop
+    // would, and finishes its log-on first.
+    QTRY_VERIFY_WITH_TIMEOUT(
+            m_f->scalar(QStringLiteral("SELECT logoncount FROM users WHERE id=1")).toInt() == 1 ||
+                    program.state() == QProcess::NotRunning,
+            60000);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, program.readAll().constData());
 
     QFile log(home.path() + QStringLiteral("/appdata/Pluvento/log/brevandolin6.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
