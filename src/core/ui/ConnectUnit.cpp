@@ -1,6 +1,5 @@
 #include "core/ui/ConnectUnit.h"
 
-#include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/ScreenKeyboard.h"
