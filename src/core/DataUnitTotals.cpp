@@ -36,6 +36,16 @@ bool differs(double a, double b)
     return std::abs(a - b) > 1e-9;
 }
 
+// A line's sum and cost sum as the item row rules store them when it is saved; a line that a
+// statement re-priced may still carry older ones.
+std::pair<double, double> lineSums(Dataset &line)
+{
+    const double price = field(line, "price").asFloat();
+    const double count = field(line, "itemcount").asFloat();
+    return {(price - price / 100 * field(line, "discount").asFloat()) * count,
+            field(line, "cost").asFloat() * count};
+}
+
 } // namespace
 
 Dataset *TDatabaseModule::HeadTable(TradeKind kind) const
@@ -265,8 +275,7 @@ Result TDatabaseModule::recalcTenderHeadersStep()
             }
         }
         const QString lineGroup = field(*ItemsQuery, "customerorder").asString();
-        const double sum = field(*ItemsQuery, "sum").asFloat();
-        const double sumCost = field(*ItemsQuery, "sumcost").asFloat();
+        const auto [sum, sumCost] = lineSums(*ItemsQuery);
         if (lineGroup != group) {
             priceSum = sum;
             costSum = sumCost;
