@@ -417,10 +417,14 @@ public:
     bool IsTenderHeaderLine(int tag);
     // OrderTable's current status is "Faktura", "Balanse", "Ferdig" or "Kreditordre".
     bool IsOrderClosed();
-    // Deletes every line ItemsQuery holds, without asking; stock taken for them goes back.
+    // Deletes every line ItemsQuery holds, without asking; the item row rules put back what
+    // the lines took from stock. Whenever the last line of a document goes (here, through
+    // "Klipp ut" or one by one) its stored totals become those of no lines.
     Result DeleteAllItems();
 
-    // Products into documents (DataUnitProducts.cpp). ProductTable stands on the product.
+    // Products into documents (DataUnitProducts.cpp). ProductTable stands on the product. A
+    // package product first asks "Vil du splitte opp pakken i varelinjer" (not while the
+    // parts of a package are being added).
     Result AddProductToItems(double count, bool insertNew);
     Result AddPackageLinesToItems(int productId, double factor);
     Result ExpandPackageLine(bool keepLine);

@@ -164,11 +164,14 @@ Result TDatabaseModule::CutItemsToClipFile()
             ItemsQuery->next();
         }
     }
-    const Result written = writeLines(MyConnection, ItemsClipFilePath(), lines, false);
+    // Nothing to cut leaves the file alone: it may hold lines cut earlier.
+    const Result written = lines.isEmpty()
+            ? Result::success()
+            : writeLines(MyConnection, ItemsClipFilePath(), lines, false);
     if (!written)
         return written;
     Result removed;
-    {
+    if (!cut.isEmpty()) {
         FlagGuard noQuestion(ConfirmItemDelete, false);
         removed = runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
             ControlsOff quiet(ItemsQuery);

@@ -315,6 +315,10 @@ void TestClipFiles::cutLines()
         QVERIFY(f->prompt().messages.first().contains(QStringLiteral("4005 Motstand 10 Ω")));
     } else {
         QVERIFY(f->prompt().messages.isEmpty());
+        // Cutting the empty document again keeps what was cut.
+        const QByteArray cutLines = fileBytes(ItemsClipFilePath());
+        QVERIFY(m->CutItemsToClipFile());
+        QCOMPARE(fileBytes(ItemsClipFilePath()), cutLines);
     }
     QVERIFY(ConfirmItemDelete);
 }
