@@ -116,6 +116,8 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     const bool headHasRow = headId > 0 && head->state() != Dataset::State::Insert;
     ItemsWhere = headHasRow ? info.linkColumn + QLatin1Char('=') + QString::number(headId)
                             : QStringLiteral("id<1");
+    // The totals are those of every line of the document, not only the user's own.
+    ItemsOwnOnly = false;
     ReopenItemsQuery();
     if (kind == TradeKind::Order && IsOrderClosed())
         return Result::success();
@@ -244,6 +246,7 @@ Result TDatabaseModule::recalcTenderHeadersStep()
 {
     WaitCursor wait(CursorShape::Hourglass);
     ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
+    ItemsOwnOnly = false;
     ReopenItemsQuery();
     if (!ItemsQuery->isActive() || !ItemsQuery->canModify())
         return Result::success();

@@ -137,7 +137,9 @@ void TestDocumentTotals::totals()
     const TradeKind k = TradeKind(kind);
     const TradeKindInfo &info = TradeKindOf(k);
     ItemsHaveDiscount = !discount;
-    // The lines were stored with sums of 0: the totals use the sums the row rules give.
+    // The lines were stored with sums of 0 and belong to nobody: the totals use the sums the
+    // row rules give, and every line counts, also while "Mine" was chosen somewhere.
+    ItemsOwnOnly = true;
     const int id = makeDocument(k, lines, head);
     QVERIFY(m->RecalcTotals(k));
     const QStringList columns = {"ordertotal", "ordercost", "orderVAT", "profit", "weight"};
