@@ -9,6 +9,7 @@
 
 #include "core/DataUnit.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
