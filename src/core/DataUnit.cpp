@@ -8,6 +8,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "trade/TradeKinds.h"
 
 #include <QSqlRecord>
 
@@ -132,6 +133,9 @@ void ResetDataUnitState()
     DefaultVatCode = 0;
     NewItemsUserTag = 0;
     CurrentItemMark.clear();
+    ItemsHaveDiscount = false;
+    ItemsCutToClipFile = false;
+    PackageExpansionActive = false;
     LastEntryDate = QDate();
     NextEntryNo = 0;
 
@@ -275,6 +279,7 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     installHandlers();
     installNumbering();
     installRowRules();
+    installTradeRules();
     installCalendarRules();
     connectStateChanges();
     // The calendar's hours show one decimal, two when the business counts in hundredths.
@@ -414,19 +419,13 @@ void TDatabaseModule::createDatasets()
     ItemsQuery->setUpdatingTable(QStringLiteral("items"));
     ItemsQuery2 = makeQuery(this, "ItemsQuery2", QStringLiteral("select * from items"));
     ItemsQuery2->setUpdatingTable(QStringLiteral("items"));
-    OrderTable = makeTable(this, "OrderTable", "orders",
-                           "status<>'Ferdig' AND status<>'Faktura' AND status<>'Balanse' AND "
-                           "status<>'Kontant'",
-                           "id");
-    OfferTable = makeTable(this, "OfferTable", "offer", "status='Ikke utsendt' OR status='Utsendt'",
-                           "id");
-    POTable = makeTable(this, "POTable", "po",
-                        "status<>'Alt mottatt' AND status<>'Faktura inn' AND status<>'Betalt' AND "
-                        "status<>'Kansellert'",
-                        "id");
-    InvoiceTable =
-            makeTable(this, "InvoiceTable", "invoice",
-                      "status<>'Betalt' AND status<>'Kreditert' AND status<>'Kreditnota'", "id");
+    // The open filters of the four trade documents compare the status texts exactly.
+    OrderTable = makeTable(this, "OrderTable", "orders", "", "id");
+    OfferTable = makeTable(this, "OfferTable", "offer", "", "id");
+    POTable = makeTable(this, "POTable", "po", "", "id");
+    InvoiceTable = makeTable(this, "InvoiceTable", "invoice", "", "id");
+    for (TradeKind kind : TradeKinds())
+        HeadTable(kind)->setFilterSql(TradeKindOf(kind).openFilter);
     AccountTable = makeTable(this, "AccountTable", "accounts", "", "account");
     EntriesTable = makeTable(this, "EntriesTable", "entries", "", "entryno");
     DeviationTable = makeTable(this, "DeviationTable", "deviations");

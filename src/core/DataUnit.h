@@ -121,6 +121,17 @@ extern QString DocumentExtraWhere;
 extern QString DocumentOrderBy;
 extern QString QueryHint; // used by the next SelectBuilder call only
 
+// Trade documents: set by the total routines when the counted lines carry a discount (the
+// item print layouts print "Rabatt" only then); the print layouts know it as
+// DocumentHasDiscount.
+extern bool ItemsHaveDiscount;
+extern bool &DocumentHasDiscount;
+// Set when every line of a document was cut to the item clip file, cleared by pasting.
+extern bool ItemsCutToClipFile;
+// True while the parts of a package are added: a part that is a package itself is then added
+// as one line without asking.
+extern bool PackageExpansionActive;
+
 void ResetDataUnitState();
 
 // ---------------------------------------------------------------- tables and texts
@@ -160,6 +171,26 @@ struct CalendarHours
     double overtime100 = 0;
 };
 CalendarHours SplitCalendarHours(const QDateTime &from, const QDateTime &to);
+
+// The four kinds of trade document (offer, customer order, purchase order, invoice).
+enum class TradeKind { Offer, Order, PO, Invoice };
+
+// Calls from the trade routines to windows, installed by the UI; unset until the window
+// exists (the routine then shows Prompt::notAvailableYet() where a window was due).
+// The product card on the current row of ProductTable (after a product is pasted).
+extern std::function<void()> ShowProductCardHook;
+// The hours of the order shown on the order card were summed again.
+extern std::function<void()> OrderHoursChangedHook;
+
+// "[" + tag + "=" ... "]" inside a text: the value up to the closing bracket, empty when the
+// tag is not there (case-sensitive) or nothing closes it.
+QString GetTagValue(const QString &tag, const QString &source);
+// " AND (projectid=<ProjectFilterId>)" while lists are limited to a project, else empty.
+QString ProjectFilterClause();
+// The clip files in the temporary folder: "items.csv", "product.csv" and "orders.txt".
+QString ItemsClipFilePath();
+QString ProductClipFilePath();
+QString OrderHeaderClipFilePath();
 
 // Whether the ExecuteSQL statement may appear in the log.
 enum class SqlLogging { Logged, Secret };
@@ -368,6 +399,66 @@ public:
     // ---- settings files in the database
     void UpDateIniFiles();
 
+    // ---- trade documents
+    // The routines below that write several rows do it in one transaction (joining one the
+    // caller has open). A failure rolls it back, re-reads the datasets involved and is
+    // returned; it has been shown to the user already unless a caller's transaction is still
+    // open (that caller shows it). A failure with an empty message was a silent stop.
+
+    // Document totals (DataUnitTotals.cpp). Each acts on the row its head dataset stands on,
+    // leaves ItemsQuery showing that document's lines and stamps them with the head's project,
+    // project part, asset, job and company.
+    Result RecalcOfferTotals();
+    Result RecalcOrderTotals();
+    Result RecalcPOTotals();
+    Result RecalcInvoiceTotals();
+    Result RecalcTotals(TradeKind kind);
+    // OfferTable, OrderTable, POTable or InvoiceTable.
+    Dataset *HeadTable(TradeKind kind) const;
+    // Re-prices the group header lines of a tender layout from the lines of their groups.
+    Result RecalcTenderHeaders();
+    // Whether the current line of ItemsQuery heads its group (only with tag 1).
+    bool IsTenderHeaderLine(int tag);
+    // OrderTable's current status is "Faktura", "Balanse", "Ferdig" or "Kreditordre".
+    bool IsOrderClosed();
+    // Deletes every line ItemsQuery holds, without asking; the item row rules put back what
+    // the lines took from stock. Whenever the last line of a document goes (here, through
+    // "Klipp ut" or one by one) its stored totals become those of no lines.
+    Result DeleteAllItems();
+
+    // Products into documents (DataUnitProducts.cpp). ProductTable stands on the product. A
+    // package product first asks "Vil du splitte opp pakken i varelinjer" (not while the
+    // parts of a package are being added).
+    Result AddProductToItems(double count, bool insertNew);
+    Result AddPackageLinesToItems(int productId, double factor);
+    Result ExpandPackageLine(bool keepLine);
+    Result AddProductToPackage(double count);
+    Result PasteItemsIntoPackage();
+    // Rewrites one stored line from the register in one statement (the caller refreshes).
+    bool UpdateItemFromProduct(int itemId, const QString &productCode, double count,
+                               const QString &mark, const QString &customerOrder);
+    Result MergeItemLines(bool ignoreMark);
+    // kind: "order", "offer", "po" or "invoice".
+    void OpenDocumentItems(const QString &kind, int id);
+    int MaxItemsUserTag();
+    QString OrderPOItemsFilter();
+    Result SetItemsVatCode(int code);
+
+    // Product prices of the current stock location (DataUnitPrices.cpp).
+    Result RecalcProductPrices();
+
+    // Clip files (DataUnitClipFiles.cpp).
+    Result CopyItemsToClipFile(bool all, bool append);
+    Result PasteItemsFromClipFile();
+    // Every line to a new item clip file, then the lines deleted ("Klipp ut").
+    Result CutItemsToClipFile();
+    void OpenItemsClipFile();
+    void DeleteItemsClipFile();
+    Result CopyOrderHeader();
+    Result PasteOrderHeader();
+    Result CopyProductToClipFile(bool newFile);
+    Result PasteProductsFromClipFile(bool all, bool sameCode);
+
 Q_SIGNALS:
     // A data source changed state (browse, edit, insert): the card bound to it updates its
     // buttons. One signal per data source, named after it; the invoice card acts only while
@@ -408,6 +499,7 @@ private:
     void installRowRules();
     void installCalendarRules();
     void installNumbering();
+    void installTradeRules();
 
     // Handlers
     void ProjectSourceDataChange();
@@ -422,6 +514,14 @@ private:
     std::map<Dataset *, std::unique_ptr<NumberLock>> m_numberLocks;
 
     bool m_reopening = false;
+
+    // Trade routines (DataUnitTotals.cpp)
+    Result recalcDocumentTotals(TradeKind kind);
+    Result recalcTenderHeadersStep();
+    Result sumOrderHours(Dataset &order);
+    void clearTotalsOfEmptiedDocuments();
+    // The documents of the item line being deleted, read just before its row goes.
+    QList<std::pair<TradeKind, int>> m_deletedLineDocuments;
 };
 
 // The one data module of the program (set while it exists).

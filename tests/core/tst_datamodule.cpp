@@ -89,9 +89,11 @@ Dataset *TestDataModule::open(Dataset *ds)
 void TestDataModule::createdOnAConnection()
 {
     QCOMPARE(DatabaseModule, m);
-    QCOMPARE(m->OrderTable->filterSql(),
-             QStringLiteral("status<>'Ferdig' AND status<>'Faktura' AND status<>'Balanse' AND "
-                            "status<>'Kontant'"));
+    QCOMPARE(
+            m->OrderTable->filterSql(),
+            QStringLiteral("CAST(status AS BINARY)<>'Ferdig' AND CAST(status AS BINARY)<>'Faktura' "
+                           "AND CAST(status AS BINARY)<>'Balanse' AND "
+                           "CAST(status AS BINARY)<>'Kontant'"));
     QCOMPARE(m->OrderTable->orderFields(), QStringLiteral("id"));
     QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("web=1 OR sale=1 OR rwx_all=5"));
     QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("status<20"));

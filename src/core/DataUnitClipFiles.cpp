@@ -1,0 +1,398 @@
+// The clip files in the temporary folder: item lines ("items.csv"), an order head
+// ("orders.txt") and products ("product.csv"), moved between documents and registers.
+
+#include "core/DataUnit.h"
+
+#include "core/ClipFormat.h"
+#include "core/DataUnitPrivate.h"
+#include "core/DataUnitWrites.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/TextEncoding.h"
+#include "platform/TransactionScope.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace DataUnitRows;
+using namespace DataUnitWrites;
+
+bool ItemsCutToClipFile = false;
+std::function<void()> ShowProductCardHook;
+
+QString ItemsClipFilePath()
+{
+    return pluventopath(QStringLiteral("tmp")) + QStringLiteral("items.csv");
+}
+
+QString ProductClipFilePath()
+{
+    return pluventopath(QStringLiteral("tmp")) + QStringLiteral("product.csv");
+}
+
+QString OrderHeaderClipFilePath()
+{
+    return pluventopath(QStringLiteral("tmp")) + QStringLiteral("orders.txt");
+}
+
+namespace {
+
+const char *const itemFieldNames[] = {
+        "productcode", "producttext", "price",   "itemcount",   "piece",         "discount",
+        "mark",        "cost",        "VATcode", "serial",      "weight",        "customerorder",
+        "from_pos",    "from_pos",    "to_pos",  "to_location", "from_location", "rec_lock"};
+
+// The fields of a pasted line that are numbers (0-based), the VAT code a whole one.
+const int itemNumberFields[] = {2, 3, 5, 7, 10};
+const int itemVatField = 8;
+// Fields 17 and 18 (from_location, rec_lock) are not taken: a pasted line keeps the values a
+// new line gets.
+const int pastedItemFields = 16;
+
+const char *const orderHeadFieldNames[] = {"companyid",         "external_contact", "subject",
+                                           "deliveryaddress",   "payment",          "object_text",
+                                           "deliverycondition", "department",       "projectid",
+                                           "systemid",          "assetid",          "jobid",
+                                           "transport",         "weight",           "volume",
+                                           "pricelock",         "lockedprice",      "pricelocktext",
+                                           "vatcode",           "currency"};
+const int orderHeadFields = 20;
+
+bool isMultiLineHeadField(int index)
+{
+    return index == 3 || index == 5; // deliveryaddress, object_text
+}
+
+QString itemRecord(Dataset &line)
+{
+    QStringList values;
+    for (const char *name : itemFieldNames)
+        values << ClipFormat::valueText(field(line, name));
+    return ClipFormat::record(values);
+}
+
+Result writeLines(const QSqlDatabase &db, const QString &path, const QStringList &lines,
+                  bool append)
+{
+    TextFile f;
+    const int opened =
+            append && QFile::exists(path) ? OpenTextAppend(f, path) : OpenTextRewrite(f, path);
+    if (opened != 0)
+        return Result::failure(QString()); // the text-file routine has shown it
+    bool written = true;
+    for (const QString &line : lines) {
+        if (WriteTextLine(f, line) != 0) {
+            written = false;
+            break;
+        }
+    }
+    const bool closed = CloseTextFile(f) == 0;
+    if (!written)
+        return report(db, Result::failure(QStringLiteral("Feil under skriving til ") + path));
+    return closed ? Result::success() : Result::failure(QString());
+}
+
+bool hasCurrentRow(Dataset *ds)
+{
+    return ds->isActive() && !ds->isEmpty();
+}
+
+void showProductCard()
+{
+    if (ShowProductCardHook)
+        ShowProductCardHook();
+    else
+        Prompt::notAvailableYet();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- item lines
+
+Result TDatabaseModule::CopyItemsToClipFile(bool all, bool append)
+{
+    QStringList lines;
+    if (all) {
+        if (ItemsQuery->isActive()) {
+            const QVariant current = ItemsQuery->bookmark();
+            ControlsOff quiet(ItemsQuery);
+            ItemsQuery->first();
+            while (!ItemsQuery->eof()) {
+                lines << itemRecord(*ItemsQuery);
+                ItemsQuery->next();
+            }
+            ItemsQuery->gotoBookmark(current);
+        }
+    } else {
+        // No line, nothing to copy (a line of empty fields would paste as an empty line).
+        if (!hasCurrentRow(ItemsQuery))
+            return Result::success();
+        lines << itemRecord(*ItemsQuery);
+    }
+    return writeLines(MyConnection, ItemsClipFilePath(), lines, append);
+}
+
+Result TDatabaseModule::CutItemsToClipFile()
+{
+    if (!ItemsQuery->isActive())
+        return Result::success();
+    if (!ItemsQuery->checkBrowseMode())
+        return Result::failure(QString());
+    // A line whose text the clip file's code page cannot hold would come back changed: it
+    // stays in the document.
+    QStringList lines;
+    QSet<qint64> cut;
+    QStringList kept;
+    {
+        ControlsOff quiet(ItemsQuery);
+        ItemsQuery->first();
+        while (!ItemsQuery->eof()) {
+            const QString line = itemRecord(*ItemsQuery);
+            bool lossless = true;
+            TextEncoding::encode(line, TextEncoding::Codec::Windows1252, &lossless);
+            if (lossless) {
+                lines << line;
+                cut.insert(ItemsQuery->bookmark().toLongLong());
+            } else {
+                kept << field(*ItemsQuery, "productcode").asString() + QLatin1Char(' ') +
+                                field(*ItemsQuery, "producttext").asString();
+            }
+            ItemsQuery->next();
+        }
+    }
+    // Nothing to cut leaves the file alone: it may hold lines cut earlier.
+    const Result written = lines.isEmpty()
+            ? Result::success()
+            : writeLines(MyConnection, ItemsClipFilePath(), lines, false);
+    if (!written)
+        return written;
+    Result removed;
+    if (!cut.isEmpty()) {
+        FlagGuard noQuestion(ConfirmItemDelete, false);
+        removed = runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            ControlsOff quiet(ItemsQuery);
+            ItemsQuery->first();
+            while (!ItemsQuery->eof()) {
+                if (!cut.contains(ItemsQuery->bookmark().toLongLong())) {
+                    ItemsQuery->next();
+                    continue;
+                }
+                const Result r = ItemsQuery->deleteRecord();
+                if (!r)
+                    return r;
+            }
+            return Result::success();
+        });
+    }
+    if (!removed)
+        return removed;
+    if (!cut.isEmpty())
+        ItemsCutToClipFile = true;
+    if (!kept.isEmpty() && !TransactionScope::inTransaction(MyConnection))
+        Prompt::message(QStringLiteral("Disse varelinjene har tegn som ikke kan lagres i "
+                                       "utklippsfilen, og ble ikke klippet ut:\n") +
+                                kept.join(QLatin1Char('\n')),
+                        QString(), MessageKind::Warning);
+    return Result::success();
+}
+
+Result TDatabaseModule::PasteItemsFromClipFile()
+{
+    const QString path = ItemsClipFilePath();
+    if (!QFile::exists(path))
+        return notice(MyConnection, QStringLiteral("Det er ingenting å lime inn"));
+    QString text;
+    const Result read = ClipFormat::readFile(path, &text);
+    if (!read)
+        return read;
+    // Every line is checked before the first is added: a bad file adds nothing.
+    QList<QStringList> pasted;
+    const QStringList records = ClipFormat::records(text);
+    for (int i = 0; i < records.size(); ++i) {
+        QStringList f = ClipFormat::split(records[i]);
+        while (f.size() < pastedItemFields)
+            f << QString();
+        QList<int> numbers(std::begin(itemNumberFields), std::end(itemNumberFields));
+        numbers << itemVatField;
+        for (int index : std::as_const(numbers)) {
+            const QString number = f.at(index);
+            double value = 0;
+            const bool ok = number.trimmed().isEmpty() ||
+                    (TryParseNumber(number, &value) &&
+                     (index != itemVatField || value == double(qint64(value))));
+            if (!ok)
+                return report(MyConnection,
+                              Result::failure(QStringLiteral("Linje %1 i utklippsfilen: '%2' er "
+                                                             "ikke et gyldig tall.")
+                                                      .arg(i + 1)
+                                                      .arg(number)));
+        }
+        pasted << f;
+    }
+    const Result result = runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+        for (const QStringList &f : std::as_const(pasted)) {
+            if (!ItemsQuery->insert())
+                return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+            for (int i = 0; i < pastedItemFields; ++i) {
+                Field target = field(*ItemsQuery, itemFieldNames[i]);
+                const QString value = f.at(i);
+                if (target.type() == FieldType::String || target.type() == FieldType::Memo) {
+                    target.setAsString(value);
+                } else if (value.trimmed().isEmpty()) {
+                    target.clear();
+                } else if (i == itemVatField) {
+                    target.setAsInteger(int(ParseNumber(value)));
+                } else {
+                    target.setAsFloat(ParseNumber(value));
+                }
+            }
+            const Result r = ItemsQuery->post();
+            if (!r)
+                return r;
+        }
+        return Result::success();
+    });
+    if (result)
+        ItemsCutToClipFile = false;
+    return result;
+}
+
+void TDatabaseModule::OpenItemsClipFile()
+{
+    StartProgram(ItemsClipFilePath(), QString(), QString());
+}
+
+void TDatabaseModule::DeleteItemsClipFile()
+{
+    QFile::remove(ItemsClipFilePath());
+}
+
+// ---------------------------------------------------------------- order head
+
+Result TDatabaseModule::CopyOrderHeader()
+{
+    if (!hasCurrentRow(OrderTable))
+        return Result::success();
+    QStringList values;
+    for (int i = 0; i < orderHeadFields; ++i) {
+        QString value = ClipFormat::valueText(field(*OrderTable, orderHeadFieldNames[i]));
+        if (isMultiLineHeadField(i))
+            value = ClipFormat::breaksToTags(value);
+        values << value;
+    }
+    return writeLines(MyConnection, OrderHeaderClipFilePath(), {ClipFormat::record(values)}, false);
+}
+
+Result TDatabaseModule::PasteOrderHeader()
+{
+    const QString path = OrderHeaderClipFilePath();
+    QString text;
+    const Result read = ClipFormat::readFile(path, &text);
+    if (!read)
+        return read;
+    const QStringList records = ClipFormat::records(text);
+    if (records.isEmpty())
+        return notice(MyConnection, QStringLiteral("Det er ingenting å lime inn"));
+    if (!OrderTable->isActive())
+        return Result::failure(QString());
+    QStringList f = ClipFormat::split(records.first(), orderHeadFields);
+    while (f.size() < orderHeadFields)
+        f << QString();
+    const bool began = !OrderTable->isEditing();
+    if (!OrderTable->edit())
+        return Result::failure(QString());
+    try {
+        for (int i = 0; i < orderHeadFields; ++i) {
+            const QString value =
+                    isMultiLineHeadField(i) ? ClipFormat::tagsToBreaks(f.at(i)) : f.at(i);
+            field(*OrderTable, orderHeadFieldNames[i]).setAsString(value);
+        }
+    } catch (const ConvertError &e) {
+        if (began)
+            OrderTable->cancel();
+        return report(MyConnection,
+                      Result::failure(QStringLiteral("Feil i utklippsfilen ") + path +
+                                      QStringLiteral(": ") + e.message()));
+    }
+    return OrderTable->post();
+}
+
+// ---------------------------------------------------------------- products
+
+Result TDatabaseModule::CopyProductToClipFile(bool newFile)
+{
+    if (!hasCurrentRow(ProductTable))
+        return Result::success();
+    QStringList lines;
+    for (int i = 0; i < ProductTable->fieldCount(); ++i) {
+        const Field f = ProductTable->field(i);
+        if (f.kind() != FieldKind::Data)
+            continue;
+        const QString value = f.isNull() ? QStringLiteral("NULL")
+                                         : ClipFormat::breaksToTags(ClipFormat::valueText(f));
+        lines << f.name() + QStringLiteral(":=") + value;
+    }
+    return writeLines(MyConnection, ProductClipFilePath(), lines, !newFile);
+}
+
+Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
+{
+    const QString path = ProductClipFilePath();
+    if (!ProductTable->isActive())
+        return Result::failure(QString());
+    if (!ProductTable->filterSql().isEmpty())
+        ProductTable->setFilterSql(QString());
+    QString text;
+    const Result read = ClipFormat::readFile(path, &text);
+    if (!read)
+        return read;
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    int dataFields = 0;
+    for (int i = 0; i < ProductTable->fieldCount(); ++i) {
+        if (ProductTable->field(i).kind() == FieldKind::Data)
+            ++dataFields;
+    }
+    qsizetype next = 0;
+    do {
+        if (next >= lines.size())
+            break;
+        if (!ProductTable->insert())
+            return Result::failure(QString());
+        try {
+            for (int k = 0; k < dataFields && next < lines.size(); ++k) {
+                QString line = TrimBlanks(lines.at(next++));
+                const qsizetype sep = line.indexOf(QLatin1String(":="));
+                if (sep < 0)
+                    continue;
+                const QString name = line.left(sep);
+                if (name == QLatin1String("id"))
+                    continue;
+                if (name == QLatin1String("productcode") && !sameCode)
+                    line += QStringLiteral("-Kopi");
+                const QString value = line.mid(sep + 2);
+                if (value == QLatin1String("NULL"))
+                    continue;
+                Field target = ProductTable->findField(name);
+                if (target.isValid() && target.kind() == FieldKind::Data && !target.isReadOnly())
+                    target.setAsString(ClipFormat::tagsToBreaks(value));
+            }
+        } catch (const ConvertError &e) {
+            ProductTable->cancel();
+            return report(MyConnection,
+                          Result::failure(QStringLiteral("Feil i utklippsfilen ") + path +
+                                          QStringLiteral(": ") + e.message()));
+        }
+        const Result posted = ProductTable->post();
+        // The card shows the product also when it could not be saved (a code that exists).
+        showProductCard();
+        if (!posted)
+            return posted;
+    } while (all);
+    return Result::success();
+}

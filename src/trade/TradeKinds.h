@@ -1,0 +1,81 @@
+#pragma once
+
+// The four kinds of trade document and what the offer, order, purchase-order and invoice
+// cards share: the letters, the state vocabularies, the state of a new head, the open filter
+// of each head dataset, the link columns of item lines and the current-document ids.
+//
+// States are stored as the text itself and compared exactly: a text that differs from the
+// vocabulary in case or blanks is no state at all (the open filters compare the bytes too).
+
+#include "core/DataUnit.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Dataset;
+
+// In the order the cards offer them.
+extern const QStringList OfferStatusText;
+extern const QStringList OrderStatusText;
+extern const QStringList POStatusText;
+extern const QStringList InvoiceStatusText;
+
+struct TradeKindInfo
+{
+    TradeKind kind;
+    QString headTable; // "offer", "orders", "po", "invoice"
+    QString rightsArea; // the head table's area
+    QString letter; // "T", "O", "B", "F": print titles and PDF file names
+    QString itemsKind; // "offer", "order", "po", "invoice" (OpenDocumentItems)
+    QString linkColumn; // "offerid", ... in items
+    QString newState; // the status of a new head
+    QString openFilter; // the default filter of the head dataset
+    const QStringList *statuses;
+    int *currentId; // CurrentOfferId, ...
+};
+
+const TradeKindInfo &TradeKindOf(TradeKind kind);
+const QList<TradeKind> &TradeKinds();
+
+// Exact (case- and blank-sensitive) membership of the kind's vocabulary.
+bool IsTradeStatus(TradeKind kind, const QString &status);
+// "Faktura", "Balanse", "Ferdig" or "Kreditordre" ("Kontant" is hidden, not closed).
+bool IsClosedOrderStatus(const QString &status);
+// Only an invoice that is "Ikke fakturert" may be changed.
+bool IsInvoiceChangeable(const QString &status);
+
+// The print title of a document ("O" and the order number) and its PDF file name in the
+// folder of setting "PDF-mappe" ("O5127.PDF").
+QString TradeDocumentTitle(TradeKind kind, const QString &number);
+QString TradeDocumentPdfName(TradeKind kind, const QString &number);
+
+// ---- the current documents: at most one of the four cards is open
+
+// Each card installs the routine that closes its window (the purchase-order card also frees
+// it). Unset while the card does not exist.
+void SetTradeCardCloser(TradeKind kind, std::function<void()> closer);
+
+// The close routines: close the card when it is open and clear its current id (and, for the
+// offer and order cards, DefaultVatCode).
+void CloseOfferForm();
+void CloseOrderForm();
+void ClosePOForm();
+void CloseInvoiceForm();
+void CloseTradeCard(TradeKind kind);
+
+// A card of this kind is being shown on the document headId: the other three cards close
+// and clear their ids, and this kind's current id becomes headId.
+void TradeCardShown(TradeKind kind, int headId);
+// The card's shown row changed (another row, activation, after a save).
+void TradeCardRowChanged(TradeKind kind, int headId);
+// The card closed: its id (and DefaultVatCode of the offer and order cards) back to 0.
+void TradeCardClosed(TradeKind kind);
+// The offer and order cards give new lines the head's VAT code (on show, save and change).
+void ApplyHeadVatCode(TradeKind kind);
+
+// The kind whose current id is set, tried in the order order, purchase order, offer,
+// invoice; false when none is.
+bool CurrentTradeKind(TradeKind *kind);

@@ -1,0 +1,452 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/TransactionScope.h"
+#include "trade/TradeKinds.h"
+
+#include <QtTest>
+
+using namespace TradeTest;
+
+using Lines = QList<QList<double>>; // price, count, discount, VAT code, cost, weight
+
+// Document totals from the item lines, on the seed business.
+class TestDocumentTotals : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void totals_data();
+    void totals();
+    void noLinesKeepsTheStoredTotals();
+    void closedOrderKeepsItsTotals();
+    void tenderLayout_data();
+    void tenderLayout();
+    void tenderHeaderLine_data();
+    void tenderHeaderLine();
+    void withoutWriteRightNothingChanges();
+    void unsavedHeadTouchesNoLine();
+    void failureRollsEverythingBack();
+    void hoursIntoOrder_data();
+    void hoursIntoOrder();
+    void emptiedDocumentHasNoTotals_data();
+    void emptiedDocumentHasNoTotals();
+    void deletingTheLastLineClearsTheTotals();
+    void sharedLinesClearBothDocuments();
+
+private:
+    int makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head = {});
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestDocumentTotals::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+}
+
+void TestDocumentTotals::cleanup()
+{
+    m = nullptr;
+    f.reset();
+    RoundPriceToKrone = false;
+    OrderHoursChangedHook = nullptr;
+}
+
+// A document of the kind (id 100) with its lines, the head standing on it.
+int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head)
+{
+    const TradeKindInfo &info = TradeKindOf(kind);
+    QVariantMap c {{QStringLiteral("id"), 100},
+                   {QStringLiteral("ordernumber"), QStringLiteral("9100")},
+                   {QStringLiteral("status"), info.newState},
+                   {QStringLiteral("companyid"), 7},
+                   {QStringLiteral("projectid"), 3},
+                   {QStringLiteral("systemid"), 4},
+                   {QStringLiteral("assetid"), 5},
+                   {QStringLiteral("jobid"), 6},
+                   {QStringLiteral("object_tag"), 0},
+                   {QStringLiteral("pricelock"), 0},
+                   {QStringLiteral("vatcode"), 0},
+                   {QStringLiteral("ordertotal"), 1},
+                   {QStringLiteral("ordercost"), 1}};
+    for (auto it = head.cbegin(); it != head.cend(); ++it)
+        c.insert(it.key(), it.value());
+    const int id = insertRow(*f, info.headTable, c);
+    for (const QList<double> &line : lines)
+        insertLine(*f, info.linkColumn, id, line);
+    openOn(m, m->HeadTable(kind), id);
+    return id;
+}
+
+void TestDocumentTotals::totals_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QVariantMap>("head");
+    QTest::addColumn<QList<double>>("expected"); // total, cost, VAT, profit, weight
+    QTest::addColumn<bool>("discount");
+
+    // 2 x 100 less 10 % at 25 %, 200 at 15 %, 4 x 50 at 0 %, 3 x 10 with code 7 (25 %).
+    const Lines mixed {{100, 2, 10, 0, 50, 1.5},
+                       {200, 1, 0, 1, 120, 2},
+                       {50, 4, 0, 4, 30, 0},
+                       {10, 3, 0, 7, 5, 0}};
+    const Lines single {{100, 2, 10, 0, 50, 0}};
+    const QVariantMap fixed {{QStringLiteral("pricelock"), 1},
+                             {QStringLiteral("lockedprice"), 1000},
+                             {QStringLiteral("vatcode"), 1}};
+    const struct
+    {
+        TradeKind kind;
+        const char *name;
+    } kinds[] = {{TradeKind::Offer, "offer"},
+                 {TradeKind::Order, "order"},
+                 {TradeKind::PO, "purchase order"},
+                 {TradeKind::Invoice, "invoice"}};
+    for (const auto &k : kinds) {
+        const bool po = k.kind == TradeKind::PO;
+        QTest::addRow("%s, mixed VAT codes", k.name)
+                << int(k.kind) << mixed << QVariantMap()
+                << QList<double> {610, 355, po ? 46.75 : 82.5, 255, 5} << true;
+        QTest::addRow("%s, one line", k.name)
+                << int(k.kind) << single << QVariantMap()
+                << QList<double> {180, 100, po ? 25.0 : 45.0, 80, 0} << true;
+        QTest::addRow("%s, fixed price", k.name)
+                << int(k.kind) << mixed << fixed << QList<double> {610, 355, 150, 645, 5} << true;
+    }
+    QTest::newRow("no discount") << int(TradeKind::Order) << Lines {{100, 1, 0, 0, 60, 0.5}}
+                                 << QVariantMap() << QList<double> {100, 60, 25, 40, 0.5} << false;
+}
+
+void TestDocumentTotals::totals()
+{
+    QFETCH(int, kind);
+    QFETCH(Lines, lines);
+    QFETCH(QVariantMap, head);
+    QFETCH(QList<double>, expected);
+    QFETCH(bool, discount);
+    const TradeKind k = TradeKind(kind);
+    const TradeKindInfo &info = TradeKindOf(k);
+    ItemsHaveDiscount = !discount;
+    // The lines were stored with sums of 0 and belong to nobody: the totals use the sums the
+    // row rules give, and every line counts, also while "Mine" was chosen somewhere.
+    ItemsOwnOnly = true;
+    const int id = makeDocument(k, lines, head);
+    QVERIFY(m->RecalcTotals(k));
+    const QStringList columns = {"ordertotal", "ordercost", "orderVAT", "profit", "weight"};
+    for (int i = 0; i < columns.size(); ++i) {
+        QCOMPARE(value(*f, info.headTable, id, columns[i]).toDouble(), expected[i]);
+        QCOMPARE(m->HeadTable(k)->fieldByName(columns[i]).asFloat(), expected[i]);
+    }
+    QCOMPARE(ItemsHaveDiscount, discount);
+    QCOMPARE(DocumentHasDiscount, discount);
+    // The lines are shown, stamped with the head's links, the first one current.
+    QCOMPARE(ItemsWhere, info.linkColumn + QStringLiteral("=100"));
+    QCOMPARE(m->ItemsQuery->recordCount(), lines.size());
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    const QString stamped = QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + info.linkColumn +
+            QStringLiteral("=100 AND projectid=3 AND subprojectid=4 AND assetid=5 AND jobid=6 AND "
+                           "customerid=7");
+    QCOMPARE(f->scalar(stamped).toInt(), lines.size());
+}
+
+void TestDocumentTotals::noLinesKeepsTheStoredTotals()
+{
+    const int id = makeDocument(TradeKind::Offer, {}, {{QStringLiteral("ordertotal"), 500}});
+    QVERIFY(m->RecalcOfferTotals());
+    QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(),
+             500.0);
+    QVERIFY(m->ItemsQuery->isEmpty());
+}
+
+void TestDocumentTotals::closedOrderKeepsItsTotals()
+{
+    // Seed order 3 is "Faktura": its stored totals stay while its lines are shown.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=123 WHERE id=3")));
+    openOn(m, m->OrderTable, 3);
+    QVERIFY(m->IsOrderClosed());
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(value(*f, QStringLiteral("orders"), 3, QStringLiteral("ordertotal")).toDouble(),
+             123.0);
+    QCOMPARE(m->ItemsQuery->recordCount(), 9);
+    QCOMPARE(
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=3 AND customerid=6"))
+                    .toInt(),
+            9);
+}
+
+void TestDocumentTotals::tenderLayout_data()
+{
+    QTest::addColumn<bool>("krone");
+    QTest::addColumn<double>("secondPrice");
+    QTest::addColumn<int>("recLock");
+    QTest::addColumn<double>("headerPrice");
+    QTest::addColumn<double>("total");
+
+    QTest::newRow("300 and 500") << false << 500.0 << 0 << 400.0 << 870.0;
+    QTest::newRow("300 and 501, KroneAvrunding") << true << 501.0 << 0 << 401.0 << 872.0;
+    QTest::newRow("300 and 501, no rounding") << false << 501.0 << 0 << 400.5 << 871.0;
+    QTest::newRow("locked header price") << false << 500.0 << 1 << 350.0 << 770.0;
+}
+
+// Group "Bad": a header counted twice over lines of 300 and 500 (costs 100 and 200); group
+// "Kjøkken": a header once over one line of 70 (cost 40). Only the headers count.
+void TestDocumentTotals::tenderLayout()
+{
+    QFETCH(bool, krone);
+    QFETCH(double, secondPrice);
+    QFETCH(int, recLock);
+    QFETCH(double, headerPrice);
+    QFETCH(double, total);
+    RoundPriceToKrone = krone;
+    const int id = makeDocument(TradeKind::Order, {}, {{QStringLiteral("object_tag"), 1}});
+    auto line = [&](const QString &code, const QString &group, const QList<double> &amounts,
+                    int lock = 0) {
+        return insertLine(*f, QStringLiteral("orderid"), id, amounts,
+                          {{QStringLiteral("productcode"), code},
+                           {QStringLiteral("customerorder"), group},
+                           {QStringLiteral("rec_lock"), lock}});
+    };
+    const int bath = line(QString(), QStringLiteral("Bad"), {350, 2, 0, 0, 0, 0}, recLock);
+    line(QStringLiteral("A"), QStringLiteral("Bad"), {300, 1, 0, 0, 100, 0});
+    line(QStringLiteral("B"), QStringLiteral("Bad"), {secondPrice, 1, 0, 0, 200, 0});
+    const int kitchen = line(QString(), QStringLiteral("Kjøkken"), {0, 1, 0, 0, 0, 0});
+    line(QStringLiteral("C"), QStringLiteral("Kjøkken"), {70, 1, 0, 0, 40, 0});
+
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(ItemsOrderBy, QStringLiteral("mark,customerorder,productcode"));
+    QCOMPARE(value(*f, QStringLiteral("items"), bath, QStringLiteral("price")).toDouble(),
+             headerPrice);
+    QCOMPARE(value(*f, QStringLiteral("items"), bath, QStringLiteral("cost")).toDouble(), 150.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), kitchen, QStringLiteral("price")).toDouble(), 70.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), kitchen, QStringLiteral("cost")).toDouble(), 40.0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             total);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordercost")).toDouble(),
+             340.0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("orderVAT")).toDouble(),
+             total / 4);
+}
+
+void TestDocumentTotals::tenderHeaderLine_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("header");
+
+    QTest::newRow("no code, a group") << 1 << QString() << QStringLiteral("Bad") << true;
+    QTest::newRow("code equals group")
+            << 1 << QStringLiteral("BAD") << QStringLiteral("BAD") << true;
+    QTest::newRow("neither") << 1 << QString() << QString() << true;
+    QTest::newRow("code differs in case")
+            << 1 << QStringLiteral("bad") << QStringLiteral("BAD") << false;
+    QTest::newRow("an ordinary line")
+            << 1 << QStringLiteral("2001") << QStringLiteral("Bad") << false;
+    QTest::newRow("tag 0") << 0 << QString() << QStringLiteral("Bad") << false;
+    QTest::newRow("tag 2") << 2 << QString() << QStringLiteral("Bad") << false;
+}
+
+void TestDocumentTotals::tenderHeaderLine()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, code);
+    QFETCH(QString, group);
+    QFETCH(bool, header);
+    insertLine(*f, QStringLiteral("orderid"), 99, {1, 1, 0, 0, 0, 0},
+               {{QStringLiteral("productcode"), code}, {QStringLiteral("customerorder"), group}});
+    m->OpenDocumentItems(QStringLiteral("order"), 99);
+    QCOMPARE(m->IsTenderHeaderLine(tag), header);
+}
+
+void TestDocumentTotals::withoutWriteRightNothingChanges()
+{
+    const int id = makeDocument(TradeKind::Order, {{100, 2, 0, 0, 50, 0}});
+    IsAdministrator = false;
+    UserRights = QStringLiteral("items=R;orders=RW;");
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(), 1.0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT projectid FROM items WHERE orderid=100")).toInt(), 0);
+}
+
+// A head being inserted has no id yet: a link condition without one would reach every line.
+void TestDocumentTotals::unsavedHeadTouchesNoLine()
+{
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->append());
+    m->OrderTable->fieldByName(QStringLiteral("projectid")).setAsInteger(3);
+    QVERIFY(m->RecalcOrderTotals());
+    QVERIFY(m->ItemsQuery->isEmpty());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE projectid<>0")).toInt(), 0);
+    QCOMPARE(m->OrderTable->state(), Dataset::State::Insert);
+    m->OrderTable->cancel();
+}
+
+void TestDocumentTotals::failureRollsEverythingBack()
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    auto line = [&](const char *code) {
+        return insertLine(*f, QStringLiteral("orderid"), id, {100, 1, 0, 0, 50, 0},
+                          {{QStringLiteral("productcode"), QString::fromLatin1(code)}});
+    };
+    line("A");
+    line("B");
+    const int last = line("C");
+    QVERIFY(f->exec(QStringLiteral("CREATE TRIGGER stop_c BEFORE UPDATE ON items FOR EACH ROW "
+                                   "IF NEW.id=%1 THEN SIGNAL SQLSTATE '45000' SET "
+                                   "MESSAGE_TEXT='stopp'; END IF")
+                            .arg(last)));
+    const Result r = m->RecalcOrderTotals();
+    QVERIFY(!r);
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QCOMPARE(f->prompt().captions.constFirst(), QStringLiteral("FEIL"));
+    // The lines stamped before the failure went back with it; the head kept its totals.
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100 AND "
+                                      "projectid=3"))
+                     .toInt(),
+             0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(), 1.0);
+    QCOMPARE(m->ItemsQuery->state(), Dataset::State::Browse);
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("projectid")).asInteger(), 0);
+    QVERIFY(!TransactionScope::inTransaction(f->db()));
+}
+
+void TestDocumentTotals::hoursIntoOrder_data()
+{
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<int>("projectOfSecond");
+
+    QTest::newRow("CheckHourInOrder") << true << 3;
+    QTest::newRow("without the check") << false << 9;
+}
+
+void TestDocumentTotals::hoursIntoOrder()
+{
+    QFETCH(bool, check);
+    QFETCH(int, projectOfSecond);
+    RegWriteBool(QStringLiteral("SumHourInOrder"), true);
+    RegWriteBool(QStringLiteral("CheckHourInOrder"), check);
+    const int id = makeDocument(TradeKind::Order, {{100, 1, 0, 0, 50, 0}});
+    auto entry = [&](int orderId, int project, int system, const QList<double> &hours) {
+        return insertRow(*f, QStringLiteral("calendar"),
+                         {{QStringLiteral("orderid"), orderId},
+                          {QStringLiteral("projectid"), project},
+                          {QStringLiteral("systemid"), system},
+                          {QStringLiteral("time_from"), QStringLiteral("2026-12-01 08:00:00")},
+                          {QStringLiteral("time_to"), QStringLiteral("2026-12-01 16:00:00")},
+                          {QStringLiteral("hours"), hours[0]},
+                          {QStringLiteral("hours_50"), hours[1]},
+                          {QStringLiteral("hours_100"), hours[2]}});
+    };
+    entry(id, 3, 4, {2, 1, 0.5});
+    const int second = entry(id, 9, 0, {4, 0, 0});
+    const int free = entry(0, 1, 1, {7, 0, 0});
+    entry(101, 3, 4, {1, 0, 0});
+    m->CalendarTable->setFilterSql(QStringLiteral("status<20"));
+    int told = 0;
+    OrderHoursChangedHook = [&told] { ++told; };
+
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("discount")).toDouble(), 7.5);
+    QCOMPARE(told, 1);
+    QCOMPARE(value(*f, QStringLiteral("calendar"), second, QStringLiteral("projectid")).toInt(),
+             projectOfSecond);
+    // Corrected, not saved through the calendar's rules: the hours stay as registered.
+    QCOMPARE(value(*f, QStringLiteral("calendar"), second, QStringLiteral("hours")).toDouble(),
+             4.0);
+    QCOMPARE(value(*f, QStringLiteral("calendar"), free, QStringLiteral("projectid")).toInt(), 1);
+    QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("status<20"));
+}
+
+void TestDocumentTotals::emptiedDocumentHasNoTotals_data()
+{
+    QTest::addColumn<QVariantMap>("head");
+    QTest::addColumn<double>("profit");
+    QTest::addColumn<double>("vat");
+
+    QTest::newRow("priced by its lines") << QVariantMap() << 0.0 << 0.0;
+    QTest::newRow("fixed price") << QVariantMap {{QStringLiteral("pricelock"), 1},
+                                                 {QStringLiteral("lockedprice"), 1000},
+                                                 {QStringLiteral("vatcode"), 1}}
+                                 << 1000.0 << 150.0;
+}
+
+// Seed order 2 is partly delivered: what its lines took from stock goes back.
+void TestDocumentTotals::emptiedDocumentHasNoTotals()
+{
+    QFETCH(QVariantMap, head);
+    QFETCH(double, profit);
+    QFETCH(double, vat);
+    for (auto it = head.cbegin(); it != head.cend(); ++it)
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET %1=%2 WHERE id=2")
+                                .arg(it.key(), it.value().toString())));
+    const double stockBefore =
+            f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='1004'"))
+                    .toDouble();
+    openOn(m, m->OrderTable, 2);
+    CurrentOrderId = 2;
+    m->OpenDocumentItems(QStringLiteral("order"), 2);
+    QCOMPARE(m->ItemsQuery->recordCount(), 9);
+
+    QVERIFY(m->DeleteAllItems());
+    QVERIFY(f->prompt().questions.isEmpty());
+    QVERIFY(ConfirmItemDelete);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt(), 0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='1004'"))
+                     .toDouble(),
+             stockBefore + 25);
+    const QList<std::pair<const char *, double>> expected = {{"ordertotal", 0},
+                                                             {"ordercost", 0},
+                                                             {"weight", 0},
+                                                             {"profit", profit},
+                                                             {"orderVAT", vat}};
+    for (const auto &[column, amount] : expected) {
+        QCOMPARE(value(*f, QStringLiteral("orders"), 2, QString::fromLatin1(column)).toDouble(),
+                 amount);
+        QCOMPARE(m->OrderTable->fieldByName(QString::fromLatin1(column)).asFloat(), amount);
+    }
+    // No lines: the totals routine leaves them so.
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(value(*f, QStringLiteral("orders"), 2, QStringLiteral("ordertotal")).toDouble(), 0.0);
+}
+
+void TestDocumentTotals::deletingTheLastLineClearsTheTotals()
+{
+    const int id = makeDocument(TradeKind::Offer, {{100, 1, 0, 0, 50, 0}, {200, 1, 0, 0, 50, 0}});
+    QVERIFY(m->RecalcOfferTotals());
+    QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(),
+             300.0);
+    f->prompt().yesNoAnswers = {true, true};
+    QVERIFY(m->ItemsQuery->deleteRecord());
+    QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(),
+             300.0);
+    QVERIFY(m->ItemsQuery->deleteRecord());
+    QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(), 0.0);
+    QCOMPARE(m->OfferTable->fieldByName(QStringLiteral("ordertotal")).asFloat(), 0.0);
+}
+
+// Seed invoice 1 shares its lines with order 3: emptying the invoice empties both.
+void TestDocumentTotals::sharedLinesClearBothDocuments()
+{
+    openOn(m, m->InvoiceTable, 1);
+    CurrentInvoiceId = 1;
+    m->OpenDocumentItems(QStringLiteral("invoice"), 1);
+    QVERIFY(m->DeleteAllItems());
+    QCOMPARE(value(*f, QStringLiteral("invoice"), 1, QStringLiteral("ordertotal")).toDouble(), 0.0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), 3, QStringLiteral("ordertotal")).toDouble(), 0.0);
+    // Other documents keep theirs.
+    QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+}
+
+QTEST_GUILESS_MAIN(TestDocumentTotals)
+#include "tst_documenttotals.moc"
