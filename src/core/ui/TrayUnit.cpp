@@ -10,6 +10,7 @@
 #include "core/zb_reg.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -88,7 +89,10 @@ void openFolder(const QString &folder)
                         MessageKind::Warning);
         return;
     }
-    StartProgram(folder, QString(), QString());
+    LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
+    if (!Shell::openDocument(folder))
+        Prompt::message(QStringLiteral("Kan ikke åpne mappen ") + folder, QString(),
+                        MessageKind::Warning);
 }
 
 constexpr double SeeThroughOpacity = 0.75;
