@@ -84,6 +84,7 @@ private Q_SLOTS:
     void freshSettingsCentreTheColumns();
     void splitWindow_data();
     void splitWindow();
+    void splittersFollowTheDrag();
     void mainMenu_data();
     void mainMenu();
     void laterModulesGiveTheSharedMessage();
@@ -365,6 +366,29 @@ void TestMainWindow::splitWindow()
     QCOMPARE(DockHeight, 0);
     QCOMPARE(DockWidth, 0);
     QVERIFY(!m_main->Splitter1->isBevelled());
+}
+
+void TestMainWindow::splittersFollowTheDrag()
+{
+    showMain();
+    m_main->resize(1366, 1000);
+    m_main->setWorkAreaOverride(QSize(1366, 1000));
+    m_main->Image11Click();
+    const int bottom = m_main->DockPanel->maximumHeight();
+    const int right = m_main->RightPanel->maximumWidth();
+    // Dragged up, the bottom dock grows; dragged right, the right dock shrinks.
+    const QPoint s1 = m_main->Splitter1->rect().center();
+    QTest::mousePress(m_main->Splitter1, Qt::LeftButton, {}, s1);
+    QTest::mouseMove(m_main->Splitter1, s1 - QPoint(0, 40));
+    QTest::mouseRelease(m_main->Splitter1, Qt::LeftButton, {}, s1 - QPoint(0, 40));
+    QCOMPARE(m_main->DockPanel->maximumHeight(), bottom + 40);
+    QCOMPARE(DockHeight, bottom + 40);
+    const QPoint s3 = m_main->Splitter3->rect().center();
+    QTest::mousePress(m_main->Splitter3, Qt::LeftButton, {}, s3);
+    QTest::mouseMove(m_main->Splitter3, s3 + QPoint(30, 0));
+    QTest::mouseRelease(m_main->Splitter3, Qt::LeftButton, {}, s3 + QPoint(30, 0));
+    QCOMPARE(m_main->RightPanel->maximumWidth(), right - 30);
+    QCOMPARE(DockWidth, right - 30);
 }
 
 void TestMainWindow::mainMenu_data()
