@@ -330,6 +330,10 @@ void TestMainWindow::freshSettingsCentreTheColumns()
                             scaledPixels(480, w)));
     QVERIFY(m_main->LeftPanel->maximumWidth() > 1);
     QCOMPARE(CurrentPlacement.size(), QSize(1366, 768));
+    // The spacers follow the window and never hold it at a size it had.
+    m_main->resize(1100, 700);
+    QCOMPARE(m_main->size(), QSize(1100, 700));
+    QCOMPARE(m_main->LeftPanel->maximumWidth(), CentringSpacer(1100, scaledPixels(1040, w)));
 }
 
 void TestMainWindow::splitWindow_data()
@@ -459,8 +463,11 @@ void TestMainWindow::dockingAListWindowAndBack()
     SampleListWindow list;
     list.show();
     QCOMPARE(list.shows, 1);
+    const QSize mainSize = m_main->size();
 
     QTest::mouseDClick(list.caption, Qt::LeftButton);
+    // The docks take their room inside the window; the window keeps its size.
+    QCOMPARE(m_main->size(), mainSize);
     QVERIFY(IsDockedInMainWindow(&list));
     QCOMPARE(list.parentWidget(), m_main->DockPanel);
     QVERIFY(list.isVisible());

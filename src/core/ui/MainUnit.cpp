@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -375,6 +376,9 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The placement gives the window its size; the centring spacers follow it on every
+    // resize and must not hold the window at the size it had.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 
     TopPanel = new CaptionPanel(this);
     TopPanel->setObjectName(QStringLiteral("TopPanel"));
@@ -548,6 +552,9 @@ void TMainForm6::FormResize()
     } else {
         LeftPanel->setFixedWidth(1);
         UpperPanel->setFixedHeight(1);
+        // The host of the columns takes its smaller minimum now, before a docked window's
+        // show lays the window out.
+        UpperPanel->parentWidget()->layout()->activate();
     }
     RememberMainPlacement(this);
 }
@@ -579,6 +586,12 @@ QSize TMainForm6::workArea() const
 
 void TMainForm6::setDockSizes(int bottomHeight, int rightWidth)
 {
+    // Opening docks, the centring spacers go first: with them still in place the window would
+    // grow to keep its minimum size instead of giving the docks their room.
+    if (bottomHeight > 1 || rightWidth > 1) {
+        LeftPanel->setFixedWidth(1);
+        UpperPanel->setFixedHeight(1);
+    }
     DockPanel->setFixedHeight(std::max(1, bottomHeight));
     RightPanel->setFixedWidth(std::max(1, rightWidth));
 }
@@ -839,10 +852,10 @@ void TMainForm6::dockWindow(QWidget *window, DockSite site)
     // vindu" opens it.
     const DockSizes sizes = SplitWindowDockSizes(workArea(), windowScale(this));
     if (site == DockSite::Bottom && DockPanel->maximumHeight() <= 1) {
-        DockPanel->setFixedHeight(sizes.bottomHeight);
+        setDockSizes(sizes.bottomHeight, RightPanel->maximumWidth());
         DockHeight = sizes.bottomHeight;
     } else if (site == DockSite::Right && RightPanel->maximumWidth() <= 1) {
-        RightPanel->setFixedWidth(sizes.rightWidth);
+        setDockSizes(DockPanel->maximumHeight(), sizes.rightWidth);
         DockWidth = sizes.rightWidth;
     }
     updateSplitters();
