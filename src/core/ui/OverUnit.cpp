@@ -122,6 +122,8 @@ void TOverForm::updatePictures()
     for (QToolButton *b : {ProjectClr, SpeedButton1}) {
         QPalette pal = b->palette();
         pal.setColor(QPalette::ButtonText, ink);
+        pal.setColor(QPalette::WindowText, ink);
+        pal.setColor(QPalette::Text, ink);
         b->setPalette(pal);
     }
     const int smallGlyph = small - 4;
