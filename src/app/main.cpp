@@ -8,6 +8,8 @@
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
 
+#include <QTimer>
+
 #include <exception>
 
 static void logException(const QString &text)
@@ -41,7 +43,9 @@ int main(int argc, char **argv)
     {
         TMainForm6 mainForm;
         MainForm6 = &mainForm;
-        mainForm.show();
+        // Shown from the event loop, as every later window is: what its show work reports
+        // appears inside the loop.
+        QTimer::singleShot(0, &mainForm, &QWidget::show);
         rc = app.exec();
         MainForm6 = nullptr;
     }

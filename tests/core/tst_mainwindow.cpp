@@ -96,6 +96,7 @@ private Q_SLOTS:
     void lastRecordsAtCloseAndNextShow();
     void closingBeforeTheFirstShowKeepsTheRecords();
     void clipFileQuestionMayRefuseTheClose();
+    void readOnlySettingsFile();
 
     void statusStripRights_data();
     void statusStripRights();
@@ -601,6 +602,29 @@ void TestMainWindow::clipFileQuestionMayRefuseTheClose()
     QVERIFY(m_main->close());
     QVERIFY(!m_main->isVisible());
     SetItemsCutToClipFileCheck({});
+}
+
+void TestMainWindow::readOnlySettingsFile()
+{
+    // The per-user switch cannot write the main file: it is reported, and the window still
+    // shows the panels the rights allow and still asks before closing.
+    UserRights = QStringLiteral("orders=RF;");
+    RegWriteFile();
+    QVERIFY(QFile::setPermissions(SettingsIniPath, QFile::ReadOwner));
+    showMain();
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QVERIFY2(m_prompt->messages.constFirst().startsWith(
+                     QStringLiteral("Kan ikke lagre innstillingsfilen ")),
+             qPrintable(m_prompt->messages.constFirst()));
+    QCOMPARE(visiblePanels(), (QStringList {"OrderPAnel", "DocumentPAnel"}));
+    QVERIFY(OverForm && OverForm->isVisible());
+
+    SetItemsCutToClipFileCheck([] { return true; });
+    m_prompt->yesNoAnswers = {false};
+    QVERIFY(!m_main->close());
+    QCOMPARE(m_prompt->questions.size(), 1);
+    SetItemsCutToClipFileCheck({});
+    QFile::setPermissions(SettingsIniPath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // ---------------------------------------------------------------- status strip

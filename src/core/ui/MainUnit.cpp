@@ -23,7 +23,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
 #include <QToolButton>
+#include <exception>
 
 TMainForm6 *MainForm6 = nullptr;
 
@@ -174,6 +176,16 @@ void showOppstartForm()
 void showDesktopSetup()
 {
     Prompt::notAvailableYet();
+}
+
+// A settings file that cannot be written stops the switch to the per-user file, and the
+// error is shown; the main window's own work goes on without what it would have read or
+// written there, so that it still shows the panels the rights allow, and still closes.
+void reportSettingsFailure(const std::exception &e)
+{
+    const QString text = QString::fromUtf8(e.what());
+    LogLine(QStringLiteral("FEIL: ") + text);
+    Prompt::error(text);
 }
 
 QWidget *spacer(const QString &name, QWidget *parent)
@@ -474,12 +486,15 @@ void TMainForm6::buildColumns(QWidget *host)
             if (info.column != c)
                 continue;
             auto *panel = new ModulePanel(info, column);
+            // Hidden until the show work has asked the rights.
+            panel->hide();
             v->addWidget(panel);
             m_modules.insert(info.module, panel);
             const MainModule module = info.module;
             connect(panel, &ModulePanel::clicked, this, [this, module] { moduleClicked(module); });
         }
         v->addStretch(1);
+        column->hide();
         m_columns.insert(c, column);
         row->addWidget(column, 0, Qt::AlignTop);
     }
@@ -504,7 +519,13 @@ void TMainForm6::FormShow()
     FirmaLabel->setText(firm.isEmpty() ? QStringLiteral("Demo") : firm);
 
     FrameHeightMargin = 0;
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    bool reported = false;
+    try {
+        RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    } catch (const std::exception &e) {
+        reportSettingsFailure(e);
+        reported = true;
+    }
 
     const int bottom = RegReadInt(QStringLiteral("BottomDockHeight"));
     const int right = RegReadInt(QStringLiteral("RightDockWidth"));
@@ -516,9 +537,16 @@ void TMainForm6::FormShow()
     updateSplitters();
     FormResize();
 
-    RegUseUserIni();
-    showModulePanels();
-    RegUseMainIni();
+    QString web;
+    try {
+        RegUseUserIni();
+        web = RegReadString(QStringLiteral("BrevandolinWEB")).trimmed();
+        RegUseMainIni();
+    } catch (const std::exception &e) {
+        if (!reported)
+            reportSettingsFailure(e);
+    }
+    showModulePanels(web);
 
     TrayFrame1->refresh();
     LogLine(QStringLiteral("Ferdig å vise hovedmeny"));
@@ -527,9 +555,8 @@ void TMainForm6::FormShow()
     over->raise();
 }
 
-void TMainForm6::showModulePanels()
+void TMainForm6::showModulePanels(const QString &web)
 {
-    const QString web = RegReadString(QStringLiteral("BrevandolinWEB")).trimmed();
     QHash<MainColumn, bool> columnUsed;
     for (const MainModuleInfo &info : MainModules()) {
         ModulePanel *panel = m_modules.value(info.module);
@@ -798,7 +825,11 @@ void TMainForm6::BVbuttonClick()
 
 bool TMainForm6::formCloseQuery()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    try {
+        SaveWindowPlacement(this, PlacementName, WindowModeName);
+    } catch (const std::exception &e) {
+        reportSettingsFailure(e);
+    }
     RegDefaultSection();
     RegWriteInt(QStringLiteral("BottomDockHeight"), DockPanel->maximumHeight());
     RegWriteInt(QStringLiteral("RightDockWidth"), RightPanel->maximumWidth());

@@ -143,7 +143,7 @@ private:
     void buildColumns(QWidget *host);
     void setDockSizes(int bottomHeight, int rightWidth);
     void updateSplitters();
-    void showModulePanels();
+    void showModulePanels(const QString &web);
     void Splitter1Moved();
     void Splitter3Moved();
 
