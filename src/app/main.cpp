@@ -1,4 +1,5 @@
 #include "core/DataUnit.h"
+#include "core/MainUnit.h"
 #include "core/ProgramStart.h"
 #include "core/textfil.h"
 #include "core/ui/ConnectUnit.h"
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     InstallPrintingUi();
     InstallSQLform();
     InstallConnectForm();
+    // Closing warns while all lines of a document sit cut in the item clip file.
+    SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);
 
     QStringList arguments = QCoreApplication::arguments();

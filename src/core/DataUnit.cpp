@@ -67,6 +67,9 @@ int LastCalendarId = 0;
 int LastAssetId = 0;
 int LastDocumentId = 0;
 int LastMemoId = 0;
+int LastProductId = 0;
+int LastProjectId = 0;
+int LastSubProjectId = 0;
 
 bool CalendarShowToDo = false;
 bool CalendarShowHours = false;
@@ -145,6 +148,7 @@ void ResetDataUnitState()
     CurrentNewsId = CurrentBannerId = ProjectFilterId = 0;
     LastOrderId = LastPOId = LastOfferId = LastInvoiceId = LastContactId = 0;
     LastCompanyId = LastCalendarId = LastAssetId = LastDocumentId = LastMemoId = 0;
+    LastProductId = LastProjectId = LastSubProjectId = 0;
 
     CalendarShowToDo = CalendarShowHours = false;
     CalendarOnlyMine = CalendarUserFilter = CalendarStatusFilter = true;

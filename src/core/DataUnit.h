@@ -70,7 +70,8 @@ extern int CurrentNewsId;
 extern int CurrentBannerId;
 extern int ProjectFilterId;
 
-// The last-opened records of the "Sist åpnet" window (section "LastRecords").
+// The last-opened records of the "Sist åpnet" window (section "LastRecords"); the product,
+// project and sub-project ids are only kept there and written back.
 extern int LastOrderId;
 extern int LastPOId;
 extern int LastOfferId;
@@ -81,6 +82,9 @@ extern int LastCalendarId;
 extern int LastAssetId;
 extern int LastDocumentId;
 extern int LastMemoId;
+extern int LastProductId;
+extern int LastProjectId;
+extern int LastSubProjectId;
 
 // Calendar view switches (SetCalendarFilter)
 extern bool CalendarShowToDo;

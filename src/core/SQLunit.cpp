@@ -386,11 +386,11 @@ bool CloudLogon(const QString &email, const QString &password)
     return true;
 }
 
-void ChangeCloudPassword(const QString &email, const QString &oldPassword,
+bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
                          const QString &newPassword)
 {
     if (!ConnectCentralServer())
-        return;
+        return false;
     WaitCursor wait(CursorShape::SqlWait);
     CentralServer *central = CentralServer::instance();
     Dataset *q = central->UserQuery();
@@ -398,13 +398,13 @@ void ChangeCloudPassword(const QString &email, const QString &oldPassword,
     q->close();
     q->setParam(QStringLiteral("email"), email);
     if (!q->open())
-        return;
+        return false;
     const QString notChanged =
             QStringLiteral("Passordet ble ikke ENDRET, epostadressen eller passordet er feil");
     if (q->isEmpty() || q->fieldByName(QStringLiteral("email")).asString() != email ||
         UnscramblePassword(q->fieldByName(QStringLiteral("passwd")).asString()) != oldPassword) {
         Prompt::message(notChanged);
-        return;
+        return false;
     }
     QSqlQuery cmd(central->connection());
     cmd.prepare(QStringLiteral("UPDATE `contact` SET `passwd`=? WHERE `email`=? AND `passwd`=?"));
@@ -416,13 +416,14 @@ void ChangeCloudPassword(const QString &email, const QString &oldPassword,
         Prompt::message(QStringLiteral("Passordet ble ikke ENDRET: ") +
                                 cmd.lastError().databaseText(),
                         QString(), MessageKind::Error);
-        return;
+        return false;
     }
     if (cmd.numRowsAffected() < 1) {
         Prompt::message(notChanged);
-        return;
+        return false;
     }
     Prompt::message(QStringLiteral("Passordet er endret og må brukes på neste pålogging."));
+    return true;
 }
 
 // ---------------------------------------------------------------- the business's settings file

@@ -92,8 +92,9 @@ bool ConnectCentralServer();
 // ("<server>_<database>.ini"), which gets the business's name and the server-kept settings.
 bool CloudLogon(const QString &email, const QString &password);
 
-// Changes the password of an e-mail account; tells the user the outcome.
-void ChangeCloudPassword(const QString &email, const QString &oldPassword,
+// Changes the password of an e-mail account; tells the user the outcome and gives whether
+// it was changed.
+bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
                          const QString &newPassword);
 
 // Replaces the settings file with the copy kept for the business on the central server

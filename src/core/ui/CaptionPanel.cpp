@@ -3,6 +3,7 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/WindowPlacement.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -73,12 +74,35 @@ void CaptionPanel::mousePressEvent(QMouseEvent *event)
 {
     QWidget *w = window();
     if (event->button() == Qt::LeftButton && w->isWindow() &&
-        (w->windowFlags() & Qt::FramelessWindowHint) && !w->isMaximized() && w->windowHandle()) {
-        w->windowHandle()->startSystemMove();
+        (w->windowFlags() & Qt::FramelessWindowHint) && !w->isMaximized()) {
+        // The move starts once the mouse moves: started at the press, the window system
+        // would take the double-click that docks the window.
+        m_movePending = true;
+        m_movePress = event->globalPosition().toPoint();
         event->accept();
         return;
     }
     QFrame::mousePressEvent(event);
+}
+
+void CaptionPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget *w = window();
+    if (m_movePending && w->windowHandle() &&
+        (event->globalPosition().toPoint() - m_movePress).manhattanLength() >=
+                QApplication::startDragDistance()) {
+        m_movePending = false;
+        w->windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void CaptionPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_movePending = false;
+    QFrame::mouseReleaseEvent(event);
 }
 
 void CaptionPanel::mouseDoubleClickEvent(QMouseEvent *event)

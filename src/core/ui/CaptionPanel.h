@@ -29,6 +29,8 @@ Q_SIGNALS:
 protected:
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
@@ -37,4 +39,6 @@ private:
     QToolButton *m_menuButton;
     QLabel *m_caption;
     QHBoxLayout *m_content;
+    QPoint m_movePress;
+    bool m_movePending = false;
 };

@@ -217,3 +217,13 @@ bool placementReshowing()
 {
     return g_reshowing;
 }
+
+PlacementReshowScope::PlacementReshowScope() : m_was(g_reshowing)
+{
+    g_reshowing = true;
+}
+
+PlacementReshowScope::~PlacementReshowScope()
+{
+    g_reshowing = m_was;
+}

@@ -51,3 +51,16 @@ void centreOnCurrentPlacement(QWidget *dialog);
 // True while a placement shows a window again after changing its frame (a window's show
 // handlers must not run a second time then).
 bool placementReshowing();
+// Marks the same for its lifetime: the window system's side shows a window again (docking
+// it into another window, floating it back).
+class PlacementReshowScope
+{
+public:
+    PlacementReshowScope();
+    ~PlacementReshowScope();
+    PlacementReshowScope(const PlacementReshowScope &) = delete;
+    PlacementReshowScope &operator=(const PlacementReshowScope &) = delete;
+
+private:
+    bool m_was;
+};

@@ -1,6 +1,7 @@
 #include "printing/ui/utskrift.h"
 
 #include "core/Felles.h"
+#include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 
 #include "core/textfil.h"
@@ -298,11 +299,37 @@ void TPrintForm::closeEvent(QCloseEvent *event)
 
 bool TPrintForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window has no frame of its own: the caption panel moves it.
-    if (watched == MainPanel && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && windowHandle()) {
-        windowHandle()->startSystemMove();
+    // Like the list windows, a double-click on the caption panel docks the preview into the
+    // main window, or floats it back.
+    if (watched == MainPanel && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        ToggleBottomDock(this);
         return true;
+    }
+    // The window has no frame of its own: dragging the caption panel moves it. The move
+    // starts only once the mouse moves, or the window system would take the double-click.
+    if (watched == MainPanel) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_movePending = mouse->button() == Qt::LeftButton && isWindow();
+            m_movePress = mouse->globalPosition().toPoint();
+            return m_movePending;
+        case QEvent::MouseMove:
+            if (m_movePending && windowHandle() &&
+                (mouse->globalPosition().toPoint() - m_movePress).manhattanLength() >=
+                        QApplication::startDragDistance()) {
+                m_movePending = false;
+                windowHandle()->startSystemMove();
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            m_movePending = false;
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -82,6 +82,9 @@ private:
     QAction *addPaperSize(QMenu *menu, QActionGroup *group, const QString &name, int width,
                           int height);
     QSize screenSize() const;
+
+    QPoint m_movePress;
+    bool m_movePending = false;
 };
 
 // The preview window, made on first use and kept until the program ends.

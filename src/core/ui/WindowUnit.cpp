@@ -1,0 +1,224 @@
+#include "core/ui/WindowUnit.h"
+
+#include "core/Felles.h"
+#include "core/ui/BvIcons.h"
+#include "core/ui/OverUnit.h"
+#include "core/ui/WindowPlacement.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+TWindowForm *WindowForm = nullptr;
+
+namespace {
+
+// The cards come with the registers, the trade documents, the time registrations, the
+// equipment and the document archive; each connects its opener here.
+void openCompanyCard()
+{
+    Prompt::notAvailableYet();
+}
+void openContactCard()
+{
+    Prompt::notAvailableYet();
+}
+void openOrderCard()
+{
+    Prompt::notAvailableYet();
+}
+void openOfferCard()
+{
+    Prompt::notAvailableYet();
+}
+// ShowInvoiceForm, not modal.
+void openInvoiceCard()
+{
+    Prompt::notAvailableYet();
+}
+void openCalendarRegCard()
+{
+    Prompt::notAvailableYet();
+}
+// ShowPOForm, not modal.
+void openPOCard()
+{
+    Prompt::notAvailableYet();
+}
+void openAssetCard()
+{
+    Prompt::notAvailableYet();
+}
+// As a double-click in the document list opens the current document.
+void openCurrentDocument()
+{
+    Prompt::notAvailableYet();
+}
+
+constexpr int RowHeight = 45;
+constexpr int HeaderHeight = 55;
+constexpr int FormWidth = 320;
+
+} // namespace
+
+TWindowForm::TWindowForm(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("WindowForm"));
+    setWindowTitle(QStringLiteral("Sist åpnet"));
+    setFixedWidth(scaledPixels(FormWidth, this));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    HeaderPanel = new QFrame(this);
+    HeaderPanel->setObjectName(QStringLiteral("HeaderPanel"));
+    HeaderPanel->setFixedHeight(scaledPixels(HeaderHeight, this));
+    auto *header = new QHBoxLayout(HeaderPanel);
+    header->setContentsMargins(scaledPixels(6, this), 0, scaledPixels(6, this), 0);
+    CloseImage = new QToolButton(HeaderPanel);
+    CloseImage->setObjectName(QStringLiteral("CloseImage"));
+    CloseImage->setAutoRaise(true);
+    CloseImage->setToolTip(QStringLiteral("Lukk"));
+    CloseImage->setCursor(Qt::PointingHandCursor);
+    CloseImage->setFixedSize(scaledPixels(40, this), scaledPixels(40, this));
+    HeaderLabel = new QLabel(QStringLiteral("Sist åpnet"), HeaderPanel);
+    HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
+    HeaderLabel->setAlignment(Qt::AlignCenter);
+    QFont big = HeaderLabel->font();
+    big.setPixelSize(scaledPixels(29, this));
+    HeaderLabel->setFont(big);
+    header->addWidget(CloseImage);
+    header->addWidget(HeaderLabel, 1);
+    header->addSpacing(scaledPixels(40, this));
+    layout->addWidget(HeaderPanel);
+    connect(CloseImage, &QToolButton::clicked, this, &QDialog::reject);
+
+    QFont rowFont = font();
+    rowFont.setPixelSize(scaledPixels(17, this));
+    for (const LastRecordRow &r : LastRecordRows()) {
+        auto *panel = new QFrame(this);
+        panel->setObjectName(r.panel);
+        panel->setFixedHeight(scaledPixels(RowHeight, this));
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->installEventFilter(this);
+        auto *rowLayout = new QHBoxLayout(panel);
+        rowLayout->setContentsMargins(scaledPixels(16, this), 0, scaledPixels(10, this), 0);
+        auto *label = new QLabel(r.designText, panel);
+        label->setObjectName(r.label);
+        label->setFont(rowFont);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        rowLayout->addWidget(label);
+        layout->addWidget(panel);
+        m_rows.insert(r.kind, panel);
+        m_labels.insert(r.kind, label);
+    }
+    layout->addStretch(1);
+}
+
+void TWindowForm::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TWindowForm::FormShow()
+{
+    paintPanel(HeaderPanel, DesktopColorTopPanel);
+    paintPanel(this, DesktopColorFrame);
+    const int glyph = scaledPixels(28, this);
+    CloseImage->setIconSize(QSize(glyph, glyph));
+    CloseImage->setIcon(
+            QIcon(glyphPixmap(QStringLiteral("go-previous"), glyph,
+                              HeaderPanel->palette().color(QPalette::WindowText), this)));
+    int visibleRows = 0;
+    for (const LastRecordRow &r : LastRecordRows()) {
+        const bool shown = *r.id != 0;
+        m_rows.value(r.kind)->setVisible(shown);
+        QLabel *label = m_labels.value(r.kind);
+        const QString text = LastRecordRowText(r);
+        const int room = width() - scaledPixels(26, this);
+        label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
+        label->setToolTip(text);
+        if (shown)
+            ++visibleRows;
+    }
+    setFixedHeight(scaledPixels(HeaderHeight, this) + visibleRows * scaledPixels(RowHeight, this));
+    if (OverForm && OverForm->isVisible()) {
+        const QRect over = OverForm->frameGeometry();
+        move(over.right() + 1 - frameGeometry().width(), over.top());
+    } else {
+        centreOnCurrentPlacement(this);
+    }
+}
+
+bool TWindowForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+            if (it.value() == watched) {
+                rowClicked(it.key());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TWindowForm::rowClicked(LastRecordKind kind)
+{
+    accept();
+    OpenLastRecord(kind);
+}
+
+TWindowForm *EnsureWindowForm()
+{
+    if (!WindowForm) {
+        WindowForm = new TWindowForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete WindowForm;
+            WindowForm = nullptr;
+        });
+    }
+    return WindowForm;
+}
+
+void OpenLastRecord(LastRecordKind kind)
+{
+    LocateLastRecord(kind);
+    switch (kind) {
+    case LastRecordKind::Company:
+        openCompanyCard();
+        break;
+    case LastRecordKind::Contact:
+        openContactCard();
+        break;
+    case LastRecordKind::Order:
+        openOrderCard();
+        break;
+    case LastRecordKind::Offer:
+        openOfferCard();
+        break;
+    case LastRecordKind::Invoice:
+        openInvoiceCard();
+        break;
+    case LastRecordKind::Calendar:
+        openCalendarRegCard();
+        break;
+    case LastRecordKind::PO:
+        openPOCard();
+        break;
+    case LastRecordKind::Asset:
+        openAssetCard();
+        break;
+    case LastRecordKind::Document:
+    case LastRecordKind::Memo:
+        openCurrentDocument();
+        break;
+    }
+}

@@ -1,0 +1,771 @@
+#include "ModalHelper.h"
+#include "ScriptedPrompt.h"
+#include "TempSettings.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/LogonState.h"
+#include "core/MainUnit.h"
+#include "core/WindowUnit.h"
+#include "core/textfil.h"
+#include "core/ui/BvWindow.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/Docking.h"
+#include "core/ui/MainUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/OverUnit.h"
+#include "core/ui/TrayUnit.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowUnit.h"
+#include "core/zb_reg.h"
+#include "platform/IniFile.h"
+#include "printing/ui/utskrift.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString AllRights = QStringLiteral(
+        "offer=RWDIAF;orders=RWDIAF;company=RWDIAF;contact=RWDIAF;news=RWDIAF;banner=RWDIAF;"
+        "project=RWDIAF;items=RWDIAF;calendar=RWDIAF;po=RWDIAF;product=RWDIAF;"
+        "productview=RWDIAF;invoice=RWDIAF;accounts=RWDIAF;entries=RWDIAF;asset=RWDIAF;"
+        "jobs=RWDIAF;certificate=RWDIAF;users=RWDIA;deviations=RWDIAF;task=RWDIAF;file=O;");
+
+// A list window as the lists build themselves: a caption panel whose double-click docks it,
+// its placement restored on every show.
+class SampleListWindow : public BvWindow
+{
+public:
+    SampleListWindow()
+    {
+        setObjectName(QStringLiteral("SampleListForm"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        caption = new CaptionPanel(this);
+        caption->setCaption(QStringLiteral("Prøveliste"));
+        layout->addWidget(caption);
+        layout->addWidget(new QLabel(QStringLiteral("rader"), this), 1);
+        DockOnCaptionDoubleClick(caption, this);
+        resize(600, 300);
+    }
+    CaptionPanel *caption;
+    int shows = 0;
+
+protected:
+    void formShow() override
+    {
+        ++shows;
+        RestoreWindowPlacement(this, objectName(), WindowModeName);
+    }
+    void formClose() override { SaveWindowPlacement(this, objectName(), WindowModeName); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void panelsFollowRights_data();
+    void panelsFollowRights();
+    void showWorkReadsTheLogonAtShowTime();
+    void changeOfUserRunsTheShowWorkAgain();
+    void changeOfUserWithoutLogonSide();
+    void terminatingStopsAfterTheCaption();
+
+    void freshSettingsCentreTheColumns();
+    void splitWindow_data();
+    void splitWindow();
+    void splittersFollowTheDrag();
+    void mainMenu_data();
+    void mainMenu();
+    void laterModulesGiveTheSharedMessage();
+
+    void dockingAListWindowAndBack();
+    void noteWindowDocksRightAtTheTop();
+    void printPreviewDocks();
+
+    void lastRecordsAtCloseAndNextShow();
+    void closingBeforeTheFirstShowKeepsTheRecords();
+    void clipFileQuestionMayRefuseTheClose();
+    void readOnlySettingsFile();
+
+    void statusStripRights_data();
+    void statusStripRights();
+    void statusStripDocumentNumber_data();
+    void statusStripDocumentNumber();
+
+    void sideWindowPlaceAndProjectMark();
+    void sideWindowBackToTheMainWindow();
+    void lastOpenedWindowRows();
+
+private:
+    void showMain();
+    QStringList visiblePanels() const;
+    QStringList visibleColumns() const;
+    void setWebAddress(const QString &address);
+
+    std::unique_ptr<TempSettings> m_settings;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<TMainForm6> m_main;
+};
+
+void TestMainWindow::init()
+{
+    m_settings = std::make_unique<TempSettings>();
+    m_prompt = std::make_unique<ScriptedPrompt>();
+    SetDefaultDesktopColors();
+    WindowModeName = QStringLiteral("WinFrame");
+    DockHeight = DockWidth = FrameHeightMargin = 0;
+    ResetDataUnitState();
+    ResetLastRecordTexts();
+    ProgramTerminating = false;
+    ProgramArguments.clear();
+    CloudLogonActive = false;
+    LoggedOnUserName = QStringLiteral("hakon");
+    UserRealName = QStringLiteral("Håkon Sæther");
+    UserInitials = QStringLiteral("HS");
+    UserRights = AllRights;
+    IsAdministrator = false;
+    LoggingOn = true;
+    LogLines.clear();
+    RegWriteBool(QStringLiteral("NotLoadParameters"), true);
+    SetSwitchUserHook({});
+    SetItemsCutToClipFileCheck({});
+    m_main = std::make_unique<TMainForm6>();
+    MainForm6 = m_main.get();
+}
+
+void TestMainWindow::cleanup()
+{
+    if (OverForm)
+        OverForm->hide();
+    m_main.reset();
+    MainForm6 = nullptr;
+    m_prompt.reset();
+    m_settings.reset();
+    LoggingOn = false;
+    LogLines.clear();
+    UserRights.clear();
+}
+
+void TestMainWindow::showMain()
+{
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+QStringList TestMainWindow::visiblePanels() const
+{
+    QStringList shown;
+    for (const MainModuleInfo &m : MainModules()) {
+        if (!m_main->modulePanel(m.module)->isHidden())
+            shown << m.component;
+    }
+    return shown;
+}
+
+QStringList TestMainWindow::visibleColumns() const
+{
+    QStringList shown;
+    for (MainColumn c : {MainColumn::Sale, MainColumn::OrderWork, MainColumn::ProductFlow,
+                         MainColumn::Money, MainColumn::Work, MainColumn::DocAndDo}) {
+        if (!m_main->columnPanel(c)->isHidden())
+            shown << MainColumnName(c);
+    }
+    return shown;
+}
+
+void TestMainWindow::setWebAddress(const QString &address)
+{
+    RegUseUserIni();
+    RegWriteString(QStringLiteral("BrevandolinWEB"), address);
+    RegUseMainIni();
+}
+
+// ---------------------------------------------------------------- panels and show work
+
+void TestMainWindow::panelsFollowRights_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("web");
+    QTest::addColumn<QStringList>("panels");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("administrator without F")
+            << true << QString() << QString() << QStringList {"UserPAnel", "DocumentPAnel"}
+            << QStringList {"WorkPanel", "DocAndDoPanel"};
+    QTest::newRow("administrator with the portal")
+            << true << QString() << QStringLiteral("https://portal.example.no")
+            << QStringList {"UserPAnel", "DocumentPAnel", "BVPanel"}
+            << QStringList {"WorkPanel", "DocAndDoPanel"};
+    QTest::newRow("a user without F anywhere")
+            << false << QStringLiteral("offer=RWDIA;orders=RWDIA;invoice=RWDIA;") << QString()
+            << QStringList {"DocumentPAnel"} << QStringList {"DocAndDoPanel"};
+    QTest::newRow("offers and the cash register")
+            << false << QStringLiteral("offer=RF;items=WF;invoice=F;") << QString()
+            << QStringList {"OfferPAnel", "ItemsProjectPanel", "ShopPanel", "DocumentPAnel"}
+            << QStringList {"SalePanel", "OrderWorkPanel", "MoneyPanel", "DocAndDoPanel"};
+}
+
+void TestMainWindow::panelsFollowRights()
+{
+    QFETCH(bool, administrator);
+    QFETCH(QString, rights);
+    QFETCH(QString, web);
+    QFETCH(QStringList, panels);
+    QFETCH(QStringList, columns);
+    IsAdministrator = administrator;
+    UserRights = rights;
+    setWebAddress(web);
+    showMain();
+    QCOMPARE(visiblePanels(), panels);
+    QCOMPARE(visibleColumns(), columns);
+    QCOMPARE(LogLines.filter(QStringLiteral("Viser hovedmeny")).size(), 1);
+    QCOMPARE(LogLines.filter(QStringLiteral("Ferdig å vise hovedmeny")).size(), 1);
+}
+
+void TestMainWindow::showWorkReadsTheLogonAtShowTime()
+{
+    // The window is made before the log-on; what counts is the log-on at the show.
+    UserRights = QString();
+    RegWriteString(QStringLiteral("Firma_Navn"), QString());
+    auto *late = new TMainForm6;
+    UserRights = QStringLiteral("orders=RF;");
+    LoggedOnUserName = QStringLiteral("ingrid");
+    UserRealName = QStringLiteral("Ingrid Løvås");
+    m_main.reset(late);
+    MainForm6 = late;
+    showMain();
+    QCOMPARE(visiblePanels(), (QStringList {"OrderPAnel", "DocumentPAnel"}));
+    QCOMPARE(m_main->FirmaLabel->text(), QStringLiteral("Demo"));
+    QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(),
+             QStringLiteral("Pålogget som : ingrid - Ingrid Løvås"));
+    QVERIFY(OverForm && OverForm->isVisible());
+}
+
+void TestMainWindow::changeOfUserRunsTheShowWorkAgain()
+{
+    const QString program = m_settings->root() + QStringLiteral("/no-such-program");
+    RegWriteString(QStringLiteral("RunAtStartUp"), program);
+    RegWriteBool(QStringLiteral("NotLoadParameters"), false);
+    RegWriteString(QStringLiteral("Firma_Navn"), QStringLiteral("Fjordlys Elektro AS"));
+    RegSetSection(QStringLiteral("LastRecords"));
+    RegWriteInt(QStringLiteral("LastOrderID"), 2);
+    RegDefaultSection();
+    m_main = std::make_unique<TMainForm6>();
+    MainForm6 = m_main.get();
+    showMain();
+    QCOMPARE(m_main->FirmaLabel->text(), QStringLiteral("Fjordlys Elektro AS"));
+    QCOMPARE(LastOrderId, 2);
+    QVERIFY(!m_main->firstShowPending());
+
+    LastOrderId = 99;
+    SetSwitchUserHook([] {
+        LoggedOnUserName = QStringLiteral("orjan");
+        UserRealName = QStringLiteral("Ørjan Bøe");
+        UserRights = QStringLiteral("calendar=RF;task=RF;");
+        return true;
+    });
+    QVERIFY(ShowSelectUser());
+    QCOMPARE(visiblePanels(),
+             (QStringList {"TimeRegPanel", "DocumentPAnel", "ToDoPanel", "CalendarPanel"}));
+    QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(),
+             QStringLiteral("Pålogget som : orjan - Ørjan Bøe"));
+    // The second show neither reloads the records nor starts the start program again.
+    QCOMPARE(LastOrderId, 99);
+    QCOMPARE(LogLines.filter(QStringLiteral("STARTPROG: program=") + program).size(), 1);
+    QCOMPARE(LogLines.filter(QStringLiteral("PARAMETERSQL: Klargjør")).size(), 1);
+    QCOMPARE(LogLines.filter(QStringLiteral("Viser hovedmeny")).size(), 2);
+
+    // The status strip's user label runs the same change.
+    SetSwitchUserHook([] { return false; });
+    QTest::mouseClick(m_main->TrayFrame1->CompanyLabel, Qt::LeftButton);
+    QCOMPARE(LogLines.filter(QStringLiteral("Viser hovedmeny")).size(), 2);
+    RegWriteString(QStringLiteral("RunAtStartUp"), QString());
+    CaptureStartExitPrograms();
+}
+
+void TestMainWindow::changeOfUserWithoutLogonSide()
+{
+    showMain();
+    QVERIFY(!ShowSelectUser());
+    QCOMPARE(m_prompt->messages, QStringList {Prompt::notAvailableYetText()});
+    QCOMPARE(LogLines.filter(QStringLiteral("Viser hovedmeny")).size(), 1);
+}
+
+void TestMainWindow::terminatingStopsAfterTheCaption()
+{
+    ProgramTerminating = true;
+    m_main->show();
+    ProgramTerminating = false;
+    QCOMPARE(m_main->TopPanel->height(), scaledPixels(CaptionPanelHeight, m_main.get()));
+    QVERIFY(m_main->firstShowPending());
+    QVERIFY(LogLines.filter(QStringLiteral("Viser hovedmeny")).isEmpty());
+}
+
+// ---------------------------------------------------------------- layout and docks
+
+void TestMainWindow::freshSettingsCentreTheColumns()
+{
+    showMain();
+    m_main->resize(1366, 768);
+    QCOMPARE(m_main->DockPanel->maximumHeight(), 1);
+    QCOMPARE(m_main->RightPanel->maximumWidth(), 1);
+    QCOMPARE(DockHeight, 0);
+    QCOMPARE(DockWidth, 0);
+    QVERIFY(!m_main->Splitter1->isBevelled());
+    QVERIFY(!m_main->Splitter3->isBevelled());
+    const QWidget *w = m_main.get();
+    QCOMPARE(m_main->LeftPanel->maximumWidth(), CentringSpacer(1366, scaledPixels(1040, w)));
+    QCOMPARE(m_main->UpperPanel->maximumHeight(),
+             CentringSpacer(768 - m_main->TopPanel->height() - m_main->TrayFrame1->height(),
+                            scaledPixels(480, w)));
+    QVERIFY(m_main->LeftPanel->maximumWidth() > 1);
+    QCOMPARE(CurrentPlacement.size(), QSize(1366, 768));
+    // The spacers follow the window and never hold it at a size it had.
+    m_main->resize(1100, 700);
+    QCOMPARE(m_main->size(), QSize(1100, 700));
+    QCOMPARE(m_main->LeftPanel->maximumWidth(), CentringSpacer(1100, scaledPixels(1040, w)));
+}
+
+void TestMainWindow::splitWindow_data()
+{
+    QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<int>("right");
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << 37 << 83;
+    QTest::newRow("1280 x 1024") << QSize(1280, 1024) << 293 << 250;
+}
+
+void TestMainWindow::splitWindow()
+{
+    QFETCH(QSize, workArea);
+    QFETCH(int, bottom);
+    QFETCH(int, right);
+    if (!qFuzzyCompare(windowScale(m_main.get()), 1.0))
+        QSKIP("the design sizes are checked at 96 dots per inch");
+    showMain();
+    m_main->setWorkAreaOverride(workArea);
+    m_main->Image11Click();
+    QCOMPARE(m_main->DockPanel->maximumHeight(), bottom);
+    QCOMPARE(m_main->RightPanel->maximumWidth(), right);
+    QCOMPARE(DockHeight, bottom);
+    QCOMPARE(DockWidth, right);
+    QVERIFY(m_main->Splitter1->isBevelled());
+    QVERIFY(m_main->Splitter3->isBevelled());
+    QCOMPARE(m_main->LeftPanel->maximumWidth(), 1);
+    QCOMPARE(m_main->UpperPanel->maximumHeight(), 1);
+
+    m_main->Image11Click();
+    QCOMPARE(m_main->DockPanel->maximumHeight(), 1);
+    QCOMPARE(m_main->RightPanel->maximumWidth(), 1);
+    QCOMPARE(DockHeight, 0);
+    QCOMPARE(DockWidth, 0);
+    QVERIFY(!m_main->Splitter1->isBevelled());
+}
+
+void TestMainWindow::splittersFollowTheDrag()
+{
+    showMain();
+    m_main->resize(1366, 1000);
+    m_main->setWorkAreaOverride(QSize(1366, 1000));
+    m_main->Image11Click();
+    const int bottom = m_main->DockPanel->maximumHeight();
+    const int right = m_main->RightPanel->maximumWidth();
+    // Dragged up, the bottom dock grows; dragged right, the right dock shrinks.
+    const QPoint s1 = m_main->Splitter1->rect().center();
+    QTest::mousePress(m_main->Splitter1, Qt::LeftButton, {}, s1);
+    QTest::mouseMove(m_main->Splitter1, s1 - QPoint(0, 40));
+    QTest::mouseRelease(m_main->Splitter1, Qt::LeftButton, {}, s1 - QPoint(0, 40));
+    QCOMPARE(m_main->DockPanel->maximumHeight(), bottom + 40);
+    QCOMPARE(DockHeight, bottom + 40);
+    const QPoint s3 = m_main->Splitter3->rect().center();
+    QTest::mousePress(m_main->Splitter3, Qt::LeftButton, {}, s3);
+    QTest::mouseMove(m_main->Splitter3, s3 + QPoint(30, 0));
+    QTest::mouseRelease(m_main->Splitter3, Qt::LeftButton, {}, s3 + QPoint(30, 0));
+    QCOMPARE(m_main->RightPanel->maximumWidth(), right - 30);
+    QCOMPARE(DockWidth, right - 30);
+}
+
+void TestMainWindow::mainMenu_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("adminEntries");
+    QTest::newRow("administers users") << AllRights << true;
+    QTest::newRow("no administer right on users")
+            << QStringLiteral("orders=RWF;users=RW;") << false;
+}
+
+void TestMainWindow::mainMenu()
+{
+    QFETCH(QString, rights);
+    QFETCH(bool, adminEntries);
+    UserRights = rights;
+    showMain();
+    QMap<int, bool> seen;
+    QString caption;
+    onNextModal([&seen, &caption](QWidget *) {
+        for (int n : {9, 105, 137, 138, 139, 143, 144, 145})
+            seen[n] = MenuPanelForm->entry(n)->isVisibleTo(MenuPanelForm);
+        caption = MenuPanelForm->entry(9)->text();
+        QTest::mouseClick(MenuPanelForm->entry(105), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_main->MainFormMenuButton, Qt::LeftButton);
+    QVERIFY(seen.value(9));
+    QVERIFY(caption.isEmpty());
+    for (int n : {105, 143, 144, 145})
+        QVERIFY2(seen.value(n), qPrintable(QString::number(n)));
+    for (int n : {137, 138, 139})
+        QCOMPARE(seen.value(n), adminEntries);
+    // 105 is "Splitt vindu".
+    QVERIFY(DockHeight > 0);
+    QVERIFY(m_main->DockPanel->maximumHeight() > 1);
+}
+
+void TestMainWindow::laterModulesGiveTheSharedMessage()
+{
+    setWebAddress(QString());
+    showMain();
+    int clicked = 0;
+    for (const MainModuleInfo &m : MainModules()) {
+        ModulePanel *panel = m_main->modulePanel(m.module);
+        if (panel->isHidden())
+            continue;
+        // The picture and the caption act as the panel.
+        QVERIFY(panel->picture()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QTest::mouseClick(panel, Qt::LeftButton);
+        ++clicked;
+    }
+    QCOMPARE(clicked, 26);
+    QCOMPARE(m_prompt->messages, QStringList(clicked, Prompt::notAvailableYetText()));
+    // "Kalender" set the calendar's switches on its way.
+    QVERIFY(CalendarStatusFilter);
+    QVERIFY(!CalendarShowHours);
+    QTest::mouseClick(m_main->modulePanel(MainModule::TimeReg), Qt::LeftButton);
+    QVERIFY(CalendarShowHours);
+    QVERIFY(!CalendarStatusFilter);
+}
+
+void TestMainWindow::dockingAListWindowAndBack()
+{
+    if (!qFuzzyCompare(windowScale(m_main.get()), 1.0))
+        QSKIP("the design sizes are checked at 96 dots per inch");
+    showMain();
+    m_main->setWorkAreaOverride(QSize(1366, 1000));
+    SampleListWindow list;
+    list.show();
+    QCOMPARE(list.shows, 1);
+    const QSize mainSize = m_main->size();
+
+    QTest::mouseDClick(list.caption, Qt::LeftButton);
+    // The docks take their room inside the window; the window keeps its size.
+    QCOMPARE(m_main->size(), mainSize);
+    QVERIFY(IsDockedInMainWindow(&list));
+    QCOMPARE(list.parentWidget(), m_main->DockPanel);
+    QVERIFY(list.isVisible());
+    QCOMPARE(list.shows, 1);
+    // The collapsed dock opened as "Splitt vindu" opens it.
+    QCOMPARE(m_main->DockPanel->maximumHeight(), 1000 - 728 - 3);
+    QCOMPARE(DockHeight, 1000 - 728 - 3);
+    QVERIFY(m_main->Splitter1->isBevelled());
+
+    QTest::mouseDClick(list.caption, Qt::LeftButton);
+    QVERIFY(!IsDockedInMainWindow(&list));
+    QVERIFY(list.isWindow());
+    QVERIFY(list.isVisible());
+    QCOMPARE(list.shows, 1);
+    QVERIFY(list.windowFlags() & Qt::FramelessWindowHint);
+
+    // Closing a docked list floats it into the frame rectangle.
+    ToggleBottomDock(&list);
+    QVERIFY(IsDockedInMainWindow(&list));
+    QVERIFY(list.close());
+    QVERIFY(list.isWindow());
+    QVERIFY(!list.isVisible());
+    QVERIFY(!IsDockedInMainWindow(&list));
+    list.show();
+    QCOMPARE(list.shows, 2);
+}
+
+void TestMainWindow::noteWindowDocksRightAtTheTop()
+{
+    showMain();
+    m_main->setWorkAreaOverride(QSize(1600, 900));
+    QWidget note;
+    note.setObjectName(QStringLiteral("OrderMemoForm"));
+    note.resize(400, 200);
+    note.show();
+    DockIntoMainWindow(&note, DockSite::Right);
+    QCOMPARE(note.parentWidget(), m_main->RightPanel);
+    QCOMPARE(m_main->RightPanel->maximumWidth(),
+             SplitWindowDockSizes(QSize(1600, 900), windowScale(m_main.get())).rightWidth);
+    QVERIFY(DockWidth > 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(note.y(), 0);
+    FloatFromMainWindow(&note);
+    QVERIFY(note.isWindow());
+}
+
+void TestMainWindow::printPreviewDocks()
+{
+    showMain();
+    TPrintForm preview;
+    preview.show();
+    QTest::mouseDClick(preview.MainPanel, Qt::LeftButton);
+    QVERIFY(IsDockedInMainWindow(&preview));
+    QCOMPARE(preview.parentWidget(), m_main->DockPanel);
+    QTest::mouseDClick(preview.MainPanel, Qt::LeftButton);
+    QVERIFY(preview.isWindow());
+    QVERIFY(preview.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(preview.isVisible());
+}
+
+// ---------------------------------------------------------------- close work
+
+void TestMainWindow::lastRecordsAtCloseAndNextShow()
+{
+    if (!qFuzzyCompare(windowScale(m_main.get()), 1.0))
+        QSKIP("the design sizes are checked at 96 dots per inch");
+    showMain();
+    m_main->setWorkAreaOverride(QSize(1366, 768));
+    m_main->Image11Click();
+    LastOrderId = 7;
+    LastOrderText = QStringLiteral("Ordre 5127 Fjellheim Bygg AS");
+    LastMemoId = 3;
+    LastSubProjectId = 4;
+    QVERIFY(m_main->close());
+    RegWriteFile();
+
+    IniFile file;
+    QVERIFY(file.load(SettingsIniPath));
+    QCOMPARE(file.value(QStringLiteral("LastRecords"), QStringLiteral("LastOrderID")),
+             QStringLiteral("7"));
+    QCOMPARE(file.value(QStringLiteral("LastRecords"), QStringLiteral("LastOrderString")),
+             QStringLiteral("Ordre 5127 Fjellheim Bygg AS"));
+    QCOMPARE(file.value(QStringLiteral("STANDARD"), QStringLiteral("BottomDockHeight")),
+             QStringLiteral("37"));
+    QCOMPARE(file.value(QStringLiteral("STANDARD"), QStringLiteral("RightDockWidth")),
+             QStringLiteral("83"));
+    QCOMPARE(m_settings->userValue(QStringLiteral("VINDU-MainForm6"), QStringLiteral("Diverse")),
+             QStringLiteral("WinFrame"));
+
+    ResetDataUnitState();
+    ResetLastRecordTexts();
+    DockHeight = DockWidth = 0;
+    m_main = std::make_unique<TMainForm6>();
+    MainForm6 = m_main.get();
+    showMain();
+    QCOMPARE(LastOrderId, 7);
+    QCOMPARE(LastMemoId, 3);
+    QCOMPARE(LastSubProjectId, 4);
+    QCOMPARE(LastOrderText, QStringLiteral("Ordre 5127 Fjellheim Bygg AS"));
+    QCOMPARE(m_main->DockPanel->maximumHeight(), 37);
+    QCOMPARE(DockHeight, 37);
+    QCOMPARE(DockWidth, 83);
+    QVERIFY(m_main->Splitter1->isBevelled());
+}
+
+void TestMainWindow::closingBeforeTheFirstShowKeepsTheRecords()
+{
+    RegSetSection(QStringLiteral("LastRecords"));
+    RegWriteInt(QStringLiteral("LastOrderID"), 5);
+    RegDefaultSection();
+    // The log-on was cancelled: the show stopped after the caption.
+    ProgramTerminating = true;
+    m_main->show();
+    ProgramTerminating = false;
+    QVERIFY(m_main->close());
+    RegSetSection(QStringLiteral("LastRecords"));
+    QCOMPARE(RegReadInt(QStringLiteral("LastOrderID")), 5);
+    RegDefaultSection();
+}
+
+void TestMainWindow::clipFileQuestionMayRefuseTheClose()
+{
+    showMain();
+    SetItemsCutToClipFileCheck([] { return true; });
+    m_prompt->yesNoAnswers = {false, true};
+    QVERIFY(!m_main->close());
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_prompt->questions,
+             QStringList {QStringLiteral("Det ligger mange varelinjer i utklippsfilen som kan gå "
+                                         "tapt, vil du avslutte programmet?")});
+    QVERIFY(m_main->close());
+    QVERIFY(!m_main->isVisible());
+    SetItemsCutToClipFileCheck({});
+}
+
+void TestMainWindow::readOnlySettingsFile()
+{
+    // The per-user switch cannot write the main file: it is reported, and the window still
+    // shows the panels the rights allow and still asks before closing.
+    UserRights = QStringLiteral("orders=RF;");
+    RegWriteFile();
+    QVERIFY(QFile::setPermissions(SettingsIniPath, QFile::ReadOwner));
+    showMain();
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QVERIFY2(m_prompt->messages.constFirst().startsWith(
+                     QStringLiteral("Kan ikke lagre innstillingsfilen ")),
+             qPrintable(m_prompt->messages.constFirst()));
+    QCOMPARE(visiblePanels(), (QStringList {"OrderPAnel", "DocumentPAnel"}));
+    QVERIFY(OverForm && OverForm->isVisible());
+
+    SetItemsCutToClipFileCheck([] { return true; });
+    m_prompt->yesNoAnswers = {false};
+    QVERIFY(!m_main->close());
+    QCOMPARE(m_prompt->questions.size(), 1);
+    SetItemsCutToClipFileCheck({});
+    QFile::setPermissions(SettingsIniPath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// ---------------------------------------------------------------- status strip
+
+void TestMainWindow::statusStripRights_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("folders");
+    QTest::newRow("O on file, no administer right") << false << QStringLiteral("file=O;") << true;
+    QTest::newRow("administers users") << false << QStringLiteral("users=A;") << true;
+    QTest::newRow("neither") << false << QStringLiteral("file=R;orders=RWF;") << false;
+    QTest::newRow("administrator mode") << true << QString() << true;
+}
+
+void TestMainWindow::statusStripRights()
+{
+    QFETCH(bool, administrator);
+    QFETCH(QString, rights);
+    QFETCH(bool, folders);
+    IsAdministrator = administrator;
+    UserRights = rights;
+    TTrayFrame strip;
+    strip.resize(900, 32);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QCOMPARE(!strip.FilesButton->isHidden(), folders);
+    QCOMPARE(!strip.PDFbutton->isHidden(), folders);
+    QCOMPARE(!strip.TempButton->isHidden(), folders);
+    QVERIFY(!strip.TimerButton->isHidden());
+    QCOMPARE(strip.StatusPanel->palette().color(QPalette::Window),
+             colorFromNumber(DesktopColorTopPanel));
+}
+
+void TestMainWindow::statusStripDocumentNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no whole number")
+            << QStringLiteral("12a") << QStringLiteral("'12a' er ikke en gyldig heltallsverdi.");
+    QTest::newRow("a number: the archive comes later")
+            << QStringLiteral("42") << Prompt::notAvailableYetText();
+}
+
+void TestMainWindow::statusStripDocumentNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    RegWriteString(QStringLiteral("LastDocID"), QStringLiteral("17"));
+    TTrayFrame strip;
+    strip.resize(900, 32);
+    strip.show();
+    QCOMPARE(strip.DocID->text(), QStringLiteral("17"));
+    strip.DocID->setText(typed);
+    QTest::keyClick(strip.DocID, Qt::Key_Return);
+    QCOMPARE(m_prompt->messages, QStringList {message});
+    QCOMPARE(RegReadString(QStringLiteral("LastDocID")), QStringLiteral("17"));
+}
+
+// ---------------------------------------------------------------- side windows
+
+void TestMainWindow::sideWindowPlaceAndProjectMark()
+{
+    showMain();
+    TOverForm *over = OverForm;
+    QVERIFY(over && over->isVisible());
+    const QRect work = over->screen()->availableGeometry();
+    QCOMPARE(over->width(), scaledPixels(225, over));
+    QCOMPARE(over->height(), scaledPixels(CaptionPanelHeight, over));
+    QCOMPARE(over->x(), work.width() - over->width());
+    QCOMPARE(over->y(), 0);
+    QVERIFY(over->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!over->showsProjectMark());
+    QVERIFY(over->ProjectClr->isHidden());
+
+    ProjectFilterId = 12;
+    UpdateProjectMark();
+    QVERIFY(over->showsProjectMark());
+    QVERIFY(!over->ProjectClr->isHidden());
+    QTest::mouseClick(over->ProjectClr, Qt::LeftButton);
+    QCOMPARE(ProjectFilterId, 0);
+    QVERIFY(!over->showsProjectMark());
+    QVERIFY(over->ProjectClr->isHidden());
+
+    QTest::mouseClick(over->Image3, Qt::LeftButton);
+    QCOMPARE(m_prompt->messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+void TestMainWindow::sideWindowBackToTheMainWindow()
+{
+    showMain();
+    m_main->hide();
+    CurrentOrderId = CurrentInvoiceId = CurrentCompanyId = 4;
+    NewItemsUserTag = 8;
+    QTest::mouseClick(OverForm->Image2, Qt::LeftButton);
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(CurrentOrderId, 0);
+    QCOMPARE(CurrentInvoiceId, 0);
+    QCOMPARE(CurrentCompanyId, 0);
+    QCOMPARE(NewItemsUserTag, 0);
+}
+
+void TestMainWindow::lastOpenedWindowRows()
+{
+    showMain();
+    const int header = scaledPixels(55, m_main.get());
+    const int row = scaledPixels(45, m_main.get());
+
+    // All ids 0: only the header.
+    int height = -1;
+    QStringList shown;
+    onNextModal([&height](QWidget *w) {
+        height = w->height();
+        QTest::mouseClick(WindowForm->CloseImage, Qt::LeftButton);
+    });
+    QTest::mouseClick(OverForm->Image1, Qt::LeftButton);
+    QCOMPARE(height, header);
+
+    LastOrderId = 2;
+    LastOrderText = QStringLiteral("Ordre 5128");
+    LastMemoId = 9;
+    CurrentOrderId = 2;
+    onNextModal([&](QWidget *w) {
+        height = w->height();
+        for (const LastRecordRow &r : LastRecordRows()) {
+            if (!WindowForm->row(r.kind)->isHidden())
+                shown << WindowForm->rowLabel(r.kind)->text();
+        }
+        const QRect over = OverForm->frameGeometry();
+        QCOMPARE(w->frameGeometry().right(), over.right());
+        QCOMPARE(w->y(), over.top());
+        QTest::mouseClick(WindowForm->row(LastRecordKind::Order), Qt::LeftButton);
+    });
+    QTest::mouseClick(OverForm->Image1, Qt::LeftButton);
+    QCOMPARE(height, header + 2 * row);
+    QCOMPARE(shown, (QStringList {"Ordre 5128", "Notat 9"}));
+    // Opening "Sist åpnet" left the document being edited.
+    QCOMPARE(CurrentOrderId, 0);
+    QVERIFY(!WindowForm->isVisible());
+    QCOMPARE(m_prompt->messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
