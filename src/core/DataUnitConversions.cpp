@@ -137,6 +137,7 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
     if (status == QLatin1String("Kreditordre")) {
         if (!ItemsQuery->isActive())
             return Result::success();
+        WaitCursor wait(CursorShape::SqlWait);
         MessagesAfterWork held;
         LockedRows lines(ItemsQuery);
         return runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
@@ -150,6 +151,19 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
             while (!line.eof()) {
                 const double count = field(line, "itemcount").asFloat();
                 if (count > 0) {
+                    // A line shared with an invoice that has gone out would change the invoice.
+                    const int invoiceId = field(line, "invoiceid").asInteger();
+                    if (invoiceId > 0) {
+                        QSqlQuery invoice(MyConnection);
+                        invoice.prepare(QStringLiteral("SELECT status FROM invoice WHERE id=?"));
+                        invoice.addBindValue(invoiceId);
+                        if (!invoice.exec())
+                            return Result::failure(failed, invoice.lastError().text());
+                        if (invoice.next() && !IsInvoiceChangeable(invoice.value(0).toString()))
+                            return Result::failure(
+                                    QStringLiteral("Ordren er fakturert, og fakturaen kan ikke "
+                                                   "endres lenger. Varelinjene er ikke endret."));
+                    }
                     if (!line.edit())
                         return Result::failure(failed);
                     field(line, "itemcount").setAsFloat(-count);
@@ -173,6 +187,7 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                       Result::failure(QStringLiteral("Ordren må være lagret før den kan gjøres "
                                                      "om til faktura.")));
 
+    WaitCursor wait(CursorShape::SqlWait);
     MessagesAfterWork held;
     try {
         InvoiceTable->setFilterSql(
@@ -282,6 +297,7 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
     CurrentDocuments shownBefore;
     int id = 0;
     {
+        WaitCursor wait(CursorShape::SqlWait);
         MessagesAfterWork held;
         // The list then shows every document, the new one among them.
         if (!head->filterSql().isEmpty())
@@ -424,6 +440,7 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
     int entryId = 0;
     Result result;
     {
+        WaitCursor wait(CursorShape::SqlWait);
         MessagesAfterWork held;
         NumberHold numbers(MyConnection, QStringLiteral("entries"));
         if (!numbers.isHeld())

@@ -287,6 +287,10 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
     const int poId = POTable->state() == Dataset::State::Insert ? 0 : currentId(POTable);
     if (receipt == Receipt::None || poId <= 0 || !ItemsQuery->isActive())
         return Result::success();
+    // The statements stand in for saving the product, which needs the right to write it.
+    if (!HasWriteRight(TableArea(ProductTable)))
+        return report(MyConnection,
+                      Result::failure(QStringLiteral("Du har ikke skriverett til varelageret.")));
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke oppdatere varelageret, ingenting er endret.");
     const QString table = stockTable(*this);

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void busyNumberLockMakesNothing();
     void failedLineMoveRolledBack();
     void creditOrder();
+    void creditOrderOfInvoicedOrder_data();
+    void creditOrderOfInvoicedOrder();
     void otherStatusesDoNothing();
 
     void offerToOrder();
@@ -353,6 +355,35 @@ void TestConversions::creditOrder()
     QCOMPARE(value(*f, QStringLiteral("items"), lines[0], QStringLiteral("sumcost")).toDouble(),
              -120.0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM invoice")), 1);
+}
+
+void TestConversions::creditOrderOfInvoicedOrder_data()
+{
+    QTest::addColumn<QString>("invoiceStatus");
+    QTest::addColumn<bool>("negated");
+    QTest::newRow("invoice not sent") << "Ikke fakturert" << true;
+    QTest::newRow("invoice sent") << "Fakturert" << false;
+    QTest::newRow("invoice paid") << "Betalt" << false;
+}
+
+// The seed's order 3 shares its nine lines with invoice 1.
+void TestConversions::creditOrderOfInvoicedOrder()
+{
+    QFETCH(QString, invoiceStatus);
+    QFETCH(bool, negated);
+    QSqlQuery set(f->db());
+    set.prepare(QStringLiteral("UPDATE invoice SET status=? WHERE id=1"));
+    set.addBindValue(invoiceStatus);
+    QVERIFY(set.exec());
+    openOrder(3);
+    const Result r = m->ConvertOrderByStatus(QStringLiteral("Kreditordre"));
+    QCOMPARE(r.ok(), negated);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM items WHERE invoiceid=1 AND itemcount<0")),
+             negated ? 9 : 0);
+    if (!negated)
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Ordren er fakturert, og fakturaen kan ikke endres "
+                                             "lenger. Varelinjene er ikke endret.")});
 }
 
 void TestConversions::otherStatusesDoNothing()

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void receipts();
     void orderedCountsOnce_data();
     void orderedCountsOnce();
+    void receiptNeedsWriteRightOnStock();
     void markAllDelivered();
     void deleteAllItems();
     void deleteAllItemsKeepsStock();
@@ -499,6 +500,24 @@ void TestStockDelivery::orderedCountsOnce()
     QCOMPARE(stock(QStringLiteral("1001"), "inorder"), ordered);
     QVERIFY(m->POTable->isEditing());
     QVERIFY(m->POTable->post());
+    QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("status")).toString(),
+             QStringLiteral("Bestilt"));
+}
+
+void TestStockDelivery::receiptNeedsWriteRightOnStock()
+{
+    insertRow(*f, QStringLiteral("po"),
+              {{QStringLiteral("id"), 100}, {QStringLiteral("status"), QStringLiteral("Bestilt")}});
+    insertLine(*f, QStringLiteral("poid"), 100, {10, 10, 0, 0, 5, 0},
+               {{QStringLiteral("productcode"), QStringLiteral("1001")}});
+    openOn(m, m->POTable, 100);
+    m->OpenDocumentItems(QStringLiteral("po"), 100);
+    IsAdministrator = false;
+    UserRights = QStringLiteral("po=RWDIAF;items=RWDIAF;product=R;");
+    QVERIFY(!m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt")));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Du har ikke skriverett til varelageret.")});
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
     QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("status")).toString(),
              QStringLiteral("Bestilt"));
 }
