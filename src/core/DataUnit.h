@@ -186,6 +186,17 @@ extern std::function<void()> ShowProductCardHook;
 // The hours of the order shown on the order card were summed again.
 extern std::function<void()> OrderHoursChangedHook;
 
+// ---- cards shown by the conversions (DataUnitConversions.cpp)
+// Called once the new document or entry is committed, with its id; each dataset stands on
+// the new row. Unset until the card exists: the routine then shows
+// Prompt::notAvailableYet() and the current-document ids stay as they were.
+// TOrderDataForm on the order made from an offer.
+extern std::function<void(int orderId)> ShowOrderCardHook;
+// ShowPOForm, modeless, on the purchase order made from an offer.
+extern std::function<void(int poId)> ShowPOCardHook;
+// ShowEntryForm, modal, on the entry that booked an invoice.
+extern std::function<void(int entryId)> ShowEntryCardHook;
+
 // "[" + tag + "=" ... "]" inside a text: the value up to the closing bracket, empty when the
 // tag is not there (case-sensitive) or nothing closes it.
 QString GetTagValue(const QString &tag, const QString &source);
@@ -462,6 +473,48 @@ public:
     Result PasteOrderHeader();
     Result CopyProductToClipFile(bool newFile);
     Result PasteProductsFromClipFile(bool all, bool sameCode);
+
+    // ---- conversions between documents (DataUnitConversions.cpp)
+    // Each runs in one transaction and is all or nothing; the new head keeps its number
+    // locked for other workstations until the transaction has committed. Questions belong
+    // to the callers (before the call); cards are shown through the hooks after the commit.
+
+    // "Faktura": a new invoice from the order OrderTable stands on (a saved one), sharing the
+    // order's lines; refused for an order whose lines already belong to an invoice.
+    // "Kreditordre": the positive counts of ItemsQuery's lines become negative. Any other
+    // status does nothing.
+    Result ConvertOrderByStatus(const QString &status, int *newInvoiceId = nullptr);
+    // "Tilsagn": a new order from the offer OfferTable stands on, with copies of the lines
+    // ItemsQuery shows (through the item clip file); any other status does nothing.
+    Result CreateOrderFromOffer(const QString &status, int *newOrderId = nullptr);
+    // A new purchase order from the offer OfferTable stands on, with copies of its lines.
+    Result CreatePOFromOffer(int *newPOId = nullptr);
+    // Books the invoice InvoiceTable stands on as an accounting entry ("Fakturert", or a
+    // credit note marked paid); an invoice already booked is refused.
+    Result PostInvoiceEntry(int *newEntryId = nullptr);
+
+    // ---- stock (DataUnitStock.cpp)
+    // Stock moves by statements on the current stock location's table (ProductTable's); the
+    // lines are those ItemsQuery shows, read again under a row lock so that two workstations
+    // never move the same quantity twice.
+
+    // Delivers the lines: what they say is delivered (all: everything) leaves stock, and
+    // for an order (orderId not 0) its reservation too. Needs write right on "items".
+    Result DeliverItems(int orderId, bool all);
+    // DeliverItems for an order that is not closed; with all, then offers today as its
+    // delivery date.
+    Result DeliverOrder(int orderId, bool all);
+    // The delivered quantity of each line (of the current line) as far as stock allows;
+    // stock itself moves when the order is delivered.
+    Result DeliverAvailableItems();
+    Result DeliverLineFromStock();
+    // Completes a cash sale (paymentKind 1 cash, 2 card): its undelivered lines leave stock.
+    Result DeliverShopItems(int paymentKind);
+    // Moves ordered and received quantities of the purchase order POTable stands on for its
+    // new status ("Bestilt", "Delvis mottatt", "Alt mottatt"), and stores that status.
+    Result ApplyPOStatusToStock(const QString &status);
+    // Every line fully delivered, without moving stock.
+    Result MarkAllItemsDelivered();
 
 Q_SIGNALS:
     // A data source changed state (browse, edit, insert): the card bound to it updates its

@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionScope.h"
 
 #include <cmath>
 
@@ -219,11 +220,17 @@ void TDatabaseModule::installRowRules()
                 sign = QStringLiteral("-");
             else
                 return;
-            ExecuteSQL(QStringLiteral("UPDATE ") +
-                       SqlText::quoteIdentifier(ProductTable->tableName()) +
-                       QStringLiteral(" SET instock=instock") + sign +
-                       QString::number(volume, 'f', 4) + QStringLiteral(" WHERE productcode=") +
-                       SqlText::quote(field(ds, "productcode").asString()));
+            const QString code = field(ds, "productcode").asString();
+            if (!ExecuteSQL(QStringLiteral("UPDATE ") +
+                            SqlText::quoteIdentifier(ProductTable->tableName()) +
+                            QStringLiteral(" SET instock=instock") + sign +
+                            QString::number(volume, 'f', 4) +
+                            QStringLiteral(" WHERE productcode=") + SqlText::quote(code)) &&
+                TransactionScope::inTransaction(MyConnection))
+                // Work that deletes lines in one transaction (all lines of a document) is
+                // undone rather than losing what a line took from stock.
+                throw DatasetError(
+                        QStringLiteral("Kunne ikke legge varen %1 tilbake på lager.").arg(code));
         });
     }
 

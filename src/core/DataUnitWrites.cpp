@@ -1,11 +1,14 @@
 #include "core/DataUnitWrites.h"
 
+#include "core/DataUnit.h"
 #include "core/textfil.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace DataUnitWrites {
 
@@ -59,6 +62,19 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
     return report(db, result);
 }
 
+Result runCommittedWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
+                         const std::function<Result()> &work)
+{
+    // Applies to the next transaction only, the one runWrite begins.
+    if (!TransactionScope::inTransaction(db)) {
+        QSqlQuery level(db);
+        if (!level.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")))
+            LogLine(QStringLiteral("FEIL: kan ikke sette READ COMMITTED (") +
+                    level.lastError().text() + QLatin1Char(')'));
+    }
+    return runWrite(db, datasets, work);
+}
+
 Result report(const QSqlDatabase &db, const Result &r)
 {
     if (r.ok() || r.message().isEmpty())
@@ -91,6 +107,102 @@ ControlsOff::ControlsOff(Dataset *ds) : m_ds(ds)
 ControlsOff::~ControlsOff()
 {
     m_ds->enableControls();
+}
+
+LockedRows::LockedRows(Dataset *query) : m_query(query) { }
+
+LockedRows::~LockedRows()
+{
+    if (!m_locked)
+        return;
+    m_query->setSql(m_sql);
+    if (m_query->open() && m_row.isValid())
+        m_query->gotoBookmark(m_row);
+}
+
+Result LockedRows::lock()
+{
+    if (!m_query->checkBrowseMode())
+        return Result::failure(QString());
+    if (!m_locked) {
+        m_sql = m_query->sql();
+        m_row = m_query->bookmark();
+    }
+    QString text = m_sql.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    if (!text.endsWith(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive))
+        text += QStringLiteral(" FOR UPDATE");
+    m_locked = true;
+    m_query->setSql(text);
+    const Result opened = m_query->open();
+    if (opened && m_row.isValid())
+        m_query->gotoBookmark(m_row);
+    return opened;
+}
+
+NumberHold::NumberHold(const QSqlDatabase &db, const QString &table)
+    : m_db(db), m_lock(std::make_shared<NumberLock>(db, table, NumberLockTimeoutSeconds))
+{
+    if (!m_lock->isHeld())
+        LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
+                m_lock->error());
+}
+
+NumberHold::~NumberHold()
+{
+    std::shared_ptr<NumberLock> lock = std::move(m_lock);
+    if (lock && lock->isHeld())
+        TransactionScope::whenFinished(m_db, [lock] { lock->release(); });
+}
+
+bool NumberHold::isHeld() const
+{
+    return m_lock && m_lock->isHeld();
+}
+
+Result NumberHold::failure() const
+{
+    return report(m_db,
+                  Result::failure(QStringLiteral("Kan ikke tildele nummer nå, databasen er "
+                                                 "opptatt. Prøv igjen."),
+                                  m_lock ? m_lock->error() : QString()));
+}
+
+MessagesAfterWork::MessagesAfterWork() : m_previous(Prompt::installed())
+{
+    Prompt::install(this);
+}
+
+MessagesAfterWork::~MessagesAfterWork()
+{
+    Prompt::install(m_previous);
+    for (const Held &h : std::as_const(m_held))
+        Prompt::message(h.text, h.caption, h.kind);
+}
+
+bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)
+{
+    LogLine(QStringLiteral("FEIL: spørsmål under lagring, svart ") +
+            (defaultYes ? QStringLiteral("ja") : QStringLiteral("nei")) + QStringLiteral(": ") +
+            question);
+    return defaultYes;
+}
+
+void MessagesAfterWork::showMessage(const QString &text, const QString &caption, MessageKind kind)
+{
+    m_held.append({text, caption, kind});
+}
+
+bool MessagesAfterWork::inputText(const QString &, const QString &, QString &, bool)
+{
+    return false;
+}
+
+void MessagesAfterWork::setCursor(CursorShape shape)
+{
+    if (m_previous)
+        m_previous->setCursor(shape);
 }
 
 } // namespace DataUnitWrites

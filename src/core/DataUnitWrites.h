@@ -3,15 +3,19 @@
 // Helpers of the data module's trade routines: work that writes several rows, and failures
 // shown only once no transaction is open.
 
+#include "platform/Prompt.h"
 #include "platform/Result.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class Dataset;
-class QSqlDatabase;
+class NumberLock;
 
 namespace DataUnitWrites {
 
@@ -21,6 +25,13 @@ namespace DataUnitWrites {
 // the database holds, and the failure is reported.
 Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 const std::function<Result()> &work);
+
+// runWrite for work that locks rows: a transaction of its own runs at READ COMMITTED, so
+// that a locking read by a column without an index keeps only the rows it returns, and every
+// read sees what other workstations have committed by then. A transaction that is already
+// open is joined as it is.
+Result runCommittedWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
+                         const std::function<Result()> &work);
 
 // Logs a failure and shows it when no transaction is open any more (a routine that called
 // with its own transaction open shows it when that ends). Returns r.
@@ -58,6 +69,77 @@ public:
 
 private:
     Dataset *m_ds;
+};
+
+// Reads the rows of a query dataset again with a locking read (its SQL followed by
+// "FOR UPDATE") inside the open transaction: another workstation working on the same rows
+// waits until this transaction ends, and this one sees what the other committed, not what it
+// read before; it stands on the row it stood on, when that is still there. When the object goes
+// (after the transaction) the query gets its own SQL back and is read again on the row it stood on.
+class LockedRows
+{
+public:
+    explicit LockedRows(Dataset *query);
+    ~LockedRows();
+    LockedRows(const LockedRows &) = delete;
+    LockedRows &operator=(const LockedRows &) = delete;
+
+    Result lock();
+
+private:
+    Dataset *m_query;
+    QString m_sql;
+    QVariant m_row;
+    bool m_locked = false;
+};
+
+// The number lock of a head table, taken before work that inserts a head in a transaction
+// and kept until that transaction has ended: the lock of the post alone ends before the
+// commit, while other workstations cannot yet see the number. Released when the object goes,
+// or, when a caller's transaction is still open then, when that one ends.
+class NumberHold
+{
+public:
+    NumberHold(const QSqlDatabase &db, const QString &table);
+    ~NumberHold();
+    NumberHold(const NumberHold &) = delete;
+    NumberHold &operator=(const NumberHold &) = delete;
+
+    bool isHeld() const;
+    // The failure to report when the lock could not be had.
+    Result failure() const;
+
+private:
+    QSqlDatabase m_db;
+    std::shared_ptr<NumberLock> m_lock;
+};
+
+// Holds back what the work shows (messages of the row rules and of the failure) until the
+// object goes, so nothing is shown while its transaction is open; a question asked meanwhile
+// takes its default answer and is logged.
+class MessagesAfterWork : public PromptHandler
+{
+public:
+    MessagesAfterWork();
+    ~MessagesAfterWork() override;
+    MessagesAfterWork(const MessagesAfterWork &) = delete;
+    MessagesAfterWork &operator=(const MessagesAfterWork &) = delete;
+
+    bool askYesNo(const QString &question, bool defaultYes) override;
+    void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
+    bool inputText(const QString &caption, const QString &label, QString &value,
+                   bool masked) override;
+    void setCursor(CursorShape shape) override;
+
+private:
+    struct Held
+    {
+        QString text;
+        QString caption;
+        MessageKind kind;
+    };
+    PromptHandler *m_previous;
+    QList<Held> m_held;
 };
 
 } // namespace DataUnitWrites

@@ -1,6 +1,7 @@
 #include "platform/TransactionScope.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlError>
 
 namespace {
@@ -9,6 +10,7 @@ struct TxState
 {
     int depth = 0;
     bool doomed = false;
+    QList<std::function<void()>> whenFinished;
 };
 
 // Keyed by connection name: QSqlDatabase cannot tell whether a transaction is open.
@@ -16,6 +18,20 @@ QHash<QString, TxState> &states()
 {
     static QHash<QString, TxState> s;
     return s;
+}
+
+// Ends the connection's state and hands back the work waiting for the end.
+QList<std::function<void()>> takeState(const QSqlDatabase &db)
+{
+    QList<std::function<void()>> work = states()[db.connectionName()].whenFinished;
+    states().remove(db.connectionName());
+    return work;
+}
+
+void runAll(const QList<std::function<void()>> &work)
+{
+    for (const std::function<void()> &w : work)
+        w();
 }
 
 } // namespace
@@ -60,17 +76,20 @@ Result TransactionScope::commit()
                          : Result::success();
     }
     const bool doomed = st.doomed;
-    states().remove(m_db.connectionName());
+    const QList<std::function<void()>> finished = takeState(m_db);
     if (doomed) {
         m_db.rollback();
+        runAll(finished);
         return Result::failure(QStringLiteral("Endringene ble ikke lagret fordi en del av "
                                               "arbeidet mislyktes."));
     }
     if (!m_db.commit()) {
         const QString err = m_db.lastError().text();
         m_db.rollback();
+        runAll(finished);
         return Result::failure(QStringLiteral("Endringene kunne ikke lagres i databasen."), err);
     }
+    runAll(finished);
     return Result::success();
 }
 
@@ -85,12 +104,23 @@ void TransactionScope::rollback()
         st.doomed = true;
         return;
     }
-    states().remove(m_db.connectionName());
+    const QList<std::function<void()>> finished = takeState(m_db);
     m_db.rollback();
+    runAll(finished);
 }
 
 bool TransactionScope::inTransaction(const QSqlDatabase &db)
 {
     const auto it = states().constFind(db.connectionName());
     return it != states().constEnd() && it->depth > 0;
+}
+
+void TransactionScope::whenFinished(const QSqlDatabase &db, std::function<void()> work)
+{
+    const auto it = states().find(db.connectionName());
+    if (it == states().end() || it->depth <= 0) {
+        work();
+        return;
+    }
+    it->whenFinished.append(std::move(work));
 }

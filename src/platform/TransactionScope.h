@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 // One database transaction around work that writes several rows. The outermost scope on a
 // connection begins the transaction and commits or rolls it back; a scope opened while one
 // is already open joins it instead of starting another (MariaDB would silently commit the
@@ -27,6 +29,10 @@ public:
     void rollback();
 
     static bool inTransaction(const QSqlDatabase &db);
+    // Runs work once the transaction open on db has been committed or rolled back (at once
+    // when none is open): what must outlast the transaction, such as a lock that keeps other
+    // connections away until they can see what it wrote.
+    static void whenFinished(const QSqlDatabase &db, std::function<void()> work);
 
 private:
     QSqlDatabase m_db;

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void scopeRollsBackWithoutCommit();
     void nestedScopeJoinsOuter();
     void failedInnerScopeDoomsOuter();
+    void workWaitsForTheOutermostEnd_data();
+    void workWaitsForTheOutermostEnd();
 };
 
 static int countRows(const QSqlDatabase &db, const QString &table)
@@ -134,6 +136,44 @@ void TestDatabaseFixture::failedInnerScopeDoomsOuter()
         QVERIFY(!r.message().isEmpty());
     }
     QCOMPARE(countRows(tdb.db(), QStringLiteral("t")), 0);
+}
+
+void TestDatabaseFixture::workWaitsForTheOutermostEnd_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("commit") << true;
+    QTest::newRow("rollback") << false;
+}
+
+// Work handed to the transaction runs when the outermost scope ends, after the commit or
+// rollback, and sees what another connection sees then.
+void TestDatabaseFixture::workWaitsForTheOutermostEnd()
+{
+    QFETCH(bool, commit);
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    makeTable(tdb.db());
+    QSqlDatabase other = tdb.openExtraConnection(QStringLiteral("other"));
+    QList<int> seen;
+    auto look = [&] { seen << countRows(other, QStringLiteral("t")); };
+    TransactionScope::whenFinished(tdb.db(), look);
+    QCOMPARE(seen, QList<int> {0});
+    {
+        TransactionScope outer(tdb.db());
+        QSqlQuery(tdb.db()).exec(QStringLiteral("INSERT INTO `t` (`name`) VALUES ('a')"));
+        {
+            TransactionScope inner(tdb.db());
+            TransactionScope::whenFinished(tdb.db(), look);
+            QVERIFY(inner.commit().ok());
+        }
+        TransactionScope::whenFinished(tdb.db(), look);
+        QCOMPARE(seen.size(), 1);
+        if (commit)
+            QVERIFY(outer.commit().ok());
+    }
+    QCOMPARE(seen, (QList<int> {0, commit ? 1 : 0, commit ? 1 : 0}));
+    TransactionScope::whenFinished(tdb.db(), look);
+    QCOMPARE(seen.size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseFixture)

@@ -1,0 +1,402 @@
+// Stock moved by deliveries, cash sales and purchase receipts, in the product table of the
+// current stock location.
+//
+// Stock changes only through statements on that table, never through the product dataset,
+// whose row rules would price the product anew. A line's volume records what has been moved
+// for it, so delivering again moves only the difference; the lines are read again under a row
+// lock first, so a second workstation delivering the same lines waits and then moves nothing
+// twice.
+
+#include "core/DataUnit.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnitPrivate.h"
+#include "core/DataUnitWrites.h"
+#include "core/textfil.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+using namespace DataUnitRows;
+using namespace DataUnitWrites;
+
+namespace {
+
+QString stockTable(const TDatabaseModule &m)
+{
+    return SqlText::quoteIdentifier(m.ProductTable->tableName());
+}
+
+// Whether the current stock location has a product with the code; its stock in *stock.
+Result findProduct(const TDatabaseModule &m, const QString &code, bool *found,
+                   double *stock = nullptr)
+{
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT IFNULL(instock,0) FROM ") + stockTable(m) +
+              QStringLiteral(" WHERE productcode=? LIMIT 1"));
+    q.addBindValue(code);
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese varen i vareregisteret."),
+                               q.lastError().text());
+    *found = q.next();
+    if (*found && stock)
+        *stock = q.value(0).toDouble();
+    return Result::success();
+}
+
+Result stepFailed(const QString &message, const Result &step)
+{
+    QString detail = step.message();
+    if (!step.detail().isEmpty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + step.detail();
+    return Result::failure(message, detail);
+}
+
+// The current line's delivered quantity as far as the stock of its product allows.
+Result deliverLineFromStock(TDatabaseModule &m, bool *found)
+{
+    Dataset &line = *m.ItemsQuery;
+    double stock = 0;
+    const Result read = findProduct(m, field(line, "productcode").asString(), found, &stock);
+    if (!read || !*found)
+        return read;
+    const double available = std::max(stock, 0.0);
+    const double count = field(line, "itemcount").asFloat();
+    const double moved = field(line, "volume").asFloat();
+    if (!line.edit())
+        return Result::failure(QStringLiteral("Kan ikke endre varelinjen."));
+    field(line, "itemdelivered").setAsFloat(count - moved <= available ? count : moved + available);
+    return line.post();
+}
+
+// What a purchase order's new status does to stock.
+enum class Receipt { None, Ordered, Partly, All };
+
+Receipt receiptOf(const QString &status)
+{
+    if (status == QLatin1String("Bestilt"))
+        return Receipt::Ordered;
+    if (status == QLatin1String("Delvis mottatt"))
+        return Receipt::Partly;
+    if (status == QLatin1String("Alt mottatt"))
+        return Receipt::All;
+    return Receipt::None;
+}
+
+} // namespace
+
+Result TDatabaseModule::DeliverItems(int orderId, bool all)
+{
+    if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
+        return Result::success();
+    WaitCursor wait(CursorShape::SqlWait);
+    const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
+    const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
+            QStringLiteral(" SET instock=IFNULL(instock,0)-?") +
+            (orderId != 0 ? QStringLiteral(", insale=IFNULL(insale,0)-?") : QString()) +
+            QStringLiteral(", lastsale=? WHERE productcode=?");
+    const QDate today = QDate::currentDate();
+    Result result;
+    {
+        MessagesAfterWork held;
+        LockedRows lines(ItemsQuery);
+        result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            const Result locked = lines.lock();
+            if (!locked)
+                return stepFailed(failed, locked);
+            ControlsOff quiet(ItemsQuery);
+            Dataset &line = *ItemsQuery;
+            line.first();
+            while (!line.eof()) {
+                if (!line.edit())
+                    return Result::failure(failed);
+                const double count = field(line, "itemcount").asFloat();
+                const double remain = field(line, "itemremain").asFloat();
+                const bool whole = remain == 0 || all;
+                const double delivered = whole ? count : count - remain;
+                field(line, "itemdelivered").setAsFloat(delivered);
+                if (whole)
+                    field(line, "itemremain").setAsFloat(0);
+                // A negative volume is a returned quantity already put back (a credit line):
+                // only the difference moves, as for any other line.
+                const double moved = delivered - field(line, "volume").asFloat();
+                field(line, "volume").setAsFloat(delivered);
+                const QString code = field(line, "productcode").asString();
+                const Result posted = line.post();
+                if (!posted)
+                    return stepFailed(failed, posted);
+                if (moved != 0) {
+                    QVariantList values = {moved};
+                    if (orderId != 0)
+                        values << moved;
+                    values << today << code;
+                    if (!ExecuteSQL(statement, values))
+                        return Result::failure(
+                                QStringLiteral("Kunne ikke oppdatere lagerbeholdningen for "
+                                               "varen %1, ingenting er levert.")
+                                        .arg(code));
+                }
+                line.next();
+            }
+            return Result::success();
+        });
+        if (!result)
+            LogLine(QStringLiteral("FEIL: DeliverItems O=") + QString::number(orderId));
+    }
+    return result;
+}
+
+Result TDatabaseModule::DeliverOrder(int orderId, bool all)
+{
+    if (!OrderTable->isActive() || OrderTable->isEmpty() || IsOrderClosed())
+        return Result::success();
+    const Result delivered = DeliverItems(orderId, all);
+    if (!delivered || !all || orderId <= 0 || !HasWriteRight(QStringLiteral("orders")))
+        return delivered;
+    // Asked once the delivery is committed.
+    if (!Prompt::askYesNo(QStringLiteral("Vil du sette leveringsdato til dagens dato?"), true))
+        return delivered;
+    const QDate today = QDate::currentDate();
+    if (!ExecuteSQL(QStringLiteral("UPDATE orders SET deliverydate=? WHERE id=?"),
+                    {today, orderId}))
+        return report(MyConnection,
+                      Result::failure(QStringLiteral("Kunne ikke sette leveringsdatoen.")));
+    if (currentId(OrderTable) == orderId) {
+        // A card that is editing the order keeps what it typed and shows the date too.
+        if (OrderTable->isEditing())
+            field(*OrderTable, "deliverydate").setAsDate(today);
+        else
+            OrderTable->refresh();
+    }
+    return delivered;
+}
+
+Result TDatabaseModule::DeliverLineFromStock()
+{
+    if (!ItemsQuery->isActive() || ItemsQuery->isEmpty())
+        return Result::success();
+    bool found = true;
+    Result result;
+    {
+        MessagesAfterWork held;
+        LockedRows lines(ItemsQuery);
+        const QVariant current = ItemsQuery->bookmark();
+        result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            const QString failed = QStringLiteral("Kunne ikke endre varelinjen.");
+            const Result locked = lines.lock();
+            if (!locked)
+                return stepFailed(failed, locked);
+            if (ItemsQuery->bookmark() != current)
+                return Result::failure(QStringLiteral("Varelinjen finnes ikke lenger."));
+            const Result r = deliverLineFromStock(*this, &found);
+            return r ? r : stepFailed(failed, r);
+        });
+    }
+    if (result && !found)
+        return notice(MyConnection, QStringLiteral("Finner ikke varen i vareregisteret"));
+    return result;
+}
+
+Result TDatabaseModule::DeliverAvailableItems()
+{
+    if (!ItemsQuery->isActive())
+        return Result::success();
+    WaitCursor wait(CursorShape::SqlWait);
+    QStringList missing;
+    Result result;
+    {
+        MessagesAfterWork held;
+        LockedRows lines(ItemsQuery);
+        result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            const QString failed = QStringLiteral("Kunne ikke endre varelinjene.");
+            const Result locked = lines.lock();
+            if (!locked)
+                return stepFailed(failed, locked);
+            ControlsOff quiet(ItemsQuery);
+            Dataset &line = *ItemsQuery;
+            line.first();
+            while (!line.eof()) {
+                const QString code = field(line, "productcode").asString();
+                // A line without a product code (a text or a group header) is no product.
+                if (!code.isEmpty()) {
+                    bool found = true;
+                    const Result r = deliverLineFromStock(*this, &found);
+                    if (!r)
+                        return stepFailed(failed, r);
+                    if (!found)
+                        missing << code;
+                }
+                line.next();
+            }
+            return Result::success();
+        });
+    }
+    if (result && !missing.isEmpty())
+        Prompt::message(QStringLiteral("Finner ikke varen i vareregisteret") + QLatin1Char('\n') +
+                        missing.join(QStringLiteral(", ")));
+    return result;
+}
+
+Result TDatabaseModule::DeliverShopItems(int paymentKind)
+{
+    if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
+        return Result::success();
+    WaitCursor wait(CursorShape::SqlWait);
+    const QString failed = QStringLiteral("Kunne ikke fullføre salget, ingenting er endret.");
+    const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
+            QStringLiteral(" SET instock=IFNULL(instock,0)-?, lastsale=? WHERE productcode=?");
+    const QDate today = QDate::currentDate();
+    MessagesAfterWork held;
+    LockedRows lines(ItemsQuery);
+    return runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+        const Result locked = lines.lock();
+        if (!locked)
+            return stepFailed(failed, locked);
+        ControlsOff quiet(ItemsQuery);
+        Dataset &line = *ItemsQuery;
+        line.first();
+        while (!line.eof()) {
+            if (field(line, "itemdelivered").asFloat() <= 0) {
+                if (!line.edit())
+                    return Result::failure(failed);
+                const double count = field(line, "itemcount").asFloat();
+                field(line, "itemdelivered").setAsFloat(count);
+                field(line, "itemremain").setAsFloat(0);
+                field(line, "header").setAsString(QString::number(paymentKind));
+                const QString code = field(line, "productcode").asString();
+                const Result posted = line.post();
+                if (!posted)
+                    return stepFailed(failed, posted);
+                if (!ExecuteSQL(statement, {count, today, code}))
+                    return Result::failure(failed);
+            }
+            line.next();
+        }
+        return Result::success();
+    });
+}
+
+Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
+{
+    const Receipt receipt = receiptOf(status);
+    const int poId = POTable->state() == Dataset::State::Insert ? 0 : currentId(POTable);
+    if (receipt == Receipt::None || poId <= 0 || !ItemsQuery->isActive())
+        return Result::success();
+    // The statements stand in for saving the product, which needs the right to write it.
+    if (!HasWriteRight(TableArea(ProductTable)))
+        return report(MyConnection,
+                      Result::failure(QStringLiteral("Du har ikke skriverett til varelageret.")));
+    WaitCursor wait(CursorShape::SqlWait);
+    const QString failed = QStringLiteral("Kunne ikke oppdatere varelageret, ingenting er endret.");
+    const QString table = stockTable(*this);
+    // Every receipt dates the product's last order, and its first sale when it has none.
+    const QString dates = QStringLiteral(", lastorder=?, firstsale=IF(firstsale IS NULL OR "
+                                         "firstsale='0000-00-00 00:00:00',?,firstsale) "
+                                         "WHERE productcode=?");
+    const QString ordered = QStringLiteral("UPDATE ") + table +
+            QStringLiteral(" SET inorder=IFNULL(inorder,0)+?") + dates;
+    const QString received = QStringLiteral("UPDATE ") + table +
+            QStringLiteral(" SET inorder=IFNULL(inorder,0)-?, instock=IFNULL(instock,0)+?") + dates;
+    const QDate today = QDate::currentDate();
+    Result result;
+    {
+        MessagesAfterWork held;
+        LockedRows lines(ItemsQuery);
+        result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            // The stored status before this change, read under a lock and replaced in the
+            // same transaction: "Bestilt" counts the ordered quantities once, however often
+            // it is chosen.
+            QSqlQuery stored(MyConnection);
+            stored.prepare(QStringLiteral("SELECT status FROM po WHERE id=? FOR UPDATE"));
+            stored.addBindValue(poId);
+            if (!stored.exec() || !stored.next())
+                return Result::failure(failed, stored.lastError().text());
+            const QString before = stored.value(0).toString();
+            const bool counts = receipt != Receipt::Ordered ||
+                    before == QLatin1String("Ikke bestilt") ||
+                    before == QStringLiteral("Prisforespørsel");
+            if (counts) {
+                const Result locked = lines.lock();
+                if (!locked)
+                    return stepFailed(failed, locked);
+                ControlsOff quiet(ItemsQuery);
+                Dataset &line = *ItemsQuery;
+                line.first();
+                while (!line.eof()) {
+                    const QString code = field(line, "productcode").asString();
+                    bool found = false;
+                    const Result read = findProduct(*this, code, &found);
+                    if (!read)
+                        return stepFailed(failed, read);
+                    if (!found) {
+                        line.next();
+                        continue;
+                    }
+                    const double moved = field(line, "volume").asFloat();
+                    const double count = field(line, "itemcount").asFloat();
+                    bool ok = true;
+                    if (receipt == Receipt::Ordered) {
+                        ok = ExecuteSQL(ordered, {count - moved, today, today, code});
+                    } else {
+                        const double quantity =
+                                (receipt == Receipt::All ? count
+                                                         : field(line, "itemdelivered").asFloat()) -
+                                moved;
+                        if (!line.edit())
+                            return Result::failure(failed);
+                        if (receipt == Receipt::All) {
+                            field(line, "itemdelivered").setAsFloat(count);
+                            field(line, "itemremain").setAsFloat(0);
+                        }
+                        field(line, "volume").setAsFloat(quantity + moved);
+                        const Result posted = line.post();
+                        if (!posted)
+                            return stepFailed(failed, posted);
+                        ok = ExecuteSQL(received, {quantity, quantity, today, today, code});
+                    }
+                    if (!ok)
+                        return Result::failure(
+                                QStringLiteral("Kunne ikke oppdatere lagerbeholdningen for "
+                                               "varen %1, ingenting er endret.")
+                                        .arg(code));
+                    line.next();
+                }
+            }
+            if (!ExecuteSQL(QStringLiteral("UPDATE po SET status=? WHERE id=?"), {status, poId}))
+                return Result::failure(failed);
+            return Result::success();
+        });
+    }
+    // A card that is editing the purchase order saves the same status itself.
+    if (result && POTable->isActive() && !POTable->isEditing() && currentId(POTable) == poId)
+        POTable->refresh();
+    return result;
+}
+
+Result TDatabaseModule::MarkAllItemsDelivered()
+{
+    if (!ItemsQuery->isActive())
+        return Result::success();
+    WaitCursor wait(CursorShape::SqlWait);
+    return runWrite(MyConnection, {ItemsQuery}, [this]() -> Result {
+        ControlsOff quiet(ItemsQuery);
+        Dataset &line = *ItemsQuery;
+        line.first();
+        while (!line.eof()) {
+            if (!line.edit())
+                return Result::failure(QStringLiteral("Kan ikke endre varelinjene."));
+            field(line, "itemdelivered").setAsFloat(field(line, "itemcount").asFloat());
+            field(line, "itemremain").setAsFloat(0);
+            const Result posted = line.post();
+            if (!posted)
+                return posted;
+            line.next();
+        }
+        return Result::success();
+    });
+}

@@ -1,0 +1,696 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "platform/Dataset.h"
+#include "platform/DbConnection.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace TradeTest;
+
+// Deliveries, cash sales and purchase receipts moving stock in the current stock location.
+// Products 1001, 1002 and 1003 of the seed start each test with 50 in stock, 20 reserved and
+// nothing ordered; order 100 and purchase order 100 are the tests' own.
+
+namespace {
+
+const char *const WorkerVariable = "BV_DELIVERY_WORKER_DB";
+const int Workers = 3;
+
+// A second workstation in a process of its own: reads the order's lines, says "ready", waits
+// for "go" on its input and delivers the whole order.
+int runWorker(const QString &database)
+{
+    DbConnection::Settings settings;
+    settings.server = TestDatabase::socketPath();
+    settings.database = database;
+    settings.user = QStringLiteral("root");
+    if (!DbConnection::open(QStringLiteral("worker"), settings))
+        return 2;
+    ResetDataUnitState();
+    IsAdministrator = true;
+    CurrentUserId = 1;
+    CurrentGroupId = 147;
+    int exitCode = 0;
+    {
+        TDatabaseModule module(QSqlDatabase::database(QStringLiteral("worker")));
+        CurrentOrderId = 100;
+        ItemsWhere = QStringLiteral("orderid=100");
+        module.ReopenItemsQuery();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        std::string go;
+        std::getline(std::cin, go);
+        if (!module.DeliverItems(100, true))
+            exitCode = 1;
+    }
+    QSqlDatabase::database(QStringLiteral("worker")).close();
+    return exitCode;
+}
+
+} // namespace
+
+class TestStockDelivery : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void deliveredStepByStep();
+    void deliveredAllAtOnce();
+    void creditLineMovesOnce();
+    void withdrawalWithoutOrder();
+    void currentStockLocation();
+    void deliverOrder_data();
+    void deliverOrder();
+    void closedOrderNotDelivered();
+    void lineFromStock_data();
+    void lineFromStock();
+    void lineWithoutProduct();
+    void availableItems();
+    void shopItems();
+    void receipts();
+    void orderedCountsOnce_data();
+    void orderedCountsOnce();
+    void receiptNeedsWriteRightOnStock();
+    void markAllDelivered();
+    void deleteAllItems();
+    void deleteAllItemsKeepsStock();
+    void failedStockUpdateRolledBack();
+    void lockedLinesWaitAndFail();
+    void secondWorkstationWithOldLines();
+    void workstationsDeliveringAtOnce();
+
+private:
+    double stock(const QString &code, const char *column = "instock") const;
+    int orderLine(double count, const QString &code, const QVariantMap &more = {});
+    void openOrder(const QString &status = QStringLiteral("Pågående"));
+    void setDelivered(int line, double delivered);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestStockDelivery::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET instock=50, insale=20, inorder=0 WHERE "
+                                   "productcode IN ('1001','1002','1003')")));
+}
+
+void TestStockDelivery::cleanup()
+{
+    m = nullptr;
+    f.reset();
+}
+
+double TestStockDelivery::stock(const QString &code, const char *column) const
+{
+    return f->scalar(QStringLiteral("SELECT %1 FROM product WHERE productcode='%2'")
+                             .arg(QString::fromLatin1(column), code))
+            .toDouble();
+}
+
+int TestStockDelivery::orderLine(double count, const QString &code, const QVariantMap &more)
+{
+    QVariantMap columns = more;
+    columns.insert(QStringLiteral("productcode"), code);
+    if (!columns.contains(QStringLiteral("itemremain")))
+        columns.insert(QStringLiteral("itemremain"), count);
+    return insertLine(*f, QStringLiteral("orderid"), 100, {10, count, 0, 0, 5, 0}, columns);
+}
+
+void TestStockDelivery::openOrder(const QString &status)
+{
+    insertRow(*f, QStringLiteral("orders"),
+              {{QStringLiteral("id"), 100}, {QStringLiteral("status"), status}});
+    openOn(m, m->OrderTable, 100);
+    CurrentOrderId = 100;
+    m->OpenDocumentItems(QStringLiteral("order"), 100);
+}
+
+// As the user types it on the card: the row rules make the rest.
+void TestStockDelivery::setDelivered(int line, double delivered)
+{
+    QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), line));
+    QVERIFY(m->ItemsQuery->edit());
+    m->ItemsQuery->fieldByName(QStringLiteral("itemdelivered")).setAsFloat(delivered);
+    QVERIFY(m->ItemsQuery->post());
+}
+
+void TestStockDelivery::deliveredStepByStep()
+{
+    const int line = orderLine(10, QStringLiteral("1001"));
+    openOrder();
+    auto check = [&](double inStock, double inSale, double volume) {
+        QCOMPARE(stock(QStringLiteral("1001")), inStock);
+        QCOMPARE(stock(QStringLiteral("1001"), "insale"), inSale);
+        QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(),
+                 volume);
+    };
+    // Nothing delivered yet: nothing moves.
+    QVERIFY(m->DeliverItems(100, false));
+    check(50, 20, 0);
+    setDelivered(line, 6);
+    QVERIFY(m->DeliverItems(100, false));
+    check(44, 14, 6);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(lastsale) FROM product WHERE id=1")).toDate(),
+             QDate::currentDate());
+    setDelivered(line, 10);
+    QVERIFY(m->DeliverItems(100, false));
+    check(40, 10, 10);
+    // Again: nothing more.
+    QVERIFY(m->DeliverItems(100, false));
+    check(40, 10, 10);
+    // Fewer delivered than before: the difference comes back.
+    setDelivered(line, 5);
+    QVERIFY(m->DeliverItems(100, false));
+    check(45, 15, 5);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemremain")).toDouble(),
+             5.0);
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestStockDelivery::deliveredAllAtOnce()
+{
+    const int first = orderLine(10, QStringLiteral("1001"));
+    const int second = orderLine(4, QStringLiteral("1002"),
+                                 {{QStringLiteral("itemdelivered"), 1},
+                                  {QStringLiteral("itemremain"), 3},
+                                  {QStringLiteral("volume"), 1}});
+    const int unknown = orderLine(2, QStringLiteral("FINNES-IKKE"));
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 10.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 47.0);
+    QCOMPARE(stock(QStringLiteral("1002"), "insale"), 17.0);
+    for (const auto &[id, count] : {std::pair {first, 10.0}, {second, 4.0}, {unknown, 2.0}}) {
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemdelivered")).toDouble(),
+                 count);
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemremain")).toDouble(),
+                 0.0);
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("volume")).toDouble(),
+                 count);
+    }
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 47.0);
+}
+
+// A returned quantity put back once stays back, however often the line is delivered.
+void TestStockDelivery::creditLineMovesOnce()
+{
+    const int line = orderLine(-3, QStringLiteral("1001"));
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 53.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), -3.0);
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 53.0);
+}
+
+void TestStockDelivery::withdrawalWithoutOrder()
+{
+    insertLine(*f, QStringLiteral("projectid"), 7, {10, 6, 0, 0, 5, 0},
+               {{QStringLiteral("productcode"), QStringLiteral("1003")},
+                {QStringLiteral("itemremain"), 6}});
+    ItemsWhere = QStringLiteral("projectid=7");
+    m->ReopenItemsQuery();
+    QVERIFY(m->DeliverItems(0, true));
+    QCOMPARE(stock(QStringLiteral("1003")), 44.0);
+    QCOMPARE(stock(QStringLiteral("1003"), "insale"), 20.0);
+}
+
+void TestStockDelivery::currentStockLocation()
+{
+    QVERIFY(f->exec(QStringLiteral("CREATE TABLE lager2 LIKE product")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=5 WHERE productcode='1001'")));
+    QVERIFY(m->SetProductTableName(QStringLiteral("lager2")));
+    orderLine(3, QStringLiteral("1001"));
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM lager2 WHERE productcode='1001'"))
+                     .toDouble(),
+             2.0);
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+}
+
+void TestStockDelivery::deliverOrder_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("all, today") << true << QList<bool> {true} << true << true;
+    QTest::newRow("all, keep the date") << true << QList<bool> {false} << true << false;
+    QTest::newRow("what the lines say") << false << QList<bool> {} << false << false;
+}
+
+void TestStockDelivery::deliverOrder()
+{
+    QFETCH(bool, all);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, asked);
+    QFETCH(bool, dated);
+    orderLine(10, QStringLiteral("1001"),
+              {{QStringLiteral("itemdelivered"), 4}, {QStringLiteral("itemremain"), 6}});
+    openOrder();
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET deliverydate='2027-03-01' WHERE id=100")));
+    m->OrderTable->refresh();
+    f->prompt().yesNoAnswers = answers;
+    QVERIFY(m->DeliverOrder(100, all));
+    QCOMPARE(stock(QStringLiteral("1001")), all ? 40.0 : 46.0);
+    QCOMPARE(f->prompt().questions,
+             asked ? QStringList {QStringLiteral("Vil du sette leveringsdato til dagens dato?")}
+                   : QStringList());
+    const QDate expected = dated ? QDate::currentDate() : QDate(2027, 3, 1);
+    QCOMPARE(value(*f, QStringLiteral("orders"), 100, QStringLiteral("deliverydate")).toDate(),
+             expected);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("deliverydate")).asDate(), expected);
+}
+
+void TestStockDelivery::closedOrderNotDelivered()
+{
+    orderLine(10, QStringLiteral("1001"));
+    openOrder(QStringLiteral("Ferdig"));
+    QVERIFY(m->DeliverOrder(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+    QVERIFY(f->prompt().questions.isEmpty());
+}
+
+void TestStockDelivery::lineFromStock_data()
+{
+    QTest::addColumn<double>("inStock");
+    QTest::addColumn<double>("moved"); // the line's volume
+    QTest::addColumn<double>("delivered");
+    QTest::newRow("too little") << 4.0 << 0.0 << 4.0;
+    QTest::newRow("enough") << 20.0 << 0.0 << 10.0;
+    QTest::newRow("just enough for the rest") << 4.0 << 6.0 << 10.0;
+    QTest::newRow("too little for the rest") << 3.0 << 6.0 << 9.0;
+    QTest::newRow("negative stock") << -3.0 << 2.0 << 2.0;
+}
+
+void TestStockDelivery::lineFromStock()
+{
+    QFETCH(double, inStock);
+    QFETCH(double, moved);
+    QFETCH(double, delivered);
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE product SET instock=%1 WHERE productcode='1001'").arg(inStock)));
+    const int line = orderLine(10, QStringLiteral("1001"), {{QStringLiteral("volume"), moved}});
+    orderLine(10, QStringLiteral("1002"));
+    openOrder();
+    QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), line));
+    QVERIFY(m->DeliverLineFromStock());
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemdelivered")).toDouble(),
+             delivered);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemremain")).toDouble(),
+             10 - delivered);
+    // Stock moves when the order is delivered.
+    QCOMPARE(stock(QStringLiteral("1001")), inStock);
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger(), line);
+}
+
+void TestStockDelivery::lineWithoutProduct()
+{
+    const int line = orderLine(10, QStringLiteral("FINNES-IKKE"));
+    openOrder();
+    const QString filter = m->ProductTable->filterSql();
+    QVERIFY(!m->DeliverLineFromStock());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Finner ikke varen i vareregisteret")});
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemdelivered")).toDouble(),
+             0.0);
+    QCOMPARE(m->ProductTable->filterSql(), filter);
+}
+
+void TestStockDelivery::availableItems()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET instock=4 WHERE productcode='1001'")));
+    const int little = orderLine(10, QStringLiteral("1001"));
+    const int enough = orderLine(10, QStringLiteral("1002"));
+    const int unknown = orderLine(3, QStringLiteral("FINNES-IKKE"));
+    const int text = orderLine(0, QString());
+    openOrder();
+    QVERIFY(m->DeliverAvailableItems());
+    QCOMPARE(value(*f, QStringLiteral("items"), little, QStringLiteral("itemdelivered")).toDouble(),
+             4.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), enough, QStringLiteral("itemdelivered")).toDouble(),
+             10.0);
+    QCOMPARE(
+            value(*f, QStringLiteral("items"), unknown, QStringLiteral("itemdelivered")).toDouble(),
+            0.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), text, QStringLiteral("itemdelivered")).toDouble(),
+             0.0);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Finner ikke varen i vareregisteret\nFINNES-IKKE")});
+    QCOMPARE(stock(QStringLiteral("1001")), 4.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 50.0);
+}
+
+void TestStockDelivery::shopItems()
+{
+    auto saleLine = [&](const QString &code, double count, double delivered) {
+        return insertLine(*f, QString(), 0, {10, count, 0, 0, 5, 0},
+                          {{QStringLiteral("usertag"), 17},
+                           {QStringLiteral("productcode"), code},
+                           {QStringLiteral("itemdelivered"), delivered},
+                           {QStringLiteral("itemremain"), count - delivered}});
+    };
+    const int open = saleLine(QStringLiteral("1001"), 2, 0);
+    const int paid = saleLine(QStringLiteral("1002"), 3, 3);
+    const int unknown = saleLine(QStringLiteral("FINNES-IKKE"), 1, 0);
+    ItemsWhere = QStringLiteral("usertag=17");
+    m->ReopenItemsQuery();
+    QVERIFY(m->DeliverShopItems(2));
+    QCOMPARE(stock(QStringLiteral("1001")), 48.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 20.0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(lastsale) FROM product WHERE id=1")).toDate(),
+             QDate::currentDate());
+    QCOMPARE(stock(QStringLiteral("1002")), 50.0);
+    for (int id : {open, unknown}) {
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("header")).toString(),
+                 QStringLiteral("2"));
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemremain")).toDouble(),
+                 0.0);
+    }
+    QCOMPARE(value(*f, QStringLiteral("items"), open, QStringLiteral("itemdelivered")).toDouble(),
+             2.0);
+    QVERIFY(value(*f, QStringLiteral("items"), paid, QStringLiteral("header")).isNull());
+    QVERIFY(value(*f, QStringLiteral("items"), open, QStringLiteral("volume")).isNull());
+}
+
+void TestStockDelivery::receipts()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET firstsale='0000-00-00 00:00:00', "
+                                   "lastorder='2026-01-05' WHERE productcode='1001'")));
+    const double price = stock(QStringLiteral("1001"), "price");
+    const QVariant priceUpdate =
+            f->scalar(QStringLiteral("SELECT lastpriceupdate FROM product WHERE id=1"));
+    insertRow(*f, QStringLiteral("po"),
+              {{QStringLiteral("id"), 100},
+               {QStringLiteral("status"), QStringLiteral("Ikke bestilt")}});
+    auto poLine = [&](const QString &code, double count) {
+        return insertLine(
+                *f, QStringLiteral("poid"), 100, {10, count, 0, 0, 5, 0},
+                {{QStringLiteral("productcode"), code}, {QStringLiteral("itemremain"), count}});
+    };
+    const int cable = poLine(QStringLiteral("1001"), 10);
+    const int unknown = poLine(QStringLiteral("FINNES-IKKE"), 5);
+    const int other = poLine(QStringLiteral("1002"), 4);
+    openOn(m, m->POTable, 100);
+    CurrentPOId = 100;
+    m->OpenDocumentItems(QStringLiteral("po"), 100);
+    m->TableOpen(m->ProductTable, false, false);
+    const QString filter = m->ProductTable->filterSql();
+    auto check = [&](double ordered1001, double stock1001, double ordered1002, double stock1002) {
+        QCOMPARE(stock(QStringLiteral("1001"), "inorder"), ordered1001);
+        QCOMPARE(stock(QStringLiteral("1001")), stock1001);
+        QCOMPARE(stock(QStringLiteral("1002"), "inorder"), ordered1002);
+        QCOMPARE(stock(QStringLiteral("1002")), stock1002);
+    };
+
+    QVERIFY(m->ApplyPOStatusToStock(QStringLiteral("Bestilt")));
+    check(10, 50, 4, 50);
+    QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("status")).toString(),
+             QStringLiteral("Bestilt"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(lastorder) FROM product WHERE id=1")).toDate(),
+             QDate::currentDate());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(firstsale) FROM product WHERE id=1")).toDate(),
+             QDate::currentDate());
+    // A first sale that is set stays.
+    QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(firstsale) FROM product WHERE id=2")).toDate(),
+             QDate(2025, 2, 10));
+
+    // Chosen again: nothing more is ordered.
+    QVERIFY(m->ApplyPOStatusToStock(QStringLiteral("Bestilt")));
+    check(10, 50, 4, 50);
+
+    setDelivered(cable, 4);
+    QVERIFY(m->ApplyPOStatusToStock(QStringLiteral("Delvis mottatt")));
+    check(6, 54, 4, 50);
+    QCOMPARE(value(*f, QStringLiteral("items"), cable, QStringLiteral("volume")).toDouble(), 4.0);
+    QVERIFY(m->ApplyPOStatusToStock(QStringLiteral("Delvis mottatt")));
+    check(6, 54, 4, 50);
+
+    QVERIFY(m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt")));
+    check(0, 60, 0, 54);
+    for (const auto &[id, count] : {std::pair {cable, 10.0}, {other, 4.0}}) {
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemdelivered")).toDouble(),
+                 count);
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("volume")).toDouble(),
+                 count);
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemremain")).toDouble(),
+                 0.0);
+    }
+    // A line whose product the register lacks is left as it was.
+    QCOMPARE(
+            value(*f, QStringLiteral("items"), unknown, QStringLiteral("itemdelivered")).toDouble(),
+            0.0);
+    QVERIFY(value(*f, QStringLiteral("items"), unknown, QStringLiteral("volume")).isNull());
+    QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("status")).toString(),
+             QStringLiteral("Alt mottatt"));
+    // The product itself was not saved through its row rules (which would price it anew), and
+    // the product list keeps its filter.
+    QCOMPARE(stock(QStringLiteral("1001"), "price"), price);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT lastpriceupdate FROM product WHERE id=1")),
+             priceUpdate);
+    QCOMPARE(m->ProductTable->filterSql(), filter);
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestStockDelivery::orderedCountsOnce_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("ordered");
+    QTest::newRow("Ikke bestilt") << "Ikke bestilt" << 10.0;
+    QTest::newRow("Prisforespørsel") << "Prisforespørsel" << 10.0;
+    QTest::newRow("Bestilt") << "Bestilt" << 0.0;
+    QTest::newRow("Ordrebekreftet") << "Ordrebekreftet" << 0.0;
+}
+
+// What the purchase order's stored status was before "Bestilt" decides.
+void TestStockDelivery::orderedCountsOnce()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, ordered);
+    insertRow(*f, QStringLiteral("po"),
+              {{QStringLiteral("id"), 100}, {QStringLiteral("status"), stored}});
+    insertLine(*f, QStringLiteral("poid"), 100, {10, 10, 0, 0, 5, 0},
+               {{QStringLiteral("productcode"), QStringLiteral("1001")}});
+    openOn(m, m->POTable, 100);
+    // The card has the new status typed, not yet saved.
+    QVERIFY(m->POTable->edit());
+    m->POTable->fieldByName(QStringLiteral("status")).setAsString(QStringLiteral("Bestilt"));
+    m->OpenDocumentItems(QStringLiteral("po"), 100);
+    QVERIFY(m->ApplyPOStatusToStock(QStringLiteral("Bestilt")));
+    QCOMPARE(stock(QStringLiteral("1001"), "inorder"), ordered);
+    QVERIFY(m->POTable->isEditing());
+    QVERIFY(m->POTable->post());
+    QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("status")).toString(),
+             QStringLiteral("Bestilt"));
+}
+
+void TestStockDelivery::receiptNeedsWriteRightOnStock()
+{
+    insertRow(*f, QStringLiteral("po"),
+              {{QStringLiteral("id"), 100}, {QStringLiteral("status"), QStringLiteral("Bestilt")}});
+    insertLine(*f, QStringLiteral("poid"), 100, {10, 10, 0, 0, 5, 0},
+               {{QStringLiteral("productcode"), QStringLiteral("1001")}});
+    openOn(m, m->POTable, 100);
+    m->OpenDocumentItems(QStringLiteral("po"), 100);
+    IsAdministrator = false;
+    UserRights = QStringLiteral("po=RWDIAF;items=RWDIAF;product=R;");
+    QVERIFY(!m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt")));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Du har ikke skriverett til varelageret.")});
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+    QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("status")).toString(),
+             QStringLiteral("Bestilt"));
+}
+
+void TestStockDelivery::markAllDelivered()
+{
+    const int line = orderLine(10, QStringLiteral("1001"),
+                               {{QStringLiteral("volume"), 2},
+                                {QStringLiteral("itemdelivered"), 2},
+                                {QStringLiteral("itemremain"), 8}});
+    openOrder();
+    QVERIFY(m->MarkAllItemsDelivered());
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemdelivered")).toDouble(),
+             10.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemremain")).toDouble(),
+             0.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), 2.0);
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+}
+
+void TestStockDelivery::deleteAllItems()
+{
+    orderLine(10, QStringLiteral("1001"), {{QStringLiteral("volume"), 2}});
+    orderLine(4, QStringLiteral("1002"));
+    openOrder();
+    QVERIFY(m->DeleteAllItems());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 0);
+    QCOMPARE(stock(QStringLiteral("1001")), 52.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 50.0);
+    QVERIFY(f->prompt().questions.isEmpty());
+}
+
+// A line whose stock cannot be put back is not deleted, and neither is any other.
+void TestStockDelivery::deleteAllItemsKeepsStock()
+{
+    orderLine(10, QStringLiteral("1001"), {{QStringLiteral("volume"), 2}});
+    orderLine(4, QStringLiteral("1002"), {{QStringLiteral("volume"), 1}});
+    QVERIFY(f->exec(QStringLiteral(
+            "CREATE TRIGGER stop_1002 BEFORE UPDATE ON product FOR EACH ROW BEGIN IF "
+            "NEW.productcode='1002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='stopp'; END "
+            "IF; END")));
+    openOrder();
+    QVERIFY(!m->DeleteAllItems());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 2);
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kunne ikke legge varen 1002 tilbake på lager.")});
+    QCOMPARE(m->ItemsQuery->recordCount(), 2);
+}
+
+void TestStockDelivery::failedStockUpdateRolledBack()
+{
+    const int first = orderLine(10, QStringLiteral("1001"));
+    const int second = orderLine(4, QStringLiteral("1002"));
+    QVERIFY(f->exec(QStringLiteral(
+            "CREATE TRIGGER stop_1002 BEFORE UPDATE ON product FOR EACH ROW BEGIN IF "
+            "NEW.productcode='1002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='stopp'; END "
+            "IF; END")));
+    openOrder();
+    QVERIFY(!m->DeliverItems(100, true));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kunne ikke oppdatere lagerbeholdningen for varen 1002, "
+                                         "ingenting er levert.")});
+    QVERIFY(f->logTexts().contains(QStringLiteral("FEIL: DeliverItems O=100")));
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 20.0);
+    for (int id : {first, second}) {
+        QVERIFY(value(*f, QStringLiteral("items"), id, QStringLiteral("volume")).isNull());
+        QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemdelivered")).toDouble(),
+                 0.0);
+    }
+    // The lines shown are what the database holds.
+    m->ItemsQuery->first();
+    QVERIFY(m->ItemsQuery->fieldByName(QStringLiteral("volume")).isNull());
+    QCOMPARE(m->ItemsQuery->state(), Dataset::State::Browse);
+}
+
+// Another workstation is saving one of the lines: the delivery gives up after the server's
+// wait and changes nothing.
+void TestStockDelivery::lockedLinesWaitAndFail()
+{
+    const int line = orderLine(10, QStringLiteral("1001"));
+    openOrder();
+    QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("ws2"));
+    QVERIFY(other.transaction());
+    QSqlQuery hold(other);
+    QVERIFY(hold.exec(QStringLiteral("SELECT id FROM items WHERE id=%1 FOR UPDATE").arg(line)));
+    QVERIFY(f->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+    QVERIFY(!m->DeliverItems(100, true));
+    QVERIFY(other.rollback());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kunne ikke levere varene, ingenting er endret.")});
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+    QVERIFY(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).isNull());
+    // The lines can be delivered once they are free.
+    f->prompt().messages.clear();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+}
+
+// A second workstation read the lines before the first delivered them; what it delivers
+// afterwards moves nothing twice.
+void TestStockDelivery::secondWorkstationWithOldLines()
+{
+    orderLine(10, QStringLiteral("1001"));
+    orderLine(5, QStringLiteral("1002"));
+    openOrder();
+    QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("ws2"));
+    TDatabaseModule second(other);
+    second.ReopenItemsQuery();
+    QCOMPARE(second.ItemsQuery->recordCount(), 2);
+
+    QVERIFY(m->DeliverItems(100, true));
+    QVERIFY(second.DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 45.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 10.0);
+    // Its lines show what the first one delivered.
+    second.ItemsQuery->first();
+    QCOMPARE(second.ItemsQuery->fieldByName(QStringLiteral("volume")).asFloat(),
+             second.ItemsQuery->fieldByName(QStringLiteral("itemcount")).asFloat());
+}
+
+void TestStockDelivery::workstationsDeliveringAtOnce()
+{
+    orderLine(10, QStringLiteral("1001"));
+    orderLine(5, QStringLiteral("1002"));
+    insertRow(
+            *f, QStringLiteral("orders"),
+            {{QStringLiteral("id"), 100}, {QStringLiteral("status"), QStringLiteral("Pågående")}});
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(WorkerVariable), f->database().name());
+    QList<QProcess *> processes;
+    for (int i = 0; i < Workers; ++i) {
+        auto *p = new QProcess(this);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {});
+        processes << p;
+    }
+    // All have read the undelivered lines before any delivers.
+    for (QProcess *p : std::as_const(processes)) {
+        while (!p->canReadLine())
+            QVERIFY2(p->waitForReadyRead(60000), p->readAllStandardError().constData());
+        QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+    }
+    for (QProcess *p : std::as_const(processes)) {
+        p->write("go\n");
+        p->closeWriteChannel();
+    }
+    for (QProcess *p : std::as_const(processes)) {
+        QVERIFY(p->waitForFinished(120000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                 p->readAllStandardError().constData());
+    }
+    qDeleteAll(processes);
+
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 10.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 45.0);
+    QCOMPARE(
+            f->scalar(QStringLiteral("SELECT SUM(volume) FROM items WHERE orderid=100")).toDouble(),
+            15.0);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString database = qEnvironmentVariable(WorkerVariable);
+    if (!database.isEmpty())
+        return runWorker(database);
+    TestStockDelivery test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_stockdelivery.moc"
