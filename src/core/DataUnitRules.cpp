@@ -41,7 +41,7 @@ QDate CalcDueDate(const QString &dateText, const QString &paymentTerm)
         Prompt::message(QStringLiteral("Antall dager til forfall er ikke satt i fakturaoppsett"));
         return date;
     }
-    if (paymentTerm == QLatin1String("Kontant") || paymentTerm == QLatin1String("Omgående"))
+    if (paymentTerm == QLatin1String("Kontant") || paymentTerm == QStringLiteral("Omgående"))
         return date;
     // "7 dager", "14 dager": the days are the number before the first blank.
     int digits = 0;
