@@ -1,3 +1,4 @@
+#include "NextModal.h"
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
@@ -19,8 +20,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 // The period chooser and the date picker driven as a user drives them.
 class TestPeriodWindows : public QObject
@@ -46,33 +45,11 @@ private Q_SLOTS:
     void pickDateOnTextThatIsNoDateShowsNothing();
 
 private:
-    // Runs the action on the next modal window once it is shown.
-    void onNextModal(std::function<void(QWidget *)> action);
     static void clickPeriod(TDateUnitForm *form, int index, bool twice = false);
 
     std::unique_ptr<TempSettings> m_settings;
     std::unique_ptr<ScriptedPrompt> m_prompt;
 };
-
-void TestPeriodWindows::onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    connect(timer, &QTimer::timeout, timer, [timer, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-        // A window the action failed to close must not hang the test.
-        QTimer::singleShot(2000, modal, [modal] {
-            if (modal->isVisible())
-                modal->close();
-        });
-    });
-    timer->start();
-}
 
 void TestPeriodWindows::clickPeriod(TDateUnitForm *form, int index, bool twice)
 {
@@ -112,7 +89,7 @@ void TestPeriodWindows::chooserShowsThePeriod()
     PeriodTo = QStringLiteral("2015.02.28");
     QString caption, from, to, year, selected;
     int count = 0;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         QVERIFY(form);
         caption = form->captionPanel()->caption();
@@ -135,7 +112,7 @@ void TestPeriodWindows::chooserShowsThePeriod()
 void TestPeriodWindows::clickedPeriodThenOk()
 {
     QString from, to;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         clickPeriod(form, PeriodThisWeek);
         from = form->fromEdit()->text();
@@ -157,7 +134,7 @@ void TestPeriodWindows::clickedPeriodThenOk()
 
 void TestPeriodWindows::cancelStillSetsThePeriod()
 {
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         clickPeriod(form, PeriodQuarter2);
         QTest::keyClick(form, Qt::Key_Escape);
@@ -167,7 +144,7 @@ void TestPeriodWindows::cancelStillSetsThePeriod()
     QCOMPARE(PeriodTo, QStringLiteral("2015.06.30"));
     QCOMPARE(PeriodWeek, quint16(0));
 
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         clickPeriod(form, PeriodQuarter3);
         QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
@@ -179,7 +156,7 @@ void TestPeriodWindows::cancelStillSetsThePeriod()
 
 void TestPeriodWindows::doubleClickClosesAccepted()
 {
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         clickPeriod(qobject_cast<TDateUnitForm *>(modal), PeriodLastYear, true);
     });
     QVERIFY(SelectPeriod());
@@ -192,7 +169,7 @@ void TestPeriodWindows::doubleClickClosesAccepted()
 void TestPeriodWindows::stepButtons()
 {
     QStringList seen;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         clickPeriod(form, PeriodThisMonth);
         seen << form->fromEdit()->text() + '-' + form->toEdit()->text();
@@ -213,7 +190,7 @@ void TestPeriodWindows::stepButtons()
 
 void TestPeriodWindows::typedDatesThenOk()
 {
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         form->fromEdit()->clear();
         QTest::keyClicks(form->fromEdit(), QStringLiteral("5.3.2015"));
@@ -231,7 +208,7 @@ void TestPeriodWindows::typedTextThatIsNoDateKeepsTheChooserOpen()
 {
     bool stillOpen = false;
     QStringList messages;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         form->fromEdit()->setText(QStringLiteral("1.1.2015' OR '1'='1"));
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
@@ -251,7 +228,7 @@ void TestPeriodWindows::typedTextThatIsNoDateKeepsTheChooserOpen()
 void TestPeriodWindows::arrowKeysChooseToo()
 {
     QString from;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         clickPeriod(form, PeriodQuarter1);
         QTest::keyClick(form->periodList(), Qt::Key_Down);
@@ -266,7 +243,7 @@ void TestPeriodWindows::arrowKeysChooseToo()
 void TestPeriodWindows::yearButtonShowsTheWorkingYear()
 {
     QStringList captions;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TDateUnitForm *>(modal);
         clickPeriod(form, PeriodLastYear);
         captions << form->yearButton()->text();
@@ -282,7 +259,7 @@ void TestPeriodWindows::pickDateTakesTheDayChosen()
 {
     QDate shown;
     QString title;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TCalendarSelectForm *>(modal);
         QVERIFY(form);
         title = form->windowTitle();
@@ -303,7 +280,7 @@ void TestPeriodWindows::pickDateTakesTheDayChosen()
 
 void TestPeriodWindows::pickDateClosedOtherwiseKeepsItsDate()
 {
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TCalendarSelectForm *>(modal);
         form->calendar()->setSelectedDate(QDate(2026, 11, 3));
         QTest::keyClick(form, Qt::Key_Escape);
@@ -314,7 +291,7 @@ void TestPeriodWindows::pickDateClosedOtherwiseKeepsItsDate()
 void TestPeriodWindows::pickDateOnEmptyTextOpensOnToday()
 {
     QDate shown;
-    onNextModal([&](QWidget *modal) {
+    runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TCalendarSelectForm *>(modal);
         shown = form->calendar()->selectedDate();
         form->close();

@@ -140,8 +140,11 @@ void TCompanySelectForm::ChooseCurrent()
     if (!ds || !ds->isActive() || row < 0)
         return;
     const Field id = ds->findField(IdField);
-    // A grouped row whose company is gone has no id: 0, which callers take as no choice.
-    SelectedCompanyId = id.isValid() ? ds->valueAt(row, id.index()).toInt() : 0;
+    const Field name = ds->findField(NameField);
+    // The row of the rows without a company (gone, or outside the project) has no company
+    // name, and its cid is only that of one of its rows: 0, which callers take as no choice.
+    const bool noCompany = name.isValid() && ds->valueAt(row, name.index()).isNull();
+    SelectedCompanyId = id.isValid() && !noCompany ? ds->valueAt(row, id.index()).toInt() : 0;
     accept();
 }
 
