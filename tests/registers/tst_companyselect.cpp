@@ -29,6 +29,7 @@ private Q_SLOTS:
     void kindsListTheirCompanies_data();
     void kindsListTheirCompanies();
     void otherStockLocation();
+    void sameNameOnce();
     void searchMovesToTheCompany_data();
     void searchMovesToTheCompany();
     void addressIntoTheOrder();
@@ -225,6 +226,14 @@ void TestCompanySelect::otherStockLocation()
     const Shown all = show(CompanySelectAll);
     QCOMPARE(all.rows.size(), 12);
     QVERIFY(!all.countVisible);
+}
+
+void TestCompanySelect::sameNameOnce()
+{
+    addCompany(20, QStringLiteral("Fjellheim Bygg AS"));
+    const Shown all = show(CompanySelectAll);
+    QCOMPARE(all.rows.size(), 12);
+    QCOMPARE(all.rows.count(QStringLiteral("Fjellheim Bygg AS|2")), 1);
 }
 
 void TestCompanySelect::searchMovesToTheCompany_data()
