@@ -1,0 +1,97 @@
+#include "projects/ui/CalendarSelectDate.h"
+
+#include "core/Felles.h"
+#include "core/ui/WindowPlacement.h"
+#include "projects/DateUnit.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QLocale>
+#include <QScreen>
+
+TCalendarSelectForm *CalendarSelectForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("CalendarSelectForm");
+
+} // namespace
+
+TCalendarSelectForm::TCalendarSelectForm(QWidget *parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("CalendarSelectForm"));
+    setWindowTitle(QStringLiteral("Kalender"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
+    m_calendar->setLocale(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    m_calendar->setGridVisible(true);
+    QFont f = m_calendar->font();
+    f.setPixelSize(scaledPixels(15, this));
+    m_calendar->setFont(f);
+    // Double-click and Enter both come as "activated".
+    connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarSelectForm::CalendarDblClick);
+    layout->addWidget(m_calendar);
+    resize(scaledPixels(380, this), scaledPixels(300, this));
+}
+
+TCalendarSelectForm::~TCalendarSelectForm()
+{
+    if (CalendarSelectForm == this)
+        CalendarSelectForm = nullptr;
+}
+
+void TCalendarSelectForm::setDate(const QDate &date)
+{
+    m_chosen = date;
+    m_calendar->setSelectedDate(date);
+    m_calendar->setCurrentPage(date.year(), date.month());
+}
+
+void TCalendarSelectForm::CalendarDblClick(const QDate &date)
+{
+    m_chosen = date;
+    accept();
+}
+
+TCalendarSelectForm *EnsureCalendarSelectForm()
+{
+    if (!CalendarSelectForm) {
+        CalendarSelectForm = new TCalendarSelectForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete CalendarSelectForm;
+            CalendarSelectForm = nullptr;
+        });
+    }
+    return CalendarSelectForm;
+}
+
+QDate PickDate(const QString &dateText)
+{
+    const QDate start = PickDateStart(dateText, QDate::currentDate());
+    TCalendarSelectForm *form = EnsureCalendarSelectForm();
+    form->setDate(start);
+
+    QRect around;
+    if (QWidget *owner = QApplication::activeWindow(); owner && owner != form)
+        around = owner->frameGeometry();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        around = screen->availableGeometry();
+    QRect r = form->frameGeometry();
+    r.moveCenter(around.center());
+    form->move(r.topLeft());
+    // Only a position the user has given it before moves it from its owner's middle.
+    if (readWindowPlacement(PlacementName).width > 0)
+        RestoreWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));
+
+    form->exec();
+    SaveWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));
+    return form->chosenDate();
+}

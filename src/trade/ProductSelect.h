@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+class TDatabaseModule;
+
+// The product codes already used on item lines (the picker of "Hent vare" and of the order
+// grid's code column), and the two product searches of "Hent vare".
+
+// The picker's answer (empty when cancelled) and the condition ProductMiniQuery was last
+// opened on.
+extern QString PickedProductCode;
+extern QString PickProductCondition;
+
+// "select productcode, producttext from items where " + the condition, lines without a code
+// and hour lines (unit "TIM") left out, one row per code in code order. The condition is one
+// the program builds from a link column and an id (ItemsLinkCondition), never typed text.
+QString ProductPickSql(const QString &condition);
+// "orderid=12", "projectid=3", "subprojectid=5".
+QString ItemsLinkCondition(const QString &linkColumn, int id);
+// Opens ProductMiniQuery on the condition; a query already open on that condition is kept
+// as it is.
+Result OpenProductPick(TDatabaseModule *module, const QString &condition);
+
+// Puts ProductTable on the product with exactly this product number (its filter becomes
+// that number, bound as a quoted value). False when there is none.
+bool LocateProductByCode(TDatabaseModule *module, const QString &productCode);
+// Moves ProductTable to the first of its rows whose EAN code is exactly the text (a barcode
+// scan); its filter stays. An empty text finds nothing.
+bool LocateProductByEan(TDatabaseModule *module, const QString &ean);

@@ -1,0 +1,217 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+
+#include "core/DataUnit.h"
+#include "core/ui/CaptionPanel.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "trade/ProductSelect.h"
+#include "trade/ui/ProductSelect.h"
+
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TradeTest;
+
+// The product code picker over the item lines, and the searches of a product by number and
+// by EAN, on the seed business (order 1: lines 8-23, two of them hour lines; order 3: lines
+// 33-41).
+class TestProductSelect : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void codesOfTheOrderLines();
+    void enterTakesTheCode();
+    void doubleClickTakesTheCode();
+    void closingTakesNothing();
+    void anotherConditionReadsAgain();
+    void linkCondition();
+    void byProductNumber_data();
+    void byProductNumber();
+    void byEan_data();
+    void byEan();
+
+private:
+    QStringList codesShown(QWidget *modal);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestProductSelect::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    PickProductCondition.clear();
+    PickedProductCode.clear();
+}
+
+void TestProductSelect::cleanup()
+{
+    m = nullptr;
+    f.reset();
+}
+
+QStringList TestProductSelect::codesShown(QWidget *modal)
+{
+    auto *form = qobject_cast<TProductSelectForm *>(modal);
+    QStringList codes;
+    for (int row = 0; form && row < form->model()->rowCount(); ++row)
+        codes << form->model()->index(row, 0).data().toString();
+    return codes;
+}
+
+void TestProductSelect::codesOfTheOrderLines()
+{
+    // A line without a code and a second line of a code already there.
+    insertLine(*f, QStringLiteral("orderid"), 1, {10, 1}, {{"productcode", ""}, {"piece", "STK"}});
+    insertLine(*f, QStringLiteral("orderid"), 1, {50, 2},
+               {{"productcode", "2001"}, {"producttext", "Stikkontakt"}, {"piece", "STK"}});
+    QStringList codes;
+    QString caption;
+    runOnNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<TProductSelectForm *>(modal);
+        QVERIFY(form);
+        caption = form->TopLabel()->text();
+        codes = codesShown(modal);
+        QTest::mouseClick(form->Image2(), Qt::LeftButton);
+    });
+    QCOMPARE(PickProductCode(QStringLiteral("Velg vare fra ordrelinjer"),
+                             ItemsLinkCondition(QStringLiteral("orderid"), 1)),
+             QString());
+    QCOMPARE(caption, QStringLiteral("Velg vare fra ordrelinjer"));
+    // Hour lines (TIM) and lines without a code are left out; each code once.
+    QCOMPARE(codes,
+             (QStringList {"1001", "1002", "1003", "2001", "2002", "2003", "2004", "2006", "2012",
+                           "3001", "3002", "3003", "3004", "3005"}));
+}
+
+void TestProductSelect::enterTakesTheCode()
+{
+    runOnNextModal([](QWidget *modal) {
+        auto *form = qobject_cast<TProductSelectForm *>(modal);
+        QTest::keyClick(form->grid(), Qt::Key_Down);
+        QTest::keyClick(form->grid(), Qt::Key_Down);
+        QTest::keyClick(form->grid(), Qt::Key_Return);
+    });
+    QCOMPARE(PickProductCode(QStringLiteral("Velg vare fra ordrelinjer"),
+                             QStringLiteral("orderid=1")),
+             QStringLiteral("1003"));
+    QCOMPARE(PickedProductCode, QStringLiteral("1003"));
+}
+
+void TestProductSelect::doubleClickTakesTheCode()
+{
+    runOnNextModal([](QWidget *modal) {
+        auto *form = qobject_cast<TProductSelectForm *>(modal);
+        const QPoint at = form->grid()->visualRect(form->model()->index(4, 1)).center();
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->grid()->viewport(), Qt::LeftButton, {}, at);
+    });
+    QCOMPARE(PickProductCode(QStringLiteral("Velg vare fra prosjekt"), QStringLiteral("orderid=1")),
+             QStringLiteral("2002"));
+}
+
+void TestProductSelect::closingTakesNothing()
+{
+    PickedProductCode = QStringLiteral("1001");
+    runOnNextModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    QCOMPARE(PickProductCode(QStringLiteral("Velg vare fra ordrelinjer"),
+                             QStringLiteral("orderid=1")),
+             QString());
+    QCOMPARE(PickedProductCode, QString());
+}
+
+void TestProductSelect::anotherConditionReadsAgain()
+{
+    QStringList first;
+    QStringList second;
+    runOnNextModal([&](QWidget *modal) {
+        first = codesShown(modal);
+        modal->close();
+    });
+    PickProductCode(QStringLiteral("Velg vare fra ordrelinjer"), QStringLiteral("orderid=1"));
+    runOnNextModal([&](QWidget *modal) {
+        second = codesShown(modal);
+        modal->close();
+    });
+    PickProductCode(QStringLiteral("Velg vare fra ordrelinjer"), QStringLiteral("orderid=3"));
+    QCOMPARE(first.size(), 14);
+    QCOMPARE(second, (QStringList {"1005", "1006", "1008", "3002", "6001", "6002", "9003"}));
+    QCOMPARE(PickProductCondition, QStringLiteral("orderid=3"));
+}
+
+void TestProductSelect::linkCondition()
+{
+    QCOMPARE(ItemsLinkCondition(QStringLiteral("orderid"), 12), QStringLiteral("orderid=12"));
+    QCOMPARE(ItemsLinkCondition(QStringLiteral("subprojectid"), 0),
+             QStringLiteral("subprojectid=0"));
+    QCOMPARE(ProductPickSql(QStringLiteral("projectid=4")),
+             QStringLiteral("select productcode, producttext from items where projectid=4 and "
+                            "productcode<>\"\" and piece<>\"TIM\" group by productcode order by "
+                            "productcode"));
+}
+
+void TestProductSelect::byProductNumber_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("id");
+    QTest::newRow("for sale") << "2001" << 9;
+    QTest::newRow("not for sale") << "9004" << 39;
+    QTest::newRow("unknown") << "2099" << 0;
+    QTest::newRow("quote") << "20'01" << 0;
+    QTest::newRow("LIKE signs are plain") << "200%" << 0;
+    QTest::newRow("SQL is a plain number") << "2001' OR '1'='1" << 0;
+    QTest::newRow("backslash") << "2001\\" << 0;
+}
+
+void TestProductSelect::byProductNumber()
+{
+    QFETCH(QString, code);
+    QFETCH(int, id);
+    m->TableOpen(m->ProductTable, false, false);
+    QCOMPARE(LocateProductByCode(m, code), id > 0);
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
+    QVERIFY(m->ProductTable->isActive());
+    if (id > 0) {
+        QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), id);
+        QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productcode='%1'").arg(code));
+    } else {
+        QVERIFY(m->ProductTable->isEmpty());
+    }
+}
+
+void TestProductSelect::byEan_data()
+{
+    QTest::addColumn<QString>("ean");
+    QTest::addColumn<int>("id");
+    QTest::newRow("scanned") << "7042101200197" << 9;
+    QTest::newRow("ISBN") << "9788205422070" << 39;
+    QTest::newRow("with the reader's blanks") << " 7042101200265\t" << 10;
+    QTest::newRow("unknown") << "7042101299999" << 0;
+    // Products without EAN must not be taken for an empty scan.
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestProductSelect::byEan()
+{
+    QFETCH(QString, ean);
+    QFETCH(int, id);
+    // "Hopp over antall" clears the product filter so that every product can be found.
+    m->ProductTable->setFilterSql(QString());
+    m->TableOpen(m->ProductTable, false, false);
+    m->ProductTable->locate(QStringLiteral("id"), 1);
+    QCOMPARE(LocateProductByEan(m, ean), id > 0);
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), id > 0 ? id : 1);
+    QCOMPARE(m->ProductTable->filterSql(), QString());
+}
+
+QTEST_MAIN(TestProductSelect)
+#include "tst_productselect.moc"
