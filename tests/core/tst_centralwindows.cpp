@@ -1,5 +1,5 @@
 #include "CentralTestServer.h"
-#include "ModalHelper.h"
+#include "NextModal.h"
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 

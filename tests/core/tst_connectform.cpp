@@ -1,5 +1,5 @@
 #include "LogonFixture.h"
-#include "ModalHelper.h"
+#include "NextModal.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"

@@ -1,4 +1,4 @@
-#include "ModalHelper.h"
+#include "NextModal.h"
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 

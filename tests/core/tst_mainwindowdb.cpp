@@ -1,5 +1,5 @@
 #include "DataModuleFixture.h"
-#include "ModalHelper.h"
+#include "NextModal.h"
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 #include "TestDatabase.h"

@@ -6,8 +6,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-// Closes a modal window that is still showing after two seconds, so a failing check cannot
+// Closes a modal window that is still showing after ten seconds, so a failing check cannot
 // hang the test; it goes away when the window hides, so it never touches a later showing of
 // the same window.
 class ModalWatchdog : public QTimer
@@ -21,7 +22,7 @@ public:
             deleteLater();
         });
         modal->installEventFilter(this);
-        start(2000);
+        start(10000);
     }
 
 protected:
@@ -39,15 +40,21 @@ private:
     QWidget *m_modal;
 };
 
-// Runs the action on the next modal window once it is shown: call it right before the
-// routine that shows the window and waits.
+// Runs the action on the next modal window once it is shown and has taken the focus (on a
+// loaded machine the focus may arrive a few events after the window shows): call it right
+// before the routine that shows the window and waits.
 inline void runOnNextModal(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, waited] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
+            return;
+        const QWidget *focus = QApplication::focusWidget();
+        const bool focused = focus && (focus == modal || modal->isAncestorOf(focus));
+        if (!focused && ++*waited < 400)
             return;
         timer->stop();
         timer->deleteLater();
@@ -56,4 +63,9 @@ inline void runOnNextModal(std::function<void(QWidget *)> action)
         action(modal);
     });
     timer->start();
+}
+
+inline void onNextModal(std::function<void(QWidget *)> action)
+{
+    runOnNextModal(std::move(action));
 }
