@@ -114,3 +114,19 @@ void CaptionPanel::mouseDoubleClickEvent(QMouseEvent *event)
     }
     QFrame::mouseDoubleClickEvent(event);
 }
+
+QToolButton *CaptionPanel::addCloseButton(const QString &objectName)
+{
+    auto *close = new QToolButton(this);
+    close->setObjectName(objectName);
+    close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("Lukk"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFocusPolicy(Qt::NoFocus);
+    const int glyph = scaledPixels(24, this);
+    close->setIconSize(QSize(glyph, glyph));
+    close->setIcon(bvIcon(QStringLiteral("window-close")));
+    m_content->addStretch(1);
+    m_content->addWidget(close);
+    return close;
+}

@@ -21,6 +21,9 @@ public:
     QToolButton *menuButton() const { return m_menuButton; }
     // Controls added here sit right of the caption.
     QHBoxLayout *contentLayout() const { return m_content; }
+    // A close picture at the right end of the panel (pickers and small windows have one in
+    // place of the menu picture).
+    QToolButton *addCloseButton(const QString &objectName);
 
 Q_SIGNALS:
     void menuRequested();

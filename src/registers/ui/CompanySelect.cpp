@@ -43,17 +43,7 @@ TCompanySelectForm::TCompanySelectForm(QWidget *parent)
     m_caption = new CaptionPanel(this);
     m_caption->setCaption(QStringLiteral("Velg firma"));
     m_caption->menuButton()->hide();
-    m_close = new QToolButton(m_caption);
-    m_close->setObjectName(QStringLiteral("CloseImage"));
-    m_close->setAutoRaise(true);
-    m_close->setToolTip(QStringLiteral("Lukk"));
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    const int glyph = scaledPixels(24, this);
-    m_close->setIconSize(QSize(glyph, glyph));
-    m_close->setIcon(bvIcon(QStringLiteral("window-close")));
-    m_caption->contentLayout()->addStretch(1);
-    m_caption->contentLayout()->addWidget(m_close);
+    m_close = m_caption->addCloseButton(QStringLiteral("CloseImage"));
     connect(m_close, &QToolButton::clicked, this, &TCompanySelectForm::CloseImageClick);
     layout->addWidget(m_caption);
 

@@ -34,17 +34,7 @@ TProductSelectForm::TProductSelectForm(QWidget *parent)
     m_caption->setCaption(QStringLiteral("Velg produkt"));
     m_caption->captionLabel()->setObjectName(QStringLiteral("TopLabel"));
     m_caption->menuButton()->hide();
-    m_close = new QToolButton(m_caption);
-    m_close->setObjectName(QStringLiteral("Image2"));
-    m_close->setAutoRaise(true);
-    m_close->setToolTip(QStringLiteral("Lukk"));
-    m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    const int glyph = scaledPixels(24, this);
-    m_close->setIconSize(QSize(glyph, glyph));
-    m_close->setIcon(bvIcon(QStringLiteral("window-close")));
-    m_caption->contentLayout()->addStretch(1);
-    m_caption->contentLayout()->addWidget(m_close);
+    m_close = m_caption->addCloseButton(QStringLiteral("Image2"));
     connect(m_close, &QToolButton::clicked, this, &TProductSelectForm::Image2Click);
     layout->addWidget(m_caption);
 
