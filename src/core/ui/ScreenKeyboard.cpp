@@ -17,14 +17,17 @@ const QString LeftText = QStringLiteral("←");
 const QString RightText = QStringLiteral("→");
 
 // A Norwegian key layout.
-const char *const rows[] = {
+const char *const fullRows[] = {
         "1 2 3 4 5 6 7 8 9 0 + ⌫", "q w e r t y u i o p å", "a s d f g h j k l ø æ",
         "⇧ z x c v b n m , . - ⏎", "@ ← Mellomrom → :",
 };
+const char *const numPadRows[] = {"7 8 9 ⌫", "4 5 6 -", "1 2 3 ,", "0 ⏎"};
 
 } // namespace
 
-ScreenKeyboard::ScreenKeyboard(QWidget *parent) : QWidget(parent)
+ScreenKeyboard::ScreenKeyboard(QWidget *parent) : ScreenKeyboard(Layout::Full, parent) { }
+
+ScreenKeyboard::ScreenKeyboard(Layout keyLayout, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ScreenKeyboard"));
     auto *layout = new QVBoxLayout(this);
@@ -33,6 +36,9 @@ ScreenKeyboard::ScreenKeyboard(QWidget *parent) : QWidget(parent)
     const int side = scaledPixels(44, this);
     QFont f = font();
     f.setPixelSize(scaledPixels(18, this));
+    const QList<const char *> rows = keyLayout == Layout::NumPad
+            ? QList<const char *>(std::begin(numPadRows), std::end(numPadRows))
+            : QList<const char *>(std::begin(fullRows), std::end(fullRows));
     for (const char *row : rows) {
         auto *line = new QHBoxLayout;
         line->setSpacing(scaledPixels(4, this));

@@ -10,7 +10,11 @@ class ScreenKeyboard : public QWidget
 {
     Q_OBJECT
 public:
+    // Full: the Norwegian letter keys; NumPad: digits, sign, decimal comma and Enter only.
+    enum class Layout { Full, NumPad };
+
     explicit ScreenKeyboard(QWidget *parent = nullptr);
+    explicit ScreenKeyboard(Layout layout, QWidget *parent = nullptr);
 
     // The key showing the text (for a letter, its lower-case form), for tests.
     QToolButton *key(const QString &text) const;

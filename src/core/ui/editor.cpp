@@ -267,7 +267,9 @@ void TEditorForm::breakXmlLines()
     m_text->show();
 }
 
-void EditTextFile(const QString &fileName)
+namespace {
+
+TEditorForm *ensureEditorForm()
 {
     if (!EditorForm) {
         EditorForm = new TEditorForm;
@@ -276,6 +278,14 @@ void EditTextFile(const QString &fileName)
             EditorForm = nullptr;
         });
     }
+    return EditorForm;
+}
+
+} // namespace
+
+void EditTextFile(const QString &fileName)
+{
+    ensureEditorForm();
     if (EditorForm->isVisible()) {
         // A visible editor takes the new file at once, so what is saved is what is shown.
         if (fileName != EditorForm->loadedFile()) {
@@ -290,4 +300,16 @@ void EditTextFile(const QString &fileName)
     }
     EditorForm->raise();
     EditorForm->activateWindow();
+}
+
+void EditTextFileModal(const QString &fileName)
+{
+    TEditorForm *form = ensureEditorForm();
+    if (form->isVisible()) {
+        if (!form->saveChangesFirst())
+            return;
+        form->hide();
+    }
+    EditorFileName = fileName;
+    form->showModal();
 }

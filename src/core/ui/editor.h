@@ -68,3 +68,6 @@ extern TEditorForm *EditorForm;
 
 // Shows the file in the editor window (not modal).
 void EditTextFile(const QString &fileName);
+// Shows the file in the editor window modally and returns when it is closed (from another
+// modal window, where a modeless editor could not be reached).
+void EditTextFileModal(const QString &fileName);

@@ -1,0 +1,171 @@
+#include "trade/ItemsAdd.h"
+
+#include "core/DataUnit.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/TextEncoding.h"
+#include "trade/ProductSelect.h"
+
+#include <QFile>
+
+int ItemsAddMode = 0;
+int ItemsAddProjectId = 0;
+int ItemsAddSubProjectId = 0;
+int ItemsAddOrderId = 0;
+std::function<bool()> PackageListVisibleHook;
+
+namespace {
+
+const QString SkipCountKey = QStringLiteral("ItemsSkipCount");
+
+bool hasRow(Dataset *ds)
+{
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+int intValue(Dataset *ds, const char *name)
+{
+    return ds->fieldByName(QString::fromLatin1(name)).asInteger();
+}
+
+void takeProject(Dataset *head)
+{
+    if (!hasRow(head))
+        return;
+    ItemsAddProjectId = intValue(head, "projectid");
+    ItemsAddSubProjectId = intValue(head, "systemid");
+}
+
+ItemsAddStep addCurrentProduct(TDatabaseModule *m, double count)
+{
+    // The package window comes with the package register.
+    if (PackageListVisibleHook && PackageListVisibleHook()) {
+        Prompt::notAvailableYet();
+        return ItemsAddStep::Refused;
+    }
+    return m->AddProductToItems(count, true) ? ItemsAddStep::Added : ItemsAddStep::Refused;
+}
+
+} // namespace
+
+void TakeItemsAddIds(TDatabaseModule *m)
+{
+    ItemsAddProjectId = 0;
+    ItemsAddSubProjectId = 0;
+    ItemsAddOrderId = 0;
+    if (!m)
+        return;
+    if (CurrentOrderId > 0)
+        takeProject(m->OrderTable);
+    if (CurrentOfferId > 0)
+        takeProject(m->OfferTable);
+    if (CurrentPOId > 0) {
+        takeProject(m->POTable);
+        if (hasRow(m->POTable))
+            ItemsAddOrderId = intValue(m->POTable, "orderid");
+    }
+    if (CurrentInvoiceId > 0)
+        takeProject(m->InvoiceTable);
+}
+
+QString CurrentProductCode(TDatabaseModule *m)
+{
+    if (!m || !hasRow(m->ProductTable))
+        return QString();
+    return m->ProductTable->fieldByName(QStringLiteral("productcode")).asString();
+}
+
+bool ReadItemsSkipCount()
+{
+    RegUseUserIni();
+    const bool skip = RegReadBool(SkipCountKey);
+    RegUseMainIni();
+    return skip;
+}
+
+void WriteItemsSkipCount(bool skipCount)
+{
+    RegUseUserIni();
+    RegWriteBool(SkipCountKey, skipCount);
+    RegUseMainIni();
+}
+
+QString ItemsAddMarkFile()
+{
+    return EtcFolder + QStringLiteral("RAVLO.TXV");
+}
+
+QStringList ReadItemsAddMarks()
+{
+    const QString path = ItemsAddMarkFile();
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        Prompt::error(QStringLiteral("Kan ikke lese filen ") + path + QStringLiteral(" (") +
+                      file.errorString() + QLatin1Char(')'));
+        return {};
+    }
+    // The text editor keeps the file in the encoding it found: UTF-8 or Windows-1252.
+    const QString text = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
+    QStringList marks;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            marks << line;
+    }
+    return marks;
+}
+
+void ClearProductFilter(TDatabaseModule *m)
+{
+    if (!m)
+        return;
+    Dataset *products = m->ProductTable;
+    WaitCursor wait(CursorShape::SqlWait);
+    if (!products->filterSql().isEmpty())
+        products->setFilterSql(QString());
+    if (!products->isActive())
+        m->TableOpen(products, false, false);
+}
+
+ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool skipCount,
+                                 const QString &mark)
+{
+    if (number.trimmed() == QLatin1String("00"))
+        return ItemsAddStep::Close;
+    CurrentItemMark = mark;
+    if (!skipCount)
+        return ItemsAddStep::ToCount;
+    if (!m)
+        return ItemsAddStep::Refused;
+    // A count typed meanwhile narrowed the product list to one code: a scan must find every
+    // product, as the check box promises.
+    if (!m->ProductTable->filterSql().isEmpty() || !m->ProductTable->isActive())
+        ClearProductFilter(m);
+    if (!LocateProductByEan(m, number))
+        return ItemsAddStep::NotFound;
+    return addCurrentProduct(m, 1);
+}
+
+ItemsAddStep ItemsAddEnterCount(TDatabaseModule *m, const QString &number, const QString &countText,
+                                const QString &mark)
+{
+    CurrentItemMark = mark;
+    double count = 0;
+    if (!TryParseNumber(countText, &count)) {
+        Prompt::message(QStringLiteral("Antall må være et tall."), QString(), MessageKind::Warning);
+        return ItemsAddStep::BadCount;
+    }
+    if (!m)
+        return ItemsAddStep::Refused;
+    if (ItemsAddMode == 0)
+        return addCurrentProduct(m, count);
+    if (!LocateProductByCode(m, number))
+        return ItemsAddStep::NotFound;
+    return addCurrentProduct(m, count);
+}
