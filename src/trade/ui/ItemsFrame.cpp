@@ -410,6 +410,7 @@ void TItemsButtonsFram::copyListToClipboard(QChar separator)
 {
     if (!DatabaseModule)
         return;
+    takeGridLine();
     const QString text = itemListText(DatabaseModule, separator);
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
