@@ -20,6 +20,10 @@
 
 using namespace ItemLineCommands;
 
+namespace {
+const char *const IconProperty = "bvIconName";
+} // namespace
+
 TItemsButtonsFram::TItemsButtonsFram(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("ItemsButtonsFram"));
@@ -161,7 +165,7 @@ QToolButton *TItemsButtonsFram::addButton(const QString &name, const QString &hi
     if (caption.isEmpty()) {
         const int glyph = scaledPixels(22, this);
         button->setIconSize(QSize(glyph, glyph));
-        button->setIcon(bvIcon(icon));
+        button->setProperty(IconProperty, icon);
     } else {
         button->setText(caption);
         QFont f = button->font();
@@ -210,8 +214,25 @@ void TItemsButtonsFram::attach(QTableView *grid, ItemsFrameHost host)
 
 void TItemsButtonsFram::showEvent(QShowEvent *event)
 {
-    paintPanel(this, DesktopColorFrame);
+    paintLook();
     QFrame::showEvent(event);
+}
+
+void TItemsButtonsFram::paintLook()
+{
+    paintPanel(this, DesktopColorFrame);
+    // The pictures as glyphs in the panel's text colour: the theme's own colours would not
+    // show on every frame colour.
+    const QColor color = palette().color(QPalette::WindowText);
+    QPalette pal = palette();
+    pal.setColor(QPalette::ButtonText, color);
+    setPalette(pal);
+    const QList<QToolButton *> buttons = findChildren<QToolButton *>();
+    for (QToolButton *button : buttons) {
+        const QString icon = button->property(IconProperty).toString();
+        if (!icon.isEmpty())
+            button->setIcon(QIcon(glyphPixmap(icon, button->iconSize().width(), color, this)));
+    }
 }
 
 namespace {

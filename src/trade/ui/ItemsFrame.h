@@ -98,6 +98,9 @@ public:
     void ColorimageClick();
     void cMineClick(bool checked);
 
+    // Paints the frame in the desktop's frame colour, the pictures in its text colour.
+    void paintLook();
+
 Q_SIGNALS:
     // A command added, removed or changed lines (the host may sum its document again).
     void linesChanged();
