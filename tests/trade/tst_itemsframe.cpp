@@ -8,6 +8,7 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "trade/ItemsAdd.h"
+#include "trade/ItemsFrame.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsFrame.h"
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void sameDiscount();
     void pricesRoundedUp();
     void refreshFromRegister();
+    void refreshOneLineFromRegister();
     void merge_data();
     void merge();
     void sumsTheOpenDocument();
@@ -376,6 +378,20 @@ void TestItemsFrame::refreshFromRegister()
     QCOMPARE(column(unknown, "cost").toDouble(), 3.0);
     QVERIFY2(!f->logTexts().join('\n').contains(QLatin1String("SQL ERROR")),
              qPrintable(f->logTexts().join('\n')));
+}
+
+// The item-line menu's "Oppdater varelinje fra vareregisteret": the current line only, no
+// question.
+void TestItemsFrame::refreshOneLineFromRegister()
+{
+    QVERIFY(m->ItemsQuery->gotoBookmark(line(1)));
+    QVERIFY(ItemLineCommands::updateLineFromRegister(m));
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(column(line(1), "price").toDouble(), 99.2);
+    QCOMPARE(column(line(1), "cost").toDouble(), 9.94);
+    QVERIFY(qFuzzyCompare(column(line(1), "sumcost").toDouble(), 9.94));
+    QCOMPARE(column(line(0), "cost").toDouble(), 5.0);
+    QCOMPARE(m->ItemsQuery->bookmark().toInt(), line(1));
 }
 
 void TestItemsFrame::merge_data()
