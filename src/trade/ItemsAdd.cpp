@@ -127,10 +127,15 @@ void ClearProductFilter(TDatabaseModule *m)
         return;
     Dataset *products = m->ProductTable;
     WaitCursor wait(CursorShape::SqlWait);
+    // Reading the list again starts at its first product: the product chosen in the list (the
+    // one a count is for) must stay the current one.
+    const QVariant current = products->isActive() ? products->bookmark() : QVariant();
     if (!products->filterSql().isEmpty())
         products->setFilterSql(QString());
     if (!products->isActive())
         m->TableOpen(products, false, false);
+    if (current.isValid() && products->isActive())
+        products->gotoBookmark(current);
 }
 
 ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool skipCount,

@@ -37,7 +37,7 @@ void WriteItemsSkipCount(bool skipCount);
 QString ItemsAddMarkFile();
 QStringList ReadItemsAddMarks();
 // Every product findable again (the check box is switched on, or a scan follows a count
-// entry that narrowed the product list to one code).
+// entry that narrowed the product list to one code); the current product stays current.
 void ClearProductFilter(TDatabaseModule *m);
 
 enum class ItemsAddStep {

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void zeroZeroCloses_data();
     void zeroZeroCloses();
     void countForTheChosenProduct();
+    void countForTheChosenProductWhileScanning();
     void countThatIsNoNumber();
     void packageProduct_data();
     void packageProduct();
@@ -287,6 +288,20 @@ void TestItemsAdd::countForTheChosenProduct()
     QVERIFY(closed);
     QCOMPARE(added, 1);
     QCOMPARE(lineCount(QStringLiteral("productcode='2002' AND itemcount=4")), 1);
+}
+
+// "Hopp over antall" kept on from an earlier use reads every product again when the window
+// shows; the product chosen in the filtered product list is still the one added.
+void TestItemsAdd::countForTheChosenProductWhileScanning()
+{
+    WriteItemsSkipCount(true);
+    m->ProductTable->setFilterSql(QStringLiteral("productgroup='INSTALLASJON'"));
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 12));
+    const QString code = m->ProductTable->fieldByName(QStringLiteral("productcode")).asString();
+    showWith(0, [](TItemsAddForm *form) { enter(form->Edit1, QStringLiteral("2")); });
+    QCOMPARE(m->ProductTable->filterSql(), QString());
+    QCOMPARE(f->scalar("SELECT productcode FROM items WHERE orderid=100").toString(), code);
+    QCOMPARE(lineCount(), 1);
 }
 
 void TestItemsAdd::countThatIsNoNumber()
