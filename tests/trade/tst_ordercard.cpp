@@ -647,6 +647,9 @@ void TestOrderCard::noteWindowShowsTheNote()
 void TestOrderCard::otherRowsFollow()
 {
     showOrder(1);
+    QCOMPARE(OrderDataForm->CompanyCombo->currentText(), QStringLiteral("Fjellheim Bygg AS"));
+    QCOMPARE(OrderDataForm->UserCombo->currentText(), QStringLiteral("Ingrid Løvås"));
+    QCOMPARE(OrderDataForm->ContactCombo->currentText(), QStringLiteral("Silje Mæland"));
     QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), 16);
     // "Neste post": the card takes up order 2 and its lines.
     OrderDataForm->NestePost1Click();

@@ -348,7 +348,7 @@ void TOrderDataForm::buildHead()
     StdPanel->addField(2, QStringLiteral("MVA:"), OrderVatEdit);
     VatCodeEdit = cardEdit(s, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), p);
     VatCodeEdit->setToolTip(QStringLiteral("Momskode: 0=Vanlig moms 1=matmoms 4=uten moms"));
-    VatCodeEdit->setMaximumWidth(scaledPixels(48, this));
+    VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
     SpeedButton1 =
             cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="),
                            QStringLiteral("Oppdater til samme momskode på alle varelinjer"), p);
@@ -410,7 +410,7 @@ void TOrderDataForm::buildExtended()
                                QStringLiteral("PriceLockCheck"), p);
     LockedPriceEdit =
             cardEdit(s, QStringLiteral("lockedprice"), QStringLiteral("LockedPriceEdit"), p);
-    ExtPanel->addField(1, QString(), LockedPriceEdit);
+    ExtPanel->addField(1, PriceLockCheck, LockedPriceEdit);
     ExtPanel->addField(1, QStringLiteral("Valuta:"),
                        CurrencyCombo = cardCombo(s, QStringLiteral("currency"), OrderCurrencyTexts,
                                                  true, QStringLiteral("CurrencyCombo"), p));
@@ -446,8 +446,6 @@ void TOrderDataForm::buildExtended()
             [this] { HoursUsedEdit->setReadOnly(true); });
     HourPercent = valueLabel(QStringLiteral("HourPercent"), p);
     ExtPanel->addField(2, QStringLiteral("Timeforbruk:"), HoursUsedEdit, {HourPercent});
-    // The fixed price's box sits at the top of its column, before the price it unlocks.
-    ExtPanel->addWide(1, PriceLockCheck);
     ExtPanel->finish();
 }
 

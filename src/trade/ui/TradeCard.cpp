@@ -82,16 +82,20 @@ QLabel *CardFieldPanel::addField(int column, const QString &label, QWidget *cont
         box->addWidget(control, 1);
         for (QWidget *w : beside)
             box->addWidget(w, 0, rows > 1 ? Qt::Alignment(Qt::AlignTop) : Qt::Alignment());
+        // A narrow control keeps its buttons beside it.
+        if (control->maximumWidth() < QWIDGETSIZE_MAX)
+            box->addStretch(1);
         m_grid->addLayout(box, row, c + 1, rows, 1);
     }
     m_nextRow[column] = row + rows;
     return l;
 }
 
-void CardFieldPanel::addWide(int column, QWidget *control)
+void CardFieldPanel::addField(int column, QWidget *label, QWidget *control)
 {
     const int row = m_nextRow[column];
-    m_grid->addWidget(control, row, column * 3, 1, 2);
+    m_grid->addWidget(label, row, column * 3, Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->addWidget(control, row, column * 3 + 1);
     m_nextRow[column] = row + 1;
 }
 

@@ -50,8 +50,9 @@ public:
     // Gives the label (none for an empty text).
     QLabel *addField(int column, const QString &label, QWidget *control,
                      const QList<QWidget *> &beside = {}, int rows = 1);
-    // A control without a label, under the fields of the column.
-    void addWide(int column, QWidget *control);
+    // The same with a control of its own in the label's place (a check box that switches
+    // the field on).
+    void addField(int column, QWidget *label, QWidget *control);
     // Lets the columns take what is left over equally.
     void finish();
 
