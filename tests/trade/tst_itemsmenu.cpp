@@ -47,6 +47,7 @@ private Q_SLOTS:
     void gridColours();
     void tenderGreysLinesOutsideGroupHeaders();
     void colourKeyAndShortcuts();
+    void typedLineFilledFromTheRegister();
     void sortByTitle_data();
     void sortByTitle();
 
@@ -545,6 +546,37 @@ void TestItemsMenu::colourKeyAndShortcuts()
     QCOMPARE(
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=%1").arg(order)).toInt(),
             1);
+}
+
+void TestItemsMenu::typedLineFilledFromTheRegister()
+{
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    grid->setFocus();
+    const int code = grid->columnOfField(QStringLiteral("productcode"));
+    grid->setCurrentIndex(grid->model()->index(3, code));
+    // Down past the last line begins a new one; typing opens the cell's editor.
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(m->ItemsQuery->state(), Dataset::State::Insert);
+    QTest::keyClick(grid, Qt::Key_2);
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("002"));
+    // Tab writes the code and edits the next cell, whose editor passes Ctrl+F5 on.
+    QTest::keyClick(editor, Qt::Key_Tab);
+    editor = grid->indexWidget(grid->currentIndex());
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_F5, Qt::ControlModifier);
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
+    const int line = m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger();
+    QVERIFY(!lines.contains(line));
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("productcode")).toString(),
+             QStringLiteral("2002"));
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("producttext")).toString(),
+             QStringLiteral("Dobbel stikkontakt jordet innfelt hvit"));
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("orderid")).toInt(), order);
+    // The grid stays on the line, in the column it was in.
+    QCOMPARE(grid->currentIndex().row(), m->ItemsQuery->currentRow());
+    QCOMPARE(grid->currentIndex().column(), code + 1);
 }
 
 void TestItemsMenu::sortByTitle_data()

@@ -11,6 +11,7 @@
 #include "trade/ui/ProductSelect.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -131,6 +132,18 @@ TItemsGrid::TItemsGrid(DataSource *items, const QString &objectName, QWidget *pa
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TItemsGrid::GridTitleClick);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TItemsGrid::currentRowMoved);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            m_column = currentIndex().column();
+        const QWidget *focus = QApplication::focusWidget();
+        m_hadFocus = focus && (focus == this || isAncestorOf(focus));
+    });
+    // An editor open while the lines are read again goes with them; the focus stays here.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_hadFocus && isVisible())
+            setFocus();
+        m_hadFocus = false;
+    });
     if (items) {
         connect(items, &DataSource::dataChanged, this, [this](const Field &field) {
             if (!field.isValid())
@@ -169,10 +182,10 @@ void TItemsGrid::setLinesReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     m_model->setEditable(!readOnly);
-    setEditTriggers(
-            readOnly ? QAbstractItemView::NoEditTriggers
-                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(readOnly
+                            ? QAbstractItemView::NoEditTriggers
+                            : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
 }
 
 void TItemsGrid::currentRowMoved(const QModelIndex &current)
@@ -201,7 +214,8 @@ void TItemsGrid::showCurrentRow()
     if (currentIndex().row() == row)
         return;
     m_syncing = true;
-    const QModelIndex index = m_model->index(row, qMax(0, currentIndex().column()));
+    const int column = currentIndex().isValid() ? currentIndex().column() : m_column;
+    const QModelIndex index = m_model->index(row, qBound(0, column, m_model->columnCount() - 1));
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
 }
@@ -233,6 +247,18 @@ QBrush TItemsGrid::cellBackground(const QModelIndex &index) const
         valueAt(ds, index.row(), "rec_lock").toInt() == 1)
         return QBrush(LockedPriceColor());
     return QBrush();
+}
+
+void TItemsGrid::finishEditing()
+{
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    const bool focused = editor->hasFocus();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (focused)
+        setFocus();
 }
 
 void TItemsGrid::GridTitleClick(int column)
@@ -280,6 +306,9 @@ bool TItemsGrid::GridKeyDown(QKeyEvent *event)
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Keys an open editor passes on (Down, Insert, the menu's) work on what it holds.
+    if (indexWidget(currentIndex()) && !enter && key != Qt::Key_Escape)
+        finishEditing();
     if (enter && held == Qt::NoModifier && ds->isEditing()) {
         const bool empty = ds->fieldByName(QStringLiteral("itemcount")).asFloat() == 0 &&
                 ds->fieldByName(QStringLiteral("producttext")).asString().isEmpty();

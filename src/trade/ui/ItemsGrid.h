@@ -59,6 +59,9 @@ public:
 
     // Shows the dataset's current row as the grid's current row.
     void showCurrentRow();
+    // Writes what an open cell editor holds into the line and closes the editor, keeping the
+    // focus in the grid (before a command works on the lines).
+    void finishEditing();
 
     // How a cell is painted: the line's text colour (invalid: the grid's own) and the cell's
     // background (none: the grid's own).
@@ -77,4 +80,6 @@ private:
     std::function<int()> m_tenderTag;
     bool m_readOnly = false;
     bool m_syncing = false;
+    int m_column = 0; // the current column, kept while the lines are read again
+    bool m_hadFocus = false; // the grid or its editor had the focus when the lines were read
 };

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
+#include "trade/ui/ItemsGrid.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -17,6 +18,25 @@
 namespace {
 
 TItemsPopupMenu *g_menu = nullptr;
+
+// Whether a visible entry of the menu or its sub-menus has the key as its shortcut.
+bool hasShortcut(const QMenu *menu, const QKeyEvent *event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *a : actions) {
+        if (!a->isVisible())
+            continue;
+        if (const QMenu *sub = a->menu()) {
+            if (hasShortcut(sub, event))
+                return true;
+        } else if (!a->shortcut().isEmpty() &&
+                   a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            return true;
+        }
+    }
+    return false;
+}
 
 TDatabaseModule *module()
 {
@@ -556,6 +576,9 @@ void TItemsPopupMenu::popupFor(QTableView *grid, const QPoint &globalPos)
 bool TItemsPopupMenu::runShortcut(QTableView *grid, const QKeyEvent *event)
 {
     updateEntries(grid);
+    // What a cell editor holds is written first: the command works on the lines as shown.
+    if (auto *items = qobject_cast<TItemsGrid *>(grid); items && hasShortcut(this, event))
+        items->finishEditing();
     return TriggerMenuShortcut(this, event);
 }
 
