@@ -43,6 +43,9 @@ private Q_SLOTS:
     void workRateThatIsNoNumber();
     void eanToTheRegister();
     void deleteLines();
+    void tenderHeadersAndPackages();
+    void productOfTheLine();
+    void copyToTheClipFile();
     void orderOnlyEntriesAndAnotherDocument();
     void gridColours();
     void tenderGreysLinesOutsideGroupHeaders();
@@ -153,51 +156,59 @@ void TestItemsMenu::lineCommands_data()
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("on"); // the line the grid stands on (of the four)
 
     const QList<bool> none;
     const QList<bool> yes = {true};
     const QList<bool> no = {false};
     QTest::newRow("lock the line") << "LockLine1" << none << QStringList() << "rec_lock"
-                                   << QStringList {"1", "0", "0", "1"};
+                                   << QStringList {"1", "0", "0", "1"} << 0;
+    QTest::newRow("unlock the line") << "UnlockLine1" << none << QStringList() << "rec_lock"
+                                     << QStringList {"0", "0", "0", "0"} << 3;
     QTest::newRow("unlock every line") << "UnlockAll1" << none << QStringList() << "rec_lock"
-                                       << QStringList {"0", "0", "0", "0"};
+                                       << QStringList {"0", "0", "0", "0"} << 0;
     QTest::newRow("lock every line") << "LockAll1" << none << QStringList() << "rec_lock"
-                                     << QStringList {"1", "1", "1", "1"};
+                                     << QStringList {"1", "1", "1", "1"} << 0;
     QTest::newRow("round, Ja") << "RoundPrices1" << yes << QStringList() << "price"
-                               << QStringList {"11", "21", "8", "30.4"};
+                               << QStringList {"11", "21", "8", "30.4"} << 0;
     QTest::newRow("round, Nei") << "RoundPrices1" << no << QStringList() << "price"
-                                << QStringList {"10.2", "20.5", "7.5", "30.4"};
+                                << QStringList {"10.2", "20.5", "7.5", "30.4"} << 0;
     QTest::newRow("mark-up 25 %") << "Markup1" << yes << QStringList {"25"} << "price"
-                                  << QStringList {"6.25", "20.5", "5", "30.4"};
+                                  << QStringList {"6.25", "20.5", "5", "30.4"} << 0;
     QTest::newRow("mark-up 12,5 % declined") << "Markup1" << no << QStringList {"12,5"} << "price"
-                                             << QStringList {"10.2", "20.5", "7.5", "30.4"};
+                                             << QStringList {"10.2", "20.5", "7.5", "30.4"} << 0;
     QTest::newRow("zero prices, Ja") << "ZeroPrices1" << yes << QStringList() << "price"
-                                     << QStringList {"0", "20.5", "0", "30.4"};
+                                     << QStringList {"0", "20.5", "0", "30.4"} << 0;
     QTest::newRow("zero prices, Nei") << "ZeroPrices1" << no << QStringList() << "price"
-                                      << QStringList {"10.2", "20.5", "7.5", "30.4"};
+                                      << QStringList {"10.2", "20.5", "7.5", "30.4"} << 0;
     QTest::newRow("rename the mark") << "RenameMark1" << none << QStringList {"Kjøkken"} << "mark"
-                                     << QStringList {"Kjøkken", "Kjøkken", "B", "B"};
+                                     << QStringList {"Kjøkken", "Kjøkken", "B", "B"} << 0;
     QTest::newRow("rename the mark, cancelled") << "RenameMark1" << none << QStringList {"\x1b"}
-                                                << "mark" << QStringList {"A", "A", "B", "B"};
-    QTest::newRow("clear the mark")
-            << "ClearMark1" << none << QStringList() << "mark" << QStringList {"", "", "B", "B"};
-    QTest::newRow("marks to line codes") << "MarkToLineCode1" << none << QStringList()
-                                         << "customerorder" << QStringList {"A", "A", "B", "B"};
-    QTest::newRow("marks to the extra text") << "MarkToExtraText1" << none << QStringList()
-                                             << "from_location" << QStringList {"A", "A", "B", "B"};
-    QTest::newRow("marks from the extra text") << "MarkFromExtraText1" << none << QStringList()
-                                               << "mark" << QStringList {"ekstra1", "", "", ""};
-    QTest::newRow("clear every mark")
-            << "ClearAllMarks1" << none << QStringList() << "mark" << QStringList {"", "", "", ""};
-    QTest::newRow("rename the line code") << "RenameLineCode1" << none << QStringList {"Q"}
-                                          << "customerorder" << QStringList {"Q", "Y", "", "Z"};
+                                                << "mark" << QStringList {"A", "A", "B", "B"} << 0;
+    QTest::newRow("clear the mark") << "ClearMark1" << none << QStringList() << "mark"
+                                    << QStringList {"", "", "B", "B"} << 0;
+    QTest::newRow("marks to line codes")
+            << "MarkToLineCode1" << none << QStringList() << "customerorder"
+            << QStringList {"A", "A", "B", "B"} << 0;
+    QTest::newRow("marks to the extra text")
+            << "MarkToExtraText1" << none << QStringList() << "from_location"
+            << QStringList {"A", "A", "B", "B"} << 0;
+    QTest::newRow("marks from the extra text")
+            << "MarkFromExtraText1" << none << QStringList() << "mark"
+            << QStringList {"ekstra1", "", "", ""} << 0;
+    QTest::newRow("clear every mark") << "ClearAllMarks1" << none << QStringList() << "mark"
+                                      << QStringList {"", "", "", ""} << 0;
+    QTest::newRow("rename the line code")
+            << "RenameLineCode1" << none << QStringList {"Q"} << "customerorder"
+            << QStringList {"Q", "Y", "", "Z"} << 0;
     QTest::newRow("clear the line code") << "ClearLineCode1" << none << QStringList()
-                                         << "customerorder" << QStringList {"", "Y", "", "Z"};
+                                         << "customerorder" << QStringList {"", "Y", "", "Z"} << 0;
     // In the order the grid shows the lines.
-    QTest::newRow("number the line codes") << "NumberLineCodes1" << none << QStringList()
-                                           << "customerorder" << QStringList {"1", "2", "3", "4"};
+    QTest::newRow("number the line codes")
+            << "NumberLineCodes1" << none << QStringList() << "customerorder"
+            << QStringList {"1", "2", "3", "4"} << 0;
     QTest::newRow("clear the colours") << "ClearColours1" << none << QStringList()
-                                       << "user_favorite" << QStringList {"0", "0", "0", "0"};
+                                       << "user_favorite" << QStringList {"0", "0", "0", "0"} << 0;
 }
 
 void TestItemsMenu::lineCommands()
@@ -207,6 +218,8 @@ void TestItemsMenu::lineCommands()
     QFETCH(QStringList, inputs);
     QFETCH(QString, column);
     QFETCH(QStringList, expected);
+    QFETCH(int, on);
+    standOn(lines[on]);
     f->prompt().yesNoAnswers = answers;
     f->prompt().inputAnswers = inputs;
     run(entry);
@@ -428,6 +441,78 @@ void TestItemsMenu::deleteLines()
                                .arg(second))
                      .toInt(),
              1);
+}
+
+void TestItemsMenu::tenderHeadersAndPackages()
+{
+    // The second line heads group X, whose one other line is 2001 (2 at 10.2, cost 5).
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET productcode='', customerorder='X' WHERE id=%1")
+                            .arg(lines[1])));
+    m->ReopenItemsQuery();
+    f->prompt().yesNoAnswers = {false};
+    run(QStringLiteral("FormatTender1"));
+    QCOMPARE(f->prompt().questions,
+             QStringList {QStringLiteral("Vil du formatere og kalkulere som anbud?")});
+    QCOMPARE(value(*f, QStringLiteral("items"), lines[1], QStringLiteral("price")).toDouble(),
+             20.5);
+    f->prompt().yesNoAnswers = {true};
+    run(QStringLiteral("FormatTender1"));
+    QCOMPARE(value(*f, QStringLiteral("items"), lines[1], QStringLiteral("price")).toDouble(),
+             20.4);
+    QCOMPARE(value(*f, QStringLiteral("items"), lines[1], QStringLiteral("cost")).toDouble(), 10.0);
+
+    // A package line keeps its line and gets its nine parts after it.
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE items SET productcode='PAKKE-BAD' WHERE id=%1").arg(lines[0])));
+    m->ItemsQuery->refresh();
+    standOn(lines[0]);
+    run(QStringLiteral("ExpandPackage1"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(order))
+                     .toInt(),
+             4 + 9);
+}
+
+void TestItemsMenu::productOfTheLine()
+{
+    // 2001 is in the register: its card comes with the product register.
+    run(QStringLiteral("ProductData1"));
+    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("productcode")).asString(),
+             QStringLiteral("2001"));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE items SET productcode='X-99' WHERE id=%1").arg(lines[0])));
+    m->ItemsQuery->refresh();
+    f->prompt().messages.clear();
+    run(QStringLiteral("ProductData1"));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Finner ikke varenummer X-99 i vareregisteret")});
+    f->prompt().messages.clear();
+    run(QStringLiteral("GoToProduct1"));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Finner ikke varen i vareregisteret")});
+    // "Varedata" is Ctrl+Enter in the grid too.
+    standOn(lines[3]);
+    f->prompt().messages.clear();
+    QTest::keyClick(OrderDataForm->OrderGrid, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+void TestItemsMenu::copyToTheClipFile()
+{
+    QFile::remove(ItemsClipFilePath());
+    run(QStringLiteral("CopyItems1"));
+    QVERIFY(QFile::exists(ItemsClipFilePath()));
+    // The lines stay; pasted into another order they come back as copies.
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(order))
+                     .toInt(),
+             4);
+    QVERIFY(NewOrderNy1Click());
+    const int second = CurrentOrderId;
+    run(QStringLiteral("PasteItems1"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(second))
+                     .toInt(),
+             4);
+    QFile::remove(ItemsClipFilePath());
 }
 
 void TestItemsMenu::orderOnlyEntriesAndAnotherDocument()

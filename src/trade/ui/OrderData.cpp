@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QToolButton>
 
 TOrderDataForm *OrderDataForm = nullptr;
