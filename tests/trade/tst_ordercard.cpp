@@ -58,6 +58,7 @@ private Q_SLOTS:
     void deleteRule();
     void withoutWriteRightTheCardIsReadOnly();
     void closingDeliversAndRecomputes();
+    void closingAFinishedOrderTouchesNoOther();
     void newPostAndCopyOrder();
     void offerConversionShowsTheCard();
     void mainWindowPanelOpensTheCard();
@@ -555,6 +556,31 @@ void TestOrderCard::closingDeliversAndRecomputes()
              97130.0);
     QCOMPARE(CurrentOrderId, 0);
     QCOMPARE(DefaultVatCode, 0);
+}
+
+void TestOrderCard::closingAFinishedOrderTouchesNoOther()
+{
+    // Line 10 says 3 are delivered: a finished order is not delivered again.
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemdelivered=3 WHERE id=10")));
+    const double stock =
+            f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                    .toDouble();
+    showOrder(1);
+    f->prompt().yesNoAnswers = {false};
+    chooseStatus(QStringLiteral("Ferdig"));
+    const QVariant line31 = value(*f, QStringLiteral("items"), 31, QStringLiteral("volume"));
+    const QVariant line10 = value(*f, QStringLiteral("items"), 10, QStringLiteral("volume"));
+    // Saved as it closes: the open orders' filter no longer shows it, yet the delivery and
+    // the totals of the close are order 1's, not those of the order next to it.
+    OrderDataForm->close();
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Ferdig"));
+    QCOMPARE(value(*f, QStringLiteral("items"), 31, QStringLiteral("volume")), line31);
+    QCOMPARE(value(*f, QStringLiteral("items"), 10, QStringLiteral("volume")), line10);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                     .toDouble(),
+             stock);
+    QCOMPARE(CurrentOrderId, 0);
 }
 
 void TestOrderCard::newPostAndCopyOrder()

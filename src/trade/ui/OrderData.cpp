@@ -599,9 +599,8 @@ void TOrderDataForm::FormClose()
     SaveGridLayout(OrderGrid);
     SaveWindowPlacement(this, PlacementName, WindowModeName);
     if (m) {
-        Dataset *order = m->OrderTable;
-        if (order->isEditing())
-            order->post();
+        // Kept in the table: the delivery and the totals below are the shown order's.
+        PostOrderShown(*m);
         if (ItemsPopupMenu()->isVisible())
             ItemsPopupMenu()->close();
         DeliverOrderLines(*m);
