@@ -11,6 +11,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
+#include "trade/ui/OrderData.h"
 
 #include <QSqlDatabase>
 #include <QTimer>
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     InstallPrintingUi();
     InstallSQLform();
     InstallConnectForm();
+    InstallOrderCard();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

@@ -516,6 +516,15 @@ public:
     // Every line fully delivered, without moving stock.
     Result MarkAllItemsDelivered();
 
+    // ---- orders (DataUnitOrders.cpp)
+    // Deletes the order OrderTable stands on together with its lines, in one transaction and
+    // without moving stock; the order card and the order list both delete through it. Refused
+    // with a message while a line of the order has been delivered from stock (volume above 0)
+    // or belongs to an invoice that exists. Asks the shared "Vil du slette denne posten?"
+    // while ConfirmItemDelete is on; a "Nei" is a silent stop. A new order not saved yet is
+    // only cancelled.
+    Result DeleteOrder();
+
 Q_SIGNALS:
     // A data source changed state (browse, edit, insert): the card bound to it updates its
     // buttons. One signal per data source, named after it; the invoice card acts only while

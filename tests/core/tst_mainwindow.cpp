@@ -446,7 +446,8 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
         ++clicked;
     }
     QCOMPARE(clicked, 26);
-    QCOMPARE(m_prompt->messages, QStringList(clicked, Prompt::notAvailableYetText()));
+    // "Ordre" opens the order card, which needs the data module (none here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 1, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);
@@ -764,7 +765,8 @@ void TestMainWindow::lastOpenedWindowRows()
     // Opening "Sist åpnet" left the document being edited.
     QCOMPARE(CurrentOrderId, 0);
     QVERIFY(!WindowForm->isVisible());
-    QCOMPARE(m_prompt->messages, QStringList {Prompt::notAvailableYetText()});
+    // The order row opens the order card (which needs the data module: none here).
+    QVERIFY(m_prompt->messages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -15,6 +15,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
+#include "trade/ui/OrderData.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -228,8 +229,11 @@ void TestMainWindowDb::lastOpenedRowOpensTheRecord()
     });
     form->exec();
     QCOMPARE(orders->fieldByName(QStringLiteral("id")).asInteger(), 3);
-    // The order card comes with the trade documents.
-    QCOMPARE(f.prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    // The order card shows the order.
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    QCOMPARE(CurrentOrderId, 3);
+    QVERIFY(f.prompt().messages.isEmpty());
+    delete OrderDataForm;
 }
 
 QTEST_MAIN(TestMainWindowDb)

@@ -301,6 +301,14 @@ void TestDbControls::lookupComboShowsListAndStoresKey()
     QCOMPARE(company->currentIndex(), -1);
     m_orders->cancel();
     QCOMPARE(company->currentIndex(), 0);
+
+    // A list given new SQL (closed, then opened again) is shown again once it is open.
+    m_companies->setSql(QStringLiteral("select id,companyname,city from company order by id"));
+    QCOMPARE(company->count(), 0);
+    QVERIFY(m_companies->open().ok());
+    QCOMPARE(company->count(), 2);
+    QCOMPARE(company->itemText(0), QStringLiteral("Ålesund Rør AS Ålesund"));
+    QCOMPARE(company->currentText(), QStringLiteral("Bergen Bygg og Anlegg Bergen"));
 }
 
 void TestDbControls::dateEdit()

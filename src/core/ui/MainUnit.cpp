@@ -13,6 +13,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
+#include "trade/ui/OrderData.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -55,9 +56,10 @@ void showBannerList()
 {
     Prompt::notAvailableYet();
 }
+// Until the order list takes its place: the open orders in the order card.
 void showOrderList()
 {
-    Prompt::notAvailableYet();
+    ShowOrderCardFromMain();
 }
 void showProjectList()
 {

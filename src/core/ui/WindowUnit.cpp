@@ -5,6 +5,7 @@
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
+#include "trade/ui/OrderData.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -28,7 +29,7 @@ void openContactCard()
 }
 void openOrderCard()
 {
-    Prompt::notAvailableYet();
+    ShowOrderDataForm();
 }
 void openOfferCard()
 {

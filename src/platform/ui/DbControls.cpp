@@ -350,6 +350,9 @@ void DbLookupCombo::setList(Dataset *list, const QString &keyField, const QStrin
         m_listConnections << connect(list, &Dataset::rowRemoved, this, &DbLookupCombo::listChanged);
         m_listConnections << connect(list, &Dataset::rowsInserted, this,
                                      &DbLookupCombo::listChanged);
+        // A list reopened (new SQL) tells its rows before it is open again.
+        m_listConnections << connect(list, &Dataset::stateChanged, this,
+                                     &DbLookupCombo::listChanged);
     }
     m_itemsStale = true;
     refresh();
@@ -386,7 +389,8 @@ void DbLookupCombo::fillItems()
             }
         }
     }
-    m_itemsStale = false;
+    // A closed list is read once it is open.
+    m_itemsStale = !m_list || !m_list->isActive();
     m_filling = false;
 }
 

@@ -1,0 +1,613 @@
+#include "trade/ItemsMenu.h"
+
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "core/Felles.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "trade/TradeKinds.h"
+
+#include <QVariantList>
+
+#include <functional>
+
+using namespace DataUnitWrites;
+
+namespace {
+
+const QString linesNotSaved = QStringLiteral("Kunne ikke lagre varelinjene.");
+
+Field lineField(Dataset &line, const char *name)
+{
+    return line.fieldByName(QString::fromLatin1(name));
+}
+
+bool priceLocked(Dataset &line)
+{
+    return lineField(line, "rec_lock").asInteger() == 1;
+}
+
+bool hasLines(Dataset *items)
+{
+    return items->isActive() && !items->isEmpty();
+}
+
+Result stopped()
+{
+    return Result::failure(QString());
+}
+
+// A line being typed is saved first, so the commands work on what the user sees.
+Result browseFirst(Dataset *items)
+{
+    return items->checkBrowseMode() ? Result::success() : stopped();
+}
+
+// Every line that wanted() picks is changed by apply() and saved, in one transaction; the
+// query stands on its last line afterwards.
+Result changeLines(TDatabaseModule &m, const std::function<bool(Dataset &)> &wanted,
+                   const std::function<void(Dataset &)> &apply)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    if (const Result r = browseFirst(items); !r)
+        return r;
+    WaitCursor wait(CursorShape::SqlWait);
+    return runWrite(m.MyConnection, {items}, [&]() -> Result {
+        ControlsOff quiet(items);
+        items->first();
+        while (!items->eof()) {
+            if (wanted(*items)) {
+                if (!items->edit())
+                    return failedStep(linesNotSaved);
+                apply(*items);
+                const Result posted = items->post();
+                if (!posted)
+                    return posted;
+            }
+            items->next();
+        }
+        return Result::success();
+    });
+}
+
+Result changeAllLines(TDatabaseModule &m, const std::function<void(Dataset &)> &apply)
+{
+    return changeLines(
+            m, [](Dataset &) { return true; }, apply);
+}
+
+Result changeCurrentLine(TDatabaseModule &m, const std::function<void(Dataset &)> &apply)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    if (!items->isEditing() && !items->edit())
+        return stopped();
+    apply(*items);
+    return items->post();
+}
+
+// The table of the stock location in use, quoted; refused unless it names a table of the
+// database (the name comes from the settings).
+Result productTable(TDatabaseModule &m, QString *quoted)
+{
+    const QString name = m.ProductTable->tableName();
+    if (!SqlText::isPlainIdentifier(name) || !SqlText::tableExists(m.MyConnection, name))
+        return notice(m.MyConnection,
+                      QStringLiteral("Finner ikke varetabellen «%1» i databasen.").arg(name));
+    *quoted = SqlText::quoteIdentifier(name);
+    return Result::success();
+}
+
+// The statements that fill one line from the product with its code; the line's own values
+// decide which columns they touch.
+struct LineStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
+LineStatement registerUpdate(Dataset &line, const QString &table)
+{
+    QString set = QStringLiteral("items.cost=t.real_cost,");
+    if (!priceLocked(line))
+        set += QStringLiteral("items.price=t.price,");
+    set += QStringLiteral("items.weight=t.weight,items.EAN=t.EAN,items.from_pos=t.vendorid2");
+    if (lineField(line, "producttext").asString().isEmpty())
+        set += QStringLiteral(",items.producttext=t.producttext");
+    if (lineField(line, "piece").asString().isEmpty())
+        set += QStringLiteral(",items.piece=t.piece");
+    return {QStringLiteral("UPDATE items INNER JOIN (SELECT real_cost,price,weight,EAN,vendorid2,"
+                           "producttext,piece FROM ") +
+                    table + QStringLiteral(" WHERE ") + table +
+                    QStringLiteral(".productcode=?) t SET ") + set +
+                    QStringLiteral(" WHERE (items.id=? AND items.productcode<>'')"),
+            {lineField(line, "productcode").asString(), lineField(line, "id").asInteger()}};
+}
+
+LineStatement weightUpdate(Dataset &line, const QString &table)
+{
+    return {QStringLiteral("UPDATE items INNER JOIN (SELECT weight FROM ") + table +
+                    QStringLiteral(" WHERE ") + table +
+                    QStringLiteral(".productcode=?) t SET items.weight=t.weight "
+                                   "WHERE (items.id=? AND items.productcode<>'')"),
+            {lineField(line, "productcode").asString(), lineField(line, "id").asInteger()}};
+}
+
+struct WorkRates
+{
+    double price = 0;
+    double cost = 0;
+};
+
+Result readRate(TDatabaseModule &m, const QString &key, double *rate)
+{
+    const QString text = RegReadString(key).trimmed();
+    if (text.isEmpty() || !TryParseNumber(text, rate))
+        return notice(m.MyConnection,
+                      QStringLiteral("Innstillingen «%1» må være et tall (nå: «%2»). Ingen "
+                                     "varelinjer er endret.")
+                              .arg(key, text));
+    return Result::success();
+}
+
+Result readWorkRates(TDatabaseModule &m, WorkRates *rates)
+{
+    if (const Result r = readRate(m, QStringLiteral("Arbeid_Timepris"), &rates->price); !r)
+        return r;
+    return readRate(m, QStringLiteral("Arbeid_Kostpris"), &rates->cost);
+}
+
+// A locked line keeps its price: the work goes into its cost only.
+LineStatement workUpdate(Dataset &line, const QString &table, const WorkRates &rates)
+{
+    QVariantList values = {lineField(line, "productcode").asString(), rates.cost};
+    QString set = QStringLiteral("items.cost=t.real_cost+(t.internalwork*?)");
+    if (!priceLocked(line)) {
+        set += QStringLiteral(",items.price=t.price+(t.internalwork*?)");
+        values << rates.price;
+    }
+    set += QStringLiteral(",items.producttext=t.producttext");
+    values << lineField(line, "id").asInteger();
+    return {QStringLiteral("UPDATE items INNER JOIN (SELECT real_cost,price,producttext,"
+                           "internalwork FROM ") +
+                    table + QStringLiteral(" WHERE ") + table +
+                    QStringLiteral(".productcode=?) t SET ") + set +
+                    QStringLiteral(" WHERE items.id=?"),
+            values};
+}
+
+using StatementOf = std::function<LineStatement(Dataset &, const QString &)>;
+
+// Runs the statement of the current line (or of every line), reads the lines again and saves
+// the lines touched, so that the row rules bring their sums up to date. A statement that fails
+// is logged by ExecuteSQL; the line is saved all the same.
+Result updateLinesByStatement(TDatabaseModule &m, bool all, const StatementOf &statementOf)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    if (const Result r = browseFirst(items); !r)
+        return r;
+    QString table;
+    if (const Result r = productTable(m, &table); !r)
+        return r;
+    WaitCursor wait(CursorShape::SqlWait);
+    if (!all) {
+        const LineStatement s = statementOf(*items, table);
+        m.ExecuteSQL(s.sql, s.values);
+        if (!items->refresh())
+            return stopped();
+        if (!items->edit())
+            return stopped();
+        return items->post();
+    }
+    return runWrite(m.MyConnection, {items}, [&]() -> Result {
+        ControlsOff quiet(items);
+        items->first();
+        while (!items->eof()) {
+            const LineStatement s = statementOf(*items, table);
+            m.ExecuteSQL(s.sql, s.values);
+            items->next();
+        }
+        if (const Result r = items->refresh(); !r)
+            return r;
+        items->first();
+        while (!items->eof()) {
+            if (!items->edit())
+                return failedStep(linesNotSaved);
+            const Result posted = items->post();
+            if (!posted)
+                return posted;
+            items->next();
+        }
+        return Result::success();
+    });
+}
+
+QString percentText(double value)
+{
+    return FormatNumberTrim(value, 100, 2);
+}
+
+QString currentText(Dataset *items, const char *name)
+{
+    return hasLines(items) ? lineField(*items, name).asString() : QString();
+}
+
+// Replaces the text of a column on every line where it equals the current line's.
+Result replaceWhereEqual(TDatabaseModule &m, const char *name, const QString &newText)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    if (const Result r = browseFirst(items); !r)
+        return r;
+    const QString old = currentText(items, name);
+    return changeLines(
+            m, [&](Dataset &line) { return lineField(line, name).asString() == old; },
+            [&](Dataset &line) { lineField(line, name).setAsString(newText); });
+}
+
+Result renameWhereEqual(TDatabaseModule &m, const char *name, const QString &prompt)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    QString text = currentText(items, name);
+    if (!Prompt::inputText(QString(), prompt, text) || text.isEmpty())
+        return stopped();
+    return replaceWhereEqual(m, name, text);
+}
+
+Result copyColumn(TDatabaseModule &m, const char *from, const char *to)
+{
+    return changeAllLines(m, [&](Dataset &line) {
+        lineField(line, to).setAsString(lineField(line, from).asString());
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- locks
+
+Result SetItemPriceLock(TDatabaseModule &m, bool locked)
+{
+    return changeCurrentLine(m, [locked](Dataset &line) {
+        lineField(line, "rec_lock").setAsInteger(locked ? 1 : 0);
+    });
+}
+
+Result SetAllItemsPriceLock(TDatabaseModule &m, bool locked)
+{
+    return changeAllLines(m, [locked](Dataset &line) {
+        lineField(line, "rec_lock").setAsInteger(locked ? 1 : 0);
+    });
+}
+
+// ---------------------------------------------------------------- sections and line codes
+
+Result RenameCurrentItemMark(TDatabaseModule &m)
+{
+    return renameWhereEqual(m, "mark", QStringLiteral("Ny tekst:"));
+}
+
+Result ClearCurrentItemMark(TDatabaseModule &m)
+{
+    return replaceWhereEqual(m, "mark", QString());
+}
+
+Result CopyItemMarksToLineCodes(TDatabaseModule &m)
+{
+    return copyColumn(m, "mark", "customerorder");
+}
+
+Result CopyItemMarksToExtraText(TDatabaseModule &m)
+{
+    return copyColumn(m, "mark", "from_location");
+}
+
+Result ItemMarksFromExtraText(TDatabaseModule &m)
+{
+    return copyColumn(m, "from_location", "mark");
+}
+
+Result ClearAllItemMarks(TDatabaseModule &m)
+{
+    return changeAllLines(m, [](Dataset &line) { lineField(line, "mark").setAsString(QString()); });
+}
+
+Result RenameCurrentLineCode(TDatabaseModule &m)
+{
+    return renameWhereEqual(m, "customerorder", QStringLiteral("Ny tekst på linjekode:"));
+}
+
+Result ClearCurrentLineCode(TDatabaseModule &m)
+{
+    return replaceWhereEqual(m, "customerorder", QString());
+}
+
+Result NumberLineCodes(TDatabaseModule &m)
+{
+    int number = 0;
+    return changeAllLines(m, [&number](Dataset &line) {
+        lineField(line, "customerorder").setAsString(QString::number(++number));
+    });
+}
+
+// ---------------------------------------------------------------- colours
+
+Result ClearItemColours(TDatabaseModule &m)
+{
+    return changeAllLines(m,
+                          [](Dataset &line) { lineField(line, "user_favorite").setAsInteger(0); });
+}
+
+int NextColourNumber(int colour)
+{
+    return colour > 3 || colour < 0 ? 0 : colour + 1;
+}
+
+Result StepItemColour(TDatabaseModule &m)
+{
+    return changeCurrentLine(m, [](Dataset &line) {
+        Field colour = lineField(line, "user_favorite");
+        colour.setAsInteger(NextColourNumber(colour.asInteger()));
+    });
+}
+
+// ---------------------------------------------------------------- the product register
+
+Result UpdateItemFromRegister(TDatabaseModule &m)
+{
+    return updateLinesByStatement(m, false, registerUpdate);
+}
+
+Result UpdateAllItemsFromRegister(TDatabaseModule &m)
+{
+    if (!hasLines(m.ItemsQuery))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere pris på alle varelinjer?"), false))
+        return stopped();
+    return updateLinesByStatement(m, true, registerUpdate);
+}
+
+Result UpdateItemWeightsFromRegister(TDatabaseModule &m)
+{
+    Result result = stopped();
+    if (hasLines(m.ItemsQuery) &&
+        Prompt::askYesNo(QStringLiteral("Vil du oppdatere vekt på alle varelinjer?"), false))
+        result = updateLinesByStatement(m, true, weightUpdate);
+    const Result recalculated = RecalcOpenDocument(m);
+    return result ? recalculated : result;
+}
+
+Result TransferItemEansToRegister(TDatabaseModule &m)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere/overføre EAN til vareregisteret?"),
+                          false))
+        return stopped();
+    if (const Result r = browseFirst(items); !r)
+        return r;
+    QString table;
+    if (const Result r = productTable(m, &table); !r)
+        return r;
+    WaitCursor wait(CursorShape::SqlWait);
+    return runWrite(m.MyConnection, {items}, [&]() -> Result {
+        ControlsOff quiet(items);
+        items->first();
+        while (!items->eof()) {
+            const QString ean = lineField(*items, "EAN").asString();
+            const QString code = lineField(*items, "productcode").asString();
+            if (!ean.isEmpty() && !code.isEmpty())
+                m.ExecuteSQL(QStringLiteral("UPDATE ") + table +
+                                     QStringLiteral(" SET EAN=? WHERE productcode=?"),
+                             {ean, code});
+            items->next();
+        }
+        return Result::success();
+    });
+}
+
+static Result addWork(TDatabaseModule &m, bool all)
+{
+    if (!hasLines(m.ItemsQuery))
+        return Result::success();
+    WorkRates rates;
+    if (const Result r = readWorkRates(m, &rates); !r)
+        return r;
+    return updateLinesByStatement(m, all, [&rates](Dataset &line, const QString &table) {
+        return workUpdate(line, table, rates);
+    });
+}
+
+Result AddWorkToCurrentItem(TDatabaseModule &m)
+{
+    return addWork(m, false);
+}
+
+Result AddWorkToAllItems(TDatabaseModule &m)
+{
+    return addWork(m, true);
+}
+
+// ---------------------------------------------------------------- prices and discounts
+
+Result RoundItemPrices(TDatabaseModule &m)
+{
+    if (!hasLines(m.ItemsQuery))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Rund opp utpriser på alle varelinjer?"), true))
+        return stopped();
+    return changeLines(
+            m, [](Dataset &line) { return !priceLocked(line); },
+            [](Dataset &line) {
+                Field price = lineField(line, "price");
+                price.setAsFloat(RoundUpToWhole(price.asFloat()));
+            });
+}
+
+Result SetItemMarkup(TDatabaseModule &m)
+{
+    if (!hasLines(m.ItemsQuery))
+        return Result::success();
+    QString answer = RegReadString(QStringLiteral("LastPriceAdd"));
+    if (!Prompt::inputText(QString(), QStringLiteral("Fast påslag på alle varer:"), answer))
+        return stopped();
+    double percent = 0;
+    if (answer.isEmpty() || !isNumericInput(answer) || !TryParseNumber(answer, &percent))
+        return stopped();
+    RegWriteString(QStringLiteral("LastPriceAdd"), answer);
+    if (!Prompt::askYesNo(QStringLiteral("Sett ") + percentText(percent) +
+                                  QStringLiteral("% påslag på alle varelinjer?"),
+                          true))
+        return stopped();
+    return changeLines(
+            m,
+            [](Dataset &line) {
+                return !priceLocked(line) && lineField(line, "cost").asFloat() > 0;
+            },
+            [percent](Dataset &line) {
+                lineField(line, "price")
+                        .setAsFloat(lineField(line, "cost").asFloat() * ((percent + 100) / 100));
+            });
+}
+
+Result SetSameItemDiscount(TDatabaseModule &m)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!hasLines(items))
+        return Result::success();
+    const double discount = lineField(*items, "discount").asFloat();
+    if (!Prompt::askYesNo(QStringLiteral("Sett ") + percentText(discount) +
+                                  QStringLiteral("% rabatt på alle varelinjer?"),
+                          true))
+        return stopped();
+    return changeLines(
+            m, [](Dataset &line) { return !priceLocked(line); },
+            [discount](Dataset &line) { lineField(line, "discount").setAsFloat(discount); });
+}
+
+Result ZeroItemPrices(TDatabaseModule &m)
+{
+    if (!hasLines(m.ItemsQuery))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Vil du sette utpriser til 0 (untatt der kostpris er 0)?"),
+                          false))
+        return stopped();
+    return changeLines(
+            m,
+            [](Dataset &line) {
+                return !priceLocked(line) && lineField(line, "cost").asFloat() > 0;
+            },
+            [](Dataset &line) { lineField(line, "price").setAsFloat(0); });
+}
+
+Result FormatItemsAsTender(TDatabaseModule &m)
+{
+    if (!Prompt::askYesNo(QStringLiteral("Vil du formatere og kalkulere som anbud?"), false))
+        return stopped();
+    if (m.ItemsQuery->isActive() && !m.ItemsQuery->checkBrowseMode())
+        return stopped();
+    return m.RecalcTenderHeaders();
+}
+
+// ---------------------------------------------------------------- the list
+
+Result RecalcOpenDocument(TDatabaseModule &m)
+{
+    TradeKind kind;
+    if (CurrentTradeKind(&kind))
+        return m.RecalcTotals(kind);
+    m.ReopenItemsQuery();
+    return Result::success();
+}
+
+Result DeleteAllItemsAsked(TDatabaseModule &m)
+{
+    if (!hasLines(m.ItemsQuery))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Vil du slette alle varelinjene?"), false))
+        return stopped();
+    return m.DeleteAllItems();
+}
+
+// ---------------------------------------------------------------- the grid
+
+bool IsTenderHeaderText(int tag, const QString &productCode, const QString &lineCode)
+{
+    return tag == 1 && ((productCode.isEmpty() && !lineCode.isEmpty()) || productCode == lineCode);
+}
+
+QColor ItemLineTextColor(int colour, bool greyed)
+{
+    switch (colour) {
+    case 0:
+        return greyed ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black);
+    case 1:
+        return QColor(0x00, 0x80, 0x00);
+    case 2:
+        return QColor(0x00, 0x00, 0xFF);
+    case 3:
+        return QColor(0xFF, 0x00, 0x00);
+    case 4:
+        return QColor(Qt::white);
+    default:
+        return QColor();
+    }
+}
+
+QColor LockedPriceColor()
+{
+    return QColor(0xA6, 0xCA, 0xF0);
+}
+
+QString ItemsOrderForColumn(const QString &fieldName)
+{
+    if (fieldName.compare(QLatin1String("mark"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mark");
+    if (fieldName.compare(QLatin1String("customerorder"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mark,customerorder");
+    return QStringLiteral("mark,customerorder,productcode");
+}
+
+Result FillItemFromProduct(TDatabaseModule &m, const QString &productCode)
+{
+    Dataset *items = m.ItemsQuery;
+    if (!items->isActive() || productCode.isEmpty())
+        return stopped();
+    if (!items->isEditing() && !items->edit())
+        return stopped();
+    lineField(*items, "productcode").setAsString(productCode);
+    if (const Result r = items->post(); !r)
+        return r;
+    const int id = lineField(*items, "id").asInteger();
+    m.UpdateItemFromProduct(id, productCode, 1, CurrentItemMark, QString());
+    if (const Result r = items->refresh(); !r)
+        return r;
+    if (lineField(*items, "id").asInteger() != id && !items->gotoBookmark(id))
+        return stopped();
+    if (!items->edit())
+        return stopped();
+    return items->post();
+}
+
+int OpenDocumentProjectId(TDatabaseModule &m)
+{
+    TradeKind kind;
+    if (!CurrentTradeKind(&kind))
+        return 0;
+    Dataset *head = m.HeadTable(kind);
+    if (!head->isActive() || head->isEmpty())
+        return 0;
+    return head->fieldByName(QStringLiteral("projectid")).asInteger();
+}

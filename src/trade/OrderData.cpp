@@ -1,0 +1,266 @@
+#include "trade/OrderData.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "registers/CompanySelect.h"
+#include "trade/TradeKinds.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+const QStringList PaymentTermText = {
+        QStringLiteral("Kontant"),
+        QStringLiteral("Omgående"),
+        QStringLiteral("7 dager"),
+        QStringLiteral("10 dager"),
+        QStringLiteral("14 dager"),
+        QStringLiteral("21 dager"),
+        QStringLiteral("30 dager"),
+        QStringLiteral("45 dager"),
+        QStringLiteral("60 dager"),
+        QStringLiteral("90 dager"),
+        QStringLiteral("Fri måned og 30 dager"),
+        QStringLiteral("Fri måned og 45 dager"),
+        QStringLiteral("Fri måned og 60 dager"),
+};
+
+const QStringList OrderCurrencyTexts = {QStringLiteral("NOK"), QStringLiteral("EUR"),
+                                        QStringLiteral("USD"), QStringLiteral("SEK")};
+
+namespace {
+
+const QString invoiced = QStringLiteral("Faktura");
+
+Field orderField(Dataset *order, const char *name)
+{
+    return order->fieldByName(QString::fromLatin1(name));
+}
+
+bool hasRow(Dataset *ds)
+{
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+int orderId(Dataset *order)
+{
+    if (!hasRow(order) || order->state() == Dataset::State::Insert)
+        return 0;
+    return orderField(order, "id").asInteger();
+}
+
+} // namespace
+
+QString OrderDataCaption(bool orderReadOnly, bool itemsReadOnly)
+{
+    QString caption = QStringLiteral("Ordredata");
+    if (orderReadOnly)
+        caption += QStringLiteral(" (skrivebeskyttet)");
+    if (itemsReadOnly)
+        caption += QStringLiteral(" (varelinjer skrivebeskyttet)");
+    return caption;
+}
+
+bool OrderHeadEditable(const QString &status)
+{
+    return status != invoiced && HasWriteRight(QStringLiteral("orders"));
+}
+
+bool OrderLinesEditable(const QString &status)
+{
+    return status != invoiced && HasWriteRight(QStringLiteral("items"));
+}
+
+QString ProfitPercentText(double profit, double total)
+{
+    const double percent = total > 0 ? profit / total * 100 : 0;
+    return FormatNumber(percent, 4, 1) + QStringLiteral(" %");
+}
+
+QString HourPercentText(double estimated, double used)
+{
+    return FormatNumber(PercentOf(estimated, used), 1, 0).trimmed() + QLatin1Char('%');
+}
+
+QStringList DepartmentChoices()
+{
+    QStringList choices;
+    for (int n = 1; n <= 9; ++n) {
+        const QString account =
+                RegReadString(QStringLiteral("Arbeid_Timekonto") + QString::number(n));
+        const QString name = RegReadString(QStringLiteral("Avdeling") + QString::number(n));
+        const QString text = QString(account + QStringLiteral("  ") + name).trimmed();
+        if (!text.isEmpty())
+            choices << text;
+    }
+    return choices;
+}
+
+QStringList TextFileLines(const QString &path)
+{
+    QStringList lines;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return lines;
+    TextFile f;
+    if (OpenTextRead(f, path) != 0)
+        return lines;
+    while (!TextEof(f))
+        lines << ReadTextLine(f);
+    CloseTextFile(f);
+    return lines;
+}
+
+QString OrderPdfPath(const QString &orderNumber)
+{
+    QString folder = RegReadString(QStringLiteral("PDF-mappe"));
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) &&
+        !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder + TradeDocumentPdfName(TradeKind::Order, orderNumber);
+}
+
+QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote)
+{
+    QString code = QStringLiteral("OMPL-128-129-141-151");
+    if (editable)
+        code += QStringLiteral("-126-127-T");
+    if (pdfExists)
+        code += QLatin1Char('@');
+    if (hasNote)
+        code.prepend(QLatin1Char('+'));
+    return code;
+}
+
+void ApplyOrderCompany(TDatabaseModule &m)
+{
+    Dataset *order = m.OrderTable;
+    if (!hasRow(order))
+        return;
+    if (!order->isEditing() && !order->edit())
+        return;
+    const int companyId = orderField(order, "companyid").asInteger();
+    if (companyId > 0) {
+        if (orderField(order, "deliveryaddress").asString().isEmpty()) {
+            const QString address = CompanyAddressText(&m, companyId);
+            if (!address.isEmpty())
+                orderField(order, "deliveryaddress").setAsString(address);
+        }
+        if (orderField(order, "external_contact").asInteger() == 0) {
+            QSqlQuery q(m.MyConnection);
+            q.prepare(QStringLiteral("SELECT IFNULL(defaultcontact,0) FROM company WHERE id=?"));
+            q.addBindValue(companyId);
+            if (q.exec() && q.next())
+                orderField(order, "external_contact").setAsInteger(q.value(0).toInt());
+        }
+    }
+    ContactWhere = QStringLiteral("companyid=") + QString::number(companyId);
+    m.ReopenContactQuery();
+}
+
+Result PostOrderShown(TDatabaseModule &m)
+{
+    Dataset *order = m.OrderTable;
+    if (!order->isEditing())
+        return Result::success();
+    const int id = orderId(order);
+    const Result posted = order->post();
+    if (!posted || id <= 0 || orderId(order) == id)
+        return posted;
+    const QString filter = order->filterSql();
+    if (!filter.isEmpty())
+        order->setFilterSql(QLatin1Char('(') + filter + QStringLiteral(") OR id=") +
+                            QString::number(id));
+    order->gotoBookmark(id);
+    return posted;
+}
+
+Result DeliverWholeOrder(TDatabaseModule &m)
+{
+    if (!hasRow(m.OrderTable))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true))
+        return Result::failure(QString());
+    return m.DeliverOrder(orderId(m.OrderTable), true);
+}
+
+Result DeliverOrderLines(TDatabaseModule &m)
+{
+    if (!hasRow(m.OrderTable))
+        return Result::success();
+    return m.DeliverOrder(orderId(m.OrderTable), false);
+}
+
+Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *converted)
+{
+    if (converted)
+        *converted = false;
+    Dataset *order = m.OrderTable;
+    if (!hasRow(order))
+        return Result::success();
+
+    // Read while the row still holds the old status: an order already closed is not
+    // delivered again.
+    if (status == QLatin1String("Ferdig") || status == QStringLiteral("Venter på kontroll") ||
+        status == QLatin1String("Kontant"))
+        DeliverWholeOrder(m);
+
+    QString question;
+    if (status == invoiced)
+        question = QStringLiteral("Opprette faktura?");
+    else if (status == QLatin1String("Kreditordre"))
+        question = QStringLiteral("Gjør ordren om til kreditordre?");
+    bool convert = false;
+    if (!question.isEmpty())
+        convert = Prompt::askYesNo(question, false);
+    if (convert) {
+        const Result r = m.ConvertOrderByStatus(status);
+        if (!r)
+            return r;
+        if (converted)
+            *converted = true;
+    }
+
+    if (!order->isEditing() && !order->edit())
+        return Result::failure(QString());
+    orderField(order, "status").setAsString(status);
+    // The converted order is stored with its new status at once, so that it cannot be
+    // converted a second time from this card.
+    if (convert)
+        return PostOrderShown(m);
+    return Result::success();
+}
+
+QString OpenOrdersFilter(const QString &extraCondition)
+{
+    return QLatin1Char('(') + TradeKindOf(TradeKind::Order).openFilter + QLatin1Char(')') +
+            ProjectFilterClause() + extraCondition;
+}
+
+Result InsertNewOrder(TDatabaseModule &m, const QString &extraCondition)
+{
+    Dataset *order = m.OrderTable;
+    if (order->isEditing()) {
+        const Result posted = order->post();
+        if (!posted)
+            return posted;
+    }
+    order->setFilterSql(OpenOrdersFilter(extraCondition));
+    if (!order->isActive())
+        m.TableOpen(order, true, false);
+    if (!order->isActive())
+        return Result::failure(QString());
+    if (!order->insert())
+        return Result::failure(QString());
+    if (order->isEditing()) {
+        const Result posted = order->post();
+        if (!posted)
+            return posted;
+    }
+    if (!order->edit())
+        return Result::failure(QString());
+    return Result::success();
+}

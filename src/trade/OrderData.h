@@ -1,0 +1,73 @@
+#pragma once
+
+// The work of the order card (trade/ui/OrderData.h) that needs no window: its texts and
+// lists, when it may be edited, what a chosen company fills in, the status changes with their
+// questions, the deliveries and the new order of "Ny".
+
+#include "platform/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDatabaseModule;
+
+// The payment terms the order card offers ("Kontant" ... "Fri måned og 60 dager").
+extern const QStringList PaymentTermText;
+// The currencies offered; any other may be typed.
+extern const QStringList OrderCurrencyTexts;
+
+// "Ordredata", with " (skrivebeskyttet)" and " (varelinjer skrivebeskyttet)".
+QString OrderDataCaption(bool orderReadOnly, bool itemsReadOnly);
+// The head may be changed: the order is not invoiced and the user has write right on
+// "orders". Its lines likewise with the write right on "items".
+bool OrderHeadEditable(const QString &status);
+bool OrderLinesEditable(const QString &status);
+
+// "12.5 %": the profit as a share of the total (0 when the total is not above 0).
+QString ProfitPercentText(double profit, double total);
+// "75%": the hours used as a share of the hours estimated (0 when either is 0).
+QString HourPercentText(double estimated, double used);
+
+// The departments of the settings: "Arbeid_Timekonto<n>", two blanks and "Avdeling<n>" for n
+// from 1 to 9, trimmed, those that are not empty.
+QStringList DepartmentChoices();
+// The lines of a text file (the standard texts, the delivery texts); none when it is missing.
+QStringList TextFileLines(const QString &path);
+
+// The order's PDF file: the folder of setting "PDF-mappe", "O", the number and ".PDF".
+QString OrderPdfPath(const QString &orderNumber);
+// The code of the card's side panel: "OMPL-128-129-141-151", with "-126-127-T" for an order
+// that may be edited, "@" when its PDF file exists and "+" in front when it has a note.
+QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote);
+
+// A company was chosen for the order OrderTable stands on (in edit): an empty delivery address
+// gets the company's address, an empty "Deres kontakt" its default contact, and the contact
+// list offers the company's contacts.
+void ApplyOrderCompany(TDatabaseModule &m);
+
+// Saves the row OrderTable stands on, and keeps the order in the table: a status that the
+// table's filter hides (an order just invoiced or finished) widens the filter by the order's
+// id, so that the card goes on showing it rather than another order.
+Result PostOrderShown(TDatabaseModule &m);
+
+// "Lever hele ordren": "Levere alt i ordren?" (default Ja), then every line delivered in full
+// unless the order's status (as it stands in OrderTable) is closed.
+Result DeliverWholeOrder(TDatabaseModule &m);
+// "Lever ordre": the lines delivered as far as their remaining counts go.
+Result DeliverOrderLines(TDatabaseModule &m);
+
+// A status chosen on the card, while OrderTable still holds the old one: "Ferdig", "Venter på
+// kontroll" and "Kontant" first offer "Lever hele ordren"; "Faktura" asks "Opprette faktura?"
+// and "Kreditordre" "Gjør ordren om til kreditordre?" (default Nei), a "Ja" converting the
+// order. The chosen status then goes into the row (in edit); after a conversion the row is
+// saved at once. A "Nei" keeps the chosen status without converting; a conversion that fails
+// leaves the old status (the failure is returned and has been shown). converted tells whether
+// a conversion ran.
+Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *converted = nullptr);
+
+// The open orders ("Ikke ferdig"), limited to the project lists are limited to, and the extra
+// condition of the order list's boxes.
+QString OpenOrdersFilter(const QString &extraCondition);
+// A new order: a pending edit saved, OrderTable filtered to the open orders, a row inserted
+// (the data module numbers it), saved at once and put into edit.
+Result InsertNewOrder(TDatabaseModule &m, const QString &extraCondition = QString());

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "core/ui/BvWindow.h"
+
+#include <QString>
+
+#include <functional>
+
+class CardCaption;
+class CardFieldPanel;
+class DataSource;
+class DbComboBox;
+class DbDateEdit;
+class DbEdit;
+class DbLookupCombo;
+class DbMemo;
+class DbStatusCombo;
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TItemsGrid;
+class CaptionPanel;
+
+// "Ordredata": the card of one customer order. It edits the current row of OrderTable and
+// shows the order's lines (ItemsQuery) in OrderGrid with the item-line menu; between the head
+// and the grid a slot holds the item-line toolbar. Showing it closes the offer, purchase and
+// invoice cards; an invoiced order, or one the user may not write, is read-only here.
+class TOrderDataForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    explicit TOrderDataForm(QWidget *parent = nullptr);
+    ~TOrderDataForm() override;
+
+    // Parts of the window, named as the design names them.
+    CardCaption *MainPanel = nullptr;
+    CardFieldPanel *StdPanel = nullptr;
+    CardFieldPanel *ExtPanel = nullptr;
+    QWidget *ItemsButtonsPanel = nullptr; // the slot of the item-line toolbar
+    TItemsGrid *OrderGrid = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    DbEdit *OrderNumberEdit = nullptr;
+    DbDateEdit *OrderDateEdit = nullptr;
+    DbLookupCombo *CompanyCombo = nullptr;
+    DbEdit *OrderTotalEdit = nullptr;
+    DbStatusCombo *StatusCombo = nullptr;
+    DbLookupCombo *UserCombo = nullptr;
+    DbLookupCombo *ContactCombo = nullptr;
+    DbMemo *DeliveryAddressMemo = nullptr;
+    DbComboBox *DeliveryConditionCombo = nullptr;
+    DbComboBox *PaymentCombo = nullptr;
+    DbEdit *OrderVatEdit = nullptr;
+    DbEdit *VatCodeEdit = nullptr;
+    DbComboBox *StdTextCombo = nullptr;
+    DbEdit *ProfitEdit = nullptr;
+    QLabel *profitpercent = nullptr;
+    DbEdit *WeightEdit = nullptr;
+    QCheckBox *KalkCheck = nullptr;
+    QToolButton *CompanyButton = nullptr;
+    QToolButton *ContactButton = nullptr;
+    QToolButton *ContactClearButton = nullptr;
+    QToolButton *SpeedButton9 = nullptr; // "Hent adresse fra firmaregisteret"
+    QToolButton *SpeedButton1 = nullptr; // "Oppdater til samme momskode på alle varelinjer"
+    QToolButton *IncoTermsButton = nullptr;
+
+    DbLookupCombo *ProjectCombo = nullptr;
+    DbLookupCombo *SystemCombo = nullptr;
+    DbLookupCombo *AssetCombo = nullptr;
+    DbLookupCombo *JobCombo = nullptr;
+    QToolButton *ProjectClearButton = nullptr;
+    QToolButton *SystemClearButton = nullptr;
+    QToolButton *AssetClearButton = nullptr;
+    QToolButton *AssetPickButton = nullptr;
+    QToolButton *JobClearButton = nullptr;
+    QCheckBox *PriceLockCheck = nullptr;
+    DbEdit *LockedPriceEdit = nullptr;
+    DbComboBox *CurrencyCombo = nullptr;
+    DbComboBox *TransportCombo = nullptr;
+    DbComboBox *DepartmentCombo = nullptr;
+    DbEdit *PersonsEdit = nullptr;
+    QToolButton *PersonsButton = nullptr;
+    DbDateEdit *StartDateEdit = nullptr;
+    DbDateEdit *DateEdit = nullptr;
+    QToolButton *StartDateButton = nullptr;
+    QToolButton *DateButton = nullptr;
+    DbEdit *EstimatedHoursEdit = nullptr;
+    DbEdit *HoursUsedEdit = nullptr;
+    QLabel *HourPercent = nullptr;
+
+    // Where the item-line toolbar goes (above the grid).
+    QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
+
+    // The save and cancel pictures follow OrderTable's state (the data module's state change).
+    void UpdateButtons();
+
+    // The card's commands (its pop-up menu and side panel).
+    void Lagre1Click();
+    void Avbryt1Click();
+    void NyPost1Click();
+    void SlettOrdre1Click();
+    void ForrigePost1Click();
+    void NestePost1Click();
+    void Oppdater1Click();
+    void LeverOrdre1Click();
+    void LeverHeleOrdren1Click();
+    void LeverTilgjengelige1Click();
+    void VisNotat1Click();
+    void KopierOrdre1Click();
+    void Image4Click(); // the side command panel
+    void runPanelCommand(int number);
+
+    // Head events.
+    void StatusComboChange(const QString &status);
+    void CompanyCloseUp();
+    void ContactCloseUp();
+    void ContactClearClick();
+    void SpeedButton9Click();
+    void SpeedButton1Click();
+    void DBEdit12Change(); // "HourPercent" after the hours changed
+
+    // Applies the rights and the invoiced state to the head and the grid.
+    void applyEditRights();
+
+protected:
+    void formShow() override { FormShow(); }
+    void formClose() override { FormClose(); }
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+    void FormShow();
+    void FormClose();
+
+private:
+    void buildHead();
+    void buildExtended();
+    void buildPopupMenu();
+    void updatePopupEntries();
+    void sourceDataChanged();
+    void idChanged();
+    void updateLabels();
+    void updateCaption();
+    void clearField(const char *field);
+    void fillTextCombos();
+    int orderId() const;
+
+    DataSource *m_source = nullptr;
+    QBoxLayout *m_toolbarSlot = nullptr;
+    int m_shownId = -1;
+    bool m_idCheckQueued = false;
+    bool m_inShow = false;
+};
+
+extern TOrderDataForm *OrderDataForm;
+TOrderDataForm *EnsureOrderDataForm();
+// Shows the card on OrderTable's current row (runs its show work again when it is open).
+void ShowOrderDataForm();
+// The main window's "Ordre" panel until the order list takes its place: the open orders, the
+// newest current, in the card.
+void ShowOrderCardFromMain();
+
+// "Ordrenotat": the note of the order, bound to the order's object_text.
+class TOrderMemoForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    explicit TOrderMemoForm(QWidget *parent = nullptr);
+    ~TOrderMemoForm() override;
+
+    CaptionPanel *MainPanel = nullptr;
+    QToolButton *BackButton = nullptr;
+    DbMemo *Memo = nullptr;
+
+protected:
+    void formShow() override;
+    void formClose() override;
+};
+
+extern TOrderMemoForm *OrderMemoForm;
+TOrderMemoForm *EnsureOrderMemoForm();
+
+// "Ny" of the order list, which the card's "Ny post" and "Kopier ordre" run too: a new order
+// (InsertNewOrder with the list's extra condition) shown in the card. False when no order was
+// made (the reason has been shown).
+bool NewOrderNy1Click(const QString &extraCondition = QString());
+// The order list installs its own "Ny" here (with its filter boxes); unset, the card's
+// commands run NewOrderNy1Click without an extra condition.
+extern std::function<void()> OrderListNy1ClickHook;
+
+// Installs what the order card offers the rest of the program: the conversions show it on a
+// new order (ShowOrderCardHook). Called once at program start.
+void InstallOrderCard();

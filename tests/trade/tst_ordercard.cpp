@@ -1,0 +1,693 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/WindowUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/zb_reg.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "registers/ui/CompanySelect.h"
+#include "trade/OrderData.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsMenu.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/ProductSelect.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TradeTest;
+
+// The order card on the seed business (orders 1 "Ikke startet" with lines 8-23, 2 "Pågående"
+// partly delivered with lines 24-32, 3 "Faktura" with lines 33-41 shared with invoice 1),
+// driven through its own controls with scripted answers.
+class TestOrderCard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newOrderIsSavedAndShown();
+    void choosingACompanyFillsWhatIsEmpty();
+    void addressFromTheCompanyRegister();
+    void linesThroughTheProductPicker();
+    void enterOnAnEmptyLineOpensThePicker();
+    void statusWithoutQuestion();
+    void deliveryStatuses_data();
+    void deliveryStatuses();
+    void closedOrderIsNotDeliveredAgain();
+    void invoiceAnsweredNo();
+    void invoiceTurnsTheCardReadOnly();
+    void failedInvoiceKeepsTheOldStatus();
+    void creditOrder();
+    void deleteRule_data();
+    void deleteRule();
+    void withoutWriteRightTheCardIsReadOnly();
+    void closingDeliversAndRecomputes();
+    void closingAFinishedOrderTouchesNoOther();
+    void newPostAndCopyOrder();
+    void offerConversionShowsTheCard();
+    void mainWindowPanelOpensTheCard();
+    void sidePanelOfAnInvoicedOrder();
+    void noteWindowShowsTheNote();
+    void otherRowsFollow();
+
+private:
+    void showOrder(int id);
+    int chooseStatus(const QString &status);
+    QString stored(const QString &table, int id, const QString &column);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestOrderCard::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    InstallOrderCard();
+    // As the log-on leaves them.
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->isActive());
+}
+
+void TestOrderCard::cleanup()
+{
+    // The card binds to the module of its test.
+    delete OrderDataForm;
+    delete OrderMemoForm;
+    ShowOrderCardHook = nullptr;
+    m = nullptr;
+    f.reset();
+}
+
+void TestOrderCard::showOrder(int id)
+{
+    Dataset *orders = m->OrderTable;
+    if (!orders->locate(QStringLiteral("id"), id)) {
+        orders->setFilterSql(QString());
+        QVERIFY(orders->locate(QStringLiteral("id"), id));
+    }
+    ShowOrderDataForm();
+    QCoreApplication::processEvents();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    QCOMPARE(CurrentOrderId, id);
+}
+
+int TestOrderCard::chooseStatus(const QString &status)
+{
+    DbStatusCombo *combo = OrderDataForm->StatusCombo;
+    const int index = combo->findText(status);
+    Q_EMIT combo->activated(index);
+    QCoreApplication::processEvents();
+    return index;
+}
+
+QString TestOrderCard::stored(const QString &table, int id, const QString &column)
+{
+    return value(*f, table, id, column).toString();
+}
+
+void TestOrderCard::newOrderIsSavedAndShown()
+{
+    QVERIFY(NewOrderNy1Click());
+    QCoreApplication::processEvents();
+    TOrderDataForm *form = OrderDataForm;
+    QVERIFY(form && form->isVisible());
+    const int id = m->OrderTable->fieldByName(QStringLiteral("id")).asInteger();
+    QVERIFY(id > 3);
+    QCOMPARE(CurrentOrderId, id);
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("ordernumber")),
+             QStringLiteral("5125"));
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("status")),
+             QStringLiteral("Ikke startet"));
+    QCOMPARE(form->OrderNumberEdit->text(), QStringLiteral("5125"));
+    QCOMPARE(form->StatusCombo->currentText(), QStringLiteral("Ikke startet"));
+    QCOMPARE(form->MainPanel->caption(), QStringLiteral("Ordredata"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Ordredata [%1]").arg(id));
+    QCOMPARE(LastOrderId, id);
+    QCOMPARE(LastOrderText, QStringLiteral("Ordre 5125"));
+    QVERIFY(form->StdPanel->isEnabled());
+    QVERIFY(!form->OrderGrid->linesReadOnly());
+    QCOMPARE(form->OrderGrid->model()->rowCount(), 0);
+    // Typing puts the order in edit: the save and cancel pictures show until Ctrl+S.
+    QVERIFY(!form->MainPanel->saveButton()->isVisibleTo(form));
+    QTest::keyClicks(form->DeliveryAddressMemo, QStringLiteral("Byggeplass"));
+    QVERIFY(m->OrderTable->isEditing());
+    QVERIFY(form->MainPanel->saveButton()->isVisibleTo(form));
+    QVERIFY(form->MainPanel->cancelButton()->isVisibleTo(form));
+    QTest::keyClick(form->OrderTotalEdit, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!m->OrderTable->isEditing());
+    QVERIFY(!form->MainPanel->saveButton()->isVisibleTo(form));
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("deliveryaddress")),
+             QStringLiteral("Byggeplass"));
+}
+
+void TestOrderCard::choosingACompanyFillsWhatIsEmpty()
+{
+    QVERIFY(NewOrderNy1Click());
+    TOrderDataForm *form = OrderDataForm;
+    const int id = CurrentOrderId;
+    const int bakery = form->CompanyCombo->findText(QStringLiteral("Bakeriet på Torget AS"));
+    QVERIFY(bakery >= 0);
+    Q_EMIT form->CompanyCombo->activated(bakery);
+    QCOMPARE(form->DeliveryAddressMemo->toPlainText(),
+             QStringLiteral("Bakeriet på Torget AS\nTorget 5\n5014 BERGEN"));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("external_contact")).asInteger(), 4);
+    QCOMPARE(ContactWhere, QStringLiteral("companyid=7"));
+    QVERIFY(m->OrderTable->post());
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("companyid")),
+             QStringLiteral("7"));
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("deliveryaddress")),
+             QStringLiteral("Bakeriet på Torget AS\r\nTorget 5\r\n5014 BERGEN"));
+
+    // Another company later: the address and the contact already there stay.
+    const int fjellheim = form->CompanyCombo->findText(QStringLiteral("Fjellheim Bygg AS"));
+    Q_EMIT form->CompanyCombo->activated(fjellheim);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("companyid")).asInteger(), 5);
+    QCOMPARE(form->DeliveryAddressMemo->toPlainText(),
+             QStringLiteral("Bakeriet på Torget AS\nTorget 5\n5014 BERGEN"));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("external_contact")).asInteger(), 4);
+    // The contact list offers the company's contacts.
+    m->ContactQuery->first();
+    while (!m->ContactQuery->eof()) {
+        QCOMPARE(m->ContactQuery->fieldByName(QStringLiteral("companyid")).asInteger(), 5);
+        m->ContactQuery->next();
+    }
+    // "X" clears the contact and offers every contact again.
+    QTest::mouseClick(form->ContactClearButton, Qt::LeftButton);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("external_contact")).asInteger(), 0);
+    QVERIFY(ContactWhere.isEmpty());
+}
+
+void TestOrderCard::addressFromTheCompanyRegister()
+{
+    showOrder(1);
+    onNextModal([](QWidget *modal) {
+        auto *picker = qobject_cast<TCompanySelectForm *>(modal);
+        QVERIFY(picker);
+        QTest::keyClicks(picker->SpeedFindEdit(), QStringLiteral("Ølen"));
+        QTest::keyClick(picker->SpeedFindEdit(), Qt::Key_Return);
+    });
+    QTest::mouseClick(OrderDataForm->SpeedButton9, Qt::LeftButton);
+    QCOMPARE(OrderDataForm->DeliveryAddressMemo->toPlainText(),
+             QStringLiteral("Ølen Fiskemottak AS\nKaivegen 7\n5582 ØLENSVÅG"));
+    QVERIFY(m->OrderTable->isEditing());
+    // Only the address: the order's customer stays.
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("companyid")).asInteger(), 5);
+}
+
+void TestOrderCard::linesThroughTheProductPicker()
+{
+    QVERIFY(NewOrderNy1Click());
+    TOrderDataForm *form = OrderDataForm;
+    TItemsGrid *grid = form->OrderGrid;
+    const int order = CurrentOrderId;
+    grid->setFocus();
+    // Down on the empty grid begins a line; its "..." picks a code used on the lines of the
+    // order's project (none: the lines without a project).
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(m->ItemsQuery->state(), Dataset::State::Insert);
+    QString caption;
+    onNextModal([&caption](QWidget *modal) {
+        auto *picker = qobject_cast<TProductSelectForm *>(modal);
+        QVERIFY(picker);
+        caption = picker->TopLabel()->text();
+        QAbstractItemModel *rows = picker->grid()->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, 0).data().toString() == QLatin1String("2002")) {
+                picker->grid()->setCurrentIndex(rows->index(row, 0));
+                break;
+            }
+        }
+        QTest::keyClick(picker->grid(), Qt::Key_Return);
+    });
+    grid->GridEditButtonClick();
+    QCOMPARE(caption, QStringLiteral("Velg vare fra prosjekt"));
+    QCOMPARE(m->ItemsQuery->recordCount(), 1);
+    const int line = m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger();
+    QCOMPARE(stored(QStringLiteral("items"), line, QStringLiteral("orderid")),
+             QString::number(order));
+    QCOMPARE(stored(QStringLiteral("items"), line, QStringLiteral("productcode")),
+             QStringLiteral("2002"));
+    QCOMPARE(stored(QStringLiteral("items"), line, QStringLiteral("producttext")),
+             QStringLiteral("Dobbel stikkontakt jordet innfelt hvit"));
+    QCOMPARE(stored(QStringLiteral("items"), line, QStringLiteral("itemcount")),
+             QStringLiteral("1"));
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("price")).toDouble(),
+             f->scalar(QStringLiteral("SELECT price FROM product WHERE productcode='2002'"))
+                     .toDouble());
+    // The row rules summed the line once it was read back.
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("sum")).toDouble(),
+             value(*f, QStringLiteral("items"), line, QStringLiteral("price")).toDouble());
+    QCOMPARE(grid->currentIndex().column(), grid->columnOfField(QStringLiteral("itemcount")));
+
+    // The count is typed into the grid; leaving the line saves it, "Oppdater status og
+    // summer vareliste" (F5 in the grid) sums the order.
+    const QModelIndex count =
+            grid->model()->index(0, grid->columnOfField(QStringLiteral("itemcount")));
+    QVERIFY(grid->model()->setData(count, 5));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(stored(QStringLiteral("items"), line, QStringLiteral("itemcount")),
+             QStringLiteral("5"));
+    QTest::keyClick(grid, Qt::Key_F5);
+    const double price =
+            value(*f, QStringLiteral("items"), line, QStringLiteral("price")).toDouble();
+    QCOMPARE(value(*f, QStringLiteral("orders"), order, QStringLiteral("ordertotal")).toDouble(),
+             price * 5);
+    QCOMPARE(form->OrderTotalEdit->text().toDouble(), price * 5);
+}
+
+void TestOrderCard::enterOnAnEmptyLineOpensThePicker()
+{
+    QVERIFY(NewOrderNy1Click());
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QVERIFY(m->ItemsQuery->isEditing());
+    bool asked = false;
+    onNextModal([&asked](QWidget *modal) {
+        asked = qobject_cast<TProductSelectForm *>(modal) != nullptr;
+        modal->close();
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(asked);
+    // Nothing picked: the empty line is still being written.
+    QVERIFY(m->ItemsQuery->isEditing());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCOMPARE(m->ItemsQuery->recordCount(), 0);
+}
+
+void TestOrderCard::statusWithoutQuestion()
+{
+    showOrder(1);
+    chooseStatus(QStringLiteral("Utsatt"));
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("status")).asString(),
+             QStringLiteral("Utsatt"));
+    QCOMPARE(OrderDataForm->StatusCombo->currentText(), QStringLiteral("Utsatt"));
+    // Written into the row, saved with it.
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Ikke startet"));
+    OrderDataForm->Lagre1Click();
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Utsatt"));
+}
+
+void TestOrderCard::deliveryStatuses_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("deliver");
+    QTest::newRow("Ferdig, Ja") << "Ferdig" << true;
+    QTest::newRow("Ferdig, Nei") << "Ferdig" << false;
+    QTest::newRow("Venter på kontroll, Ja") << "Venter på kontroll" << true;
+    QTest::newRow("Kontant, Ja") << "Kontant" << true;
+    QTest::newRow("Kontant, Nei") << "Kontant" << false;
+}
+
+void TestOrderCard::deliveryStatuses()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, deliver);
+    showOrder(1);
+    const double stockBefore =
+            f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                    .toDouble();
+    f->prompt().yesNoAnswers = {deliver, false};
+    chooseStatus(status);
+    QCOMPARE(f->prompt().questions.value(0), QStringLiteral("Levere alt i ordren?"));
+    // Only the delivery is offered: no conversion question.
+    QVERIFY(!f->prompt().questions.contains(QStringLiteral("Opprette faktura?")));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("status")).asString(), status);
+    const double stock =
+            f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                    .toDouble();
+    if (deliver) {
+        // Line 10: 8 of 3002.
+        QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("volume")),
+                 QStringLiteral("8"));
+        QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("itemdelivered")),
+                 QStringLiteral("8"));
+        QCOMPARE(stock, stockBefore - 8);
+        QCOMPARE(f->prompt().questions.value(1),
+                 QStringLiteral("Vil du sette leveringsdato til dagens dato?"));
+    } else {
+        QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("itemdelivered")),
+                 QStringLiteral("0"));
+        QCOMPARE(stock, stockBefore);
+    }
+}
+
+void TestOrderCard::closedOrderIsNotDeliveredAgain()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Ferdig' WHERE id=1")));
+    m->OrderTable->setFilterSql(QStringLiteral("id=1"));
+    showOrder(1);
+    f->prompt().yesNoAnswers = {true};
+    chooseStatus(QStringLiteral("Kontant"));
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Levere alt i ordren?")});
+    QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("itemdelivered")),
+             QStringLiteral("0"));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("status")).asString(),
+             QStringLiteral("Kontant"));
+}
+
+void TestOrderCard::invoiceAnsweredNo()
+{
+    showOrder(1);
+    const int invoices = f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt();
+    f->prompt().yesNoAnswers = {false};
+    chooseStatus(QStringLiteral("Faktura"));
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Opprette faktura?")});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt(), invoices);
+    // The chosen status stays (an order invoiced elsewhere), not saved yet; the card stays
+    // open for editing until it is.
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("status")).asString(),
+             QStringLiteral("Faktura"));
+    QVERIFY(OrderDataForm->StdPanel->isEnabled());
+    OrderDataForm->Lagre1Click();
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Faktura"));
+    QVERIFY(!OrderDataForm->StdPanel->isEnabled());
+}
+
+void TestOrderCard::invoiceTurnsTheCardReadOnly()
+{
+    showOrder(1);
+    TOrderDataForm *form = OrderDataForm;
+    const int lastInvoice = f->scalar(QStringLiteral("SELECT MAX(id) FROM invoice")).toInt();
+    f->prompt().yesNoAnswers = {true};
+    chooseStatus(QStringLiteral("Faktura"));
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Opprette faktura?")});
+    const int invoice = f->scalar(QStringLiteral("SELECT MAX(id) FROM invoice")).toInt();
+    QCOMPARE(invoice, lastInvoice + 1);
+    QCOMPARE(stored(QStringLiteral("invoice"), invoice, QStringLiteral("companyid")),
+             QStringLiteral("5"));
+    QCOMPARE(stored(QStringLiteral("invoice"), invoice, QStringLiteral("status")),
+             QStringLiteral("Ikke fakturert"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1 AND invoiceid=%1")
+                               .arg(invoice))
+                     .toInt(),
+             16);
+    // Stored at once, and the card is read-only at once.
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Faktura"));
+    QVERIFY(!m->OrderTable->isEditing());
+    QVERIFY(!form->StdPanel->isEnabled());
+    QVERIFY(!form->ExtPanel->isEnabled());
+    QVERIFY(form->OrderGrid->linesReadOnly());
+    QVERIFY(!(form->OrderGrid->model()->flags(form->OrderGrid->model()->index(0, 0)) &
+              Qt::ItemIsEditable));
+    // The menu's entries that change lines are off on its grid.
+    ItemsPopupMenu()->updateEntries(form->OrderGrid);
+    QVERIFY(!ItemsPopupMenu()->entry(QStringLiteral("ZeroPrices1"))->isEnabled());
+    QVERIFY(!ItemsPopupMenu()->entry(QStringLiteral("DeleteItem1"))->isEnabled());
+    QVERIFY(ItemsPopupMenu()->entry(QStringLiteral("CopyItems1"))->isEnabled());
+    // "Faktura" cannot be chosen a second time from the card.
+    QVERIFY(!form->StatusCombo->isEnabled());
+
+    // Shown again, it stays read-only.
+    form->close();
+    showOrder(1);
+    QVERIFY(!OrderDataForm->StdPanel->isEnabled());
+    QVERIFY(OrderDataForm->OrderGrid->linesReadOnly());
+}
+
+void TestOrderCard::failedInvoiceKeepsTheOldStatus()
+{
+    // Order 2's lines already belong to invoice 1: the conversion refuses.
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET invoiceid=1 WHERE orderid=2")));
+    showOrder(2);
+    const int invoices = f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt();
+    f->prompt().yesNoAnswers = {true};
+    chooseStatus(QStringLiteral("Faktura"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt(), invoices);
+    QVERIFY(!f->prompt().messages.isEmpty());
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("status")).asString(),
+             QStringLiteral("Pågående"));
+    QCOMPARE(OrderDataForm->StatusCombo->currentText(), QStringLiteral("Pågående"));
+    QCOMPARE(stored(QStringLiteral("orders"), 2, QStringLiteral("status")),
+             QStringLiteral("Pågående"));
+    QVERIFY(OrderDataForm->StdPanel->isEnabled());
+}
+
+void TestOrderCard::creditOrder()
+{
+    showOrder(1);
+    f->prompt().yesNoAnswers = {true};
+    chooseStatus(QStringLiteral("Kreditordre"));
+    QCOMPARE(f->prompt().questions,
+             QStringList {QStringLiteral("Gjør ordren om til kreditordre?")});
+    QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("itemcount")),
+             QStringLiteral("-8"));
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Kreditordre"));
+    // A credit order is not invoiced: it may still be edited.
+    QVERIFY(OrderDataForm->StdPanel->isEnabled());
+}
+
+void TestOrderCard::deleteRule_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing delivered, Ja") << 1 << true << true << QString();
+    QTest::newRow("nothing delivered, Nei") << 1 << false << false << QString();
+    QTest::newRow("lines delivered")
+            << 2 << true << false << "Ordren kan ikke slettes: varer i ordren er levert fra lager.";
+    QTest::newRow("lines invoiced")
+            << 3 << true << false << "Ordren kan ikke slettes: varelinjene hører til en faktura.";
+}
+
+void TestOrderCard::deleteRule()
+{
+    QFETCH(int, order);
+    QFETCH(bool, answer);
+    QFETCH(bool, deleted);
+    QFETCH(QString, message);
+    m->OrderTable->setFilterSql(QString());
+    showOrder(order);
+    const int lines =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(order))
+                    .toInt();
+    const double stock = f->scalar(QStringLiteral("SELECT SUM(instock) FROM product")).toDouble();
+    f->prompt().yesNoAnswers = {answer};
+    OrderDataForm->PopupMenu1->findChild<QAction *>(QStringLiteral("SlettOrdre1"))->trigger();
+    QCoreApplication::processEvents();
+    const int left =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=%1").arg(order)).toInt();
+    const int linesLeft =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(order))
+                    .toInt();
+    QCOMPARE(left, deleted ? 0 : 1);
+    // Never an order without its lines or lines without their order.
+    QCOMPARE(linesLeft, deleted ? 0 : lines);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(instock) FROM product")).toDouble(), stock);
+    if (message.isEmpty()) {
+        QCOMPARE(f->prompt().questions,
+                 QStringList {QStringLiteral("Vil du slette denne posten?")});
+        QVERIFY(f->prompt().messages.isEmpty());
+    } else {
+        QVERIFY(f->prompt().questions.isEmpty());
+        QCOMPARE(f->prompt().messages, QStringList {message});
+    }
+    if (deleted) {
+        // The card goes on with another order and its lines.
+        QVERIFY(CurrentOrderId != order);
+        QCOMPARE(m->ItemsQuery->recordCount(),
+                 f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1")
+                                   .arg(CurrentOrderId))
+                         .toInt());
+    }
+}
+
+void TestOrderCard::withoutWriteRightTheCardIsReadOnly()
+{
+    IsAdministrator = false;
+    UserRights = QStringLiteral("orders=RF;items=RF;company=R;contact=R;users=R;");
+    m->OrderTable->close();
+    m->TableOpen(m->OrderTable, false, false);
+    // The log-on opens the item query read-only without the write right.
+    m->ItemsQuery->setReadOnly(true);
+    showOrder(1);
+    TOrderDataForm *form = OrderDataForm;
+    QVERIFY(!form->StdPanel->isEnabled());
+    QVERIFY(form->OrderGrid->linesReadOnly());
+    QCOMPARE(form->MainPanel->caption(),
+             QStringLiteral("Ordredata (skrivebeskyttet) (varelinjer skrivebeskyttet)"));
+}
+
+void TestOrderCard::closingDeliversAndRecomputes()
+{
+    // Line 10 says 3 of its 8 are delivered; the order's stored total is off.
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemdelivered=3 WHERE id=10")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1 WHERE id=1")));
+    const double stock =
+            f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                    .toDouble();
+    showOrder(1);
+    QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1 WHERE id=1")));
+    m->OrderTable->refresh();
+    OrderDataForm->close();
+    QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("volume")), QStringLiteral("3"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                     .toDouble(),
+             stock - 3);
+    QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+    QCOMPARE(CurrentOrderId, 0);
+    QCOMPARE(DefaultVatCode, 0);
+}
+
+void TestOrderCard::closingAFinishedOrderTouchesNoOther()
+{
+    // Line 10 says 3 are delivered: a finished order is not delivered again.
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemdelivered=3 WHERE id=10")));
+    const double stock =
+            f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                    .toDouble();
+    showOrder(1);
+    f->prompt().yesNoAnswers = {false};
+    chooseStatus(QStringLiteral("Ferdig"));
+    const QVariant line31 = value(*f, QStringLiteral("items"), 31, QStringLiteral("volume"));
+    const QVariant line10 = value(*f, QStringLiteral("items"), 10, QStringLiteral("volume"));
+    // Saved as it closes: the open orders' filter no longer shows it, yet the delivery and
+    // the totals of the close are order 1's, not those of the order next to it.
+    OrderDataForm->close();
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")),
+             QStringLiteral("Ferdig"));
+    QCOMPARE(value(*f, QStringLiteral("items"), 31, QStringLiteral("volume")), line31);
+    QCOMPARE(value(*f, QStringLiteral("items"), 10, QStringLiteral("volume")), line10);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='3002'"))
+                     .toDouble(),
+             stock);
+    QCOMPARE(CurrentOrderId, 0);
+}
+
+void TestOrderCard::newPostAndCopyOrder()
+{
+    showOrder(1);
+    OrderDataForm->NyPost1Click();
+    QCoreApplication::processEvents();
+    const int fresh = CurrentOrderId;
+    QVERIFY(fresh > 3);
+    QVERIFY(OrderDataForm->isVisible());
+    QCOMPARE(stored(QStringLiteral("orders"), fresh, QStringLiteral("ordernumber")),
+             QStringLiteral("5125"));
+
+    showOrder(1);
+    f->prompt().yesNoAnswers = {true};
+    OrderDataForm->runPanelCommand(129);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().questions.value(0), QStringLiteral("Vil du kopiere denne ordren?"));
+    const int copy = CurrentOrderId;
+    QVERIFY(copy > fresh);
+    QCOMPARE(stored(QStringLiteral("orders"), copy, QStringLiteral("ordernumber")),
+             QStringLiteral("5126"));
+    QCOMPARE(stored(QStringLiteral("orders"), copy, QStringLiteral("companyid")),
+             QStringLiteral("5"));
+    QCOMPARE(stored(QStringLiteral("orders"), copy, QStringLiteral("subject")),
+             stored(QStringLiteral("orders"), 1, QStringLiteral("subject")));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(copy))
+                     .toInt(),
+             16);
+    QCOMPARE(value(*f, QStringLiteral("orders"), copy, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+    // The copied order's lines stay where they were.
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1")).toInt(), 16);
+}
+
+void TestOrderCard::offerConversionShowsTheCard()
+{
+    openOn(m, m->OfferTable, 1);
+    m->OpenDocumentItems(QStringLiteral("offer"), 1);
+    int newOrder = 0;
+    QVERIFY(m->CreateOrderFromOffer(QStringLiteral("Tilsagn"), &newOrder));
+    QCoreApplication::processEvents();
+    QVERIFY(newOrder > 3);
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    QCOMPARE(CurrentOrderId, newOrder);
+    QCOMPARE(m->ItemsQuery->recordCount(), 7);
+    QVERIFY(!f->prompt().messages.contains(Prompt::notAvailableYetText()));
+}
+
+void TestOrderCard::mainWindowPanelOpensTheCard()
+{
+    ShowOrderCardFromMain();
+    QCoreApplication::processEvents();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    // The newest open order.
+    QCOMPARE(CurrentOrderId, 2);
+    QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), 9);
+}
+
+void TestOrderCard::sidePanelOfAnInvoicedOrder()
+{
+    m->OrderTable->setFilterSql(QString());
+    showOrder(3);
+    QStringList shown;
+    onNextModal([&shown](QWidget *) {
+        for (int number : {126, 127, 12, 128, 129})
+            if (MenuPanelForm->entry(number)->isVisibleTo(MenuPanelForm))
+                shown << QString::number(number);
+        MenuPanelForm->choose(0);
+    });
+    OrderDataForm->Image4Click();
+    QCOMPARE(shown, (QStringList {"128", "129"}));
+    QCOMPARE(OrderSidePanelCode(true, false, false),
+             QStringLiteral("OMPL-128-129-141-151-126-127-T"));
+    QCOMPARE(OrderSidePanelCode(false, true, true), QStringLiteral("+OMPL-128-129-141-151@"));
+}
+
+void TestOrderCard::noteWindowShowsTheNote()
+{
+    showOrder(1);
+    OrderDataForm->VisNotat1Click();
+    QVERIFY(OrderMemoForm && OrderMemoForm->isVisible());
+    QCOMPARE(OrderMemoForm->Memo->toPlainText(),
+             QStringLiteral("Byggestart uke 2. Kontakt Silje Mæland før oppstart."));
+    QCOMPARE(OrderMemoForm->width(), OrderMemoForm->Memo->width());
+    QTest::mouseClick(OrderMemoForm->BackButton, Qt::LeftButton);
+    QVERIFY(!OrderMemoForm->isVisible());
+}
+
+void TestOrderCard::otherRowsFollow()
+{
+    showOrder(1);
+    QCOMPARE(OrderDataForm->CompanyCombo->currentText(), QStringLiteral("Fjellheim Bygg AS"));
+    QCOMPARE(OrderDataForm->UserCombo->currentText(), QStringLiteral("Ingrid Løvås"));
+    QCOMPARE(OrderDataForm->ContactCombo->currentText(), QStringLiteral("Silje Mæland"));
+    QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), 16);
+    // "Neste post": the card takes up order 2 and its lines.
+    OrderDataForm->NestePost1Click();
+    QTRY_COMPARE(CurrentOrderId, 2);
+    QTRY_COMPARE(OrderDataForm->OrderGrid->model()->rowCount(), 9);
+    QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
+    // 12 hours estimated, 9 used.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET volume=12, discount=9 WHERE id=2")));
+    m->OrderTable->refresh();
+    QCOMPARE(OrderDataForm->HourPercent->text(), QStringLiteral("75%"));
+    QCOMPARE(OrderDataForm->profitpercent->text(), ProfitPercentText(9985.30, 24241.00));
+}
+
+QTEST_MAIN(TestOrderCard)
+#include "tst_ordercard.moc"
