@@ -15,6 +15,8 @@
 #include "registers/ui/CompanySelect.h"
 #include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
+#include "trade/ui/ItemsAdd.h"
+#include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OrderData.h"
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void sidePanelOfAnInvoicedOrder();
     void noteWindowShowsTheNote();
     void otherRowsFollow();
+    void toolbarAndQuickEntryOnTheGrid();
 
 private:
     void showOrder(int id);
@@ -689,5 +692,35 @@ void TestOrderCard::otherRowsFollow()
     QCOMPARE(OrderDataForm->profitpercent->text(), ProfitPercentText(9985.30, 24241.00));
 }
 
+void TestOrderCard::toolbarAndQuickEntryOnTheGrid()
+{
+    showOrder(1);
+    TItemsButtonsFram *bar = OrderDataForm->ItemsButtons;
+    QVERIFY(bar && bar->isVisible());
+    QCOMPARE(bar->grid(), static_cast<QTableView *>(OrderDataForm->OrderGrid));
+    QCOMPARE(bar->host(), ItemsFrameHost::Order);
+
+    // F11 in the grid is "Hent inn vare med varenummer": the quick entry adds to this order.
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1");
+    const int before = f->scalar(count).toInt();
+    bool shown = false;
+    runOnNextModal([&shown](QWidget *modal) {
+        auto *form = qobject_cast<TItemsAddForm *>(modal);
+        QVERIFY(form);
+        shown = true;
+        form->Edit2->setText(QStringLiteral("3002"));
+        form->Edit2Enter();
+        form->Edit1->setText(QStringLiteral("2"));
+        form->CountEnter();
+        if (form->isVisible())
+            form->reject();
+    });
+    OrderDataForm->OrderGrid->setFocus();
+    QTest::keyClick(OrderDataForm->OrderGrid, Qt::Key_F11);
+    QVERIFY(shown);
+    QCOMPARE(f->scalar(count).toInt(), before + 1);
+    QVERIFY(f->prompt().messages.isEmpty());
+    delete ItemsAddForm;
+}
 QTEST_MAIN(TestOrderCard)
 #include "tst_ordercard.moc"

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
+#include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/TradeCard.h"
 
@@ -75,7 +76,7 @@ void showProductList()
 }
 void itemsAddByNumber()
 {
-    Prompt::notAvailableYet();
+    ShowItemsAddForm(1);
 }
 void hoursFromCalendar()
 {

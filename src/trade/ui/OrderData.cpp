@@ -18,6 +18,7 @@
 #include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
 #include "trade/ui/IncoTerms.h"
+#include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/TradeCard.h"
@@ -185,6 +186,10 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
     });
     ItemsPopupMenu()->attachTo(OrderGrid);
     layout->addWidget(OrderGrid, 1);
+
+    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
+    m_toolbarSlot->addWidget(ItemsButtons);
+    ItemsButtons->attach(OrderGrid, ItemsFrameHost::Order);
 
     buildPopupMenu();
 

@@ -16,6 +16,7 @@ class DbLookupCombo;
 class DbMemo;
 class DbStatusCombo;
 class QBoxLayout;
+class TItemsButtonsFram;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -39,6 +40,7 @@ public:
     CardFieldPanel *StdPanel = nullptr;
     CardFieldPanel *ExtPanel = nullptr;
     QWidget *ItemsButtonsPanel = nullptr; // the slot of the item-line toolbar
+    TItemsButtonsFram *ItemsButtons = nullptr;
     TItemsGrid *OrderGrid = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
