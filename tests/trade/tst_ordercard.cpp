@@ -700,27 +700,43 @@ void TestOrderCard::toolbarAndQuickEntryOnTheGrid()
     QCOMPARE(bar->grid(), static_cast<QTableView *>(OrderDataForm->OrderGrid));
     QCOMPARE(bar->host(), ItemsFrameHost::Order);
 
-    // F11 in the grid is "Hent inn vare med varenummer": the quick entry adds to this order.
     const QString count = QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1");
-    const int before = f->scalar(count).toInt();
-    bool shown = false;
-    runOnNextModal([&shown](QWidget *modal) {
-        auto *form = qobject_cast<TItemsAddForm *>(modal);
-        QVERIFY(form);
-        shown = true;
-        form->Edit2->setText(QStringLiteral("3002"));
-        form->Edit2Enter();
-        form->Edit1->setText(QStringLiteral("2"));
-        form->CountEnter();
-        if (form->isVisible())
-            form->reject();
-    });
-    OrderDataForm->OrderGrid->setFocus();
-    QTest::keyClick(OrderDataForm->OrderGrid, Qt::Key_F11);
-    QVERIFY(shown);
-    QCOMPARE(f->scalar(count).toInt(), before + 1);
+    const double price =
+            f->scalar(QStringLiteral("SELECT price FROM product WHERE productcode='3002'"))
+                    .toDouble();
+    QVERIFY(price > 0);
+    // F11 in the grid ("Hent inn vare med varenummer") and the toolbar's "Hent vare" button
+    // both add to this order, and the order's sums follow.
+    const std::function<void()> ways[] = {
+            [] { QTest::keyClick(OrderDataForm->OrderGrid, Qt::Key_F11); },
+            [bar] { bar->SpeedButton2->click(); },
+    };
+    for (const auto &open : ways) {
+        const int before = f->scalar(count).toInt();
+        const double totalBefore =
+                value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble();
+        bool shown = false;
+        runOnNextModal([&shown](QWidget *modal) {
+            auto *form = qobject_cast<TItemsAddForm *>(modal);
+            QVERIFY(form);
+            shown = true;
+            form->Edit2->setText(QStringLiteral("3002"));
+            form->Edit2Enter();
+            form->Edit1->setText(QStringLiteral("2"));
+            form->CountEnter();
+            if (form->isVisible())
+                form->reject();
+        });
+        OrderDataForm->OrderGrid->setFocus();
+        open();
+        QVERIFY(shown);
+        QCOMPARE(f->scalar(count).toInt(), before + 1);
+        QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+                 totalBefore + 2 * price);
+    }
     QVERIFY(f->prompt().messages.isEmpty());
     delete ItemsAddForm;
 }
+
 QTEST_MAIN(TestOrderCard)
 #include "tst_ordercard.moc"

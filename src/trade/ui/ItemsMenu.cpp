@@ -74,9 +74,12 @@ void showProductList()
 {
     Prompt::notAvailableYet();
 }
+// The document's sums follow the lines the quick entry added.
 void itemsAddByNumber()
 {
-    ShowItemsAddForm(1);
+    if (ShowItemsAddForm(1) > 0)
+        if (TDatabaseModule *m = module())
+            RecalcOpenDocument(*m);
 }
 void hoursFromCalendar()
 {

@@ -190,6 +190,11 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
     ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
     m_toolbarSlot->addWidget(ItemsButtons);
     ItemsButtons->attach(OrderGrid, ItemsFrameHost::Order);
+    // The order's sums follow what the toolbar did to its lines.
+    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this, [] {
+        if (TDatabaseModule *dm = module(); dm && CurrentOrderId > 0)
+            dm->RecalcOrderTotals();
+    });
 
     buildPopupMenu();
 
