@@ -99,6 +99,28 @@ Result failedStep(const QString &message)
     return Result::failure(message);
 }
 
+Result editEachRow(const QSqlDatabase &db, Dataset *ds,
+                   const std::function<bool(Dataset &)> &wanted,
+                   const std::function<void(Dataset &)> &change, const QString &editFailed)
+{
+    return runWrite(db, {ds}, [&]() -> Result {
+        ControlsOff quiet(ds);
+        ds->first();
+        while (!ds->eof()) {
+            if (wanted(*ds)) {
+                if (!ds->edit())
+                    return failedStep(editFailed);
+                change(*ds);
+                const Result posted = ds->post();
+                if (!posted)
+                    return posted;
+            }
+            ds->next();
+        }
+        return Result::success();
+    });
+}
+
 ControlsOff::ControlsOff(Dataset *ds) : m_ds(ds)
 {
     m_ds->disableControls();

@@ -44,6 +44,13 @@ Result notice(const QSqlDatabase &db, const QString &message);
 // A dataset step that answered false without a Result of its own.
 Result failedStep(const QString &message);
 
+// Edits and posts every row of ds that wanted() picks, changed by change(), in one transaction
+// on db with the dataset's controls off; editFailed is the message when a row cannot be edited.
+// The dataset stands on its last row afterwards.
+Result editEachRow(const QSqlDatabase &db, Dataset *ds,
+                   const std::function<bool(Dataset &)> &wanted,
+                   const std::function<void(Dataset &)> &change, const QString &editFailed);
+
 // Restores a flag when the scope ends, also after an exception.
 class FlagGuard
 {

@@ -53,23 +53,8 @@ Result answeredNo()
 Result changeEveryLine(TDatabaseModule *m, const std::function<bool(Dataset &)> &wanted,
                        const std::function<void(Dataset &)> &change)
 {
-    Dataset *items = m->ItemsQuery;
-    return runWrite(m->MyConnection, {items}, [&]() -> Result {
-        ControlsOff quiet(items);
-        items->first();
-        while (!items->eof()) {
-            if (wanted(*items)) {
-                if (!items->edit())
-                    return failedStep(QStringLiteral("Kan ikke endre varelinjen."));
-                change(*items);
-                const Result r = items->post();
-                if (!r)
-                    return r;
-            }
-            items->next();
-        }
-        return Result::success();
-    });
+    return editEachRow(m->MyConnection, m->ItemsQuery, wanted, change,
+                       QStringLiteral("Kan ikke endre varelinjen."));
 }
 
 struct RegisterUpdate

@@ -58,22 +58,7 @@ Result changeLines(TDatabaseModule &m, const std::function<bool(Dataset &)> &wan
     if (const Result r = browseFirst(items); !r)
         return r;
     WaitCursor wait(CursorShape::SqlWait);
-    return runWrite(m.MyConnection, {items}, [&]() -> Result {
-        ControlsOff quiet(items);
-        items->first();
-        while (!items->eof()) {
-            if (wanted(*items)) {
-                if (!items->edit())
-                    return failedStep(linesNotSaved);
-                apply(*items);
-                const Result posted = items->post();
-                if (!posted)
-                    return posted;
-            }
-            items->next();
-        }
-        return Result::success();
-    });
+    return editEachRow(m.MyConnection, items, wanted, apply, linesNotSaved);
 }
 
 Result changeAllLines(TDatabaseModule &m, const std::function<void(Dataset &)> &apply)
