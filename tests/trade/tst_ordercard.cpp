@@ -63,7 +63,6 @@ private Q_SLOTS:
     void closingAFinishedOrderTouchesNoOther();
     void newPostAndCopyOrder();
     void offerConversionShowsTheCard();
-    void mainWindowPanelOpensTheCard();
     void sidePanelOfAnInvoicedOrder();
     void noteWindowShowsTheNote();
     void otherRowsFollow();
@@ -631,16 +630,6 @@ void TestOrderCard::offerConversionShowsTheCard()
     QCOMPARE(CurrentOrderId, newOrder);
     QCOMPARE(m->ItemsQuery->recordCount(), 7);
     QVERIFY(!f->prompt().messages.contains(Prompt::notAvailableYetText()));
-}
-
-void TestOrderCard::mainWindowPanelOpensTheCard()
-{
-    ShowOrderCardFromMain();
-    QCoreApplication::processEvents();
-    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
-    // The newest open order.
-    QCOMPARE(CurrentOrderId, 2);
-    QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), 9);
 }
 
 void TestOrderCard::sidePanelOfAnInvoicedOrder()

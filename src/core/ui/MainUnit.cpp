@@ -13,7 +13,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
-#include "trade/ui/OrderData.h"
+#include "trade/ui/OrderList.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -56,10 +56,10 @@ void showBannerList()
 {
     Prompt::notAvailableYet();
 }
-// Until the order list takes its place: the open orders in the order card.
+// The list, then the filter of its box (the open orders when it is new).
 void showOrderList()
 {
-    ShowOrderCardFromMain();
+    ShowOrderListFromMain();
 }
 void showProjectList()
 {

@@ -1002,17 +1002,6 @@ void ShowOrderDataForm()
     form->activateWindow();
 }
 
-void ShowOrderCardFromMain()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    m->TableOpen(m->OrderTable, true, true);
-    if (!m->OrderTable->isActive())
-        return;
-    ShowOrderDataForm();
-}
-
 bool NewOrderNy1Click(const QString &extraCondition)
 {
     TDatabaseModule *m = module();

@@ -162,9 +162,6 @@ extern TOrderDataForm *OrderDataForm;
 TOrderDataForm *EnsureOrderDataForm();
 // Shows the card on OrderTable's current row (runs its show work again when it is open).
 void ShowOrderDataForm();
-// The main window's "Ordre" panel until the order list takes its place: the open orders, the
-// newest current, in the card.
-void ShowOrderCardFromMain();
 
 // "Ordrenotat": the note of the order, bound to the order's object_text.
 class TOrderMemoForm : public BvWindow

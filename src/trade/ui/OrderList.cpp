@@ -1,0 +1,836 @@
+#include "trade/ui/OrderList.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/LogonState.h"
+#include "core/WindowUnit.h"
+#include "core/ui/BvIcons.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/Docking.h"
+#include "core/ui/GridLayoutUi.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "projects/ui/DateUnit.h"
+#include "registers/CompanySelect.h"
+#include "registers/ui/CompanySelect.h"
+#include "trade/OrderData.h"
+#include "trade/OrderList.h"
+#include "trade/ui/OrderData.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+TOrderListForm *OrderListForm = nullptr;
+TOrderStatusForm *OrderStatusForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("OrderListForm");
+const QString StatusPlacementName = QStringLiteral("OrderStatusForm");
+const QString HoursField = QStringLiteral("discount");
+
+TDatabaseModule *module()
+{
+    return DatabaseModule;
+}
+
+Dataset *orderTable()
+{
+    return DatabaseModule ? DatabaseModule->OrderTable : nullptr;
+}
+
+bool hasOrder()
+{
+    Dataset *order = orderTable();
+    return order && order->isActive() && !order->isEmpty();
+}
+
+struct ListColumn
+{
+    const char *field;
+    const char *title;
+    int width;
+};
+
+const ListColumn listColumns[] = {
+        {"ordernumber", "Ordrenr.", 100},
+        {"orderdate", "Dato", 120},
+        {"companyname", "Navn", 300},
+        {"status", "Status", 195},
+        {"subject", "Tekst", 400},
+        {"contact_int", "Vår kontakt", 225},
+        {"contact_ex", "Deres kontakt", 225},
+        {"ordertotal", "Ordresum", 120},
+        {"startdate", "Startdato", 140},
+        {"deliverydate", "Lever.dato", 140},
+        {"projectnumber", "Prosjektnr.", 120},
+        {"systemnumber", "Systemnr.", 120},
+        {"department", "Avdeling", 200},
+        {"discount", "Timeforbruk", 120},
+};
+
+// The windows these open come with the order print options, the links pop-up and the
+// resource plan; each connects its opener here.
+void showOrderListPrint()
+{
+    Prompt::notAvailableYet();
+}
+void showOrderSetup()
+{
+    Prompt::notAvailableYet();
+}
+void showOrderLinks()
+{
+    Prompt::notAvailableYet();
+}
+void printResourcePlan()
+{
+    Prompt::notAvailableYet();
+}
+
+QVariant rowValue(Dataset *ds, int row, const QString &name)
+{
+    const Field f = ds->findField(name);
+    return f.isValid() ? ds->valueAt(row, f.index()) : QVariant();
+}
+
+QDate rowDate(Dataset *ds, int row, const QString &name)
+{
+    const QVariant v = rowValue(ds, row, name);
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+// Each row in its order's colour; the hours column drawn as bars.
+class OrderListDelegate : public QStyledItemDelegate
+{
+public:
+    OrderListDelegate(DatasetModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        Dataset *ds = m_model->dataset();
+        if (!ds || m_model->fieldName(index.column()) != HoursField) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const int row = index.row();
+        const OrderBars bars = OrderHoursBars(
+                option.rect, rowValue(ds, row, QStringLiteral("volume")).toDouble(),
+                rowValue(ds, row, HoursField).toDouble(),
+                option.state.testFlag(QStyle::State_Selected),
+                rowDate(ds, row, QStringLiteral("startdate")),
+                rowDate(ds, row, QStringLiteral("deliverydate")), QDate::currentDate());
+        painter->save();
+        for (const OrderBarPart &part : bars.parts)
+            painter->fillRect(part.rect, part.color);
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        Dataset *ds = m_model->dataset();
+        if (!ds)
+            return;
+        const QVariant tag = rowValue(ds, index.row(), QStringLiteral("usertag"));
+        const QColor color =
+                OrderRowTextColor(tag.isNull() ? 0 : tag.toInt(),
+                                  rowValue(ds, index.row(), QStringLiteral("status")).toString());
+        if (color.isValid()) {
+            option->palette.setColor(QPalette::Text, color);
+            option->palette.setColor(QPalette::HighlightedText, color);
+        }
+    }
+
+private:
+    DatasetModel *m_model;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- building the list
+
+TOrderListForm::TOrderListForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("OrderListForm"));
+    setWindowTitle(QStringLiteral("Ordre"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(QStringLiteral("Ordre"));
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TOrderListForm::Image6Click);
+    DockOnCaptionDoubleClick(MainPanel, this);
+    layout->addWidget(MainPanel);
+
+    buildFilterBar();
+    layout->addWidget(FilterPanel);
+    buildGrid();
+    layout->addWidget(OrderListGrid, 1);
+    buildPopupMenu();
+
+    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
+        LoadGridLayout(OrderListGrid);
+    cMine->setChecked(RegReadBool(QStringLiteral("OrderFilterMine")));
+    Involved->setChecked(RegReadBool(QStringLiteral("OrderFilterInvolved")));
+    // Connected after the stored state is set: creating the list filters nothing.
+    connect(cMine, &QCheckBox::clicked, this, &TOrderListForm::ComboBox1CloseUp);
+    connect(Involved, &QCheckBox::clicked, this, &TOrderListForm::ComboBox1CloseUp);
+
+    if (TDatabaseModule *m = module()) {
+        connect(m, &TDatabaseModule::OrderSourceStateChange, this, &TOrderListForm::updateCaption);
+        DataSource *source = m->OrderSource;
+        connect(source, &DataSource::dataChanged, this, [this](const Field &field) {
+            if (!field.isValid())
+                showCurrentRow();
+        });
+        connect(source, &DataSource::stateChanged, this, &TOrderListForm::showCurrentRow);
+    }
+    OrderListNy1ClickHook = [] { EnsureOrderListForm()->Ny1Click(); };
+    resize(scaledPixels(1100, this), scaledPixels(600, this));
+}
+
+TOrderListForm::~TOrderListForm()
+{
+    if (OrderListForm == this) {
+        OrderListForm = nullptr;
+        OrderListNy1ClickHook = nullptr;
+    }
+}
+
+void TOrderListForm::buildFilterBar()
+{
+    FilterPanel = new QFrame(this);
+    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
+    FilterPanel->setAutoFillBackground(true);
+    auto *bar = new QHBoxLayout(FilterPanel);
+    const int margin = scaledPixels(4, this);
+    bar->setContentsMargins(margin, margin, margin, margin);
+
+    SpeedFindEdit = new QLineEdit(FilterPanel);
+    SpeedFindEdit->setObjectName(QStringLiteral("SpeedFindEdit"));
+    SpeedFindEdit->setMaximumWidth(scaledPixels(140, this));
+    SpeedFindEdit->installEventFilter(this);
+    connect(SpeedFindEdit, &QLineEdit::textEdited, this, &TOrderListForm::SpeedFindEditChange);
+    connect(SpeedFindEdit, &QLineEdit::returnPressed, this, &TOrderListForm::Rediger1Click);
+    bar->addWidget(SpeedFindEdit);
+
+    ComboBox1 = new QComboBox(FilterPanel);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(OrderListFilterNames());
+    ComboBox1->setMaxVisibleItems(OrderFilterCount);
+    ComboBox1->setCurrentIndex(OrderFilterOpen);
+    connect(ComboBox1, &QComboBox::activated, this, &TOrderListForm::ComboBox1CloseUp);
+    bar->addWidget(ComboBox1);
+
+    Edit1 = new QLineEdit(FilterPanel);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(scaledPixels(160, this));
+    Edit1->hide();
+    connect(Edit1, &QLineEdit::textEdited, this, &TOrderListForm::Edit1Change);
+    bar->addWidget(Edit1);
+
+    cMine = new QCheckBox(QStringLiteral("Mine"), FilterPanel);
+    cMine->setObjectName(QStringLiteral("cMine"));
+    bar->addWidget(cMine);
+    Involved = new QCheckBox(QStringLiteral("Involvert"), FilterPanel);
+    Involved->setObjectName(QStringLiteral("Involved"));
+    bar->addWidget(Involved);
+
+    Colorimage = new QToolButton(FilterPanel);
+    Colorimage->setObjectName(QStringLiteral("Colorimage"));
+    Colorimage->setToolTip(QStringLiteral("Endre farge på varelinje"));
+    Colorimage->setAutoRaise(true);
+    Colorimage->setFocusPolicy(Qt::NoFocus);
+    Colorimage->setText(QStringLiteral("■"));
+    connect(Colorimage, &QToolButton::clicked, this, &TOrderListForm::EndreFarge1Click);
+    bar->addWidget(Colorimage);
+
+    DepartmentCombo = new QComboBox(FilterPanel);
+    DepartmentCombo->setObjectName(QStringLiteral("DepartmentCombo"));
+    DepartmentCombo->setToolTip(QStringLiteral("Avdeling"));
+    DepartmentCombo->setEditable(true);
+    DepartmentCombo->setInsertPolicy(QComboBox::NoInsert);
+    DepartmentCombo->setMinimumWidth(scaledPixels(160, this));
+    connect(DepartmentCombo, &QComboBox::activated, this, &TOrderListForm::ComboBox1CloseUp);
+    connect(DepartmentCombo->lineEdit(), &QLineEdit::textEdited, this,
+            &TOrderListForm::ComboBox1CloseUp);
+    bar->addWidget(DepartmentCombo);
+    bar->addStretch(1);
+}
+
+void TOrderListForm::buildGrid()
+{
+    TDatabaseModule *m = module();
+    m_model = new DatasetModel(m ? m->OrderTable : nullptr, this);
+    m_model->setEditable(false);
+    QStringList fields;
+    for (const ListColumn &c : listColumns)
+        fields << QString::fromLatin1(c.field);
+    m_model->setColumns(fields);
+
+    OrderListGrid = new QTableView(this);
+    OrderListGrid->setObjectName(QStringLiteral("OrderListGrid"));
+    OrderListGrid->setItemDelegate(new OrderListDelegate(m_model, OrderListGrid));
+    OrderListGrid->setModel(m_model);
+    OrderListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    OrderListGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    OrderListGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    OrderListGrid->setWordWrap(false);
+    OrderListGrid->verticalHeader()->hide();
+    OrderListGrid->verticalHeader()->setDefaultSectionSize(scaledPixels(22, this));
+    OrderListGrid->horizontalHeader()->setSectionsClickable(true);
+    OrderListGrid->horizontalHeader()->setHighlightSections(true);
+    OrderListGrid->horizontalHeader()->setSectionsMovable(true);
+    int column = 0;
+    for (const ListColumn &c : listColumns) {
+        m_model->setColumnTitle(column, QString::fromUtf8(c.title));
+        OrderListGrid->setColumnWidth(column, scaledPixels(c.width, this));
+        ++column;
+    }
+    if (m)
+        m->OrderTable->setDisplayDecimals(QStringLiteral("ordertotal"), 2);
+    connect(OrderListGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TOrderListForm::OrderListGridTitleClick);
+    connect(OrderListGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    currentRowMoved(current.row());
+            });
+    connect(OrderListGrid, &QTableView::doubleClicked, this, &TOrderListForm::Rediger1Click);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TOrderListForm::showCurrentRow);
+    OrderListGrid->installEventFilter(this);
+}
+
+void TOrderListForm::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, auto slot) {
+        QAction *a = menu->addAction(text);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(PopupMenu1, QStringLiteral("Ny"), QKeySequence(Qt::CTRL | Qt::Key_N),
+        [this] { Ny1Click(); });
+    add(PopupMenu1, QStringLiteral("Rediger"), QKeySequence(Qt::CTRL | Qt::Key_Return),
+        [this] { Rediger1Click(); });
+    add(PopupMenu1, QStringLiteral("Slett"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { Slett1Click(); });
+    add(PopupMenu1, QStringLiteral("Oppdater"), QKeySequence(Qt::Key_F5),
+        [this] { Oppdater1Click(); });
+    add(PopupMenu1, QStringLiteral("Utskrift av listen"), QKeySequence(Qt::CTRL | Qt::Key_P),
+        [this] { UtskriftAvListen1Click(); });
+
+    QMenu *filter = PopupMenu1->addMenu(QStringLiteral("Filter"));
+    filter->setObjectName(QStringLiteral("Filter1"));
+    auto choose = [this](int position) { return [this, position] { chooseFilter(position); }; };
+    add(filter, QStringLiteral("Filtrer etter ..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+        choose(OrderFilterText));
+    const QList<std::pair<QString, int>> statuses = {
+            {QStringLiteral("Ikke startet"), OrderFilterNotStarted},
+            {QStringLiteral("Pågående"), OrderFilterInProgress},
+            {QStringLiteral("Utsatt"), OrderFilterPostponed},
+            {QStringLiteral("Venter på andre"), OrderFilterWaiting},
+            {QStringLiteral("Ferdig"), OrderFilterDone},
+            {QStringLiteral("Faktura"), OrderFilterInvoice},
+            {QStringLiteral("Kontant"), OrderFilterCash},
+            {QStringLiteral("Ikke ferdig"), OrderFilterOpen},
+    };
+    for (const auto &[text, position] : statuses)
+        add(filter, text, QKeySequence(), choose(position));
+    ThisCustomerAction = add(filter, QStringLiteral("Denne leverandøren"), QKeySequence(),
+                             choose(OrderFilterThisCustomer));
+    add(filter, QStringLiteral("Mine involverte"), QKeySequence(),
+        [this] { MineInvolverte1Click(); });
+    add(filter, QStringLiteral("Venter på kontroll"), QKeySequence(),
+        choose(OrderFilterAwaitingCheck));
+    add(filter, QStringLiteral("Tidsperiode"), QKeySequence(), choose(OrderFilterPeriod));
+    add(filter, QStringLiteral("Velg leverandør"), QKeySequence(), choose(OrderFilterCustomerList));
+    add(filter, QStringLiteral("Vis alle"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        choose(OrderFilterAll));
+    add(filter, QStringLiteral("Ferdig resursplanlagt"), QKeySequence(),
+        choose(OrderFilterPlanned));
+    add(filter, QStringLiteral("Ikke ferdig resursplanlagt"), QKeySequence(),
+        choose(OrderFilterNotPlanned));
+
+    QMenu *advanced = PopupMenu1->addMenu(QStringLiteral("Avansert"));
+    advanced->setObjectName(QStringLiteral("Avansert1"));
+    add(advanced, QStringLiteral("Sett status som Ferdig"), QKeySequence(),
+        [this] { SettStatusSomFerdig1Click(); });
+    add(advanced, QStringLiteral("Hent tabelloppsett (kolonnebredder og posisjon)"), QKeySequence(),
+        [this] { HentTabelloppsett1Click(); });
+    add(PopupMenu1, QStringLiteral("Resursplan"), QKeySequence(Qt::Key_F8),
+        [this] { Resursplan1Click(); });
+    add(PopupMenu1, QStringLiteral("Endre farge"), QKeySequence(Qt::Key_Space),
+        [this] { EndreFarge1Click(); });
+
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        ThisCustomerAction->setText(
+                hasOrder() ? orderTable()->fieldByName(QStringLiteral("companyname")).asString()
+                           : QString());
+    });
+}
+
+// ---------------------------------------------------------------- show and close
+
+void TOrderListForm::FormShow()
+{
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(FilterPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    // The newest order current.
+    m->TableOpen(m->OrderTable, true, true);
+    if (OrderDataForm)
+        OrderDataForm->UpdateButtons();
+    Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
+    fillDepartments();
+    updateCaption();
+    showCurrentRow();
+    SpeedFindEdit->setFocus();
+}
+
+void TOrderListForm::FormClose()
+{
+    SaveGridLayout(OrderListGrid);
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    RegWriteBool(QStringLiteral("OrderFilterMine"), cMine->isChecked());
+    RegWriteBool(QStringLiteral("OrderFilterInvolved"), Involved->isChecked());
+}
+
+void TOrderListForm::fillDepartments()
+{
+    // Refilled from the settings, keeping what the box holds (the filter goes on as it was).
+    const QString text = DepartmentCombo->currentText();
+    const QSignalBlocker block(DepartmentCombo);
+    DepartmentCombo->clear();
+    DepartmentCombo->addItems(DepartmentChoices());
+    DepartmentCombo->setCurrentIndex(DepartmentCombo->findText(text));
+    DepartmentCombo->setEditText(text);
+}
+
+void TOrderListForm::updateCaption()
+{
+    Dataset *order = orderTable();
+    MainPanel->setCaption(order && order->isReadOnly() ? QStringLiteral("Ordre (skrivebeskyttet)")
+                                                       : QStringLiteral("Ordre"));
+}
+
+// ---------------------------------------------------------------- the grid and the row
+
+void TOrderListForm::showCurrentRow()
+{
+    Dataset *ds = orderTable();
+    if (m_syncing || !ds || !ds->isActive())
+        return;
+    const int row = ds->currentRow();
+    if (row < 0 || row >= m_model->rowCount() || OrderListGrid->currentIndex().row() == row)
+        return;
+    m_syncing = true;
+    const int column = qMax(0, OrderListGrid->currentIndex().column());
+    const QModelIndex index = m_model->index(row, column);
+    OrderListGrid->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    OrderListGrid->scrollTo(index);
+    m_syncing = false;
+}
+
+void TOrderListForm::currentRowMoved(int row)
+{
+    Dataset *ds = orderTable();
+    if (m_syncing || !ds || !ds->isActive() || ds->currentRow() == row)
+        return;
+    m_syncing = true;
+    ds->setRecNo(row + 1);
+    m_syncing = false;
+    // An order being edited that could not be saved keeps the table where it was.
+    if (ds->currentRow() != row)
+        QMetaObject::invokeMethod(this, &TOrderListForm::showCurrentRow, Qt::QueuedConnection);
+}
+
+void TOrderListForm::OrderListGridTitleClick(int column)
+{
+    Dataset *ds = orderTable();
+    const QString field = m_model->fieldName(column);
+    if (!ds || field.isEmpty())
+        return;
+    ds->setOrderFields(OrderListSortField(field));
+}
+
+void TOrderListForm::SpeedFindEditChange(const QString &text)
+{
+    Dataset *ds = orderTable();
+    if (!ds || !ds->isActive())
+        return;
+    const int row = FindRowByPrefix(ds, QStringLiteral("ordernumber"), text);
+    if (row >= 0)
+        ds->setRecNo(row + 1);
+}
+
+bool TOrderListForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SpeedFindEdit && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, SpeedFindEdit, &QLineEdit::selectAll);
+    if (watched == OrderListGrid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
+            Rediger1Click();
+            return true;
+        }
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+void TOrderListForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+// ---------------------------------------------------------------- filters
+
+OrderListBoxes TOrderListForm::boxes() const
+{
+    OrderListBoxes b;
+    b.mine = cMine->isChecked();
+    b.involved = Involved->isChecked();
+    b.department = DepartmentCombo->currentText();
+    return b;
+}
+
+QString TOrderListForm::OtherSearchStr() const
+{
+    return OrderListOtherSearchStr(boxes(), CurrentUserId, UserInitials);
+}
+
+void TOrderListForm::setFilter(const QString &filter)
+{
+    if (Dataset *ds = orderTable())
+        ds->setFilterSql(filter);
+}
+
+void TOrderListForm::chooseFilter(int position)
+{
+    ComboBox1->setCurrentIndex(position);
+    ComboBox1CloseUp();
+}
+
+void TOrderListForm::ComboBox1CloseUp()
+{
+    Dataset *ds = orderTable();
+    if (!ds)
+        return;
+    OrderDepartmentFilter = DepartmentCombo->currentText();
+    const int position = ComboBox1->currentIndex();
+    const OrderListBoxes b = boxes();
+    Edit1->setVisible(position == OrderFilterText);
+    switch (position) {
+    case OrderFilterText: {
+        const QString text = RegReadString(QStringLiteral("OrderSearchStr"));
+        Edit1->setText(text);
+        Edit1->setFocus();
+        Edit1Change(text);
+        break;
+    }
+    case OrderFilterThisCustomer:
+        setFilter(OrderListFilterText(
+                position, b,
+                hasOrder() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0));
+        break;
+    case OrderFilterPeriod:
+        if (SelectPeriod())
+            setFilter(OrderPeriodFilter(b));
+        break;
+    case OrderFilterCustomerList: {
+        const int companyId = SelectCompany(CompanySelectOrders);
+        if (companyId > 0) {
+            WaitCursor wait(CursorShape::SqlWait);
+            setFilter(OrderCompanyFilter(companyId, b));
+        }
+        break;
+    }
+    default:
+        setFilter(OrderListFilterText(position, b));
+        break;
+    }
+}
+
+void TOrderListForm::Edit1Change(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    setFilter(OrderTextFilter(text));
+    RegWriteString(QStringLiteral("OrderSearchStr"), text);
+}
+
+void TOrderListForm::MineInvolverte1Click()
+{
+    setFilter(OrderMineInvolvedFilter(boxes()));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TOrderListForm::Ny1Click()
+{
+    // The new order is made among the open orders, as the filter box then says.
+    const QString extra = OtherSearchStr();
+    ComboBox1->setCurrentIndex(OrderFilterOpen);
+    Edit1->hide();
+    NewOrderNy1Click(extra);
+}
+
+void TOrderListForm::Rediger1Click()
+{
+    if (hasOrder())
+        ShowOrderDataForm();
+}
+
+void TOrderListForm::Slett1Click()
+{
+    if (TDatabaseModule *m = module(); m && hasOrder())
+        m->DeleteOrder();
+}
+
+void TOrderListForm::Oppdater1Click()
+{
+    if (Dataset *ds = orderTable(); ds && ds->isActive())
+        ds->refresh();
+}
+
+void TOrderListForm::UtskriftAvListen1Click()
+{
+    showOrderListPrint();
+}
+
+void TOrderListForm::SettStatusSomFerdig1Click()
+{
+    if (TDatabaseModule *m = module())
+        SetOrderStatusDone(*m);
+}
+
+void TOrderListForm::HentTabelloppsett1Click()
+{
+    LoadGridLayout(OrderListGrid);
+}
+
+void TOrderListForm::Resursplan1Click()
+{
+    printResourcePlan();
+}
+
+void TOrderListForm::EndreFarge1Click()
+{
+    if (TDatabaseModule *m = module())
+        StepOrderColour(*m);
+}
+
+void TOrderListForm::Image6Click()
+{
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Ordre"), QStringLiteral("OEPSLZ"), this));
+}
+
+void TOrderListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        Ny1Click();
+        break;
+    case 2:
+        Rediger1Click();
+        break;
+    case 3: {
+        const QString text = RegReadString(QStringLiteral("LastInputStr"));
+        if (!text.isEmpty())
+            setFilter(OrderTextFilter(text));
+        break;
+    }
+    case 4:
+        Slett1Click();
+        break;
+    case 5:
+        EnsureOrderStatusForm()->show();
+        EnsureOrderStatusForm()->raise();
+        break;
+    case 6:
+        showOrderLinks();
+        break;
+    case 7:
+        UtskriftAvListen1Click();
+        break;
+    case 8:
+        showOrderSetup();
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Oppdater1Click();
+        break;
+    case 31:
+        chooseFilter(OrderFilterAll);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- openers
+
+TOrderListForm *EnsureOrderListForm()
+{
+    if (!OrderListForm) {
+        OrderListForm = new TOrderListForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete OrderListForm;
+            OrderListForm = nullptr;
+        });
+    }
+    return OrderListForm;
+}
+
+void ShowOrderList()
+{
+    if (!module())
+        return;
+    TOrderListForm *form = EnsureOrderListForm();
+    if (form->isVisible())
+        form->FormShow();
+    else
+        form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void ShowOrderListFromMain()
+{
+    ShowOrderList();
+    if (OrderListForm)
+        OrderListForm->ComboBox1CloseUp();
+}
+
+// ---------------------------------------------------------------- the totals window
+
+TOrderStatusForm::TOrderStatusForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("OrderStatusForm"));
+    setWindowTitle(QStringLiteral("Ordrestatus"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(QStringLiteral("Ordrestatus"));
+    MainPanel->menuButton()->hide();
+    QToolButton *closeImage = MainPanel->addCloseButton(QStringLiteral("CloseImage"));
+    connect(closeImage, &QToolButton::clicked, this, &QWidget::close);
+    layout->addWidget(MainPanel);
+
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    const int margin = scaledPixels(12, this);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    auto label = [body](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, body);
+        l->setObjectName(name);
+        return l;
+    };
+    auto amount = [&label](const QString &name) {
+        QLabel *l = label(name, QString());
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    Sumlabel = label(QStringLiteral("Sumlabel"), QStringLiteral("Totalsum ordrer:"));
+    LD1 = amount(QStringLiteral("LD1"));
+    LD4 = amount(QStringLiteral("LD4"));
+    LD2 = amount(QStringLiteral("LD2"));
+    LD2b = amount(QStringLiteral("LD2b"));
+    grid->addWidget(Sumlabel, 0, 0);
+    grid->addWidget(LD1, 0, 1);
+    grid->addWidget(label(QStringLiteral("Label1"), QStringLiteral("eks. mva")), 0, 2);
+    grid->addWidget(LD4, 1, 1);
+    grid->addWidget(label(QStringLiteral("Label4"), QStringLiteral("inkl. mva")), 1, 2);
+    grid->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Forteneste:")), 2, 0);
+    grid->addWidget(LD2, 2, 1);
+    grid->addWidget(LD2b, 2, 2);
+    layout->addWidget(body, 1);
+}
+
+TOrderStatusForm::~TOrderStatusForm()
+{
+    if (OrderStatusForm == this)
+        OrderStatusForm = nullptr;
+}
+
+void TOrderStatusForm::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, StatusPlacementName, QStringLiteral("OnlyPos"));
+    ShowStatus();
+}
+
+void TOrderStatusForm::ShowStatus()
+{
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    const OrderListTotals totals = SumListedOrders(*m);
+    Sumlabel->setText(OrderTotalsCaption(totals.count));
+    LD1->setText(FormatAmount(totals.total, 12, 2));
+    LD2->setText(FormatAmount(totals.profit, 12, 2));
+    LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));
+    LD2b->setText(OrderProfitShareText(totals.profit, totals.total));
+}
+
+TOrderStatusForm *EnsureOrderStatusForm()
+{
+    if (!OrderStatusForm) {
+        OrderStatusForm = new TOrderStatusForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete OrderStatusForm;
+            OrderStatusForm = nullptr;
+        });
+    }
+    return OrderStatusForm;
+}
