@@ -27,10 +27,41 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 using namespace TradeTest;
+
+namespace {
+
+// Counts the modal windows that show while it lives, handing each to the action (closing it
+// unless told otherwise), so a chooser opened by mistake cannot hang the test.
+class ModalCounter
+{
+public:
+    explicit ModalCounter(std::function<void(QWidget *)> action = [](QWidget *w) { w->close(); })
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            ++m_count;
+            action(modal);
+        });
+        m_timer.start();
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_timer;
+    int m_count = 0;
+};
+
+} // namespace
 
 // The order list on a small set of orders of its own (the seed's orders removed), logged on
 // as Håkon Sæther (id 1, "HS").
@@ -76,6 +107,8 @@ private Q_SLOTS:
     void laterWindowsAreNotAvailableYet();
     void mainWindowPanelShowsOpenOrdersAndDocks();
     void boxesAreKept();
+    void departmentTypedWithPeriodChosen();
+    void departmentTypedWithFilterTextChosen();
 
 private:
     int orderId(const QString &number) const { return m_ids.value(number); }
@@ -757,6 +790,74 @@ void TestOrderList::boxesAreKept()
     QCOMPARE(list->OtherSearchStr(),
              QStringLiteral(" AND (userid=1 OR persons LIKE '%HS%') AND department LIKE "
                             "'%50\\\\%\\\\_%'"));
+}
+
+void TestOrderList::departmentTypedWithPeriodChosen()
+{
+    TOrderListForm *list = showList();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    auto okPeriod = [](QWidget *modal) {
+        auto *form = qobject_cast<TDateUnitForm *>(modal);
+        QVERIFY(form);
+        form->fromEdit()->setText(QStringLiteral("01.11.2026"));
+        form->toEdit()->setText(QStringLiteral("31.12.2026"));
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    };
+    {
+        ModalCounter chooser(okPeriod);
+        list->chooseFilter(OrderFilterPeriod);
+        QCOMPARE(chooser.count(), 1);
+    }
+    const QStringList period = {"6001", "6002", "6004", "6005", "6006", "6007", "6008", "6009"};
+    QCOMPARE(listed(), period);
+
+    // Typing opens no chooser and filters nothing yet.
+    list->DepartmentCombo->setFocus();
+    {
+        ModalCounter chooser;
+        QTest::keyClicks(list->DepartmentCombo, QStringLiteral("Salg"));
+        QCoreApplication::processEvents();
+        QCOMPARE(chooser.count(), 0);
+    }
+    QCOMPARE(list->DepartmentCombo->currentText(), QStringLiteral("Salg"));
+    QCOMPARE(OrderDepartmentFilter, QString());
+    QCOMPARE(listed(), period);
+
+    // Enter ends the typing: the period chosen again, with the department; leaving the box
+    // afterwards changes nothing.
+    ModalCounter chooser(okPeriod);
+    QTest::keyClick(list->DepartmentCombo, Qt::Key_Return);
+    QCOMPARE(chooser.count(), 1);
+    QCOMPARE(OrderDepartmentFilter, QStringLiteral("Salg"));
+    QCOMPARE(listed(), (QStringList {"6001", "6004", "6007", "6009"}));
+    list->OrderListGrid->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(chooser.count(), 1);
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestOrderList::departmentTypedWithFilterTextChosen()
+{
+    TOrderListForm *list = showList();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    RegWriteString(QStringLiteral("OrderSearchStr"), QStringLiteral("Ordre 600"));
+    list->chooseFilter(OrderFilterText);
+    QCOMPARE(list->Edit1->text(), QStringLiteral("Ordre 600"));
+
+    list->DepartmentCombo->setFocus();
+    QTest::keyClicks(list->DepartmentCombo, QStringLiteral("Montasje"));
+    QVERIFY(list->DepartmentCombo->hasFocus());
+    QCOMPARE(list->DepartmentCombo->currentText(), QStringLiteral("Montasje"));
+    QCOMPARE(list->Edit1->text(), QStringLiteral("Ordre 600"));
+    QCOMPARE(RegReadString(QStringLiteral("OrderSearchStr")), QStringLiteral("Ordre 600"));
+    QCOMPARE(OrderDepartmentFilter, QString());
+
+    // Leaving the box applies the choice once; the filter text does not use the department.
+    list->OrderListGrid->setFocus();
+    QCOMPARE(OrderDepartmentFilter, QStringLiteral("Montasje"));
+    QCOMPARE(list->Edit1->text(), QStringLiteral("Ordre 600"));
+    QCOMPARE(RegReadString(QStringLiteral("OrderSearchStr")), QStringLiteral("Ordre 600"));
+    QCOMPARE(listed().size(), 9);
 }
 
 QTEST_MAIN(TestOrderList)

@@ -287,8 +287,10 @@ void TOrderListForm::buildFilterBar()
     DepartmentCombo->setInsertPolicy(QComboBox::NoInsert);
     DepartmentCombo->setMinimumWidth(scaledPixels(160, this));
     connect(DepartmentCombo, &QComboBox::activated, this, &TOrderListForm::ComboBox1CloseUp);
-    connect(DepartmentCombo->lineEdit(), &QLineEdit::textEdited, this,
-            &TOrderListForm::ComboBox1CloseUp);
+    // A typed department counts once the typing is done: run per key, the period chooser or
+    // the company picker would open on every key, and "Filter ..." would take the focus.
+    connect(DepartmentCombo->lineEdit(), &QLineEdit::editingFinished, this,
+            &TOrderListForm::DepartmentComboExit);
     bar->addWidget(DepartmentCombo);
     bar->addStretch(1);
 }
@@ -563,6 +565,8 @@ void TOrderListForm::ComboBox1CloseUp()
     if (!ds)
         return;
     OrderDepartmentFilter = DepartmentCombo->currentText();
+    // Before a chooser opens: its taking the focus ends the department box's editing again.
+    m_appliedDepartment = OrderDepartmentFilter;
     const int position = ComboBox1->currentIndex();
     const OrderListBoxes b = boxes();
     Edit1->setVisible(position == OrderFilterText);
@@ -595,6 +599,12 @@ void TOrderListForm::ComboBox1CloseUp()
         setFilter(OrderListFilterText(position, b));
         break;
     }
+}
+
+void TOrderListForm::DepartmentComboExit()
+{
+    if (DepartmentCombo->currentText() != m_appliedDepartment)
+        ComboBox1CloseUp();
 }
 
 void TOrderListForm::Edit1Change(const QString &text)

@@ -67,6 +67,8 @@ public:
     void OrderListGridTitleClick(int column);
     void SpeedFindEditChange(const QString &text);
     void Edit1Change(const QString &text);
+    // The department box's editing ended (Enter, or the focus left): a changed text filters.
+    void DepartmentComboExit();
     // "Ordre", or "Ordre (skrivebeskyttet)" while OrderTable is read-only.
     void updateCaption();
 
@@ -90,6 +92,7 @@ private:
 
     DatasetModel *m_model = nullptr;
     bool m_syncing = false;
+    QString m_appliedDepartment; // the department box's text when the filter was last applied
 };
 
 extern TOrderListForm *OrderListForm;
