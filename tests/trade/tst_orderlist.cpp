@@ -109,6 +109,7 @@ private Q_SLOTS:
     void boxesAreKept();
     void departmentTypedWithPeriodChosen();
     void departmentTypedWithFilterTextChosen();
+    void openingAgainKeepsPlaceAndRow();
 
 private:
     int orderId(const QString &number) const { return m_ids.value(number); }
@@ -858,6 +859,30 @@ void TestOrderList::departmentTypedWithFilterTextChosen()
     QCOMPARE(list->Edit1->text(), QStringLiteral("Ordre 600"));
     QCOMPARE(RegReadString(QStringLiteral("OrderSearchStr")), QStringLiteral("Ordre 600"));
     QCOMPARE(listed().size(), 9);
+}
+
+void TestOrderList::openingAgainKeepsPlaceAndRow()
+{
+    TOrderListForm *list = showList();
+    list->chooseFilter(OrderFilterAll);
+    // A stored placement to go back to.
+    list->close();
+    list = showList();
+    const QRect moved(list->pos() + QPoint(40, 30), list->size() - QSize(200, 100));
+    list->move(moved.topLeft());
+    list->resize(moved.size());
+    QCoreApplication::processEvents();
+    gotoOrder(QStringLiteral("6003"));
+
+    ShowOrderList();
+    QCoreApplication::processEvents();
+    QCOMPARE(OrderListForm, list);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->pos(), moved.topLeft());
+    QCOMPARE(list->size(), moved.size());
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
+             QStringLiteral("6003"));
+    QCOMPARE(list->OrderListGrid->currentIndex().row(), m->OrderTable->currentRow());
 }
 
 QTEST_MAIN(TestOrderList)

@@ -745,10 +745,9 @@ void ShowOrderList()
     if (!module())
         return;
     TOrderListForm *form = EnsureOrderListForm();
-    if (form->isVisible())
-        form->FormShow();
-    else
-        form->show();
+    // An open list is only brought forward: showing it again would put it back in its
+    // stored place (or resize it inside the dock) and move it to the newest order.
+    form->show();
     form->raise();
     form->activateWindow();
 }
