@@ -110,6 +110,7 @@ private Q_SLOTS:
     void departmentTypedWithPeriodChosen();
     void departmentTypedWithFilterTextChosen();
     void openingAgainKeepsPlaceAndRow();
+    void sidePanelSearchWithoutLastInput();
 
 private:
     int orderId(const QString &number) const { return m_ids.value(number); }
@@ -883,6 +884,16 @@ void TestOrderList::openingAgainKeepsPlaceAndRow()
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
              QStringLiteral("6003"));
     QCOMPARE(list->OrderListGrid->currentIndex().row(), m->OrderTable->currentRow());
+}
+
+void TestOrderList::sidePanelSearchWithoutLastInput()
+{
+    TOrderListForm *list = showList();
+    list->chooseFilter(OrderFilterDone);
+    QCOMPARE(listed(), QStringList {"6003"});
+    RegWriteString(QStringLiteral("LastInputStr"), QString());
+    list->runPanelCommand(3);
+    QCOMPARE(listed().size(), 9);
 }
 
 QTEST_MAIN(TestOrderList)

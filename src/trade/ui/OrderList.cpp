@@ -690,12 +690,10 @@ void TOrderListForm::runPanelCommand(int number)
     case 2:
         Rediger1Click();
         break;
-    case 3: {
-        const QString text = RegReadString(QStringLiteral("LastInputStr"));
-        if (!text.isEmpty())
-            setFilter(OrderTextFilter(text));
+    case 3:
+        // Unlike a change of Edit1, an empty text applies too: every order matches it.
+        setFilter(OrderTextFilter(RegReadString(QStringLiteral("LastInputStr"))));
         break;
-    }
     case 4:
         Slett1Click();
         break;
