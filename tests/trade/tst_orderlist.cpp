@@ -111,6 +111,8 @@ private Q_SLOTS:
     void departmentTypedWithFilterTextChosen();
     void openingAgainKeepsPlaceAndRow();
     void sidePanelSearchWithoutLastInput();
+    void editShortcuts_data();
+    void editShortcuts();
 
 private:
     int orderId(const QString &number) const { return m_ids.value(number); }
@@ -894,6 +896,28 @@ void TestOrderList::sidePanelSearchWithoutLastInput()
     RegWriteString(QStringLiteral("LastInputStr"), QString());
     list->runPanelCommand(3);
     QCOMPARE(listed().size(), 9);
+}
+
+void TestOrderList::editShortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter on the keypad")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void TestOrderList::editShortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TOrderListForm *list = showList();
+    list->chooseFilter(OrderFilterAll);
+    gotoOrder(QStringLiteral("6004"));
+    QTest::keyClick(list->OrderListGrid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    QCOMPARE(CurrentOrderId, orderId(QStringLiteral("6004")));
 }
 
 QTEST_MAIN(TestOrderList)

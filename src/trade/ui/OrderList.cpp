@@ -354,8 +354,11 @@ void TOrderListForm::buildPopupMenu()
     };
     add(PopupMenu1, QStringLiteral("Ny"), QKeySequence(Qt::CTRL | Qt::Key_N),
         [this] { Ny1Click(); });
-    add(PopupMenu1, QStringLiteral("Rediger"), QKeySequence(Qt::CTRL | Qt::Key_Return),
-        [this] { Rediger1Click(); });
+    QAction *rediger = add(PopupMenu1, QStringLiteral("Rediger"),
+                           QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { Rediger1Click(); });
+    // Ctrl+Enter from the keypad as well.
+    rediger->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     add(PopupMenu1, QStringLiteral("Slett"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
         [this] { Slett1Click(); });
     add(PopupMenu1, QStringLiteral("Oppdater"), QKeySequence(Qt::Key_F5),
