@@ -15,6 +15,7 @@
 #include "trade/ui/OrderData.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace TradeTest;
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void typedLineFilledFromTheRegister();
     void sortByTitle_data();
     void sortByTitle();
+    void enterInACellEditor_data();
+    void enterInACellEditor();
 
 private:
     void run(const QString &entry);
@@ -702,6 +705,44 @@ void TestItemsMenu::sortByTitle()
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         shown << grid->model()->index(row, code).data().toString();
     QCOMPARE(shown, codes);
+}
+
+void TestItemsMenu::enterInACellEditor_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a count") << "7" << 7.0 << true;
+    // Refused with its message: the line is not saved and waits to be put right.
+    QTest::newRow("letters") << "mange" << 2.0 << false;
+}
+
+void TestItemsMenu::enterInACellEditor()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, count);
+    QFETCH(bool, saved);
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    grid->setFocus();
+    standOn(lines[0]);
+    QVERIFY(!m->ItemsQuery->isEditing());
+    const QModelIndex cell = grid->model()->index(m->ItemsQuery->currentRow(),
+                                                  grid->columnOfField(QStringLiteral("itemcount")));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    // One Enter writes the value and saves the line.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!grid->indexWidget(cell));
+    QCOMPARE(value(*f, QStringLiteral("items"), lines[0], QStringLiteral("itemcount")).toDouble(),
+             count);
+    QCOMPARE(m->ItemsQuery->isEditing(), !saved);
+    QCOMPARE(f->prompt().messages.isEmpty(), saved);
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger(), lines[0]);
 }
 
 QTEST_MAIN(TestItemsMenu)
