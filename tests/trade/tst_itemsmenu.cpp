@@ -56,6 +56,8 @@ private Q_SLOTS:
     void sortByTitle();
     void enterInACellEditor_data();
     void enterInACellEditor();
+    void columnTitles_data();
+    void columnTitles();
 
 private:
     void run(const QString &entry);
@@ -743,6 +745,35 @@ void TestItemsMenu::enterInACellEditor()
     QCOMPARE(m->ItemsQuery->isEditing(), !saved);
     QCOMPARE(f->prompt().messages.isEmpty(), saved);
     QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger(), lines[0]);
+}
+
+void TestItemsMenu::columnTitles_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("alignment"); // horizontal part; 0: the header's own
+    QTest::newRow("Pris") << "price"
+                          << "Pris" << int(Qt::AlignRight);
+    QTest::newRow("Enhet") << "piece"
+                           << "Enhet" << int(Qt::AlignHCenter);
+    QTest::newRow("Antall") << "itemcount"
+                            << "Antall" << 0;
+}
+
+void TestItemsMenu::columnTitles()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, title);
+    QFETCH(int, alignment);
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    const int column = grid->columnOfField(field);
+    QVERIFY(column >= 0);
+    QAbstractItemModel *model = grid->model();
+    QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), title);
+    const QVariant aligned = model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    QCOMPARE(aligned.isValid(), alignment != 0);
+    if (alignment != 0)
+        QCOMPARE(aligned.toInt() & int(Qt::AlignHorizontal_Mask), alignment);
 }
 
 QTEST_MAIN(TestItemsMenu)

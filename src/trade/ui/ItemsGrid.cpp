@@ -26,9 +26,10 @@ const QList<ItemsGridColumn> &OrderGridColumns()
     static const QList<ItemsGridColumn> columns = {
             {QStringLiteral("productcode"), QStringLiteral("Varenr."), 120},
             {QStringLiteral("producttext"), QStringLiteral("Varetekst"), 400},
-            {QStringLiteral("price"), QStringLiteral("Pris"), 120},
+            {QStringLiteral("price"), QStringLiteral("Pris"), 120,
+             Qt::AlignRight | Qt::AlignVCenter},
             {QStringLiteral("itemcount"), QStringLiteral("Antall"), 70},
-            {QStringLiteral("piece"), QStringLiteral("Enhet"), 50},
+            {QStringLiteral("piece"), QStringLiteral("Enhet"), 50, Qt::AlignCenter},
             {QStringLiteral("discount"), QStringLiteral("Rabatt"), 50},
             {QStringLiteral("sum"), QStringLiteral("Sum"), 135},
             {QStringLiteral("mark"), QStringLiteral("Merk"), 200},
@@ -203,6 +204,8 @@ void TItemsGrid::setGridColumns(const QList<ItemsGridColumn> &columns)
     m_model->setColumns(fields);
     for (int i = 0; i < columns.size(); ++i) {
         m_model->setColumnTitle(i, columns[i].title);
+        if (columns[i].titleAlignment)
+            m_model->setColumnTitleAlignment(i, columns[i].titleAlignment);
         if (columns[i].width > 0)
             setColumnWidth(i, scaledPixels(columns[i].width, this));
     }
