@@ -67,6 +67,8 @@ private Q_SLOTS:
     void noteWindowShowsTheNote();
     void otherRowsFollow();
     void toolbarAndQuickEntryOnTheGrid();
+    void refreshKeepsTheOrderShown_data();
+    void refreshKeepsTheOrderShown();
 
 private:
     void showOrder(int id);
@@ -725,6 +727,40 @@ void TestOrderCard::toolbarAndQuickEntryOnTheGrid()
     }
     QVERIFY(f->prompt().messages.isEmpty());
     delete ItemsAddForm;
+}
+
+void TestOrderCard::refreshKeepsTheOrderShown_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::newRow("Ferdig") << "Ferdig" << QList<bool> {false};
+    QTest::newRow("Kontant") << "Kontant" << QList<bool> {false};
+    QTest::newRow("Balanse") << "Balanse" << QList<bool> {};
+    QTest::newRow("Faktura, Nei") << "Faktura" << QList<bool> {false};
+}
+
+void TestOrderCard::refreshKeepsTheOrderShown()
+{
+    QFETCH(QString, status);
+    QFETCH(QList<bool>, answers);
+    // Both stored totals are off: only the order shown is recomputed.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1 WHERE id IN (1,2)")));
+    showOrder(1);
+    f->prompt().yesNoAnswers = answers;
+    chooseStatus(status);
+    QVERIFY(m->OrderTable->isEditing());
+    // A status the open orders' filter hides, not saved yet: "Oppdater" (F5) saves it and
+    // stays on the order.
+    QTest::keyClick(OrderDataForm->OrderTotalEdit, Qt::Key_F5);
+    QCoreApplication::processEvents();
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")), status);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
+    QCOMPARE(CurrentOrderId, 1);
+    QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5127"));
+    QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), 2, QStringLiteral("ordertotal")).toDouble(), 1.0);
 }
 
 QTEST_MAIN(TestOrderCard)

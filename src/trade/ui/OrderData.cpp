@@ -776,6 +776,10 @@ void TOrderDataForm::Oppdater1Click()
     TDatabaseModule *m = module();
     if (!m || !m->OrderTable->isActive())
         return;
+    // Saved first and kept in the table: a status the filter hides would otherwise make the
+    // refresh land on another order, whose totals would then be recomputed.
+    if (!PostOrderShown(*m))
+        return;
     m->OrderTable->refresh();
     m->RecalcOrderTotals();
 }
