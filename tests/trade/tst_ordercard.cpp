@@ -24,9 +24,11 @@
 #include "trade/ui/TradeCard.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -69,6 +71,9 @@ private Q_SLOTS:
     void toolbarAndQuickEntryOnTheGrid();
     void refreshKeepsTheOrderShown_data();
     void refreshKeepsTheOrderShown();
+    void cancelKeyInAHeadField_data();
+    void cancelKeyInAHeadField();
+    void deleteKeyInAHeadField();
 
 private:
     void showOrder(int id);
@@ -761,6 +766,65 @@ void TestOrderCard::refreshKeepsTheOrderShown()
     QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
              97130.0);
     QCOMPARE(value(*f, QStringLiteral("orders"), 2, QStringLiteral("ordertotal")).toDouble(), 1.0);
+}
+
+void TestOrderCard::cancelKeyInAHeadField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("Leveringsadresse") << "DeliveryAddressMemo"
+                                      << "Fjellheim Bygg AS\nSandviksveien 94\n5035 BERGEN";
+    QTest::newRow("Vekt kg") << "WeightEdit"
+                             << "60.3";
+    QTest::newRow("Tekst") << "StdTextCombo"
+                           << "Elektrisk anlegg, tomannsbolig Sandviksveien 96";
+}
+
+void TestOrderCard::cancelKeyInAHeadField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    showOrder(1);
+    QWidget *control = OrderDataForm->findChild<QWidget *>(field);
+    QVERIFY(control);
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        control = combo->lineEdit();
+    auto text = [control] {
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            return memo->toPlainText();
+        return qobject_cast<QLineEdit *>(control)->text();
+    };
+    QCOMPARE(text(), before);
+    control->setFocus();
+    QTest::keyClicks(control, QStringLiteral("42"));
+    QVERIFY(m->OrderTable->isEditing());
+    QVERIFY(text() != before);
+    // Ctrl+Z is the card's "Avbryt", not the field's undo: the whole order edit goes.
+    QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(text(), before);
+    QVERIFY(!OrderDataForm->MainPanel->saveButton()->isVisibleTo(OrderDataForm));
+}
+
+void TestOrderCard::deleteKeyInAHeadField()
+{
+    showOrder(1);
+    QLineEdit *total = OrderDataForm->OrderTotalEdit;
+    total->setFocus();
+    total->setCursorPosition(0);
+    const QString shown = total->text();
+    // Ctrl+Del is the card's "Slett ordre" with its question, not the field's delete word.
+    f->prompt().yesNoAnswers = {false};
+    QTest::keyClick(total, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Vil du slette denne posten?")});
+    QCOMPARE(total->text(), shown);
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=1")).toInt(), 1);
+    f->prompt().yesNoAnswers = {true};
+    QTest::keyClick(total, Qt::Key_Delete, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=1")).toInt(), 0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1")).toInt(), 0);
 }
 
 QTEST_MAIN(TestOrderCard)

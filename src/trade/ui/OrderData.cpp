@@ -197,6 +197,13 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
     });
 
     buildPopupMenu();
+    // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
+    // card's menu keys come first on the whole window.
+    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
+        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
+        for (QWidget *field : fields)
+            field->installEventFilter(this);
+    }
 
     if (m_source) {
         connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
@@ -967,6 +974,13 @@ void TOrderDataForm::contextMenuEvent(QContextMenuEvent *event)
 
 bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Not in a drop-down list of a head field, which is a window of its own.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        updatePopupEntries();
+        if (TriggerMenuShortcut(PopupMenu1, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
         ShowIncoTermsForm();
