@@ -74,6 +74,8 @@ private Q_SLOTS:
     void cancelKeyInAHeadField_data();
     void cancelKeyInAHeadField();
     void deleteKeyInAHeadField();
+    void tenderLineOrder_data();
+    void tenderLineOrder();
 
 private:
     void showOrder(int id);
@@ -825,6 +827,40 @@ void TestOrderCard::deleteKeyInAHeadField()
     QCoreApplication::processEvents();
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=1")).toInt(), 0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1")).toInt(), 0);
+}
+
+void TestOrderCard::tenderLineOrder_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<QStringList>("codes");
+    // Section "Tavle" of order 1 with line codes 1 (3004), 2 (3001) and 3 (the others).
+    QTest::newRow("KALK") << 1 << "mark,customerorder,productcode"
+                          << QStringList {"3004", "3001", "3002", "3003", "3005"};
+    QTest::newRow("ordinary order")
+            << 0 << "mark,productcode" << QStringList {"3001", "3002", "3003", "3004", "3005"};
+}
+
+void TestOrderCard::tenderLineOrder()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, orderBy);
+    QFETCH(QStringList, codes);
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET customerorder=CASE id WHEN 8 THEN '1' "
+                                   "WHEN 11 THEN '2' ELSE '3' END WHERE orderid=1")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET object_tag=%1 WHERE id=1").arg(tag)));
+    ItemsOrderBy = QStringLiteral("mark,productcode");
+    showOrder(1);
+    QCOMPARE(ItemsOrderBy, orderBy);
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    const int mark = grid->columnOfField(QStringLiteral("mark"));
+    const int code = grid->columnOfField(QStringLiteral("productcode"));
+    QStringList shown;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (grid->model()->index(row, mark).data().toString() == QLatin1String("Tavle"))
+            shown << grid->model()->index(row, code).data().toString();
+    }
+    QCOMPARE(shown, codes);
 }
 
 QTEST_MAIN(TestOrderCard)
