@@ -80,6 +80,7 @@ void DatasetModel::setColumns(const QStringList &fieldNames)
     beginResetModel();
     m_columnNames = fieldNames;
     m_titles.clear();
+    m_titleAlignments.clear();
     resolveColumns();
     endResetModel();
 }
@@ -92,6 +93,12 @@ QStringList DatasetModel::columns() const
 void DatasetModel::setColumnTitle(int column, const QString &title)
 {
     m_titles.insert(column, title);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DatasetModel::setColumnTitleAlignment(int column, Qt::Alignment alignment)
+{
+    m_titleAlignments.insert(column, alignment);
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
@@ -192,8 +199,13 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= m_fieldIndexes.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_fieldIndexes.size())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole) {
+        const auto it = m_titleAlignments.constFind(section);
+        return it != m_titleAlignments.constEnd() ? QVariant(int(*it)) : QVariant();
+    }
+    if (role != Qt::DisplayRole)
         return QVariant();
     const auto it = m_titles.constFind(section);
     if (it != m_titles.constEnd())

@@ -22,6 +22,8 @@ public:
     QStringList columns() const;
     // A title of the grid's own; by default the field's display label.
     void setColumnTitle(int column, const QString &title);
+    // Where a title stands in its header section; by default the header's own alignment.
+    void setColumnTitleAlignment(int column, Qt::Alignment alignment);
     QString fieldName(int column) const;
     int columnOf(const QString &fieldName) const;
     void setEditable(bool editable);
@@ -46,6 +48,7 @@ private:
     QStringList m_columnNames;
     QList<int> m_fieldIndexes; // dataset field per column (-1: none)
     QHash<int, QString> m_titles;
+    QHash<int, Qt::Alignment> m_titleAlignments;
     int m_rows = 0;
     int m_changing = 0;
     bool m_editable = true;

@@ -15,6 +15,7 @@
 #include "trade/ui/OrderData.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace TradeTest;
@@ -53,6 +54,10 @@ private Q_SLOTS:
     void typedLineFilledFromTheRegister();
     void sortByTitle_data();
     void sortByTitle();
+    void enterInACellEditor_data();
+    void enterInACellEditor();
+    void columnTitles_data();
+    void columnTitles();
 
 private:
     void run(const QString &entry);
@@ -702,6 +707,73 @@ void TestItemsMenu::sortByTitle()
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         shown << grid->model()->index(row, code).data().toString();
     QCOMPARE(shown, codes);
+}
+
+void TestItemsMenu::enterInACellEditor_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a count") << "7" << 7.0 << true;
+    // Refused with its message: the line is not saved and waits to be put right.
+    QTest::newRow("letters") << "mange" << 2.0 << false;
+}
+
+void TestItemsMenu::enterInACellEditor()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, count);
+    QFETCH(bool, saved);
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    grid->setFocus();
+    standOn(lines[0]);
+    QVERIFY(!m->ItemsQuery->isEditing());
+    const QModelIndex cell = grid->model()->index(m->ItemsQuery->currentRow(),
+                                                  grid->columnOfField(QStringLiteral("itemcount")));
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    // One Enter writes the value and saves the line.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!grid->indexWidget(cell));
+    QCOMPARE(value(*f, QStringLiteral("items"), lines[0], QStringLiteral("itemcount")).toDouble(),
+             count);
+    QCOMPARE(m->ItemsQuery->isEditing(), !saved);
+    QCOMPARE(f->prompt().messages.isEmpty(), saved);
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger(), lines[0]);
+}
+
+void TestItemsMenu::columnTitles_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("alignment"); // horizontal part; 0: the header's own
+    QTest::newRow("Pris") << "price"
+                          << "Pris" << int(Qt::AlignRight);
+    QTest::newRow("Enhet") << "piece"
+                           << "Enhet" << int(Qt::AlignHCenter);
+    QTest::newRow("Antall") << "itemcount"
+                            << "Antall" << 0;
+}
+
+void TestItemsMenu::columnTitles()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, title);
+    QFETCH(int, alignment);
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    const int column = grid->columnOfField(field);
+    QVERIFY(column >= 0);
+    QAbstractItemModel *model = grid->model();
+    QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), title);
+    const QVariant aligned = model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    QCOMPARE(aligned.isValid(), alignment != 0);
+    if (alignment != 0)
+        QCOMPARE(aligned.toInt() & int(Qt::AlignHorizontal_Mask), alignment);
 }
 
 QTEST_MAIN(TestItemsMenu)

@@ -24,9 +24,11 @@
 #include "trade/ui/TradeCard.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -67,6 +69,13 @@ private Q_SLOTS:
     void noteWindowShowsTheNote();
     void otherRowsFollow();
     void toolbarAndQuickEntryOnTheGrid();
+    void refreshKeepsTheOrderShown_data();
+    void refreshKeepsTheOrderShown();
+    void cancelKeyInAHeadField_data();
+    void cancelKeyInAHeadField();
+    void deleteKeyInAHeadField();
+    void tenderLineOrder_data();
+    void tenderLineOrder();
 
 private:
     void showOrder(int id);
@@ -725,6 +734,133 @@ void TestOrderCard::toolbarAndQuickEntryOnTheGrid()
     }
     QVERIFY(f->prompt().messages.isEmpty());
     delete ItemsAddForm;
+}
+
+void TestOrderCard::refreshKeepsTheOrderShown_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::newRow("Ferdig") << "Ferdig" << QList<bool> {false};
+    QTest::newRow("Kontant") << "Kontant" << QList<bool> {false};
+    QTest::newRow("Balanse") << "Balanse" << QList<bool> {};
+    QTest::newRow("Faktura, Nei") << "Faktura" << QList<bool> {false};
+}
+
+void TestOrderCard::refreshKeepsTheOrderShown()
+{
+    QFETCH(QString, status);
+    QFETCH(QList<bool>, answers);
+    // Both stored totals are off: only the order shown is recomputed.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1 WHERE id IN (1,2)")));
+    showOrder(1);
+    f->prompt().yesNoAnswers = answers;
+    chooseStatus(status);
+    QVERIFY(m->OrderTable->isEditing());
+    // A status the open orders' filter hides, not saved yet: "Oppdater" (F5) saves it and
+    // stays on the order.
+    QTest::keyClick(OrderDataForm->OrderTotalEdit, Qt::Key_F5);
+    QCoreApplication::processEvents();
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")), status);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
+    QCOMPARE(CurrentOrderId, 1);
+    QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5127"));
+    QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), 2, QStringLiteral("ordertotal")).toDouble(), 1.0);
+}
+
+void TestOrderCard::cancelKeyInAHeadField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("Leveringsadresse") << "DeliveryAddressMemo"
+                                      << "Fjellheim Bygg AS\nSandviksveien 94\n5035 BERGEN";
+    QTest::newRow("Vekt kg") << "WeightEdit"
+                             << "60.3";
+    QTest::newRow("Tekst") << "StdTextCombo"
+                           << "Elektrisk anlegg, tomannsbolig Sandviksveien 96";
+}
+
+void TestOrderCard::cancelKeyInAHeadField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    showOrder(1);
+    QWidget *control = OrderDataForm->findChild<QWidget *>(field);
+    QVERIFY(control);
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        control = combo->lineEdit();
+    auto text = [control] {
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            return memo->toPlainText();
+        return qobject_cast<QLineEdit *>(control)->text();
+    };
+    QCOMPARE(text(), before);
+    control->setFocus();
+    QTest::keyClicks(control, QStringLiteral("42"));
+    QVERIFY(m->OrderTable->isEditing());
+    QVERIFY(text() != before);
+    // Ctrl+Z is the card's "Avbryt", not the field's undo: the whole order edit goes.
+    QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(text(), before);
+    QVERIFY(!OrderDataForm->MainPanel->saveButton()->isVisibleTo(OrderDataForm));
+}
+
+void TestOrderCard::deleteKeyInAHeadField()
+{
+    showOrder(1);
+    QLineEdit *total = OrderDataForm->OrderTotalEdit;
+    total->setFocus();
+    total->setCursorPosition(0);
+    const QString shown = total->text();
+    // Ctrl+Del is the card's "Slett ordre" with its question, not the field's delete word.
+    f->prompt().yesNoAnswers = {false};
+    QTest::keyClick(total, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Vil du slette denne posten?")});
+    QCOMPARE(total->text(), shown);
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=1")).toInt(), 1);
+    f->prompt().yesNoAnswers = {true};
+    QTest::keyClick(total, Qt::Key_Delete, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id=1")).toInt(), 0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1")).toInt(), 0);
+}
+
+void TestOrderCard::tenderLineOrder_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<QStringList>("codes");
+    // Section "Tavle" of order 1 with line codes 1 (3004), 2 (3001) and 3 (the others).
+    QTest::newRow("KALK") << 1 << "mark,customerorder,productcode"
+                          << QStringList {"3004", "3001", "3002", "3003", "3005"};
+    QTest::newRow("ordinary order")
+            << 0 << "mark,productcode" << QStringList {"3001", "3002", "3003", "3004", "3005"};
+}
+
+void TestOrderCard::tenderLineOrder()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, orderBy);
+    QFETCH(QStringList, codes);
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET customerorder=CASE id WHEN 8 THEN '1' "
+                                   "WHEN 11 THEN '2' ELSE '3' END WHERE orderid=1")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET object_tag=%1 WHERE id=1").arg(tag)));
+    ItemsOrderBy = QStringLiteral("mark,productcode");
+    showOrder(1);
+    QCOMPARE(ItemsOrderBy, orderBy);
+    TItemsGrid *grid = OrderDataForm->OrderGrid;
+    const int mark = grid->columnOfField(QStringLiteral("mark"));
+    const int code = grid->columnOfField(QStringLiteral("productcode"));
+    QStringList shown;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (grid->model()->index(row, mark).data().toString() == QLatin1String("Tavle"))
+            shown << grid->model()->index(row, code).data().toString();
+    }
+    QCOMPARE(shown, codes);
 }
 
 QTEST_MAIN(TestOrderCard)

@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -25,9 +26,10 @@ const QList<ItemsGridColumn> &OrderGridColumns()
     static const QList<ItemsGridColumn> columns = {
             {QStringLiteral("productcode"), QStringLiteral("Varenr."), 120},
             {QStringLiteral("producttext"), QStringLiteral("Varetekst"), 400},
-            {QStringLiteral("price"), QStringLiteral("Pris"), 120},
+            {QStringLiteral("price"), QStringLiteral("Pris"), 120,
+             Qt::AlignRight | Qt::AlignVCenter},
             {QStringLiteral("itemcount"), QStringLiteral("Antall"), 70},
-            {QStringLiteral("piece"), QStringLiteral("Enhet"), 50},
+            {QStringLiteral("piece"), QStringLiteral("Enhet"), 50, Qt::AlignCenter},
             {QStringLiteral("discount"), QStringLiteral("Rabatt"), 50},
             {QStringLiteral("sum"), QStringLiteral("Sum"), 135},
             {QStringLiteral("mark"), QStringLiteral("Merk"), 200},
@@ -107,8 +109,42 @@ protected:
         return editor;
     }
 
+    // As the base writes the value, but a value the line refuses (its reason has been shown)
+    // is remembered: Enter then saves nothing.
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        const QMetaProperty value = editor->metaObject()->userProperty();
+        if (!value.isValid()) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        m_refused = !model->setData(index, value.read(editor), Qt::EditRole);
+    }
+
+    // Qt writes an editor's value only after its Enter has been handled, so the line would
+    // not yet be in edit when the grid's Enter rule looks at it: the value goes in first.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool plain = !(key->modifiers() &
+                                 (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+            if (enter && plain && object == m_grid->indexWidget(m_grid->currentIndex())) {
+                m_refused = false;
+                m_grid->finishEditing();
+                if (!m_refused)
+                    m_grid->GridKeyDown(key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     TItemsGrid *m_grid;
+    mutable bool m_refused = false;
 };
 
 } // namespace
@@ -168,6 +204,8 @@ void TItemsGrid::setGridColumns(const QList<ItemsGridColumn> &columns)
     m_model->setColumns(fields);
     for (int i = 0; i < columns.size(); ++i) {
         m_model->setColumnTitle(i, columns[i].title);
+        if (columns[i].titleAlignment)
+            m_model->setColumnTitleAlignment(i, columns[i].titleAlignment);
         if (columns[i].width > 0)
             setColumnWidth(i, scaledPixels(columns[i].width, this));
     }

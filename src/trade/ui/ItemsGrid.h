@@ -12,13 +12,14 @@ class DataSource;
 class DatasetModel;
 class QStyledItemDelegate;
 
-// One column of an item grid: the field of table items, its title and width in pixels (0: the
-// default width).
+// One column of an item grid: the field of table items, its title, width in pixels (0: the
+// default width) and where the title stands (none: the header's own alignment).
 struct ItemsGridColumn
 {
     QString field;
     QString title;
     int width;
+    Qt::Alignment titleAlignment = {};
 };
 
 // The columns of the order grid, in their order.

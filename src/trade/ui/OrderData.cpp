@@ -197,6 +197,13 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
     });
 
     buildPopupMenu();
+    // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
+    // card's menu keys come first on the whole window.
+    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
+        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
+        for (QWidget *field : fields)
+            field->installEventFilter(this);
+    }
 
     if (m_source) {
         connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
@@ -776,6 +783,10 @@ void TOrderDataForm::Oppdater1Click()
     TDatabaseModule *m = module();
     if (!m || !m->OrderTable->isActive())
         return;
+    // Saved first and kept in the table: a status the filter hides would otherwise make the
+    // refresh land on another order, whose totals would then be recomputed.
+    if (!PostOrderShown(*m))
+        return;
     m->OrderTable->refresh();
     m->RecalcOrderTotals();
 }
@@ -963,6 +974,13 @@ void TOrderDataForm::contextMenuEvent(QContextMenuEvent *event)
 
 bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Not in a drop-down list of a head field, which is a window of its own.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        updatePopupEntries();
+        if (TriggerMenuShortcut(PopupMenu1, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
         ShowIncoTermsForm();
