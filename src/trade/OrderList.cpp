@@ -6,6 +6,7 @@
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
+#include "trade/ItemsMenu.h"
 
 #include <cmath>
 
@@ -196,22 +197,10 @@ QString OrderListSortField(const QString &fieldName)
     return fieldName;
 }
 
+// Orders take the colours of item lines; a finished one is greyed as a greyed line is.
 QColor OrderRowTextColor(int usertag, const QString &status)
 {
-    switch (usertag) {
-    case 0:
-        return status == QLatin1String("Ferdig") ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black);
-    case 1:
-        return QColor(0x00, 0x80, 0x00);
-    case 2:
-        return QColor(0x00, 0x00, 0xFF);
-    case 3:
-        return QColor(0xFF, 0x00, 0x00);
-    case 4:
-        return QColor(Qt::white);
-    default:
-        return QColor();
-    }
+    return ItemLineTextColor(usertag, status == QLatin1String("Ferdig"));
 }
 
 QColor OrderBarGrey()
