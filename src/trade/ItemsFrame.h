@@ -55,7 +55,6 @@ Result mergeEqualLines(TDatabaseModule *m);
 
 // "Endre farge på varelinje": the current line's colour steps 0, 1, 2, 3, 4, 0.
 Result stepLineColor(TDatabaseModule *m);
-int nextLineColor(int userFavorite);
 
 // "Mine": only the logged-on user's lines, or every line again.
 void showOwnLinesOnly(TDatabaseModule *m, bool ownOnly);

@@ -55,6 +55,8 @@ Result changeLines(TDatabaseModule &m, const std::function<bool(Dataset &)> &wan
     Dataset *items = m.ItemsQuery;
     if (!hasLines(items))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     if (const Result r = browseFirst(items); !r)
         return r;
     WaitCursor wait(CursorShape::SqlWait);
@@ -178,6 +180,8 @@ Result updateLinesByStatement(TDatabaseModule &m, bool all, const StatementOf &s
     Dataset *items = m.ItemsQuery;
     if (!hasLines(items))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     if (const Result r = browseFirst(items); !r)
         return r;
     QString table;
@@ -261,6 +265,14 @@ Result copyColumn(TDatabaseModule &m, const char *from, const char *to)
 } // namespace
 
 // ---------------------------------------------------------------- locks
+
+Result RefuseReadOnlyItems(TDatabaseModule &m)
+{
+    if (m.ItemsQuery->canModify())
+        return Result::success();
+    return notice(m.MyConnection,
+                  QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres."));
+}
 
 Result SetItemPriceLock(TDatabaseModule &m, bool locked)
 {

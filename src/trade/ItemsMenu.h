@@ -15,6 +15,11 @@
 
 class TDatabaseModule;
 
+// Lines of an invoiced document, or of a user without write right on them, are only shown:
+// "Varelinjene er skrivebeskyttet og kan ikke endres." Every command that changes lines
+// refuses with it after its question.
+Result RefuseReadOnlyItems(TDatabaseModule &m);
+
 // ---- locks
 // rec_lock of the current line, or of every line.
 Result SetItemPriceLock(TDatabaseModule &m, bool locked);
