@@ -7,13 +7,13 @@
 //
 //   bench_dataset [rows]
 
+#include "BenchServer.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/DbConnection.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+using Bench::exec;
 
 namespace {
 
@@ -42,17 +44,6 @@ double statusMb(const char *key)
             return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
-}
-
-bool exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "SQL-feil: %s\n%s\n", qPrintable(q.lastError().text()),
-                     qPrintable(sql.left(300)));
-        return false;
-    }
-    return true;
 }
 
 // About 60 columns of the kinds the product table has.
@@ -264,37 +255,17 @@ int main(int argc, char **argv)
         return runChild(args[2], args[3], args[4]);
 
     const int rows = args.size() > 1 ? args[1].toInt() : 100000;
-    QString socket = qEnvironmentVariable("BV_BENCH_DB_SOCKET");
-    QString serverDir;
-    const QString script = QStringLiteral(BV_SOURCE_DIR "/scripts/dbserver.sh");
-    if (socket.isEmpty()) {
-        serverDir = QStringLiteral("/tmp/bvbench-%1").arg(QCoreApplication::applicationPid());
-        if (QProcess::execute(QStringLiteral("bash"),
-                              {script, QStringLiteral("start"), serverDir}) != 0) {
-            std::fprintf(stderr, "Kunne ikke starte MariaDB\n");
-            return 1;
-        }
-        socket = serverDir + QStringLiteral("/s");
-    }
     int rc = 0;
-    const QString dbName = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
     {
-        DbConnection::Settings admin;
-        admin.server = socket;
-        admin.user = QStringLiteral("root");
-        const Result r = DbConnection::open(QStringLiteral("admin"), admin);
-        if (!r) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.message()));
+        Bench::Server server;
+        if (!server.open())
             return 1;
-        }
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("admin"));
+        const QString socket = server.socket();
+        const QString dbName = server.database();
+        QSqlDatabase db = server.db();
         QElapsedTimer t;
         t.start();
-        if (!exec(db,
-                  QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
-                                 "utf8mb4_danish_ci")
-                          .arg(dbName)) ||
-            !exec(db, QStringLiteral("USE `%1`").arg(dbName)) || !makeTable(db, rows)) {
+        if (!makeTable(db, rows)) {
             rc = 1;
         } else {
             std::printf("%d rader, %d kolonner, fylt på %.1f s; median av %d kjøringer, hver i "
@@ -347,13 +318,6 @@ int main(int argc, char **argv)
                 std::printf("\nAlle rader i rutenettet: %.2f x rå henting (mål: høyst 1.5)\n",
                             all / raw);
         }
-        exec(db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(dbName));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    if (!serverDir.isEmpty()) {
-        QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), serverDir});
-        QDir(serverDir).removeRecursively();
     }
     return rc;
 }

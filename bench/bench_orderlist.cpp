@@ -8,6 +8,7 @@
 //
 //   bench_orderlist [orders]
 
+#include "BenchServer.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -33,20 +33,11 @@
 #include <cstdio>
 #include <functional>
 
+using Bench::exec;
+
 namespace {
 
 const int repeats = 3;
-
-bool exec(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "SQL-feil: %s\n%s\n", qPrintable(q.lastError().text()),
-                     qPrintable(sql.left(300)));
-        return false;
-    }
-    return true;
-}
 
 bool fill(const QSqlDatabase &db, int orders)
 {
@@ -210,52 +201,22 @@ int main(int argc, char **argv)
     SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
     RegOpenIni(SettingsIniPath);
 
-    QString socket = qEnvironmentVariable("BV_BENCH_DB_SOCKET");
-    QString serverDir;
-    const QString script = QStringLiteral(BV_SOURCE_DIR "/scripts/dbserver.sh");
-    if (socket.isEmpty()) {
-        serverDir = QStringLiteral("/tmp/bvbench-%1").arg(QCoreApplication::applicationPid());
-        if (QProcess::execute(QStringLiteral("bash"),
-                              {script, QStringLiteral("start"), serverDir}) != 0) {
-            std::fprintf(stderr, "Kunne ikke starte MariaDB\n");
-            return 1;
-        }
-        socket = serverDir + QStringLiteral("/s");
-    }
     int rc = 1;
-    const QString dbName = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
     {
-        DbConnection::Settings admin;
-        admin.server = socket;
-        admin.user = QStringLiteral("root");
-        if (const Result r = DbConnection::open(QStringLiteral("admin"), admin); !r) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.message()));
+        Bench::Server server;
+        if (!server.open())
             return 1;
+        QSqlDatabase db = server.db();
+        QElapsedTimer t;
+        t.start();
+        if (const Result schema = CreateBusinessSchema(db); !schema)
+            std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
+        else if (fill(db, orders)) {
+            std::printf("%d ordrer, 500 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
+                        orders, t.elapsed() / 1000.0, repeats);
+            std::printf("%-52s %9s\n", "", "ms");
+            rc = measure(db);
         }
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("admin"));
-        if (exec(db,
-                 QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
-                                "utf8mb4_danish_ci")
-                         .arg(dbName)) &&
-            exec(db, QStringLiteral("USE `%1`").arg(dbName))) {
-            QElapsedTimer t;
-            t.start();
-            if (const Result schema = CreateBusinessSchema(db); !schema)
-                std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
-            else if (fill(db, orders)) {
-                std::printf("%d ordrer, 500 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
-                            orders, t.elapsed() / 1000.0, repeats);
-                std::printf("%-52s %9s\n", "", "ms");
-                rc = measure(db);
-            }
-        }
-        exec(db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(dbName));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    if (!serverDir.isEmpty()) {
-        QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), serverDir});
-        QDir(serverDir).removeRecursively();
     }
     return rc;
 }
