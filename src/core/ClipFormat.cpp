@@ -82,23 +82,23 @@ QString trimmedRecord(const QString &text)
     return TrimBlanks(text);
 }
 
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
 } // namespace
 
 QString field(const QString &value)
 {
-    bool quote = value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('\r')) ||
-            value.contains(QLatin1Char('\n'));
-    // A value that starts with a quote must not read back as a quoted field.
-    if (!quote && value.startsWith(QLatin1Char('"'))) {
-        QString read;
-        qsizetype end = 0;
-        quote = readQuoted(value, 0, &read, &end);
-    }
-    if (!quote)
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
+    // Every quote is written inside a quoted field, so a field of ours starts with a quote
+    // only when it is a whole quoted field: a lone inch mark left bare would open a quoted
+    // field reaching into the fields after it.
+    const bool quote = value.contains(QLatin1Char('"')) || value.contains(QLatin1Char(';')) ||
+            value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    return quote ? quoted(value) : value;
 }
 
 QString record(const QStringList &values)
@@ -107,6 +107,12 @@ QString record(const QStringList &values)
     fields.reserve(values.size());
     for (const QString &v : values)
         fields << field(v);
+    // The reader drops blanks at the start and end of a record, as the text-file routines
+    // do: blanks there belong to a value only inside quotes.
+    if (!fields.isEmpty() && fields.first().startsWith(QLatin1Char(' ')))
+        fields.first() = quoted(values.first());
+    if (!fields.isEmpty() && fields.last().endsWith(QLatin1Char(' ')))
+        fields.last() = quoted(values.last());
     return fields.join(QLatin1Char(';'));
 }
 

@@ -2,9 +2,10 @@
 
 // The layout of the clip files ("items.csv", "orders.txt", "product.csv"): fields separated
 // by ";", Windows-1252, lines ended by CR LF. Lines the Windows program wrote read exactly as
-// it wrote them; a field that holds ";" or a line break (or that would otherwise be misread)
-// is written in CSV quotes, and only a field that starts with a quote whose closing quote is
-// followed by ";" or the line end is read as quoted.
+// it wrote them; a field that holds a quote, ";" or a line break is written in CSV quotes
+// (inner quotes doubled), as is a first or last field with blanks at the record's edge, so
+// that every record written reads back equal. Only a field that starts with a quote whose
+// closing quote is followed by ";" or the line end is read as quoted.
 
 #include "platform/Field.h"
 #include "platform/Result.h"
