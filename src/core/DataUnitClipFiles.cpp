@@ -10,6 +10,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
 #include "platform/TransactionScope.h"
@@ -339,6 +340,74 @@ Result TDatabaseModule::CopyProductToClipFile(bool newFile)
     return writeLines(MyConnection, ProductClipFilePath(), lines, !newFile);
 }
 
+namespace {
+
+// One value of a product in the product clip file, checked against the product table.
+struct ProductValue
+{
+    QString name;
+    QString value;
+};
+
+QString clipFileError(const QString &path, qsizetype line, const QString &what)
+{
+    return QStringLiteral("Feil i utklippsfilen %1, linje %2: %3 Ingen varer er lagt inn.")
+            .arg(path)
+            .arg(line + 1)
+            .arg(what);
+}
+
+// The values of the product whose lines start at first, each converted once as its field
+// would take it, so that a bad value stops the paste before anything is written.
+Result readClipProduct(Dataset *table, const QStringList &lines, qsizetype first, int count,
+                       bool sameCode, const QString &path, QList<ProductValue> *values)
+{
+    for (qsizetype at = first; at < first + count && at < lines.size(); ++at) {
+        QString line = TrimBlanks(lines.at(at));
+        const qsizetype sep = line.indexOf(QLatin1String(":="));
+        if (sep < 0)
+            return Result::failure(clipFileError(
+                    path, at,
+                    QStringLiteral("«%1» er ingen linje av formen felt:=verdi.")
+                            .arg(line.size() > 40 ? line.left(40) + QStringLiteral("…") : line)));
+        const QString name = line.left(sep);
+        if (name == QLatin1String("id"))
+            continue;
+        if (name == QLatin1String("productcode") && !sameCode)
+            line += QStringLiteral("-Kopi");
+        const QString value = line.mid(sep + 2);
+        if (value == QLatin1String("NULL"))
+            continue;
+        const Field target = table->findField(name);
+        if (!target.isValid() || target.kind() != FieldKind::Data || target.isReadOnly())
+            continue;
+        const QString text = ClipFormat::tagsToBreaks(value);
+        try {
+            DatasetValues::convert(text, target.type(), target.name());
+        } catch (const ConvertError &e) {
+            return Result::failure(
+                    clipFileError(path, at, QStringLiteral("%1: %2").arg(name, e.message())));
+        }
+        values->append({name, text});
+    }
+    return Result::success();
+}
+
+// Fills a product inserted into table; a value its rules refuse cancels the insert.
+Result setClipProduct(Dataset *table, const QList<ProductValue> &values)
+{
+    try {
+        for (const ProductValue &v : values)
+            table->findField(v.name).setAsString(v.value);
+    } catch (const ConvertError &e) {
+        table->cancel();
+        return Result::failure(e.message());
+    }
+    return Result::success();
+}
+
+} // namespace
+
 Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
 {
     const QString path = ProductClipFilePath();
@@ -358,41 +427,52 @@ Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
         if (ProductTable->field(i).kind() == FieldKind::Data)
             ++dataFields;
     }
-    qsizetype next = 0;
-    do {
-        if (next >= lines.size())
+    // Every product to paste is read and checked before the first is inserted: a bad file
+    // adds nothing.
+    QList<QList<ProductValue>> products;
+    for (qsizetype first = 0; first < lines.size() && dataFields > 0; first += dataFields) {
+        QList<ProductValue> values;
+        const Result checked =
+                readClipProduct(ProductTable, lines, first, dataFields, sameCode, path, &values);
+        if (!checked)
+            return report(MyConnection, checked);
+        products << values;
+        if (!all)
             break;
+    }
+    if (products.isEmpty())
+        return Result::success();
+    if (!all) {
         if (!ProductTable->insert())
             return Result::failure(QString());
-        try {
-            for (int k = 0; k < dataFields && next < lines.size(); ++k) {
-                QString line = TrimBlanks(lines.at(next++));
-                const qsizetype sep = line.indexOf(QLatin1String(":="));
-                if (sep < 0)
-                    continue;
-                const QString name = line.left(sep);
-                if (name == QLatin1String("id"))
-                    continue;
-                if (name == QLatin1String("productcode") && !sameCode)
-                    line += QStringLiteral("-Kopi");
-                const QString value = line.mid(sep + 2);
-                if (value == QLatin1String("NULL"))
-                    continue;
-                Field target = ProductTable->findField(name);
-                if (target.isValid() && target.kind() == FieldKind::Data && !target.isReadOnly())
-                    target.setAsString(ClipFormat::tagsToBreaks(value));
-            }
-        } catch (const ConvertError &e) {
-            ProductTable->cancel();
-            return report(MyConnection,
-                          Result::failure(QStringLiteral("Feil i utklippsfilen ") + path +
-                                          QStringLiteral(": ") + e.message()));
-        }
-        const Result posted = ProductTable->post();
+        Result posted = report(MyConnection, setClipProduct(ProductTable, products.first()));
+        if (posted)
+            posted = ProductTable->post();
         // The card shows the product also when it could not be saved (a code that exists).
         showProductCard();
-        if (!posted)
-            return posted;
-    } while (all);
-    return Result::success();
+        return posted;
+    }
+    QList<QVariant> added;
+    const Result result = runWrite(MyConnection, {ProductTable}, [&]() -> Result {
+        for (const QList<ProductValue> &values : std::as_const(products)) {
+            if (!ProductTable->insert())
+                return failedStep(QStringLiteral("Kan ikke legge til en ny vare."));
+            const Result set = setClipProduct(ProductTable, values);
+            if (!set)
+                return set;
+            const Result posted = ProductTable->post();
+            if (!posted)
+                return posted;
+            added << ProductTable->fieldByName(QStringLiteral("id")).value();
+        }
+        return Result::success();
+    });
+    if (!result)
+        return result;
+    // Each card once all are saved: none is open while the paste's transaction is.
+    for (const QVariant &id : std::as_const(added)) {
+        ProductTable->locate(QStringLiteral("id"), id);
+        showProductCard();
+    }
+    return result;
 }

@@ -39,11 +39,17 @@ private Q_SLOTS:
     void productKeepingItsCode();
     void productsOneAfterAnother();
     void productCardNotThereYet();
+    void awkwardValuesRoundTrip_data();
+    void awkwardValuesRoundTrip();
+    void productPasteAllOrNothing_data();
+    void productPasteAllOrNothing();
 
 private:
     QByteArray ansi(const QString &text);
     void openOffer();
     void openNewOrder(const QString &group = QString());
+    bool setColumns(const QString &table, int id, const QStringList &columns, const QString &value);
+    QString text(const QString &table, const QString &where, const QString &column);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
     int cardsShown = 0;
@@ -197,9 +203,9 @@ void TestClipFiles::specialTexts_data()
     QTest::newRow("line break") << QStringLiteral("Linje 1\r\nLinje 2")
                                 << QByteArray("\"Linje 1\r\nLinje 2\"");
     QTest::newRow("inch mark") << QStringLiteral("Rør 1/2\" grå")
-                               << QByteArray("R\xf8r 1/2\" gr\xe5");
+                               << QByteArray("\"R\xf8r 1/2\"\" gr\xe5\"");
     QTest::newRow("quote, then more")
-            << QStringLiteral("\"Super\" kabel") << QByteArray("\"Super\" kabel");
+            << QStringLiteral("\"Super\" kabel") << QByteArray("\"\"\"Super\"\" kabel\"");
     QTest::newRow("quoted whole") << QStringLiteral("\"A\"") << QByteArray("\"\"\"A\"\"\"");
     QTest::newRow("quote and semicolon")
             << QStringLiteral("Rør 1/2\"; grå") << QByteArray("\"R\xf8r 1/2\"\"; gr\xe5\"");
@@ -453,6 +459,144 @@ void TestClipFiles::productCardNotThereYet()
     QVERIFY(m->CopyProductToClipFile(true));
     QVERIFY(m->PasteProductsFromClipFile(false, false));
     QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+bool TestClipFiles::setColumns(const QString &table, int id, const QStringList &columns,
+                               const QString &value)
+{
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral("=?");
+    QSqlQuery q(f->db());
+    q.prepare(
+            QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(table, sets.join(QLatin1Char(','))));
+    for (int i = 0; i < columns.size(); ++i)
+        q.addBindValue(value);
+    q.addBindValue(id);
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+QString TestClipFiles::text(const QString &table, const QString &where, const QString &column)
+{
+    return f->scalar(QStringLiteral("SELECT IFNULL(%1,'') FROM %2 WHERE %3")
+                             .arg(column, table, where))
+            .toString();
+}
+
+void TestClipFiles::awkwardValuesRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("inch mark") << QStringLiteral("\"");
+    QTest::newRow("three quarter inch") << QStringLiteral("3/4\"");
+    QTest::newRow("semicolon") << QStringLiteral(";");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n");
+    QTest::newRow("leading quote") << QStringLiteral("\"tykk");
+    QTest::newRow("empty") << QString();
+}
+
+// The value in every text column of a line, an order head and a product, copied and pasted:
+// each comes back as it was, and no later field moves.
+void TestClipFiles::awkwardValuesRoundTrip()
+{
+    QFETCH(QString, value);
+
+    const QStringList itemTexts = {"productcode",   "producttext", "piece",  "mark",       "serial",
+                                   "customerorder", "from_pos",    "to_pos", "to_location"};
+    QVERIFY(setColumns(QStringLiteral("items"), 3, itemTexts, value));
+    openOffer();
+    QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), 3));
+    QVERIFY(m->CopyItemsToClipFile(false, false));
+    openNewOrder();
+    QVERIFY(m->PasteItemsFromClipFile());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 1);
+    for (const QString &column : itemTexts)
+        QVERIFY2(text(QStringLiteral("items"), QStringLiteral("orderid=100"), column) == value,
+                 qPrintable(column));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT CONCAT_WS('|', price+0, itemcount+0, cost+0, "
+                                      "weight+0) FROM items WHERE orderid=100"))
+                     .toString(),
+             QStringLiteral("523|4|307.5|0.25"));
+
+    const QStringList headTexts = {"subject",     "deliveryaddress",   "payment",
+                                   "object_text", "deliverycondition", "department",
+                                   "transport",   "pricelocktext",     "currency"};
+    QVERIFY(setColumns(QStringLiteral("orders"), 1, headTexts, value));
+    openOn(m, m->OrderTable, 1);
+    QVERIFY(m->CopyOrderHeader());
+    m->OrderTable->setFilterSql(QString());
+    QVERIFY(m->OrderTable->append());
+    QVERIFY(m->PasteOrderHeader());
+    const QString copy = QStringLiteral("id=%1").arg(
+            m->OrderTable->fieldByName(QStringLiteral("id")).asInteger());
+    for (const QString &column : headTexts)
+        QVERIFY2(text(QStringLiteral("orders"), copy, column) == value, qPrintable(column));
+
+    const QStringList productTexts = {"producttext", "internaltext", "piece", "location",
+                                      "vendorid2"};
+    QVERIFY(setColumns(QStringLiteral("product"), 1, productTexts, value));
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 1));
+    QVERIFY(m->CopyProductToClipFile(true));
+    QVERIFY(m->PasteProductsFromClipFile(false, false));
+    const QString product = QStringLiteral("id=%1").arg(
+            m->ProductTable->fieldByName(QStringLiteral("id")).asInteger());
+    QCOMPARE(text(QStringLiteral("product"), product, QStringLiteral("productcode")),
+             QStringLiteral("1001-Kopi"));
+    for (const QString &column : productTexts)
+        QVERIFY2(text(QStringLiteral("product"), product, column) == value, qPrintable(column));
+}
+
+void TestClipFiles::productPasteAllOrNothing_data()
+{
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("garbage"); // else three products, the third priced "tjue"
+    QTest::addColumn<int>("pasted");
+
+    QTest::newRow("all, the third not a number") << true << false << 0;
+    QTest::newRow("one, the third not a number") << false << false << 1;
+    QTest::newRow("all, no field lines") << true << true << 0;
+    QTest::newRow("one, no field lines") << false << true << 0;
+}
+
+// Every product to paste is checked before the first is added: a bad one adds none.
+void TestClipFiles::productPasteAllOrNothing()
+{
+    QFETCH(bool, all);
+    QFETCH(bool, garbage);
+    QFETCH(int, pasted);
+    const QString path = ProductClipFilePath();
+    QString expected;
+    m->TableOpen(m->ProductTable, false, false);
+    if (garbage) {
+        writeFile(path, QByteArray("dette er ingen vare\r\nbare tull\r\n"));
+        expected = QStringLiteral("Feil i utklippsfilen %1, linje 1: «dette er ingen vare» er "
+                                  "ingen linje av formen felt:=verdi. Ingen varer er lagt inn.")
+                           .arg(path);
+    } else {
+        for (int id = 1; id <= 3; ++id) {
+            QVERIFY(m->ProductTable->locate(QStringLiteral("id"), id));
+            QVERIFY(m->CopyProductToClipFile(id == 1));
+        }
+        QList<QByteArray> lines = fileBytes(path).split('\n');
+        int third = -1;
+        for (int i = 0, seen = 0; i < lines.size() && third < 0; ++i) {
+            if (lines[i].startsWith("price:=") && ++seen == 3)
+                third = i;
+        }
+        QVERIFY(third > 0);
+        lines[third] = "price:=tjue\r";
+        writeFile(path, lines.join('\n'));
+        expected = QStringLiteral("Feil i utklippsfilen %1, linje %2: price: 'tjue' er ikke et "
+                                  "gyldig tall. Ingen varer er lagt inn.")
+                           .arg(path)
+                           .arg(third + 1);
+    }
+    const bool ok = m->PasteProductsFromClipFile(all, false);
+    QCOMPARE(ok, pasted > 0);
+    QCOMPARE(f->prompt().messages, pasted > 0 ? QStringList() : QStringList {expected});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM product")).toInt(), 44 + pasted);
+    QCOMPARE(cardsShown, pasted);
 }
 
 QTEST_GUILESS_MAIN(TestClipFiles)
