@@ -13,7 +13,7 @@ QString IniFile::decode(const QByteArray &bytes, bool *wasWindows1252)
 bool IniFile::load(const QString &path)
 {
     m_path = path;
-    m_sections.clear();
+    clear();
     m_wasWindows1252 = false;
     QFile f(path);
     if (!f.exists())
@@ -26,8 +26,8 @@ bool IniFile::load(const QString &path)
 
 void IniFile::loadText(const QString &text)
 {
-    m_sections.clear();
-    Section *current = nullptr;
+    clear();
+    qsizetype current = -1;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
@@ -38,32 +38,32 @@ void IniFile::loadText(const QString &text)
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
             // A repeated section continues the first one, so no key is lost.
-            current = &sectionFor(trimmed.mid(1, trimmed.size() - 2).trimmed());
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            sectionFor(name);
+            current = m_sectionIndex.value(folded(name));
             continue;
         }
-        if (!current) {
-            m_sections.prepend(Section {});
-            current = &m_sections.first();
+        if (current < 0) {
+            m_sections.append(Section {QString(), false, {}, {}});
+            current = m_sections.size() - 1;
         }
+        Section &s = m_sections[current];
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq > 0 && !trimmed.startsWith(QLatin1Char(';'))) {
             const QString key = line.left(eq).trimmed();
             if (!key.isEmpty()) {
                 const QString value = line.mid(eq + 1);
-                bool replaced = false;
-                for (Entry &e : current->entries) {
-                    if (!e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0) {
-                        e.value = value;
-                        replaced = true;
-                        break;
-                    }
+                const auto at = s.keyIndex.constFind(folded(key));
+                if (at != s.keyIndex.constEnd()) {
+                    s.entries[*at].value = value;
+                } else {
+                    s.keyIndex.insert(folded(key), s.entries.size());
+                    s.entries.append(Entry {key, value});
                 }
-                if (!replaced)
-                    current->entries.append(Entry {key, value});
                 continue;
             }
         }
-        current->entries.append(Entry {QString(), line});
+        s.entries.append(Entry {QString(), line});
     }
 }
 
@@ -72,9 +72,9 @@ QString IniFile::toText() const
     QString out;
     bool endsBlank = true; // nothing written yet needs no separating blank line
     for (const Section &s : m_sections) {
-        if (s.name.isEmpty() && s.entries.isEmpty())
+        if (!s.headed && s.entries.isEmpty())
             continue;
-        if (!s.name.isEmpty()) {
+        if (s.headed) {
             if (!endsBlank)
                 out += QLatin1String("\r\n");
             out += QLatin1Char('[') + s.name + QLatin1String("]\r\n");
@@ -87,7 +87,7 @@ QString IniFile::toText() const
                 out += e.key + QLatin1Char('=') + e.value + QLatin1String("\r\n");
             endsBlank = e.key.isEmpty() && e.value.trimmed().isEmpty();
         }
-        if (s.name.isEmpty())
+        if (!s.headed)
             endsBlank = true; // lines before the first section: no blank line added
     }
     return out;
@@ -115,30 +115,56 @@ bool IniFile::saveAs(const QString &path, QString *error) const
     return true;
 }
 
+// A section is named by what a caller asks for; the headed section without a name is kept
+// for the file's sake and found by none.
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &s : m_sections) {
-        if (!s.name.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    }
-    return nullptr;
+    if (name.isEmpty())
+        return nullptr;
+    const auto at = m_sectionIndex.constFind(folded(name));
+    return at == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(*at);
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
-    for (Section &s : m_sections) {
-        if (!s.name.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    }
-    return nullptr;
+    if (name.isEmpty())
+        return nullptr;
+    const auto at = m_sectionIndex.constFind(folded(name));
+    return at == m_sectionIndex.constEnd() ? nullptr : &m_sections[*at];
 }
 
 IniFile::Section &IniFile::sectionFor(const QString &name)
 {
-    if (Section *s = findSection(name))
-        return *s;
-    m_sections.append(Section {name, {}});
+    const auto at = m_sectionIndex.constFind(folded(name));
+    if (at != m_sectionIndex.constEnd())
+        return m_sections[*at];
+    m_sectionIndex.insert(folded(name), m_sections.size());
+    m_sections.append(Section {name, true, {}, {}});
     return m_sections.last();
+}
+
+const IniFile::Entry *IniFile::findEntry(const Section &s, const QString &key)
+{
+    const auto at = s.keyIndex.constFind(folded(key));
+    return at == s.keyIndex.constEnd() ? nullptr : &s.entries.at(*at);
+}
+
+void IniFile::reindexKeys(Section &s)
+{
+    s.keyIndex.clear();
+    for (qsizetype i = 0; i < s.entries.size(); ++i) {
+        if (!s.entries.at(i).key.isEmpty())
+            s.keyIndex.insert(folded(s.entries.at(i).key), i);
+    }
+}
+
+void IniFile::reindexSections()
+{
+    m_sectionIndex.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i) {
+        if (m_sections.at(i).headed)
+            m_sectionIndex.insert(folded(m_sections.at(i).name), i);
+    }
 }
 
 bool IniFile::hasSection(const QString &section) const
@@ -148,25 +174,16 @@ bool IniFile::hasSection(const QString &section) const
 
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
-    if (const Section *s = findSection(section)) {
-        for (const Entry &e : s->entries) {
-            if (!e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    }
-    return false;
+    const Section *s = findSection(section);
+    return s && findEntry(*s, key);
 }
 
 QString IniFile::value(const QString &section, const QString &key,
                        const QString &defaultValue) const
 {
-    if (const Section *s = findSection(section)) {
-        for (const Entry &e : s->entries) {
-            if (!e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return e.value;
-        }
-    }
-    return defaultValue;
+    const Section *s = findSection(section);
+    const Entry *e = s ? findEntry(*s, key) : nullptr;
+    return e ? e->value : defaultValue;
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
@@ -177,39 +194,45 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     Section &s = sectionFor(section);
-    for (Entry &e : s.entries) {
-        if (!e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = v;
-            return;
-        }
+    const auto found = s.keyIndex.constFind(folded(key.trimmed()));
+    if (found != s.keyIndex.constEnd()) {
+        s.entries[*found].value = v;
+        return;
     }
-    // Keep the new key before trailing blank lines of the section.
-    int at = s.entries.size();
+    // Keep the new key before trailing blank lines of the section (which hold no key, so no
+    // key's position moves).
+    qsizetype at = s.entries.size();
     while (at > 0 && s.entries.at(at - 1).key.isEmpty() &&
            s.entries.at(at - 1).value.trimmed().isEmpty())
         --at;
     s.entries.insert(at, Entry {key.trimmed(), v});
+    s.keyIndex.insert(folded(key.trimmed()), at);
 }
 
 void IniFile::removeKey(const QString &section, const QString &key)
 {
     if (Section *s = findSection(section)) {
-        s->entries.removeIf([&](const Entry &e) {
-            return !e.key.isEmpty() && e.key.compare(key, Qt::CaseInsensitive) == 0;
-        });
+        if (s->entries.removeIf([&](const Entry &e) {
+                return !e.key.isEmpty() && folded(e.key) == folded(key);
+            }) > 0)
+            reindexKeys(*s);
     }
 }
 
 void IniFile::removeSection(const QString &section)
 {
-    m_sections.removeIf([&](const Section &s) {
-        return !s.name.isEmpty() && s.name.compare(section, Qt::CaseInsensitive) == 0;
-    });
+    if (section.isEmpty())
+        return;
+    if (m_sections.removeIf([&](const Section &s) {
+            return s.headed && folded(s.name) == folded(section);
+        }) > 0)
+        reindexSections();
 }
 
 void IniFile::clear()
 {
     m_sections.clear();
+    m_sectionIndex.clear();
 }
 
 QStringList IniFile::sectionNames() const

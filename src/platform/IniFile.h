@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,14 +51,23 @@ private:
     struct Section
     {
         QString name;
+        // False only for the lines before the first section; a header with an empty name
+        // ("[]") is kept as written, so its keys never join the section before it.
+        bool headed = true;
         QList<Entry> entries;
+        QHash<QString, qsizetype> keyIndex; // folded key -> position in entries
     };
 
+    static QString folded(const QString &name) { return name.toCaseFolded(); }
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
     Section &sectionFor(const QString &name);
+    static const Entry *findEntry(const Section &s, const QString &key);
+    static void reindexKeys(Section &s);
+    void reindexSections();
 
     QString m_path;
-    QList<Section> m_sections; // the first may have an empty name: lines before any section
+    QList<Section> m_sections; // the first may be unheaded: lines before any section
+    QHash<QString, qsizetype> m_sectionIndex; // folded name of a headed section -> position
     bool m_wasWindows1252 = false;
 };

@@ -13,6 +13,9 @@ private Q_SLOTS:
     void badInputLoadsGoodLines();
     void windows1252FallBack();
     void writesAtomicallyAsUtf8();
+    void emptySectionNameKeepsItsHeader_data();
+    void emptySectionNameKeepsItsHeader();
+    void manyKeysKeepTheirOrder();
 };
 
 void TestIniFile::keysAndSectionsIgnoreCase()
@@ -94,6 +97,72 @@ void TestIniFile::writesAtomicallyAsUtf8()
     IniFile back;
     QVERIFY(back.load(ini.path()));
     QCOMPARE(back.value(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("linje1 linje2"));
+}
+
+void TestIniFile::emptySectionNameKeepsItsHeader_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::newRow("[]") << QStringLiteral("[]");
+    QTest::newRow("[ ]") << QStringLiteral("[ ]");
+}
+
+// The keys under a header without a name stay under it when the file is written, so they
+// never replace the keys of the section before it.
+void TestIniFile::emptySectionNameKeepsItsHeader()
+{
+    QFETCH(QString, header);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("e.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("[Server1]\r\nServername=alfa\r\n%1\r\nServername=beta\r\n"
+                           "[Server2]\r\nServername=gamma\r\n%1\r\nPort=3307\r\n")
+                    .arg(header)
+                    .toUtf8());
+    f.close();
+    IniFile ini;
+    QVERIFY(ini.load(path));
+    QCOMPARE(ini.value(QStringLiteral("Server1"), QStringLiteral("Servername")),
+             QStringLiteral("alfa"));
+    ini.setValue(QStringLiteral("Server2"), QStringLiteral("Database"), QStringLiteral("firma"));
+    QVERIFY(ini.save());
+    IniFile back;
+    QVERIFY(back.load(path));
+    QCOMPARE(back.toText(), ini.toText());
+    QCOMPARE(back.toText(),
+             QStringLiteral("[Server1]\r\nServername=alfa\r\n\r\n[]\r\nServername=beta\r\n"
+                            "Port=3307\r\n\r\n[Server2]\r\nServername=gamma\r\n"
+                            "Database=firma\r\n"));
+    QCOMPARE(back.sectionNames(), (QStringList {"Server1", "Server2"}));
+    QCOMPARE(back.value(QStringLiteral("Server1"), QStringLiteral("Servername")),
+             QStringLiteral("alfa"));
+    QCOMPARE(back.value(QStringLiteral("Server2"), QStringLiteral("Servername")),
+             QStringLiteral("gamma"));
+    QVERIFY(!back.hasKey(QStringLiteral("Server2"), QStringLiteral("Port")));
+}
+
+// Keys found by name among many, in file order, after removals and additions.
+void TestIniFile::manyKeysKeepTheirOrder()
+{
+    QString text;
+    for (int s = 0; s < 50; ++s) {
+        text += QStringLiteral("[S%1]\n").arg(s);
+        for (int k = 0; k < 200; ++k)
+            text += QStringLiteral("Key%1=%2\n").arg(k).arg(s * 1000 + k);
+    }
+    IniFile ini;
+    ini.loadText(text);
+    QCOMPARE(ini.sectionNames().size(), 50);
+    QCOMPARE(ini.value(QStringLiteral("s49"), QStringLiteral("KEY199")), QStringLiteral("49199"));
+    ini.removeKey(QStringLiteral("S3"), QStringLiteral("key0"));
+    ini.removeSection(QStringLiteral("S1"));
+    ini.setValue(QStringLiteral("S3"), QStringLiteral("Key0"), QStringLiteral("ny"));
+    QCOMPARE(ini.value(QStringLiteral("S3"), QStringLiteral("Key1")), QStringLiteral("3001"));
+    QCOMPARE(ini.keys(QStringLiteral("S3")).last(), QStringLiteral("Key0"));
+    QCOMPARE(ini.value(QStringLiteral("S3"), QStringLiteral("key0")), QStringLiteral("ny"));
+    QVERIFY(!ini.hasSection(QStringLiteral("S1")));
+    QCOMPARE(ini.value(QStringLiteral("S2"), QStringLiteral("Key7")), QStringLiteral("2007"));
+    QCOMPARE(ini.sectionNames().at(1), QStringLiteral("S2"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
