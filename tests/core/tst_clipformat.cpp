@@ -52,8 +52,8 @@ void TestClipFormat::awkwardValues_data()
     QTest::newRow("CR LF") << QStringLiteral("\r\n") << QStringLiteral("\"\r\n\"");
     QTest::newRow("leading quote") << QStringLiteral("\"tykk") << QStringLiteral("\"\"\"tykk\"");
     QTest::newRow("quoted whole") << QStringLiteral("\"A\"") << QStringLiteral("\"\"\"A\"\"\"");
-    QTest::newRow("blanks at the edges")
-            << QStringLiteral(" kabel ") << QStringLiteral("\" kabel \"");
+    // Quoted only first or last in a record, where the reader drops blanks.
+    QTest::newRow("blanks at the edges") << QStringLiteral(" kabel ") << QStringLiteral(" kabel ");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("plain") << QStringLiteral("Kabel 3 m") << QStringLiteral("Kabel 3 m");
 }

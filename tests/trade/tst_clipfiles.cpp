@@ -592,7 +592,7 @@ void TestClipFiles::productPasteAllOrNothing()
                            .arg(path)
                            .arg(third + 1);
     }
-    const bool ok = m->PasteProductsFromClipFile(all, false);
+    const bool ok = m->PasteProductsFromClipFile(all, false).ok();
     QCOMPARE(ok, pasted > 0);
     QCOMPARE(f->prompt().messages, pasted > 0 ? QStringList() : QStringList {expected});
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM product")).toInt(), 44 + pasted);
