@@ -1,5 +1,6 @@
 // Reading settings files of growing size: the time to load each, and to look up every key
 // of it once, so that the time per line shows whether reading grows with the file alone.
+// Two shapes: many sections of twenty keys, and one section holding every key.
 //
 //   bench_inifile [lines]      (100 000 by default; also a quarter and half of it)
 
@@ -15,11 +16,10 @@
 
 namespace {
 
-const int keysPerSection = 20;
 const int repeats = 3;
 
-// Sections of twenty keys, with a comment and a blank line in each, as such files grow.
-QByteArray makeFile(int lines)
+// Sections of keysPerSection keys, with a comment and a blank line in each.
+QByteArray makeFile(int lines, int keysPerSection)
 {
     QByteArray text;
     int written = 0;
@@ -50,10 +50,19 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     std::printf("%10s %12s %14s %12s %14s\n", "lines", "load ms", "load us/line", "lookup ms",
                 "sections");
-    for (int n : {lines / 4, lines / 2, lines}) {
-        const QString path = dir.filePath(QStringLiteral("bench%1.ini").arg(n));
+    const struct
+    {
+        int lines;
+        int keysPerSection;
+    } shapes[] = {{lines / 4, 20},    {lines / 2, 20},    {lines, 20},
+                  {lines / 4, lines}, {lines / 2, lines}, {lines, lines}};
+    for (const auto &shape : shapes) {
+        const int n = shape.lines;
+        const int keysPerSection = shape.keysPerSection;
+        const QString path =
+                dir.filePath(QStringLiteral("bench%1_%2.ini").arg(n).arg(keysPerSection));
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(makeFile(n)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(makeFile(n, keysPerSection)) < 0)
             return 1;
         f.close();
         QList<double> loads;
