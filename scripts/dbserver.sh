@@ -8,8 +8,9 @@
 #   dbserver.sh status DIR   exit 0 when it answers, 1 otherwise
 #   dbserver.sh socket DIR   print the socket path
 #
-# DIR holds data/, the socket "s", the pid file and the error log. The socket
-# path must stay short: unix socket paths over about 100 bytes fail.
+# DIR holds data/, the socket "s", the pid file, the error log and tmp/, the
+# server's own temporary folder (servers started side by side never share one). The
+# socket path must stay short: unix socket paths over about 100 bytes fail.
 set -euo pipefail
 
 cmd=${1:-}
@@ -25,6 +26,7 @@ data="$dir/data"
 sock="$dir/s"
 pidfile="$dir/mariadbd.pid"
 errlog="$dir/error.log"
+tmp="$dir/tmp"
 
 if (( ${#sock} > 100 )); then
     echo "Socket-stien er for lang (${#sock} tegn): $sock" >&2
@@ -59,9 +61,9 @@ do_init() {
     if [[ -d "$data/mysql" ]]; then
         return 0
     fi
-    mkdir -p "$data"
-    chmod 700 "$dir" "$data"
-    "$installdb" --no-defaults --datadir="$data" "${user_args[@]}" \
+    mkdir -p "$data" "$tmp"
+    chmod 700 "$dir" "$data" "$tmp"
+    TMPDIR="$tmp" "$installdb" --no-defaults --datadir="$data" --tmpdir="$tmp" "${user_args[@]}" \
         --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 || {
         cat "$dir/install.log" >&2
         exit 1
@@ -74,7 +76,10 @@ do_start() {
     fi
     do_init
     rm -f "$sock" "$pidfile"
-    "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
+    mkdir -p "$tmp"
+    chmod 700 "$tmp"
+    TMPDIR="$tmp" "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
+        --tmpdir="$tmp" \
         --log-error="$errlog" --skip-networking "${user_args[@]}" \
         --character-set-server=utf8mb4 \
         --innodb-buffer-pool-size=128M --innodb-log-file-size=48M \

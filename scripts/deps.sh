@@ -13,6 +13,7 @@ packages=(
     poppler-utils libxml2-utils clang-format
     xvfb
     breeze-icon-theme libqt6svg6
+    qt6-translations-l10n
 )
 
 missing=()

@@ -26,6 +26,7 @@ static void logException(const QString &text)
 int main(int argc, char **argv)
 {
     BvApplication app(argc, argv);
+    BvApplication::installQtTranslation();
     QuitOnTerminationSignals();
     setUpWindowLook();
     DialogPrompt prompt;

@@ -3,7 +3,10 @@
 // the user's account and the log-on settings), or does nothing when the settings name
 // another server.
 //
-//   brevandolin6-oppsett [--dbserver PATH-TO-dbserver.sh]
+//   brevandolin6-oppsett [--dbserver PATH-TO-dbserver.sh] [--eksempeldata [PATH-TO-seed.sql]]
+//
+// --eksempeldata also fills the private business database with the sample business, when
+// that database is still empty.
 
 #include "core/FirstUseSetup.h"
 #include "core/textfil.h"
@@ -21,20 +24,36 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
 
     QString script;
+    bool sample = false;
+    QString sampleFile;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--dbserver") && i + 1 < args.size()) {
             script = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--eksempeldata")) {
+            sample = true;
+            if (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
+                sampleFile = args.at(++i);
         } else {
-            err << "bruk: brevandolin6-oppsett [--dbserver STI-TIL-dbserver.sh]\n";
+            err << "bruk: brevandolin6-oppsett [--dbserver STI-TIL-dbserver.sh] "
+                   "[--eksempeldata [STI-TIL-seed.sql]]\n";
             return 2;
+        }
+    }
+    QString sampleScript;
+    if (sample) {
+        sampleScript = FirstUseSetup::findSampleData(sampleFile);
+        if (sampleScript.isEmpty()) {
+            err << "FEIL: Finner ikke eksempeldataene (tests/data/seed.sql)"
+                << (sampleFile.isEmpty() ? QString() : QStringLiteral(": ") + sampleFile) << '\n';
+            return 1;
         }
     }
 
     ZbBasicStartup();
     TextfilStartup();
     QStringList report;
-    const Result r = FirstUseSetup::run(script, &report);
+    const Result r = FirstUseSetup::run(script, &report, sampleScript);
     for (const QString &line : std::as_const(report))
         out << line << '\n';
     out.flush();

@@ -6,6 +6,8 @@
 #include "platform/DbConnection.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
+#include "platform/SqlScript.h"
+#include "platform/SqlText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -184,6 +187,118 @@ Result runServerScript(const QString &script, const QString &command, const QStr
                                                     ? QStringLiteral("stoppe")
                                                     : QStringLiteral("starte")),
                                output);
+    return Result::success();
+}
+
+QString findSampleData(const QString &given)
+{
+    if (!given.isEmpty())
+        return QFileInfo(given).isFile() ? QFileInfo(given).absoluteFilePath() : QString();
+    const QString folder = Env::programFolder();
+    const QStringList candidates {folder + QStringLiteral("../../tests/data/seed.sql"),
+                                  folder + QStringLiteral("../tests/data/seed.sql"),
+                                  folder +
+                                          QStringLiteral("../share/brevandolin6/eksempeldata.sql")};
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isFile())
+            return QFileInfo(c).absoluteFilePath();
+    }
+    return QString();
+}
+
+Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString &account,
+                      QStringList *report)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::failure(QStringLiteral("Kan ikke lese eksempeldataene i ") + scriptPath,
+                               file.errorString());
+    const QList<SqlScript::Statement> statements =
+            SqlScript::split(QString::fromUtf8(file.readAll()));
+
+    // The tables the script fills must be empty, but for the account's own users row.
+    static const QRegularExpression insertInto(
+            QStringLiteral("^\\s*INSERT\\s+INTO\\s+`?([A-Za-z0-9_]+)`?"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QStringList tables;
+    for (const SqlScript::Statement &st : statements) {
+        const QRegularExpressionMatch m = insertInto.match(st.text);
+        if (m.hasMatch() && !tables.contains(m.captured(1), Qt::CaseInsensitive))
+            tables << m.captured(1);
+    }
+    const QString notEmpty = QStringLiteral("Databasen %1 har data fra før. Eksempeldataene "
+                                            "legges bare inn i en tom database.")
+                                     .arg(databaseName());
+    for (const QString &table : std::as_const(tables)) {
+        QSqlQuery q(db);
+        const bool users = table.compare(QLatin1String("users"), Qt::CaseInsensitive) == 0;
+        q.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
+                  (users ? QStringLiteral(" WHERE `username`<>?") : QString()) +
+                  QStringLiteral(" LIMIT 1"));
+        if (users)
+            q.addBindValue(account);
+        if (!q.exec())
+            return Result::failure(QStringLiteral("Kan ikke lese tabellen %1.").arg(table),
+                                   serverError(q.lastError()));
+        if (q.next())
+            return Result::failure(notEmpty);
+    }
+
+    QSqlQuery own(db);
+    own.prepare(QStringLiteral("SELECT * FROM `users` WHERE `username`=?"));
+    own.addBindValue(account);
+    if (!own.exec())
+        return Result::failure(QStringLiteral("Kan ikke lese brukertabellen."),
+                               serverError(own.lastError()));
+    QList<QSqlRecord> ownRows;
+    while (own.next())
+        ownRows << own.record();
+
+    if (!db.transaction())
+        return Result::failure(QStringLiteral("Kan ikke starte en transaksjon."),
+                               serverError(db.lastError()));
+    const auto failed = [&db](const QString &message, const QSqlError &e) {
+        db.rollback();
+        return Result::failure(message, serverError(e));
+    };
+    // The account's row steps aside for the script's users, whose ids it would take, and
+    // comes back after them.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM `users` WHERE `username`=?"));
+    q.addBindValue(account);
+    if (!q.exec())
+        return failed(QStringLiteral("Kan ikke legge inn eksempeldataene."), q.lastError());
+    const QString scriptName = QFileInfo(scriptPath).fileName();
+    for (const SqlScript::Statement &st : statements) {
+        if (!q.exec(st.text))
+            return failed(QStringLiteral("Kan ikke legge inn eksempeldataene (%1, linje %2).")
+                                  .arg(scriptName)
+                                  .arg(st.line),
+                          q.lastError());
+    }
+    for (const QSqlRecord &row : std::as_const(ownRows)) {
+        QStringList columns;
+        QStringList marks;
+        QVariantList values;
+        for (int i = 0; i < row.count(); ++i) {
+            if (row.fieldName(i).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+                continue;
+            columns << SqlText::quoteIdentifier(row.fieldName(i));
+            marks << QStringLiteral("?");
+            values << row.value(i);
+        }
+        q.prepare(QStringLiteral("INSERT INTO `users` (") + columns.join(QLatin1Char(',')) +
+                  QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        if (!q.exec())
+            return failed(QStringLiteral("Kan ikke legge inn brukeren %1 igjen.").arg(account),
+                          q.lastError());
+    }
+    if (!db.commit())
+        return failed(QStringLiteral("Kan ikke lagre eksempeldataene."), db.lastError());
+    report->append(QStringLiteral("Eksempeldataene fra %1 er lagt inn i databasen %2.")
+                           .arg(scriptPath, databaseName()));
     return Result::success();
 }
 
@@ -385,7 +500,29 @@ Result writeSettings(const QString &path, const QString &account, const QString 
 
 } // namespace
 
-Result run(const QString &serverScript, QStringList *report)
+namespace {
+
+// The sample business into the private database, as the stored account's.
+Result loadSampleDataAsAdministrator(const PrivateServer &server, const QString &account,
+                                     const QString &sampleScript, QStringList *report)
+{
+    DbConnection::Settings admin;
+    admin.server = server.socketPath;
+    admin.user = QStringLiteral("root");
+    admin.database = databaseName();
+    Result r = DbConnection::open(SetupConnection, admin);
+    if (r) {
+        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
+        r = loadSampleData(db, sampleScript, account, report);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SetupConnection);
+    return r;
+}
+
+} // namespace
+
+Result run(const QString &serverScript, QStringList *report, const QString &sampleScript)
 {
     const QString settingsPath = mainSettingsPath();
     IniFile current;
@@ -398,6 +535,9 @@ Result run(const QString &serverScript, QStringList *report)
         report->append(QStringLiteral("Innstillingene bruker databaseserveren %1; ingen lokal "
                                       "databaseserver startes.")
                                .arg(servername));
+        if (!sampleScript.isEmpty())
+            return Result::failure(QStringLiteral("Eksempeldataene legges bare inn i den lokale "
+                                                  "databasen."));
         return Result::success();
     }
 
@@ -424,6 +564,10 @@ Result run(const QString &serverScript, QStringList *report)
         }
         report->append(
                 QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
+        if (!sampleScript.isEmpty())
+            return loadSampleDataAsAdministrator(
+                    server, current.value(LogonSection, QStringLiteral("Username")), sampleScript,
+                    report);
         return Result::success();
     }
 
@@ -450,6 +594,8 @@ Result run(const QString &serverScript, QStringList *report)
             r = createAccount(db, account, password);
         if (r)
             r = writeUserRow(db, account, login, report);
+        if (r && !sampleScript.isEmpty())
+            r = loadSampleData(db, sampleScript, account, report);
         db.close();
         // Written last: until the log-on is stored, the next run does the set-up again.
         if (r)

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +55,19 @@ QString initialsFor(const QString &loginName); // "ola.nordmann" -> "ON", "kari"
 // A random password of letters and digits.
 QString randomPassword(int length = 20);
 
-// The whole set-up, as run.sh calls it; report receives the lines to print.
-Result run(const QString &serverScript, QStringList *report);
+// The sample business (a script of INSERT statements, tests/data/seed.sql in the source
+// tree): the given path, else found from the program's folder (a build folder of the source
+// tree, or the installation's "share/brevandolin6/eksempeldata.sql"); empty when none is found.
+QString findSampleData(const QString &given = QString());
+// Fills the open business database from the sample script when none of the script's tables
+// holds rows yet, besides the users row of the account (which is kept, with its rights, under
+// a new id after the script's own); all or nothing.
+Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString &account,
+                      QStringList *report);
+
+// The whole set-up, as run.sh calls it; report receives the lines to print. With a sample
+// script, the private database also gets the sample business when it is empty.
+Result run(const QString &serverScript, QStringList *report,
+           const QString &sampleScript = QString());
 
 } // namespace FirstUseSetup

@@ -86,7 +86,9 @@ void TDatabaseModule::DataModuleCreate()
     RegDefaultSection();
     if (RegReadBool(QStringLiteral("autologon"))) {
         DatabaseLogon logon(this);
-        logon.AutoLogon();
+        // Without a log-on there is nothing to work on: the program ends after the message.
+        if (logon.AutoLogon() != DatabaseLogon::Outcome::LoggedOn)
+            EndProgram();
     } else if (g_windowHook) {
         g_windowHook(this);
     }
@@ -272,7 +274,10 @@ DatabaseLogon::Outcome DatabaseLogon::connectAndOpen(const DbConnection::Setting
     const Result r = DbConnection::open(connectionName, settings);
     if (!r) {
         wait.reset();
-        Prompt::message(r.message(), QString(), MessageKind::Error);
+        // The server's own words on a line of their own, under the Norwegian message.
+        Prompt::message(r.detail().isEmpty() ? r.message()
+                                             : r.message() + QLatin1Char('\n') + r.detail(),
+                        QString(), MessageKind::Error);
         LogLine(QStringLiteral("DB: Kan ikke koble til ") + settings.server);
         if (!r.detail().isEmpty())
             LogLine(QStringLiteral("DB: ") + r.detail());

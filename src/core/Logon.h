@@ -49,8 +49,8 @@ public:
     // "Logg på" with the window's values. On return the values show what the log-on put in
     // the edits (the hosted account after an e-mail log-on, the sample database's account).
     Outcome ConnectButtonClick(LogonValues &edits);
-    // The automatic log-on: the saved values, no window. A failure leaves the program
-    // running without a connection.
+    // The automatic log-on: the saved values, no window. The data module's creation ends the
+    // program when it fails.
     Outcome AutoLogon();
     // "&Avbryt": the program ends.
     void Cancel();

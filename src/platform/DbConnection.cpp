@@ -146,10 +146,18 @@ Result open(const QString &connectionName, const Settings &settings)
     db.setConnectOptions(options.join(QLatin1Char(';')));
 
     if (!db.open()) {
-        const QString err = serverText(db.lastError());
-        return Result::failure(QStringLiteral("Kan ikke koble til databaseserveren %1: %2")
-                                       .arg(settings.server.trimmed(), err),
-                               err);
+        // The user's message is Norwegian; the server's own text is its detail.
+        const QSqlError e = db.lastError();
+        // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_UNKNOWN_HOST: nothing answers there.
+        static const QStringList noAnswer = {QStringLiteral("2002"), QStringLiteral("2003"),
+                                             QStringLiteral("2005")};
+        if (noAnswer.contains(e.nativeErrorCode()))
+            return Result::failure(QStringLiteral("Databaseserveren svarer ikke. Start den med "
+                                                  "scripts/run.sh, eller sjekk oppsettet."),
+                                   serverText(e));
+        return Result::failure(QStringLiteral("Kan ikke koble til databaseserveren %1.")
+                                       .arg(settings.server.trimmed()),
+                               serverText(e));
     }
     const Result r = prepareSession(db);
     if (!r)

@@ -6,6 +6,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
+#include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 
 #include <QFile>
@@ -40,6 +41,8 @@ void takeProject(Dataset *head)
 
 ItemsAddStep addCurrentProduct(TDatabaseModule *m, double count)
 {
+    if (m->ItemsQuery->isActive() && !RefuseReadOnlyItems(*m))
+        return ItemsAddStep::Refused;
     // The package window comes with the package register.
     if (PackageListVisibleHook && PackageListVisibleHook()) {
         Prompt::notAvailableYet();

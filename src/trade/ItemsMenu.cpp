@@ -9,8 +9,10 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
 
+#include <QSqlQuery>
 #include <QVariantList>
 
 #include <functional>
@@ -266,9 +268,32 @@ Result copyColumn(TDatabaseModule &m, const char *from, const char *to)
 
 // ---------------------------------------------------------------- locks
 
-Result RefuseReadOnlyItems(TDatabaseModule &m)
+namespace {
+
+// The lines held are those of one order (ItemsWhere "orderid=<id>") whose stored status closes
+// them: an invoiced order's lines are on the invoice too and must stay as they are there.
+bool heldOrderLinesClosed(TDatabaseModule &m)
 {
-    if (m.ItemsQuery->canModify())
+    static const QString orderPrefix = QStringLiteral("orderid=");
+    if (!ItemsWhere.startsWith(orderPrefix))
+        return false;
+    bool isId = false;
+    const int orderId = ItemsWhere.mid(orderPrefix.size()).toInt(&isId);
+    if (!isId || orderId <= 0)
+        return false;
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT status FROM orders WHERE id=?"));
+    q.addBindValue(orderId);
+    if (!q.exec() || !q.next())
+        return false;
+    return !OrderLinesEditable(q.value(0).toString());
+}
+
+} // namespace
+
+Result RefuseReadOnlyItems(TDatabaseModule &m, bool shownReadOnly)
+{
+    if (!shownReadOnly && m.ItemsQuery->canModify() && !heldOrderLinesClosed(m))
         return Result::success();
     return notice(m.MyConnection,
                   QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres."));

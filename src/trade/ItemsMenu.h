@@ -17,8 +17,9 @@ class TDatabaseModule;
 
 // Lines of an invoiced document, or of a user without write right on them, are only shown:
 // "Varelinjene er skrivebeskyttet og kan ikke endres." Every command that changes lines
-// refuses with it after its question.
-Result RefuseReadOnlyItems(TDatabaseModule &m);
+// refuses with it after its question; a window whose grid shows the lines read-only passes
+// shownReadOnly and is refused whatever the lines' own state.
+Result RefuseReadOnlyItems(TDatabaseModule &m, bool shownReadOnly = false);
 
 // ---- locks
 // rec_lock of the current line, or of every line.

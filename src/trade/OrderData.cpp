@@ -135,6 +135,33 @@ QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote)
     return code;
 }
 
+namespace {
+
+// What the last company choice filled into an order being edited. Typing in "Firma:" chooses
+// companies as the text grows; what an earlier choice of the same edit filled in is not the
+// user's and follows the company chosen last.
+struct CompanyFill
+{
+    int orderId = 0;
+    QString address;
+    int contact = 0;
+};
+CompanyFill lastCompanyFill;
+
+// Empty for the rule "fill what is empty": really empty, or filled by an earlier choice in this
+// edit (so not stored yet).
+bool filledByEarlierChoice(const Field &f, const QString &filled)
+{
+    return !filled.isEmpty() && f.asString() == filled && f.oldValue().toString() != filled;
+}
+
+bool filledByEarlierChoice(const Field &f, int filled)
+{
+    return filled != 0 && f.asInteger() == filled && f.oldValue().toInt() != filled;
+}
+
+} // namespace
+
 void ApplyOrderCompany(TDatabaseModule &m)
 {
     Dataset *order = m.OrderTable;
@@ -143,18 +170,26 @@ void ApplyOrderCompany(TDatabaseModule &m)
     if (!order->isEditing() && !order->edit())
         return;
     const int companyId = orderField(order, "companyid").asInteger();
+    const int id = orderField(order, "id").asInteger();
+    if (lastCompanyFill.orderId != id)
+        lastCompanyFill = CompanyFill {id, QString(), 0};
     if (companyId > 0) {
-        if (orderField(order, "deliveryaddress").asString().isEmpty()) {
+        Field addressField = orderField(order, "deliveryaddress");
+        if (addressField.asString().isEmpty() ||
+            filledByEarlierChoice(addressField, lastCompanyFill.address)) {
             const QString address = CompanyAddressText(&m, companyId);
-            if (!address.isEmpty())
-                orderField(order, "deliveryaddress").setAsString(address);
+            addressField.setAsString(address);
+            lastCompanyFill.address = address;
         }
-        if (orderField(order, "external_contact").asInteger() == 0) {
+        Field contactField = orderField(order, "external_contact");
+        if (contactField.asInteger() == 0 ||
+            filledByEarlierChoice(contactField, lastCompanyFill.contact)) {
             QSqlQuery q(m.MyConnection);
             q.prepare(QStringLiteral("SELECT IFNULL(defaultcontact,0) FROM company WHERE id=?"));
             q.addBindValue(companyId);
-            if (q.exec() && q.next())
-                orderField(order, "external_contact").setAsInteger(q.value(0).toInt());
+            const int contact = q.exec() && q.next() ? q.value(0).toInt() : 0;
+            contactField.setAsInteger(contact);
+            lastCompanyFill.contact = contact;
         }
     }
     ContactWhere = QStringLiteral("companyid=") + QString::number(companyId);

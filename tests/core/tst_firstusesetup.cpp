@@ -33,6 +33,7 @@ private Q_SLOTS:
     void setUpThroughAShortLink();
     void sharedServerStartsNothing();
     void missingServerScript();
+    void sampleBusinessForANewcomer();
 
 private:
     struct Run
@@ -417,6 +418,128 @@ void TestFirstUseSetup::missingServerScript()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.output.contains(QLatin1String("Finner ikke dbserver.sh")), qPrintable(r.output));
     QVERIFY(!QFileInfo::exists(appData + QStringLiteral("/Pluvento/etc/pluvento.ini")));
+}
+
+// "--eksempeldata": the sample business goes into the new private database beside the set-up's
+// own user, who then logs on with every right; a database with data is never filled again.
+void TestFirstUseSetup::sampleBusinessForANewcomer()
+{
+    QTemporaryDir dir;
+    const QString appData = dir.path() + QStringLiteral("/appdata");
+    const QString dbFolder = appData + QStringLiteral("/Pluvento/db");
+    const QString iniPath = appData + QStringLiteral("/Pluvento/etc/pluvento.ini");
+    const QString seed = qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/seed.sql");
+    StopsServer stops(dbFolder);
+
+    const QStringList arguments = {QStringLiteral("--dbserver"), serverScript(),
+                                   QStringLiteral("--eksempeldata"), seed};
+    const Run first = runSetup(appData, dir.path(), arguments);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.output));
+    QVERIFY2(first.output.contains(QStringLiteral("Eksempeldataene fra")),
+             qPrintable(first.output));
+
+    IniFile ini;
+    QVERIFY(ini.load(iniPath));
+    DbConnection::Settings s;
+    s.server = ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername"));
+    s.database = QStringLiteral("brevandolin");
+    s.user = ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Username"));
+    s.password =
+            UnscramblePassword(ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Password")));
+    QCOMPARE(s.user, QStringLiteral("ola.nordmann"));
+    const QString counts =
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM users), (SELECT COUNT(*) FROM orders), "
+                           "(SELECT COUNT(*) FROM company), (SELECT COUNT(*) FROM items)");
+    QString before;
+    {
+        const Result r = DbConnection::open(QStringLiteral("sample"), s);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("sample"), false));
+        QVERIFY(q.exec(counts) && q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+        QCOMPARE(q.value(1).toInt(), 3);
+        QCOMPARE(q.value(2).toInt(), 12);
+        before = QStringList {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString()}
+                         .join(QLatin1Char(','));
+        // The set-up's own row, with every right, after the sample's users.
+        QVERIFY(q.exec(QStringLiteral("SELECT id, realname, parameter FROM users WHERE "
+                                      "username='ola.nordmann'")));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toInt() > 3);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Ola Nordmann"));
+        QCOMPARE(QString::fromUtf8(q.value(2).toByteArray()), FirstUseSetup::fullRightsText());
+        QVERIFY(!q.next());
+        // The private server keeps its temporary files in its own folder.
+        QVERIFY(q.exec(QStringLiteral("SELECT @@tmpdir")) && q.next());
+        QCOMPARE(QFileInfo(q.value(0).toString()).canonicalFilePath(),
+                 QFileInfo(dbFolder + QStringLiteral("/tmp")).canonicalFilePath());
+        QSqlDatabase::database(QStringLiteral("sample"), false).close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sample"));
+
+    // The program logs on by itself with every right (its log written to a file).
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("LogToFile"), QStringLiteral("1"));
+    QVERIFY(ini.save());
+    QProcess program;
+    program.setProgram(qEnvironmentVariable("BV_BINARY_DIR") + QStringLiteral("/src/brevandolin6"));
+    program.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("APPDATA"), appData);
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("USER"), QStringLiteral("ola.nordmann"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start();
+    QVERIFY(program.waitForStarted());
+    const QString logPath = appData + QStringLiteral("/Pluvento/log/brevandolin6.log");
+    const auto logText = [&logPath] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    // The users row counts the log-on.
+    const auto logons = [&s] {
+        int count = -1;
+        {
+            if (!DbConnection::open(QStringLiteral("count"), s))
+                return count;
+            QSqlQuery q(QSqlDatabase::database(QStringLiteral("count"), false));
+            if (q.exec(QStringLiteral("SELECT logoncount FROM users WHERE "
+                                      "username='ola.nordmann'")) &&
+                q.next())
+                count = q.value(0).toInt();
+            QSqlDatabase::database(QStringLiteral("count"), false).close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(logons() == 1 || program.state() == QProcess::NotRunning, 60000);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+    const QString text = logText();
+    QVERIFY2(text.contains(QStringLiteral(" Innlogging ferdig\r\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Klargjør tabellen orders (LES/SKRIV)")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral(" (LES)\r\n")), qPrintable(text));
+
+    // Asked again, the database has data: nothing more goes in.
+    const Run again = runSetup(appData, dir.path(), arguments);
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.output.contains(QStringLiteral("har data fra før")), qPrintable(again.output));
+    {
+        const Result r = DbConnection::open(QStringLiteral("sample"), s);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("sample"), false));
+        QVERIFY(q.exec(counts) && q.next());
+        QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString()})
+                         .join(QLatin1Char(',')),
+                 before);
+        QSqlDatabase::database(QStringLiteral("sample"), false).close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sample"));
 }
 
 QTEST_MAIN(TestFirstUseSetup)

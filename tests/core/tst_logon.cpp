@@ -49,7 +49,8 @@ private Q_SLOTS:
     void emailWithoutCentralServerEndsProgram();
 
     void autologonWithoutWindow();
-    void failedAutologonLeavesProgramRunning();
+    void failedAutologonEndsProgram();
+    void programEndsWhenTheServerIsDown();
     void withoutAutologonTheWindowShows();
     void cancelEndsProgram();
 
@@ -261,9 +262,15 @@ void TestLogon::connectionFailures()
     QVERIFY(!ProgramTerminating);
     QCOMPARE(ending.size(), 0);
     QCOMPARE(m_f->prompt().messages.size(), 1);
-    QVERIFY2(m_f->prompt().messages.first().startsWith(
-                     QStringLiteral("Kan ikke koble til databaseserveren ") + server + ": "),
-             qPrintable(m_f->prompt().messages.first()));
+    // Norwegian, the server's own text on a line of its own.
+    const QStringList message = m_f->prompt().messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(message.size(), 2);
+    QCOMPARE(message.at(0),
+             wrongPassword ? QStringLiteral("Kan ikke koble til databaseserveren ") + server +
+                             QLatin1Char('.')
+                           : QStringLiteral("Databaseserveren svarer ikke. Start den med "
+                                            "scripts/run.sh, eller sjekk oppsettet."));
+    QVERIFY(!message.at(1).isEmpty());
     QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") + server));
     QVERIFY(!LogonFixture::logTexts().contains(QStringLiteral("Henter brukerdata")));
     QVERIFY(!logText().contains(v.password));
@@ -583,7 +590,7 @@ void TestLogon::autologonWithoutWindow()
     QVERIFY(!logText().contains(account.password()));
 }
 
-void TestLogon::failedAutologonLeavesProgramRunning()
+void TestLogon::failedAutologonEndsProgram()
 {
     TestDbAccount account(m_f->databaseName());
     QVERIFY2(account.isValid(), qPrintable(account.error()));
@@ -592,14 +599,58 @@ void TestLogon::failedAutologonLeavesProgramRunning()
     RegWriteBool(QStringLiteral("autologon"), true);
     m()->DataModuleCreate();
     QCOMPARE(ConnectionState, -1);
-    QVERIFY(!ProgramTerminating);
+    // Nothing to work on without a log-on: the program ends after its message.
+    QVERIFY(ProgramTerminating);
     QCOMPARE(m_f->prompt().messages.size(), 1);
+    // Norwegian, with the server's own text on a line of its own.
+    const QStringList message = m_f->prompt().messages.first().split(QLatin1Char('\n'));
+    QCOMPARE(message.size(), 2);
+    QCOMPARE(message.at(0),
+             QStringLiteral("Kan ikke koble til databaseserveren %1.")
+                     .arg(TestDatabase::socketPath()));
+    QVERIFY2(message.at(1).contains(QStringLiteral("Access denied")), qPrintable(message.at(1)));
     QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") +
                                               TestDatabase::socketPath()));
-    // Every later table open fails.
-    m()->TableOpen(m()->OrderTable, false, false);
-    QVERIFY(!m()->OrderTable->isActive());
-    QCOMPARE(m_f->prompt().messages.size(), 2);
+}
+
+// The real program, its automatic log-on aimed at a database server that is not running.
+void TestLogon::programEndsWhenTheServerIsDown()
+{
+    QTemporaryDir home;
+    const QString cwd = home.path() + QStringLiteral("/cwd");
+    QVERIFY(QDir().mkpath(cwd));
+    IniFile ini;
+    ini.setPath(cwd + QStringLiteral("/pluvento.ini"));
+    ini.setValue(QStringLiteral("INI_SELF"), QStringLiteral("MODIFIED_TIME"),
+                 QStringLiteral("01.01.2020 10:00:00"));
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("NimbraConfig"), QStringLiteral("0"));
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("LogToFile"), QStringLiteral("1"));
+    ini.setValue(QStringLiteral("STANDARD"), QStringLiteral("autologon"), QStringLiteral("1"));
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Username"), QStringLiteral("root"));
+    // The socket of a stopped private server: the folder is there, the server is not.
+    const QString socket = home.path() + QStringLiteral("/mysql.sock");
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Servername"), socket);
+    ini.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Database"),
+                 QStringLiteral("brevandolin"));
+    QVERIFY(ini.save());
+
+    ProgramRun run;
+    run.workingFolder = cwd;
+    run.environment.insert(QStringLiteral("APPDATA"), home.path() + QStringLiteral("/appdata"));
+    run.environment.insert(QStringLiteral("HOME"), home.path());
+    run.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.environment.insert(QStringLiteral("USER"), QStringLiteral("tester"));
+    // The stop request closes the message the failed log-on shows.
+    run.settleMs = 1500;
+    QVERIFY2(run.run({}), qPrintable(run.output));
+
+    QFile log(home.path() + QStringLiteral("/appdata/Pluvento/log/brevandolin6.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains(QStringLiteral("DB: Kan ikke koble til ") + socket), qPrintable(text));
+    // No main window over a program that has no database.
+    QVERIFY2(!text.contains(QStringLiteral("Viser hovedmeny")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Innlogging ferdig")), qPrintable(text));
 }
 
 void TestLogon::withoutAutologonTheWindowShows()

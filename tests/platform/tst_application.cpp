@@ -31,6 +31,7 @@ class TestApplication : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void escapedExceptionIsShownAndWorkGoesOn();
+    void menuKeyNamesInNorwegian();
 };
 
 void TestApplication::escapedExceptionIsShownAndWorkGoesOn()
@@ -55,6 +56,19 @@ void TestApplication::escapedExceptionIsShownAndWorkGoesOn()
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });
     QTRY_VERIFY(later);
+}
+
+// Qt's own texts, such as the key names menus show beside their entries, come in Norwegian
+// where Qt's translation has them.
+void TestApplication::menuKeyNamesInNorwegian()
+{
+    QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Space"));
+    QVERIFY(BvApplication::installQtTranslation());
+    QCOMPARE(QKeySequence(Qt::CTRL | Qt::Key_Space).toString(QKeySequence::NativeText),
+             QStringLiteral("Ctrl+Mellomrom"));
+    QCOMPARE(QKeySequence(Qt::Key_Backspace).toString(QKeySequence::NativeText),
+             QStringLiteral("Rettetast"));
 }
 
 int main(int argc, char **argv)

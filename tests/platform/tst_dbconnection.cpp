@@ -122,10 +122,13 @@ void TestDbConnection::failureCarriesServerText()
     const QString name = QStringLiteral("failing_%1").arg(QTest::currentDataTag());
     const Result r = DbConnection::open(name, s);
     QVERIFY(!r.ok());
-    QVERIFY2(r.message().startsWith(QStringLiteral("Kan ikke koble til databaseserveren")),
-             qPrintable(r.message()));
-    QVERIFY2(r.message().contains(serverText), qPrintable(r.message()));
-    QVERIFY(!r.detail().isEmpty());
+    // The message is Norwegian; the server's own text is the detail.
+    const QString expected = database.isEmpty()
+            ? QStringLiteral("Databaseserveren svarer ikke. Start den med scripts/run.sh, eller "
+                             "sjekk oppsettet.")
+            : QStringLiteral("Kan ikke koble til databaseserveren %1.").arg(s.server);
+    QCOMPARE(r.message(), expected);
+    QVERIFY2(r.detail().contains(serverText), qPrintable(r.detail()));
     QVERIFY(!QSqlDatabase::database(name, false).isOpen());
     QSqlDatabase::removeDatabase(name);
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void pickDateClosedOtherwiseKeepsItsDate();
     void pickDateOnEmptyTextOpensOnToday();
     void pickDateOnTextThatIsNoDateShowsNothing();
+    void pickDateStaysOnTheScreen();
 
 private:
     static void clickPeriod(TDateUnitForm *form, int index, bool twice = false);
@@ -319,6 +321,34 @@ void TestPeriodWindows::pickDateOnTextThatIsNoDateShowsNothing()
     delete watch;
     QVERIFY(!shown);
     QVERIFY(!CalendarSelectForm || !CalendarSelectForm->isVisible());
+}
+
+// Centred on an owner low on the screen, the calendar still shows whole.
+void TestPeriodWindows::pickDateStaysOnTheScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect area = screen->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.left() + 10, area.bottom() - 120, 300, 100);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QRect shown;
+    runOnNextModal([&](QWidget *modal) {
+        shown = modal->frameGeometry();
+        modal->close();
+    });
+    PickDate(QStringLiteral("17.11.2026"));
+    QVERIFY(shown.isValid());
+    QVERIFY2(area.contains(shown),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(area.width())
+                                .arg(area.height())));
 }
 
 QTEST_MAIN(TestPeriodWindows)

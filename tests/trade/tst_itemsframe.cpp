@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -62,11 +63,15 @@ private Q_SLOTS:
     void listToClipboard();
     void ownLinesOnly();
     void readOnlyLinesStay();
+    void readOnlyLinesOnEveryHost_data();
+    void readOnlyLinesOnEveryHost();
+    void quickEntryRefusesReadOnlyLines();
     void buttonsOfEachHost_data();
     void buttonsOfEachHost();
     void laterWindows_data();
     void laterWindows();
     void quickEntryFromTheToolbar();
+    void everyButtonNamesItsCommand();
 
 private:
     int line(int row) const { return m_lines.at(row); }
@@ -75,6 +80,7 @@ private:
     QVariant column(int lineId, const QString &name);
     int lineCount();
     QStringList clipFileLines();
+    QString linesSnapshot();
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -538,6 +544,93 @@ void TestItemsFrame::readOnlyLinesStay()
     QCOMPARE(column(line(0), "price").toDouble(), 10.4);
 }
 
+QString TestItemsFrame::linesSnapshot()
+{
+    return f->scalar(QStringLiteral(
+                             "SELECT CONCAT(COUNT(*), ':', IFNULL(GROUP_CONCAT(CONCAT_WS(',', id, "
+                             "productcode, price, itemcount, discount, user_favorite, mark) "
+                             "ORDER BY id SEPARATOR '|'), '')) FROM items WHERE orderid=100"))
+            .toString();
+}
+
+// Read-only lines are those of an invoiced order, whichever window shows them, and those a
+// host's grid shows read-only (for instance for a user without write right on them).
+void TestItemsFrame::readOnlyLinesOnEveryHost_data()
+{
+    QTest::addColumn<bool>("invoiced");
+    QTest::newRow("invoiced order") << true;
+    QTest::newRow("grid shown read-only") << false;
+}
+
+void TestItemsFrame::readOnlyLinesOnEveryHost()
+{
+    QFETCH(bool, invoiced);
+    if (invoiced)
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Faktura' WHERE id=100")));
+    else
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Something in the clip file, so that pasting would add lines.
+    f->prompt().yesNoAnswers = {true};
+    click(frame->SpeedButton3);
+    const QString before = linesSnapshot();
+    const QString refusal = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
+    const QList<ItemsFrameHost> hosts = {ItemsFrameHost::Offer,
+                                         ItemsFrameHost::Order,
+                                         ItemsFrameHost::PO,
+                                         ItemsFrameHost::Invoice,
+                                         ItemsFrameHost::Shop,
+                                         ItemsFrameHost::ProjectWithdrawal,
+                                         ItemsFrameHost::ItemTransactions};
+    const QList<QToolButton *> changing = {
+            frame->SletteKnapp,   frame->KlippKnapp,   frame->LimKnapp,     frame->SpeedButton2,
+            frame->SpeedButton13, frame->SpeedButton7, frame->SpeedButton8, frame->SpeedButton10,
+            frame->SpeedButton9,  frame->Colorimage};
+    // A window a command should not have opened is closed again and noted.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    for (ItemsFrameHost host : hosts) {
+        frame->attach(grid, host);
+        for (QToolButton *button : changing) {
+            if (!button->isVisibleTo(this->host.get()))
+                continue;
+            const QString row =
+                    QStringLiteral("host %1, %2").arg(int(host)).arg(button->objectName());
+            f->prompt().yesNoAnswers = {true, true, true};
+            f->prompt().messages.clear();
+            selectRow(1);
+            closer.start();
+            QTest::mouseClick(button, Qt::LeftButton);
+            closer.stop();
+            QVERIFY2(opened.isEmpty(), qPrintable(row));
+            QVERIFY2(f->prompt().messages == QStringList {refusal},
+                     qPrintable(row + QStringLiteral(": ") + f->prompt().messages.join('|')));
+            QVERIFY2(linesSnapshot() == before, qPrintable(row));
+        }
+    }
+}
+
+void TestItemsFrame::quickEntryRefusesReadOnlyLines()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Faktura' WHERE id=100")));
+    const QString before = linesSnapshot();
+    m->TableOpen(m->ProductTable, false, false);
+    ItemsAddMode = 1;
+    QCOMPARE(ItemsAddEnterCount(m, QStringLiteral("2002"), QStringLiteral("2"), QString()),
+             ItemsAddStep::Refused);
+    QCOMPARE(ItemsAddEnterNumber(m, QStringLiteral("7042101900295"), true, QString()),
+             ItemsAddStep::Refused);
+    QCOMPARE(f->prompt().messages,
+             QStringList(2, QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.")));
+    QCOMPARE(linesSnapshot(), before);
+}
+
 void TestItemsFrame::buttonsOfEachHost_data()
 {
     QTest::addColumn<int>("host");
@@ -617,6 +710,28 @@ void TestItemsFrame::quickEntryFromTheToolbar()
              2.0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m->ItemsQuery->recordCount(), 5);
+}
+
+// A glyph such as "a" or "0,-" says little: every button has its hint, shown also while the
+// card is not the active window, and a hovered button keeps its glyph in view.
+void TestItemsFrame::everyButtonNamesItsCommand()
+{
+    const QList<QToolButton *> buttons = frame->findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 27);
+    for (QToolButton *b : buttons) {
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        QVERIFY2(b->testAttribute(Qt::WA_AlwaysShowToolTips), qPrintable(b->objectName()));
+        // The raised (hovered) button is drawn in the panel's colour, its glyph in the text
+        // colour.
+        QCOMPARE(b->palette().color(QPalette::Button), frame->palette().color(QPalette::Window));
+        QVERIFY(b->palette().color(QPalette::ButtonText) != b->palette().color(QPalette::Button));
+    }
+    QCOMPARE(frame->SpeedButton15->toolTip(),
+             QStringLiteral("Hopp til vareregisteret til denne varen"));
+    QCOMPARE(frame->SpeedButton8->toolTip(),
+             QStringLiteral("Rund opp utpriser på alle varelinjer"));
+    QCOMPARE(frame->SpeedButton14->toolTip(),
+             QStringLiteral("Kopier varelisten til utklippstavlen (Ahlsell TAB-separert format)"));
 }
 
 QTEST_MAIN(TestItemsFrame)

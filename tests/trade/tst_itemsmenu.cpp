@@ -58,6 +58,8 @@ private Q_SLOTS:
     void enterInACellEditor();
     void columnTitles_data();
     void columnTitles();
+    void readOnlyLinesRefusedByEveryEntry_data();
+    void readOnlyLinesRefusedByEveryEntry();
 
 private:
     void run(const QString &entry);
@@ -774,6 +776,79 @@ void TestItemsMenu::columnTitles()
     QCOMPARE(aligned.isValid(), alignment != 0);
     if (alignment != 0)
         QCOMPARE(aligned.toInt() & int(Qt::AlignHorizontal_Mask), alignment);
+}
+
+// The entries that change lines, on an order invoiced behind the card's back (its grid still
+// editable), and on a grid shown read-only through the entries' keys.
+void TestItemsMenu::readOnlyLinesRefusedByEveryEntry_data()
+{
+    QTest::addColumn<bool>("invoiced");
+    QTest::newRow("invoiced order") << true;
+    QTest::newRow("grid shown read-only") << false;
+}
+
+void TestItemsMenu::readOnlyLinesRefusedByEveryEntry()
+{
+    QFETCH(bool, invoiced);
+    const QString snapshot = QStringLiteral(
+            "SELECT CONCAT(COUNT(*), ':', IFNULL(GROUP_CONCAT(CONCAT_WS(',', id, productcode, "
+            "producttext, price, itemcount, discount, user_favorite, mark, customerorder, "
+            "from_location, rec_lock, weight) ORDER BY id SEPARATOR '|'), '')) FROM items WHERE "
+            "orderid=%1");
+    // Something in the clip file, so that pasting would add lines.
+    QVERIFY(m->CopyItemsToClipFile(true, false));
+    const QString before = f->scalar(snapshot.arg(order)).toString();
+    const QString refusal = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
+    TItemsPopupMenu *menu = ItemsPopupMenu();
+    if (!invoiced) {
+        TItemsGrid *grid = OrderDataForm->OrderGrid;
+        grid->setLinesReadOnly(true);
+        grid->setFocus();
+        menu->updateEntries(grid);
+        QVERIFY(!menu->entry(QStringLiteral("DeleteItem1"))->isEnabled());
+        const QList<QKeySequence> keys = {
+                QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_F5),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5), QKeySequence(Qt::Key_F11)};
+        for (const QKeySequence &key : keys) {
+            f->prompt().messages.clear();
+            QTest::keySequence(grid, key);
+            QCOMPARE(f->prompt().messages, QStringList {refusal});
+        }
+        QCOMPARE(f->scalar(snapshot.arg(order)).toString(), before);
+        return;
+    }
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Faktura' WHERE id=%1").arg(order)));
+    menu->updateEntries(OrderDataForm->OrderGrid);
+    const QStringList entries = {
+            "DeleteItem1",        "PasteItems1",    "DeleteAllItems1", "CutItems1",
+            "LockLine1",          "UnlockLine1",    "LockAll1",        "UnlockAll1",
+            "RenameMark1",        "ClearMark1",     "MarkToLineCode1", "MarkToExtraText1",
+            "MarkFromExtraText1", "ClearAllMarks1", "RenameLineCode1", "ClearLineCode1",
+            "NumberLineCodes1",   "ClearColours1",  "UpdateLine1",     "UpdateAllLines1",
+            "UpdateWeights1",     "RoundPrices1",   "Markup1",         "SameDiscount1",
+            "FormatTender1",      "ZeroPrices1",    "WorkIntoLine1",   "WorkIntoAll1",
+            "AddByNumber1",       "ExpandPackage1"};
+    for (const QString &name : entries) {
+        QAction *a = menu->entry(name);
+        QVERIFY2(a, qPrintable(name));
+        f->prompt().messages.clear();
+        f->prompt().yesNoAnswers = {true, true, true};
+        f->prompt().inputAnswers = {QStringLiteral("Ny"), QStringLiteral("10")};
+        standOn(lines[0]);
+        a->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY2(f->prompt().messages == QStringList {refusal},
+                 qPrintable(name + QStringLiteral(": ") + f->prompt().messages.join('|')));
+        QVERIFY2(f->scalar(snapshot.arg(order)).toString() == before, qPrintable(name));
+    }
+    // The handlers other windows run directly refuse as well.
+    for (void (*handler)() : {ItemsDeleteLineClick, ItemsPasteClick, ItemsCutClick}) {
+        f->prompt().messages.clear();
+        f->prompt().yesNoAnswers = {true, true};
+        handler();
+        QCOMPARE(f->prompt().messages, QStringList {refusal});
+    }
+    QCOMPARE(f->scalar(snapshot.arg(order)).toString(), before);
 }
 
 QTEST_MAIN(TestItemsMenu)

@@ -47,6 +47,7 @@ private Q_SLOTS:
 
     void newOrderIsSavedAndShown();
     void choosingACompanyFillsWhatIsEmpty();
+    void laterCompanyChoiceReplacesWhatAnEarlierFilled();
     void addressFromTheCompanyRegister();
     void linesThroughTheProductPicker();
     void enterOnAnEmptyLineOpensThePicker();
@@ -69,6 +70,10 @@ private Q_SLOTS:
     void noteWindowShowsTheNote();
     void otherRowsFollow();
     void toolbarAndQuickEntryOnTheGrid();
+    void sumsFollowTheGridLines();
+    void pickedDateShowsAtOnce();
+    void keyboardThroughTheCard();
+    void escapeClosesTheCard();
     void refreshKeepsTheOrderShown_data();
     void refreshKeepsTheOrderShown();
     void cancelKeyInAHeadField_data();
@@ -205,6 +210,43 @@ void TestOrderCard::choosingACompanyFillsWhatIsEmpty()
     QTest::mouseClick(form->ContactClearButton, Qt::LeftButton);
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("external_contact")).asInteger(), 0);
     QVERIFY(ContactWhere.isEmpty());
+}
+
+// Typing in "Firma:" chooses companies as the text grows: what the earlier choices of the same
+// edit filled in follows the company chosen last; what the user typed stays.
+void TestOrderCard::laterCompanyChoiceReplacesWhatAnEarlierFilled()
+{
+    QVERIFY(NewOrderNy1Click());
+    TOrderDataForm *form = OrderDataForm;
+    const int id = CurrentOrderId;
+    const auto choose = [form](const QString &name) {
+        const int index = form->CompanyCombo->findText(name);
+        QVERIFY(index >= 0);
+        Q_EMIT form->CompanyCombo->activated(index);
+        QCoreApplication::processEvents();
+    };
+    choose(QStringLiteral("Bakeriet på Torget AS"));
+    QCOMPARE(form->ContactCombo->currentText(), QStringLiteral("Kari Bakke"));
+    choose(QStringLiteral("Fjellheim Bygg AS"));
+    QCOMPARE(form->DeliveryAddressMemo->toPlainText(),
+             QStringLiteral("Fjellheim Bygg AS\nSandviksveien 94\n5035 BERGEN"));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("external_contact")).asInteger(), 1);
+    QCOMPARE(form->ContactCombo->currentText(), QStringLiteral("Per Fjellheim"));
+    QVERIFY(m->OrderTable->post());
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("deliveryaddress")),
+             QStringLiteral("Fjellheim Bygg AS\r\nSandviksveien 94\r\n5035 BERGEN"));
+    QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("external_contact")),
+             QStringLiteral("1"));
+
+    // An address the user typed is the user's: a later choice leaves it.
+    QVERIFY(NewOrderNy1Click());
+    form = OrderDataForm;
+    QTest::keyClicks(form->DeliveryAddressMemo, QStringLiteral("Byggeplass"));
+    choose(QStringLiteral("Bakeriet på Torget AS"));
+    choose(QStringLiteral("Kvamme Snekkeri AS"));
+    QCOMPARE(form->DeliveryAddressMemo->toPlainText(), QStringLiteral("Byggeplass"));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("external_contact")).asInteger(), 7);
+    QCOMPARE(form->ContactCombo->currentText(), QStringLiteral("Lars Kvamme"));
 }
 
 void TestOrderCard::addressFromTheCompanyRegister()
@@ -734,6 +776,149 @@ void TestOrderCard::toolbarAndQuickEntryOnTheGrid()
     }
     QVERIFY(f->prompt().messages.isEmpty());
     delete ItemsAddForm;
+}
+
+void TestOrderCard::sumsFollowTheGridLines()
+{
+    showOrder(1);
+    const QString linesTotal =
+            QStringLiteral("SELECT ROUND(SUM(sum), 2) FROM items WHERE orderid=1");
+    const auto shownTotal = [this] {
+        return QString::number(m->OrderTable->fieldByName(QStringLiteral("ordertotal")).asFloat(),
+                               'f', 2);
+    };
+    const QString storedBefore = stored(QStringLiteral("orders"), 1, QStringLiteral("ordertotal"));
+    // A count typed in the grid: saved when the grid leaves the line.
+    Dataset *items = m->ItemsQuery;
+    QVERIFY(items->locate(QStringLiteral("id"), 8));
+    const double count = items->fieldByName(QStringLiteral("itemcount")).asFloat();
+    QVERIFY(items->edit());
+    items->fieldByName(QStringLiteral("itemcount")).setAsFloat(count + 3);
+    const QString vatBefore = OrderDataForm->OrderVatEdit->text();
+    // Saved as the grid saves it when it leaves the line.
+    QVERIFY(items->post());
+    QTRY_COMPARE(shownTotal(), QString::number(f->scalar(linesTotal).toDouble(), 'f', 2));
+    QVERIFY(stored(QStringLiteral("orders"), 1, QStringLiteral("ordertotal")) != storedBefore);
+    QCOMPARE(QString::number(
+                     stored(QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+                     'f', 2),
+             QString::number(f->scalar(linesTotal).toDouble(), 'f', 2));
+    QTRY_VERIFY(OrderDataForm->OrderVatEdit->text() != vatBefore);
+
+    // A line deleted: the head's sums without it.
+    const QString afterEdit = shownTotal();
+    QVERIFY(items->locate(QStringLiteral("id"), 9));
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(items->deleteRecord());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE id=9")).toInt(), 0);
+    QTRY_COMPARE(shownTotal(), QString::number(f->scalar(linesTotal).toDouble(), 'f', 2));
+    QVERIFY(shownTotal() != afterEdit);
+}
+
+void TestOrderCard::pickedDateShowsAtOnce()
+{
+    showOrder(1);
+    TOrderDataForm *form = OrderDataForm;
+    QVERIFY(m->OrderTable->edit());
+    m->OrderTable->fieldByName(QStringLiteral("deliverydate")).setValue(QDate(2026, 11, 17));
+    QVERIFY(m->OrderTable->post());
+    QCOMPARE(form->DateEdit->text(), QStringLiteral("17.11.2026"));
+    runOnNextModal([](QWidget *modal) {
+        auto *view = modal->findChild<QTableView *>();
+        QVERIFY(view);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Return);
+    });
+    form->DateButton->click();
+    // Shown in the field before the order is saved.
+    QVERIFY(m->OrderTable->isEditing());
+    QCOMPARE(form->DateEdit->text(), QStringLiteral("18.11.2026"));
+}
+
+void TestOrderCard::keyboardThroughTheCard()
+{
+    QVERIFY(NewOrderNy1Click());
+    QCoreApplication::processEvents();
+    TOrderDataForm *form = OrderDataForm;
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    // A new order starts with its customer.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->CompanyCombo));
+
+    // Tab: the head's fields column by column from the top, then the grid.
+    QStringList order;
+    QWidget *w = form->OrderDateEdit;
+    w->setFocus();
+    for (int i = 0; i < 40 && w != form->OrderGrid; ++i) {
+        order << w->objectName();
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+        QVERIFY(w);
+        // A combo box's line edit stands for the combo box.
+        if (!w->objectName().isEmpty() || !w->parentWidget())
+            continue;
+        w = w->parentWidget();
+    }
+    const QStringList expected = {"OrderDateEdit",
+                                  "CompanyCombo",
+                                  "UserCombo",
+                                  "ContactCombo",
+                                  "StatusCombo",
+                                  "DeliveryAddressMemo",
+                                  "DeliveryConditionCombo",
+                                  "PaymentCombo",
+                                  "StdTextCombo",
+                                  "OrderTotalEdit",
+                                  "OrderVatEdit",
+                                  "VatCodeEdit",
+                                  "WeightEdit",
+                                  "KalkCheck",
+                                  "ProjectCombo",
+                                  "SystemCombo",
+                                  "AssetCombo",
+                                  "JobCombo",
+                                  "PriceLockCheck",
+                                  "LockedPriceEdit",
+                                  "CurrencyCombo",
+                                  "TransportCombo",
+                                  "DepartmentCombo",
+                                  "PersonsEdit",
+                                  "StartDateEdit",
+                                  "DateEdit",
+                                  "EstimatedHoursEdit",
+                                  "HoursUsedEdit"};
+    QVERIFY2(order == expected, qPrintable(order.join(QLatin1Char(' '))));
+    QCOMPARE(w, static_cast<QWidget *>(form->OrderGrid));
+
+    // F11 in a head field opens quick entry as in the grid.
+    bool shown = false;
+    runOnNextModal([&shown](QWidget *modal) {
+        shown = qobject_cast<TItemsAddForm *>(modal) != nullptr;
+        modal->close();
+    });
+    form->OrderTotalEdit->setFocus();
+    QTest::keyClick(form->OrderTotalEdit, Qt::Key_F11);
+    QVERIFY(shown);
+    delete ItemsAddForm;
+}
+
+// Escape does the card's closing work: the edit is posted, lines are delivered, sums made.
+void TestOrderCard::escapeClosesTheCard()
+{
+    showOrder(1);
+    TOrderDataForm *form = OrderDataForm;
+    QTest::keyClicks(form->DeliveryAddressMemo, QStringLiteral("Port 2 "));
+    QVERIFY(m->OrderTable->isEditing());
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1 WHERE id=1")));
+    QTest::keyClick(form->DeliveryAddressMemo, Qt::Key_Escape);
+    QVERIFY(!form->isVisible());
+    QVERIFY(!m->OrderTable->isEditing());
+    QVERIFY(stored(QStringLiteral("orders"), 1, QStringLiteral("deliveryaddress"))
+                    .startsWith(QStringLiteral("Port 2 ")));
+    QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+             97130.0);
+    QCOMPARE(CurrentOrderId, 0);
 }
 
 void TestOrderCard::refreshKeepsTheOrderShown_data()

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void doubleClickOpensTheCard();
     void newOrderFromTheList();
     void totalsWindow();
+    void totalsWindowCentredWithOneCaption();
+    void escapeClosesTheList();
     void laterWindowsAreNotAvailableYet();
     void mainWindowPanelShowsOpenOrdersAndDocks();
     void boxesAreKept();
@@ -739,6 +741,30 @@ void TestOrderList::totalsWindow()
     list->runPanelCommand(5);
     QCOMPARE(OrderStatusForm->Sumlabel->text(), QStringLiteral("Sum 1 ordrer:"));
     QCOMPARE(OrderStatusForm->LD2b->text(), FormatAmount(0, 5, 2) + "%");
+}
+
+void TestOrderList::totalsWindowCentredWithOneCaption()
+{
+    TOrderListForm *list = showList();
+    list->move(40, 30);
+    list->runPanelCommand(5);
+    QVERIFY(OrderStatusForm && OrderStatusForm->isVisible());
+    // Its caption panel is its only caption.
+    QVERIFY(OrderStatusForm->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(OrderStatusForm->MainPanel->isVisible());
+    const QPoint offset =
+            OrderStatusForm->frameGeometry().center() - list->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+// Escape on the list does what its "Lukk vindu" does.
+void TestOrderList::escapeClosesTheList()
+{
+    TOrderListForm *list = showList();
+    list->OrderListGrid->setFocus();
+    QTest::keyClick(list->OrderListGrid, Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
 }
 
 void TestOrderList::laterWindowsAreNotAvailableYet()

@@ -2,7 +2,9 @@
 
 #include "platform/Field.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
 
@@ -36,6 +38,22 @@ bool BvApplication::notify(QObject *receiver, QEvent *event)
         showException(QString::fromUtf8(e.what()));
     } catch (...) {
         showException(QStringLiteral("Ukjent feil i programmet."));
+    }
+    return false;
+}
+
+bool BvApplication::installQtTranslation()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Bokmål where Qt ships it; Debian's set has only Nynorsk, whose key and button names read
+    // as well.
+    for (const char *name : {"qtbase_nb", "qtbase_no", "qtbase_nn"}) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QString::fromLatin1(name), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
+        delete translator;
     }
     return false;
 }

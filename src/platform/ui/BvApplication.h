@@ -16,4 +16,7 @@ public:
     static void showException(const QString &text);
     // Called with every escaped exception's text before it is shown (the log hooks in here).
     static void setExceptionLogger(void (*logger)(const QString &));
+    // Qt's own texts (key names in menus, standard buttons) in Norwegian, from the Qt
+    // translations installed on the machine; false when none is there.
+    static bool installQtTranslation();
 };

@@ -9,12 +9,33 @@
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QScreen>
+#include <QStyle>
 
 TCalendarSelectForm *CalendarSelectForm = nullptr;
 
 namespace {
 
 const QString PlacementName = QStringLiteral("CalendarSelectForm");
+
+// The whole calendar on the screen it opens on: an owner low on a small screen (or a stored
+// position from a larger one) would cut its bottom rows off.
+void keepOnScreen(QWidget *form)
+{
+    form->adjustSize();
+    QRect r = form->frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(r.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame the window manager adds is not known before the window shows.
+    const int frame = form->isVisible() ? 0 : form->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    r.setHeight(r.height() + frame);
+    r.moveLeft(qBound(area.left(), r.left(), qMax(area.left(), area.right() - r.width() + 1)));
+    r.moveTop(qBound(area.top(), r.top(), qMax(area.top(), area.bottom() - r.height() + 1)));
+    form->move(r.topLeft());
+}
 
 } // namespace
 
@@ -90,6 +111,8 @@ QDate PickDate(const QString &dateText)
     // Only a position the user has given it before moves it from its owner's middle.
     if (readWindowPlacement(PlacementName).width > 0)
         RestoreWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));
+
+    keepOnScreen(form);
 
     form->exec();
     SaveWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));

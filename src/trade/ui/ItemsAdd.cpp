@@ -6,7 +6,9 @@
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
+#include "platform/Dataset.h"
 #include "trade/ItemsAdd.h"
+#include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ProductSelect.h"
 
@@ -332,6 +334,10 @@ TItemsAddForm *EnsureItemsAddForm()
 
 int ShowItemsAddForm(int mode)
 {
+    // Read-only lines are refused before anything is typed for them.
+    if (DatabaseModule && DatabaseModule->ItemsQuery->isActive() &&
+        !RefuseReadOnlyItems(*DatabaseModule))
+        return 0;
     ItemsAddMode = mode;
     TItemsAddForm *form = EnsureItemsAddForm();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {

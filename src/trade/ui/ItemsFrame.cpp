@@ -8,7 +8,9 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "trade/ItemsFrame.h"
+#include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
+#include "trade/ui/ItemsMenu.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -38,7 +40,7 @@ TItemsButtonsFram::TItemsButtonsFram(QWidget *parent) : QFrame(parent)
     Image1 = addButton(QStringLiteral("Image1"), QStringLiteral("Vis lagerstatus"),
                        QStringLiteral("package"));
     SpeedButton15 = addButton(QStringLiteral("SpeedButton15"),
-                              QStringLiteral("Hopp til vareregisteret til dene varen"),
+                              QStringLiteral("Hopp til vareregisteret til denne varen"),
                               QStringLiteral("go-jump"));
     SletteKnapp = addButton(QStringLiteral("SletteKnapp"), QStringLiteral("SLETT VALGT VARELINJE"),
                             QStringLiteral("edit-delete"));
@@ -80,7 +82,7 @@ TItemsButtonsFram::TItemsButtonsFram(QWidget *parent) : QFrame(parent)
                              QStringLiteral("Gi samme rabatt på alle varelinjer"), QString(),
                              QStringLiteral("%"));
     SpeedButton8 = addButton(QStringLiteral("SpeedButton8"),
-                             QStringLiteral("Rund opp utpriser på all varelinjer"), QString(),
+                             QStringLiteral("Rund opp utpriser på alle varelinjer"), QString(),
                              QStringLiteral(".00"));
     SpeedButton10 = addButton(
             QStringLiteral("SpeedButton10"),
@@ -91,7 +93,7 @@ TItemsButtonsFram::TItemsButtonsFram(QWidget *parent) : QFrame(parent)
                       QStringLiteral("Slå sammen alle like varelinjer"), QStringLiteral("merge"));
     SpeedButton14 = addButton(
             QStringLiteral("SpeedButton14"),
-            QStringLiteral("Kopier varelisten til utklippstavlen (Ahlsell TAB-serparert format)"),
+            QStringLiteral("Kopier varelisten til utklippstavlen (Ahlsell TAB-separert format)"),
             QString(), QStringLiteral("a"));
     SpeedButton11 = addButton(
             QStringLiteral("SpeedButton11"),
@@ -157,6 +159,8 @@ QToolButton *TItemsButtonsFram::addButton(const QString &name, const QString &hi
     auto *button = new QToolButton(this);
     button->setObjectName(name);
     button->setToolTip(hint);
+    // The hint names what a bare glyph does, also while the card is not the active window.
+    button->setAttribute(Qt::WA_AlwaysShowToolTips);
     button->setAutoRaise(true);
     // The grid keeps the focus, and with it its current line.
     button->setFocusPolicy(Qt::NoFocus);
@@ -226,6 +230,8 @@ void TItemsButtonsFram::paintLook()
     const QColor color = palette().color(QPalette::WindowText);
     QPalette pal = palette();
     pal.setColor(QPalette::ButtonText, color);
+    // A hovered button is raised in the panel's own colour, so its glyph stays visible.
+    pal.setColor(QPalette::Button, pal.color(QPalette::Window));
     setPalette(pal);
     const QList<QToolButton *> buttons = findChildren<QToolButton *>();
     for (QToolButton *button : buttons) {
@@ -278,6 +284,12 @@ void TItemsButtonsFram::run(const std::function<Result()> &command, bool changes
     if (!DatabaseModule)
         return;
     takeGridLine();
+    // A grid shown read-only (an invoiced document, no write right) keeps its lines whatever
+    // the lines' own state.
+    if (changesLines && ItemsGridReadOnly(m_grid)) {
+        RefuseReadOnlyItems(*DatabaseModule, true);
+        return;
+    }
     const Result result = command();
     showDatasetLine();
     if (result && changesLines)

@@ -60,6 +60,18 @@ QString lineCode()
     return hasLine() ? items()->fieldByName(QStringLiteral("productcode")).asString() : QString();
 }
 
+// Read-only lines (the grid's own state or the lines') are refused with the shared message.
+bool linesRefused(QTableView *grid)
+{
+    TDatabaseModule *m = module();
+    if (!m)
+        return false;
+    const bool shownReadOnly = ItemsGridReadOnly(grid);
+    if (!shownReadOnly && !m->ItemsQuery->isActive())
+        return false;
+    return !RefuseReadOnlyItems(*m, shownReadOnly);
+}
+
 // Runs a command of the item lines; its failures have been shown by the routine.
 void run(Result (*command)(TDatabaseModule &))
 {
@@ -249,7 +261,7 @@ void loadGridLayout()
 
 void ItemsDeleteLineClick()
 {
-    if (!hasLine())
+    if (!hasLine() || linesRefused(nullptr))
         return;
     // The row rules ask "Slette denne varelinjen?" and put back what the line took from stock.
     items()->deleteRecord();
@@ -301,7 +313,7 @@ void ItemsCopyClick()
 
 void ItemsPasteClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = module(); m && !linesRefused(nullptr))
         m->PasteItemsFromClipFile();
 }
 
@@ -312,7 +324,7 @@ void ItemsDeleteAllClick()
 
 void ItemsCutClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = module(); m && !linesRefused(nullptr))
         m->CutItemsToClipFile();
 }
 
@@ -511,7 +523,8 @@ QAction *TItemsPopupMenu::add(QMenu *menu, const QString &objectName, const QStr
         // Shown in the menu; the attached grids pass their keys on (runShortcut).
         a->setShortcutContext(Qt::WidgetShortcut);
     }
-    connect(a, &QAction::triggered, this, [handler] { handler(); });
+    if (handler)
+        connect(a, &QAction::triggered, this, [handler] { handler(); });
     return a;
 }
 
@@ -519,7 +532,13 @@ QAction *TItemsPopupMenu::addChanging(QMenu *menu, const QString &objectName,
                                       const QString &caption, void (*handler)(),
                                       const QKeySequence &shortcut)
 {
-    QAction *a = add(menu, objectName, caption, handler, shortcut);
+    QAction *a = add(menu, objectName, caption, nullptr, shortcut);
+    // Read-only lines are refused here, whoever triggers the entry.
+    connect(a, &QAction::triggered, this, [this, handler] {
+        if (linesRefused(m_grid))
+            return;
+        handler();
+    });
     m_changing << a;
     return a;
 }
@@ -550,7 +569,7 @@ void TItemsPopupMenu::detachFrom(QTableView *grid)
         m_grid = nullptr;
 }
 
-static bool gridReadOnly(QTableView *grid)
+bool ItemsGridReadOnly(QTableView *grid)
 {
     if (!grid)
         return false;
@@ -566,7 +585,7 @@ void TItemsPopupMenu::updateEntries(QTableView *grid)
     const bool orderOpen = CurrentOrderId != 0;
     for (QAction *a : std::as_const(m_orderOnly))
         a->setVisible(orderOpen);
-    const bool readOnly = gridReadOnly(grid);
+    const bool readOnly = ItemsGridReadOnly(grid);
     for (QAction *a : std::as_const(m_changing))
         a->setEnabled(!readOnly);
 }
@@ -580,6 +599,17 @@ void TItemsPopupMenu::popupFor(QTableView *grid, const QPoint &globalPos)
 bool TItemsPopupMenu::runShortcut(QTableView *grid, const QKeyEvent *event)
 {
     updateEntries(grid);
+    // The key of an entry that is off on read-only lines says why nothing happens.
+    if (ItemsGridReadOnly(grid) && DatabaseModule) {
+        const QKeySequence pressed(event->keyCombination());
+        for (const QAction *a : std::as_const(m_changing)) {
+            if (a->isVisible() && !a->shortcut().isEmpty() &&
+                a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+                RefuseReadOnlyItems(*DatabaseModule, true);
+                return true;
+            }
+        }
+    }
     // What a cell editor holds is written first: the command works on the lines as shown.
     if (auto *items = qobject_cast<TItemsGrid *>(grid); items && hasShortcut(this, event))
         items->finishEditing();

@@ -52,6 +52,9 @@ private:
     QList<QAction *> m_changing;
 };
 
+// A grid that shows its lines read-only (no editing, or a model that refuses changes).
+bool ItemsGridReadOnly(QTableView *grid);
+
 // The one menu of the program (PopupMenu2), made on first use.
 TItemsPopupMenu *ItemsPopupMenu();
 

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 TOrderDataForm *OrderDataForm = nullptr;
@@ -195,6 +196,17 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
         if (TDatabaseModule *dm = module(); dm && CurrentOrderId > 0)
             dm->RecalcOrderTotals();
     });
+    if (m) {
+        // A line saved or deleted in the grid (or by a menu command) changes the sums.
+        Dataset *items = m->ItemsQuery;
+        connect(items, &Dataset::stateChanged, this, [this, items] {
+            const bool editing = items->isEditing();
+            if (m_linesEditing && !editing && items->isActive())
+                queueTotals();
+            m_linesEditing = editing;
+        });
+        connect(items, &Dataset::rowRemoved, this, &TOrderDataForm::queueTotals);
+    }
 
     buildPopupMenu();
     // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
@@ -220,6 +232,8 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
         connect(m, &TDatabaseModule::OrderSourceStateChange, this,
                 &TOrderDataForm::sourceDataChanged);
     }
+
+    SetCardTabOrder({StdPanel, ExtPanel}, OrderGrid);
 
     if (RegReadBool(QStringLiteral("LoadDBGridValues")))
         LoadGridLayout(OrderGrid);
@@ -606,7 +620,12 @@ void TOrderDataForm::FormShow()
     updateCaption();
     updateLabels();
     UpdateButtons();
-    OrderTotalEdit->setFocus();
+    // A new order starts with its customer.
+    if (hasOrder() && order->fieldByName(QStringLiteral("companyid")).asInteger() == 0 &&
+        CompanyCombo->isEnabled())
+        CompanyCombo->setFocus();
+    else
+        OrderTotalEdit->setFocus();
     m_inShow = false;
 }
 
@@ -674,6 +693,28 @@ void TOrderDataForm::idChanged()
     m->RecalcOrderTotals();
     applyEditRights();
     updateLabels();
+}
+
+void TOrderDataForm::queueTotals()
+{
+    if (m_totalsQueued)
+        return;
+    m_totalsQueued = true;
+    // A question still open belongs to the command that changed the lines: its work is not
+    // done yet, so the sums wait for it.
+    const int delay = QApplication::activeModalWidget() ? 200 : 0;
+    QTimer::singleShot(delay, this, [this] {
+        m_totalsQueued = false;
+        if (QApplication::activeModalWidget()) {
+            queueTotals();
+            return;
+        }
+        TDatabaseModule *m = module();
+        if (!m || !isVisible() || CurrentOrderId <= 0 || m->ItemsQuery->isEditing())
+            return;
+        m->RecalcOrderTotals();
+        updateLabels();
+    });
 }
 
 void TOrderDataForm::applyEditRights()
@@ -956,11 +997,26 @@ void TOrderDataForm::SpeedButton1Click()
 
 // ---------------------------------------------------------------- keys and the pop-up menu
 
+namespace {
+
+bool plainKey(const QKeyEvent *event, int key)
+{
+    return event->key() == key && event->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
 void TOrderDataForm::keyPressEvent(QKeyEvent *event)
 {
     updatePopupEntries();
     if (TriggerMenuShortcut(PopupMenu1, event)) {
         event->accept();
+        return;
+    }
+    // Escape closes the card as its close command does (the edit is posted on the way).
+    if (plainKey(event, Qt::Key_Escape)) {
+        event->accept();
+        close();
         return;
     }
     BvWindow::keyPressEvent(event);
@@ -978,7 +1034,12 @@ bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
         updatePopupEntries();
-        if (TriggerMenuShortcut(PopupMenu1, static_cast<QKeyEvent *>(event)))
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (TriggerMenuShortcut(PopupMenu1, key))
+            return true;
+        // Quick entry from the head as from the grid.
+        if (plainKey(key, Qt::Key_F11) && watched != OrderGrid &&
+            ItemsPopupMenu()->runShortcut(OrderGrid, key))
             return true;
     }
     if (event->type() == QEvent::MouseButtonRelease &&

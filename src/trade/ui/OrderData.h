@@ -149,6 +149,8 @@ private:
     void updateCaption();
     void clearField(const char *field);
     void fillTextCombos();
+    // The head's sums follow a change of the lines, once the change is done.
+    void queueTotals();
     int orderId() const;
 
     DataSource *m_source = nullptr;
@@ -156,6 +158,8 @@ private:
     int m_shownId = -1;
     bool m_idCheckQueued = false;
     bool m_inShow = false;
+    bool m_totalsQueued = false;
+    bool m_linesEditing = false;
 };
 
 extern TOrderDataForm *OrderDataForm;

@@ -529,6 +529,17 @@ bool TOrderListForm::eventFilter(QObject *watched, QEvent *event)
     return BvWindow::eventFilter(watched, event);
 }
 
+void TOrderListForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the list as "Lukk vindu" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    BvWindow::keyPressEvent(event);
+}
+
 void TOrderListForm::contextMenuEvent(QContextMenuEvent *event)
 {
     PopupMenu1->popup(event->globalPos());
@@ -766,6 +777,8 @@ TOrderStatusForm::TOrderStatusForm(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("OrderStatusForm"));
     setWindowTitle(QStringLiteral("Ordrestatus"));
+    // Its own caption panel is its only caption; it moves by that panel.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -816,7 +829,18 @@ TOrderStatusForm::~TOrderStatusForm()
 void TOrderStatusForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, StatusPlacementName, QStringLiteral("OnlyPos"));
+    // Centred on the window that opened it, unless the user has placed it before.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == this)
+        owner = OrderListForm;
+    if (owner && owner != this && owner->isVisible()) {
+        adjustSize();
+        QRect r = frameGeometry();
+        r.moveCenter(owner->frameGeometry().center());
+        move(r.topLeft());
+    }
+    if (readWindowPlacement(StatusPlacementName).width > 0)
+        RestoreWindowPlacement(this, StatusPlacementName, QStringLiteral("OnlyPos"));
     ShowStatus();
 }
 

@@ -80,6 +80,7 @@ protected:
     void formClose() override { FormClose(); }
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildFilterBar();

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- CardCaption
 
 static QToolButton *captionPicture(const QString &name, const QString &hint, const QString &icon,
@@ -88,6 +90,7 @@ QLabel *CardFieldPanel::addField(int column, const QString &label, QWidget *cont
         m_grid->addLayout(box, row, c + 1, rows, 1);
     }
     m_nextRow[column] = row + rows;
+    m_placed.append({column, row, control});
     return l;
 }
 
@@ -97,6 +100,40 @@ void CardFieldPanel::addField(int column, QWidget *label, QWidget *control)
     m_grid->addWidget(label, row, column * 3, Qt::AlignRight | Qt::AlignVCenter);
     m_grid->addWidget(control, row, column * 3 + 1);
     m_nextRow[column] = row + 1;
+    m_placed.append({column, row, label});
+    m_placed.append({column, row, control});
+}
+
+QList<QWidget *> CardFieldPanel::fieldsInOrder() const
+{
+    QList<Placed> placed = m_placed;
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.column != b.column ? a.column < b.column : a.row < b.row;
+    });
+    QList<QWidget *> fields;
+    for (const Placed &p : std::as_const(placed))
+        fields << p.control;
+    return fields;
+}
+
+void SetCardTabOrder(const QList<CardFieldPanel *> &panels, QWidget *last)
+{
+    QWidget *previous = nullptr;
+    const auto chain = [&previous](QWidget *w) {
+        // An editable combo box takes the focus through its line edit.
+        if (w->focusProxy())
+            w = w->focusProxy();
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    for (const CardFieldPanel *panel : panels) {
+        const QList<QWidget *> fields = panel->fieldsInOrder();
+        for (QWidget *w : fields)
+            chain(w);
+    }
+    if (last)
+        chain(last);
 }
 
 void CardFieldPanel::finish()
@@ -190,8 +227,10 @@ void PickDateInto(DbDateEdit *edit)
         Prompt::error(e.message());
         return;
     }
-    if (date.isValid())
-        edit->link()->write(date);
+    // The link keeps what a control itself writes from coming back to it: the chosen date is
+    // shown at once.
+    if (date.isValid() && edit->link()->write(date))
+        edit->refresh();
 }
 
 // ---------------------------------------------------------------- DbStatusCombo

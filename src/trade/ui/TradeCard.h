@@ -55,11 +55,23 @@ public:
     void addField(int column, QWidget *label, QWidget *control);
     // Lets the columns take what is left over equally.
     void finish();
+    // The controls as they are laid out: each column from the top, the columns from the left.
+    QList<QWidget *> fieldsInOrder() const;
 
 private:
     QGridLayout *m_grid;
     QList<int> m_nextRow;
+    struct Placed
+    {
+        int column;
+        int row;
+        QWidget *control;
+    };
+    QList<Placed> m_placed;
 };
+
+// Tab goes through the panels' fields as they are laid out, then to the last widget.
+void SetCardTabOrder(const QList<CardFieldPanel *> &panels, QWidget *last);
 
 // The small buttons beside fields: "X" clears, "..." picks, "?" explains. Named for tests
 // and the window's own code.
