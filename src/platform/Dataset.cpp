@@ -1277,7 +1277,7 @@ struct Dataset::Private
     {
         QString text = value.toString().trimmed();
         if (value.metaType().id() == QMetaType::Double)
-            text = QString::number(value.toDouble(), 'g', 17);
+            text = QString::number(value.toDouble(), 'g', 15);
         throw ConvertError(QStringLiteral("%1: verdien %2 er utenfor det som kan lagres.")
                                    .arg(labelOf(f), text));
     }

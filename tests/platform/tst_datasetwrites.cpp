@@ -265,7 +265,7 @@ void TestDatasetWrites::numbersOutsideTheirColumnRefused()
                  QStringLiteral("%1: verdien %2 er utenfor det som kan lagres.")
                          .arg(column,
                               value.metaType().id() == QMetaType::Double
-                                      ? QString::number(value.toDouble(), 'g', 17)
+                                      ? QString::number(value.toDouble(), 'g', 15)
                                       : text));
         QCOMPARE(f.value(), before);
         return;
