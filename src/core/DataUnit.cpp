@@ -278,6 +278,10 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     qRegisterMetaType<DataSource *>();
     if (!DatabaseModule)
         DatabaseModule = this;
+    Dataset::setTableCaptions([](const QString &table) {
+        const int i = TableNameIndex(table.toLower());
+        return i < 24 ? TableDisplayNames.value(i) : QString();
+    });
     createLookups();
     createDatasets();
     installHandlers();

@@ -228,6 +228,9 @@ public:
     NumberLock &operator=(const NumberLock &) = delete;
     bool isHeld() const { return m_held; }
     QString error() const { return m_error; } // the server's error when it was not obtained
+    // The lock was not obtained because the connection is gone and could not be restored
+    // (rather than because another workstation holds it).
+    bool connectionLost() const { return m_lost; }
     void release();
     static QString lockName(const QSqlDatabase &db, const QString &table);
 
@@ -235,6 +238,7 @@ private:
     QSqlDatabase m_db;
     QString m_name;
     bool m_held = false;
+    bool m_lost = false;
     QString m_error;
 };
 

@@ -246,7 +246,7 @@ Result TDatabaseModule::PasteItemsFromClipFile()
                 } else if (value.trimmed().isEmpty()) {
                     target.clear();
                 } else if (i == itemVatField) {
-                    target.setAsInteger(int(ParseNumber(value)));
+                    target.setValue(ParseNumber(value)); // never cut to 32 bits before the check
                 } else {
                     target.setAsFloat(ParseNumber(value));
                 }

@@ -11,8 +11,10 @@
 #include "core/DataUnitPrivate.h"
 #include "core/textfil.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionScope.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -96,15 +98,32 @@ int NumberLockTimeoutSeconds = 15;
 NumberLock::NumberLock(const QSqlDatabase &db, const QString &table, int timeoutSeconds)
     : m_db(db), m_name(lockName(db, table))
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
-    q.addBindValue(m_name);
-    q.addBindValue(timeoutSeconds);
-    if (!q.exec() || !q.next()) {
-        m_error = q.lastError().text();
-        return;
+    // The lock is the first statement of a save. A connection lost since the last one is
+    // restored here, as the dataset layer does for reads: never inside a transaction, whose
+    // work would be gone with the old session.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
+        q.addBindValue(m_name);
+        q.addBindValue(timeoutSeconds);
+        if (q.exec() && q.next()) {
+            m_held = q.value(0).toInt() == 1;
+            break;
+        }
+        const QSqlError e = q.lastError();
+        m_error = e.text();
+        if (!DbConnection::isConnectionLost(e))
+            return;
+        m_lost = true;
+        if (attempt > 0 || TransactionScope::inTransaction(m_db))
+            return;
+        const Result back = DbConnection::reconnect(m_db);
+        if (!back) {
+            m_error = back.detail().isEmpty() ? back.message() : back.detail();
+            return;
+        }
+        m_lost = false;
     }
-    m_held = q.value(0).toInt() == 1;
     if (!m_held)
         m_error = QStringLiteral("tidsavbrudd");
 }
@@ -208,6 +227,16 @@ void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
     const QString table = ds.tableName();
     const QString column = numberColumn(ds);
     auto lock = std::make_unique<NumberLock>(db, table, NumberLockTimeoutSeconds);
+    if (!lock->isHeld() && lock->connectionLost()) {
+        LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
+                lock->error());
+        Prompt::errorWithDetail(QStringLiteral("Mistet forbindelsen med databasen, og posten i "
+                                               "%1 ble ikke lagret. Det du har skrevet, er "
+                                               "beholdt; prøv å lagre igjen.")
+                                        .arg(TableDisplayNames.value(TableNameIndex(table))),
+                                lock->error());
+        Dataset::abort();
+    }
     if (!lock->isHeld()) {
         LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
                 lock->error());

@@ -199,8 +199,14 @@ MessagesAfterWork::MessagesAfterWork() : m_previous(Prompt::installed())
 MessagesAfterWork::~MessagesAfterWork()
 {
     Prompt::install(m_previous);
-    for (const Held &h : std::as_const(m_held))
-        Prompt::message(h.text, h.caption, h.kind);
+    for (const Held &h : std::as_const(m_held)) {
+        if (h.detail.isEmpty())
+            Prompt::message(h.text, h.caption, h.kind);
+        else if (PromptHandler *handler = Prompt::installed())
+            handler->showDetailedMessage(h.text, h.detail, h.caption, h.kind);
+        else
+            Prompt::message(h.text + QLatin1Char('\n') + h.detail, h.caption, h.kind);
+    }
 }
 
 bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)
@@ -213,7 +219,13 @@ bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)
 
 void MessagesAfterWork::showMessage(const QString &text, const QString &caption, MessageKind kind)
 {
-    m_held.append({text, caption, kind});
+    m_held.append({text, caption, kind, QString()});
+}
+
+void MessagesAfterWork::showDetailedMessage(const QString &text, const QString &detail,
+                                            const QString &caption, MessageKind kind)
+{
+    m_held.append({text, caption, kind, detail});
 }
 
 bool MessagesAfterWork::inputText(const QString &, const QString &, QString &, bool)

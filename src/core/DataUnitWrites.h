@@ -137,6 +137,8 @@ public:
     bool inputText(const QString &caption, const QString &label, QString &value,
                    bool masked) override;
     void setCursor(CursorShape shape) override;
+    void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
+                             MessageKind kind) override;
 
 private:
     struct Held
@@ -144,6 +146,7 @@ private:
         QString text;
         QString caption;
         MessageKind kind;
+        QString detail;
     };
     PromptHandler *m_previous;
     QList<Held> m_held;

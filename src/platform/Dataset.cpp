@@ -15,12 +15,20 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 void (*g_errorLogger)(const QString &, const QString &) = nullptr;
+QString (*g_tableCaption)(const QString &) = nullptr;
+
+// Every message about a lost connection begins so; one operation shows only the first.
+const QString lostConnectionText = QStringLiteral("Mistet forbindelsen med databasen");
+bool g_lostConnectionShown = false;
 
 const int defaultFetchRows = 200;
 
@@ -110,10 +118,16 @@ FieldType typeOf(const QSqlField &f)
     }
 }
 
-// The connection's character set is utf8mb4: column lengths come in bytes of it.
+// The connection's character set is utf8mb4: text column lengths come in bytes of it
+// (what a column surely holds, in characters); binary columns in bytes. Columns longer than
+// an int says (LONGTEXT, LONGBLOB) come as 0: no limit.
 int charactersOf(const QSqlField &f, FieldType type)
 {
-    if (type != FieldType::String || f.length() <= 0)
+    if (f.length() <= 0)
+        return 0;
+    if (type == FieldType::Blob)
+        return int(f.length());
+    if (type != FieldType::String && type != FieldType::Memo)
         return 0;
     return int(f.length() / 4);
 }
@@ -223,6 +237,61 @@ QString keyText(const QVariant &v)
     }
 }
 
+// What a numeric column can hold, from the server's description of the column.
+struct NumberRule
+{
+    enum class Kind { None, Integer, Decimal, Double, Single } kind = Kind::None;
+    qint64 min = 0; // Integer
+    qint64 max = 0;
+    int digits = 0; // Decimal
+    int scale = 0;
+    bool isUnsigned = false;
+};
+
+NumberRule numberRuleOf(const QString &dataType, const QString &columnType, int precision,
+                        int scale)
+{
+    NumberRule r;
+    const QString t = dataType.toLower();
+    r.isUnsigned = columnType.contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
+    static const QHash<QString, int> integerBits = {
+            {QStringLiteral("tinyint"), 8},    {QStringLiteral("smallint"), 16},
+            {QStringLiteral("mediumint"), 24}, {QStringLiteral("int"), 32},
+            {QStringLiteral("integer"), 32},   {QStringLiteral("bigint"), 64}};
+    if (const int bits = integerBits.value(t); bits > 0) {
+        r.kind = NumberRule::Kind::Integer;
+        if (bits == 64) {
+            // The field holds 64 signed bits; above that an unsigned column is out of reach.
+            r.min = r.isUnsigned ? 0 : std::numeric_limits<qint64>::min();
+            r.max = std::numeric_limits<qint64>::max();
+        } else if (r.isUnsigned) {
+            r.max = (qint64(1) << bits) - 1;
+        } else {
+            r.min = -(qint64(1) << (bits - 1));
+            r.max = (qint64(1) << (bits - 1)) - 1;
+        }
+    } else if (t == QLatin1String("decimal") || t == QLatin1String("numeric")) {
+        r.kind = NumberRule::Kind::Decimal;
+        r.digits = precision;
+        r.scale = scale;
+    } else if (t == QLatin1String("double") || t == QLatin1String("real")) {
+        r.kind = NumberRule::Kind::Double;
+    } else if (t == QLatin1String("float")) {
+        r.kind = NumberRule::Kind::Single;
+    }
+    return r;
+}
+
+// Column rules of a table, read once per database and table: the schema does not change
+// while the program runs.
+QHash<QString, QHash<QString, NumberRule>> g_numberRules;
+
+bool isWholeNumberText(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    return whole.match(text).hasMatch();
+}
+
 } // namespace
 
 struct Dataset::Private
@@ -298,21 +367,23 @@ struct Dataset::Private
                                     : QSqlDatabase::database(connectionName, false);
     }
 
+    // What messages call the dataset: its table's caption, never the component's own name.
     QString displayName() const
     {
-        if (!q->objectName().isEmpty())
-            return q->objectName();
-        if (kind == Kind::Table)
-            return tableName;
-        return writeTable.isEmpty() ? QStringLiteral("spørringen") : writeTable;
+        QString table = kind == Kind::Table ? tableName : writeTable;
+        if (table.isEmpty() && kind == Kind::Query)
+            table = updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable;
+        if (table.isEmpty())
+            return QStringLiteral("spørringen");
+        if (g_tableCaption) {
+            const QString caption = g_tableCaption(table);
+            if (!caption.isEmpty())
+                return caption;
+        }
+        return table;
     }
 
-    QString tableForMessages() const
-    {
-        if (!writeTable.isEmpty())
-            return writeTable;
-        return displayName();
-    }
+    QString tableForMessages() const { return displayName(); }
 
     // ---- notifications -------------------------------------------------------------
 
@@ -369,9 +440,40 @@ struct Dataset::Private
             return r;
         if (g_errorLogger)
             g_errorLogger(r.message(), r.detail());
-        if (reportErrors)
+        if (!reportErrors)
+            return r;
+        if (!r.message().startsWith(lostConnectionText)) {
             Prompt::error(r.message());
+            return r;
+        }
+        // Every dataset an operation touches fails alike when the connection is gone: the
+        // user hears of it once, until the operation is over or the connection works again.
+        if (g_lostConnectionShown)
+            return r;
+        g_lostConnectionShown = true;
+        QTimer::singleShot(0, [] { g_lostConnectionShown = false; });
+        Prompt::errorWithDetail(r.message(), lostServerText);
         return r;
+    }
+    QString lostServerText;
+
+    Result connectionLost(const QString &message, const QSqlError &e, const QString &sqlText)
+    {
+        lostServerText = serverText(e);
+        return Result::failure(message, sqlText + QLatin1Char('\n') + lostServerText);
+    }
+
+    Result readFailure(const QSqlError &err)
+    {
+        const QString text = serverText(err);
+        if (DbConnection::isConnectionLost(err))
+            return connectionLost(QStringLiteral("Mistet forbindelsen med databasen, og %1 kunne "
+                                                 "ikke leses. Prøv igjen når databaseserveren "
+                                                 "svarer.")
+                                          .arg(displayName()),
+                                  err, selectSql());
+        return Result::failure(QStringLiteral("Kan ikke lese %1:\n%2").arg(displayName(), text),
+                               selectSql() + QLatin1Char('\n') + text);
     }
 
     // ---- SQL ----------------------------------------------------------------------------
@@ -779,11 +881,9 @@ struct Dataset::Private
     {
         std::unique_ptr<QSqlQuery> query;
         QSqlError err;
-        if (!execSelect(query, err)) {
-            const QString text = serverText(err);
-            return Result::failure(QStringLiteral("Kan ikke lese %1:\n%2").arg(displayName(), text),
-                                   selectSql() + QLatin1Char('\n') + text);
-        }
+        if (!execSelect(query, err))
+            return readFailure(err);
+        g_lostConnectionShown = false;
         const QSqlRecord rec = query->record();
         resetting = true;
         Q_EMIT q->aboutToReset();
@@ -838,13 +938,14 @@ struct Dataset::Private
         const QString detail = text + QLatin1Char('\n') + server;
         const QString table = tableForMessages();
         if (DbConnection::isConnectionLost(e)) {
-            return Result::failure(
-                    (deleting ? QStringLiteral("Forbindelsen til databasen ble brutt, og posten "
-                                               "ble ikke slettet. Prøv igjen.\n%1")
-                              : QStringLiteral("Forbindelsen til databasen ble brutt, og posten "
-                                               "ble ikke lagret. Prøv igjen.\n%1"))
-                            .arg(server),
-                    detail);
+            return connectionLost(
+                    (deleting ? QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 "
+                                               "ble ikke slettet. Prøv igjen.")
+                              : QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 "
+                                               "ble ikke lagret. Det du har skrevet, er beholdt; "
+                                               "prøv å lagre igjen."))
+                            .arg(table),
+                    e, text);
         }
         if (!deleting && e.nativeErrorCode() == QLatin1String("1062")) {
             return Result::failure(QStringLiteral("Posten kan ikke lagres i %1 fordi en verdi som "
@@ -894,6 +995,7 @@ struct Dataset::Private
         }
         QStringList cols;
         QVariantList values;
+        QList<int> written;
         const bool inserting = state == State::Insert;
         for (int i = 0; i < dataCount; ++i) {
             const FieldInfo &f = fields[i];
@@ -912,7 +1014,10 @@ struct Dataset::Private
             }
             cols << quoteId(f.name);
             values << boundValue(f, v);
+            written << i;
         }
+        if (const Result fits = checkLengths(written); !fits)
+            return fits;
         QSqlQuery query(db());
         QString text;
         qint64 id = idOfRow(cur);
@@ -943,9 +1048,9 @@ struct Dataset::Private
                     sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") +
                     quoteId(fields[idIndex].name) + QStringLiteral("=?");
             values << id;
-            queryError = QSqlError();
-            if (!execBound(query, text, values, false))
-                return writeFailure(lastErrorOf(query), text, false);
+            const Result r = updateUnlessChangedElsewhere(text, values, written, id);
+            if (!r)
+                return r;
         }
         if (!readBack(id) && !inserting) {
             // The UPDATE found no row: another workstation deleted it meanwhile.
@@ -955,6 +1060,143 @@ struct Dataset::Private
                                            .arg(tableForMessages()),
                                    text);
         }
+        return Result::success();
+    }
+
+    QString labelOf(const FieldInfo &f) const { return labels.value(f.name.toLower(), f.name); }
+
+    // A value longer than its column is refused here rather than cut by the server.
+    Result checkLengths(const QList<int> &written) const
+    {
+        for (int i : written) {
+            const FieldInfo &f = fields[i];
+            const QVariant &v = editValues[f.slot];
+            if (f.size <= 0 || v.isNull())
+                continue;
+            if (f.type == FieldType::Blob) {
+                const qsizetype bytes = v.toByteArray().size();
+                if (bytes > f.size)
+                    return Result::failure(QStringLiteral("«%1» er for stort til å lagres: %2 "
+                                                          "byte, feltet tar %3.")
+                                                   .arg(labelOf(f))
+                                                   .arg(bytes)
+                                                   .arg(f.size));
+            } else if (f.type == FieldType::String || f.type == FieldType::Memo) {
+                const qsizetype length = v.toString().size();
+                if (length > f.size)
+                    return Result::failure(QStringLiteral("«%1» er for lang til å lagres: %2 "
+                                                          "tegn, feltet tar %3. Korter inn "
+                                                          "teksten og lagre igjen.")
+                                                   .arg(labelOf(f))
+                                                   .arg(length)
+                                                   .arg(f.size));
+            }
+        }
+        return Result::success();
+    }
+
+    // The condition that a column still holds what this dataset read, null-safe; MySQL's
+    // zero dates read as null.
+    QString unchangedCondition(const FieldInfo &f, const QVariant &old, QVariantList &binds) const
+    {
+        const QString c = quoteId(f.name);
+        if (old.isNull()) {
+            if (f.type == FieldType::DateTime || f.type == FieldType::Date) {
+                binds << (f.type == FieldType::Date ? QStringLiteral("0000-00-00")
+                                                    : QStringLiteral("0000-00-00 00:00:00"));
+                return QStringLiteral("(") + c + QStringLiteral(" IS NULL OR ") + c +
+                        QStringLiteral("=?)");
+            }
+            return c + QStringLiteral(" IS NULL");
+        }
+        if (f.type == FieldType::Float) {
+            // A double read back as text may differ in its last digit.
+            binds << old << qMax(1e-9, qAbs(old.toDouble()) * 1e-12);
+            return QStringLiteral("ABS(") + c + QStringLiteral("-?)<=?");
+        }
+        binds << old;
+        return c + QStringLiteral("=?");
+    }
+
+    static bool sameStored(const FieldInfo &f, const QVariant &a, const QVariant &b)
+    {
+        if (a.isNull() || b.isNull())
+            return a.isNull() == b.isNull();
+        if (f.type == FieldType::Float)
+            return qAbs(a.toDouble() - b.toDouble()) <= qMax(1e-9, qAbs(b.toDouble()) * 1e-12);
+        if (f.type == FieldType::String || f.type == FieldType::Memo)
+            return a.toString() == b.toString();
+        return a == b;
+    }
+
+    // Writes the changed columns only while they still hold what this dataset read; when
+    // another workstation changed one of them meanwhile the user decides whether to write
+    // over it. Columns nobody changed here are never written, so edits of different fields
+    // of one row both stay.
+    Result updateUnlessChangedElsewhere(const QString &text, const QVariantList &values,
+                                        const QList<int> &written, qint64 id)
+    {
+        QString checked = text;
+        QVariantList checkedValues = values;
+        for (int i : written) {
+            const FieldInfo &f = fields[i];
+            const QVariant old = PackedRow::value(layout, rows[cur].packed, f.slot);
+            checked += QStringLiteral(" AND ") + unchangedCondition(f, old, checkedValues);
+        }
+        QSqlQuery query(db());
+        queryError = QSqlError();
+        if (!execBound(query, checked, checkedValues, false))
+            return writeFailure(lastErrorOf(query), checked, false);
+        if (query.numRowsAffected() > 0)
+            return Result::success();
+
+        // Nothing matched: the row is gone, or one of the columns holds another value now.
+        QStringList cols;
+        for (int i : written)
+            cols << quoteId(fields[i].name);
+        QSqlQuery now(db());
+        const QString read = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
+                QStringLiteral(" FROM ") + quoteId(writeTable) + QStringLiteral(" WHERE ") +
+                quoteId(fields[idIndex].name) + QStringLiteral("=?");
+        queryError = QSqlError();
+        if (!execBound(now, read, {id}, true))
+            return writeFailure(lastErrorOf(now), read, false);
+        if (!now.next())
+            return Result::success(); // the caller's read-back reports the deleted row
+        QStringList changed;
+        bool allWritten = true;
+        for (int k = 0; k < written.size(); ++k) {
+            const FieldInfo &f = fields[written[k]];
+            const QVariant stored = normalized(now.value(k), isDateColumn[f.slot]);
+            const QVariant old = PackedRow::value(layout, rows[cur].packed, f.slot);
+            if (!sameStored(f, stored, old))
+                changed << labelOf(f);
+            if (!sameStored(f, stored, editValues[f.slot]))
+                allWritten = false;
+        }
+        if (allWritten)
+            return Result::success(); // another workstation stored the same values
+        if (changed.isEmpty())
+            changed << labelOf(fields[written.first()]);
+        const QString fieldList = changed.join(QStringLiteral(", "));
+        if (TransactionScope::inTransaction(db())) {
+            // No question while a transaction is open.
+            return Result::failure(QStringLiteral("Posten er endret på en annen arbeidsstasjon "
+                                                  "mens du redigerte den (%1), og endringene ble "
+                                                  "ikke lagret.")
+                                           .arg(fieldList),
+                                   checked);
+        }
+        if (!Prompt::askYesNo(QStringLiteral("Posten er endret på en annen arbeidsstasjon mens "
+                                             "du redigerte den (%1). Vil du lagre dine "
+                                             "endringer likevel?")
+                                      .arg(fieldList),
+                              false))
+            return Result::failure(QString());
+        QSqlQuery over(db());
+        queryError = QSqlError();
+        if (!execBound(over, text, values, false))
+            return writeFailure(lastErrorOf(over), text, false);
         return Result::success();
     }
 
@@ -1000,6 +1242,130 @@ struct Dataset::Private
         return false;
     }
 
+    // ---- numeric ranges ------------------------------------------------------------------
+
+    const QHash<QString, NumberRule> &numberRules()
+    {
+        static const QHash<QString, NumberRule> none;
+        const QSqlDatabase database = db();
+        if (writeTable.isEmpty() || database.databaseName().isEmpty())
+            return none;
+        const QString key = database.hostName() + QLatin1Char('/') + database.databaseName() +
+                QLatin1Char('/') + writeTable.toLower();
+        auto it = g_numberRules.constFind(key);
+        if (it != g_numberRules.constEnd())
+            return *it;
+        QSqlQuery query(database);
+        const QString text = QStringLiteral(
+                "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE "
+                "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?");
+        if (!execBound(query, text, {writeTable}, true))
+            return none;
+        QHash<QString, NumberRule> rules;
+        while (query.next()) {
+            const NumberRule r = numberRuleOf(query.value(1).toString(), query.value(2).toString(),
+                                              query.value(3).toInt(), query.value(4).toInt());
+            if (r.kind != NumberRule::Kind::None)
+                rules.insert(query.value(0).toString().toLower(), r);
+        }
+        if (rules.isEmpty())
+            return none;
+        return *g_numberRules.insert(key, rules);
+    }
+
+    [[noreturn]] void outOfRange(const FieldInfo &f, const QVariant &value) const
+    {
+        QString text = value.toString().trimmed();
+        if (value.metaType().id() == QMetaType::Double)
+            text = QString::number(value.toDouble(), 'g', 15);
+        throw ConvertError(QStringLiteral("%1: verdien %2 er utenfor det som kan lagres.")
+                                   .arg(labelOf(f), text));
+    }
+
+    // A number is checked against its column before it is converted, so a value that does
+    // not fit is refused instead of being cut to the field's storage or clipped by the
+    // server.
+    void checkRange(const FieldInfo &f, const QVariant &value)
+    {
+        if (value.isNull() || !value.isValid())
+            return;
+        const bool integral = f.type == FieldType::Integer || f.type == FieldType::LargeInt;
+        if (!integral && f.type != FieldType::Float)
+            return;
+        NumberRule rule = numberRules().value(f.name.toLower());
+        if (rule.kind == NumberRule::Kind::None && f.type == FieldType::Integer) {
+            rule.kind = NumberRule::Kind::Integer;
+            rule.min = std::numeric_limits<qint32>::min();
+            rule.max = std::numeric_limits<qint32>::max();
+        }
+        if (rule.kind == NumberRule::Kind::None)
+            return;
+        const int id = value.metaType().id();
+        double d = 0;
+        bool isWhole = false;
+        qint64 whole = 0;
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            d = value.toDouble();
+            if (!std::isfinite(d))
+                outOfRange(f, value);
+        } else if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
+            if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                outOfRange(f, value);
+            isWhole = true;
+            whole = qint64(value.toULongLong());
+        } else if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty())
+                return;
+            bool ok = false;
+            whole = t.toLongLong(&ok);
+            if (ok) {
+                isWhole = true;
+            } else if (isWholeNumberText(t)) {
+                outOfRange(f, value);
+            } else if (integral || !DatasetValues::tryParseFloat(t, &d)) {
+                return; // not a number: the conversion says so
+            }
+            if (!isWhole && !std::isfinite(d))
+                outOfRange(f, value);
+        } else if (id == QMetaType::Bool) {
+            return;
+        } else {
+            bool ok = false;
+            whole = value.toLongLong(&ok);
+            if (!ok)
+                return;
+            isWhole = true;
+        }
+        if (isWhole)
+            d = double(whole);
+        switch (rule.kind) {
+        case NumberRule::Kind::Integer:
+            if (!isWhole) {
+                if (d < -9.2e18 || d > 9.2e18)
+                    outOfRange(f, value);
+                whole = qRound64(d);
+            }
+            if (whole < rule.min || whole > rule.max)
+                outOfRange(f, value);
+            break;
+        case NumberRule::Kind::Decimal: {
+            const double limit =
+                    std::pow(10.0, rule.digits - rule.scale) - 0.5 * std::pow(10.0, -rule.scale);
+            if (std::abs(d) >= limit || (rule.isUnsigned && d < 0))
+                outOfRange(f, value);
+            break;
+        }
+        case NumberRule::Kind::Single:
+            if (std::abs(d) > double(std::numeric_limits<float>::max()))
+                outOfRange(f, value);
+            break;
+        case NumberRule::Kind::Double:
+        case NumberRule::Kind::None:
+            break;
+        }
+    }
+
     void rereadFromFirst();
     bool beginInsert(bool atEnd);
     int findRow(const QString &fieldList, const QVariant &values);
@@ -1028,6 +1394,7 @@ struct Dataset::Private
                                        .arg(f.name, displayName()));
         if (!f.writable)
             throw DatasetError(QStringLiteral("Feltet «%1» kan ikke endres.").arg(f.name));
+        checkRange(f, value);
         const QVariant v = DatasetValues::convert(value, f.type, f.name);
         editValues[f.slot] = v;
         rows[cur].calcValid = false;
@@ -1837,6 +2204,11 @@ bool Dataset::reportErrors() const
 void Dataset::setErrorLogger(void (*logger)(const QString &, const QString &))
 {
     g_errorLogger = logger;
+}
+
+void Dataset::setTableCaptions(QString (*caption)(const QString &))
+{
+    g_tableCaption = caption;
 }
 
 // ---- fetching and row access ------------------------------------------------------------

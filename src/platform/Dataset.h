@@ -203,6 +203,9 @@ public:
     bool reportErrors() const;
     // Receives the message and technical detail of every failure (the program's log).
     static void setErrorLogger(void (*logger)(const QString &message, const QString &detail));
+    // The name messages give a table ("Ordrer" for orders); an empty answer, or no function,
+    // gives the table's own name.
+    static void setTableCaptions(QString (*caption)(const QString &table));
 
     // Incremental fetching, for grids.
     void setFetchRows(int rows); // rows per batch, 0: everything at once

@@ -156,6 +156,18 @@ int DatasetModel::fieldIndexOf(int column) const
     return m_fieldIndexes[column];
 }
 
+int DatasetModel::maxLength(int column) const
+{
+    const int f = fieldIndexOf(column);
+    if (f < 0 || f >= m_dataset->fieldCount())
+        return 0;
+    const Field field = m_dataset->field(f);
+    const FieldType t = field.type();
+    if (t != FieldType::String && t != FieldType::Memo && t != FieldType::Blob)
+        return 0;
+    return field.size();
+}
+
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;

@@ -25,6 +25,9 @@ public:
     // Where a title stands in its header section; by default the header's own alignment.
     void setColumnTitleAlignment(int column, Qt::Alignment alignment);
     QString fieldName(int column) const;
+    // What a cell editor of the column may hold: characters of a text column, bytes of a
+    // binary one; 0 for no limit.
+    int maxLength(int column) const;
     int columnOf(const QString &fieldName) const;
     void setEditable(bool editable);
     bool isEditable() const;

@@ -73,9 +73,11 @@ namespace DbConnection {
 
 QString sessionSqlMode()
 {
-    // Deliberately short: no STRICT_*, NO_ZERO_DATE, NO_ZERO_IN_DATE, ONLY_FULL_GROUP_BY,
-    // NO_BACKSLASH_ESCAPES or ANSI_QUOTES, and nothing MySQL 8 has removed.
-    return QStringLiteral("NO_ENGINE_SUBSTITUTION");
+    // Strict for transactional tables, so a value that does not fit its column is refused
+    // instead of being cut or clipped; deliberately without NO_ZERO_DATE and NO_ZERO_IN_DATE
+    // (the schema's zero dates stay), ONLY_FULL_GROUP_BY, NO_BACKSLASH_ESCAPES, ANSI_QUOTES
+    // and anything MySQL 8 has removed.
+    return QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION");
 }
 
 bool setMultiStatements(const QSqlDatabase &db, bool enabled)
@@ -143,6 +145,9 @@ Result open(const QString &connectionName, const Settings &settings)
         options << QStringLiteral("UNIX_SOCKET=") + a.socket;
     if (settings.compress)
         options << QStringLiteral("CLIENT_COMPRESS");
+    // An UPDATE reports the rows it matched, also those that already held the new values:
+    // the dataset layer tells "changed elsewhere" from "written" by it.
+    options << QStringLiteral("CLIENT_FOUND_ROWS");
     db.setConnectOptions(options.join(QLatin1Char(';')));
 
     if (!db.open()) {

@@ -9,10 +9,10 @@ class QSqlError;
 
 // Opening and keeping the business database connection (QMYSQL). Every connection the
 // program opens goes through open(), so each session runs with the same settings: utf8mb4,
-// an explicit sql_mode that MySQL 8 and MariaDB both accept (zero dates allowed, no strict
-// mode, no ONLY_FULL_GROUP_BY, backslash escapes and plain double quotes as MySQL's
-// defaults give them), and multi-statements refused, so one statement text can never
-// carry a second one.
+// an explicit sql_mode that MySQL 8 and MariaDB both accept (strict for transactional
+// tables, zero dates allowed, no ONLY_FULL_GROUP_BY, backslash escapes and plain double quotes as
+// MySQL's defaults give them), and multi-statements refused, so one statement text can never carry
+// a second one.
 namespace DbConnection {
 
 struct Settings

@@ -75,7 +75,8 @@ public:
     QString name() const;
     FieldType type() const;
     FieldKind kind() const;
-    // Characters a text column holds (varchar(40): 40); 0 for every other type.
+    // Characters a text column holds (varchar(40): 40), bytes a binary column holds (blob:
+    // 65535); 0 for other types and for columns without a practical limit.
     int size() const;
     bool isRequired() const; // NOT NULL column
     // Lookup fields, and columns a query selects from another table than the one it

@@ -43,6 +43,15 @@ void error(const QString &text, const QString &caption)
     message(text, caption, MessageKind::Error);
 }
 
+void errorWithDetail(const QString &text, const QString &detail, const QString &caption)
+{
+    if (g_handler) {
+        g_handler->showDetailedMessage(text, detail, caption, MessageKind::Error);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(caption), qPrintable(text), qPrintable(detail));
+}
+
 bool inputText(const QString &caption, const QString &label, QString &value, bool masked)
 {
     if (g_handler)

@@ -20,6 +20,14 @@ public:
     virtual bool inputText(const QString &caption, const QString &label, QString &value,
                            bool masked) = 0;
     virtual void setCursor(CursorShape shape) = 0;
+    // A message with a technical detail (the server's own text) the user may unfold; by
+    // default the detail is left out.
+    virtual void showDetailedMessage(const QString &text, const QString &detail,
+                                     const QString &caption, MessageKind kind)
+    {
+        Q_UNUSED(detail);
+        showMessage(text, caption, kind);
+    }
 };
 
 namespace Prompt {
@@ -33,6 +41,9 @@ void message(const QString &text, const QString &caption = QString(),
              MessageKind kind = MessageKind::Information);
 // The plain "FEIL" box of the file routines and the print engine.
 void error(const QString &text, const QString &caption = QStringLiteral("FEIL"));
+// An error whose detail (the server's text) the box shows folded away.
+void errorWithDetail(const QString &text, const QString &detail,
+                     const QString &caption = QStringLiteral("FEIL"));
 bool inputText(const QString &caption, const QString &label, QString &value, bool masked = false);
 void setCursor(CursorShape shape);
 

@@ -63,6 +63,7 @@ class TestNumbering : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void workstationsSavingAtOnceGetDistinctNumbers();
+    void newOrderSavedAfterLostConnection();
 };
 
 void TestNumbering::workstationsSavingAtOnceGetDistinctNumbers()
@@ -99,6 +100,32 @@ void TestNumbering::workstationsSavingAtOnceGetDistinctNumbers()
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT ordernumber) FROM invoice"))
                      .toInt(),
              0);
+}
+
+void TestNumbering::newOrderSavedAfterLostConnection()
+{
+    // A new order is typed, then the connection goes (the server restarted, the session
+    // killed): the save connects again and stores it at the first try.
+    DataModuleFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    TDatabaseModule *m = f.module();
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->append());
+    m->OrderTable->fieldByName(QStringLiteral("subject"))
+            .setAsString(QStringLiteral("Etter brudd"));
+    const QString number = m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString();
+
+    QSqlDatabase admin = f.database().openExtraConnection(QStringLiteral("admin"));
+    QSqlQuery id(f.db());
+    QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
+    QVERIFY(QSqlQuery(admin).exec(QStringLiteral("KILL %1").arg(id.value(0).toLongLong())));
+
+    const Result saved = m->OrderTable->post();
+    QVERIFY2(saved.ok(), qPrintable(saved.message()));
+    QVERIFY2(f.prompt().messages.isEmpty(), qPrintable(f.prompt().messages.join('\n')));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT ordernumber FROM orders WHERE subject='Etter brudd'"))
+                     .toString(),
+             number);
 }
 
 int main(int argc, char **argv)

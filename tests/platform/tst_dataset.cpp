@@ -433,7 +433,7 @@ void TestDataset::badFilterIsShownAndCloses()
     QVERIFY(ds->open().ok());
     ds->setFilterSql(QStringLiteral("nosuchcolumn=1"));
     QCOMPARE(m_prompt->messages.size(), 1);
-    QVERIFY2(m_prompt->messages[0].startsWith(QStringLiteral("Kan ikke lese ProductTable")),
+    QVERIFY2(m_prompt->messages[0].startsWith(QStringLiteral("Kan ikke lese product")),
              qPrintable(m_prompt->messages[0]));
     QVERIFY(m_prompt->messages[0].contains(QStringLiteral("nosuchcolumn")));
     QVERIFY(!ds->isActive());
@@ -496,7 +496,7 @@ void TestDataset::readOnlyKeptThroughRefresh()
     QCOMPARE(ds->state(), Dataset::State::Browse);
     QCOMPARE(count(), 4);
     QVERIFY(!m_prompt->messages.isEmpty());
-    QCOMPARE(m_prompt->messages.constFirst(), QStringLiteral("ProductTable er skrivebeskyttet."));
+    QCOMPARE(m_prompt->messages.constFirst(), QStringLiteral("product er skrivebeskyttet."));
 
     // Reopened writable by the caller that may write.
     ds->close();
@@ -891,7 +891,7 @@ void TestDataset::lostConnectionKeepsEditAndRecovers()
     killOurConnection();
     const Result r = ds->post();
     QVERIFY(!r.ok());
-    QVERIFY2(r.message().startsWith(QStringLiteral("Forbindelsen til databasen ble brutt")),
+    QVERIFY2(r.message().startsWith(QStringLiteral("Mistet forbindelsen med databasen")),
              qPrintable(r.message()));
     QCOMPARE(ds->state(), Dataset::State::Edit);
     QCOMPARE(ds->fieldByName(QStringLiteral("producttext")).asString(),
@@ -1046,7 +1046,7 @@ void TestDataset::fieldTypesAndLengths()
     QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).size(), 20);
     QCOMPARE(ds->fieldByName(QStringLiteral("producttext")).size(), 80);
     QCOMPARE(ds->fieldByName(QStringLiteral("price")).size(), 0);
-    QCOMPARE(ds->fieldByName(QStringLiteral("object_text")).size(), 0);
+    QCOMPARE(ds->fieldByName(QStringLiteral("object_text")).size(), 65535);
     QCOMPARE(ds->fieldByName(QStringLiteral("price")).type(), FieldType::Float);
     QCOMPARE(ds->fieldByName(QStringLiteral("id")).type(), FieldType::Integer);
     QCOMPARE(ds->fieldByName(QStringLiteral("startdate")).type(), FieldType::Date);

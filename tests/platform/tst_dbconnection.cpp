@@ -45,13 +45,16 @@ void TestDbConnection::sessionIsPrepared()
              QStringLiteral("utf8mb4"));
     QCOMPARE(scalar(db, QStringLiteral("SELECT @@character_set_results")).toString(),
              QStringLiteral("utf8mb4"));
-    // The lenient conversions the system's SQL relies on.
+    // Strict: a value that does not fit is refused, not cut; zero dates stay allowed.
     QSqlQuery q(db);
     QVERIFY2(q.exec(QStringLiteral("CREATE TABLE `t` (`id` INT AUTO_INCREMENT PRIMARY KEY, "
                                    "`d` DATETIME NOT NULL DEFAULT '0000-00-00 00:00:00', "
                                    "`n` INT, `s` VARCHAR(3))")),
              qPrintable(q.lastError().text()));
-    QVERIFY2(q.exec(QStringLiteral("INSERT INTO `t` (`n`, `s`) VALUES ('12abc', 'abcdef')")),
+    QVERIFY(!q.exec(QStringLiteral("INSERT INTO `t` (`n`, `s`) VALUES ('12abc', 'abc')")));
+    QVERIFY(!q.exec(QStringLiteral("INSERT INTO `t` (`n`, `s`) VALUES (12, 'abcdef')")));
+    QVERIFY(!q.exec(QStringLiteral("INSERT INTO `t` (`n`, `s`) VALUES (99999999999, 'abc')")));
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO `t` (`n`, `s`) VALUES ('12', 'abc')")),
              qPrintable(q.lastError().text()));
     QVERIFY(q.exec(QStringLiteral("SELECT `n`, `s`, `d` = '0000-00-00 00:00:00' FROM `t`")));
     QVERIFY(q.next());

@@ -30,3 +30,10 @@ void ScriptedPrompt::setCursor(CursorShape shape)
 {
     cursors << shape;
 }
+
+void ScriptedPrompt::showDetailedMessage(const QString &text, const QString &detail,
+                                         const QString &caption, MessageKind kind)
+{
+    showMessage(text, caption, kind);
+    details << detail;
+}

@@ -20,10 +20,13 @@ public:
     QStringList messages;
     QStringList captions;
     QList<CursorShape> cursors;
+    QStringList details; // the detail of each message that had one
 
     bool askYesNo(const QString &question, bool defaultYes) override;
     void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
     bool inputText(const QString &caption, const QString &label, QString &value,
                    bool masked) override;
     void setCursor(CursorShape shape) override;
+    void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
+                             MessageKind kind) override;
 };

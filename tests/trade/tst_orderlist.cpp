@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void sidePanelSearchWithoutLastInput();
     void editShortcuts_data();
     void editShortcuts();
+    void readsAgainAfterLostConnection();
 
 private:
     int orderId(const QString &number) const { return m_ids.value(number); }
@@ -944,6 +946,28 @@ void TestOrderList::editShortcuts()
     QCoreApplication::processEvents();
     QVERIFY(OrderDataForm && OrderDataForm->isVisible());
     QCOMPARE(CurrentOrderId, orderId(QStringLiteral("6004")));
+}
+
+void TestOrderList::readsAgainAfterLostConnection()
+{
+    // The connection goes (a server restart, a killed session) between two reads: F5 and
+    // "VIS ALLE" connect again and show the orders, without a message.
+    TOrderListForm *list = showList();
+    list->chooseFilter(OrderFilterAll);
+    QCOMPARE(listed().size(), 9);
+    QSqlDatabase admin = f->database().openExtraConnection(QStringLiteral("admin"));
+    auto killConnection = [&] {
+        QSqlQuery q(f->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next());
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("KILL %1").arg(q.value(0).toLongLong())));
+    };
+    killConnection();
+    list->Oppdater1Click();
+    QCOMPARE(listed().size(), 9);
+    killConnection();
+    list->runPanelCommand(31);
+    QCOMPARE(listed().size(), 9);
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 QTEST_MAIN(TestOrderList)

@@ -23,6 +23,19 @@ void DialogPrompt::showMessage(const QString &text, const QString &caption, Mess
     box.exec();
 }
 
+void DialogPrompt::showDetailedMessage(const QString &text, const QString &detail,
+                                       const QString &caption, MessageKind kind)
+{
+    QMessageBox box(
+            kind == MessageKind::Information
+                    ? QMessageBox::Information
+                    : (kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Critical),
+            caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+            QMessageBox::Ok, QApplication::activeWindow());
+    box.setDetailedText(detail);
+    box.exec();
+}
+
 bool DialogPrompt::inputText(const QString &caption, const QString &label, QString &value,
                              bool masked)
 {

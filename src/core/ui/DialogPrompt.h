@@ -12,6 +12,8 @@ public:
     bool inputText(const QString &caption, const QString &label, QString &value,
                    bool masked) override;
     void setCursor(CursorShape shape) override;
+    void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
+                             MessageKind kind) override;
 
 private:
     bool m_overridden = false;

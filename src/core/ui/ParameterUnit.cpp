@@ -11,6 +11,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -47,6 +48,7 @@ TParameterForm::TParameterForm(QWidget *parent) : BvWindow(parent)
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new DbGridDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setSectionsClickable(true);

@@ -2,8 +2,12 @@
 
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 // ---- DbFieldLink ------------------------------------------------------------------------------
 
@@ -199,6 +203,10 @@ void DbEdit::reportPending()
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(this)
 {
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbMemo::refresh);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_changeStart = from;
+        m_changeAdded = added;
+    });
     connect(this, &QPlainTextEdit::textChanged, this, &DbMemo::onTextChanged);
     refresh();
 }
@@ -234,8 +242,55 @@ void DbMemo::onTextChanged()
     // Stored with CR LF line ends, as the rest of the system writes its multi-line texts.
     QString t = toPlainText();
     t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const Field f = m_link.field();
+    if (f.isValid() && f.size() > 0 && t.size() > f.size()) {
+        cutToLimit(t.size() - f.size());
+        return;
+    }
     if (!m_link.write(t))
         refresh();
+}
+
+// Takes back the end of what was just typed or pasted, so the stored text (a line break
+// stored as two characters) fits its column; the shortened text is written as it changes.
+void DbMemo::cutToLimit(qsizetype excess)
+{
+    QTextCursor c(document());
+    const int end = qMin(m_changeStart + m_changeAdded, document()->characterCount() - 1);
+    c.setPosition(qMax(0, qMin(m_changeStart, end)));
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    const QString added = c.selectedText();
+    qsizetype cut = 0;
+    int chars = 0;
+    for (qsizetype i = added.size() - 1; i >= 0 && cut < excess; --i) {
+        cut += added.at(i) == QChar::ParagraphSeparator ? 2 : 1;
+        ++chars;
+    }
+    if (cut < excess) {
+        // Not a change that added text (the field's limit is below what it held): show the
+        // stored value again.
+        refresh();
+        return;
+    }
+    c.setPosition(end - chars);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+// ---- DbGridDelegate -----------------------------------------------------------------------------
+
+QWidget *DbGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const auto *model = qobject_cast<const DatasetModel *>(index.model());
+    if (line && model) {
+        const int limit = model->maxLength(index.column());
+        if (limit > 0)
+            line->setMaxLength(limit);
+    }
+    return editor;
 }
 
 // ---- DbCheckBox ---------------------------------------------------------------------------------
@@ -303,6 +358,8 @@ void DbComboBox::refresh()
     const Field f = m_link.field();
     const QString t = f.isValid() ? f.asString() : QString();
     if (isEditable()) {
+        if (f.isValid() && f.size() > 0)
+            lineEdit()->setMaxLength(f.size());
         if (currentText() != t)
             setEditText(t);
     } else {

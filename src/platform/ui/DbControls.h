@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyledItemDelegate>
 
 class DataSource;
 class Dataset;
@@ -85,9 +86,22 @@ public:
 
 private:
     void onTextChanged();
+    void cutToLimit(qsizetype excess);
 
     DbFieldLink m_link;
     bool m_refreshing = false;
+    int m_changeStart = 0;
+    int m_changeAdded = 0;
+};
+
+// Cell editors of grids over a DatasetModel take their column's length.
+class DbGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
 };
 
 // Checked when the field holds the checked value; writes one of the two values (as text,

@@ -5,6 +5,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsMenu.h"
@@ -67,10 +68,10 @@ QIcon ellipsisIcon(const QWidget *widget)
     return QIcon(pixmap);
 }
 
-class ItemsGridDelegate : public QStyledItemDelegate
+class ItemsGridDelegate : public DbGridDelegate
 {
 public:
-    explicit ItemsGridDelegate(TItemsGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+    explicit ItemsGridDelegate(TItemsGrid *grid) : DbGridDelegate(grid), m_grid(grid) { }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -87,7 +88,7 @@ protected:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *editor = DbGridDelegate::createEditor(parent, option, index);
         auto *line = qobject_cast<QLineEdit *>(editor);
         if (line &&
             m_grid->datasetModel()->fieldName(index.column()) == QLatin1String("productcode")) {
