@@ -297,6 +297,39 @@ Result createTables(QSqlDatabase db, QStringList *report)
     return r;
 }
 
+// Indexes added to the schema after a database was made reach it here; the report names
+// them, and says nothing when there was nothing to add.
+Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *report)
+{
+    QStringList added;
+    const Result r = AddMissingBusinessIndexes(db, &added);
+    if (!added.isEmpty())
+        report->append(QStringLiteral("Indekser lagt til i databasen %1: %2.")
+                               .arg(database, added.join(QStringLiteral(", "))));
+    return r;
+}
+
+// A later run: the database made before gets what the schema has gained since.
+Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+{
+    DbConnection::Settings admin;
+    admin.server = server.socketPath;
+    admin.user = QStringLiteral("root");
+    admin.database = database;
+    Result r = DbConnection::open(SetupConnection, admin);
+    if (r) {
+        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
+        r = addMissingIndexes(db, database, report);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SetupConnection);
+    if (!r)
+        return Result::failure(
+                QStringLiteral("Kunne ikke legge til indeksene i databasen %1.").arg(database),
+                r.message() + QLatin1Char('\n') + r.detail());
+    return r;
+}
+
 Result createAccount(QSqlDatabase db, const QString &account, const QString &password)
 {
     const QString who = quoted(account) + QStringLiteral("@'localhost'");
@@ -424,7 +457,10 @@ Result run(const QString &serverScript, QStringList *report)
         }
         report->append(
                 QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
-        return Result::success();
+        QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
+        if (database.isEmpty())
+            database = databaseName();
+        return upgradeDatabase(server, database, report);
     }
 
     report->append(QStringLiteral("Første oppstart: lager databasen %1 på den lokale "
@@ -443,6 +479,8 @@ Result run(const QString &serverScript, QStringList *report)
         }
         if (r)
             r = createTables(db, report);
+        if (r)
+            r = addMissingIndexes(db, databaseName(), report);
         const QString login = WindowsUserName();
         const QString account = accountNameFor(login);
         const QString password = randomPassword();
