@@ -18,8 +18,12 @@
 --   * float(M,D) became DECIMAL(M,D) and plain float became DOUBLE: single precision cannot
 --     hold every øre of an amount above about 100 000.
 --   * document gets a FULLTEXT index for the document list's whole-word search.
+--   * items, product and calendar get indexes on the columns that documents and look-ups
+--     select by; the set-up program adds them to databases made before
+--     (AddMissingBusinessIndexes).
 --
--- Stock-location tables are made by the business with CREATE TABLE ... LIKE `product`.
+-- Stock-location tables are made by the business with CREATE TABLE ... LIKE `product`, which
+-- copies the indexes too.
 
 -- Zero dates are the documented defaults of several NOT NULL date columns, so the session
 -- must not run with NO_ZERO_DATE (MySQL 8's default) while the tables are made.
@@ -224,7 +228,9 @@ CREATE TABLE `calendar` (
   `orderid` int(11),
   `subassetid` int(11),
   `day_interval` int(11),
-  PRIMARY KEY (`id`)
+  PRIMARY KEY (`id`),
+  KEY `orderid_index` (`orderid`),
+  KEY `projectid_index` (`projectid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `certificate` (
@@ -683,7 +689,13 @@ CREATE TABLE `items` (
   `invoiceid` int(11),
   `offerid` int(11),
   `read_order` int(11) DEFAULT '0',
-  PRIMARY KEY (`id`)
+  PRIMARY KEY (`id`),
+  KEY `orderid_index` (`orderid`),
+  KEY `invoiceid_index` (`invoiceid`),
+  KEY `offerid_index` (`offerid`),
+  KEY `poid_index` (`poid`),
+  KEY `productcode_index` (`productcode`),
+  KEY `usertag_index` (`usertag`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `jobs` (
@@ -1076,7 +1088,8 @@ CREATE TABLE `product` (
   `code5` varchar(45),
   `code6` varchar(45),
   PRIMARY KEY (`id`),
-  UNIQUE KEY `productcode` (`productcode`)
+  UNIQUE KEY `productcode` (`productcode`),
+  KEY `EAN_index` (`EAN`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `productview` (

@@ -1,10 +1,12 @@
 #include "core/DatabaseSchema.h"
 
 #include "platform/SqlScript.h"
+#include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -146,4 +148,109 @@ Result CreateBusinessSchema(QSqlDatabase db)
         return Result::failure(QStringLiteral("Finner ikke databaseskjemaet i programmet."),
                                QStringLiteral(":/db/schema.sql mangler"));
     return createSchemaFromScript(db, script);
+}
+
+QList<SchemaIndex> businessIndexes()
+{
+    QList<SchemaIndex> list;
+    auto add = [&list](const char *table, const char *column) {
+        const QString c = QString::fromLatin1(column);
+        list.append({QString::fromLatin1(table), c + QStringLiteral("_index"), c});
+    };
+    add("calendar", "orderid");
+    add("calendar", "projectid");
+    add("items", "orderid");
+    add("items", "invoiceid");
+    add("items", "offerid");
+    add("items", "poid");
+    add("items", "productcode");
+    add("items", "usertag");
+    add("product", "EAN");
+    return list;
+}
+
+Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
+{
+    if (!db.isOpen())
+        return Result::failure(QStringLiteral("Ingen forbindelse til databasen."),
+                               db.lastError().text());
+    if (TransactionScope::inTransaction(db))
+        return Result::failure(
+                QStringLiteral("Indeksene kan ikke legges til mens en transaksjon er åpen."));
+    const QString failed = QStringLiteral("Kunne ikke legge til indeksene i databasen.");
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next())
+        return Result::failure(failed, serverError(q.lastError()));
+    const bool mariaDb =
+            q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+
+    // Stock-location tables: every other base table whose columns are exactly those of
+    // `product` (made by CREATE TABLE ... LIKE `product`).
+    QStringList productTables;
+    if (!q.exec(QStringLiteral(
+                "SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
+                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA "
+                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
+                "LEFT JOIN information_schema.COLUMNS p ON p.TABLE_SCHEMA = c.TABLE_SCHEMA "
+                "AND p.TABLE_NAME = 'product' AND p.COLUMN_NAME = c.COLUMN_NAME "
+                "WHERE c.TABLE_SCHEMA = DATABASE() GROUP BY c.TABLE_NAME "
+                "HAVING COUNT(*) = COUNT(p.COLUMN_NAME) AND COUNT(*) = "
+                "(SELECT COUNT(*) FROM information_schema.COLUMNS "
+                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product') "
+                "ORDER BY c.TABLE_NAME")))
+        return Result::failure(failed, serverError(q.lastError()));
+    while (q.next())
+        productTables.append(q.value(0).toString());
+
+    // "table/column" of every column that leads an index: such a column is served already,
+    // whatever the index is called.
+    QSet<QString> indexed;
+    QSet<QString> tables;
+    if (!q.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND SEQ_IN_INDEX = 1")))
+        return Result::failure(failed, serverError(q.lastError()));
+    while (q.next())
+        indexed.insert(
+                (q.value(0).toString() + QLatin1Char('/') + q.value(1).toString()).toLower());
+    if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                               "WHERE TABLE_SCHEMA = DATABASE()")))
+        return Result::failure(failed, serverError(q.lastError()));
+    while (q.next())
+        tables.insert(q.value(0).toString().toLower());
+
+    QList<QPair<QString, QList<SchemaIndex>>> work; // table, indexes it lacks, in order
+    auto want = [&](const QString &table, const SchemaIndex &index) {
+        if (!tables.contains(table.toLower()) ||
+            indexed.contains((table + QLatin1Char('/') + index.column).toLower()))
+            return;
+        if (work.isEmpty() || work.last().first != table)
+            work.append({table, {}});
+        work.last().second.append(index);
+    };
+    for (const SchemaIndex &index : businessIndexes()) {
+        if (index.table == QLatin1String("product")) {
+            for (const QString &table : std::as_const(productTables))
+                want(table, index);
+        } else {
+            want(index.table, index);
+        }
+    }
+
+    // One statement per table, so each table is rebuilt at most once.
+    for (const auto &[table, indexes] : std::as_const(work)) {
+        QStringList clauses;
+        for (const SchemaIndex &index : indexes)
+            clauses.append(QStringLiteral("ADD INDEX %1`%2` (`%3`)")
+                                   .arg(mariaDb ? QStringLiteral("IF NOT EXISTS ") : QString(),
+                                        index.name, index.column));
+        const QString statement =
+                QStringLiteral("ALTER TABLE %1 %2")
+                        .arg(SqlText::quoteIdentifier(table), clauses.join(QStringLiteral(", ")));
+        if (!q.exec(statement))
+            return Result::failure(
+                    failed, QStringLiteral("%1\n%2").arg(serverError(q.lastError()), statement));
+        for (const SchemaIndex &index : indexes)
+            added->append(table + QLatin1Char('.') + index.name);
+    }
+    return Result::success();
 }

@@ -23,3 +23,21 @@ QString businessSchemaScript();
 QStringList businessTableNames();
 // The tables that a schema script creates, in its order.
 QStringList tablesCreatedBy(const QString &script);
+
+// The plain indexes the schema script gives `items`, `product` and `calendar`, by table, index
+// name and column. A stock-location table (a table with exactly the columns of `product`)
+// carries the ones of `product`.
+struct SchemaIndex
+{
+    QString table;
+    QString name;
+    QString column;
+};
+QList<SchemaIndex> businessIndexes();
+
+// Adds those indexes to a database made before they were in the schema script, and to its
+// stock-location tables. A column that already leads an index is left alone, so a second run
+// changes nothing; *added receives "table.index" for each index made. MariaDB gets
+// ADD INDEX IF NOT EXISTS, MySQL the plain form. Not inside a transaction (ALTER TABLE
+// commits it).
+Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);

@@ -412,6 +412,39 @@ Result createTables(QSqlDatabase db, QStringList *report)
     return r;
 }
 
+// Indexes added to the schema after a database was made reach it here; the report names
+// them, and says nothing when there was nothing to add.
+Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *report)
+{
+    QStringList added;
+    const Result r = AddMissingBusinessIndexes(db, &added);
+    if (!added.isEmpty())
+        report->append(QStringLiteral("Indekser lagt til i databasen %1: %2.")
+                               .arg(database, added.join(QStringLiteral(", "))));
+    return r;
+}
+
+// A later run: the database made before gets what the schema has gained since.
+Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+{
+    DbConnection::Settings admin;
+    admin.server = server.socketPath;
+    admin.user = QStringLiteral("root");
+    admin.database = database;
+    Result r = DbConnection::open(SetupConnection, admin);
+    if (r) {
+        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
+        r = addMissingIndexes(db, database, report);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(SetupConnection);
+    if (!r)
+        return Result::failure(
+                QStringLiteral("Kunne ikke legge til indeksene i databasen %1.").arg(database),
+                r.message() + QLatin1Char('\n') + r.detail());
+    return r;
+}
+
 Result createAccount(QSqlDatabase db, const QString &account, const QString &password)
 {
     const QString who = quoted(account) + QStringLiteral("@'localhost'");
@@ -564,11 +597,15 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         }
         report->append(
                 QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
-        if (!sampleScript.isEmpty())
-            return loadSampleDataAsAdministrator(
-                    server, current.value(LogonSection, QStringLiteral("Username")), sampleScript,
-                    report);
-        return Result::success();
+        QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
+        if (database.isEmpty())
+            database = databaseName();
+        r = upgradeDatabase(server, database, report);
+        if (!r || sampleScript.isEmpty())
+            return r;
+        return loadSampleDataAsAdministrator(
+                server, current.value(LogonSection, QStringLiteral("Username")), sampleScript,
+                report);
     }
 
     report->append(QStringLiteral("Første oppstart: lager databasen %1 på den lokale "
@@ -587,6 +624,8 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         }
         if (r)
             r = createTables(db, report);
+        if (r)
+            r = addMissingIndexes(db, databaseName(), report);
         const QString login = WindowsUserName();
         const QString account = accountNameFor(login);
         const QString password = randomPassword();

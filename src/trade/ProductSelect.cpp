@@ -2,7 +2,11 @@
 
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
+#include "platform/Prompt.h"
 #include "platform/SqlText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString PickedProductCode;
 QString PickProductCondition;
@@ -51,7 +55,27 @@ bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
     if (!module || ean.trimmed().isEmpty())
         return false;
     Dataset *products = module->ProductTable;
-    if (!products->isActive())
+    if (!products->isActive() || !SqlText::isPlainIdentifier(products->tableName()))
         return false;
-    return products->locate(QStringLiteral("EAN"), ean.trimmed());
+    // The server finds the product on the stock location's own table, within the rows the
+    // dataset shows and in its order; the dataset then only moves to that id.
+    QString sql = QStringLiteral("SELECT `id` FROM ") +
+            SqlText::quoteIdentifier(products->tableName()) + QStringLiteral(" WHERE ");
+    if (!products->filterSql().trimmed().isEmpty())
+        sql += QLatin1Char('(') + products->filterSql() + QStringLiteral(") AND ");
+    sql += QStringLiteral("`EAN`=?");
+    if (!products->orderFields().trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + products->orderFields();
+    sql += QStringLiteral(" LIMIT 1");
+    QSqlQuery q(products->database());
+    q.prepare(sql);
+    q.addBindValue(ean.trimmed());
+    if (!q.exec()) {
+        Prompt::error(QStringLiteral("Kunne ikke søke etter EAN-koden i vareregisteret.\n") +
+                      q.lastError().text());
+        return false;
+    }
+    if (!q.next())
+        return false;
+    return products->locate(QStringLiteral("id"), q.value(0));
 }

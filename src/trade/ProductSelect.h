@@ -28,5 +28,6 @@ Result OpenProductPick(TDatabaseModule *module, const QString &condition);
 // that number, bound as a quoted value). False when there is none.
 bool LocateProductByCode(TDatabaseModule *module, const QString &productCode);
 // Moves ProductTable to the first of its rows whose EAN code is exactly the text (a barcode
-// scan); its filter stays. An empty text finds nothing.
+// scan); its filter stays. The product is found by one SELECT on the table of the current
+// stock location, not by searching the dataset. An empty text finds nothing.
 bool LocateProductByEan(TDatabaseModule *module, const QString &ean);

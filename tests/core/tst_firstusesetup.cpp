@@ -322,6 +322,9 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                  qPrintable(q.lastError().text()));
         QVERIFY2(q.exec(QStringLiteral("GRANT SELECT ON `brevandolin`.* TO 'kari'@'localhost'")),
                  qPrintable(q.lastError().text()));
+        // As a database made before the lines were indexed by order.
+        QVERIFY2(q.exec(QStringLiteral("ALTER TABLE `items` DROP INDEX `orderid_index`")),
+                 qPrintable(q.lastError().text()));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("logon"));
@@ -334,6 +337,9 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
             runSetup(appData, dir.path(), {QStringLiteral("--dbserver"), serverScript()});
     QVERIFY2(second.exitCode == 0, qPrintable(second.output));
     QVERIFY(second.output.contains(QStringLiteral("Den lokale databaseserveren kjører")));
+    QVERIFY2(second.output.contains(QStringLiteral(
+                     "Indekser lagt til i databasen brevandolin: items.orderid_index.")),
+             qPrintable(second.output));
     QCOMPARE(fileHash(iniPath), before);
     {
         DbConnection::Settings s;
@@ -345,6 +351,11 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QVERIFY2(r, qPrintable(r.message()));
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("again"), false));
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS "
+                                      "WHERE TABLE_SCHEMA = 'brevandolin' AND TABLE_NAME = "
+                                      "'items' AND INDEX_NAME = 'orderid_index'")) &&
+                q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         QSqlDatabase::database(QStringLiteral("again"), false).close();
     }

@@ -443,6 +443,7 @@ private Q_SLOTS:
     void everyColumnIsAsListed();
     void tablesAreInnoDbWithTheirOwnCollation();
     void indexes();
+    void olderDatabaseGetsItsIndexes();
     void productCodeUniqueness_data();
     void productCodeUniqueness();
     void textSortsNorwegian_data();
@@ -538,15 +539,103 @@ void TestSchema::indexes()
     const QString primary = QStringLiteral("PRIMARY UNIQUE BTREE (id)");
     for (const QString &table : expectedTableNames()) {
         QStringList expected = {primary};
-        if (table == QLatin1String("product"))
+        if (table == QLatin1String("product")) {
             expected.append(QStringLiteral("productcode UNIQUE BTREE (productcode)"));
+            expected.append(QStringLiteral("EAN_index BTREE (EAN)"));
+        }
+        if (table == QLatin1String("items")) {
+            expected += QStringList {
+                    "orderid_index BTREE (orderid)",         "invoiceid_index BTREE (invoiceid)",
+                    "offerid_index BTREE (offerid)",         "poid_index BTREE (poid)",
+                    "productcode_index BTREE (productcode)", "usertag_index BTREE (usertag)"};
+        }
+        if (table == QLatin1String("calendar")) {
+            expected += QStringList {"orderid_index BTREE (orderid)",
+                                     "projectid_index BTREE (projectid)"};
+        }
         if (table == QLatin1String("document")) {
             expected = QStringList {
                     "document_text_index FULLTEXT (category,subject,document_path,document_name)",
                     "document_type_index BTREE (document_type)", primary};
         }
-        QCOMPARE(actualIndexes(tdb.db(), table), expected);
+        QStringList actual = actualIndexes(tdb.db(), table);
+        actual.sort(Qt::CaseInsensitive);
+        expected.sort(Qt::CaseInsensitive);
+        QCOMPARE(actual, expected);
     }
+    // The list the set-up program adds to older databases is the script's own.
+    QStringList plain;
+    for (const SchemaIndex &index : businessIndexes()) {
+        plain.append(QStringLiteral("%1 %2 BTREE (%3)").arg(index.table, index.name, index.column));
+        QVERIFY(actualIndexes(tdb.db(), index.table)
+                        .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
+    }
+    QCOMPARE(plain.size(), 9);
+}
+
+void TestSchema::olderDatabaseGetsItsIndexes()
+{
+    TestDatabase tdb;
+    QVERIFY(createSchema(tdb));
+    const QSqlDatabase db = tdb.db();
+    QString error;
+    QStringList made;
+    for (const char *table : {"calendar", "items", "product"})
+        made.append(actualIndexes(db, QString::fromLatin1(table)).join(QLatin1Char('|')));
+    // As a database made before the indexes were in the script: the plain indexes gone, a
+    // stock location copied from such a product table, and a business's own index on poid.
+    for (const SchemaIndex &index : businessIndexes()) {
+        QVERIFY2(exec(db,
+                      QStringLiteral("ALTER TABLE `%1` DROP INDEX `%2`")
+                              .arg(index.table, index.name),
+                      &error),
+                 qPrintable(error));
+    }
+    QVERIFY2(exec(db, QStringLiteral("ALTER TABLE `items` ADD INDEX `po` (`poid`)"), &error),
+             qPrintable(error));
+    QVERIFY2(exec(db, QStringLiteral("CREATE TABLE `lager 2` LIKE `product`"), &error),
+             qPrintable(error));
+    // A table with an EAN column that is no stock location is left alone.
+    QVERIFY2(exec(db,
+                  QStringLiteral("CREATE TABLE `eanlist` (`id` int(11) NOT NULL PRIMARY KEY, "
+                                 "`EAN` varchar(40))"),
+                  &error),
+             qPrintable(error));
+    // Values stored before are found the same way afterwards.
+    QVERIFY(insertProduct(db, QStringLiteral("lager 2"), QStringLiteral("AA1")));
+    QVERIFY2(exec(db, QStringLiteral("UPDATE `lager 2` SET `EAN` = 'Å1x'"), &error),
+             qPrintable(error));
+
+    QStringList added;
+    Result r = AddMissingBusinessIndexes(db, &added);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
+    QCOMPARE(added,
+             QStringList({"calendar.orderid_index", "calendar.projectid_index",
+                          "items.orderid_index", "items.invoiceid_index", "items.offerid_index",
+                          "items.productcode_index", "items.usertag_index", "lager 2.EAN_index",
+                          "product.EAN_index"}));
+    QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
+    QCOMPARE(actualIndexes(db, QStringLiteral("product")).join(QLatin1Char('|')), made.at(2));
+    QCOMPARE(actualIndexes(db, QStringLiteral("lager 2")), actualIndexes(db, "product"));
+    QVERIFY(actualIndexes(db, QStringLiteral("items")).contains("po BTREE (poid)"));
+    QVERIFY(!actualIndexes(db, QStringLiteral("items")).contains("poid_index BTREE (poid)"));
+    QCOMPARE(actualIndexes(db, QStringLiteral("eanlist")),
+             QStringList({"PRIMARY UNIQUE BTREE (id)"}));
+    QCOMPARE(actualColumns(db, QStringLiteral("lager 2")), actualColumns(db, "product"));
+    QCOMPARE(column(db, QStringLiteral("SELECT `productcode` FROM `lager 2` WHERE `EAN` = 'å1X'")),
+             QStringList({"AA1"}));
+
+    // A second run alters nothing.
+    const QString alters = QStringLiteral("SHOW SESSION STATUS LIKE 'Com_alter_table'");
+    QSqlQuery q(db);
+    QVERIFY(q.exec(alters) && q.next());
+    const int altersBefore = q.value(1).toInt();
+    added.clear();
+    r = AddMissingBusinessIndexes(db, &added);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
+    QCOMPARE(added, QStringList());
+    QVERIFY(q.exec(alters) && q.next());
+    QCOMPARE(q.value(1).toInt(), altersBefore);
 }
 
 void TestSchema::productCodeUniqueness_data()

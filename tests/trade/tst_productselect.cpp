@@ -37,6 +37,7 @@ private Q_SLOTS:
     void byProductNumber();
     void byEan_data();
     void byEan();
+    void byEanOnAnotherStockLocation();
 
 private:
     QStringList codesShown(QWidget *modal);
@@ -211,6 +212,34 @@ void TestProductSelect::byEan()
     QCOMPARE(LocateProductByEan(m, ean), id > 0);
     QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), id > 0 ? id : 1);
     QCOMPARE(m->ProductTable->filterSql(), QString());
+}
+
+// The scan is answered by the server from the table of the stock location in use, within the
+// product list's filter: a code changed there since the list was read is found by its new
+// EAN and no longer by its old one.
+void TestProductSelect::byEanOnAnotherStockLocation()
+{
+    QVERIFY(f->exec(QStringLiteral("CREATE TABLE `lager2` LIKE `product`")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO `lager2` SELECT * FROM `product`")));
+    QVERIFY(m->SetProductTableName(QStringLiteral("lager2")));
+    m->ProductTable->setFilterSql(QString());
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(m->ProductTable->isActive());
+    QVERIFY(f->exec(QStringLiteral("UPDATE `lager2` SET `EAN`='7040000000011' WHERE id=10")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE `product` SET `EAN`='7040000000028' WHERE id=9")));
+    m->ProductTable->locate(QStringLiteral("id"), 1);
+
+    QVERIFY(LocateProductByEan(m, QStringLiteral("7040000000011")));
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), 10);
+    QVERIFY(!LocateProductByEan(m, QStringLiteral("7042101200265")));
+    QVERIFY(!LocateProductByEan(m, QStringLiteral("7040000000028")));
+    QVERIFY(LocateProductByEan(m, QStringLiteral("7042101200197")));
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), 9);
+    // Only the rows the list shows are searched.
+    m->ProductTable->setFilterSql(QStringLiteral("id<>9"));
+    QVERIFY(!LocateProductByEan(m, QStringLiteral("7042101200197")));
+    QCOMPARE(m->ProductTable->tableName(), QStringLiteral("lager2"));
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
 }
 
 QTEST_MAIN(TestProductSelect)
