@@ -4,13 +4,18 @@
 
 #include "core/HttpDownload.h"
 #include "core/MainUnit.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/HttpDownload.h"
 #include "core/zb_reg.h"
 #include "platform/Environment.h"
 #include "platform/HttpClient.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -259,6 +264,50 @@ private Q_SLOTS:
                              server.base() + QStringLiteral("/ftp/64/nolength.bin")));
         QCOMPARE(view.events.at(1), QStringLiteral("length -1"));
         QCOMPARE(CurrentDownload().TotalBytes, qint64(0));
+    }
+
+    void downloadWindow()
+    {
+        THttpDownloadForm form;
+        InstallDownloadProgressView(&form);
+        QVERIFY(DownloadFile(local(QStringLiteral("w.bin")),
+                             server.base() + QStringLiteral("/ftp/64/file.bin")));
+        QCOMPARE(form.windowTitle(), QStringLiteral("vendrup 6.07 (1271)"));
+        QCOMPARE(form.FileLabel->text(), local(QStringLiteral("w.bin")));
+        QCOMPARE(form.PercentLabel->text(), QStringLiteral("100%"));
+        QCOMPARE(form.ProgressBar1->value(), form.ProgressBar1->maximum());
+        QVERIFY(!form.isVisible());
+
+        // Without a length the bar cannot move and the label stays at 0 %.
+        QVERIFY(DownloadFile(local(QStringLiteral("n.bin")),
+                             server.base() + QStringLiteral("/ftp/64/nolength.bin")));
+        QCOMPARE(form.PercentLabel->text(), QStringLiteral("0%"));
+        QCOMPARE(form.ProgressBar1->maximum(), 0);
+    }
+
+    void closePictureStopsTheTransfer()
+    {
+        THttpDownloadForm form;
+        InstallDownloadProgressView(&form);
+        const QString target = local(QStringLiteral("s.bin"));
+        writeFile(target, "old file");
+        QTimer::singleShot(300, &form, [&form] {
+            QVERIFY(form.isVisible());
+            QTest::mouseClick(
+                    form.CaptionPanel1->findChild<QToolButton *>(QStringLiteral("CloseImage")),
+                    Qt::LeftButton);
+        });
+        // A long stall time-out: only the close picture can end this transfer early.
+        HttpTimeouts slow = CurrentHttpTimeouts();
+        const HttpTimeouts saved = slow;
+        slow.stallMs = 20000;
+        SetHttpTimeouts(slow);
+        const bool done = DownloadFile(target, server.base() + QStringLiteral("/stall.bin"));
+        SetHttpTimeouts(saved);
+        QVERIFY(!done);
+        QCOMPARE(readAll(target), QByteArray("old file"));
+        QVERIFY(!form.isVisible());
+        QVERIFY(prompt->messages.value(0).contains(QStringLiteral("Nedlastingen ble avbrutt.")));
     }
 
     void oneTransferAtATime()
