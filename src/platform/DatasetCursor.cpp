@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -58,6 +59,7 @@ struct Pool
 {
     QStringList idle;
     int serial = 0;
+    QHash<QString, QByteArray> schema; // the database each reading connection is in
 };
 
 Pool &pool()
@@ -96,6 +98,7 @@ bool sameTarget(const QSqlDatabase &a, const QSqlDatabase &b)
 
 void discard(const QString &name)
 {
+    pool().schema.remove(name);
     {
         QSqlDatabase c = QSqlDatabase::database(name, false);
         if (c.isValid())
@@ -134,8 +137,10 @@ QString takeConnection(const QSqlDatabase &main, QSqlError &error)
         QSqlDatabase c = QSqlDatabase::cloneDatabase(main, name);
         if (c.open()) {
             const Result r = DbConnection::prepareSession(c);
-            if (r)
+            if (r) {
+                p.schema.insert(name, c.databaseName().toUtf8());
                 return name;
+            }
             error = QSqlError(r.message(), r.detail(), QSqlError::ConnectionError);
         } else {
             error = c.lastError();
@@ -143,6 +148,33 @@ QString takeConnection(const QSqlDatabase &main, QSqlError &error)
     }
     discard(name);
     return QString();
+}
+
+// The database a connection works in (a session may have chosen another with USE); false
+// when the connection cannot answer.
+bool currentDatabase(MYSQL *h, QByteArray &name)
+{
+    static const char sql[] = "SELECT DATABASE()";
+    if (mysql_real_query(h, sql, sizeof sql - 1) != 0)
+        return false;
+    MYSQL_RES *result = mysql_store_result(h);
+    if (!result)
+        return false;
+    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0])
+        name = QByteArray(row[0], qsizetype(mysql_fetch_lengths(result)[0]));
+    mysql_free_result(result);
+    return true;
+}
+
+// Moves a reading connection to the database its dataset's connection works in.
+bool selectDatabase(const QString &connection, MYSQL *h, const QByteArray &database)
+{
+    if (database.isEmpty() || pool().schema.value(connection) == database)
+        return true;
+    if (mysql_select_db(h, database.constData()) != 0)
+        return false;
+    pool().schema.insert(connection, database);
+    return true;
 }
 
 QSqlError errorOf(MYSQL *h)
@@ -479,15 +511,19 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
 {
     // The dataset's own connection still serves its posts and look-ups: one that went away
     // is brought back now, as reading on it would have done.
-    if (MYSQL *own = nativeHandle(db); own && mysql_ping(own) != 0)
-        DbConnection::reconnect(db);
+    QByteArray database;
+    if (MYSQL *own = nativeHandle(db); own && !currentDatabase(own, database)) {
+        if (DbConnection::isConnectionLost(errorOf(own)) && DbConnection::reconnect(db))
+            currentDatabase(own, database);
+    }
     const QByteArray text = withLiterals(sql, binds).toUtf8();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString name = takeConnection(db, error);
         if (name.isEmpty())
             return nullptr;
         MYSQL *h = nativeHandle(QSqlDatabase::database(name, false));
-        if (mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) == 0) {
+        if (selectDatabase(name, h, database) &&
+            mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) == 0) {
             if (MYSQL_RES *result = mysql_use_result(h))
                 return std::make_unique<StreamCursor>(name, h, result);
         }

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void readsInsideTransactionSeeItsOwnRows_data();
     void readsInsideTransactionSeeItsOwnRows();
     void queryParametersAsLiterals();
+    void followsTheDatabaseChosenByUse();
     void placeholdersBecomeLiterals_data();
     void placeholdersBecomeLiterals();
     void manyListsShareFewConnections();
@@ -252,6 +253,23 @@ void TestDatasetReading::queryParametersAsLiterals()
     QVERIFY(ds.refresh().ok());
     QCOMPARE(ds.recordCount(), 1);
     QCOMPARE(ds.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("O'Neil \\ 1"));
+}
+
+void TestDatasetReading::followsTheDatabaseChosenByUse()
+{
+    // A connection made without a database, which then chooses one.
+    QSqlDatabase db = TestDatabase::openAdminConnection(QStringLiteral("reading-use"));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("USE `%1`").arg(m_db->name())));
+    {
+        Dataset ds(Dataset::Kind::Table);
+        ds.setDatabase(db);
+        ds.setTableName(QStringLiteral("big"));
+        QVERIFY(ds.open().ok());
+        QCOMPARE(ds.recordCount(), bigRows);
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("reading-use"));
+    QVERIFY(m_prompt->messages.isEmpty());
 }
 
 void TestDatasetReading::placeholdersBecomeLiterals_data()
