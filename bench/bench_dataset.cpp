@@ -136,6 +136,61 @@ int measureRaw(const QSqlDatabase &db)
     return 0;
 }
 
+// The raw anchor of the first screen: the same statement limited to its first 200 rows (the
+// statement without a limit gives its first row only after the whole result has come).
+int measureRawFirst(const QSqlDatabase &db)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(selectSql + QStringLiteral(" LIMIT 200"));
+    const int n = q.record().count();
+    int count = 0;
+    qint64 notNull = 0;
+    while (q.next()) {
+        for (int c = 0; c < n; ++c)
+            notNull += q.value(c).isNull() ? 0 : 1;
+        ++count;
+    }
+    report("raw QSqlQuery: first 200 rows (LIMIT 200)", t.nsecsElapsed() / 1e6,
+           QStringLiteral("%1 rader").arg(count));
+    return 0;
+}
+
+// The product code of the row ten rows before the last.
+QString nearEndCode(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM product"));
+    q.next();
+    return QStringLiteral("P%1").arg(q.value(0).toInt() - 10, 7, 10, QLatin1Char('0'));
+}
+
+// The raw anchor of a refresh near the end: every value of every row up to that row.
+int measureRawToRow(const QSqlDatabase &db)
+{
+    const QString code = nearEndCode(db);
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(selectSql);
+    const int n = q.record().count();
+    int count = 0;
+    qint64 notNull = 0;
+    while (q.next()) {
+        for (int c = 0; c < n; ++c)
+            notNull += q.value(c).isNull() ? 0 : 1;
+        ++count;
+        if (q.value(1).toString() == code)
+            break;
+    }
+    report("raw QSqlQuery: to a row near the end", t.nsecsElapsed() / 1e6,
+           QStringLiteral("rad %1").arg(count));
+    return 0;
+}
+
 qint64 paintScreen(DatasetModel &model, int firstRow)
 {
     qint64 chars = 0;
@@ -217,6 +272,51 @@ int measureOperations(const QSqlDatabase &db)
     return 0;
 }
 
+// A list that shows its first screen and is refreshed: what it holds afterwards.
+int measureRefreshShown(const QSqlDatabase &db)
+{
+    const double startMb = statusMb("VmRSS:");
+    Dataset ds(Dataset::Kind::Table);
+    ds.setDatabase(db);
+    ds.setTableName(QStringLiteral("product"));
+    ds.setOrderFields(QStringLiteral("productcode"));
+    DataSource source(&ds);
+    DatasetModel model(&ds);
+    ds.open();
+    qint64 chars = paintScreen(model, 0);
+    QElapsedTimer t;
+    t.start();
+    ds.refresh();
+    chars += paintScreen(model, 0);
+    report("Dataset: refresh showing the first rows", t.nsecsElapsed() / 1e6,
+           QStringLiteral("%1 rader holdt; %2 MB ved start")
+                   .arg(ds.fetchedCount())
+                   .arg(startMb, 0, 'f', 1));
+    return chars > 0 ? 0 : 1;
+}
+
+// A refresh that keeps a row near the end current (it reads every row up to it again).
+int measureRefreshNearEnd(const QSqlDatabase &db)
+{
+    Dataset ds(Dataset::Kind::Table);
+    ds.setDatabase(db);
+    ds.setTableName(QStringLiteral("product"));
+    ds.setOrderFields(QStringLiteral("productcode"));
+    DataSource source(&ds);
+    DatasetModel model(&ds);
+    ds.open();
+    const QString code = nearEndCode(db);
+    ds.locate(QStringLiteral("productcode"), code);
+    QElapsedTimer t;
+    t.start();
+    ds.refresh();
+    report("Dataset: refresh keeping a row near the end", t.nsecsElapsed() / 1e6,
+           QStringLiteral("rad %1 (%2)")
+                   .arg(ds.recNo())
+                   .arg(ds.fieldByName(QStringLiteral("productcode")).asString()));
+    return 0;
+}
+
 int runChild(const QString &phase, const QString &socket, const QString &database)
 {
     DbConnection::Settings settings;
@@ -234,6 +334,14 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
         return measureRaw(db);
     if (phase == QLatin1String("grid"))
         return measureGrid(db);
+    if (phase == QLatin1String("rawfirst"))
+        return measureRawFirst(db);
+    if (phase == QLatin1String("rawrow"))
+        return measureRawToRow(db);
+    if (phase == QLatin1String("shown"))
+        return measureRefreshShown(db);
+    if (phase == QLatin1String("nearend"))
+        return measureRefreshNearEnd(db);
     return measureOperations(db);
 }
 
@@ -275,7 +383,8 @@ int main(int argc, char **argv)
             QStringList order;
             QMap<QString, Figure> figures;
             for (int round = 0; round < repeats; ++round) {
-                for (const char *phase : {"raw", "grid", "ops"}) {
+                for (const char *phase :
+                     {"raw", "grid", "ops", "rawfirst", "rawrow", "shown", "nearend"}) {
                     QProcess child;
                     child.start(app.applicationFilePath(),
                                 {QStringLiteral("--child"), QString::fromLatin1(phase), socket,
@@ -317,6 +426,22 @@ int main(int argc, char **argv)
             if (raw > 0)
                 std::printf("\nAlle rader i rutenettet: %.2f x rå henting (mål: høyst 1.5)\n",
                             all / raw);
+            auto figure = [&](const char *name) { return figures.value(QLatin1String(name)); };
+            const double first = median(figure("Dataset+model: open, first 30 rows shown").ms);
+            const double rawFirst = median(figure("raw QSqlQuery: first 200 rows (LIMIT 200)").ms);
+            std::printf("Første skjermbilde: %.1f ms mer enn rå LIMIT 200 (mål: høyst 50)\n",
+                        first - rawFirst);
+            const double peak = median(figure("Dataset+model: scrolled to the end (total)").peak);
+            const double rawPeak = median(figure("raw QSqlQuery: every value of every row").peak);
+            if (rawPeak > 0)
+                std::printf("Største minnebruk, alle rader: %.2f x rå (mål: høyst 2)\n",
+                            peak / rawPeak);
+            const double nearEnd = median(figure("Dataset: refresh keeping a row near the end").ms);
+            const double rawRow = median(figure("raw QSqlQuery: to a row near the end").ms);
+            if (rawRow > 0)
+                std::printf("Oppfrisking nær slutten: %.2f x rå henting til raden (mål: høyst "
+                            "1.5)\n",
+                            nearEnd / rawRow);
         }
     }
     return rc;

@@ -1,5 +1,6 @@
 #include "platform/Dataset.h"
 
+#include "platform/DatasetCursor.h"
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
 #include "platform/PackedRow.h"
@@ -335,7 +336,11 @@ struct Dataset::Private
     int cur = -1;
     bool bof = true;
     bool eof = true;
-    std::unique_ptr<QSqlQuery> cursor;
+    std::unique_ptr<DatasetCursor> cursor;
+    // After the rest of a streamed result was lost and the SELECT sent again: the rows
+    // already held, skipped when they come again (by id, or by count without one).
+    QSet<qint64> resumeHeld;
+    int resumeSkip = 0;
     int fetchRows = defaultFetchRows;
     QList<bool> isDateColumn;
 
@@ -495,22 +500,35 @@ struct Dataset::Private
         return DbConnection::isConnectionLost(e) && !TransactionScope::inTransaction(db());
     }
 
-    // Runs the dataset's SELECT into a fresh cursor. A connection that went away is
-    // reconnected and the read tried once more: reading twice does no harm.
-    bool execSelect(std::unique_ptr<QSqlQuery> &out, QSqlError &error)
+    QList<QPair<QString, QVariant>> bindsOf(const QString &text) const
     {
+        QList<QPair<QString, QVariant>> binds;
+        if (kind == Kind::Query) {
+            for (const auto &p : params) {
+                if (hasPlaceholder(text, p.first))
+                    binds << p;
+            }
+        }
+        return binds;
+    }
+
+    // Runs the dataset's SELECT into a fresh cursor: streamed from a reading connection
+    // where it may be (DatasetCursor.h), else whole on the dataset's connection. A
+    // connection that went away is reconnected and the read tried once more: reading twice
+    // does no harm.
+    bool execSelect(std::unique_ptr<DatasetCursor> &out, QSqlError &error)
+    {
+        const QString selectText = selectSql();
+        if (DatasetCursors::mayStream(db(), selectText)) {
+            out = DatasetCursors::stream(db(), selectText, bindsOf(selectText), error);
+            return bool(out);
+        }
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto query = std::make_unique<QSqlQuery>(db());
             query->setForwardOnly(true);
-            const QString text = selectSql();
+            const QString text = selectText;
             bool ok;
-            QList<QPair<QString, QVariant>> binds;
-            if (kind == Kind::Query) {
-                for (const auto &p : params) {
-                    if (hasPlaceholder(text, p.first))
-                        binds << p;
-                }
-            }
+            const QList<QPair<QString, QVariant>> binds = bindsOf(text);
             if (!binds.isEmpty()) {
                 ok = query->prepare(text);
                 if (ok) {
@@ -522,7 +540,7 @@ struct Dataset::Private
                 ok = query->exec(text);
             }
             if (ok) {
-                out = std::move(query);
+                out = DatasetCursors::whole(std::move(query));
                 return true;
             }
             error = query->lastError();
@@ -701,7 +719,7 @@ struct Dataset::Private
 
     // ---- rows ---------------------------------------------------------------------------
 
-    Row readRow(QSqlQuery &query)
+    Row readRow(DatasetCursor &query)
     {
         scratch.resize(dataCount);
         QVariant *values = scratch.data();
@@ -728,15 +746,34 @@ struct Dataset::Private
             return 0;
         QList<Row> batch;
         bool exhausted = false;
+        bool resumed = false;
         while (max <= 0 || batch.size() < max) {
             if (!cursor->next()) {
+                if (cursor->error().type() != QSqlError::NoError && !resumed) {
+                    resumed = true;
+                    if (resumeAfterLoss(batch))
+                        continue;
+                }
                 exhausted = true;
                 break;
             }
+            if (resumeSkip > 0) {
+                --resumeSkip;
+                continue;
+            }
+            if (!resumeHeld.isEmpty() && idIndex >= 0) {
+                const QVariant id = cursor->value(fields[idIndex].slot);
+                if (!id.isNull() && resumeHeld.contains(id.toLongLong()))
+                    continue;
+            }
             batch << readRow(*cursor);
         }
-        if (exhausted)
+        if (exhausted) {
+            if (cursor && cursor->error().type() != QSqlError::NoError)
+                report(readFailure(cursor->error()));
             cursor.reset();
+            endResume();
+        }
         if (batch.isEmpty())
             return 0;
         const int first = int(rows.size());
@@ -756,6 +793,53 @@ struct Dataset::Private
         if (!resetting)
             Q_EMIT q->rowsInserted(first, last);
         return last - first + 1;
+    }
+
+    Result readFailure(const QSqlError &err) const
+    {
+        const QString text = serverText(err);
+        return Result::failure(QStringLiteral("Kan ikke lese %1:\n%2").arg(displayName(), text),
+                               selectSql() + QLatin1Char('\n') + text);
+    }
+
+    void endResume()
+    {
+        resumeHeld.clear();
+        resumeSkip = 0;
+    }
+
+    // The rest of a streamed result was lost on the way (connection killed, server
+    // restarted): the rows held stay, and the SELECT is sent once more; of its rows only
+    // those not held yet are taken, so none comes twice. False, with the cursor kept for
+    // its error, when that fails too.
+    bool resumeAfterLoss(const QList<Row> &batch)
+    {
+        if (!DbConnection::isConnectionLost(cursor->error()))
+            return false;
+        std::unique_ptr<DatasetCursor> again;
+        QSqlError err;
+        if (!execSelect(again, err) || again->record().count() != dataCount)
+            return false;
+        endResume();
+        if (idIndex >= 0) {
+            const int slot = fields[idIndex].slot;
+            resumeHeld.reserve(rows.size() + batch.size());
+            for (int r = 0; r < rows.size(); ++r) {
+                const qint64 id = idOfRow(r);
+                if (id >= 0)
+                    resumeHeld.insert(id);
+            }
+            for (const Row &row : batch) {
+                const QVariant id = PackedRow::value(layout, row.packed, slot);
+                if (!id.isNull())
+                    resumeHeld.insert(id.toLongLong());
+            }
+        } else {
+            resumeSkip = int(rows.size() + batch.size());
+        }
+        cursor = std::move(again);
+        cursor->setReadRest([this]() { fetch(0); });
+        return true;
     }
 
     void fetchUntil(int count)
@@ -879,10 +963,16 @@ struct Dataset::Private
     // row at the given position.
     Result reread(qint64 keepId, int keepPos)
     {
-        std::unique_ptr<QSqlQuery> query;
+        // The rows about to be replaced are not worth reading to their end.
+        if (cursor)
+            cursor->setReadRest({});
+        std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        if (!execSelect(query, err))
+        if (!execSelect(query, err)) {
+            if (cursor)
+                cursor->setReadRest([this]() { fetch(0); });
             return readFailure(err);
+        }
         g_lostConnectionShown = false;
         const QSqlRecord rec = query->record();
         resetting = true;
@@ -892,7 +982,9 @@ struct Dataset::Private
             buildFields(rec);
         rows.clear();
         contentChanged();
+        endResume();
         cursor = std::move(query);
+        cursor->setReadRest([this]() { fetch(0); });
         fetch(fetchRows);
         int pos = -1;
         if (keepId >= 0)
@@ -1579,6 +1671,7 @@ void Dataset::close()
     Q_EMIT aboutToReset();
     d->rows.clear();
     d->cursor.reset();
+    d->endResume();
     d->contentChanged();
     d->cur = -1;
     d->bof = d->eof = true;

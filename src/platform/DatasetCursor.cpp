@@ -1,0 +1,619 @@
+#include "platform/DatasetCursor.h"
+
+#include "platform/DbConnection.h"
+#include "platform/SqlText.h"
+#include "platform/TransactionScope.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QTime>
+
+#include <mysql.h>
+
+DatasetCursor::~DatasetCursor() = default;
+
+void DatasetCursor::setReadRest(std::function<void()>) { }
+
+namespace {
+
+// ---- the whole result, read on the dataset's own connection ------------------------------
+
+class WholeCursor final : public DatasetCursor
+{
+public:
+    explicit WholeCursor(std::unique_ptr<QSqlQuery> query) : m_query(std::move(query)) { }
+    QSqlRecord record() const override { return m_query->record(); }
+    bool next() override { return m_query->next(); }
+    QVariant value(int column) const override { return m_query->value(column); }
+    // The client library holds every row already: nothing can fail after the statement.
+    QSqlError error() const override { return QSqlError(); }
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
+// ---- reading connections -----------------------------------------------------------------
+
+MYSQL *nativeHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || !v.constData())
+        return nullptr;
+    const char *name = v.typeName();
+    if (qstrcmp(name, "MYSQL*") != 0 && qstrcmp(name, "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<MYSQL *const *>(v.constData());
+}
+
+// Idle reading connections of this thread, most recently used first. A streamed result
+// keeps its connection busy until the last row has come; then the connection comes back
+// here for the next one. Few are kept: a list that stays half read holds one of its own.
+struct Pool
+{
+    QStringList idle;
+    int serial = 0;
+    QHash<QString, QByteArray> schema; // the database each reading connection is in
+};
+
+Pool &pool()
+{
+    thread_local Pool p;
+    return p;
+}
+
+const int maxIdle = 4;
+// Results streamed at once; beyond that the oldest is read to its end to free its
+// connection, so that a program with many lists open holds few connections.
+const int maxStreaming = 8;
+
+class StreamCursor;
+
+struct Streams
+{
+    QList<StreamCursor *> active; // oldest first
+    bool makingRoom = false;
+};
+
+Streams &streams()
+{
+    thread_local Streams s;
+    return s;
+}
+
+void makeRoom();
+
+bool sameTarget(const QSqlDatabase &a, const QSqlDatabase &b)
+{
+    return a.hostName() == b.hostName() && a.port() == b.port() &&
+            a.databaseName() == b.databaseName() && a.userName() == b.userName() &&
+            a.password() == b.password() && a.connectOptions() == b.connectOptions();
+}
+
+void discard(const QString &name)
+{
+    pool().schema.remove(name);
+    {
+        QSqlDatabase c = QSqlDatabase::database(name, false);
+        if (c.isValid())
+            c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void giveBack(const QString &name)
+{
+    Pool &p = pool();
+    p.idle.prepend(name);
+    while (p.idle.size() > maxIdle)
+        discard(p.idle.takeLast());
+}
+
+void discardIdle()
+{
+    Pool &p = pool();
+    while (!p.idle.isEmpty())
+        discard(p.idle.takeLast());
+}
+
+// An open reading connection made like main; empty with the error when none can be made.
+QString takeConnection(const QSqlDatabase &main, QSqlError &error)
+{
+    makeRoom();
+    Pool &p = pool();
+    for (int i = 0; i < p.idle.size(); ++i) {
+        const QSqlDatabase c = QSqlDatabase::database(p.idle[i], false);
+        if (c.isValid() && c.isOpen() && sameTarget(c, main))
+            return p.idle.takeAt(i);
+    }
+    const QString name = QStringLiteral("bv-read-%1").arg(++p.serial);
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(main, name);
+        if (c.open()) {
+            const Result r = DbConnection::prepareSession(c);
+            if (r) {
+                p.schema.insert(name, c.databaseName().toUtf8());
+                return name;
+            }
+            error = QSqlError(r.message(), r.detail(), QSqlError::ConnectionError);
+        } else {
+            error = c.lastError();
+        }
+    }
+    discard(name);
+    return QString();
+}
+
+// The database a connection works in (a session may have chosen another with USE); false
+// when the connection cannot answer.
+bool currentDatabase(MYSQL *h, QByteArray &name)
+{
+    static const char sql[] = "SELECT DATABASE()";
+    if (mysql_real_query(h, sql, sizeof sql - 1) != 0)
+        return false;
+    MYSQL_RES *result = mysql_store_result(h);
+    if (!result)
+        return false;
+    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0])
+        name = QByteArray(row[0], qsizetype(mysql_fetch_lengths(result)[0]));
+    mysql_free_result(result);
+    return true;
+}
+
+// Moves a reading connection to the database its dataset's connection works in.
+bool selectDatabase(const QString &connection, MYSQL *h, const QByteArray &database)
+{
+    if (database.isEmpty() || pool().schema.value(connection) == database)
+        return true;
+    if (mysql_select_db(h, database.constData()) != 0)
+        return false;
+    pool().schema.insert(connection, database);
+    return true;
+}
+
+QSqlError errorOf(MYSQL *h)
+{
+    return QSqlError(QStringLiteral("QMYSQL: Unable to execute query"),
+                     QString::fromUtf8(mysql_error(h)), QSqlError::StatementError,
+                     QString::number(mysql_errno(h)));
+}
+
+// ---- a streamed result -------------------------------------------------------------------
+
+// The same types and values as Qt's MySQL driver gives for the same columns, so a dataset
+// sees no difference between a streamed result and a whole one.
+QMetaType::Type typeOf(const MYSQL_FIELD &f)
+{
+    const bool isUnsigned = f.flags & UNSIGNED_FLAG;
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+        return isUnsigned ? QMetaType::UChar : QMetaType::Char;
+    case MYSQL_TYPE_SHORT:
+        return isUnsigned ? QMetaType::UShort : QMetaType::Short;
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+        return isUnsigned ? QMetaType::UInt : QMetaType::Int;
+    case MYSQL_TYPE_YEAR:
+        return QMetaType::Int;
+    case MYSQL_TYPE_BIT:
+    case MYSQL_TYPE_LONGLONG:
+        return isUnsigned ? QMetaType::ULongLong : QMetaType::LongLong;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return QMetaType::Double;
+    case MYSQL_TYPE_DATE:
+        return QMetaType::QDate;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return QMetaType::QDateTime;
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_GEOMETRY:
+        return (f.flags & BINARY_FLAG) ? QMetaType::QByteArray : QMetaType::QString;
+    default: // TIME (beyond a day's hours), ENUM, SET, JSON, ...
+        return QMetaType::QString;
+    }
+}
+
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd": the date; anything else (fractions, odd forms) through Qt's own parser.
+QDate dateOf(const char *p, qsizetype len)
+{
+    if (len == 10 && p[4] == '-' && p[7] == '-') {
+        const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(QString::fromLatin1(p, len), Qt::ISODate);
+}
+
+QDateTime dateTimeOf(const char *p, qsizetype len)
+{
+    if (len == 19 && p[4] == '-' && p[7] == '-' && p[10] == ' ' && p[13] == ':' && p[16] == ':') {
+        const int y = digits(p, 4), mo = digits(p + 5, 2), d = digits(p + 8, 2);
+        const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2);
+        if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && s >= 0)
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    }
+    QString text = QString::fromLatin1(p, len);
+    if (text.size() == 14) // yyyyMMddhhmmss
+        text.insert(4, u'-').insert(7, u'-').insert(10, u'T').insert(13, u':').insert(16, u':');
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+class StreamCursor final : public DatasetCursor
+{
+public:
+    StreamCursor(const QString &connection, MYSQL *handle, MYSQL_RES *result)
+        : m_connection(connection), m_handle(handle), m_result(result)
+    {
+        const unsigned int count = mysql_num_fields(result);
+        const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+        m_types.reserve(count);
+        m_bits.reserve(count);
+        for (unsigned int i = 0; i < count; ++i) {
+            const MYSQL_FIELD &f = fields[i];
+            const QMetaType::Type type = typeOf(f);
+            QSqlField field(QString::fromUtf8(f.name), QMetaType(type), QString::fromUtf8(f.table));
+            field.setRequired(IS_NOT_NULL(f.flags));
+            field.setLength(int(f.length));
+            field.setPrecision(int(f.decimals));
+            field.setSqlType(int(f.type));
+            field.setAutoValue(f.flags & AUTO_INCREMENT_FLAG);
+            m_record.append(field);
+            m_types << type;
+            m_bits << (f.type == MYSQL_TYPE_BIT);
+        }
+        streams().active.append(this);
+    }
+
+    ~StreamCursor() override { finish(false); }
+
+    QSqlRecord record() const override { return m_record; }
+
+    bool next() override
+    {
+        if (!m_result)
+            return false;
+        m_row = mysql_fetch_row(m_result);
+        if (!m_row) {
+            if (mysql_errno(m_handle) != 0) {
+                m_error = errorOf(m_handle);
+                finish(false);
+            } else {
+                finish(true);
+            }
+            return false;
+        }
+        m_lengths = mysql_fetch_lengths(m_result);
+        return true;
+    }
+
+    QVariant value(int column) const override
+    {
+        if (!m_row || column < 0 || column >= m_types.size())
+            return QVariant();
+        const char *p = m_row[column];
+        const QMetaType::Type type = m_types[column];
+        if (!p)
+            return QVariant(QMetaType(type));
+        const qsizetype len = qsizetype(m_lengths[column]);
+        if (m_bits[column]) {
+            quint64 v = 0;
+            for (qsizetype i = 0; i < len; ++i)
+                v = (v << 8) | quint8(p[i]);
+            return QVariant::fromValue(v);
+        }
+        const QByteArray bytes = QByteArray::fromRawData(p, len);
+        switch (type) {
+        case QMetaType::LongLong:
+            return bytes.toLongLong();
+        case QMetaType::ULongLong:
+            return bytes.toULongLong();
+        case QMetaType::Char:
+        case QMetaType::Short:
+        case QMetaType::Int:
+            return bytes.toInt();
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+            return bytes.toUInt();
+        case QMetaType::Double: {
+            bool ok = false;
+            const double d = bytes.toDouble(&ok);
+            return ok ? QVariant(d) : QVariant();
+        }
+        case QMetaType::QDate:
+            return len == 0 ? QDate() : dateOf(p, len);
+        case QMetaType::QDateTime:
+            return len == 0 ? QDateTime() : dateTimeOf(p, len);
+        case QMetaType::QByteArray:
+            return QByteArray(p, len);
+        default:
+            return QString::fromUtf8(p, len);
+        }
+    }
+
+    QSqlError error() const override { return m_error; }
+
+    void setReadRest(std::function<void()> readRest) override { m_readRest = std::move(readRest); }
+    std::function<void()> readRest() const { return m_readRest; }
+
+private:
+    // Ends the result. A result read to its end leaves a connection ready for the next;
+    // one left half read is dropped with its connection (the server stops sending when
+    // the connection closes), as reading the rest only to throw it away could take long.
+    void finish(bool complete)
+    {
+        if (!m_result)
+            return;
+        streams().active.removeOne(this);
+        if (!complete)
+            m_result->handle = nullptr; // freeing must not read the rest first
+        mysql_free_result(m_result);
+        m_result = nullptr;
+        m_row = nullptr;
+        if (complete && !mysql_more_results(m_handle))
+            giveBack(m_connection);
+        else
+            discard(m_connection);
+        m_handle = nullptr;
+    }
+
+    QString m_connection;
+    MYSQL *m_handle = nullptr;
+    MYSQL_RES *m_result = nullptr;
+    MYSQL_ROW m_row = nullptr;
+    unsigned long *m_lengths = nullptr;
+    QSqlRecord m_record;
+    QList<QMetaType::Type> m_types;
+    QList<bool> m_bits;
+    QSqlError m_error;
+    std::function<void()> m_readRest;
+};
+
+void makeRoom()
+{
+    Streams &s = streams();
+    if (s.makingRoom)
+        return;
+    s.makingRoom = true;
+    for (int tries = int(s.active.size()); tries > 0 && s.active.size() >= maxStreaming; --tries) {
+        StreamCursor *oldest = s.active.first();
+        if (const std::function<void()> readRest = oldest->readRest())
+            readRest();
+        // Still coming (no holder to read it, or it failed): try the next one.
+        if (!s.active.isEmpty() && s.active.first() == oldest)
+            s.active.move(0, s.active.size() - 1);
+    }
+    s.makingRoom = false;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+QString literalOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QString::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return qIsFinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("NULL");
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")))
+                           : QStringLiteral("NULL");
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        return t.isValid() ? SqlText::quote(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                           : QStringLiteral("NULL");
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return t.isValid() ? SqlText::quote(t.toString(QStringLiteral("HH:mm:ss.zzz")))
+                           : QStringLiteral("NULL");
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return b.isEmpty()
+                ? QStringLiteral("''")
+                : QStringLiteral("X'") + QString::fromLatin1(b.toHex()) + QLatin1Char('\'');
+    }
+    default:
+        return SqlText::quote(v.toString());
+    }
+}
+
+// Statements that must run on the dataset's own connection: they lock rows, set or read
+// what belongs to that session (user variables, named locks, the last insert id), or write.
+bool needsOwnConnection(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*\\(*\\s*SELECT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression session(
+            QStringLiteral("@|\\bINTO\\b|\\bFOR\\s+UPDATE\\b|\\bFOR\\s+SHARE\\b|"
+                           "\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|\\bGET_LOCK\\b|\\bRELEASE_LOCK\\b|"
+                           "\\bRELEASE_ALL_LOCKS\\b|\\bIS_USED_LOCK\\b|\\bIS_FREE_LOCK\\b|"
+                           "\\bLAST_INSERT_ID\\b|\\bFOUND_ROWS\\b|\\bROW_COUNT\\b|"
+                           "\\bCONNECTION_ID\\b|\\bNEXTVAL\\b|\\bSETVAL\\b|\\bTEMPORARY\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+    return !select.match(sql).hasMatch() || session.match(sql).hasMatch();
+}
+
+} // namespace
+
+namespace DatasetCursors {
+
+std::unique_ptr<DatasetCursor> whole(std::unique_ptr<QSqlQuery> query)
+{
+    return std::make_unique<WholeCursor>(std::move(query));
+}
+
+bool mayStream(const QSqlDatabase &db, const QString &sql)
+{
+    if (!db.isOpen() || TransactionScope::inTransaction(db))
+        return false;
+    MYSQL *h = nativeHandle(db);
+    if (!h)
+        return false;
+    // As the server last reported it: a transaction begun by a plain statement counts too.
+    if ((h->server_status & SERVER_STATUS_IN_TRANS) ||
+        !(h->server_status & SERVER_STATUS_AUTOCOMMIT))
+        return false;
+    return !needsOwnConnection(sql);
+}
+
+std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql,
+                                      const Binds &binds, QSqlError &error)
+{
+    // The dataset's own connection still serves its posts and look-ups: one that went away
+    // is brought back now, as reading on it would have done.
+    QByteArray database;
+    if (MYSQL *own = nativeHandle(db); own && !currentDatabase(own, database)) {
+        if (DbConnection::isConnectionLost(errorOf(own)) && DbConnection::reconnect(db))
+            currentDatabase(own, database);
+    }
+    const QByteArray text = withLiterals(sql, binds).toUtf8();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString name = takeConnection(db, error);
+        if (name.isEmpty())
+            return nullptr;
+        MYSQL *h = nativeHandle(QSqlDatabase::database(name, false));
+        if (selectDatabase(name, h, database) &&
+            mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) == 0) {
+            if (MYSQL_RES *result = mysql_use_result(h))
+                return std::make_unique<StreamCursor>(name, h, result);
+        }
+        error = errorOf(h);
+        if (mysql_errno(h) == 0) // a statement without rows: not for a dataset
+            error = QSqlError(QStringLiteral("QMYSQL: Unable to execute query"),
+                              QStringLiteral("Setningen gir ingen rader."),
+                              QSqlError::StatementError);
+        if (DbConnection::isConnectionLost(error)) {
+            // The server went away: the idle connections went with it. One more try on a
+            // fresh connection; reading twice does no harm.
+            discard(name);
+            discardIdle();
+            continue;
+        }
+        giveBack(name);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QString withLiterals(const QString &sql, const Binds &binds)
+{
+    if (binds.isEmpty())
+        return sql;
+    QString out;
+    out.reserve(sql.size() + 32);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto skipTo = [&](qsizetype end) {
+        end = qMin(end, n);
+        out += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                    j += 2;
+                    continue;
+                }
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            skipTo(j);
+            continue;
+        }
+        const QChar after = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('#') ||
+            (c == QLatin1Char('-') && after == QLatin1Char('-') &&
+             (i + 2 >= n || sql.at(i + 2).isSpace()))) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            skipTo(eol < 0 ? n : eol);
+            continue;
+        }
+        if (c == QLatin1Char('/') && after == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            skipTo(end < 0 ? n : end + 2);
+            continue;
+        }
+        if (c == QLatin1Char(':') && isWordChar(after) &&
+            (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            qsizetype j = i + 1;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            const QStringView name = QStringView(sql).mid(i + 1, j - i - 1);
+            const auto it = std::find_if(binds.cbegin(), binds.cend(), [&](const auto &b) {
+                return name.compare(b.first, Qt::CaseInsensitive) == 0;
+            });
+            if (it != binds.cend()) {
+                out += literalOf(it->second);
+                i = j;
+                continue;
+            }
+            skipTo(j);
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace DatasetCursors

@@ -1,0 +1,63 @@
+#pragma once
+
+// Where a dataset's rows come from while it reads them. See DatasetReading.md beside this
+// file for why the rows of a list arrive one screen at a time.
+//
+// Two kinds: a streamed result, read row by row from a reading connection of its own while
+// the server is still sending it (the usual case: a list shows its first screen at once and
+// never holds a second copy of the result); and the whole result read on the dataset's own
+// connection (inside the caller's transaction, where only that connection sees what the
+// transaction wrote).
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QSqlQuery;
+
+class DatasetCursor
+{
+public:
+    virtual ~DatasetCursor();
+    virtual QSqlRecord record() const = 0;
+    // False at the end of the rows, or when the rest could not be read (see error()).
+    virtual bool next() = 0;
+    virtual QVariant value(int column) const = 0;
+    // Why next() stopped before the end; NoError when the rows simply ended.
+    virtual QSqlError error() const = 0;
+    // How the holder reads the rest of a streamed result at once, when reading connections
+    // run short and this is the oldest result still coming; empty: not now.
+    virtual void setReadRest(std::function<void()> readRest);
+};
+
+namespace DatasetCursors {
+
+using Binds = QList<QPair<QString, QVariant>>;
+
+// The result of a query that has run on its own connection.
+std::unique_ptr<DatasetCursor> whole(std::unique_ptr<QSqlQuery> query);
+
+// Whether the SELECT for db may run on a reading connection: db is an open MySQL connection
+// with no transaction open (by a TransactionScope or otherwise) and with autocommit on, and
+// the statement reads nothing that belongs to db's session and locks nothing.
+bool mayStream(const QSqlDatabase &db, const QString &sql);
+
+// Runs the SELECT on a reading connection made like db (same server, database, user and
+// session settings) and returns its rows as they arrive. The ":name" placeholders of binds
+// are filled in as literals. A reading connection that went away is reconnected and the
+// statement sent once more. Null, with the error, when it fails.
+std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql,
+                                      const Binds &binds, QSqlError &error);
+
+// The statement with the placeholders of binds replaced by SQL literals; placeholders inside
+// quotes, backticks and comments are left alone.
+QString withLiterals(const QString &sql, const Binds &binds);
+
+} // namespace DatasetCursors

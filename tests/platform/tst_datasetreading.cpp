@@ -1,0 +1,384 @@
+// How a dataset reads a large result: the first screen before the rest, the same rows as
+// the statement gave when it was opened, reads inside the caller's transaction on its own
+// connection, and a connection lost while the rest is on its way.
+
+#include "ScriptedPrompt.h"
+#include "TestDatabase.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetCursor.h"
+#include "platform/TransactionScope.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestDatasetReading : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void firstScreenBeforeTheRest();
+    void rowsChangedMeanwhileKeepTheOpenedResult();
+    void readsInsideTransactionSeeItsOwnRows_data();
+    void readsInsideTransactionSeeItsOwnRows();
+    void queryParametersAsLiterals();
+    void followsTheDatabaseChosenByUse();
+    void placeholdersBecomeLiterals_data();
+    void placeholdersBecomeLiterals();
+    void manyListsShareFewConnections();
+    void lostWhileReadingTheRest_data();
+    void lostWhileReadingTheRest();
+
+private:
+    Dataset *bigTable();
+    QVariant scalar(const QString &sql);
+    // The server's id of the connection still sending the rows of the big table; 0: none.
+    qint64 streamingConnection();
+    int streamingConnections();
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<Dataset> m_ds;
+    QSqlDatabase m_admin;
+};
+
+// Wide enough that the whole result is far more than the connection's buffers hold.
+const int bigRows = 12000;
+
+void TestDatasetReading::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+    m_prompt = std::make_unique<ScriptedPrompt>();
+    QSqlQuery q(m_db->db());
+    QVERIFY2(q.exec(QStringLiteral("CREATE TABLE `big` (`id` INT AUTO_INCREMENT PRIMARY KEY, "
+                                   "`code` VARCHAR(20) NOT NULL, `filler` VARCHAR(1000), "
+                                   "`price` DECIMAL(15,2), `day` DATE) ENGINE=InnoDB")),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO `big` (`id`, `code`, `filler`, `price`, `day`) "
+                                   "SELECT seq * 10, CONCAT('K', LPAD(seq, 6, '0')), "
+                                   "REPEAT('x', 300), seq / 4, '2020-01-01' + INTERVAL "
+                                   "(seq % 500) DAY FROM seq_1_to_%1")
+                            .arg(bigRows)),
+             qPrintable(q.lastError().text()));
+    m_admin = TestDatabase::openAdminConnection(QStringLiteral("reading-admin"));
+    QVERIFY(m_admin.isOpen());
+}
+
+void TestDatasetReading::cleanup()
+{
+    m_ds.reset();
+    m_admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("reading-admin"));
+    m_prompt.reset();
+    m_db.reset();
+}
+
+Dataset *TestDatasetReading::bigTable()
+{
+    m_ds = std::make_unique<Dataset>(Dataset::Kind::Table);
+    m_ds->setObjectName(QStringLiteral("BigTable"));
+    m_ds->setDatabase(m_db->db());
+    m_ds->setTableName(QStringLiteral("big"));
+    m_ds->setOrderFields(QStringLiteral("id"));
+    return m_ds.get();
+}
+
+QVariant TestDatasetReading::scalar(const QString &sql)
+{
+    QSqlQuery q(m_db->db());
+    if (!q.exec(sql) || !q.next())
+        return QVariant(QStringLiteral("<%1>").arg(q.lastError().text()));
+    return q.value(0);
+}
+
+qint64 TestDatasetReading::streamingConnection()
+{
+    QSqlQuery q(m_admin);
+    q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=? AND "
+                             "INFO LIKE 'SELECT * FROM `big`%' AND ID<>CONNECTION_ID()"));
+    q.addBindValue(m_db->name());
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+int TestDatasetReading::streamingConnections()
+{
+    QSqlQuery q(m_admin);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=? AND "
+                             "INFO LIKE 'SELECT * FROM `big`%' AND ID<>CONNECTION_ID()"));
+    q.addBindValue(m_db->name());
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+void TestDatasetReading::firstScreenBeforeTheRest()
+{
+    Dataset *ds = bigTable();
+    QVERIFY(ds->open().ok());
+    // Open returned with one batch held while the server is still sending the rest.
+    QCOMPARE(ds->fetchedCount(), 200);
+    QVERIFY(ds->canFetchMore());
+    QVERIFY(streamingConnection() > 0);
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K000001"));
+
+    // The rest comes as it is needed, in order, each row once.
+    ds->setRecNo(5000);
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 50000);
+    QCOMPARE(ds->recordCount(), bigRows);
+    QCOMPARE(streamingConnection(), 0);
+    ds->last();
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K012000"));
+    QCOMPARE(ds->fieldByName(QStringLiteral("day")).asDateTime().date(),
+             QDate(2020, 1, 1).addDays(12000 % 500));
+
+    // A filter and a refresh near the end read again the same way.
+    ds->setFilterSql(QStringLiteral("price >= 1000"));
+    QCOMPARE(ds->fetchedCount(), 200);
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 40000);
+    QVERIFY(ds->locate(QStringLiteral("code"), QStringLiteral("k011990")));
+    QVERIFY(ds->refresh().ok());
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K011990"));
+    QCOMPARE(ds->recordCount(), bigRows - 3999);
+    // Closing a half-read result frees its connection at once.
+    ds->first();
+    QVERIFY(ds->refresh().ok());
+    QVERIFY(ds->canFetchMore());
+    ds->close();
+    QTRY_COMPARE(streamingConnection(), 0);
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::rowsChangedMeanwhileKeepTheOpenedResult()
+{
+    Dataset *ds = bigTable();
+    QVERIFY(ds->open().ok());
+    QVERIFY(ds->canFetchMore());
+    // Another workstation changes rows held and rows still to come.
+    QSqlDatabase other = m_db->openExtraConnection(QStringLiteral("other"));
+    QSqlQuery o(other);
+    QVERIFY(o.exec(QStringLiteral("DELETE FROM big WHERE id IN (50, 90000)")));
+    QVERIFY(o.exec(
+            QStringLiteral("INSERT INTO big (id, code) VALUES (55, 'NY1'), (95005, 'NY2')")));
+    QVERIFY(o.exec(QStringLiteral("UPDATE big SET code='ENDRET' WHERE id=100000")));
+
+    // The rows are those of the moment the dataset was opened: none twice, none missing.
+    QCOMPARE(ds->recordCount(), bigRows);
+    QSet<qint64> ids;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        ids.insert(ds->idAt(row));
+    QCOMPARE(ids.size(), bigRows);
+    QVERIFY(ids.contains(50));
+    QVERIFY(ids.contains(90000));
+    QVERIFY(!ids.contains(55));
+    QVERIFY(!ids.contains(95005));
+    QVERIFY(ds->locate(QStringLiteral("id"), 100000));
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K010000"));
+
+    // A refresh shows what is there now.
+    QVERIFY(ds->refresh().ok());
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("ENDRET"));
+    QCOMPARE(ds->recordCount(), bigRows);
+    QVERIFY(!ds->locate(QStringLiteral("id"), 90000));
+    QVERIFY(ds->locate(QStringLiteral("id"), 95005));
+}
+
+void TestDatasetReading::readsInsideTransactionSeeItsOwnRows_data()
+{
+    QTest::addColumn<bool>("byScope");
+    QTest::newRow("transaction scope") << true;
+    QTest::newRow("plain START TRANSACTION") << false;
+}
+
+void TestDatasetReading::readsInsideTransactionSeeItsOwnRows()
+{
+    QFETCH(bool, byScope);
+    QSqlDatabase db = m_db->db();
+    std::unique_ptr<TransactionScope> scope;
+    if (byScope) {
+        scope = std::make_unique<TransactionScope>(db);
+        QVERIFY(scope->isActive());
+    } else {
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("START TRANSACTION")));
+    }
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO big (id, code) VALUES (1, 'EGEN')")));
+    QVERIFY(!DatasetCursors::mayStream(db, QStringLiteral("SELECT * FROM big")));
+
+    Dataset *ds = bigTable();
+    QVERIFY(ds->open().ok());
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("EGEN"));
+    QCOMPARE(ds->recordCount(), bigRows + 1);
+    // A write inside the transaction stays on its connection and goes with its rollback.
+    QVERIFY(ds->locate(QStringLiteral("id"), 20));
+    QVERIFY(ds->edit());
+    ds->fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("RULLES"));
+    QVERIFY(ds->post().ok());
+    QSqlDatabase other = m_db->openExtraConnection(QStringLiteral("other"));
+    QSqlQuery o(other);
+    QVERIFY(o.exec(QStringLiteral("SELECT code FROM big WHERE id=20")) && o.next());
+    QCOMPARE(o.value(0).toString(), QStringLiteral("K000002"));
+    if (byScope)
+        scope->rollback();
+    else
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM big WHERE code IN ('EGEN','RULLES')"))
+                     .toInt(),
+             0);
+    QVERIFY(DatasetCursors::mayStream(db, QStringLiteral("SELECT * FROM big")));
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::queryParametersAsLiterals()
+{
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    ds.setSql(QStringLiteral("SELECT b.*, ':code' AS label FROM big b WHERE b.code>=:code AND "
+                             "b.day=:day AND b.filler IS NULL = :none ORDER BY b.id"));
+    ds.setParam(QStringLiteral("code"), QStringLiteral("K011998"));
+    ds.setParam(QStringLiteral("day"), QDate(2020, 1, 1).addDays(11998 % 500));
+    ds.setParam(QStringLiteral("none"), false);
+    QVERIFY(ds.open().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.fieldByName(QStringLiteral("label")).asString(), QStringLiteral(":code"));
+    QVERIFY(ds.canModify());
+    QVERIFY(ds.edit());
+    ds.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("O'Neil \\ 1"));
+    QVERIFY(ds.post().ok());
+    ds.setParam(QStringLiteral("code"), QStringLiteral("O'Neil \\ 1"));
+    QVERIFY(ds.refresh().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.fieldByName(QStringLiteral("code")).asString(), QStringLiteral("O'Neil \\ 1"));
+}
+
+void TestDatasetReading::followsTheDatabaseChosenByUse()
+{
+    // A connection made without a database, which then chooses one.
+    QSqlDatabase db = TestDatabase::openAdminConnection(QStringLiteral("reading-use"));
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("USE `%1`").arg(m_db->name())));
+    {
+        Dataset ds(Dataset::Kind::Table);
+        ds.setDatabase(db);
+        ds.setTableName(QStringLiteral("big"));
+        QVERIFY(ds.open().ok());
+        QCOMPARE(ds.recordCount(), bigRows);
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("reading-use"));
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::placeholdersBecomeLiterals_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text") << "SELECT * FROM t WHERE a=:v" << QVariant(QStringLiteral("O'B\\"))
+                          << "SELECT * FROM t WHERE a='O\\'B\\\\'";
+    QTest::newRow("null") << "SELECT :v" << QVariant() << "SELECT NULL";
+    QTest::newRow("number") << "SELECT :V+1" << QVariant(42) << "SELECT 42+1";
+    QTest::newRow("decimal") << "SELECT :v" << QVariant(2.5) << "SELECT 2.5";
+    QTest::newRow("date") << "SELECT :v" << QVariant(QDate(2024, 2, 29)) << "SELECT '2024-02-29'";
+    QTest::newRow("bytes") << "SELECT :v" << QVariant(QByteArray("\x01'")) << "SELECT X'0127'";
+    QTest::newRow("in quotes") << "SELECT ':v', \":v\", `:v`, 'a\\':v' FROM t WHERE x=:v"
+                               << QVariant(1)
+                               << "SELECT ':v', \":v\", `:v`, 'a\\':v' FROM t WHERE x=1";
+    QTest::newRow("in comments") << "SELECT 1 /* :v */ -- :v\n, :v # :v" << QVariant(7)
+                                 << "SELECT 1 /* :v */ -- :v\n, 7 # :v";
+    QTest::newRow("longer name") << "SELECT :vv, :v" << QVariant(3) << "SELECT :vv, 3";
+}
+
+void TestDatasetReading::placeholdersBecomeLiterals()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QCOMPARE(DatasetCursors::withLiterals(sql, {{QStringLiteral("v"), value}}), expected);
+}
+
+void TestDatasetReading::manyListsShareFewConnections()
+{
+    std::vector<std::unique_ptr<Dataset>> lists;
+    for (int i = 0; i < 12; ++i) {
+        auto ds = std::make_unique<Dataset>(Dataset::Kind::Table);
+        ds->setDatabase(m_db->db());
+        ds->setTableName(QStringLiteral("big"));
+        ds->setOrderFields(i % 2 ? QStringLiteral("id") : QStringLiteral("code DESC"));
+        QVERIFY(ds->open().ok());
+        lists.push_back(std::move(ds));
+    }
+    // The oldest were read to their end to make room for the newest.
+    const int streaming = streamingConnections();
+    QVERIFY2(streaming > 0 && streaming <= 8, qPrintable(QString::number(streaming)));
+    QCOMPARE(lists.front()->fetchedCount(), bigRows);
+    QVERIFY(lists.back()->canFetchMore());
+    for (const auto &ds : lists) {
+        QCOMPARE(ds->recordCount(), bigRows);
+        ds->last();
+        QCOMPARE(ds->idAt(0), ds->orderFields() == QLatin1String("id") ? 10 : bigRows * 10);
+    }
+    QCOMPARE(streamingConnections(), 0);
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::lostWhileReadingTheRest_data()
+{
+    QTest::addColumn<bool>("retryFails");
+    QTest::newRow("read again") << false;
+    QTest::newRow("cannot read again") << true;
+}
+
+void TestDatasetReading::lostWhileReadingTheRest()
+{
+    QFETCH(bool, retryFails);
+    Dataset *ds = bigTable();
+    ds->setFetchRows(500);
+    QVERIFY(ds->open().ok());
+    ds->setRecNo(300);
+    QVERIFY(ds->edit());
+    ds->fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("LAGRET"));
+    QVERIFY(ds->post().ok());
+
+    const qint64 reader = streamingConnection();
+    QVERIFY(reader > 0);
+    QVERIFY(QSqlQuery(m_admin).exec(QStringLiteral("KILL %1").arg(reader)));
+    if (retryFails)
+        QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("RENAME TABLE big TO big_gone")));
+
+    const int count = ds->recordCount();
+    QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("LAGRET"));
+    QSet<qint64> ids;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        ids.insert(ds->idAt(row));
+    QCOMPARE(ids.size(), count);
+    if (retryFails) {
+        // The rows shown stay; the rest cannot come, and the user is told.
+        QVERIFY(count >= 500);
+        QVERIFY(count < bigRows);
+        QCOMPARE(m_prompt->messages.size(), 1);
+        QVERIFY2(m_prompt->messages[0].startsWith(QStringLiteral("Kan ikke lese BigTable")),
+                 qPrintable(m_prompt->messages[0]));
+        QVERIFY(!ds->canFetchMore());
+        QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("RENAME TABLE big_gone TO big")));
+    } else {
+        // Read again: each row once, as if nothing had happened.
+        QCOMPARE(count, bigRows);
+        QVERIFY(m_prompt->messages.isEmpty());
+    }
+    // Writing goes on as before, and nothing written was lost.
+    ds->setRecNo(2);
+    QVERIFY(ds->edit());
+    ds->fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("ETTERPÅ"));
+    QVERIFY(ds->post().ok());
+    QCOMPARE(scalar(QStringLiteral("SELECT code FROM big WHERE id=3000")).toString(),
+             QStringLiteral("LAGRET"));
+    QCOMPARE(scalar(QStringLiteral("SELECT code FROM big WHERE id=20")).toString(),
+             QStringLiteral("ETTERPÅ"));
+}
+
+QTEST_GUILESS_MAIN(TestDatasetReading)
+#include "tst_datasetreading.moc"
