@@ -13,6 +13,8 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QBoxLayout>
@@ -42,11 +44,11 @@ void showOfferList()
 }
 void showCompanyList()
 {
-    Prompt::notAvailableYet();
+    ShowCompanyList();
 }
 void showContactList()
 {
-    Prompt::notAvailableYet();
+    ShowContactList();
 }
 void showNewsList()
 {
