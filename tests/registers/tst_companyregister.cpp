@@ -27,7 +27,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -137,7 +140,7 @@ void TestCompanyRegister::searchMatchesAsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("quote") << "'" << QStringList {"O'Brien Elektro"};
-    QTest::newRow("percent") << "%" << QStringList {"100% Lys"};
+    QTest::newRow("percent") << "%" << QStringList {"100% Lys", "Fjellheim Bygg AS"};
     QTest::newRow("underscore") << "_" << QStringList {"Bygg_Nord"};
     QTest::newRow("backslash") << "\\" << QStringList {"Skrå\\strek"};
     QTest::newRow("note and domain") << "hemmelig" << QStringList {"100% Lys", "Bygg_Nord"};
@@ -192,7 +195,7 @@ void TestCompanyRegister::rowColours()
     QStyleOptionViewItem option;
     option.initFrom(list->Grid);
     const QModelIndex index = list->model()->index(m->CompanyTable->currentRow(), 0);
-    auto *delegate = static_cast<QStyledItemDelegate *>(list->Grid->itemDelegate());
+    QAbstractItemDelegate *delegate = list->Grid->itemDelegate();
     // Drawn to an image: the delegate's colour shows in the painted text.
     QImage image(200, 30, QImage::Format_ARGB32);
     image.fill(Qt::white);

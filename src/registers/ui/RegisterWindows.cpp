@@ -157,6 +157,10 @@ void TRegisterListForm::currentRowMoved(int row)
 {
     if (m_syncing || !m_dataset || !m_dataset->isActive() || m_dataset->currentRow() == row)
         return;
+    // A new row belongs to its card until saved or cancelled: the grid's selection moving while
+    // the row is dropped must not cancel it a second time.
+    if (m_dataset->state() == Dataset::State::Insert)
+        return;
     m_syncing = true;
     m_dataset->setRecNo(row + 1);
     m_syncing = false;
