@@ -11,7 +11,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     xdg-utils cups-client
     poppler-utils libxml2-utils clang-format
-    xvfb
+    xvfb zbar-tools
     breeze-icon-theme libqt6svg6
 )
 

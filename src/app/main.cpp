@@ -4,6 +4,7 @@
 #include "core/textfil.h"
 #include "core/ui/ConnectUnit.h"
 #include "core/ui/DialogPrompt.h"
+#include "core/ui/HttpDownload.h"
 #include "core/ui/MainUnit.h"
 #include "core/ui/SQLunit.h"
 #include "core/ui/WindowPlacement.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     DialogPrompt prompt;
     Prompt::install(&prompt);
     InstallPrintingUi();
+    InstallHttpDownloadForm();
     InstallSQLform();
     InstallConnectForm();
     InstallOrderCard();

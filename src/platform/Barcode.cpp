@@ -63,6 +63,9 @@ BarcodeShapes EncodeBarcode(BarcodeKind kind, const QString &data, bool showText
     symbol->symbology = symbologyOf(kind);
     symbol->show_hrt = showText ? 1 : 0;
     symbol->input_mode = kind == BarcodeKind::Gs1_128 ? GS1_MODE : UNICODE_MODE;
+    // QR codes carry their text as UTF-8, and say so (ECI 26), whatever letters it holds.
+    if (kind == BarcodeKind::QrCode)
+        symbol->eci = 26;
     const QByteArray bytes = data.toUtf8();
     int rc = ZBarcode_Encode(symbol.get(),
                              reinterpret_cast<const unsigned char *>(bytes.constData()),

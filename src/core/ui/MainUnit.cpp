@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/HttpDownload.h"
 #include "core/LogonState.h"
 #include "core/WindowUnit.h"
 #include "core/textfil.h"
@@ -159,10 +160,11 @@ void showCompanySettings()
 {
     Prompt::notAvailableYet();
 }
-// Downloads "morvik32.exe" when its size differs, starts it and ends the program.
+// Brings the download folder's "morvik32.exe" up to date, starts the installed copy and ends
+// the program.
 void runBackupProgram()
 {
-    Prompt::notAvailableYet();
+    RunDownloaded(QStringLiteral("morvik32.exe"));
 }
 void showSetupAdvForm()
 {
@@ -388,6 +390,7 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
     // The start and exit programs come from the settings as they stand now, before the
     // log-on may switch to another settings file.
     CaptureStartExitPrograms();
+    InstallProgramUpdateHooks();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

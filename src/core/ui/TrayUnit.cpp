@@ -7,6 +7,7 @@
 #include "core/ui/MainUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
+#include "core/ui/qrprint.h"
 #include "core/zb_reg.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
@@ -55,7 +56,7 @@ void sendEmptyMail()
 
 void showQRprintForm()
 {
-    Prompt::notAvailableYet();
+    ShowEmptyQRprintForm();
 }
 
 void showWebReaderSetup()

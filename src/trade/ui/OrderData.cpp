@@ -7,6 +7,7 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
@@ -86,7 +87,7 @@ void showDeliveryPrint(int heading)
 }
 void showOrderLinks()
 {
-    Prompt::notAvailableYet();
+    ShowOrderLinks(OrderDataForm);
 }
 void showOrderHours()
 {
@@ -1102,4 +1103,25 @@ TOrderMemoForm *EnsureOrderMemoForm()
         });
     }
     return OrderMemoForm;
+}
+
+void ShowOrderLinks(QWidget *owner)
+{
+    if (!hasOrder())
+        return;
+    // The document list, the hours, the purchase list and the deviation list come later;
+    // until then a choice changes no filter.
+    switch (ShowLinks(owner, QStringLiteral("136A"),
+                      QStringLiteral("ORDRE ") + orderText("ordernumber"))) {
+    case 1:
+    case 6:
+    case 10:
+        Prompt::notAvailableYet();
+        break;
+    case 3:
+        showOrderHours();
+        break;
+    default:
+        break;
+    }
 }

@@ -162,6 +162,8 @@ extern TOrderDataForm *OrderDataForm;
 TOrderDataForm *EnsureOrderDataForm();
 // Shows the card on OrderTable's current row (runs its show work again when it is open).
 void ShowOrderDataForm();
+// "Tilknytninger" of OrderTable's current order (the card's and the list's panel 6).
+void ShowOrderLinks(QWidget *owner);
 
 // "Ordrenotat": the note of the order, bound to the order's object_text.
 class TOrderMemoForm : public BvWindow

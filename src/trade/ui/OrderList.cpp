@@ -91,8 +91,8 @@ const ListColumn listColumns[] = {
         {"discount", "Timeforbruk", 120},
 };
 
-// The windows these open come with the order print options, the links pop-up and the
-// resource plan; each connects its opener here.
+// The windows these open come with the order print options and the resource plan; each
+// connects its opener here.
 void showOrderListPrint()
 {
     Prompt::notAvailableYet();
@@ -103,7 +103,7 @@ void showOrderSetup()
 }
 void showOrderLinks()
 {
-    Prompt::notAvailableYet();
+    ShowOrderLinks(OrderListForm);
 }
 void printResourcePlan()
 {

@@ -1,0 +1,67 @@
+#include "core/ui/printframe.h"
+
+#include "core/textfil.h"
+#include "core/ui/BvIcons.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+
+#include <QBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+QToolButton *pictureButton(const QString &name, const QString &icon, const QString &hint,
+                           QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(bvIcon(icon));
+    b->setIconSize(QSize(scaledPixels(32, parent), scaledPixels(32, parent)));
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+TPrinterFrame::TPrinterFrame(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PrinterFrame"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    MainPanel = new QFrame(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    outer->addWidget(MainPanel);
+    auto *row = new QHBoxLayout(MainPanel);
+    SetupImage = pictureButton(QStringLiteral("SetupImage"), QStringLiteral("document-print"),
+                               QStringLiteral("Skriveroppsett"), MainPanel);
+    PDFbutton = pictureButton(QStringLiteral("PDFbutton"), QStringLiteral("folder-documents"),
+                              QStringLiteral("PDF-mappen"), MainPanel);
+    row->addWidget(SetupImage);
+    row->addWidget(PDFbutton);
+    row->addStretch(1);
+    connect(SetupImage, &QToolButton::clicked, this, &TPrinterFrame::SetupImageClick);
+    connect(PDFbutton, &QToolButton::clicked, this, &TPrinterFrame::PDFbuttonClick);
+}
+
+void TPrinterFrame::SetupImageClick()
+{
+    // The printer set-up window comes with the print layouts.
+    Prompt::notAvailableYet();
+}
+
+void TPrinterFrame::PDFbuttonClick()
+{
+    const QString folder = RegReadString(QStringLiteral("PDF-mappe"));
+    if (folder.trimmed().isEmpty()) {
+        Prompt::message(QStringLiteral("Ingen mappe er satt opp."), QString(),
+                        MessageKind::Warning);
+        return;
+    }
+    LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
+    if (!Shell::openDocument(folder))
+        Prompt::message(QStringLiteral("Kan ikke åpne mappen ") + folder, QString(),
+                        MessageKind::Warning);
+}
