@@ -1,8 +1,8 @@
 #include "registers/postnummer.h"
 
+#include "core/HttpDownload.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
-#include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -147,8 +147,6 @@ QString CountyName(const QString &municipalityNumber)
 
 bool DownloadReferenceFile(const QString &localPath, const QString &serverPath)
 {
-    Q_UNUSED(localPath);
-    Q_UNUSED(serverPath);
-    Prompt::notAvailableYet();
-    return false;
+    // With no server set up the download says so and the file stays as it is.
+    return DownloadFile(localPath, DownloadServerUrl(serverPath));
 }

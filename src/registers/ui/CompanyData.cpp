@@ -5,26 +5,34 @@
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/FolderPicker.h"
+#include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/webdocument.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 #include "platform/ui/DbControls.h"
+#include "registers/CompanyList.h"
 #include "registers/CountryUnit.h"
 #include "registers/ui/CompanyInifile.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/CountryUnit.h"
 #include "registers/ui/postnummer.h"
+#include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QUrl>
 
 TCompanyDataForm *CompanyDataForm = nullptr;
 
@@ -301,7 +309,17 @@ void TCompanyDataForm::EmailButtonClick()
 
 void TCompanyDataForm::OpenLocalFolderClick()
 {
-    Prompt::notAvailableYet();
+    const QString folder = FolderEdit->text().trimmed();
+    if (folder.isEmpty())
+        return;
+    const QString local = DocumentLocalPath(folder, true);
+    // Only a folder is handed to the desktop: a file named in a shared row is never started.
+    if (local.isEmpty() || !QFileInfo(local).isDir()) {
+        Prompt::message(MissingFolderText(local.isEmpty() ? folder : local), QString(),
+                        MessageKind::Warning);
+        return;
+    }
+    Shell::openDocument(QUrl::fromLocalFile(local).toString());
 }
 
 void TCompanyDataForm::OpenFolderInBrowserClick()
@@ -311,7 +329,16 @@ void TCompanyDataForm::OpenFolderInBrowserClick()
 
 void TCompanyDataForm::InsertFolderClick()
 {
-    Prompt::notAvailableYet();
+    Dataset *ds = companyTable();
+    if (!hasRow() || !ds->edit())
+        return;
+    const QString chosen = SelectFolder(DocumentLocalPath(FolderEdit->text().trimmed(), true));
+    if (chosen.isEmpty())
+        return;
+    const QString url = DocumentWebUrl(chosen, true);
+    if (url.isEmpty())
+        return;
+    ds->fieldByName(QStringLiteral("companyfolder")).setAsString(url);
 }
 
 void TCompanyDataForm::Admin1Click()
@@ -373,6 +400,17 @@ void ShowCompanyDataForm()
 
 void ShowCompanyLinks(QWidget *owner)
 {
-    Q_UNUSED(owner);
-    Prompt::notAvailableYet();
+    Dataset *ds = companyTable();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    // Only "Ordrer" has its window yet; the others come with their registers and set no
+    // filter until then.
+    const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
+    if (choice == 5) {
+        DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
+                                                 QString::number(companyText("id").toInt()));
+        ShowOrderList();
+    } else if (choice > 0) {
+        Prompt::notAvailableYet();
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
@@ -382,6 +383,11 @@ void ShowContactCardById(int id)
 
 void ShowContactLinks(QWidget *owner)
 {
-    Q_UNUSED(owner);
-    Prompt::notAvailableYet();
+    Dataset *ds = contactQuery();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    // The document list and the time registrations come later; a choice sets no filter yet.
+    if (ShowLinks(owner, QStringLiteral("1X3XXXXX"),
+                  ds->fieldByName(QStringLiteral("realname")).asString()) > 0)
+        Prompt::notAvailableYet();
 }
