@@ -73,19 +73,15 @@ int main(int argc, char **argv)
     const QString url = server.base() + QStringLiteral("/big.bin");
 
     const qint64 rssStart = residentKiB();
-    // Warm-up of both paths (connections, the window's first show).
-    rawGet(url, dir.filePath(QStringLiteral("warm.bin")));
+    // Warm-up (the connection, the window's first show).
     DownloadFile(dir.filePath(QStringLiteral("warm2.bin")), url);
-    QFile::remove(dir.filePath(QStringLiteral("warm.bin")));
     QFile::remove(dir.filePath(QStringLiteral("warm2.bin")));
     const qint64 rssWarm = residentKiB();
 
-    double raw = 0;
+    // DownloadFile first, so that its memory figure is not raised by the raw GET's buffers.
     double ours = 0;
-    qint64 rssPeak = rssWarm;
+    qint64 oursPeak = rssWarm;
     for (int round = 0; round < 3; ++round) {
-        raw += rawGet(url, dir.filePath(QStringLiteral("raw.bin")));
-        QFile::remove(dir.filePath(QStringLiteral("raw.bin")));
         QElapsedTimer t;
         t.start();
         const bool ok = DownloadFile(dir.filePath(QStringLiteral("ours.bin")), url);
@@ -93,7 +89,14 @@ int main(int argc, char **argv)
         if (!ok || QFileInfo(dir.filePath(QStringLiteral("ours.bin"))).size() != Size)
             std::printf("DownloadFile failed\n");
         QFile::remove(dir.filePath(QStringLiteral("ours.bin")));
-        rssPeak = std::max(rssPeak, residentKiB());
+        oursPeak = std::max(oursPeak, residentKiB());
+    }
+    double raw = 0;
+    qint64 rawPeak = oursPeak;
+    for (int round = 0; round < 3; ++round) {
+        raw += rawGet(url, dir.filePath(QStringLiteral("raw.bin")));
+        QFile::remove(dir.filePath(QStringLiteral("raw.bin")));
+        rawPeak = std::max(rawPeak, residentKiB());
     }
     std::printf("200 MB from 127.0.0.1, 3 rounds each\n");
     std::printf("raw QNetworkAccessManager GET: %.2f s per transfer (%.0f MB/s)\n", raw / 3,
@@ -101,9 +104,10 @@ int main(int argc, char **argv)
     std::printf("DownloadFile with window:      %.2f s per transfer (%.0f MB/s)\n", ours / 3,
                 200 * 3 / ours);
     std::printf("ratio DownloadFile / raw:      %.2f\n", ours / raw);
-    std::printf("resident memory: start %lld KiB, after warm-up %lld KiB, peak %lld KiB "
-                "(growth after warm-up %lld KiB)\n",
+    std::printf("resident memory: start %lld KiB, after warm-up %lld KiB, peak during "
+                "DownloadFile %lld KiB (growth %lld KiB), peak after the raw GETs %lld KiB\n",
                 static_cast<long long>(rssStart), static_cast<long long>(rssWarm),
-                static_cast<long long>(rssPeak), static_cast<long long>(rssPeak - rssWarm));
+                static_cast<long long>(oursPeak), static_cast<long long>(oursPeak - rssWarm),
+                static_cast<long long>(rawPeak));
     return 0;
 }

@@ -210,25 +210,33 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
     QObject::connect(&cancelPoll, &QTimer::timeout, reply, checkCancel);
     QObject::connect(reply, &QNetworkReply::redirected, reply,
                      [&](const QUrl &to) { run.verifyRedirect(to); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+    // The header in force is read again at every block: Qt announces a new connection's reply
+    // before its status line (as 100), and each redirect's own header, before the answer that
+    // counts.
+    auto readHeader = [&] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // Qt announces a new connection's reply before its status line (as 100), and each
-        // redirect's own header; the answer that counts comes after them.
         if (status < 200)
             return;
         result.status = status;
         if (status >= 300 && status < 400 &&
             reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
             return;
-        run.headerSeen = true;
-        watchdog.start(g_timeouts.stallMs);
-        bodyWanted = result.status >= 200 && result.status <= 299;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        result.announced = length.isValid() ? length.toLongLong() : -1;
+        const qint64 announced = length.isValid() ? length.toLongLong() : -1;
+        const bool wanted = status >= 200 && status <= 299;
+        if (run.headerSeen && wanted == bodyWanted && announced == result.announced)
+            return;
+        if (!run.headerSeen)
+            watchdog.start(g_timeouts.stallMs);
+        run.headerSeen = true;
+        bodyWanted = wanted;
+        result.announced = announced;
         if (bodyWanted && observer)
             observer->transferLength(result.announced);
-    });
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, readHeader);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        readHeader();
         if (!bodyWanted) {
             reply->readAll(); // an error page never reaches the file
             return;
@@ -240,11 +248,6 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
             return;
         }
         result.received += block.size();
-        if (result.announced >= 0 && result.received > result.announced) {
-            stop(QStringLiteral("Tjeneren sendte mer enn de %1 bytene den hadde oppgitt.")
-                         .arg(result.announced));
-            return;
-        }
         if (observer)
             observer->transferProgress(result.received, result.announced);
         checkCancel();
@@ -256,6 +259,7 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
         loop.exec();
     watchdog.stop();
     cancelPoll.stop();
+    readHeader();
     if (bodyWanted && run.failure.isEmpty() && reply->bytesAvailable() > 0) {
         const QByteArray rest = reply->readAll();
         if (target.write(rest) != rest.size())
@@ -278,7 +282,10 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reasonFor(reply->error(), reply->errorString());
-    else if (result.announced >= 0 && result.received != result.announced)
+    else if (result.announced >= 0 && result.received > result.announced)
+        result.error = QStringLiteral("Tjeneren sendte mer enn de %1 bytene den hadde oppgitt.")
+                               .arg(result.announced);
+    else if (result.announced >= 0 && result.received < result.announced)
         result.error = QStringLiteral("Overføringen var ufullstendig: %1 av %2 byte mottatt.")
                                .arg(result.received)
                                .arg(result.announced);

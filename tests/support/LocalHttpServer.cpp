@@ -115,10 +115,9 @@ private:
         if (answer->sent < limit) {
             const qint64 n = qMin(Chunk, limit - answer->sent);
             if (r.generatedSize >= 0) {
-                QByteArray block(n, Qt::Uninitialized);
-                for (qint64 i = 0; i < n; ++i)
-                    block[i] = patternByte(answer->sent + i);
-                socket->write(block);
+                // The pattern repeats every 26 bytes: one block serves every offset.
+                static const QByteArray pattern = LocalHttpServer::generatedBytes(Chunk + 26);
+                socket->write(pattern.constData() + answer->sent % 26, n);
             } else {
                 socket->write(r.body.mid(answer->sent, n));
             }

@@ -748,9 +748,11 @@ void TestOrderList::laterWindowsAreNotAvailableYet()
     const QStringList before = listed();
     list->Resursplan1Click();
     list->UtskriftAvListen1Click();
+    // 6 shows "Tilknytninger"; closed without a choice it says nothing.
+    onNextModal([](QWidget *modal) { modal->close(); });
     list->runPanelCommand(6);
     list->runPanelCommand(8);
-    QCOMPARE(f->prompt().messages, QStringList(4, Prompt::notAvailableYetText()));
+    QCOMPARE(f->prompt().messages, QStringList(3, Prompt::notAvailableYetText()));
     QCOMPARE(listed(), before);
 }
 

@@ -32,7 +32,7 @@ const KindRow Kinds[] = {
         {'3', "P3", "Timeoppføringer", "chronometer"},
         {'4', "P4", "Tilbud", "document-edit"},
         {'5', "P5", "Ordrer", "view-task"},
-        {'6', "P6", "Innkjøp", "cart"},
+        {'6', "P6", "Innkjøp", "amarok_cart_view"},
         {'7', "P7", "Fakturaer", "view-financial-list"},
         {'8', "P8", "Regnskapsposteringer", "accessories-calculator"},
         {'9', "P9", "Utstyr", "preferences-other"},
