@@ -249,6 +249,12 @@ void TestCompanyRegister::orderCardOpensCompanyAndContact()
     QVERIFY(CompanyDataForm && CompanyDataForm->isVisible());
     QCOMPARE(m->CompanyTable->fieldByName("id").asInteger(), company);
     CompanyDataForm->close();
+    // An open list follows the row the card went to.
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    ShowCompanyCardById(2);
+    QCOMPARE(list->Grid->currentIndex().row(), m->CompanyTable->currentRow());
+    CompanyDataForm->close();
 
     QTest::mouseClick(OrderDataForm->ContactButton, Qt::LeftButton);
     QVERIFY(ContactDataForm && ContactDataForm->isVisible());

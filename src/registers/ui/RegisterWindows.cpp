@@ -92,7 +92,10 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 
     if (dataset) {
-        connect(dataset, &Dataset::rowChanged, this, [this] { showCurrentRow(); });
+        connect(dataset, &Dataset::dataChanged, this, [this](int field) {
+            if (field < 0)
+                showCurrentRow();
+        });
         connect(dataset, &Dataset::stateChanged, this, &TRegisterListForm::showCurrentRow);
         connect(dataset, &Dataset::resetDone, this, &TRegisterListForm::showCurrentRow);
     }
