@@ -14,6 +14,8 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QBoxLayout>
@@ -43,11 +45,11 @@ void showOfferList()
 }
 void showCompanyList()
 {
-    Prompt::notAvailableYet();
+    ShowCompanyList();
 }
 void showContactList()
 {
-    Prompt::notAvailableYet();
+    ShowContactList();
 }
 void showNewsList()
 {

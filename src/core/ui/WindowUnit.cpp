@@ -1,10 +1,13 @@
 #include "core/ui/WindowUnit.h"
 
+#include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactList.h"
 #include "trade/ui/OrderData.h"
 
 #include <QApplication>
@@ -19,13 +22,14 @@ namespace {
 
 // The cards come with the registers, the trade documents, the time registrations, the
 // equipment and the document archive; each connects its opener here.
+// Located by id (the dataset opened first when closed), under a hiding filter too.
 void openCompanyCard()
 {
-    Prompt::notAvailableYet();
+    ShowCompanyCardById(LastCompanyId);
 }
 void openContactCard()
 {
-    Prompt::notAvailableYet();
+    ShowContactCardById(LastContactId);
 }
 void openOrderCard()
 {

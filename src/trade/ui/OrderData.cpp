@@ -15,7 +15,9 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "registers/CompanySelect.h"
+#include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
+#include "registers/ui/ContactList.h"
 #include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
 #include "trade/ui/IncoTerms.h"
@@ -101,14 +103,6 @@ void toggleResources()
     Prompt::notAvailableYet();
 }
 void showFdvDocuments()
-{
-    Prompt::notAvailableYet();
-}
-void showCompanyCard()
-{
-    Prompt::notAvailableYet();
-}
-void showContactCard()
 {
     Prompt::notAvailableYet();
 }
@@ -286,11 +280,8 @@ void TOrderDataForm::buildHead()
     CompanyButton = cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Vis firma"), p);
     connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TOrderDataForm::CompanyCloseUp);
     connect(CompanyButton, &QToolButton::clicked, this, [] {
-        TDatabaseModule *m = module();
-        if (m && hasOrder() &&
-            m->CompanyTable->locate(QStringLiteral("id"),
-                                    orderTable()->fieldByName(QStringLiteral("companyid")).value()))
-            showCompanyCard();
+        if (hasOrder())
+            ShowCompanyCardById(orderTable()->fieldByName(QStringLiteral("companyid")).asInteger());
     });
     StdPanel->addField(0, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
 
@@ -306,12 +297,9 @@ void TOrderDataForm::buildHead()
     connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TOrderDataForm::ContactCloseUp);
     connect(ContactClearButton, &QToolButton::clicked, this, &TOrderDataForm::ContactClearClick);
     connect(ContactButton, &QToolButton::clicked, this, [] {
-        TDatabaseModule *m = module();
-        if (m && hasOrder() &&
-            m->ContactQuery->locate(
-                    QStringLiteral("id"),
-                    orderTable()->fieldByName(QStringLiteral("external_contact")).value()))
-            showContactCard();
+        if (hasOrder())
+            ShowContactCardById(
+                    orderTable()->fieldByName(QStringLiteral("external_contact")).asInteger());
     });
     StdPanel->addField(0, QStringLiteral("Deres kontakt:"), ContactCombo,
                        {ContactClearButton, ContactButton});

@@ -1,0 +1,196 @@
+#include "registers/CompanyList.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/zb_basic.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "platform/TextEncoding.h"
+#include "platform/TransactionScope.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+QString CompanySearchFilter(const QString &typed)
+{
+    const QString pattern = SqlText::likePattern(typed);
+    static const char *const columns[] = {"companyname", "postaladdress",  "streetaddress", "city",
+                                          "object_text", "company_domain", "postalcode"};
+    QStringList parts;
+    for (const char *column : columns)
+        parts << QString::fromLatin1(column) + QStringLiteral(" like ") + pattern;
+    return parts.join(QStringLiteral(" OR "));
+}
+
+QString CompanyFilterText(CompanyFilter filter)
+{
+    switch (filter) {
+    case CompanyFilter::Customers:
+        return QStringLiteral("customer=1");
+    case CompanyFilter::Vendors:
+        return QStringLiteral("vendor=1");
+    case CompanyFilter::EquipmentVendors:
+        return QStringLiteral("equipvendor=1");
+    case CompanyFilter::Partners:
+        return QStringLiteral("partner=1");
+    case CompanyFilter::Blacklisted:
+        return QStringLiteral("blacklisted=1");
+    case CompanyFilter::All:
+        break;
+    }
+    return QString();
+}
+
+QColor CompanyRowColor(int partner, int equipvendor, int blacklisted)
+{
+    QColor color;
+    if (partner == 1)
+        color = QColor(Qt::darkGreen);
+    if (equipvendor == 1)
+        color = QColor(Qt::blue);
+    if (blacklisted == 1)
+        color = QColor(Qt::red);
+    return color;
+}
+
+QString CompanyClipboardAddress(TDatabaseModule &module)
+{
+    Dataset *ds = module.CompanyTable;
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return QString();
+    auto v = [ds](const char *name) {
+        return ds->fieldByName(QString::fromLatin1(name)).asString();
+    };
+    return v("companyname") + QStringLiteral("\r\n") + v("streetaddress") + QStringLiteral("\r\n") +
+            v("postalcode") + QLatin1Char(' ') + v("city");
+}
+
+namespace {
+
+struct CordelColumn
+{
+    const char *column;
+    const char *title;
+    int length;
+};
+
+// In the order of the file's fields; lengths as in the table.
+const CordelColumn cordelColumns[] = {
+        {"custno", "Kundenr.", 40}, {"companyname", "Firmanavn", 80}, {"postalcode", "Postnr.", 6},
+        {"city", "Poststed", 50},   {"phone", "Telefon", 20},         {"telefax", "Telefax", 20},
+        {"branch", "Bransje", 128},
+};
+
+} // namespace
+
+Result ImportCordelFile(TDatabaseModule &module, const QString &path,
+                        const std::function<void(const QString &)> &progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const Result r =
+                Result::failure(QStringLiteral("Feil under åpning av ") + path, file.errorString());
+        Prompt::error(r.message());
+        return r;
+    }
+    const QStringList lines =
+            TextEncoding::decodeUtf8OrWindows1252(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+
+    QList<std::pair<int, QStringList>> rows;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList values;
+        for (int f = 0; f < int(std::size(cordelColumns)); ++f) {
+            QString value = GetSemicolonField(line, f + 1);
+            if (f == 0)
+                value = TrimBlanks(value);
+            if (value.size() > cordelColumns[f].length) {
+                const Result r = Result::failure(QStringLiteral("Linje ") + QString::number(i + 1) +
+                                                 QStringLiteral(" i filen: ") +
+                                                 QString::fromUtf8(cordelColumns[f].title) +
+                                                 QStringLiteral(" er lengre enn ") +
+                                                 QString::number(cordelColumns[f].length) +
+                                                 QStringLiteral(" tegn. Ingenting er lest inn."));
+                Prompt::error(r.message());
+                return r;
+            }
+            values << value;
+        }
+        rows.append({i + 1, values});
+    }
+
+    QStringList columns;
+    for (const CordelColumn &c : cordelColumns)
+        columns << QString::fromLatin1(c.column);
+    // The defaults a new company gets in the card.
+    columns << QStringLiteral("usergroup") << QStringLiteral("user") << QStringLiteral("rwx_all")
+            << QStringLiteral("country");
+    const QString statement = QStringLiteral("INSERT INTO company (") +
+            columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+            QLatin1Char(')');
+
+    QSqlDatabase db = module.MyConnection;
+    Result result;
+    {
+        TransactionScope scope(db);
+        if (!scope.isActive()) {
+            result = Result::failure(QStringLiteral("Kunne ikke starte transaksjon."),
+                                     scope.startError());
+        }
+        for (int r = 0; result.ok() && r < rows.size(); ++r) {
+            const auto &[lineNumber, values] = rows.at(r);
+            if (progress)
+                progress(lines.at(lineNumber - 1));
+            QSqlQuery q(db);
+            q.prepare(statement);
+            for (const QString &v : values)
+                q.addBindValue(v);
+            q.addBindValue(CurrentGroupId);
+            q.addBindValue(CurrentUserId);
+            q.addBindValue(0);
+            q.addBindValue(578);
+            if (!q.exec())
+                result = Result::failure(QStringLiteral("Linje ") + QString::number(lineNumber) +
+                                                 QStringLiteral(" i filen kunne ikke lagres. "
+                                                                "Ingenting er lest inn."),
+                                         q.lastError().text());
+        }
+        if (result.ok())
+            result = scope.commit();
+    }
+    if (!result.ok()) {
+        Prompt::error(result.message());
+        return result;
+    }
+    if (module.CompanyTable->isActive())
+        module.CompanyTable->refresh();
+    return result;
+}
+
+bool IsWebAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString NotWebAddressText(const QString &address)
+{
+    return QStringLiteral("Adressen ") + address +
+            QStringLiteral(" åpnes ikke: bare http og https.");
+}
+
+QString MissingFolderText(const QString &folder)
+{
+    return QStringLiteral("Mappen ") + folder + QStringLiteral(" finnes ikke.");
+}

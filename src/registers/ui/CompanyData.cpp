@@ -1,0 +1,416 @@
+#include "registers/ui/CompanyData.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/WindowUnit.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/FolderPicker.h"
+#include "core/ui/LinkUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/webdocument.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/Shell.h"
+#include "platform/ui/DbControls.h"
+#include "registers/CompanyList.h"
+#include "registers/CountryUnit.h"
+#include "registers/ui/CompanyInifile.h"
+#include "registers/ui/ContactData.h"
+#include "registers/ui/ContactList.h"
+#include "registers/ui/CountryUnit.h"
+#include "registers/ui/postnummer.h"
+#include "trade/ui/OrderList.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QUrl>
+
+TCompanyDataForm *CompanyDataForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("CompanyDataForm");
+
+Dataset *companyTable()
+{
+    return DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
+}
+
+QString companyText(const char *field)
+{
+    Dataset *ds = companyTable();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return QString();
+    return ds->fieldByName(QString::fromLatin1(field)).asString();
+}
+
+} // namespace
+
+TCompanyDataForm::TCompanyDataForm(QWidget *parent)
+    : TRegisterCardForm(companyTable(), DatabaseModule ? DatabaseModule->CompanySource : nullptr,
+                        QStringLiteral("CompanyDataForm"), QStringLiteral("Firmadata"), parent)
+{
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TCompanyDataForm::Image4Click);
+    AdminButton = cardTextButton(QStringLiteral("AdminButton"), QStringLiteral("Innstillinger"),
+                                 QStringLiteral("Innstillingsfil"), MainPanel);
+    AdminButton->hide();
+    MainPanel->contentLayout()->insertWidget(0, AdminButton);
+    connect(AdminButton, &QToolButton::clicked, this, [] {
+        TCompanyIniFileForm *form = EnsureCompanyIniFileForm();
+        form->show();
+        form->raise();
+    });
+    buildFields();
+
+    PopupMenu1->addSeparator();
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Kontakter1"), QStringLiteral("Kontakter"), {},
+                 [this] { Kontakter1Click(); });
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Timeregistreringer1"),
+                 QStringLiteral("Timeregistreringer"), {}, [] { Prompt::notAvailableYet(); });
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
+                 [] { Prompt::notAvailableYet(); });
+    QAction *admin =
+            addMenuEntry(this, PopupMenu1, QStringLiteral("Admin1"), QStringLiteral("Admin"),
+                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Admin1Click(); });
+    admin->setVisible(false);
+    watchKeys();
+    if (DataSource *s = source()) {
+        connect(s, &DataSource::dataChanged, this, [this](const Field &field) {
+            if (!field.isValid() || field.name() == QLatin1String("country"))
+                CountryCodeChange();
+        });
+    }
+    resize(scaledPixels(820, this), scaledPixels(600, this));
+}
+
+TCompanyDataForm::~TCompanyDataForm()
+{
+    if (CompanyDataForm == this)
+        CompanyDataForm = nullptr;
+}
+
+void TCompanyDataForm::buildFields()
+{
+    DataSource *s = source();
+    QWidget *p = body();
+    auto *layout = new QVBoxLayout(p);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new CardFieldPanel(QStringLiteral("FieldPanel"), 2, p);
+    layout->addWidget(panel, 1);
+    auto edit = [s, panel](const char *field, const char *name) {
+        return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
+    };
+    NameEdit = edit("companyname", "NameEdit");
+    panel->addField(0, QStringLiteral("Firmanavn:"), NameEdit);
+    panel->addField(0, QStringLiteral("Telefon:"), edit("phone", "PhoneEdit"));
+    panel->addField(0, QStringLiteral("Telefax:"), edit("telefax", "TelefaxEdit"));
+    EmailEdit = edit("email", "EmailEdit");
+    QToolButton *mail = cardTextButton(QStringLiteral("EmailButton"), QStringLiteral("@"),
+                                       QStringLiteral("Ny epost"), panel);
+    connect(mail, &QToolButton::clicked, this, &TCompanyDataForm::EmailButtonClick);
+    panel->addField(0, QStringLiteral("Epost:"), EmailEdit, {mail});
+    HomepageEdit = edit("homepage", "HomepageEdit");
+    QToolButton *web = cardTextButton(QStringLiteral("HomepageButton"), QStringLiteral("www"),
+                                      QStringLiteral("Åpne hjemmesiden"), panel);
+    connect(web, &QToolButton::clicked, this, &TCompanyDataForm::HomepageButtonClick);
+    panel->addField(0, QStringLiteral("Hjemmeside:"), HomepageEdit, {web});
+    DefaultContactCombo = cardLookup(s, QStringLiteral("defaultcontact"),
+                                     DatabaseModule ? DatabaseModule->ContactQuery : nullptr,
+                                     QStringLiteral("realname"), 15,
+                                     QStringLiteral("DefaultContactCombo"), panel);
+    DefaultContactButton = cardPickButton(QStringLiteral("DefaultContactButton"),
+                                          QStringLiteral("Vis kontakt"), panel);
+    connect(DefaultContactButton, &QToolButton::clicked, this,
+            &TCompanyDataForm::DefaultContactButtonClick);
+    panel->addField(0, QStringLiteral("Kontakt:"), DefaultContactCombo, {DefaultContactButton});
+    panel->addField(0, QStringLiteral("Gateadresse:"), edit("streetaddress", "StreetEdit"));
+    panel->addField(0, QStringLiteral("Postadresse:"), edit("postaladdress", "PostalAddressEdit"));
+    PostalCodeEdit = edit("postalcode", "PostalCodeEdit");
+    connect(PostalCodeEdit, &QLineEdit::editingFinished, this,
+            [this] { PostalCodeExit(PostalCodeEdit); });
+    QToolButton *postal = cardTextButton(QStringLiteral("PostalCodeButton"), QStringLiteral("?"),
+                                         QStringLiteral("Postnummer"), panel);
+    connect(postal, &QToolButton::clicked, this,
+            [this] { ShowPostnummerForm(PostalCodeEdit->text()); });
+    panel->addField(0, QStringLiteral("Postnr.:"), PostalCodeEdit, {postal});
+    CityEdit = edit("city", "CityEdit");
+    panel->addField(0, QStringLiteral("Poststed:"), CityEdit);
+    CountryEdit = edit("country", "CountryEdit");
+    CountryEdit->setToolTip(QStringLiteral("Landskode etter ISO-3166-1"));
+    QToolButton *country = cardTextButton(QStringLiteral("CountryButton"), QStringLiteral("?"),
+                                          QStringLiteral("Landsinformasjon"), panel);
+    connect(country, &QToolButton::clicked, this,
+            [this] { ShowCountryUnitForm(CountryEdit->text()); });
+    CountryLabel = new QLabel(panel);
+    CountryLabel->setObjectName(QStringLiteral("CountryLabel"));
+    panel->addField(0, QStringLiteral("Land:"), CountryEdit, {country, CountryLabel});
+
+    panel->addField(1, QStringLiteral("Kundenr.:"), edit("custno", "CustNoEdit"));
+    panel->addField(1, QStringLiteral("Org. nr.:"), edit("orgnumber", "OrgNumberEdit"));
+    BranchCombo =
+            cardCombo(s, QStringLiteral("branch"), {}, true, QStringLiteral("BranchCombo"), panel);
+    panel->addField(1, QStringLiteral("Bransje:"), BranchCombo);
+    panel->addField(1, QStringLiteral("Bankkonto:"), edit("bankaccount", "BankAccountEdit"));
+    panel->addField(1, QStringLiteral("Vår kontakt:"),
+                    cardLookup(s, QStringLiteral("mycontact"),
+                               DatabaseModule ? DatabaseModule->UserQS : nullptr,
+                               QStringLiteral("initials"), 15, QStringLiteral("MyContactCombo"),
+                               panel));
+    panel->addField(1, QStringLiteral("Mobiltelefon:"), edit("company_wan", "MobileEdit"));
+    auto *memo = new DbMemo(s, QStringLiteral("object_text"), panel);
+    memo->setObjectName(QStringLiteral("NoteMemo"));
+    panel->addField(1, QStringLiteral("Notat:"), memo, {}, 3);
+    auto *boxes = new QWidget(panel);
+    auto *boxLayout = new QGridLayout(boxes);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    const QList<std::tuple<const char *, const char *, const char *>> checks = {
+            {"customer", "Kunde", "1"},
+            {"vendor", "Leverandør", "1"},
+            {"equipvendor", "UtstyrLeverandør", "1"},
+            {"partner", "Avtale eller partner", "1"},
+            {"blacklisted", "Svartelistet", "1"},
+            {"tax", "Momspliktig", "1"},
+            {"rwx_all", "Publisert", "5"},
+    };
+    int i = 0;
+    for (const auto &[field, text, on] : checks) {
+        auto *box = new DbCheckBox(QString::fromUtf8(text), boxes);
+        box->setObjectName(QString::fromLatin1(field) + QStringLiteral("Check"));
+        box->setValues(QString::fromLatin1(on), QStringLiteral("0"));
+        box->setField(s, QString::fromLatin1(field));
+        boxLayout->addWidget(box, i / 2, i % 2);
+        ++i;
+    }
+    panel->addField(1, QString(), boxes);
+    FolderEdit = edit("companyfolder", "FolderEdit");
+    auto folderButton = [this, panel](const char *name, const char *text, const char *hint,
+                                      void (TCompanyDataForm::*handler)()) {
+        QToolButton *b = cardTextButton(QString::fromLatin1(name), QString::fromUtf8(text),
+                                        QString::fromUtf8(hint), panel);
+        connect(b, &QToolButton::clicked, this, handler);
+        return b;
+    };
+    panel->addField(1, QStringLiteral("Mappe:"), FolderEdit,
+                    {folderButton("OpenLocalFolderButton", "L", "Åpne lokal mappe",
+                                  &TCompanyDataForm::OpenLocalFolderClick),
+                     folderButton("OpenFolderInBrowserButton", "W", "Åpne mappen i nettleser",
+                                  &TCompanyDataForm::OpenFolderInBrowserClick),
+                     folderButton("InsertFolderButton", "...", "Sett inn mappeplasering",
+                                  &TCompanyDataForm::InsertFolderClick)});
+    panel->finish();
+}
+
+void TCompanyDataForm::fillBranches()
+{
+    if (!DatabaseModule)
+        return;
+    QStringList branches;
+    QSqlQuery q(DatabaseModule->MyConnection);
+    if (q.exec(QStringLiteral("SELECT DISTINCT branch FROM company WHERE branch<>'' ORDER BY "
+                              "branch LIMIT 500"))) {
+        while (q.next())
+            branches << q.value(0).toString();
+    }
+    const QSignalBlocker block(BranchCombo);
+    BranchCombo->clear();
+    BranchCombo->addItems(branches);
+    BranchCombo->refresh();
+}
+
+void TCompanyDataForm::formShow()
+{
+    Dataset *ds = companyTable();
+    if (!ds)
+        return;
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    fillBranches();
+    const int id = currentId();
+    if (ds->state() != Dataset::State::Insert) {
+        ContactWhere = QStringLiteral("companyid=") + QString::number(id);
+        DatabaseModule->ReopenContactQuery();
+    }
+    refreshCountryLabel(CountryDownload::Allowed);
+    LastCompanyId = id;
+    LastCompanyText = companyText("companyname");
+    CurrentCompanyId = id;
+    UpdateButtons();
+}
+
+void TCompanyDataForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    CurrentCompanyId = 0;
+}
+
+void TCompanyDataForm::updateCaption()
+{
+    MainPanel->setCaption(QStringLiteral("Firmadata [") + QString::number(currentId()) +
+                          QLatin1Char(']'));
+}
+
+void TCompanyDataForm::CountryCodeChange()
+{
+    // A missing country file is fetched when the card opens, not again on every row or key.
+    if (isVisible())
+        refreshCountryLabel(CountryDownload::Never);
+}
+
+void TCompanyDataForm::refreshCountryLabel(CountryDownload download)
+{
+    const QString code = CountryEdit->text().trimmed();
+    if (code.toInt() > 0)
+        CountryLabel->setText(CountryNameByCode(code, download));
+}
+
+void TCompanyDataForm::Kontakter1Click()
+{
+    const int id = currentId();
+    CurrentCompanyId = id;
+    ContactWhere = QStringLiteral("companyid=") + QString::number(id);
+    TContactListForm *list = EnsureContactListForm();
+    list->MainPanel->setCaption(QStringLiteral("Kontakter for ") + companyText("companyname"));
+    if (list->isVisible())
+        DatabaseModule->ReopenContactQuery();
+    else
+        list->show();
+    list->raise();
+}
+
+void TCompanyDataForm::DefaultContactButtonClick()
+{
+    CurrentCompanyId = currentId();
+    const int contact = companyText("defaultcontact").toInt();
+    if (contact > 0 && DatabaseModule)
+        DatabaseModule->ContactQuery->locate(QStringLiteral("id"), contact);
+    ShowContactDataForm();
+}
+
+void TCompanyDataForm::HomepageButtonClick()
+{
+    OpenRowWebAddress(HomepageEdit->text());
+}
+
+void TCompanyDataForm::EmailButtonClick()
+{
+    if (!EmailEdit->text().isEmpty())
+        Prompt::notAvailableYet();
+}
+
+void TCompanyDataForm::OpenLocalFolderClick()
+{
+    const QString folder = FolderEdit->text().trimmed();
+    if (folder.isEmpty())
+        return;
+    const QString local = DocumentLocalPath(folder, true);
+    // Only a folder is handed to the desktop: a file named in a shared row is never started.
+    if (local.isEmpty() || !QFileInfo(local).isDir()) {
+        Prompt::message(MissingFolderText(local.isEmpty() ? folder : local), QString(),
+                        MessageKind::Warning);
+        return;
+    }
+    Shell::openDocument(QUrl::fromLocalFile(local).toString());
+}
+
+void TCompanyDataForm::OpenFolderInBrowserClick()
+{
+    OpenRowWebAddress(FolderEdit->text());
+}
+
+void TCompanyDataForm::InsertFolderClick()
+{
+    Dataset *ds = companyTable();
+    if (!hasRow() || !ds->edit())
+        return;
+    const QString chosen = SelectFolder(DocumentLocalPath(FolderEdit->text().trimmed(), true));
+    if (chosen.isEmpty())
+        return;
+    const QString url = DocumentWebUrl(chosen, true);
+    if (url.isEmpty())
+        return;
+    ds->fieldByName(QStringLiteral("companyfolder")).setAsString(url);
+}
+
+void TCompanyDataForm::Admin1Click()
+{
+    if (!HasAdminRight(QStringLiteral("company"))) {
+        Prompt::message(QStringLiteral("Du har ikke administratorrett til firmaregisteret."));
+        return;
+    }
+    AdminButton->show();
+}
+
+void TCompanyDataForm::Image4Click()
+{
+    runPanelCommand(
+            BuildMenuPanel(0, 0, QStringLiteral("Firmadata"), QStringLiteral("L-112"), this));
+}
+
+void TCompanyDataForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 6:
+        ShowCompanyLinks(this);
+        break;
+    case 9:
+        close();
+        break;
+    case 112:
+        Kontakter1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+TCompanyDataForm *EnsureCompanyDataForm()
+{
+    if (!CompanyDataForm) {
+        CompanyDataForm = new TCompanyDataForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete CompanyDataForm;
+            CompanyDataForm = nullptr;
+        });
+    }
+    return CompanyDataForm;
+}
+
+void ShowCompanyDataForm()
+{
+    if (!DatabaseModule)
+        return;
+    TCompanyDataForm *form = EnsureCompanyDataForm();
+    if (form->isVisible())
+        form->FormShow();
+    else
+        form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void ShowCompanyLinks(QWidget *owner)
+{
+    Dataset *ds = companyTable();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    // Only "Ordrer" has its window yet; the others come with their registers and set no
+    // filter until then.
+    const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
+    if (choice == 5) {
+        DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
+                                                 QString::number(companyText("id").toInt()));
+        ShowOrderList();
+    } else if (choice > 0) {
+        Prompt::notAvailableYet();
+    }
+}

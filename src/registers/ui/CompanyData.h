@@ -1,0 +1,64 @@
+#pragma once
+
+#include "registers/CountryUnit.h"
+#include "registers/ui/RegisterWindows.h"
+
+class DbCheckBox;
+class DbComboBox;
+class DbEdit;
+class DbLookupCombo;
+class DbMemo;
+class QLabel;
+class QToolButton;
+
+// "Firmadata": one company of CompanyTable, with its contacts and folder.
+class TCompanyDataForm : public TRegisterCardForm
+{
+    Q_OBJECT
+public:
+    explicit TCompanyDataForm(QWidget *parent = nullptr);
+    ~TCompanyDataForm() override;
+
+    DbEdit *NameEdit = nullptr;
+    DbEdit *EmailEdit = nullptr;
+    DbEdit *HomepageEdit = nullptr;
+    DbLookupCombo *DefaultContactCombo = nullptr;
+    DbEdit *PostalCodeEdit = nullptr;
+    DbEdit *CityEdit = nullptr;
+    DbEdit *CountryEdit = nullptr;
+    QLabel *CountryLabel = nullptr;
+    DbComboBox *BranchCombo = nullptr;
+    DbEdit *FolderEdit = nullptr;
+    QToolButton *DefaultContactButton = nullptr;
+    QToolButton *AdminButton = nullptr;
+
+    void Kontakter1Click();
+    void DefaultContactButtonClick();
+    void HomepageButtonClick();
+    void EmailButtonClick();
+    void OpenLocalFolderClick();
+    void OpenFolderInBrowserClick();
+    void InsertFolderClick();
+    void CountryCodeChange();
+    void refreshCountryLabel(CountryDownload download);
+    void FormShow() { formShow(); }
+    void Admin1Click();
+    void Image4Click();
+    void runPanelCommand(int number);
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    void updateCaption() override;
+
+private:
+    void buildFields();
+    void fillBranches();
+};
+
+extern TCompanyDataForm *CompanyDataForm;
+TCompanyDataForm *EnsureCompanyDataForm();
+// Shows the card on CompanyTable's current row.
+void ShowCompanyDataForm();
+// The links pop-up of the current company.
+void ShowCompanyLinks(QWidget *owner);

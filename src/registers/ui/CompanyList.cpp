@@ -1,0 +1,346 @@
+#include "registers/ui/CompanyList.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "registers/CompanyList.h"
+#include "registers/ui/CompanyData.h"
+#include "registers/ui/CompanyFormat.h"
+#include "trade/ui/OrderList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+TCompanyListForm *CompanyListForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("CompanyListForm");
+
+Dataset *companyTable()
+{
+    return DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
+}
+
+// The windows of these come with their own registers; each connects its entry here.
+void notYet()
+{
+    Prompt::notAvailableYet();
+}
+
+class CompanyRowDelegate : public QStyledItemDelegate
+{
+public:
+    CompanyRowDelegate(DatasetModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    { }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        Dataset *ds = m_model->dataset();
+        if (!ds)
+            return;
+        auto value = [ds, &index](const char *name) {
+            const Field f = ds->findField(QString::fromLatin1(name));
+            return f.isValid() ? ds->valueAt(index.row(), f.index()).toInt() : 0;
+        };
+        const QColor color =
+                CompanyRowColor(value("partner"), value("equipvendor"), value("blacklisted"));
+        if (color.isValid()) {
+            option->palette.setColor(QPalette::Text, color);
+            option->palette.setColor(QPalette::HighlightedText, color);
+        }
+    }
+
+private:
+    DatasetModel *m_model;
+};
+
+} // namespace
+
+TCompanyListForm::TCompanyListForm(QWidget *parent)
+    : TRegisterListForm(companyTable(), QStringLiteral("CompanyListForm"),
+                        QStringLiteral("Firmaer"), QStringLiteral("companyname"), parent)
+{
+    setColumns({{"companyname", "Firmanavn", 260},
+                {"phone", "Telefon", 100},
+                {"telefax", "Telefax", 100},
+                {"orgnumber", "org. nr.", 100},
+                {"email", "Epost", 180},
+                {"homepage", "Hjemmeside", 160},
+                {"postalcode", "Postnr.", 60},
+                {"city", "Poststed", 140}});
+    Grid->setItemDelegate(new CompanyRowDelegate(model(), Grid));
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TCompanyListForm::GridTitleClick);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TCompanyListForm::Image6Click);
+    buildPopupMenu();
+}
+
+TCompanyListForm::~TCompanyListForm()
+{
+    if (CompanyListForm == this)
+        CompanyListForm = nullptr;
+}
+
+void TCompanyListForm::buildPopupMenu()
+{
+    QMenu *p = PopupMenu1;
+    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
+                      std::function<void()> handler) {
+        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
+                            std::move(handler));
+    };
+    add(p, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
+    QAction *rediger = add(p, "Rediger1", "Rediger", QKeySequence(Qt::CTRL | Qt::Key_Return),
+                           [this] { Rediger1Click(); });
+    rediger->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    add(p, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { Slett1Click(); });
+    add(p, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
+    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
+    add(filter, "FiltrerEtter1", "Filtrer etter ...", QKeySequence(Qt::CTRL | Qt::Key_F),
+        [this] { FiltrerEtter1Click(); });
+    const QList<std::tuple<const char *, const char *, CompanyFilter>> filters = {
+            {"Kunder1", "Kunder", CompanyFilter::Customers},
+            {"Leverandorer1", "Leverandører", CompanyFilter::Vendors},
+            {"Utstyrleverandorer1", "Utstyrleverandører", CompanyFilter::EquipmentVendors},
+            {"Partner1", "Avtale eller partner", CompanyFilter::Partners},
+            {"Svartelistet1", "Svartelistet", CompanyFilter::Blacklisted},
+    };
+    for (const auto &[name, text, f] : filters)
+        add(filter, name, text, {}, [this, f = f] { setFilter(CompanyFilterText(f)); });
+    add(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { setFilter(QString()); });
+    QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
+    add(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
+    for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner",
+                             "Regnskapsposteringer", "Tilbud"})
+        add(related, "", text, {}, notYet);
+    add(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
+    for (const char *text : {"Innkjøp", "Fakturaer", "Utstyr"})
+        add(related, "", text, {}, notYet);
+    QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
+    add(advanced, "FormaterFirmaer1", "Formatér firmaer", {}, [this] { FormaterFirmaer1Click(); });
+    add(advanced, "ImporterCordel1", "Importer frå Cordel tekstfil", {},
+        [this] { ImporterCordel1Click(); });
+    add(p, "KopierAdresse1", "Kopier adresse til Utklippstavlen", {},
+        [this] { KopierAdresse1Click(); });
+}
+
+void TCompanyListForm::formShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(SortPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    m->TableOpen(m->CompanyTable, true, false);
+    showCurrentRow();
+    GotoEdit->setFocus();
+}
+
+void TCompanyListForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    if (Dataset *ds = companyTable())
+        ds->setFilterSql(QString());
+}
+
+void TCompanyListForm::GridTitleClick(int column)
+{
+    const QString field = model()->fieldName(column);
+    if (Dataset *ds = companyTable(); ds && !field.isEmpty())
+        ds->setOrderFields(field);
+}
+
+void TCompanyListForm::setFilter(const QString &filter)
+{
+    Dataset *ds = companyTable();
+    if (!ds)
+        return;
+    WaitCursor wait(CursorShape::SqlWait);
+    ds->setFilterSql(filter);
+}
+
+void TCompanyListForm::FiltrerEtter1Click()
+{
+    QString text;
+    if (Prompt::inputText(QString(), QStringLiteral("Filter på firma:"), text))
+        search(text);
+}
+
+void TCompanyListForm::search(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    setFilter(CompanySearchFilter(text));
+    RegWriteString(QStringLiteral("LastSearchCompany"), text);
+}
+
+void TCompanyListForm::Ny1Click()
+{
+    Dataset *ds = companyTable();
+    if (!ds || !ds->isActive() || !ds->insert())
+        return;
+    ShowCompanyDataForm();
+}
+
+void TCompanyListForm::Rediger1Click()
+{
+    if (hasRow())
+        ShowCompanyDataForm();
+}
+
+void TCompanyListForm::Slett1Click()
+{
+    if (hasRow())
+        companyTable()->deleteRecord();
+}
+
+void TCompanyListForm::Oppdater1Click()
+{
+    if (Dataset *ds = companyTable(); ds && ds->isActive())
+        ds->refresh();
+}
+
+void TCompanyListForm::Kontakter1Click()
+{
+    if (hasRow())
+        EnsureCompanyDataForm()->Kontakter1Click();
+}
+
+void TCompanyListForm::Ordrer1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasRow())
+        return;
+    m->OrderTable->setFilterSql(QStringLiteral("companyid=") +
+                                QString::number(companyTable()->fieldByName("id").asInteger()));
+    ShowOrderList();
+}
+
+void TCompanyListForm::KopierAdresse1Click()
+{
+    if (DatabaseModule && hasRow())
+        QGuiApplication::clipboard()->setText(CompanyClipboardAddress(*DatabaseModule));
+}
+
+void TCompanyListForm::FormaterFirmaer1Click()
+{
+    TCompanyFormatForm *form = EnsureCompanyFormatForm();
+    form->show();
+    form->raise();
+}
+
+void TCompanyListForm::ImporterCordel1Click()
+{
+    const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Åpne"), QString(),
+                                         QStringLiteral("Tekstfiler (*.txt);;Alle filer (*)"));
+    if (!path.isEmpty())
+        importCordelFile(path);
+}
+
+void TCompanyListForm::importCordelFile(const QString &path)
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    m->CompanyTable->disableControls();
+    ImportCordelFile(*m, path, [this](const QString &line) {
+        InfoLabel->setText(line);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m->CompanyTable->enableControls();
+    InfoLabel->clear();
+}
+
+void TCompanyListForm::Image6Click()
+{
+    RegWriteString(QStringLiteral("LastInputStr"),
+                   RegReadString(QStringLiteral("LastSearchCompany")));
+    runPanelCommand(
+            BuildMenuPanel(0, 0, QStringLiteral("Firmaer"), QStringLiteral("NESADL-112"), this));
+}
+
+void TCompanyListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        Ny1Click();
+        break;
+    case 2:
+        Rediger1Click();
+        break;
+    case 3:
+        search(RegReadString(QStringLiteral("LastInputStr")));
+        break;
+    case 4:
+        Slett1Click();
+        break;
+    case 6:
+        ShowCompanyLinks(this);
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Oppdater1Click();
+        break;
+    case 31:
+        setFilter(QString());
+        break;
+    case 112:
+        Kontakter1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+TCompanyListForm *EnsureCompanyListForm()
+{
+    if (!CompanyListForm) {
+        CompanyListForm = new TCompanyListForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete CompanyListForm;
+            CompanyListForm = nullptr;
+        });
+    }
+    return CompanyListForm;
+}
+
+void ShowCompanyList()
+{
+    if (!DatabaseModule)
+        return;
+    TCompanyListForm *form = EnsureCompanyListForm();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void ShowCompanyCardById(int id)
+{
+    if (DatabaseModule && LocateRegisterRow(DatabaseModule->CompanyTable, id))
+        ShowCompanyDataForm();
+}

@@ -1,0 +1,393 @@
+#include "registers/ui/ContactList.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/LinkUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "registers/ContactList.h"
+#include "registers/ui/ContactData.h"
+#include "registers/ui/ContactFormat.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+TContactListForm *ContactListForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("ContactListForm");
+
+Dataset *contactQuery()
+{
+    return DatabaseModule ? DatabaseModule->ContactQuery : nullptr;
+}
+
+bool isPasswordField(const QString &field)
+{
+    return field == QLatin1String("passwd") || field == QLatin1String("sql_passwd");
+}
+
+// The administrator grid: the two passwords never appear in a cell; typed into a password
+// field, they are stored scrambled.
+class AdminContactModel : public DatasetModel
+{
+public:
+    using DatasetModel::DatasetModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (isPasswordField(fieldName(index.column()))) {
+            if (role == Qt::EditRole)
+                return QString();
+            if (role == Qt::DisplayRole) {
+                const QString value = DatasetModel::data(index, role).toString();
+                return value.isEmpty() ? QString() : QStringLiteral("••••••");
+            }
+        }
+        return DatasetModel::data(index, role);
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (isPasswordField(fieldName(index.column()))) {
+            const QString typed = value.toString();
+            if (typed.isEmpty())
+                return false;
+            return DatasetModel::setData(index, ScramblePassword(typed), role);
+        }
+        return DatasetModel::setData(index, value, role);
+    }
+};
+
+class AdminContactDelegate : public QStyledItemDelegate
+{
+public:
+    AdminContactDelegate(DatasetModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    { }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor);
+            line && isPasswordField(m_model->fieldName(index.column())))
+            line->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+
+private:
+    DatasetModel *m_model;
+};
+
+void notYet()
+{
+    Prompt::notAvailableYet();
+}
+
+} // namespace
+
+TContactListForm::TContactListForm(QWidget *parent)
+    : TRegisterListForm(contactQuery(), QStringLiteral("ContactListForm"),
+                        QStringLiteral("Kontaktliste"), QStringLiteral("realname"), parent)
+{
+    MainPanel->setCaption(QStringLiteral("Kontakter"));
+    m_normalModel = model();
+    setColumns({{"realname", "Navn", 200},
+                {"mobilephone", "Mobiltelefon", 110},
+                {"internalphone", "Jobbtelefon", 110},
+                {"homephone", "Hjemmetelefon", 110},
+                {"email", "Epost", 200},
+                {"companyname", "Firma", 200}});
+    m_adminModel = new AdminContactModel(contactQuery(), this);
+    m_adminModel->setColumns({QStringLiteral("realname"), QStringLiteral("activ"),
+                              QStringLiteral("email"), QStringLiteral("passwd"),
+                              QStringLiteral("sql_hostname"), QStringLiteral("sql_database"),
+                              QStringLiteral("sql_user"), QStringLiteral("sql_passwd")});
+    const QStringList adminTitles = {QStringLiteral("Navn"),         QStringLiteral("activ"),
+                                     QStringLiteral("email"),        QStringLiteral("passwd"),
+                                     QStringLiteral("sql_hostname"), QStringLiteral("sql_database"),
+                                     QStringLiteral("sql_user"),     QStringLiteral("sql_passwd")};
+    for (int i = 0; i < adminTitles.size(); ++i)
+        m_adminModel->setColumnTitle(i, adminTitles.at(i));
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TContactListForm::GridTitleClick);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TContactListForm::Image6Click);
+    buildPopupMenu();
+}
+
+TContactListForm::~TContactListForm()
+{
+    if (ContactListForm == this)
+        ContactListForm = nullptr;
+}
+
+void TContactListForm::buildPopupMenu()
+{
+    QMenu *p = PopupMenu1;
+    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
+                      std::function<void()> handler) {
+        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
+                            std::move(handler));
+    };
+    add(p, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
+    QAction *rediger = add(p, "Rediger1", "Rediger", QKeySequence(Qt::CTRL | Qt::Key_Return),
+                           [this] { Rediger1Click(); });
+    rediger->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    add(p, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { Slett1Click(); });
+    add(p, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
+    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
+    add(filter, "FiltrerEtter1", "Filtrer etter ...", QKeySequence(Qt::CTRL | Qt::Key_F),
+        [this] { FiltrerEtter1Click(); });
+    add(filter, "TilknyttetFirma1", "Tilknyttet et firma", {}, [this] { TilknyttetFirma1Click(); });
+    add(filter, "IkkeTilknyttetFirma1", "Ikke tilknyttet et firma", {},
+        [this] { IkkeTilknyttetFirma1Click(); });
+    add(filter, "Alle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { Alle1Click(); });
+    QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
+    add(related, "Dokumenter1", "Dokumenter", {}, notYet);
+    QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
+    add(advanced, "EksporterImporter1", "Eksporter / Importer", {}, notYet);
+    add(advanced, "FormaterKontakter1", "Formatér kontakter", {},
+        [this] { FormaterKontakter1Click(); });
+    TilknyttTilFirma1 = add(p, "TilknyttTilFirma1", "Tilknytt til firma", {},
+                            [this] { TilknyttTilFirma1Click(); });
+    add(p, "Administratormodus1", "Administratormodus",
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] {
+            Administratormodus1Click();
+        })->setVisible(false);
+    add(p, "KrypterPassord1", "Krypter / Dekrypter passord",
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] {
+            KrypterPassord1Click();
+        })->setVisible(false);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        Dataset *company = DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
+        const QString name = company && company->isActive() && !company->isEmpty()
+                ? company->fieldByName(QStringLiteral("companyname")).asString()
+                : QString();
+        TilknyttTilFirma1->setText(QStringLiteral("Tilknytt til ") + name);
+    });
+}
+
+void TContactListForm::formShow()
+{
+    if (!DatabaseModule)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(SortPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    DatabaseModule->ReopenContactQuery();
+    showCurrentRow();
+    GotoEdit->setFocus();
+}
+
+void TContactListForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    Alle1Click();
+    CurrentCompanyId = 0;
+}
+
+void TContactListForm::Alle1Click()
+{
+    ContactWhere.clear();
+    if (DatabaseModule)
+        DatabaseModule->ReopenContactQuery();
+    MainPanel->setCaption(QStringLiteral("Kontakter"));
+}
+
+void TContactListForm::TilknyttetFirma1Click()
+{
+    ContactWhere = ContactWithCompanyWhere();
+    DatabaseModule->ReopenContactQuery();
+}
+
+void TContactListForm::IkkeTilknyttetFirma1Click()
+{
+    ContactWhere = ContactWithoutCompanyWhere();
+    DatabaseModule->ReopenContactQuery();
+}
+
+void TContactListForm::GridTitleClick(int column)
+{
+    const QString field = qobject_cast<DatasetModel *>(Grid->model())->fieldName(column);
+    if (field.isEmpty() || !DatabaseModule)
+        return;
+    ContactOrderBy = field;
+    DatabaseModule->ReopenContactQuery();
+}
+
+void TContactListForm::FiltrerEtter1Click()
+{
+    QString text = RegReadString(QStringLiteral("LastSearchContact"));
+    if (Prompt::inputText(QString(), QStringLiteral("Filter på kontakter:"), text))
+        search(text);
+}
+
+void TContactListForm::search(const QString &text)
+{
+    if (text.isEmpty() || !DatabaseModule)
+        return;
+    ContactWhere = ContactSearchWhere(text);
+    DatabaseModule->ReopenContactQuery();
+    RegWriteString(QStringLiteral("LastSearchContact"), text);
+}
+
+void TContactListForm::Ny1Click()
+{
+    Dataset *ds = contactQuery();
+    if (!ds || !ds->isActive() || !ds->insert())
+        return;
+    ShowContactDataForm();
+}
+
+void TContactListForm::Rediger1Click()
+{
+    if (hasRow())
+        ShowContactDataForm();
+}
+
+void TContactListForm::Slett1Click()
+{
+    if (hasRow())
+        contactQuery()->deleteRecord();
+}
+
+void TContactListForm::Oppdater1Click()
+{
+    if (Dataset *ds = contactQuery(); ds && ds->isActive())
+        ds->refresh();
+}
+
+void TContactListForm::TilknyttTilFirma1Click()
+{
+    if (DatabaseModule)
+        AttachContactToCompany(*DatabaseModule);
+}
+
+void TContactListForm::Administratormodus1Click()
+{
+    if (!HasAdminRight(QStringLiteral("contact"))) {
+        Prompt::message(QStringLiteral("Du har ikke administratorrett til kontaktregisteret."));
+        return;
+    }
+    m_adminView = !m_adminView;
+    setModel(m_adminView ? m_adminModel : m_normalModel);
+    if (m_adminView) {
+        m_adminModel->setEditable(true);
+        Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+        Grid->setItemDelegate(new AdminContactDelegate(m_adminModel, Grid));
+    } else {
+        Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        Grid->setItemDelegate(new QStyledItemDelegate(Grid));
+    }
+    showCurrentRow();
+}
+
+void TContactListForm::KrypterPassord1Click()
+{
+    if (!HasAdminRight(QStringLiteral("contact"))) {
+        Prompt::message(QStringLiteral("Du har ikke administratorrett til kontaktregisteret."));
+        return;
+    }
+    if (DatabaseModule)
+        ScrambleContactPasswords(*DatabaseModule);
+}
+
+void TContactListForm::FormaterKontakter1Click()
+{
+    TContactFormatForm *form = EnsureContactFormatForm();
+    form->show();
+    form->raise();
+}
+
+void TContactListForm::Image6Click()
+{
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Kontakter"), QStringLiteral("ELS"), this));
+}
+
+void TContactListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        Ny1Click();
+        break;
+    case 2:
+        Rediger1Click();
+        break;
+    case 3:
+        search(RegReadString(QStringLiteral("LastInputStr")));
+        break;
+    case 4:
+        Slett1Click();
+        break;
+    case 6:
+        ShowContactLinks(this);
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Oppdater1Click();
+        break;
+    case 31:
+        Alle1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+TContactListForm *EnsureContactListForm()
+{
+    if (!ContactListForm) {
+        ContactListForm = new TContactListForm;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete ContactListForm;
+            ContactListForm = nullptr;
+        });
+    }
+    return ContactListForm;
+}
+
+void ShowContactList()
+{
+    if (!DatabaseModule)
+        return;
+    TContactListForm *form = EnsureContactListForm();
+    form->show();
+    form->raise();
+    form->activateWindow();
+    form->Alle1Click();
+}
+
+void ShowContactCardById(int id)
+{
+    if (DatabaseModule && LocateRegisterRow(DatabaseModule->ContactQuery, id))
+        ShowContactDataForm();
+}
+
+void ShowContactLinks(QWidget *owner)
+{
+    Dataset *ds = contactQuery();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    // The document list and the time registrations come later; a choice sets no filter yet.
+    if (ShowLinks(owner, QStringLiteral("1X3XXXXX"),
+                  ds->fieldByName(QStringLiteral("realname")).asString()) > 0)
+        Prompt::notAvailableYet();
+}

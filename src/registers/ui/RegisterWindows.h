@@ -1,0 +1,122 @@
+#pragma once
+
+// What the company and contact windows share: a list window over one dataset (caption
+// panel, search strip with a go-to field, a grid following the dataset's current row, a
+// pop-up menu) and a card over one dataset (caption with save and cancel pictures, the
+// pop-up's save, cancel, new, previous and next entries, the postal-code step).
+
+#include "core/ui/BvWindow.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CaptionPanel;
+class CardCaption;
+class DataSource;
+class Dataset;
+class DatasetModel;
+class DbEdit;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+
+struct RegisterColumn
+{
+    const char *field;
+    const char *title;
+    int width;
+};
+
+QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
+                      const QKeySequence &keys, std::function<void()> handler);
+
+class TRegisterListForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    TRegisterListForm(Dataset *dataset, const QString &objectName, const QString &caption,
+                      const QString &gotoField, QWidget *parent = nullptr);
+
+    CaptionPanel *MainPanel = nullptr;
+    QFrame *SortPanel = nullptr;
+    QLineEdit *GotoEdit = nullptr;
+    QLabel *InfoLabel = nullptr;
+    QTableView *Grid = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    DatasetModel *model() const { return m_model; }
+    Dataset *dataset() const { return m_dataset; }
+    bool hasRow() const;
+    void setColumns(const QList<RegisterColumn> &columns);
+    void GotoEditChange(const QString &text);
+    void showCurrentRow();
+
+protected:
+    // Double-click and Enter on the grid.
+    virtual void editCurrent() { }
+    void setModel(DatasetModel *model);
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void currentRowMoved(int row);
+
+    Dataset *m_dataset;
+    DatasetModel *m_model = nullptr;
+    QString m_gotoField;
+    bool m_syncing = false;
+};
+
+class TRegisterCardForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    TRegisterCardForm(Dataset *dataset, DataSource *source, const QString &objectName,
+                      const QString &caption, QWidget *parent = nullptr);
+
+    CardCaption *MainPanel = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    Dataset *dataset() const { return m_dataset; }
+    DataSource *source() const { return m_source; }
+    bool hasRow() const;
+    int currentId() const;
+
+    void UpdateButtons();
+    void Lagre1Click();
+    void Avbryt1Click();
+    void NyPost1Click();
+    void ForrigePost1Click();
+    void NestePost1Click();
+    // On leaving the postal-code field while the row is edited: a code of four characters
+    // takes its place from the postal file. An unreadable file leaves the city as typed.
+    void PostalCodeExit(DbEdit *postalCode);
+
+protected:
+    QWidget *body() const { return m_body; }
+    // Passes the card's keys from the fields to the pop-up menu.
+    void watchKeys();
+    virtual void updatePopupEntries();
+    // The caption follows the row.
+    virtual void updateCaption() { }
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Dataset *m_dataset;
+    DataSource *m_source;
+    QWidget *m_body;
+};
+
+// Makes the row with the id current in a table of the module, emptying the table's filter
+// when it hides the row (the table is opened first when closed); false when it is not there.
+bool LocateRegisterRow(Dataset *table, int id);
+// Opens an address of a row in the browser: only http and https; else the refusal shown.
+void OpenRowWebAddress(const QString &address);

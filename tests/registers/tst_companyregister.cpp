@@ -1,0 +1,599 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/WindowUnit.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/WindowUnit.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
+#include "registers/CompanyList.h"
+#include "registers/ContactFormat.h"
+#include "registers/ContactList.h"
+#include "registers/ui/CompanyData.h"
+#include "registers/ui/CompanyFormat.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactData.h"
+#include "registers/ui/ContactList.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+// The company and contact registers on the seed business (companies 1-12, contacts 1-15),
+// driven through their windows.
+class TestCompanyRegister : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void searchMatchesAsTyped_data();
+    void searchMatchesAsTyped();
+    void searchFromThePanelRemembersTheText();
+    void rowColours();
+    void lastRecordOpensUnderAHidingFilter();
+    void orderCardOpensCompanyAndContact();
+    void cancelRules();
+    void postalCodeOnTheCard_data();
+    void postalCodeOnTheCard();
+    void unreadablePostalFileKeepsTheCity();
+    void countryLabel();
+    void contactsOfTheCompany();
+    void contactSearch();
+    void passwordCommand();
+    void adminRightsRefused();
+    void attachWithCompanyTableClosed();
+    void cordelImport_data();
+    void cordelImport();
+    void cordelOverlongRefusesTheFile();
+    void cleanupOverAFilteredSet();
+    void cleanupWithoutPostalFileChangesNothing();
+    void onlyWebAddressesOpen();
+
+private:
+    void installPostalFixture();
+    TDatabaseModule *openModule();
+    void openCompanyCard(int id);
+    QStringList listedNames(Dataset *ds, const QString &field);
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestCompanyRegister::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    InstallOrderCard();
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    m->TableOpen(m->CompanyTable, false, false);
+    m->ReopenContactQuery();
+    QFile countries(pluventopath(QStringLiteral("import")) + QStringLiteral("ISO-3166.txt"));
+    QVERIFY(countries.open(QIODevice::WriteOnly));
+    countries.write("Barbados;BB;BRB;052;1578;BBD\nNorway;NO;NOR;578;47;NOK\n"
+                    "Sweden;SE;SWE;752;46;SEK\n");
+}
+
+void TestCompanyRegister::cleanup()
+{
+    // The windows bind to the module of their test.
+    delete CompanyListForm;
+    delete CompanyDataForm;
+    delete ContactListForm;
+    delete ContactDataForm;
+    delete CompanyFormatForm;
+    delete OrderDataForm;
+    delete WindowForm;
+    ShowOrderCardHook = nullptr;
+    m = nullptr;
+    f.reset();
+}
+
+void TestCompanyRegister::installPostalFixture()
+{
+    const QString target =
+            pluventopath(QStringLiteral("import")) + QStringLiteral("postnummer.txt");
+    QFile::remove(target);
+    QVERIFY(QFile::copy(qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/postnummer.txt"),
+                        target));
+}
+
+void TestCompanyRegister::openCompanyCard(int id)
+{
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), id));
+    ShowCompanyDataForm();
+    QCoreApplication::processEvents();
+    QVERIFY(CompanyDataForm->isVisible());
+}
+
+QStringList TestCompanyRegister::listedNames(Dataset *ds, const QString &field)
+{
+    QStringList names;
+    ds->fetchAll();
+    const int index = ds->fieldByName(field).index();
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        names << ds->valueAt(row, index).toString();
+    return names;
+}
+
+void TestCompanyRegister::searchMatchesAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("quote") << "'" << QStringList {"O'Brien Elektro"};
+    QTest::newRow("percent") << "%" << QStringList {"100% Lys", "Fjellheim Bygg AS"};
+    QTest::newRow("underscore") << "_" << QStringList {"Bygg_Nord"};
+    QTest::newRow("backslash") << "\\" << QStringList {"Skrå\\strek"};
+    QTest::newRow("note and domain") << "hemmelig" << QStringList {"100% Lys", "Bygg_Nord"};
+}
+
+void TestCompanyRegister::searchMatchesAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO company (id, companyname, object_text, company_domain) VALUES "
+            "(40, 'O''Brien Elektro', NULL, NULL), (41, '100% Lys', 'hemmelig avtale', NULL), "
+            "(42, 'Bygg_Nord', NULL, 'hemmelig.no'), (43, 'Skrå\\\\strek', NULL, NULL)")));
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    f->prompt().inputAnswers << typed;
+    list->FiltrerEtter1Click();
+    QCOMPARE(listedNames(m->CompanyTable, QStringLiteral("companyname")), names);
+    QCOMPARE(RegReadString(QStringLiteral("LastSearchCompany")), typed);
+    list->close();
+    QCOMPARE(m->CompanyTable->filterSql(), QString());
+}
+
+void TestCompanyRegister::searchFromThePanelRemembersTheText()
+{
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    RegWriteString(QStringLiteral("LastSearchCompany"), QStringLiteral("bygg"));
+    RegWriteString(QStringLiteral("LastInputStr"), QStringLiteral("bygg"));
+    list->runPanelCommand(3);
+    QCOMPARE(listedNames(m->CompanyTable, QStringLiteral("companyname")),
+             QStringList({"Fjellheim Bygg AS"}));
+    // An empty search changes nothing.
+    RegWriteString(QStringLiteral("LastInputStr"), QString());
+    list->runPanelCommand(3);
+    QCOMPARE(m->CompanyTable->recordCount(), 1);
+    list->runPanelCommand(31);
+    QCOMPARE(m->CompanyTable->recordCount(), 12);
+}
+
+void TestCompanyRegister::rowColours()
+{
+    QCOMPARE(CompanyRowColor(1, 0, 0), QColor(Qt::darkGreen));
+    QCOMPARE(CompanyRowColor(0, 1, 0), QColor(Qt::blue));
+    QCOMPARE(CompanyRowColor(1, 1, 0), QColor(Qt::blue));
+    QCOMPARE(CompanyRowColor(1, 0, 1), QColor(Qt::red));
+    QVERIFY(!CompanyRowColor(0, 0, 0).isValid());
+
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 4));
+    QStyleOptionViewItem option;
+    option.initFrom(list->Grid);
+    const QModelIndex index = list->model()->index(m->CompanyTable->currentRow(), 0);
+    QAbstractItemDelegate *delegate = list->Grid->itemDelegate();
+    // Drawn to an image: the delegate's colour shows in the painted text.
+    QImage image(200, 30, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    option.rect = QRect(0, 0, 200, 30);
+    delegate->paint(&painter, option, index);
+    painter.end();
+    bool blue = false;
+    for (int x = 0; x < image.width() && !blue; ++x)
+        for (int y = 0; y < image.height() && !blue; ++y)
+            blue = image.pixelColor(x, y).blue() > 150 && image.pixelColor(x, y).red() < 80;
+    QVERIFY(blue);
+}
+
+void TestCompanyRegister::lastRecordOpensUnderAHidingFilter()
+{
+    m->CompanyTable->setFilterSql(QStringLiteral("customer=1"));
+    LastCompanyId = 2;
+    OpenLastRecord(LastRecordKind::Company);
+    QVERIFY(CompanyDataForm && CompanyDataForm->isVisible());
+    QCOMPARE(m->CompanyTable->fieldByName("id").asInteger(), 2);
+    QCOMPARE(CompanyDataForm->MainPanel->caption(), QStringLiteral("Firmadata [2]"));
+    QCOMPARE(CurrentCompanyId, 2);
+    QCOMPARE(LastCompanyText, QStringLiteral("Nordvest Elektrogrossist AS"));
+
+    ContactWhere = QStringLiteral("companyid=5");
+    m->ReopenContactQuery();
+    LastContactId = 15;
+    OpenLastRecord(LastRecordKind::Contact);
+    QVERIFY(ContactDataForm && ContactDataForm->isVisible());
+    QCOMPARE(m->ContactQuery->fieldByName("id").asInteger(), 15);
+    QCOMPARE(ContactDataForm->MainPanel->caption(), QStringLiteral("Kontakt [15]"));
+    QCOMPARE(LastContactText, QStringLiteral("Guri Haugen"));
+}
+
+void TestCompanyRegister::orderCardOpensCompanyAndContact()
+{
+    m->TableOpen(m->OrderTable, false, false);
+    m->OrderTable->setFilterSql(QString());
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    const int company = m->OrderTable->fieldByName("companyid").asInteger();
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET external_contact=15 WHERE id=1")));
+    m->OrderTable->refresh();
+    ShowOrderDataForm();
+    QCoreApplication::processEvents();
+    m->CompanyTable->setFilterSql(QStringLiteral("vendor=1"));
+    ContactWhere = QStringLiteral("companyid=2");
+    m->ReopenContactQuery();
+
+    QTest::mouseClick(OrderDataForm->CompanyButton, Qt::LeftButton);
+    QVERIFY(CompanyDataForm && CompanyDataForm->isVisible());
+    QCOMPARE(m->CompanyTable->fieldByName("id").asInteger(), company);
+    CompanyDataForm->close();
+    // An open list follows the row the card went to.
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    ShowCompanyCardById(2);
+    QCOMPARE(list->Grid->currentIndex().row(), m->CompanyTable->currentRow());
+    CompanyDataForm->close();
+
+    QTest::mouseClick(OrderDataForm->ContactButton, Qt::LeftButton);
+    QVERIFY(ContactDataForm && ContactDataForm->isVisible());
+    QCOMPARE(m->ContactQuery->fieldByName("id").asInteger(), 15);
+}
+
+void TestCompanyRegister::cancelRules()
+{
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    const int before = m->CompanyTable->recordCount();
+    list->Ny1Click();
+    QVERIFY(CompanyDataForm->isVisible());
+    QVERIFY(CompanyDataForm->MainPanel->saveButton()->isVisibleTo(CompanyDataForm));
+    CompanyDataForm->Avbryt1Click();
+    QVERIFY(!CompanyDataForm->isVisible());
+    QCOMPARE(m->CompanyTable->recordCount(), before);
+
+    openCompanyCard(5);
+    QTest::keyClicks(CompanyDataForm->NameEdit, QStringLiteral(" X"));
+    QVERIFY(m->CompanyTable->isEditing());
+    QVERIFY(CompanyDataForm->MainPanel->cancelButton()->isVisibleTo(CompanyDataForm));
+    QTest::mouseClick(CompanyDataForm->MainPanel->cancelButton(), Qt::LeftButton);
+    QVERIFY(CompanyDataForm->isVisible());
+    QVERIFY(!m->CompanyTable->isEditing());
+    QVERIFY(!CompanyDataForm->MainPanel->cancelButton()->isVisibleTo(CompanyDataForm));
+    QCOMPARE(m->CompanyTable->fieldByName("companyname").asString(),
+             QStringLiteral("Fjellheim Bygg AS"));
+}
+
+void TestCompanyRegister::postalCodeOnTheCard_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("city");
+    QTest::newRow("four characters") << "6900"
+                                     << "FLORØ";
+    QTest::newRow("two characters") << "12"
+                                    << "BERGEN";
+    QTest::newRow("not in the file") << "4444"
+                                     << "";
+}
+
+void TestCompanyRegister::postalCodeOnTheCard()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, city);
+    installPostalFixture();
+    openCompanyCard(5);
+    CompanyDataForm->PostalCodeEdit->setFocus();
+    CompanyDataForm->PostalCodeEdit->selectAll();
+    QTest::keyClicks(CompanyDataForm->PostalCodeEdit, code);
+    emit CompanyDataForm->PostalCodeEdit->editingFinished();
+    QCOMPARE(m->CompanyTable->fieldByName("city").asString(), city);
+    QCOMPARE(CompanyDataForm->CityEdit->text(), city);
+    QVERIFY(f->prompt().messages.isEmpty());
+
+    // The contact card takes the same step.
+    QVERIFY(m->ContactQuery->locate(QStringLiteral("id"), 1));
+    ShowContactDataForm();
+    ContactDataForm->PostalCodeEdit->selectAll();
+    QTest::keyClicks(ContactDataForm->PostalCodeEdit, code);
+    emit ContactDataForm->PostalCodeEdit->editingFinished();
+    QCOMPARE(m->ContactQuery->fieldByName("city").asString(), city);
+}
+
+void TestCompanyRegister::unreadablePostalFileKeepsTheCity()
+{
+    QFile::remove(pluventopath(QStringLiteral("import")) + QStringLiteral("postnummer.txt"));
+    openCompanyCard(5);
+    CompanyDataForm->PostalCodeEdit->selectAll();
+    QTest::keyClicks(CompanyDataForm->PostalCodeEdit, QStringLiteral("6900"));
+    emit CompanyDataForm->PostalCodeEdit->editingFinished();
+    QCOMPARE(m->CompanyTable->fieldByName("city").asString(), QStringLiteral("BERGEN"));
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY(f->prompt().messages.first().startsWith(QStringLiteral("Feil under åpning av ")));
+    QVERIFY(m->CompanyTable->isEditing());
+}
+
+void TestCompanyRegister::countryLabel()
+{
+    openCompanyCard(5);
+    QCOMPARE(CompanyDataForm->CountryLabel->text(), QStringLiteral("Norway"));
+    CompanyDataForm->CountryEdit->selectAll();
+    QTest::keyClicks(CompanyDataForm->CountryEdit, QStringLiteral("752"));
+    QCOMPARE(CompanyDataForm->CountryLabel->text(), QStringLiteral("Sweden"));
+}
+
+void TestCompanyRegister::contactsOfTheCompany()
+{
+    openCompanyCard(5);
+    CompanyDataForm->Kontakter1Click();
+    QVERIFY(ContactListForm && ContactListForm->isVisible());
+    QCOMPARE(ContactListForm->MainPanel->caption(),
+             QStringLiteral("Kontakter for Fjellheim Bygg AS"));
+    QCOMPARE(listedNames(m->ContactQuery, QStringLiteral("realname")),
+             QStringList({"Per Fjellheim", "Silje Mæland"}));
+    QCOMPARE(CurrentCompanyId, 5);
+    // A new contact from here belongs to the company.
+    ContactListForm->Ny1Click();
+    QCOMPARE(m->ContactQuery->fieldByName("companyid").asInteger(), 5);
+    ContactDataForm->Avbryt1Click();
+    QVERIFY(!ContactDataForm->isVisible());
+
+    ContactListForm->close();
+    QCOMPARE(ContactWhere, QString());
+    QCOMPARE(CurrentCompanyId, 0);
+    QCOMPARE(m->ContactQuery->recordCount(), 15);
+}
+
+void TestCompanyRegister::contactSearch()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "UPDATE contact SET sql_database='kunde_db', sql_hostname='db.host' WHERE id=3")));
+    TContactListForm *list = EnsureContactListForm();
+    list->show();
+    RegWriteString(QStringLiteral("LastSearchContact"), QStringLiteral("kunde_db"));
+    f->prompt().inputAnswers << QStringLiteral("kunde_db");
+    list->FiltrerEtter1Click();
+    QCOMPARE(listedNames(m->ContactQuery, QStringLiteral("realname")),
+             QStringList({"Arne Åsheim"}));
+    // A text only contained in the database name does not match it.
+    f->prompt().inputAnswers << QStringLiteral("kunde_");
+    list->FiltrerEtter1Click();
+    QCOMPARE(m->ContactQuery->recordCount(), 0);
+    f->prompt().inputAnswers << QStringLiteral("drift");
+    list->FiltrerEtter1Click();
+    QCOMPARE(listedNames(m->ContactQuery, QStringLiteral("realname")),
+             QStringList({"Marte Ødegård"}));
+    QCOMPARE(RegReadString(QStringLiteral("LastSearchContact")), QStringLiteral("drift"));
+    list->TilknyttetFirma1Click();
+    QCOMPARE(m->ContactQuery->recordCount(), 14);
+    list->IkkeTilknyttetFirma1Click();
+    QCOMPARE(listedNames(m->ContactQuery, QStringLiteral("realname")),
+             QStringList({"Guri Haugen"}));
+}
+
+void TestCompanyRegister::passwordCommand()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "UPDATE contact SET passwd='hemmelig1', sql_passwd='dbpass22' WHERE id=1")));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE contact SET passwd='a', sql_passwd='dbpass' WHERE id=2")));
+    m->ReopenContactQuery();
+    TContactListForm *list = EnsureContactListForm();
+    list->show();
+    list->Administratormodus1Click();
+    QVERIFY(list->isAdminView());
+
+    QVERIFY(m->ContactQuery->locate(QStringLiteral("id"), 2));
+    list->KrypterPassord1Click();
+    QCOMPARE(f->prompt().messages, QStringList({"Begge passord må legges inn."}));
+    QVERIFY(!m->ContactQuery->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT passwd FROM contact WHERE id=2")).toString(),
+             QStringLiteral("a"));
+
+    QVERIFY(m->ContactQuery->locate(QStringLiteral("id"), 1));
+    list->KrypterPassord1Click();
+    const QString stored =
+            f->scalar(QStringLiteral("SELECT passwd FROM contact WHERE id=1")).toString();
+    QCOMPARE(stored, ScramblePassword(QStringLiteral("hemmelig1")));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT sql_passwd FROM contact WHERE id=1")).toString(),
+             ScramblePassword(QStringLiteral("dbpass22")));
+    // A second run never turns them back into clear text.
+    list->KrypterPassord1Click();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT passwd FROM contact WHERE id=1")).toString(), stored);
+
+    QAbstractItemModel *grid = list->Grid->model();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole)}) {
+                const QString cell = grid->index(row, column).data(role).toString();
+                for (const char *secret : {"hemmelig1", "dbpass22", "dbpass", "{"})
+                    QVERIFY2(!cell.contains(QLatin1String(secret)), qPrintable(cell));
+            }
+        }
+    }
+    list->Administratormodus1Click();
+    QVERIFY(!list->isAdminView());
+}
+
+void TestCompanyRegister::adminRightsRefused()
+{
+    IsAdministrator = false;
+    UserRights = QStringLiteral("company=RWDI;contact=RWDI;");
+    TContactListForm *list = EnsureContactListForm();
+    list->show();
+    list->Administratormodus1Click();
+    QVERIFY(!list->isAdminView());
+    list->KrypterPassord1Click();
+    openCompanyCard(5);
+    CompanyDataForm->Admin1Click();
+    QVERIFY(!CompanyDataForm->AdminButton->isVisibleTo(CompanyDataForm));
+    QCOMPARE(f->prompt().messages,
+             QStringList({"Du har ikke administratorrett til kontaktregisteret.",
+                          "Du har ikke administratorrett til kontaktregisteret.",
+                          "Du har ikke administratorrett til firmaregisteret."}));
+    UserRights = QStringLiteral("company=RWDIA;contact=RWDI;");
+    CompanyDataForm->Admin1Click();
+    QVERIFY(CompanyDataForm->AdminButton->isVisibleTo(CompanyDataForm));
+}
+
+void TestCompanyRegister::attachWithCompanyTableClosed()
+{
+    QVERIFY(m->ContactQuery->locate(QStringLiteral("id"), 15));
+    m->CompanyTable->close();
+    QVERIFY(AttachContactToCompany(*m).ok());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT companyid FROM contact WHERE id=15")).toInt(), 0);
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 7));
+    QVERIFY(m->ContactQuery->locate(QStringLiteral("id"), 15));
+    QVERIFY(AttachContactToCompany(*m).ok());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT companyid FROM contact WHERE id=15")).toInt(), 7);
+}
+
+void TestCompanyRegister::cordelImport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("Windows-1252")
+            << "cordel-1252.txt"
+            << QStringList {"1001|Fjord AS|6900|Florø|57 74 10 00|57 74 10 01|Bygg",
+                            "1002|Ærlig Øl & Å|5582|Ølensvåg|||"};
+    QTest::newRow("UTF-8") << "cordel-utf8.txt"
+                           << QStringList {"2001|Blåbær Bygg AS|5013|Bergen|55 00 00 00||Snekker",
+                                           "2002|Østre Økonomi|||||"};
+}
+
+void TestCompanyRegister::cordelImport()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    list->importCordelFile(qEnvironmentVariable("BV_TEST_DATA") + QLatin1Char('/') + file);
+    QVERIFY(f->prompt().messages.isEmpty());
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(QStringLiteral(
+            "SELECT custno, companyname, postalcode, city, phone, telefax, branch, country "
+            "FROM company WHERE id>12 ORDER BY id")));
+    QStringList found;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < 7; ++i)
+            values << q.value(i).toString();
+        found << values.join(QLatin1Char('|'));
+        QCOMPARE(q.value(7).toInt(), 578);
+    }
+    QCOMPARE(found, rows);
+    QCOMPARE(m->CompanyTable->recordCount(), 14);
+}
+
+void TestCompanyRegister::cordelOverlongRefusesTheFile()
+{
+    QVERIFY(ImportCordelFile(*m,
+                             qEnvironmentVariable("BV_TEST_DATA") +
+                                     QStringLiteral("/cordel-overlong.txt"))
+                    .message()
+                    .startsWith(
+                            QStringLiteral("Linje 2 i filen: Firmanavn er lengre enn 80 tegn.")));
+    QCOMPARE(f->prompt().messages,
+             QStringList(
+                     {"Linje 2 i filen: Firmanavn er lengre enn 80 tegn. Ingenting er lest inn."}));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt(), 12);
+}
+
+void TestCompanyRegister::cleanupOverAFilteredSet()
+{
+    installPostalFixture();
+    QVERIFY(f->exec(QStringLiteral(
+            "UPDATE company SET phone='55-39 7700', telefax='+4755397701', companyname='NORDVEST  "
+            "ELEKTROGROSSIST as', city='x' WHERE id=2")));
+    m->CompanyTable->setFilterSql(QStringLiteral("vendor=1"));
+    m->CompanyTable->refresh();
+    TCompanyFormatForm *form = EnsureCompanyFormatForm();
+    form->show();
+    form->FormatRealName->setChecked(true);
+    form->UpdatePostalcode->setChecked(true);
+    form->RMdouble->setChecked(true);
+    QTest::mouseClick(form->FmtPhone, Qt::LeftButton);
+    QVERIFY(!form->RmBlank->isEnabled());
+    QVERIFY(!form->RmHyp->isEnabled());
+    QTest::mouseClick(form->Add47, Qt::LeftButton);
+    QVERIFY(!form->Rm47->isEnabled());
+    QTest::mouseClick(form->FormatButton, Qt::LeftButton);
+    QVERIFY(form->FormatButton->isVisibleTo(form));
+
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(
+            QStringLiteral("SELECT companyname, phone, telefax, city FROM company WHERE id=2")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Nordvest Elektrogrossist AS"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("+47 55 39 77 00"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("+47 55 39 77 01"));
+    QCOMPARE(q.value(3).toString(), QString()); // 5132 is not in the fixture
+    // Rows outside the filter are untouched.
+    QCOMPARE(f->scalar(QStringLiteral("SELECT phone FROM company WHERE id=5")).toString(),
+             QStringLiteral("55 23 61 40"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT city FROM company WHERE id=5")).toString(),
+             QStringLiteral("BERGEN"));
+    QCOMPARE(m->CompanyTable->fieldByName("phone").asString().left(4), QStringLiteral("+47 "));
+
+    // Contacts: the mobile in mobile style.
+    ContactWhere = QStringLiteral("contact.id=15");
+    m->ReopenContactQuery();
+    CleanupOptions o;
+    o.removeBlanks = true;
+    QVERIFY(RunCleanup(*m, CleanupTarget::Contacts, o).ok());
+    o = CleanupOptions();
+    o.formatPhone = true;
+    QVERIFY(RunCleanup(*m, CleanupTarget::Contacts, o).ok());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT mobilephone FROM contact WHERE id=15")).toString(),
+             QStringLiteral("938 20 475"));
+}
+
+void TestCompanyRegister::cleanupWithoutPostalFileChangesNothing()
+{
+    QFile::remove(pluventopath(QStringLiteral("import")) + QStringLiteral("postnummer.txt"));
+    CleanupOptions o;
+    o.updatePostalPlace = true;
+    o.formatPhone = true;
+    QVERIFY(!RunCleanup(*m, CleanupTarget::Companies, o).ok());
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM company WHERE city='BERGEN'")).toInt(),
+             3);
+}
+
+void TestCompanyRegister::onlyWebAddressesOpen()
+{
+    QVERIFY(IsWebAddress(QStringLiteral("https://www.fjordlys.no/")));
+    QVERIFY(IsWebAddress(QStringLiteral("http://www.fjordlys.no")));
+    QVERIFY(!IsWebAddress(QStringLiteral("file:///etc/passwd")));
+    QVERIFY(!IsWebAddress(QStringLiteral("ftp://ftp.example.no")));
+    openCompanyCard(5);
+    QVERIFY(m->CompanyTable->edit());
+    m->CompanyTable->fieldByName("homepage").setAsString(QStringLiteral("file:///bin/sh"));
+    CompanyDataForm->HomepageButtonClick();
+    QCOMPARE(f->prompt().messages,
+             QStringList({"Adressen file:///bin/sh åpnes ikke: bare http og https."}));
+}
+
+QTEST_MAIN(TestCompanyRegister)
+#include "tst_companyregister.moc"
