@@ -360,7 +360,9 @@ void TestDatasetReading::lostWhileReadingTheRest()
         QVERIFY(count >= 500);
         QVERIFY(count < bigRows);
         QCOMPARE(m_prompt->messages.size(), 1);
-        QVERIFY2(m_prompt->messages[0].startsWith(QStringLiteral("Kan ikke lese BigTable")),
+        QVERIFY2(m_prompt->messages[0].startsWith(
+                         QStringLiteral("Mistet forbindelsen med databasen, og big kunne ikke "
+                                        "leses.")),
                  qPrintable(m_prompt->messages[0]));
         QVERIFY(!ds->canFetchMore());
         QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("RENAME TABLE big_gone TO big")));

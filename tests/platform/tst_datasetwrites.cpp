@@ -447,10 +447,16 @@ void TestDatasetWrites::oneMessageWhenConnectionIsGone()
     for (Dataset *ds : {head, lines, list})
         QVERIFY(ds->open().ok());
 
-    QSqlQuery id(lost);
-    QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
+    // Every connection of the account goes, the lists' reading connections too.
     QVERIFY(admin.exec(QStringLiteral("DROP USER '%1'@'localhost'").arg(user)));
-    QVERIFY(admin.exec(QStringLiteral("KILL %1").arg(id.value(0).toLongLong())));
+    QSqlQuery ids(m_db->db());
+    QVERIFY(ids.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
+                                    "WHERE USER='%1'")
+                             .arg(user)));
+    int killed = 0;
+    while (ids.next())
+        killed += admin.exec(QStringLiteral("KILL %1").arg(ids.value(0).toLongLong())) ? 1 : 0;
+    QVERIFY(killed >= 1);
 
     QVERIFY(head->edit());
     head->fieldByName(QStringLiteral("producttext")).setAsString(QStringLiteral("Beholdes"));
