@@ -55,6 +55,7 @@ private Q_SLOTS:
     void postalCodeOnTheCard();
     void unreadablePostalFileKeepsTheCity();
     void countryLabel();
+    void cardWithoutCountryFileOrServerIsQuiet();
     void contactsOfTheCompany();
     void contactSearch();
     void passwordCommand();
@@ -340,6 +341,14 @@ void TestCompanyRegister::countryLabel()
     CompanyDataForm->CountryEdit->selectAll();
     QTest::keyClicks(CompanyDataForm->CountryEdit, QStringLiteral("752"));
     QCOMPARE(CompanyDataForm->CountryLabel->text(), QStringLiteral("Sweden"));
+}
+
+void TestCompanyRegister::cardWithoutCountryFileOrServerIsQuiet()
+{
+    QFile::remove(pluventopath(QStringLiteral("import")) + QStringLiteral("ISO-3166.txt"));
+    openCompanyCard(5);
+    QVERIFY(f->prompt().messages.isEmpty());
+    QVERIFY(CompanyDataForm->CountryLabel->text().isEmpty());
 }
 
 void TestCompanyRegister::contactsOfTheCompany()

@@ -1,8 +1,10 @@
 #include "registers/ui/CompanyData.h"
+#include "core/HttpDownload.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/HttpDownload.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
@@ -240,7 +242,10 @@ void TCompanyDataForm::formShow()
         ContactWhere = QStringLiteral("companyid=") + QString::number(id);
         DatabaseModule->ReopenContactQuery();
     }
-    refreshCountryLabel(CountryDownload::Allowed);
+    // Without a download server a missing country file stays missing: opening a card must not
+    // answer with the download's message every time.
+    refreshCountryLabel(DownloadServerUrl(QString()).isEmpty() ? CountryDownload::Never
+                                                               : CountryDownload::Allowed);
     LastCompanyId = id;
     LastCompanyText = companyText("companyname");
     CurrentCompanyId = id;
