@@ -108,16 +108,10 @@ void TCompanyListForm::buildPopupMenu()
         return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
                             std::move(handler));
     };
-    add(p, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
-    QAction *rediger = add(p, "Rediger1", "Rediger", QKeySequence(Qt::CTRL | Qt::Key_Return),
-                           [this] { Rediger1Click(); });
-    rediger->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    add(p, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { Slett1Click(); });
-    add(p, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
-    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
-    add(filter, "FiltrerEtter1", "Filtrer etter ...", QKeySequence(Qt::CTRL | Qt::Key_F),
-        [this] { FiltrerEtter1Click(); });
+    addListEditEntries(this, p,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    QMenu *filter = addFilterMenu(this, p, [this] { FiltrerEtter1Click(); });
     const QList<std::tuple<const char *, const char *, CompanyFilter>> filters = {
             {"Kunder1", "Kunder", CompanyFilter::Customers},
             {"Leverandorer1", "Leverandører", CompanyFilter::Vendors},
@@ -321,10 +315,7 @@ TCompanyListForm *EnsureCompanyListForm()
 {
     if (!CompanyListForm) {
         CompanyListForm = new TCompanyListForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete CompanyListForm;
-            CompanyListForm = nullptr;
-        });
+        DeleteAtQuit(CompanyListForm, [] { CompanyListForm = nullptr; });
     }
     return CompanyListForm;
 }
@@ -334,9 +325,7 @@ void ShowCompanyList()
     if (!DatabaseModule)
         return;
     TCompanyListForm *form = EnsureCompanyListForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowInFront(form);
 }
 
 void ShowCompanyCardById(int id)

@@ -144,16 +144,10 @@ void TContactListForm::buildPopupMenu()
         return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
                             std::move(handler));
     };
-    add(p, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
-    QAction *rediger = add(p, "Rediger1", "Rediger", QKeySequence(Qt::CTRL | Qt::Key_Return),
-                           [this] { Rediger1Click(); });
-    rediger->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    add(p, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { Slett1Click(); });
-    add(p, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
-    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
-    add(filter, "FiltrerEtter1", "Filtrer etter ...", QKeySequence(Qt::CTRL | Qt::Key_F),
-        [this] { FiltrerEtter1Click(); });
+    addListEditEntries(this, p,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    QMenu *filter = addFilterMenu(this, p, [this] { FiltrerEtter1Click(); });
     add(filter, "TilknyttetFirma1", "Tilknyttet et firma", {}, [this] { TilknyttetFirma1Click(); });
     add(filter, "IkkeTilknyttetFirma1", "Ikke tilknyttet et firma", {},
         [this] { IkkeTilknyttetFirma1Click(); });
@@ -356,10 +350,7 @@ TContactListForm *EnsureContactListForm()
 {
     if (!ContactListForm) {
         ContactListForm = new TContactListForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete ContactListForm;
-            ContactListForm = nullptr;
-        });
+        DeleteAtQuit(ContactListForm, [] { ContactListForm = nullptr; });
     }
     return ContactListForm;
 }
@@ -369,9 +360,7 @@ void ShowContactList()
     if (!DatabaseModule)
         return;
     TContactListForm *form = EnsureContactListForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowInFront(form);
     form->Alle1Click();
 }
 

@@ -12,6 +12,7 @@
 #include "registers/CompanyList.h"
 #include "registers/CompanySelect.h"
 #include "registers/postnummer.h"
+#include "registers/ui/postnummer.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
@@ -24,20 +25,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-
-QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
-                      const QKeySequence &keys, std::function<void()> handler)
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!keys.isEmpty()) {
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    QObject::connect(a, &QAction::triggered, owner, std::move(handler));
-    return a;
-}
 
 // ---------------------------------------------------------------- the list
 
@@ -309,6 +296,30 @@ void TRegisterCardForm::PostalCodeExit(DbEdit *postalCode)
     const QString place = PostalPlace(code, &fileRead);
     if (fileRead)
         m_dataset->fieldByName(QStringLiteral("city")).setAsString(place);
+}
+
+CardFieldPanel *TRegisterCardForm::addFieldPanel()
+{
+    auto *layout = new QVBoxLayout(m_body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new CardFieldPanel(QStringLiteral("FieldPanel"), 2, m_body);
+    layout->addWidget(panel, 1);
+    return panel;
+}
+
+void TRegisterCardForm::addPostalFields(CardFieldPanel *panel, int column)
+{
+    PostalCodeEdit = cardEdit(m_source, QStringLiteral("postalcode"),
+                              QStringLiteral("PostalCodeEdit"), panel);
+    connect(PostalCodeEdit, &QLineEdit::editingFinished, this,
+            [this] { PostalCodeExit(PostalCodeEdit); });
+    QToolButton *postal = cardTextButton(QStringLiteral("PostalCodeButton"), QStringLiteral("?"),
+                                         QStringLiteral("Postnummer"), panel);
+    connect(postal, &QToolButton::clicked, this,
+            [this] { ShowPostnummerForm(PostalCodeEdit->text()); });
+    panel->addField(column, QStringLiteral("Postnr.:"), PostalCodeEdit, {postal});
+    CityEdit = cardEdit(m_source, QStringLiteral("city"), QStringLiteral("CityEdit"), panel);
+    panel->addField(column, QStringLiteral("Poststed:"), CityEdit);
 }
 
 void TRegisterCardForm::watchKeys()
