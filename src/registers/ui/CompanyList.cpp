@@ -190,32 +190,6 @@ void TCompanyListForm::search(const QString &text)
     RegWriteString(QStringLiteral("LastSearchCompany"), text);
 }
 
-void TCompanyListForm::Ny1Click()
-{
-    Dataset *ds = companyTable();
-    if (!ds || !ds->isActive() || !ds->insert())
-        return;
-    ShowCompanyDataForm();
-}
-
-void TCompanyListForm::Rediger1Click()
-{
-    if (hasRow())
-        ShowCompanyDataForm();
-}
-
-void TCompanyListForm::Slett1Click()
-{
-    if (hasRow())
-        companyTable()->deleteRecord();
-}
-
-void TCompanyListForm::Oppdater1Click()
-{
-    if (Dataset *ds = companyTable(); ds && ds->isActive())
-        ds->refresh();
-}
-
 void TCompanyListForm::Kontakter1Click()
 {
     if (hasRow())
@@ -266,6 +240,11 @@ void TCompanyListForm::importCordelFile(const QString &path)
     });
     m->CompanyTable->enableControls();
     InfoLabel->clear();
+}
+
+void TCompanyListForm::openCard()
+{
+    ShowCompanyDataForm();
 }
 
 void TCompanyListForm::Image6Click()

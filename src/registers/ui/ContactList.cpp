@@ -241,32 +241,6 @@ void TContactListForm::search(const QString &text)
     RegWriteString(QStringLiteral("LastSearchContact"), text);
 }
 
-void TContactListForm::Ny1Click()
-{
-    Dataset *ds = contactQuery();
-    if (!ds || !ds->isActive() || !ds->insert())
-        return;
-    ShowContactDataForm();
-}
-
-void TContactListForm::Rediger1Click()
-{
-    if (hasRow())
-        ShowContactDataForm();
-}
-
-void TContactListForm::Slett1Click()
-{
-    if (hasRow())
-        contactQuery()->deleteRecord();
-}
-
-void TContactListForm::Oppdater1Click()
-{
-    if (Dataset *ds = contactQuery(); ds && ds->isActive())
-        ds->refresh();
-}
-
 void TContactListForm::TilknyttTilFirma1Click()
 {
     if (DatabaseModule)
@@ -307,6 +281,11 @@ void TContactListForm::FormaterKontakter1Click()
     TContactFormatForm *form = EnsureContactFormatForm();
     form->show();
     form->raise();
+}
+
+void TContactListForm::openCard()
+{
+    ShowContactDataForm();
 }
 
 void TContactListForm::Image6Click()

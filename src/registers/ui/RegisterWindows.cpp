@@ -54,7 +54,7 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     GotoEdit->setObjectName(QStringLiteral("GotoEdit"));
     GotoEdit->setMaximumWidth(scaledPixels(200, this));
     connect(GotoEdit, &QLineEdit::textEdited, this, &TRegisterListForm::GotoEditChange);
-    connect(GotoEdit, &QLineEdit::returnPressed, this, [this] { editCurrent(); });
+    connect(GotoEdit, &QLineEdit::returnPressed, this, [this] { Rediger1Click(); });
     strip->addWidget(GotoEdit);
     InfoLabel = new QLabel(SortPanel);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -71,7 +71,7 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     Grid->verticalHeader()->setDefaultSectionSize(scaledPixels(22, this));
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->installEventFilter(this);
-    connect(Grid, &QTableView::doubleClicked, this, [this] { editCurrent(); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] { Rediger1Click(); });
     layout->addWidget(Grid, 1);
     setModel(new DatasetModel(dataset, this));
 
@@ -117,6 +117,31 @@ void TRegisterListForm::setColumns(const QList<RegisterColumn> &columns)
 bool TRegisterListForm::hasRow() const
 {
     return m_dataset && m_dataset->isActive() && !m_dataset->isEmpty();
+}
+
+void TRegisterListForm::Ny1Click()
+{
+    if (!m_dataset || !m_dataset->isActive() || !m_dataset->insert())
+        return;
+    openCard();
+}
+
+void TRegisterListForm::Rediger1Click()
+{
+    if (hasRow())
+        openCard();
+}
+
+void TRegisterListForm::Slett1Click()
+{
+    if (hasRow())
+        m_dataset->deleteRecord();
+}
+
+void TRegisterListForm::Oppdater1Click()
+{
+    if (m_dataset && m_dataset->isActive())
+        m_dataset->refresh();
 }
 
 void TRegisterListForm::GotoEditChange(const QString &text)
@@ -169,7 +194,7 @@ bool TRegisterListForm::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             key->modifiers() == Qt::NoModifier) {
-            editCurrent();
+            Rediger1Click();
             return true;
         }
     }

@@ -55,10 +55,15 @@ public:
     void setColumns(const QList<RegisterColumn> &columns);
     void GotoEditChange(const QString &text);
     void showCurrentRow();
+    // "Ny", "Rediger" (also double-click and Enter on the grid), "Slett" and "Oppdater".
+    void Ny1Click();
+    void Rediger1Click();
+    void Slett1Click();
+    void Oppdater1Click();
 
 protected:
-    // Double-click and Enter on the grid.
-    virtual void editCurrent() { }
+    // Shows the register's card on the dataset's current row.
+    virtual void openCard() { }
     void setModel(DatasetModel *model);
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
