@@ -103,11 +103,6 @@ TCompanyListForm::~TCompanyListForm()
 void TCompanyListForm::buildPopupMenu()
 {
     QMenu *p = PopupMenu1;
-    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
-                      std::function<void()> handler) {
-        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
-                            std::move(handler));
-    };
     addListEditEntries(this, p,
                        {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
                         [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
@@ -120,23 +115,24 @@ void TCompanyListForm::buildPopupMenu()
             {"Svartelistet1", "Svartelistet", CompanyFilter::Blacklisted},
     };
     for (const auto &[name, text, f] : filters)
-        add(filter, name, text, {}, [this, f = f] { setFilter(CompanyFilterText(f)); });
-    add(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
-        [this] { setFilter(QString()); });
+        addEntry(filter, name, text, {}, [this, f = f] { setFilter(CompanyFilterText(f)); });
+    addEntry(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
-    add(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
+    addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
     for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner",
                              "Regnskapsposteringer", "Tilbud"})
-        add(related, "", text, {}, notYet);
-    add(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
+        addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     for (const char *text : {"Innkjøp", "Fakturaer", "Utstyr"})
-        add(related, "", text, {}, notYet);
+        addEntry(related, "", text, {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
-    add(advanced, "FormaterFirmaer1", "Formatér firmaer", {}, [this] { FormaterFirmaer1Click(); });
-    add(advanced, "ImporterCordel1", "Importer frå Cordel tekstfil", {},
-        [this] { ImporterCordel1Click(); });
-    add(p, "KopierAdresse1", "Kopier adresse til Utklippstavlen", {},
-        [this] { KopierAdresse1Click(); });
+    addEntry(advanced, "FormaterFirmaer1", "Formatér firmaer", {},
+             [this] { FormaterFirmaer1Click(); });
+    addEntry(advanced, "ImporterCordel1", "Importer frå Cordel tekstfil", {},
+             [this] { ImporterCordel1Click(); });
+    addEntry(p, "KopierAdresse1", "Kopier adresse til Utklippstavlen", {},
+             [this] { KopierAdresse1Click(); });
 }
 
 void TCompanyListForm::formShow()

@@ -139,35 +139,30 @@ TContactListForm::~TContactListForm()
 void TContactListForm::buildPopupMenu()
 {
     QMenu *p = PopupMenu1;
-    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
-                      std::function<void()> handler) {
-        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
-                            std::move(handler));
-    };
     addListEditEntries(this, p,
                        {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
                         [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
     QMenu *filter = addFilterMenu(this, p, [this] { FiltrerEtter1Click(); });
-    add(filter, "TilknyttetFirma1", "Tilknyttet et firma", {}, [this] { TilknyttetFirma1Click(); });
-    add(filter, "IkkeTilknyttetFirma1", "Ikke tilknyttet et firma", {},
-        [this] { IkkeTilknyttetFirma1Click(); });
-    add(filter, "Alle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { Alle1Click(); });
+    addEntry(filter, "TilknyttetFirma1", "Tilknyttet et firma", {},
+             [this] { TilknyttetFirma1Click(); });
+    addEntry(filter, "IkkeTilknyttetFirma1", "Ikke tilknyttet et firma", {},
+             [this] { IkkeTilknyttetFirma1Click(); });
+    addEntry(filter, "Alle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { Alle1Click(); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
-    add(related, "Dokumenter1", "Dokumenter", {}, notYet);
+    addEntry(related, "Dokumenter1", "Dokumenter", {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
-    add(advanced, "EksporterImporter1", "Eksporter / Importer", {}, notYet);
-    add(advanced, "FormaterKontakter1", "Formatér kontakter", {},
-        [this] { FormaterKontakter1Click(); });
-    TilknyttTilFirma1 = add(p, "TilknyttTilFirma1", "Tilknytt til firma", {},
-                            [this] { TilknyttTilFirma1Click(); });
-    add(p, "Administratormodus1", "Administratormodus",
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] {
-            Administratormodus1Click();
-        })->setVisible(false);
-    add(p, "KrypterPassord1", "Krypter / Dekrypter passord",
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] {
-            KrypterPassord1Click();
-        })->setVisible(false);
+    addEntry(advanced, "EksporterImporter1", "Eksporter / Importer", {}, notYet);
+    addEntry(advanced, "FormaterKontakter1", "Formatér kontakter", {},
+             [this] { FormaterKontakter1Click(); });
+    TilknyttTilFirma1 = addEntry(p, "TilknyttTilFirma1", "Tilknytt til firma", {},
+                                 [this] { TilknyttTilFirma1Click(); });
+    addEntry(p, "Administratormodus1", "Administratormodus",
+             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Administratormodus1Click(); })
+            ->setVisible(false);
+    addEntry(p, "KrypterPassord1", "Krypter / Dekrypter passord",
+             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { KrypterPassord1Click(); })
+            ->setVisible(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         Dataset *company = DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
         const QString name = company && company->isActive() && !company->isEmpty()

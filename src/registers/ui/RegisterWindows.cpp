@@ -119,6 +119,13 @@ bool TRegisterListForm::hasRow() const
     return m_dataset && m_dataset->isActive() && !m_dataset->isEmpty();
 }
 
+QAction *TRegisterListForm::addEntry(QMenu *menu, const char *name, const char *text,
+                                     const QKeySequence &keys, std::function<void()> handler)
+{
+    return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
+                        std::move(handler));
+}
+
 void TRegisterListForm::Ny1Click()
 {
     if (!m_dataset || !m_dataset->isActive() || !m_dataset->insert())

@@ -64,6 +64,9 @@ public:
 protected:
     // Shows the register's card on the dataset's current row.
     virtual void openCard() { }
+    // An entry of the list's pop-up menu, named and captioned as given.
+    QAction *addEntry(QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
+                      std::function<void()> handler);
     void setModel(DatasetModel *model);
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
