@@ -60,6 +60,19 @@ int LogLine(const QString &text)
     return 0;
 }
 
+void OpenLoggedFolder(const QString &folder)
+{
+    if (folder.trimmed().isEmpty()) {
+        Prompt::message(QStringLiteral("Ingen mappe er satt opp."), QString(),
+                        MessageKind::Warning);
+        return;
+    }
+    LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
+    if (!Shell::openDocument(folder))
+        Prompt::message(QStringLiteral("Kan ikke åpne mappen ") + folder, QString(),
+                        MessageKind::Warning);
+}
+
 void ClearLog()
 {
     LogLines.clear();

@@ -26,6 +26,9 @@ void TextfilStartup();
 void TextfilShutdown();
 
 int LogLine(const QString &text);
+// Opens a folder of the settings on the desktop, the start written to the log; an empty or
+// unopenable folder is said.
+void OpenLoggedFolder(const QString &folder);
 void ClearLog();
 void SetLogFileName();
 QString ResolveLogFolder();

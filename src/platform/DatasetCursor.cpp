@@ -39,19 +39,6 @@ private:
 
 // ---- reading connections -----------------------------------------------------------------
 
-MYSQL *nativeHandle(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || !v.constData())
-        return nullptr;
-    const char *name = v.typeName();
-    if (qstrcmp(name, "MYSQL*") != 0 && qstrcmp(name, "st_mysql*") != 0)
-        return nullptr;
-    return *static_cast<MYSQL *const *>(v.constData());
-}
-
 // Idle reading connections of this thread, most recently used first. A streamed result
 // keeps its connection busy until the last row has come; then the connection comes back
 // here for the next one. Few are kept: a list that stays half read holds one of its own.
@@ -496,7 +483,7 @@ bool mayStream(const QSqlDatabase &db, const QString &sql)
 {
     if (!db.isOpen() || TransactionScope::inTransaction(db))
         return false;
-    MYSQL *h = nativeHandle(db);
+    MYSQL *h = DbConnection::nativeHandle(db);
     if (!h)
         return false;
     // As the server last reported it: a transaction begun by a plain statement counts too.
@@ -512,7 +499,7 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
     // The dataset's own connection still serves its posts and look-ups: one that went away
     // is brought back now, as reading on it would have done.
     QByteArray database;
-    if (MYSQL *own = nativeHandle(db); own && !currentDatabase(own, database)) {
+    if (MYSQL *own = DbConnection::nativeHandle(db); own && !currentDatabase(own, database)) {
         if (DbConnection::isConnectionLost(errorOf(own)) && DbConnection::reconnect(db))
             currentDatabase(own, database);
     }
@@ -521,7 +508,7 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
         const QString name = takeConnection(db, error);
         if (name.isEmpty())
             return nullptr;
-        MYSQL *h = nativeHandle(QSqlDatabase::database(name, false));
+        MYSQL *h = DbConnection::nativeHandle(QSqlDatabase::database(name, false));
         if (selectDatabase(name, h, database) &&
             mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) == 0) {
             if (MYSQL_RES *result = mysql_use_result(h))

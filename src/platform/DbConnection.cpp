@@ -48,19 +48,6 @@ ServerAddress parseServer(const QString &server)
     return a;
 }
 
-MYSQL *nativeHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || !v.constData())
-        return nullptr;
-    const char *name = v.typeName();
-    if (qstrcmp(name, "MYSQL*") != 0 && qstrcmp(name, "st_mysql*") != 0)
-        return nullptr;
-    return *static_cast<MYSQL *const *>(v.constData());
-}
-
 QString serverText(const QSqlError &e)
 {
     const QString t = e.databaseText().trimmed();
@@ -70,6 +57,19 @@ QString serverText(const QSqlError &e)
 } // namespace
 
 namespace DbConnection {
+
+MYSQL *nativeHandle(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || !v.constData())
+        return nullptr;
+    const char *name = v.typeName();
+    if (qstrcmp(name, "MYSQL*") != 0 && qstrcmp(name, "st_mysql*") != 0)
+        return nullptr;
+    return *static_cast<MYSQL *const *>(v.constData());
+}
 
 QString sessionSqlMode()
 {

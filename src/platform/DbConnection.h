@@ -6,6 +6,7 @@
 #include <QString>
 
 class QSqlError;
+struct st_mysql;
 
 // Opening and keeping the business database connection (QMYSQL). Every connection the
 // program opens goes through open(), so each session runs with the same settings: utf8mb4,
@@ -29,6 +30,9 @@ struct Settings
 // Opens (or re-opens) the named QMYSQL connection and prepares its session. On failure the
 // connection stays registered but closed, and the Result carries the server's error text.
 Result open(const QString &connectionName, const Settings &settings);
+
+// The client library's handle of an open QMYSQL connection; null for any other.
+st_mysql *nativeHandle(const QSqlDatabase &db);
 
 // The session set-up open() runs after connecting; also run after a reconnect.
 Result prepareSession(const QSqlDatabase &db);

@@ -3,6 +3,7 @@
 #include "core/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -53,4 +54,27 @@ void BvWindow::closeEvent(QCloseEvent *event)
     }
     formClose();
     event->accept();
+}
+
+void BvWindow::showCard()
+{
+    if (isVisible())
+        formShow();
+    ShowInFront(this);
+}
+
+void DeleteAtQuit(QWidget *window, void (*forget)())
+{
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                     [guard = QPointer<QWidget>(window), forget] {
+                         delete guard.data();
+                         forget();
+                     });
+}
+
+void ShowInFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }

@@ -18,6 +18,8 @@ public:
     // Shows the window modally and returns when it is hidden again.
     void showModal();
     bool isShownModally() const { return m_modalLoop != nullptr; }
+    // Brings the card to the front; one already shown runs formShow again for the current row.
+    void showCard();
 
 protected:
     virtual void formShow() { }
@@ -29,3 +31,9 @@ private:
     bool m_inFormShow = false;
     QEventLoop *m_modalLoop = nullptr;
 };
+
+// Deletes a window of the program when the program quits; forget then clears the pointer
+// the window was kept in.
+void DeleteAtQuit(QWidget *window, void (*forget)());
+// Shows a window in front and gives it the focus.
+void ShowInFront(QWidget *window);

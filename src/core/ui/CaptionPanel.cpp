@@ -130,3 +130,21 @@ QToolButton *CaptionPanel::addCloseButton(const QString &objectName)
     m_content->addWidget(close);
     return close;
 }
+
+ClosableFrame buildClosableFrame(QWidget *window, int margin, const QString &caption)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
+    auto *panel = new CaptionPanel(window);
+    panel->setCaption(caption);
+    panel->menuButton()->hide();
+    QObject::connect(panel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked,
+                     window, &QWidget::close);
+    layout->addWidget(panel);
+    auto *body = new QWidget(window);
+    body->setObjectName(QStringLiteral("Panel1"));
+    body->setAutoFillBackground(true);
+    layout->addWidget(body, 1);
+    return {panel, body};
+}

@@ -45,3 +45,14 @@ private:
     QPoint m_movePress;
     bool m_movePending = false;
 };
+
+struct ClosableFrame
+{
+    CaptionPanel *caption;
+    QWidget *body;
+};
+
+// The frame of a small window: a caption panel without the menu picture, whose close picture
+// "CloseImage" closes the window, over a filled body "Panel1" taking the rest; margin is the
+// window's edge around both.
+ClosableFrame buildClosableFrame(QWidget *window, int margin, const QString &caption);

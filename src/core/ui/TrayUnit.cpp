@@ -11,7 +11,6 @@
 #include "core/zb_reg.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
-#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -81,19 +80,6 @@ bool openDocumentById(int id)
     Q_UNUSED(id);
     Prompt::notAvailableYet();
     return false;
-}
-
-void openFolder(const QString &folder)
-{
-    if (folder.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen mappe er satt opp."), QString(),
-                        MessageKind::Warning);
-        return;
-    }
-    LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
-    if (!Shell::openDocument(folder))
-        Prompt::message(QStringLiteral("Kan ikke åpne mappen ") + folder, QString(),
-                        MessageKind::Warning);
 }
 
 constexpr double SeeThroughOpacity = 0.75;
@@ -290,17 +276,17 @@ void TTrayFrame::Image1Click()
 
 void TTrayFrame::FilesButtonClick()
 {
-    openFolder(pluventopath(QStringLiteral("data/docs")));
+    OpenLoggedFolder(pluventopath(QStringLiteral("data/docs")));
 }
 
 void TTrayFrame::PDFbuttonClick()
 {
-    openFolder(RegReadString(QStringLiteral("PDF-mappe")));
+    OpenLoggedFolder(RegReadString(QStringLiteral("PDF-mappe")));
 }
 
 void TTrayFrame::TempButtonClick()
 {
-    openFolder(pluventopath(QStringLiteral("tmp")));
+    OpenLoggedFolder(pluventopath(QStringLiteral("tmp")));
 }
 
 void TTrayFrame::WebButtonClick()

@@ -5,7 +5,6 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
-#include "platform/Shell.h"
 
 #include <QBoxLayout>
 #include <QToolButton>
@@ -54,14 +53,5 @@ void TPrinterFrame::SetupImageClick()
 
 void TPrinterFrame::PDFbuttonClick()
 {
-    const QString folder = RegReadString(QStringLiteral("PDF-mappe"));
-    if (folder.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen mappe er satt opp."), QString(),
-                        MessageKind::Warning);
-        return;
-    }
-    LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
-    if (!Shell::openDocument(folder))
-        Prompt::message(QStringLiteral("Kan ikke åpne mappen ") + folder, QString(),
-                        MessageKind::Warning);
+    OpenLoggedFolder(RegReadString(QStringLiteral("PDF-mappe")));
 }

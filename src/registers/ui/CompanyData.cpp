@@ -23,7 +23,6 @@
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/CountryUnit.h"
-#include "registers/ui/postnummer.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
 
@@ -104,11 +103,7 @@ TCompanyDataForm::~TCompanyDataForm()
 void TCompanyDataForm::buildFields()
 {
     DataSource *s = source();
-    QWidget *p = body();
-    auto *layout = new QVBoxLayout(p);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new CardFieldPanel(QStringLiteral("FieldPanel"), 2, p);
-    layout->addWidget(panel, 1);
+    CardFieldPanel *panel = addFieldPanel();
     auto edit = [s, panel](const char *field, const char *name) {
         return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
     };
@@ -137,16 +132,7 @@ void TCompanyDataForm::buildFields()
     panel->addField(0, QStringLiteral("Kontakt:"), DefaultContactCombo, {DefaultContactButton});
     panel->addField(0, QStringLiteral("Gateadresse:"), edit("streetaddress", "StreetEdit"));
     panel->addField(0, QStringLiteral("Postadresse:"), edit("postaladdress", "PostalAddressEdit"));
-    PostalCodeEdit = edit("postalcode", "PostalCodeEdit");
-    connect(PostalCodeEdit, &QLineEdit::editingFinished, this,
-            [this] { PostalCodeExit(PostalCodeEdit); });
-    QToolButton *postal = cardTextButton(QStringLiteral("PostalCodeButton"), QStringLiteral("?"),
-                                         QStringLiteral("Postnummer"), panel);
-    connect(postal, &QToolButton::clicked, this,
-            [this] { ShowPostnummerForm(PostalCodeEdit->text()); });
-    panel->addField(0, QStringLiteral("Postnr.:"), PostalCodeEdit, {postal});
-    CityEdit = edit("city", "CityEdit");
-    panel->addField(0, QStringLiteral("Poststed:"), CityEdit);
+    addPostalFields(panel, 0);
     CountryEdit = edit("country", "CountryEdit");
     CountryEdit->setToolTip(QStringLiteral("Landskode etter ISO-3166-1"));
     QToolButton *country = cardTextButton(QStringLiteral("CountryButton"), QStringLiteral("?"),
@@ -382,10 +368,7 @@ TCompanyDataForm *EnsureCompanyDataForm()
 {
     if (!CompanyDataForm) {
         CompanyDataForm = new TCompanyDataForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete CompanyDataForm;
-            CompanyDataForm = nullptr;
-        });
+        DeleteAtQuit(CompanyDataForm, [] { CompanyDataForm = nullptr; });
     }
     return CompanyDataForm;
 }
@@ -395,12 +378,7 @@ void ShowCompanyDataForm()
     if (!DatabaseModule)
         return;
     TCompanyDataForm *form = EnsureCompanyDataForm();
-    if (form->isVisible())
-        form->FormShow();
-    else
-        form->show();
-    form->raise();
-    form->activateWindow();
+    form->showCard();
 }
 
 void ShowCompanyLinks(QWidget *owner)

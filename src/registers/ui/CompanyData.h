@@ -23,8 +23,6 @@ public:
     DbEdit *EmailEdit = nullptr;
     DbEdit *HomepageEdit = nullptr;
     DbLookupCombo *DefaultContactCombo = nullptr;
-    DbEdit *PostalCodeEdit = nullptr;
-    DbEdit *CityEdit = nullptr;
     DbEdit *CountryEdit = nullptr;
     QLabel *CountryLabel = nullptr;
     DbComboBox *BranchCombo = nullptr;

@@ -103,21 +103,10 @@ TCompanyListForm::~TCompanyListForm()
 void TCompanyListForm::buildPopupMenu()
 {
     QMenu *p = PopupMenu1;
-    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
-                      std::function<void()> handler) {
-        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
-                            std::move(handler));
-    };
-    add(p, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
-    QAction *rediger = add(p, "Rediger1", "Rediger", QKeySequence(Qt::CTRL | Qt::Key_Return),
-                           [this] { Rediger1Click(); });
-    rediger->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    add(p, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { Slett1Click(); });
-    add(p, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
-    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
-    add(filter, "FiltrerEtter1", "Filtrer etter ...", QKeySequence(Qt::CTRL | Qt::Key_F),
-        [this] { FiltrerEtter1Click(); });
+    addListEditEntries(this, p,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    QMenu *filter = addFilterMenu(this, p, [this] { FiltrerEtter1Click(); });
     const QList<std::tuple<const char *, const char *, CompanyFilter>> filters = {
             {"Kunder1", "Kunder", CompanyFilter::Customers},
             {"Leverandorer1", "Leverandører", CompanyFilter::Vendors},
@@ -126,23 +115,24 @@ void TCompanyListForm::buildPopupMenu()
             {"Svartelistet1", "Svartelistet", CompanyFilter::Blacklisted},
     };
     for (const auto &[name, text, f] : filters)
-        add(filter, name, text, {}, [this, f = f] { setFilter(CompanyFilterText(f)); });
-    add(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
-        [this] { setFilter(QString()); });
+        addEntry(filter, name, text, {}, [this, f = f] { setFilter(CompanyFilterText(f)); });
+    addEntry(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
-    add(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
+    addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
     for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner",
                              "Regnskapsposteringer", "Tilbud"})
-        add(related, "", text, {}, notYet);
-    add(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
+        addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     for (const char *text : {"Innkjøp", "Fakturaer", "Utstyr"})
-        add(related, "", text, {}, notYet);
+        addEntry(related, "", text, {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
-    add(advanced, "FormaterFirmaer1", "Formatér firmaer", {}, [this] { FormaterFirmaer1Click(); });
-    add(advanced, "ImporterCordel1", "Importer frå Cordel tekstfil", {},
-        [this] { ImporterCordel1Click(); });
-    add(p, "KopierAdresse1", "Kopier adresse til Utklippstavlen", {},
-        [this] { KopierAdresse1Click(); });
+    addEntry(advanced, "FormaterFirmaer1", "Formatér firmaer", {},
+             [this] { FormaterFirmaer1Click(); });
+    addEntry(advanced, "ImporterCordel1", "Importer frå Cordel tekstfil", {},
+             [this] { ImporterCordel1Click(); });
+    addEntry(p, "KopierAdresse1", "Kopier adresse til Utklippstavlen", {},
+             [this] { KopierAdresse1Click(); });
 }
 
 void TCompanyListForm::formShow()
@@ -194,32 +184,6 @@ void TCompanyListForm::search(const QString &text)
         return;
     setFilter(CompanySearchFilter(text));
     RegWriteString(QStringLiteral("LastSearchCompany"), text);
-}
-
-void TCompanyListForm::Ny1Click()
-{
-    Dataset *ds = companyTable();
-    if (!ds || !ds->isActive() || !ds->insert())
-        return;
-    ShowCompanyDataForm();
-}
-
-void TCompanyListForm::Rediger1Click()
-{
-    if (hasRow())
-        ShowCompanyDataForm();
-}
-
-void TCompanyListForm::Slett1Click()
-{
-    if (hasRow())
-        companyTable()->deleteRecord();
-}
-
-void TCompanyListForm::Oppdater1Click()
-{
-    if (Dataset *ds = companyTable(); ds && ds->isActive())
-        ds->refresh();
 }
 
 void TCompanyListForm::Kontakter1Click()
@@ -274,6 +238,11 @@ void TCompanyListForm::importCordelFile(const QString &path)
     InfoLabel->clear();
 }
 
+void TCompanyListForm::openCard()
+{
+    ShowCompanyDataForm();
+}
+
 void TCompanyListForm::Image6Click()
 {
     RegWriteString(QStringLiteral("LastInputStr"),
@@ -321,10 +290,7 @@ TCompanyListForm *EnsureCompanyListForm()
 {
     if (!CompanyListForm) {
         CompanyListForm = new TCompanyListForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete CompanyListForm;
-            CompanyListForm = nullptr;
-        });
+        DeleteAtQuit(CompanyListForm, [] { CompanyListForm = nullptr; });
     }
     return CompanyListForm;
 }
@@ -334,9 +300,7 @@ void ShowCompanyList()
     if (!DatabaseModule)
         return;
     TCompanyListForm *form = EnsureCompanyListForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowInFront(form);
 }
 
 void ShowCompanyCardById(int id)

@@ -11,10 +11,6 @@ public:
     explicit TCompanyListForm(QWidget *parent = nullptr);
     ~TCompanyListForm() override;
 
-    void Ny1Click();
-    void Rediger1Click();
-    void Slett1Click();
-    void Oppdater1Click();
     void setFilter(const QString &filter);
     // "Filtrer etter ...": the text asked for; from the side panel "LastInputStr".
     void FiltrerEtter1Click();
@@ -33,7 +29,7 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
-    void editCurrent() override { Rediger1Click(); }
+    void openCard() override;
 
 private:
     void buildPopupMenu();

@@ -11,11 +11,9 @@
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "registers/ui/ContactList.h"
-#include "registers/ui/postnummer.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QMenu>
 #include <QToolButton>
 
@@ -56,11 +54,7 @@ TContactDataForm::~TContactDataForm()
 void TContactDataForm::buildFields()
 {
     DataSource *s = source();
-    QWidget *p = body();
-    auto *layout = new QVBoxLayout(p);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new CardFieldPanel(QStringLiteral("FieldPanel"), 2, p);
-    layout->addWidget(panel, 1);
+    CardFieldPanel *panel = addFieldPanel();
     auto edit = [s, panel](const char *field, const char *name) {
         return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
     };
@@ -104,16 +98,7 @@ void TContactDataForm::buildFields()
     panel->addField(1, QStringLiteral("Avdeling:"), edit("department", "DepartmentEdit"));
     panel->addField(1, QStringLiteral("Gateadresse:"), edit("streetaddress", "StreetEdit"));
     panel->addField(1, QStringLiteral("Postadresse:"), edit("postaladdress", "PostalAddressEdit"));
-    PostalCodeEdit = edit("postalcode", "PostalCodeEdit");
-    connect(PostalCodeEdit, &QLineEdit::editingFinished, this,
-            [this] { PostalCodeExit(PostalCodeEdit); });
-    QToolButton *postal = cardTextButton(QStringLiteral("PostalCodeButton"), QStringLiteral("?"),
-                                         QStringLiteral("Postnummer"), panel);
-    connect(postal, &QToolButton::clicked, this,
-            [this] { ShowPostnummerForm(PostalCodeEdit->text()); });
-    panel->addField(1, QStringLiteral("Postnr.:"), PostalCodeEdit, {postal});
-    CityEdit = edit("city", "CityEdit");
-    panel->addField(1, QStringLiteral("Poststed:"), CityEdit);
+    addPostalFields(panel, 1);
     auto *published = new DbCheckBox(QStringLiteral("Publisert"), panel);
     published->setObjectName(QStringLiteral("PublishedCheck"));
     published->setValues(QStringLiteral("5"), QStringLiteral("0"));
@@ -178,10 +163,7 @@ TContactDataForm *EnsureContactDataForm()
 {
     if (!ContactDataForm) {
         ContactDataForm = new TContactDataForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete ContactDataForm;
-            ContactDataForm = nullptr;
-        });
+        DeleteAtQuit(ContactDataForm, [] { ContactDataForm = nullptr; });
     }
     return ContactDataForm;
 }
@@ -191,10 +173,5 @@ void ShowContactDataForm()
     if (!DatabaseModule)
         return;
     TContactDataForm *form = EnsureContactDataForm();
-    if (form->isVisible())
-        form->FormShow();
-    else
-        form->show();
-    form->raise();
-    form->activateWindow();
+    form->showCard();
 }

@@ -20,8 +20,6 @@ public:
     DbEdit *HomepageEdit = nullptr;
     DbLookupCombo *CompanyCombo = nullptr;
     QToolButton *CompanyClearButton = nullptr;
-    DbEdit *PostalCodeEdit = nullptr;
-    DbEdit *CityEdit = nullptr;
 
     void CompanyClearClick();
     void Image4Click();

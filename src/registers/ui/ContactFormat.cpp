@@ -20,20 +20,11 @@ TFormatForm::TFormatForm(CleanupTarget target, QWidget *parent) : BvWindow(paren
     const bool companies = target == CleanupTarget::Companies;
     setWindowTitle(companies ? QStringLiteral("Formater av firmainformasjon")
                              : QStringLiteral("Formatering av kontaktinformasjon"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setCaption(companies ? QStringLiteral("Formatér firmaer")
-                                    : QStringLiteral("Formatér kontakter"));
-    MainPanel->menuButton()->hide();
-    connect(MainPanel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(MainPanel);
-
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAutoFillBackground(true);
+    const ClosableFrame frame = buildClosableFrame(
+            this, 0,
+            companies ? QStringLiteral("Formatér firmaer") : QStringLiteral("Formatér kontakter"));
+    MainPanel = frame.caption;
+    QWidget *panel = frame.body;
     auto *boxes = new QVBoxLayout(panel);
     auto box = [panel, boxes](const char *name, const char *text) {
         auto *b = new QCheckBox(QString::fromUtf8(text), panel);
@@ -61,7 +52,6 @@ TFormatForm::TFormatForm(CleanupTarget target, QWidget *parent) : BvWindow(paren
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->hide();
     boxes->addWidget(ProgressBar1);
-    layout->addWidget(panel, 1);
 }
 
 CleanupOptions TFormatForm::options() const

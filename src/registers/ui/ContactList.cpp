@@ -139,41 +139,30 @@ TContactListForm::~TContactListForm()
 void TContactListForm::buildPopupMenu()
 {
     QMenu *p = PopupMenu1;
-    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
-                      std::function<void()> handler) {
-        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
-                            std::move(handler));
-    };
-    add(p, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
-    QAction *rediger = add(p, "Rediger1", "Rediger", QKeySequence(Qt::CTRL | Qt::Key_Return),
-                           [this] { Rediger1Click(); });
-    rediger->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    add(p, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { Slett1Click(); });
-    add(p, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
-    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
-    add(filter, "FiltrerEtter1", "Filtrer etter ...", QKeySequence(Qt::CTRL | Qt::Key_F),
-        [this] { FiltrerEtter1Click(); });
-    add(filter, "TilknyttetFirma1", "Tilknyttet et firma", {}, [this] { TilknyttetFirma1Click(); });
-    add(filter, "IkkeTilknyttetFirma1", "Ikke tilknyttet et firma", {},
-        [this] { IkkeTilknyttetFirma1Click(); });
-    add(filter, "Alle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A), [this] { Alle1Click(); });
+    addListEditEntries(this, p,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    QMenu *filter = addFilterMenu(this, p, [this] { FiltrerEtter1Click(); });
+    addEntry(filter, "TilknyttetFirma1", "Tilknyttet et firma", {},
+             [this] { TilknyttetFirma1Click(); });
+    addEntry(filter, "IkkeTilknyttetFirma1", "Ikke tilknyttet et firma", {},
+             [this] { IkkeTilknyttetFirma1Click(); });
+    addEntry(filter, "Alle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { Alle1Click(); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
-    add(related, "Dokumenter1", "Dokumenter", {}, notYet);
+    addEntry(related, "Dokumenter1", "Dokumenter", {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
-    add(advanced, "EksporterImporter1", "Eksporter / Importer", {}, notYet);
-    add(advanced, "FormaterKontakter1", "Formatér kontakter", {},
-        [this] { FormaterKontakter1Click(); });
-    TilknyttTilFirma1 = add(p, "TilknyttTilFirma1", "Tilknytt til firma", {},
-                            [this] { TilknyttTilFirma1Click(); });
-    add(p, "Administratormodus1", "Administratormodus",
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] {
-            Administratormodus1Click();
-        })->setVisible(false);
-    add(p, "KrypterPassord1", "Krypter / Dekrypter passord",
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] {
-            KrypterPassord1Click();
-        })->setVisible(false);
+    addEntry(advanced, "EksporterImporter1", "Eksporter / Importer", {}, notYet);
+    addEntry(advanced, "FormaterKontakter1", "Formatér kontakter", {},
+             [this] { FormaterKontakter1Click(); });
+    TilknyttTilFirma1 = addEntry(p, "TilknyttTilFirma1", "Tilknytt til firma", {},
+                                 [this] { TilknyttTilFirma1Click(); });
+    addEntry(p, "Administratormodus1", "Administratormodus",
+             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Administratormodus1Click(); })
+            ->setVisible(false);
+    addEntry(p, "KrypterPassord1", "Krypter / Dekrypter passord",
+             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { KrypterPassord1Click(); })
+            ->setVisible(false);
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         Dataset *company = DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
         const QString name = company && company->isActive() && !company->isEmpty()
@@ -247,32 +236,6 @@ void TContactListForm::search(const QString &text)
     RegWriteString(QStringLiteral("LastSearchContact"), text);
 }
 
-void TContactListForm::Ny1Click()
-{
-    Dataset *ds = contactQuery();
-    if (!ds || !ds->isActive() || !ds->insert())
-        return;
-    ShowContactDataForm();
-}
-
-void TContactListForm::Rediger1Click()
-{
-    if (hasRow())
-        ShowContactDataForm();
-}
-
-void TContactListForm::Slett1Click()
-{
-    if (hasRow())
-        contactQuery()->deleteRecord();
-}
-
-void TContactListForm::Oppdater1Click()
-{
-    if (Dataset *ds = contactQuery(); ds && ds->isActive())
-        ds->refresh();
-}
-
 void TContactListForm::TilknyttTilFirma1Click()
 {
     if (DatabaseModule)
@@ -313,6 +276,11 @@ void TContactListForm::FormaterKontakter1Click()
     TContactFormatForm *form = EnsureContactFormatForm();
     form->show();
     form->raise();
+}
+
+void TContactListForm::openCard()
+{
+    ShowContactDataForm();
 }
 
 void TContactListForm::Image6Click()
@@ -356,10 +324,7 @@ TContactListForm *EnsureContactListForm()
 {
     if (!ContactListForm) {
         ContactListForm = new TContactListForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete ContactListForm;
-            ContactListForm = nullptr;
-        });
+        DeleteAtQuit(ContactListForm, [] { ContactListForm = nullptr; });
     }
     return ContactListForm;
 }
@@ -369,9 +334,7 @@ void ShowContactList()
     if (!DatabaseModule)
         return;
     TContactListForm *form = EnsureContactListForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowInFront(form);
     form->Alle1Click();
 }
 

@@ -16,10 +16,6 @@ public:
     bool isAdminView() const { return m_adminView; }
     DatasetModel *adminModel() const { return m_adminModel; }
 
-    void Ny1Click();
-    void Rediger1Click();
-    void Slett1Click();
-    void Oppdater1Click();
     void Alle1Click();
     void FiltrerEtter1Click();
     void search(const QString &text);
@@ -36,7 +32,7 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
-    void editCurrent() override { Rediger1Click(); }
+    void openCard() override;
 
 private:
     void buildPopupMenu();

@@ -12,6 +12,7 @@
 #include "registers/CompanyList.h"
 #include "registers/CompanySelect.h"
 #include "registers/postnummer.h"
+#include "registers/ui/postnummer.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
@@ -24,20 +25,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-
-QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
-                      const QKeySequence &keys, std::function<void()> handler)
-{
-    QAction *a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!keys.isEmpty()) {
-        a->setShortcut(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        owner->addAction(a);
-    }
-    QObject::connect(a, &QAction::triggered, owner, std::move(handler));
-    return a;
-}
 
 // ---------------------------------------------------------------- the list
 
@@ -67,7 +54,7 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     GotoEdit->setObjectName(QStringLiteral("GotoEdit"));
     GotoEdit->setMaximumWidth(scaledPixels(200, this));
     connect(GotoEdit, &QLineEdit::textEdited, this, &TRegisterListForm::GotoEditChange);
-    connect(GotoEdit, &QLineEdit::returnPressed, this, [this] { editCurrent(); });
+    connect(GotoEdit, &QLineEdit::returnPressed, this, [this] { Rediger1Click(); });
     strip->addWidget(GotoEdit);
     InfoLabel = new QLabel(SortPanel);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -84,7 +71,7 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     Grid->verticalHeader()->setDefaultSectionSize(scaledPixels(22, this));
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->installEventFilter(this);
-    connect(Grid, &QTableView::doubleClicked, this, [this] { editCurrent(); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] { Rediger1Click(); });
     layout->addWidget(Grid, 1);
     setModel(new DatasetModel(dataset, this));
 
@@ -130,6 +117,38 @@ void TRegisterListForm::setColumns(const QList<RegisterColumn> &columns)
 bool TRegisterListForm::hasRow() const
 {
     return m_dataset && m_dataset->isActive() && !m_dataset->isEmpty();
+}
+
+QAction *TRegisterListForm::addEntry(QMenu *menu, const char *name, const char *text,
+                                     const QKeySequence &keys, std::function<void()> handler)
+{
+    return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), keys,
+                        std::move(handler));
+}
+
+void TRegisterListForm::Ny1Click()
+{
+    if (!m_dataset || !m_dataset->isActive() || !m_dataset->insert())
+        return;
+    openCard();
+}
+
+void TRegisterListForm::Rediger1Click()
+{
+    if (hasRow())
+        openCard();
+}
+
+void TRegisterListForm::Slett1Click()
+{
+    if (hasRow())
+        m_dataset->deleteRecord();
+}
+
+void TRegisterListForm::Oppdater1Click()
+{
+    if (m_dataset && m_dataset->isActive())
+        m_dataset->refresh();
 }
 
 void TRegisterListForm::GotoEditChange(const QString &text)
@@ -182,7 +201,7 @@ bool TRegisterListForm::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             key->modifiers() == Qt::NoModifier) {
-            editCurrent();
+            Rediger1Click();
             return true;
         }
     }
@@ -309,6 +328,30 @@ void TRegisterCardForm::PostalCodeExit(DbEdit *postalCode)
     const QString place = PostalPlace(code, &fileRead);
     if (fileRead)
         m_dataset->fieldByName(QStringLiteral("city")).setAsString(place);
+}
+
+CardFieldPanel *TRegisterCardForm::addFieldPanel()
+{
+    auto *layout = new QVBoxLayout(m_body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new CardFieldPanel(QStringLiteral("FieldPanel"), 2, m_body);
+    layout->addWidget(panel, 1);
+    return panel;
+}
+
+void TRegisterCardForm::addPostalFields(CardFieldPanel *panel, int column)
+{
+    PostalCodeEdit = cardEdit(m_source, QStringLiteral("postalcode"),
+                              QStringLiteral("PostalCodeEdit"), panel);
+    connect(PostalCodeEdit, &QLineEdit::editingFinished, this,
+            [this] { PostalCodeExit(PostalCodeEdit); });
+    QToolButton *postal = cardTextButton(QStringLiteral("PostalCodeButton"), QStringLiteral("?"),
+                                         QStringLiteral("Postnummer"), panel);
+    connect(postal, &QToolButton::clicked, this,
+            [this] { ShowPostnummerForm(PostalCodeEdit->text()); });
+    panel->addField(column, QStringLiteral("Postnr.:"), PostalCodeEdit, {postal});
+    CityEdit = cardEdit(m_source, QStringLiteral("city"), QStringLiteral("CityEdit"), panel);
+    panel->addField(column, QStringLiteral("Poststed:"), CityEdit);
 }
 
 void TRegisterCardForm::watchKeys()

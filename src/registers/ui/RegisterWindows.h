@@ -6,6 +6,7 @@
 // pop-up's save, cancel, new, previous and next entries, the postal-code step).
 
 #include "core/ui/BvWindow.h"
+#include "core/ui/ListMenu.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -15,6 +16,7 @@
 
 class CaptionPanel;
 class CardCaption;
+class CardFieldPanel;
 class DataSource;
 class Dataset;
 class DatasetModel;
@@ -32,9 +34,6 @@ struct RegisterColumn
     const char *title;
     int width;
 };
-
-QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
-                      const QKeySequence &keys, std::function<void()> handler);
 
 class TRegisterListForm : public BvWindow
 {
@@ -56,10 +55,18 @@ public:
     void setColumns(const QList<RegisterColumn> &columns);
     void GotoEditChange(const QString &text);
     void showCurrentRow();
+    // "Ny", "Rediger" (also double-click and Enter on the grid), "Slett" and "Oppdater".
+    void Ny1Click();
+    void Rediger1Click();
+    void Slett1Click();
+    void Oppdater1Click();
 
 protected:
-    // Double-click and Enter on the grid.
-    virtual void editCurrent() { }
+    // Shows the register's card on the dataset's current row.
+    virtual void openCard() { }
+    // An entry of the list's pop-up menu, named and captioned as given.
+    QAction *addEntry(QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
+                      std::function<void()> handler);
     void setModel(DatasetModel *model);
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +89,8 @@ public:
 
     CardCaption *MainPanel = nullptr;
     QMenu *PopupMenu1 = nullptr;
+    DbEdit *PostalCodeEdit = nullptr;
+    DbEdit *CityEdit = nullptr;
 
     Dataset *dataset() const { return m_dataset; }
     DataSource *source() const { return m_source; }
@@ -100,6 +109,10 @@ public:
 
 protected:
     QWidget *body() const { return m_body; }
+    // The card's fields: one panel "FieldPanel" of two columns filling the body.
+    CardFieldPanel *addFieldPanel();
+    // "Postnr." with its look-up picture, then "Poststed", in a column of the field panel.
+    void addPostalFields(CardFieldPanel *panel, int column);
     // Passes the card's keys from the fields to the pop-up menu.
     void watchKeys();
     virtual void updatePopupEntries();

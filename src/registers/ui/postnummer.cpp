@@ -21,19 +21,9 @@ TPostnummerForm::TPostnummerForm(QWidget *parent)
     setObjectName(QStringLiteral("PostnummerForm"));
     setWindowTitle(QStringLiteral("Postnummer"));
     setModal(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setCaption(QStringLiteral("Postnummer"));
-    MainPanel->menuButton()->hide();
-    connect(MainPanel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(MainPanel);
-
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAutoFillBackground(true);
+    const ClosableFrame frame = buildClosableFrame(this, 2, QStringLiteral("Postnummer"));
+    MainPanel = frame.caption;
+    QWidget *panel = frame.body;
     auto *form = new QFormLayout(panel);
     ePostNr = new QLineEdit(panel);
     ePostNr->setObjectName(QStringLiteral("ePostNr"));
@@ -61,7 +51,6 @@ TPostnummerForm::TPostnummerForm(QWidget *parent)
     LastNedKnapp->hide();
     connect(LastNedKnapp, &QPushButton::clicked, this, &TPostnummerForm::LastNedKnappClick);
     form->addRow(LastNedKnapp);
-    layout->addWidget(panel, 1);
     resize(scaledPixels(360, this), scaledPixels(260, this));
 }
 

@@ -1049,10 +1049,7 @@ TOrderDataForm *EnsureOrderDataForm()
 {
     if (!OrderDataForm) {
         OrderDataForm = new TOrderDataForm;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-            delete OrderDataForm;
-            OrderDataForm = nullptr;
-        });
+        DeleteAtQuit(OrderDataForm, [] { OrderDataForm = nullptr; });
     }
     return OrderDataForm;
 }
@@ -1062,12 +1059,7 @@ void ShowOrderDataForm()
     if (!module())
         return;
     TOrderDataForm *form = EnsureOrderDataForm();
-    if (form->isVisible())
-        form->FormShow();
-    else
-        form->show();
-    form->raise();
-    form->activateWindow();
+    form->showCard();
 }
 
 bool NewOrderNy1Click(const QString &extraCondition)

@@ -9,6 +9,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
@@ -342,35 +343,19 @@ void TOrderListForm::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, auto slot) {
-        QAction *a = menu->addAction(text);
-        if (!key.isEmpty()) {
-            a->setShortcut(key);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key,
+                      std::function<void()> slot) {
+        return addMenuEntry(this, menu, QString(), text, key, std::move(slot));
     };
-    add(PopupMenu1, QStringLiteral("Ny"), QKeySequence(Qt::CTRL | Qt::Key_N),
-        [this] { Ny1Click(); });
-    QAction *rediger = add(PopupMenu1, QStringLiteral("Rediger"),
-                           QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { Rediger1Click(); });
-    // Ctrl+Enter from the keypad as well.
-    rediger->setShortcuts(
-            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    add(PopupMenu1, QStringLiteral("Slett"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { Slett1Click(); });
-    add(PopupMenu1, QStringLiteral("Oppdater"), QKeySequence(Qt::Key_F5),
-        [this] { Oppdater1Click(); });
+    auto choose = [this](int position) { return [this, position] { chooseFilter(position); }; };
+    addListEditEntries(this, PopupMenu1,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
     add(PopupMenu1, QStringLiteral("Utskrift av listen"), QKeySequence(Qt::CTRL | Qt::Key_P),
         [this] { UtskriftAvListen1Click(); });
 
-    QMenu *filter = PopupMenu1->addMenu(QStringLiteral("Filter"));
+    QMenu *filter = addFilterMenu(this, PopupMenu1, choose(OrderFilterText));
     filter->setObjectName(QStringLiteral("Filter1"));
-    auto choose = [this](int position) { return [this, position] { chooseFilter(position); }; };
-    add(filter, QStringLiteral("Filtrer etter ..."), QKeySequence(Qt::CTRL | Qt::Key_F),
-        choose(OrderFilterText));
     const QList<std::pair<QString, int>> statuses = {
             {QStringLiteral("Ikke startet"), OrderFilterNotStarted},
             {QStringLiteral("Pågående"), OrderFilterInProgress},

@@ -1,0 +1,42 @@
+#include "core/ui/ListMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
+                      const QKeySequence &keys, std::function<void()> handler)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) {
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        owner->addAction(a);
+    }
+    QObject::connect(a, &QAction::triggered, owner, std::move(handler));
+    return a;
+}
+
+void addListEditEntries(QWidget *owner, QMenu *menu, const ListEditHandlers &handlers)
+{
+    addMenuEntry(owner, menu, QStringLiteral("Ny1"), QStringLiteral("Ny"),
+                 QKeySequence(Qt::CTRL | Qt::Key_N), handlers.add);
+    QAction *edit = addMenuEntry(owner, menu, QStringLiteral("Rediger1"), QStringLiteral("Rediger"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Return), handlers.edit);
+    edit->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addMenuEntry(owner, menu, QStringLiteral("Slett1"), QStringLiteral("Slett"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Delete), handlers.remove);
+    addMenuEntry(owner, menu, QStringLiteral("Oppdater1"), QStringLiteral("Oppdater"),
+                 QKeySequence(Qt::Key_F5), handlers.refresh);
+}
+
+QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy)
+{
+    QMenu *filter = menu->addMenu(QStringLiteral("Filter"));
+    addMenuEntry(owner, filter, QStringLiteral("FiltrerEtter1"),
+                 QStringLiteral("Filtrer etter ..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+                 std::move(filterBy));
+    return filter;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// Adds an entry to a pop-up menu; an entry with keys answers them anywhere in the owner.
+QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
+                      const QKeySequence &keys, std::function<void()> handler);
+
+struct ListEditHandlers
+{
+    std::function<void()> add;
+    std::function<void()> edit;
+    std::function<void()> remove;
+    std::function<void()> refresh;
+};
+
+// The entries every list's pop-up opens with: "Ny", "Rediger" (Ctrl+Enter from the keypad
+// as well), "Slett" and "Oppdater".
+void addListEditEntries(QWidget *owner, QMenu *menu, const ListEditHandlers &handlers);
+// The list's "Filter" sub-menu, opening with its "Filtrer etter ..." entry.
+QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy);
