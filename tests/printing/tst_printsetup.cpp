@@ -4,6 +4,7 @@
 #include "ScriptedPrompt.h"
 
 #include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
 #include "core/ui/editor.h"
 #include "core/zb_reg.h"
 #include "printing/PrintSetup.h"
@@ -77,15 +78,24 @@ TPrintSetupForm *TestPrintSetup::shownForm()
 void TestPrintSetup::showsAndStoresEveryKey()
 {
     const QList<QPair<const char *, const char *>> stored = {
-            {"Skriver_VisDialog", "1"},        {"Skriver_FortryktHeader", "1"},
-            {"PrnLHJH", "0"},                  {"Skriver_BrevSidenummer", "1"},
-            {"Skriver_Konvolutt", "1"},        {"RotatedView", "1"},
-            {"UseTranselate", "1"},            {"UseLogo", "0"},
-            {"PrintOwnerInfo", "1"},           {"PrintColorLines", "1"},
-            {"Skriver_ToppMarg", "12"},        {"Skriver_BunnMarg", "14"},
-            {"Skriver_VenstreMarg", "16"},     {"Skriver_HoyreMarg", "18"},
-            {"Girojustering", "-6"},           {"Skriver_Logojustering", "3"},
-            {"Skriver_HeaderFont", "Verdana"}, {"TranselateLang", "en"},
+            {"Skriver_VisDialog", "1"},
+            {"Skriver_FortryktHeader", "1"},
+            {"PrnLHJH", "0"},
+            {"Skriver_BrevSidenummer", "1"},
+            {"Skriver_Konvolutt", "1"},
+            {"RotatedView", "1"},
+            {"UseTranselate", "1"},
+            {"UseLogo", "0"},
+            {"PrintOwnerInfo", "1"},
+            {"PrintColorLines", "1"},
+            {"Skriver_ToppMarg", "12"},
+            {"Skriver_BunnMarg", "14"},
+            {"Skriver_VenstreMarg", "16"},
+            {"Skriver_HoyreMarg", "18"},
+            {"Girojustering", "-6"},
+            {"Skriver_Logojustering", "3"},
+            {"Skriver_HeaderFont", "Verdana"},
+            {"TranselateLang", "en"},
             {"GrayColorFill", "2"},
     };
     for (const auto &[key, value] : stored)
@@ -187,7 +197,7 @@ void TestPrintSetup::standardPrinterClearsTheChoice()
     RegWriteString(QStringLiteral("DefaultPrinterName"), QStringLiteral("Lager"));
     TPrintSetupForm *form = shownForm();
     QCOMPARE(form->Skriver->currentText(), QStringLiteral("Lager"));
-    QTest::mouseClick(form->StandardSkriver, Qt::LeftButton);
+    form->StandardSkriver->click();
     QCOMPARE(form->Skriver->currentIndex(), -1);
     form->close();
     QCOMPARE(RegReadInt(QStringLiteral("Skriver_Index")), -1);
@@ -241,7 +251,7 @@ void TestPrintSetup::testPrintUsesTheStoredSettings()
     form->Orientering->setChecked(true);
     form->topp->setText(QStringLiteral("60"));
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    QCOMPARE(PrintLayoutProc, &PrintTestPage);
+    QVERIFY(PrintLayoutProc == (&PrintTestPage));
     QCOMPARE(m_spooler->jobs.size(), 1);
     const FakeSpooler::Job &job = m_spooler->jobs.constFirst();
     QCOMPARE(job.title, QStringLiteral("TEST"));
@@ -257,10 +267,10 @@ void TestPrintSetup::landscapeActsAtOnce()
 {
     TPrintSetupForm *form = shownForm();
     PrintLandscape = false;
-    QTest::mouseClick(form->Orientering, Qt::LeftButton);
+    form->Orientering->click();
     QVERIFY(PrintLandscape);
     QCOMPARE(RegReadString(QStringLiteral("RotatedView")), QString());
-    QTest::mouseClick(form->Orientering, Qt::LeftButton);
+    form->Orientering->click();
     QVERIFY(!PrintLandscape);
 }
 

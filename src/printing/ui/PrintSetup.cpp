@@ -131,13 +131,13 @@ TPrintSetupForm::TPrintSetupForm(QWidget *parent) : BvWindow(parent)
                             QStringLiteral("Bruk fortrykte brevark"), this);
     LHJH = checkBox(QStringLiteral("LHJH"),
                     QStringLiteral("Høyrejuster header\n(på fortrykte brevark)"), this);
-    BrevSidenummer = checkBox(QStringLiteral("BrevSidenummer"),
-                              QStringLiteral("Sidenummer på ark"), this);
+    BrevSidenummer =
+            checkBox(QStringLiteral("BrevSidenummer"), QStringLiteral("Sidenummer på ark"), this);
     konvolutt = checkBox(QStringLiteral("konvolutt"), QStringLiteral("Mat inn konvolutt på langs"),
                          this);
     konvolutt->hide();
-    for (QCheckBox *b : {StandardSkriver, Orientering, VisSkriver, FortryktBrev, LHJH,
-                         BrevSidenummer, konvolutt})
+    for (QCheckBox *b :
+         {StandardSkriver, Orientering, VisSkriver, FortryktBrev, LHJH, BrevSidenummer, konvolutt})
         left->addWidget(b);
 
     MarginBox = new QGroupBox(QStringLiteral(" Marger i millimeter: "), this);
@@ -243,6 +243,12 @@ TPrintSetupForm::TPrintSetupForm(QWidget *parent) : BvWindow(parent)
     resize(scaledPixels(800, this), scaledPixels(560, this));
 }
 
+TPrintSetupForm::~TPrintSetupForm()
+{
+    if (PrintSetupForm == this)
+        PrintSetupForm = nullptr;
+}
+
 bool TPrintSetupForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FontHeader->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
@@ -266,8 +272,7 @@ void TPrintSetupForm::formShow()
     LogoJust->setText(RegReadString(QStringLiteral("Skriver_Logojustering")));
     FontHeader->setEditText(RegReadString(QStringLiteral("Skriver_HeaderFont")));
     const QString lang = RegReadString(QStringLiteral("TranselateLang"));
-    LangExt->setText(RegKeyExists(QStringLiteral("TranselateLang")) ? lang
-                                                                     : QStringLiteral("no"));
+    LangExt->setText(RegKeyExists(QStringLiteral("TranselateLang")) ? lang : QStringLiteral("no"));
     const int gray = RegReadInt(QStringLiteral("GrayColorFill"));
     GrayColorBox->setCurrentIndex(gray >= 0 && gray < GrayColorBox->count() ? gray : 0);
 

@@ -19,6 +19,7 @@ class TPrintSetupForm : public BvWindow
     Q_OBJECT
 public:
     explicit TPrintSetupForm(QWidget *parent = nullptr);
+    ~TPrintSetupForm() override;
 
     void OrienteringClick();
     void StandardSkriverClick();
