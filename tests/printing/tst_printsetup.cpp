@@ -36,6 +36,7 @@ private Q_SLOTS:
     void noPrinterAtAll();
     void testPrintUsesTheStoredSettings();
     void landscapeActsAtOnce();
+    void storedMarginsMoveTheNextPrint();
     void languageCodeRefused_data();
     void languageCodeRefused();
     void languageDownloaded();
@@ -272,6 +273,22 @@ void TestPrintSetup::landscapeActsAtOnce()
     QCOMPARE(RegReadString(QStringLiteral("RotatedView")), QString());
     form->Orientering->click();
     QVERIFY(!PrintLandscape);
+}
+
+void TestPrintSetup::storedMarginsMoveTheNextPrint()
+{
+    const PrintRecording before = paperRun(PrintTestPage);
+    const PrintOp *was = before.findText(QStringLiteral("Test utskrift"));
+    QVERIFY(was);
+    TPrintSetupForm *form = shownForm();
+    form->venstre->setText(QStringLiteral("30"));
+    form->topp->setText(QStringLiteral("25"));
+    form->close();
+    const PrintRecording after = paperRun(PrintTestPage);
+    const PrintOp *now = after.findText(QStringLiteral("Test utskrift"));
+    QVERIFY(now);
+    QCOMPARE(qRound(mmLeft(after, *now) - mmLeft(before, *was)), 20);
+    QCOMPARE(qRound(mmTop(after, *now) - mmTop(before, *was)), 15);
 }
 
 void TestPrintSetup::languageCodeRefused_data()
