@@ -31,7 +31,7 @@ using namespace TradeTest;
 // The order print windows on the seed business (order 1 no. 5127 with lines 8-23, order 2
 // no. 5128): what each window shows, stores, sets and installs, opened through the order
 // card's commands.
-class TestOrderPrint : public QObject
+class TestOrderPrintWindows : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -67,7 +67,7 @@ private:
     TDatabaseModule *m = nullptr;
 };
 
-void TestOrderPrint::init()
+void TestOrderPrintWindows::init()
 {
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
@@ -85,7 +85,7 @@ void TestOrderPrint::init()
         RegWriteInt(QString::fromLatin1(key), 10);
 }
 
-void TestOrderPrint::cleanup()
+void TestOrderPrintWindows::cleanup()
 {
     delete OrderPrintForm;
     delete OrderDeliveryPrintForm;
@@ -98,7 +98,7 @@ void TestOrderPrint::cleanup()
     f.reset();
 }
 
-void TestOrderPrint::showOrder(int id)
+void TestOrderPrintWindows::showOrder(int id)
 {
     Dataset *orders = m->OrderTable;
     if (!orders->locate(QStringLiteral("id"), id)) {
@@ -110,14 +110,14 @@ void TestOrderPrint::showOrder(int id)
     QVERIFY(OrderDataForm && OrderDataForm->isVisible());
 }
 
-void TestOrderPrint::printDeclined(TOrderPrintWindow *form)
+void TestOrderPrintWindows::printDeclined(TOrderPrintWindow *form)
 {
     form->PreView->setChecked(false);
     f->prompt().yesNoAnswers = {false};
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 }
 
-QAction *TestOrderPrint::cardAction(const QString &text) const
+QAction *TestOrderPrintWindows::cardAction(const QString &text) const
 {
     const QList<QAction *> actions = OrderDataForm->findChildren<QAction *>();
     for (QAction *a : actions) {
@@ -127,7 +127,7 @@ QAction *TestOrderPrint::cardAction(const QString &text) const
     return nullptr;
 }
 
-QStringList TestOrderPrint::previewTexts() const
+QStringList TestOrderPrintWindows::previewTexts() const
 {
     QStringList texts;
     for (const PrintPage &page : PrintEngine::previewRecording().pages) {
@@ -139,7 +139,7 @@ QStringList TestOrderPrint::previewTexts() const
     return texts;
 }
 
-void TestOrderPrint::orderPrintFromTheCard()
+void TestOrderPrintWindows::orderPrintFromTheCard()
 {
     showOrder(1);
     RegWriteBool(QStringLiteral("ItemPrintWeightLine"), true);
@@ -180,7 +180,7 @@ void TestOrderPrint::orderPrintFromTheCard()
     QVERIFY(f->prompt().messages.isEmpty());
 }
 
-void TestOrderPrint::orderPrintTitleAndType_data()
+void TestOrderPrintWindows::orderPrintTitleAndType_data()
 {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<int>("type");
@@ -189,7 +189,7 @@ void TestOrderPrint::orderPrintTitleAndType_data()
     QTest::newRow("typed") << "ARBEIDSORDRE" << -1;
 }
 
-void TestOrderPrint::orderPrintTitleAndType()
+void TestOrderPrintWindows::orderPrintTitleAndType()
 {
     QFETCH(QString, heading);
     QFETCH(int, type);
@@ -206,7 +206,7 @@ void TestOrderPrint::orderPrintTitleAndType()
     QVERIFY(f->prompt().questions.constLast().startsWith(QStringLiteral("Skrive ut på")));
 }
 
-void TestOrderPrint::fixedPriceAndCalculationOrder()
+void TestOrderPrintWindows::fixedPriceAndCalculationOrder()
 {
     QVERIFY(f->exec(QStringLiteral("UPDATE orders SET pricelock=1, object_tag=1 WHERE id=1")));
     m->OrderTable->refresh();
@@ -227,7 +227,7 @@ void TestOrderPrint::fixedPriceAndCalculationOrder()
     QVERIFY(UseKALK);
 }
 
-void TestOrderPrint::costPriceHeading()
+void TestOrderPrintWindows::costPriceHeading()
 {
     showOrder(1);
     TOrderPrintForm *form = EnsureOrderPrintForm();
@@ -242,7 +242,7 @@ void TestOrderPrint::costPriceHeading()
     form->close();
 }
 
-void TestOrderPrint::creditHeadingOnlyForACreditOrder()
+void TestOrderPrintWindows::creditHeadingOnlyForACreditOrder()
 {
     QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Kreditordre' WHERE id=2")));
     m->OrderTable->refresh();
@@ -265,7 +265,7 @@ void TestOrderPrint::creditHeadingOnlyForACreditOrder()
     form->close();
 }
 
-void TestOrderPrint::deliveryPrintFromTheCard_data()
+void TestOrderPrintWindows::deliveryPrintFromTheCard_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("heading");
@@ -281,7 +281,7 @@ void TestOrderPrint::deliveryPrintFromTheCard_data()
                                     << "OP5127";
 }
 
-void TestOrderPrint::deliveryPrintFromTheCard()
+void TestOrderPrintWindows::deliveryPrintFromTheCard()
 {
     QFETCH(QString, command);
     QFETCH(QString, heading);
@@ -325,7 +325,7 @@ void TestOrderPrint::deliveryPrintFromTheCard()
     QVERIFY(previewTexts().contains(heading));
 }
 
-void TestOrderPrint::storedLineChoice_data()
+void TestOrderPrintWindows::storedLineChoice_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("checked");
@@ -336,7 +336,7 @@ void TestOrderPrint::storedLineChoice_data()
     QTest::newRow("not a number") << "alle" << 0;
 }
 
-void TestOrderPrint::storedLineChoice()
+void TestOrderPrintWindows::storedLineChoice()
 {
     QFETCH(QString, stored);
     QFETCH(int, checked);
@@ -348,7 +348,7 @@ void TestOrderPrint::storedLineChoice()
             QStringLiteral("Linjer på valgt palle"));
 }
 
-void TestOrderPrint::deliveryPrintKeepsTheChosenLine()
+void TestOrderPrintWindows::deliveryPrintKeepsTheChosenLine()
 {
     showOrder(1);
     Dataset *items = m->ItemsQuery;
@@ -361,7 +361,7 @@ void TestOrderPrint::deliveryPrintKeepsTheChosenLine()
     QCOMPARE(OrderPrintChoices.lineId, 12);
 }
 
-void TestOrderPrint::listPrintEntries_data()
+void TestOrderPrintWindows::listPrintEntries_data()
 {
     QTest::addColumn<int>("entry");
     QTest::addColumn<bool>("totals");
@@ -372,7 +372,7 @@ void TestOrderPrint::listPrintEntries_data()
     QTest::newRow("Produksjonsliste") << 2 << true << true << "Produksjonsliste";
 }
 
-void TestOrderPrint::listPrintEntries()
+void TestOrderPrintWindows::listPrintEntries()
 {
     QFETCH(int, entry);
     QFETCH(bool, totals);
@@ -401,7 +401,7 @@ void TestOrderPrint::listPrintEntries()
     QCOMPARE(PrintTitle, title);
 }
 
-void TestOrderPrint::resourcePlanStoresItsOptionsOnly()
+void TestOrderPrintWindows::resourcePlanStoresItsOptionsOnly()
 {
     ShowOrderListPrint();
     TOrderListPrintForm *form = OrderListPrintForm;
@@ -423,7 +423,7 @@ void TestOrderPrint::resourcePlanStoresItsOptionsOnly()
     QVERIFY(!PrintForceLandscape);
 }
 
-void TestOrderPrint::listPrintKeepsItsChoices()
+void TestOrderPrintWindows::listPrintKeepsItsChoices()
 {
     RegWriteBool(QStringLiteral("ORP_Calendar"), true);
     RegWriteString(QStringLiteral("ORP_Startdate"), QStringLiteral("01.02.2027"));
@@ -447,7 +447,7 @@ void TestOrderPrint::listPrintKeepsItsChoices()
     QCOMPARE(form->OrderCombo->currentIndex(), 0);
 }
 
-void TestOrderPrint::startDateThatIsNoDate()
+void TestOrderPrintWindows::startDateThatIsNoDate()
 {
     RegWriteString(QStringLiteral("ORP_Startdate"), QStringLiteral("snart"));
     RegWriteInt(QStringLiteral("OrderListPrintIndex"), 3);
@@ -461,7 +461,7 @@ void TestOrderPrint::startDateThatIsNoDate()
     QVERIFY(f->prompt().messages.isEmpty());
 }
 
-void TestOrderPrint::orderSetup()
+void TestOrderPrintWindows::orderSetup()
 {
     showOrder(1);
     RegWriteBool(QStringLiteral("SumHourInOrder"), false);
@@ -487,5 +487,5 @@ void TestOrderPrint::orderSetup()
     QCOMPARE(RegReadString(QStringLiteral("CheckHourInOrder")), QStringLiteral("0"));
 }
 
-QTEST_MAIN(TestOrderPrint)
-#include "tst_orderprint.moc"
+QTEST_MAIN(TestOrderPrintWindows)
+#include "tst_orderprintwindows.moc"
