@@ -951,6 +951,11 @@ void RunPrintJob()
     PrintingToPrinter = false;
 }
 
+QStringList PrintSpooler::printerNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
 bool PrintSpooler::selectPrinter(QPrinter &printer, const QString &name)
 {
     if (QPrinterInfo::printerInfo(name).isNull())
@@ -1138,6 +1143,11 @@ void setBeepHook(std::function<void()> hook)
 void setSpooler(PrintSpooler *spooler)
 {
     g_spooler = spooler;
+}
+
+QStringList printerNames()
+{
+    return spooler().printerNames();
 }
 
 const PrintRecording &refreshPreview()

@@ -145,6 +145,8 @@ class PrintSpooler
 {
 public:
     virtual ~PrintSpooler() = default;
+    // The names of the installed printers, in the system's order.
+    virtual QStringList printerNames();
     // False when the system has no printer of that name.
     virtual bool selectPrinter(QPrinter &printer, const QString &name);
     // Begins a job, paints the copy's pages and hands the job over; false when the printer's
@@ -161,6 +163,8 @@ void setPreviewHook(std::function<void()> hook);
 void setPrintDialogHook(std::function<bool(QPrinter &)> hook);
 void setBeepHook(std::function<void()> hook);
 void setSpooler(PrintSpooler *spooler); // not owned; nullptr for the system's printers
+// The printers the installed spooler knows.
+QStringList printerNames();
 
 // Draws the installed layout on the preview sheet as zoom, paper size and orientation say.
 const PrintRecording &refreshPreview();

@@ -47,8 +47,8 @@ private Q_SLOTS:
     void shiftEnterDoesNothing();
     void leavingWithoutChoiceGivesZero_data();
     void leavingWithoutChoiceGivesZero();
-    void laterWindowsGiveTheSharedMessage_data();
     void laterWindowsGiveTheSharedMessage();
+    void printerEntryShowsThePrintSetup();
     void showInAWindowSwitchesTheFrame();
     void bundledPicturesLoad();
 
@@ -290,23 +290,30 @@ void TestMenuPanel::leavingWithoutChoiceGivesZero()
     QVERIFY(!MenuPanelForm->isVisible());
 }
 
-void TestMenuPanel::laterWindowsGiveTheSharedMessage_data()
-{
-    QTest::addColumn<bool>("printer");
-    QTest::newRow("Skriveroppsett") << true;
-    QTest::newRow("Konfigurer epost") << false;
-}
-
 void TestMenuPanel::laterWindowsGiveTheSharedMessage()
 {
-    QFETCH(bool, printer);
     ScriptedPrompt prompt;
-    onNextModal([printer](QWidget *) {
-        QTest::mouseClick(printer ? MenuPanelForm->entry(79) : MenuPanelForm->mailSetupPicture(),
-                          Qt::LeftButton);
+    onNextModal([](QWidget *) {
+        QTest::mouseClick(MenuPanelForm->mailSetupPicture(), Qt::LeftButton);
     });
     QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("@P"), m_owner.get()), 0);
     QCOMPARE(prompt.messages, QStringList {Prompt::notAvailableYetText()});
+}
+
+void TestMenuPanel::printerEntryShowsThePrintSetup()
+{
+    ScriptedPrompt prompt;
+    QString shown;
+    onNextModal([&shown](QWidget *) {
+        QTest::mouseClick(MenuPanelForm->entry(79), Qt::LeftButton);
+        onNextModal([&shown](QWidget *setup) {
+            shown = setup->objectName();
+            setup->close();
+        });
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("@P"), m_owner.get()), 0);
+    QCOMPARE(shown, QStringLiteral("PrintSetupForm"));
+    QVERIFY(prompt.messages.isEmpty());
 }
 
 void TestMenuPanel::showInAWindowSwitchesTheFrame()

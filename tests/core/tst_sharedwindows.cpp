@@ -188,8 +188,14 @@ private Q_SLOTS:
         ScriptedPrompt prompt;
         TPrinterFrame frame;
         frame.show();
+        QString shown;
+        onNextModal([&shown](QWidget *setup) {
+            shown = setup->objectName();
+            setup->close();
+        });
         QTest::mouseClick(frame.SetupImage, Qt::LeftButton);
-        QCOMPARE(prompt.messages, QStringList {Prompt::notAvailableYetText()});
+        QCOMPARE(shown, QStringLiteral("PrintSetupForm"));
+        QVERIFY(prompt.messages.isEmpty());
         RegWriteString(QStringLiteral("PDF-mappe"), QString());
         QTest::mouseClick(frame.PDFbutton, Qt::LeftButton);
         QCOMPARE(prompt.messages.last(), QStringLiteral("Ingen mappe er satt opp."));

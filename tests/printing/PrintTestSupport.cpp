@@ -105,6 +105,11 @@ FakeSpooler::~FakeSpooler()
     PrintEngine::setSpooler(nullptr);
 }
 
+QStringList FakeSpooler::printerNames()
+{
+    return knownPrinters;
+}
+
 bool FakeSpooler::selectPrinter(QPrinter &printer, const QString &name)
 {
     Q_UNUSED(printer)

@@ -59,6 +59,7 @@ public:
     QList<Job> jobs;
     bool failSpool = false;
 
+    QStringList printerNames() override;
     bool selectPrinter(QPrinter &printer, const QString &name) override;
     bool spool(QPrinter &printer, const PrintRecording &copy) override;
 };

@@ -19,6 +19,8 @@
 #include "trade/OrderList.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/OrderPrint.h"
+#include "trade/ui/OrderSetup.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -107,7 +109,7 @@ private Q_SLOTS:
     void totalsWindow();
     void totalsWindowCentredWithOneCaption();
     void escapeClosesTheList();
-    void laterWindowsAreNotAvailableYet();
+    void printAndSetupWindows();
     void mainWindowPanelShowsOpenOrdersAndDocks();
     void boxesAreKept();
     void departmentTypedWithPeriodChosen();
@@ -213,6 +215,8 @@ void TestOrderList::cleanup()
 {
     delete OrderListForm;
     delete OrderStatusForm;
+    delete OrderListPrintForm;
+    delete OrderSetupForm;
     delete OrderDataForm;
     delete OrderMemoForm;
     ShowOrderCardHook = nullptr;
@@ -769,18 +773,26 @@ void TestOrderList::escapeClosesTheList()
     QVERIFY(!list->isVisible());
 }
 
-void TestOrderList::laterWindowsAreNotAvailableYet()
+void TestOrderList::printAndSetupWindows()
 {
     TOrderListForm *list = showList();
     list->chooseFilter(OrderFilterOpen);
     const QStringList before = listed();
+    // The resource plan is the one print not there yet.
     list->Resursplan1Click();
+    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
     list->UtskriftAvListen1Click();
+    QVERIFY(OrderListPrintForm && OrderListPrintForm->isVisible());
+    OrderListPrintForm->close();
+    list->runPanelCommand(7);
+    QVERIFY(OrderListPrintForm->isVisible());
+    OrderListPrintForm->close();
     // 6 shows "Tilknytninger"; closed without a choice it says nothing.
     onNextModal([](QWidget *modal) { modal->close(); });
     list->runPanelCommand(6);
     list->runPanelCommand(8);
-    QCOMPARE(f->prompt().messages, QStringList(3, Prompt::notAvailableYetText()));
+    QVERIFY(OrderSetupForm && OrderSetupForm->isVisible());
+    QCOMPARE(f->prompt().messages.size(), 1);
     QCOMPARE(listed(), before);
 }
 

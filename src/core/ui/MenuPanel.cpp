@@ -5,6 +5,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
+#include "printing/ui/PrintSetup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -240,10 +241,9 @@ private:
     TMenuPanelForm *m_form;
 };
 
-// The printer set-up comes with the print engine's windows.
 void showPrintSetup()
 {
-    Prompt::notAvailableYet();
+    ShowPrintSetup();
 }
 
 // The e-mail settings window comes with the administration windows.

@@ -4,7 +4,7 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
-#include "platform/Prompt.h"
+#include "printing/ui/PrintSetup.h"
 
 #include <QBoxLayout>
 #include <QToolButton>
@@ -47,8 +47,7 @@ TPrinterFrame::TPrinterFrame(QWidget *parent) : QFrame(parent)
 
 void TPrinterFrame::SetupImageClick()
 {
-    // The printer set-up window comes with the print layouts.
-    Prompt::notAvailableYet();
+    ShowPrintSetup();
 }
 
 void TPrinterFrame::PDFbuttonClick()

@@ -24,6 +24,8 @@
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
+#include "trade/ui/OrderPrint.h"
+#include "trade/ui/OrderSetup.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -69,22 +71,21 @@ QString orderText(const char *field)
                       : QString();
 }
 
-// The windows these open come with the print options, the links, the time registrations,
+// The windows these open come with the links, the time registrations,
 // the hand-held terminal, the resources panel, the FDV documents, the company and contact
 // cards, the persons picker, the equipment picker and e-mail; each connects its opener here.
 void showOrderPrint()
 {
-    Prompt::notAvailableYet();
+    ShowOrderPrint();
 }
 void showOrderSetup()
 {
-    Prompt::notAvailableYet();
+    ShowOrderSetup();
 }
 // Kind 1 "PAKKSEDDEL" or 2 "PLUKKLISTE" of the delivery print window.
 void showDeliveryPrint(int heading)
 {
-    Q_UNUSED(heading);
-    Prompt::notAvailableYet();
+    ShowOrderDeliveryPrint(heading - 1);
 }
 void showOrderLinks()
 {

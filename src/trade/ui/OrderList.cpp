@@ -24,6 +24,8 @@
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/OrderPrint.h"
+#include "trade/ui/OrderSetup.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -92,20 +94,19 @@ const ListColumn listColumns[] = {
         {"discount", "Timeforbruk", 120},
 };
 
-// The windows these open come with the order print options and the resource plan; each
-// connects its opener here.
 void showOrderListPrint()
 {
-    Prompt::notAvailableYet();
+    ShowOrderListPrint();
 }
 void showOrderSetup()
 {
-    Prompt::notAvailableYet();
+    ShowOrderSetup();
 }
 void showOrderLinks()
 {
     ShowOrderLinks(OrderListForm);
 }
+// The resource plan comes with its print; its opener is connected here.
 void printResourcePlan()
 {
     Prompt::notAvailableYet();

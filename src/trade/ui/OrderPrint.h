@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/ui/BvWindow.h"
+
+class CaptionPanel;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QVBoxLayout;
+class TIPFrame;
+class TPrinterFrame;
+
+// What the order print windows share: the caption panel with its close picture, the options
+// on the left ("Forhåndvisning", "Skriv ut"), the item print options on the right where the
+// print has item lines, and the printer frame at the foot. "Skriv ut" stores the options,
+// installs the layout with what it needs and shows the preview or prints.
+class TOrderPrintWindow : public BvWindow
+{
+    Q_OBJECT
+public:
+    virtual void BitBtn1Click() = 0;
+
+    CaptionPanel *MainPanel = nullptr;
+    QCheckBox *PreView = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    TIPFrame *IPFrame1 = nullptr;
+    TPrinterFrame *PrinterFrame1 = nullptr;
+
+protected:
+    TOrderPrintWindow(QWidget *parent, const QString &name, const QString &title,
+                      const QString &caption, const QString &previewCaption, bool itemOptions);
+    QVBoxLayout *optionsLayout() const { return m_options; }
+    // Paints the caption panel and the printer frame and restores the placement.
+    void showFrame();
+    void formClose() override;
+    // The preview or the printer, as "Forhåndvisning" says.
+    void previewOrPrint();
+
+private:
+    QVBoxLayout *m_options = nullptr;
+};
+
+// "Ordreutskrift": the current order in one of its headings.
+class TOrderPrintForm : public TOrderPrintWindow
+{
+    Q_OBJECT
+public:
+    explicit TOrderPrintForm(QWidget *parent = nullptr);
+    ~TOrderPrintForm() override;
+    void BitBtn1Click() override;
+
+    QComboBox *OrderHeaderCombo = nullptr;
+
+protected:
+    void formShow() override;
+};
+
+// "Ordrelevering": the packing slip or pick list of the current order, of all lines or of
+// those sharing the chosen line's section, colour or pallet, or of the chosen line alone.
+class TOrderDeliveryPrintForm : public TOrderPrintWindow
+{
+    Q_OBJECT
+public:
+    explicit TOrderDeliveryPrintForm(QWidget *parent = nullptr);
+    ~TOrderDeliveryPrintForm() override;
+    void BitBtn1Click() override;
+    // The checked line choice, 0 to 4.
+    int lineChoice() const;
+
+    QComboBox *OrderHeaderCombo = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
+    QRadioButton *RadioButton4 = nullptr;
+    QRadioButton *RadioButton5 = nullptr;
+    QCheckBox *cPall = nullptr;
+
+protected:
+    void formShow() override;
+};
+
+// "Ordreliste": the listed orders as an order list (with or without totals) or a production
+// list; the order resource plan keeps its options here.
+class TOrderListPrintForm : public TOrderPrintWindow
+{
+    Q_OBJECT
+public:
+    explicit TOrderListPrintForm(QWidget *parent = nullptr);
+    ~TOrderListPrintForm() override;
+    void BitBtn1Click() override;
+    void DateButtonClick();
+
+    QComboBox *OrderCombo = nullptr;
+    QFrame *ORP_Panel = nullptr;
+    QLineEdit *StartDate = nullptr;
+    QToolButton *DateButton = nullptr;
+    QCheckBox *Persons = nullptr;
+    QCheckBox *OrderText = nullptr;
+    QCheckBox *Asset = nullptr;
+    QCheckBox *PO = nullptr;
+    QCheckBox *ProgressBar = nullptr;
+    QCheckBox *Solid = nullptr;
+    QCheckBox *Calendar = nullptr;
+    QCheckBox *AutoCalendar = nullptr;
+    QCheckBox *HideBlanks = nullptr;
+
+protected:
+    void formShow() override;
+    void formClose() override;
+
+private:
+    void storePlanOptions();
+};
+
+extern TOrderPrintForm *OrderPrintForm;
+extern TOrderDeliveryPrintForm *OrderDeliveryPrintForm;
+extern TOrderListPrintForm *OrderListPrintForm;
+TOrderPrintForm *EnsureOrderPrintForm();
+TOrderDeliveryPrintForm *EnsureOrderDeliveryPrintForm();
+TOrderListPrintForm *EnsureOrderListPrintForm();
+
+// The order card's "Ordreutskrift": the order print window, modally.
+void ShowOrderPrint();
+// The order card's "Pakkseddel" (heading 0) and "Plukkliste" (heading 1).
+void ShowOrderDeliveryPrint(int heading);
+// The order list's "Utskrift av listen".
+void ShowOrderListPrint();
