@@ -54,26 +54,30 @@ QString DeviationCheckListColumn(DeviationCheckList list)
 const QStringList &DeviationCheckListItems(DeviationCheckList list)
 {
     static const QStringList type = {
-            QStringLiteral("Feil fra leverandør"), QStringLiteral("Feil til kunde"),
+            QStringLiteral("Feil fra leverandør"),   QStringLiteral("Feil til kunde"),
             QStringLiteral("Feil i egen utførelse"), QStringLiteral("Materiell skade"),
-            QStringLiteral("Produksjonsfeil"), QStringLiteral("Transportskade"),
-            QStringLiteral("Nestenulykke"), QStringLiteral("Personkonflikt"),
-            QStringLiteral("Personskade"), QStringLiteral("Død")};
-    static const QStringList cause = {
-            QStringLiteral("Manglende verneutstyr"), QStringLiteral("Mekanisk svikt"),
-            QStringLiteral("Menneskelig svikt"), QStringLiteral("Prosedyrefeil"),
-            QStringLiteral("Systemfeil"), QStringLiteral("Uvøren adferd"),
-            QStringLiteral("Vær og vind"), QStringLiteral("Utenforliggende årsak"),
-            QStringLiteral("Ukjent")};
+            QStringLiteral("Produksjonsfeil"),       QStringLiteral("Transportskade"),
+            QStringLiteral("Nestenulykke"),          QStringLiteral("Personkonflikt"),
+            QStringLiteral("Personskade"),           QStringLiteral("Død")};
+    static const QStringList cause = {QStringLiteral("Manglende verneutstyr"),
+                                      QStringLiteral("Mekanisk svikt"),
+                                      QStringLiteral("Menneskelig svikt"),
+                                      QStringLiteral("Prosedyrefeil"),
+                                      QStringLiteral("Systemfeil"),
+                                      QStringLiteral("Uvøren adferd"),
+                                      QStringLiteral("Vær og vind"),
+                                      QStringLiteral("Utenforliggende årsak"),
+                                      QStringLiteral("Ukjent")};
     static const QStringList impact = {
-            QStringLiteral("Sikkerhet"), QStringLiteral("Miljø"), QStringLiteral("Helse"),
-            QStringLiteral("Fremdrift"), QStringLiteral("Kvalitet"), QStringLiteral("Økonomi"),
-            QStringLiteral("Personlige"), QStringLiteral("Sykmelding"),
+            QStringLiteral("Sikkerhet"),   QStringLiteral("Miljø"),
+            QStringLiteral("Helse"),       QStringLiteral("Fremdrift"),
+            QStringLiteral("Kvalitet"),    QStringLiteral("Økonomi"),
+            QStringLiteral("Personlige"),  QStringLiteral("Sykmelding"),
             QStringLiteral("Eget renomé"), QStringLiteral("Tap av data")};
     static const QStringList corrective = {
             QStringLiteral("Erstatning til kunde"), QStringLiteral("Erstatning fra leverandør"),
-            QStringLiteral("Kreditering"), QStringLiteral("Sikring av utstyr"),
-            QStringLiteral("Reperasjon"), QStringLiteral("Korreks til ansvarlig")};
+            QStringLiteral("Kreditering"),          QStringLiteral("Sikring av utstyr"),
+            QStringLiteral("Reperasjon"),           QStringLiteral("Korreks til ansvarlig")};
     switch (list) {
     case DeviationCheckList::Type:
         return type;

@@ -80,12 +80,11 @@ GroupTotals printAccountGroup(Dataset *table, const QString &name, const QString
     g_accounts.groupSum = 0;
     g_accounts.groupBudget = 0;
     table->setFilterSql(filter);
-    for (table->first(); !table->eof(); table->next()) {
-        if (!PrintAccountsRow()) {
-            PrintNewPage();
-            PrintAccountsHead();
-        }
-    }
+    table->first();
+    PrintListRows(table, PrintAccountsRow, [] {
+        PrintNewPage();
+        PrintAccountsHead();
+    });
     PrintAccountsGroupSum(name);
     return {g_accounts.groupSum, g_accounts.groupBudget};
 }
@@ -99,8 +98,7 @@ double amountOfEntry(Dataset *table)
 
 void printPeriodLine(const QString &lead, const QString &middle, const QString &tail)
 {
-    PrintLine(lead + SwapDateDots(PeriodFrom) + middle + SwapDateDots(PeriodTo) + tail +
-              NowText());
+    PrintLine(lead + SwapDateDots(PeriodFrom) + middle + SwapDateDots(PeriodTo) + tail + NowText());
 }
 
 } // namespace
@@ -180,8 +178,8 @@ void PrintAccountsReport()
     double resultBalance = 0;
     double resultBudget = 0;
     for (const Group &g : resultGroups) {
-        const GroupTotals t = printAccountGroup(table, QString::fromUtf8(g.name),
-                                                QString::fromLatin1(g.filter));
+        const GroupTotals t =
+                printAccountGroup(table, QString::fromUtf8(g.name), QString::fromLatin1(g.filter));
         resultBalance += t.balance;
         resultBudget += t.budget;
         PrintLinesDown(1);
@@ -241,8 +239,9 @@ bool PrintChartRow()
     Dataset *table = accountTable();
     ++g_rowsOnPage;
     PrintTextAt(1, FieldText(fieldOf(table, "account")));
-    PrintTextAt(15, PrintFitText(FieldText(fieldOf(table, "accountname")),
-                                 PrintWidthMM() - 80 - 30 - 16));
+    PrintTextAt(
+            15,
+            PrintFitText(FieldText(fieldOf(table, "accountname")), PrintWidthMM() - 80 - 30 - 16));
     PrintTextAtRightMargin(80, PrintAmount(FieldNumber(fieldOf(table, "sum"))));
     PrintTextAtRightMargin(50, PrintAmount(FieldNumber(fieldOf(table, "budget"))));
     PrintTextAtRightMargin(20, PrintAmount(FieldNumber(fieldOf(table, "lastyearsum"))));
@@ -263,15 +262,17 @@ void PrintChartOfAccounts()
     PrintSetFont(QStringLiteral("Courier"), PrintGetFontSize());
     PrintChartHead();
     ListPrintRows rows(table);
-    for (table->first(); !table->eof(); table->next()) {
-        if (FieldNumber(fieldOf(table, "sum")) == 0 &&
-            FieldNumber(fieldOf(table, "budget")) == 0 &&
+    table->first();
+    bool full = false;
+    for (; !table->eof(); table->next()) {
+        if (FieldNumber(fieldOf(table, "sum")) == 0 && FieldNumber(fieldOf(table, "budget")) == 0 &&
             FieldNumber(fieldOf(table, "lastyearsum")) == 0)
             continue;
-        if (!PrintChartRow()) {
+        if (full) {
             PrintNewPage();
             PrintChartHead();
         }
+        full = !PrintChartRow();
     }
 }
 
@@ -327,14 +328,13 @@ void PrintEntriesList()
     PrintAutoLineFeed = true;
     PrintEntriesHead();
     ListPrintRows rows(table);
-    for (table->first(); !table->eof(); table->next()) {
-        if (!PrintEntriesRow()) {
-            estimatePagesAtFirstBreak(table);
-            PrintNewPage();
-            PrintPageHeader(QStringLiteral("Posteringsliste"), true);
-            PrintEntriesHead();
-        }
-    }
+    table->first();
+    PrintListRows(table, PrintEntriesRow, [table] {
+        estimatePagesAtFirstBreak(table);
+        PrintNewPage();
+        PrintPageHeader(QStringLiteral("Posteringsliste"), true);
+        PrintEntriesHead();
+    });
 }
 
 // ---------------------------------------------------------------- balance list
@@ -388,9 +388,8 @@ bool PrintBalanceRow()
     const double amount = amountOfEntry(table);
     const double previousBalance = g_balance.balance;
     g_balance.balance += amount;
-    const QDate date = fieldOf(table, "entrydate").isValid()
-            ? fieldOf(table, "entrydate").asDate()
-            : QDate();
+    const QDate date =
+            fieldOf(table, "entrydate").isValid() ? fieldOf(table, "entrydate").asDate() : QDate();
     const bool hasPrevious = g_balance.previousDate.isValid();
     double dailyInterest = 0;
     if (hasPrevious) {
@@ -425,13 +424,12 @@ void PrintBalanceList()
     g_balance = BalanceState();
     g_balance.range = BalanceRange();
     PrintBalanceHead();
-    for (table->first(); !table->eof(); table->next()) {
-        if (!PrintBalanceRow()) {
-            estimatePagesAtFirstBreak(table);
-            PrintNewPage();
-            PrintPageHeader(title, true);
-            PrintBalanceHead();
-        }
-    }
+    table->first();
+    PrintListRows(table, PrintBalanceRow, [table, &title] {
+        estimatePagesAtFirstBreak(table);
+        PrintNewPage();
+        PrintPageHeader(title, true);
+        PrintBalanceHead();
+    });
     PrintTextRight(175, PrintAmount(g_balance.interestSum));
 }

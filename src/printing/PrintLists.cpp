@@ -76,3 +76,14 @@ ListPrintRows::~ListPrintRows()
         m_dataset->gotoBookmark(m_bookmark);
     m_dataset->enableControls();
 }
+
+void PrintListRows(Dataset *dataset, const std::function<bool()> &row,
+                   const std::function<void()> &newPage)
+{
+    bool full = false;
+    for (; !dataset->eof(); dataset->next()) {
+        if (full)
+            newPage();
+        full = !row();
+    }
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class Dataset;
 
 // Small pieces the list and register layouts share: reading the current row without letting
@@ -30,6 +32,12 @@ bool OpenForPrint(Dataset *dataset);
 // The page count announced at the first page break: the rows divided by the rows that fitted
 // on the first page, rounded up.
 int EstimatePageCount(int rows, int rowsOnFirstPage);
+
+// The rows of the dataset from the one it stands on to its end, each printed by row, which
+// answers whether the next row still has room. A full page is turned by newPage only when
+// another row follows, so a list that fills its last page exactly gets no empty page.
+void PrintListRows(Dataset *dataset, const std::function<bool()> &row,
+                   const std::function<void()> &newPage);
 
 // For the time of a list print: the dataset's current row remembered and its controls
 // disabled; afterwards back on that row with its controls enabled.

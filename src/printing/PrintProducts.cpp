@@ -123,8 +123,7 @@ bool barcodeListLine()
     PrintTextAt(x + 26, PrintFitText(FieldText(f.productcode), 39));
     PrintTextAt(x + 66, FieldText(f.productgroup));
     if (PrintingToPrinter)
-        PrintProductBarcode(FieldText(f.ean), x + 5, PrintY - 1, 0, 24, 10,
-                            ProductPrintBarCodeEAN);
+        PrintProductBarcode(FieldText(f.ean), x + 5, PrintY - 1, 0, 24, 10, ProductPrintBarCodeEAN);
     PrintSetTextColor(Qt::black);
     PrintLinesDown(1);
     PrintTextAt(x + 26, PrintFitText(FieldText(f.producttext), PaperWidthMM / 2 - 30));
@@ -155,8 +154,8 @@ QString deviationText(const char *name)
 
 // ---------------------------------------------------------------- barcodes and wrapping
 
-bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int width,
-                         int height, bool showText)
+bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int width, int height,
+                         bool showText)
 {
     if (ean.trimmed().isEmpty())
         return false;
@@ -243,10 +242,11 @@ void PrintProductLabel()
         PrintLinesDown(2);
     }
     if (ProductLabelPrintPrice) {
-        PrintTextAt(0, QStringLiteral("Kr ") +
-                               FormatAmount(FieldNumber(table->findField(QStringLiteral("price"))),
-                                            12, 2)
-                                       .trimmed());
+        PrintTextAt(
+                0,
+                QStringLiteral("Kr ") +
+                        FormatAmount(FieldNumber(table->findField(QStringLiteral("price"))), 12, 2)
+                                .trimmed());
         PrintLinesDown(2);
     }
     PrintY = ProductLabelMarginTop + ProductLabelBarcodeHeight + 3;
@@ -383,21 +383,19 @@ void PrintProductList()
     g_list.fields.bind(table);
     PrintProductListHeads();
     // The product text ends where the first number column may begin.
-    g_list.textWidth =
-            PrintWidthMM() - 26 - (g_list.kind == ProductStockValueList ? 85 : 45) - 20;
-    for (; !table->eof(); table->next()) {
-        if (!PrintProductListLine()) {
-            PrintNewPage();
-            pageStart();
-            PrintProductListHeads();
-            g_list.rightColumn = false;
-        }
-    }
+    g_list.textWidth = PrintWidthMM() - 26 - (g_list.kind == ProductStockValueList ? 85 : 45) - 20;
+    PrintListRows(table, PrintProductListLine, [&pageStart] {
+        PrintNewPage();
+        pageStart();
+        PrintProductListHeads();
+        g_list.rightColumn = false;
+    });
     if (g_list.kind == ProductStockValueList) {
         PrintLinesDown(2);
         PrintSetBold(true);
-        PrintTextAt(30, QStringLiteral("Total kostpris av totalt ") +
-                                QString::number(g_list.count) + QStringLiteral(" vareslag:"));
+        PrintTextAt(30,
+                    QStringLiteral("Total kostpris av totalt ") + QString::number(g_list.count) +
+                            QStringLiteral(" vareslag:"));
         PrintTextAtRightMargin(25, PrintAmount(g_list.total));
         PrintSetBold(false);
     }
@@ -420,9 +418,9 @@ TransactionState *g_transactions = nullptr;
 QString projectValue(Dataset *items, const QString &column, const QString &idColumn,
                      const QString &table, int openId)
 {
-    const Field joined = items->findField(column);
-    if (joined.isValid())
-        return FieldText(joined);
+    const QString joined = FieldText(items->findField(column));
+    if (!joined.isEmpty())
+        return joined;
     int id = FieldInteger(items->findField(idColumn));
     if (id <= 0)
         id = openId;
@@ -499,18 +497,15 @@ void PrintItemTransactions()
     const QString productTableName = DatabaseModule->ProductTable->tableName();
     if (SqlText::isPlainIdentifier(productTableName)) {
         state.productText = QSqlQuery(DatabaseModule->MyConnection);
-        state.canLookUp = state.productText.prepare(
-                QStringLiteral("SELECT internaltext FROM ") +
-                SqlText::quoteIdentifier(productTableName) +
-                QStringLiteral(" WHERE productcode=? LIMIT 1"));
+        state.canLookUp = state.productText.prepare(QStringLiteral("SELECT internaltext FROM ") +
+                                                    SqlText::quoteIdentifier(productTableName) +
+                                                    QStringLiteral(" WHERE productcode=? LIMIT 1"));
     }
     g_transactions = &state;
-    for (; !items->eof(); items->next()) {
-        if (!PrintItemTransactionLine()) {
-            PrintNewPage();
-            PrintPageHeader(title, true);
-        }
-    }
+    PrintListRows(items, PrintItemTransactionLine, [&title] {
+        PrintNewPage();
+        PrintPageHeader(title, true);
+    });
     g_transactions = nullptr;
     PrintLinesDown(2);
 }
@@ -530,17 +525,22 @@ void PrintDeviationSection(const QString &title, const QString &memo)
 {
     if (memo.trimmed().isEmpty())
         return;
+    // A title never stands alone at the foot of a page.
+    if (PrintNoRoomFor(3))
+        PrintNewPage();
     PrintSetBold(true);
     PrintTextAt(7, title);
     PrintSetBold(false);
     PrintLinesDown(1);
     // Wrapped at the right margin (the text starts 8 mm in).
     const QStringList lines = PrintWrapText(memo, PrintWidthMM() - 9);
+    bool full = false;
     for (const QString &line : lines) {
+        if (full)
+            PrintNewPage();
         PrintTextAt(7, line);
         PrintLinesDown(1);
-        if (PrintNoRoomFor(2))
-            PrintNewPage();
+        full = PrintNoRoomFor(2);
     }
     PrintLinesDown(1);
 }
@@ -609,8 +609,6 @@ void PrintDeviation()
     PrintLinesDown(2.5);
     PrintDeviationSection(QStringLiteral("BESKRIVELSE:"), deviationText("description"));
     PrintDeviationSection(QStringLiteral("AVTALT MED LEVERANDØR:"), deviationText("vendortext"));
-    PrintDeviationSection(QStringLiteral("AVTALT MED KUNDE:"),
-                          deviationText("customersolution"));
-    PrintDeviationSection(QStringLiteral("KORRIGERENDE TILTAK:"),
-                          deviationText("correctivetext"));
+    PrintDeviationSection(QStringLiteral("AVTALT MED KUNDE:"), deviationText("customersolution"));
+    PrintDeviationSection(QStringLiteral("KORRIGERENDE TILTAK:"), deviationText("correctivetext"));
 }

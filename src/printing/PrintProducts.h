@@ -58,8 +58,8 @@ void PrintDeviationSection(const QString &title, const QString &memo);
 
 // A product's EAN as its barcode in the box at (left, top), width × height, millimetres from
 // the canvas origin. A text the encoder refuses is left out and logged; false then.
-bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int width,
-                         int height, bool showText);
+bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int width, int height,
+                         bool showText);
 // A text wrapped at words into lines no wider than the width (millimetres) in the current
 // font; a word wider than the width is broken. Line breaks of the text are kept.
 QStringList PrintWrapText(const QString &text, int width);
