@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/PrintLists.h"
+#include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
 #include "registers/ProductBarcode.h"
 
@@ -152,7 +153,7 @@ QString deviationText(const char *name)
 
 } // namespace
 
-// ---------------------------------------------------------------- barcodes and wrapping
+// ---------------------------------------------------------------- barcodes
 
 bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int width, int height,
                          bool showText)
@@ -172,41 +173,6 @@ bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int w
             QRect(x, y, PrintToDevice(left + width) - x, PrintToDevice(top + height) - y), shapes,
             ProductEanBarcode(ean).data);
     return true;
-}
-
-QStringList PrintWrapText(const QString &text, int width)
-{
-    const int limit = PrintToDevice(width);
-    QStringList lines;
-    QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
-    for (const QString &paragraph : paragraphs) {
-        QString line;
-        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (QString word : words) {
-            const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (PrintTextWidth(tried) <= limit) {
-                line = tried;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines << line;
-            line.clear();
-            // A word wider than the line goes on over as many lines as it needs.
-            while (PrintTextWidth(word) > limit && word.size() > 1) {
-                qsizetype n = word.size() - 1;
-                while (n > 1 && PrintTextWidth(word.left(n)) > limit)
-                    --n;
-                lines << word.left(n);
-                word = word.mid(n);
-            }
-            line = word;
-        }
-        lines << line;
-    }
-    return lines;
 }
 
 // ---------------------------------------------------------------- product label
@@ -533,7 +499,7 @@ void PrintDeviationSection(const QString &title, const QString &memo)
     PrintSetBold(false);
     PrintLinesDown(1);
     // Wrapped at the right margin (the text starts 8 mm in).
-    const QStringList lines = PrintWrapText(memo, PrintWidthMM() - 9);
+    const QStringList lines = WrapPrintText(memo, PrintWidthMM() - 9);
     bool full = false;
     for (const QString &line : lines) {
         if (full)

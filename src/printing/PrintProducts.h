@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The product label, the product lists of the product register, the item transaction list
 // of a document's lines and the deviation report. Layout routines for PrintLayoutProc.
@@ -60,6 +59,3 @@ void PrintDeviationSection(const QString &title, const QString &memo);
 // the canvas origin. A text the encoder refuses is left out and logged; false then.
 bool PrintProductBarcode(const QString &ean, int left, int top, int angle, int width, int height,
                          bool showText);
-// A text wrapped at words into lines no wider than the width (millimetres) in the current
-// font; a word wider than the width is broken. Line breaks of the text are kept.
-QStringList PrintWrapText(const QString &text, int width);

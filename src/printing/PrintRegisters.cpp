@@ -389,3 +389,154 @@ void PrintReceipt()
     else if (kind == QLatin1Char('2'))
         PrintTextCentred(QStringLiteral("BETALT MED KORT"));
 }
+
+// ---------------------------------------------------------------- note
+
+namespace {
+
+// One value by its own bound SELECT on the record's id; false when the row is gone (or the
+// id is 0 or less). The shared datasets and their filters stay as they are, so a finished
+// order is found although the order list hides it.
+bool lookUpById(const QString &sql, int id, QString *value)
+{
+    if (id <= 0)
+        return false;
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.prepare(sql);
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return false;
+    *value = q.value(0).toString();
+    return true;
+}
+
+void noteValue(const QString &label, const QString &value)
+{
+    PrintTextAt(100, label);
+    PrintTextAt(120, PrintFitText(value, PrintWidthMM() - 121));
+    PrintLinesDown(1);
+}
+
+void noteLookUp(const QString &label, const QString &sql, int id)
+{
+    QString value;
+    if (lookUpById(sql, id, &value))
+        noteValue(label, value);
+}
+
+void notePageHead(const QString &title)
+{
+    PrintPageHeader(title, true);
+    PrintSetBold(true);
+}
+
+} // namespace
+
+void PrintDocumentNote()
+{
+    if (!DatabaseModule || !DatabaseModule->DocumentQuery->isActive() ||
+        DatabaseModule->DocumentQuery->isEmpty())
+        return;
+    Dataset *doc = DatabaseModule->DocumentQuery;
+    WaitCursor wait;
+    const QString id = textOf(doc, "id");
+    const QString title = NoteAsLetter ? QString() : QStringLiteral("NOTAT ") + id;
+    notePageHead(title);
+    QString owner;
+    const bool ownerFound = lookUpById(QStringLiteral("SELECT realname FROM `users` WHERE id=?"),
+                                       FieldInteger(fieldOf(doc, "user")), &owner);
+    if (NoteAsLetter) {
+        PrintSetY(10);
+        noteValue(QStringLiteral("Dato:"), textOf(doc, "document_created"));
+        if (!NoteWithGreeting) {
+            noteValue(QStringLiteral("Fra:"), owner);
+            PrintLinesDown(1);
+        }
+        noteValue(QStringLiteral("Dok.ID:"), id);
+        const QString category = textOf(doc, "category");
+        if (!category.isEmpty())
+            noteValue(QStringLiteral("Dok. kat.:"), category);
+        noteLookUp(QStringLiteral("Prosjekt:"),
+                   QStringLiteral("SELECT CONCAT(IFNULL(projectnumber,''),' ',"
+                                  "IFNULL(projectname,'')) FROM `project` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "projectid")));
+        noteLookUp(QStringLiteral("System:"),
+                   QStringLiteral("SELECT CONCAT(IFNULL(systemnumber,''),' ',"
+                                  "IFNULL(systemname,'')) FROM `subproject` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "systemid")));
+        noteLookUp(QStringLiteral("Ordre:"),
+                   QStringLiteral("SELECT ordernumber FROM `orders` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "orderid")));
+        noteLookUp(QStringLiteral("Tilbud:"),
+                   QStringLiteral("SELECT ordernumber FROM `offer` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "offerid")));
+        noteLookUp(QStringLiteral("Innkjøp:"),
+                   QStringLiteral("SELECT ordernumber FROM `po` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "poid")));
+        noteLookUp(QStringLiteral("Faktura:"),
+                   QStringLiteral("SELECT ordernumber FROM `invoice` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "invoiceid")));
+        const int deviation = FieldInteger(fieldOf(doc, "otherid"));
+        if (deviation > 0)
+            noteValue(QStringLiteral("Avvik:"), QString::number(deviation));
+        const int contactId = FieldInteger(fieldOf(doc, "userid"));
+        const int companyId = FieldInteger(fieldOf(doc, "companyid"));
+        if (contactId >= 1 || companyId >= 1) {
+            // The addressee stands where a window envelope shows it, whatever the block
+            // above holds.
+            PrintY = 50;
+            PrintTextAt(2, QStringLiteral("TIL:"));
+            PrintLinesDown(1);
+            QString contact;
+            if (lookUpById(QStringLiteral("SELECT realname FROM `contact` WHERE id=?"), contactId,
+                           &contact)) {
+                PrintTextAt(2, contact);
+                PrintLinesDown(1);
+            }
+            if (LocatePrintCompany(companyId)) {
+                // The address lines end at the middle of the page, as in the documents'
+                // address block.
+                HeadWidth = PrintMarginRect.Right - PrintMarginRect.Left;
+                HeadMidX = HeadWidth / 2;
+                PrintCompanyAddress(2);
+            }
+        }
+    } else {
+        PrintTextAtRightMargin(0,
+                               textOf(doc, "initials") + QLatin1Char(' ') +
+                                       textOf(doc, "document_created") +
+                                       QStringLiteral(", sist endret:") + textOf(doc, "updated"));
+    }
+    PrintLinesDown(2);
+    PrintSetFontSize(14);
+    PrintLine(PrintFitText(textOf(doc, "subject"), PrintWidthMM() - 1));
+    PrintLinesDown(2);
+    PrintSetBold(false);
+    PrintSetFontSize(9);
+    // The text as the note window shows it: its lines wrapped at the width of the page.
+    const QStringList lines = WrapPrintText(textOf(doc, "object_text"), PrintWidthMM() - 3);
+    auto nextPage = [&title] {
+        PrintNewPage();
+        notePageHead(title);
+        PrintSetBold(false);
+        PrintSetFontSize(9);
+    };
+    bool full = false;
+    for (const QString &line : lines) {
+        if (full)
+            nextPage();
+        PrintTextAt(2, line);
+        PrintLinesDown(1);
+        full = PrintNoRoomFor(2);
+    }
+    if (NoteAsLetter && NoteWithGreeting) {
+        // The greeting and the name stay together.
+        if (PrintNoRoomFor(4))
+            nextPage();
+        PrintLinesDown(2);
+        PrintTextAt(2, QStringLiteral("Med vennlig hilsen,"));
+        PrintLinesDown(1);
+        if (ownerFound)
+            PrintTextAt(2, owner);
+    }
+}

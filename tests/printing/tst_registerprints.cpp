@@ -35,8 +35,14 @@ private Q_SLOTS:
     void certificateList();
     void certificateManufacturer_data();
     void certificateManufacturer();
+    void noteAsLetter_data();
+    void noteAsLetter();
+    void noteLookUps();
+    void noteBreaksPages();
+    void noteAsPdf();
 
 private:
+    void openNote(int contact, int company, const QString &text);
     void addSaleLine(const QString &code, const QString &text, double sum, int vatCode,
                      const QString &header);
     PrintRecording receiptRun(int paperHeightMM);
@@ -61,6 +67,8 @@ void TestRegisterPrints::init()
                             "SmallPrinterMargin_Right", "SmallPrinterMargin_Bottom"})
         RegWriteInt(QString::fromLatin1(key), 3);
     BigItemListFont = false;
+    NoteAsLetter = false;
+    NoteWithGreeting = false;
 }
 
 void TestRegisterPrints::cleanup()
@@ -345,6 +353,134 @@ void TestRegisterPrints::certificateManufacturer()
     const PrintRecording rec = paperRun(PrintCertificateList, 600, true);
     QCOMPARE(textsAtLeft(rec, 220), (QStringList {"Produsent", printed}));
     QCOMPARE(rec.findText(QStringLiteral("Nr."))->font.size, 10);
+}
+
+// Note 60 of Håkon Sæther to a contact and a company of the seed, linked to a finished order,
+// an offer, a project that is gone and a deviation.
+void TestRegisterPrints::openNote(int contact, int company, const QString &text)
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Ferdig' WHERE id=3")));
+    QSqlQuery q(f->data().db());
+    q.prepare(QStringLiteral("INSERT INTO document (id, user, userid, companyid, orderid, "
+                             "offerid, projectid, otherid, category, subject, object_text, "
+                             "document_created) VALUES (60, 1, ?, ?, 3, 1, 999, 40, 'Brev', "
+                             "'Tilbud på bad', ?, '2026-11-20 10:00:00')"));
+    q.addBindValue(contact);
+    q.addBindValue(company);
+    q.addBindValue(text);
+    QVERIFY(q.exec());
+    m->OrderTable->close();
+    m->OrderTable->setFilterSql(QStringLiteral("status<>'Ferdig'"));
+    m->TableOpen(m->OrderTable, false, false);
+    DocumentWhere = QStringLiteral("document.id=60");
+    m->ReopenDocumentQuery();
+    QCOMPARE(m->DocumentQuery->recordCount(), 1);
+}
+
+void TestRegisterPrints::noteAsLetter_data()
+{
+    QTest::addColumn<int>("contact");
+    QTest::addColumn<int>("company");
+    QTest::addColumn<bool>("greeting");
+    QTest::addColumn<QStringList>("addressee"); // the lines from "TIL:" on, at 2
+    QTest::newRow("contact and company")
+            << 1 << 5 << false
+            << QStringList {"TIL:", "Per Fjellheim", "10005", "Fjellheim Bygg AS"};
+    QTest::newRow("company only, with greeting")
+            << 0 << 5 << true << QStringList {"TIL:", "10005", "Fjellheim Bygg AS"};
+    QTest::newRow("contact only") << 1 << 0 << false << QStringList {"TIL:", "Per Fjellheim"};
+    QTest::newRow("neither") << 0 << 0 << true << QStringList();
+}
+
+void TestRegisterPrints::noteAsLetter()
+{
+    QFETCH(int, contact);
+    QFETCH(int, company);
+    QFETCH(bool, greeting);
+    QFETCH(QStringList, addressee);
+    openNote(contact, company, QStringLiteral("Vi viser til befaringen."));
+    NoteAsLetter = true;
+    NoteWithGreeting = greeting;
+    const PrintRecording rec = paperRun(PrintDocumentNote);
+    QVERIFY(!textStartingWith(rec, QStringLiteral("NOTAT")));
+    // The block at the right: labels at 100, values at 120.
+    QCOMPARE(leftMM(rec, QStringLiteral("Dok.ID:")), 110);
+    QCOMPARE(leftMM(rec, QStringLiteral("60")), 130);
+    QCOMPARE(bool(rec.findText(QStringLiteral("Fra:"))), !greeting);
+    QCOMPARE(bool(rec.findText(QStringLiteral("Med vennlig hilsen,"))), greeting);
+    if (greeting) {
+        const PrintOp *hilsen = rec.findText(QStringLiteral("Med vennlig hilsen,"));
+        const PrintOp *text = rec.findText(QStringLiteral("Vi viser til befaringen."));
+        QVERIFY(mmTop(rec, *hilsen) > mmTop(rec, *text));
+        QCOMPARE(textsAtLeft(rec, 12).last(), QStringLiteral("Håkon Sæther"));
+    }
+    const PrintOp *to = rec.findText(QStringLiteral("TIL:"));
+    QCOMPARE(bool(to), !addressee.isEmpty());
+    if (to) {
+        // 50 mm from the top of the page's drawing area, whatever the block above holds.
+        QCOMPARE(qRound(mmTop(rec, *to)), 50);
+        QStringList lines = textsAtLeft(rec, 12);
+        lines.removeAll(QString());
+        lines = lines.mid(lines.indexOf(QStringLiteral("TIL:")), addressee.size());
+        QCOMPARE(lines, addressee);
+    }
+}
+
+void TestRegisterPrints::noteLookUps()
+{
+    openNote(1, 5, QStringLiteral("Tekst"));
+    NoteAsLetter = true;
+    const PrintRecording rec = paperRun(PrintDocumentNote);
+    const QStringList labels = textsAtLeft(rec, 110);
+    // The finished order is found although the order table hides it; the project that is
+    // gone leaves its line out.
+    QCOMPARE(labels,
+             (QStringList {
+                     "Dato:", "Fra:", "Dok.ID:", "Dok. kat.:", "Ordre:", "Tilbud:", "Avvik:"}));
+    const QStringList values = textsAtLeft(rec, 130);
+    QCOMPARE(values.mid(1), (QStringList {"Håkon Sæther", "60", "Brev", "5124", "3041", "40"}));
+    QCOMPARE(m->OrderTable->filterSql(), QStringLiteral("status<>'Ferdig'"));
+
+    // Not as a letter: "NOTAT" and the id as the title, the author line at the right.
+    NoteAsLetter = false;
+    const PrintRecording plain = paperRun(PrintDocumentNote);
+    QVERIFY(plain.findText(QStringLiteral("NOTAT 60")));
+    QVERIFY(textStartingWith(plain, QStringLiteral("HS 20.11.2026 10:00:00, sist endret:")));
+    QVERIFY(!plain.findText(QStringLiteral("TIL:")));
+    const PrintOp *subject = plain.findText(QStringLiteral("Tilbud på bad"));
+    QVERIFY(subject);
+    QCOMPARE(subject->font.size, 14);
+}
+
+void TestRegisterPrints::noteBreaksPages()
+{
+    QStringList lines;
+    for (int i = 1; i <= 90; ++i)
+        lines << QStringLiteral("Linje %1 av notatet").arg(i);
+    openNote(0, 0, lines.join(QStringLiteral("\r\n")));
+    const PrintRecording rec = paperRun(PrintDocumentNote);
+    QCOMPARE(rec.pages.size(), 2);
+    QVERIFY(rec.findText(QStringLiteral("NOTAT 60"), 1));
+    QVERIFY(rec.findText(QStringLiteral("Linje 90 av notatet"), 1));
+    for (const PrintOp &op : rec.pages.at(0).ops) {
+        if (op.kind == PrintOpKind::Text && op.text.startsWith(QStringLiteral("Linje")))
+            QVERIFY(mmTop(rec, op) + mmHeight(rec, op) < 287.5);
+    }
+}
+
+void TestRegisterPrints::noteAsPdf()
+{
+    openNote(1, 5, QStringLiteral("Vi viser til befaringen."));
+    NoteAsLetter = true;
+    NoteWithGreeting = true;
+    PrintLayoutProc = PrintDocumentNote;
+    QTemporaryDir dir;
+    QString error;
+    const QString text = pdfText(dir.path(), QStringLiteral("notat"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(text.contains(QStringLiteral("Fjellheim Bygg AS")));
+    QVERIFY(text.contains(QStringLiteral("Med vennlig hilsen,")));
+    QVERIFY(text.contains(QStringLiteral("Tilbud på bad")));
 }
 
 QTEST_MAIN(TestRegisterPrints)
