@@ -327,7 +327,9 @@ QString companyLine()
             QStringLiteral("  Epost:") + RegReadString(QStringLiteral("Firma_Epost"));
     if (RegReadInt(QStringLiteral("Skriver_BrevSidenummer")) == 1) {
         line += QStringLiteral("  -  side ") + QString::number(PrintPageNo);
-        if (PrintPageCount > 0)
+        // The count is an estimate made at a list's first page break; a page beyond it
+        // carries its own number alone rather than "side 4 av 3".
+        if (PrintPageCount > 0 && PrintPageNo <= PrintPageCount)
             line += QStringLiteral(" av ") + QString::number(PrintPageCount);
     }
     return line;

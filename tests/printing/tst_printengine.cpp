@@ -695,6 +695,8 @@ void TestPrintEngine::pageNumbers_data()
     QTest::addColumn<QString>("tail");
     QTest::newRow("av") << 1 << 4 << "  -  side 2 av 4";
     QTest::newRow("uten antall") << 1 << 0 << "  -  side 2";
+    // An estimate that proved too small: the page past it carries its number alone.
+    QTest::newRow("forbi anslaget") << 1 << 1 << "  -  side 2";
     QTest::newRow("av") << 0 << 4 << "Epost:post@fjordvik.no";
 }
 

@@ -4,9 +4,12 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
 #include "trade/ItemsAdd.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ui/ItemsAdd.h"
@@ -17,6 +20,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -70,6 +74,7 @@ private Q_SLOTS:
     void buttonsOfEachHost();
     void laterWindows_data();
     void laterWindows();
+    void printsItemTransactions();
     void quickEntryFromTheToolbar();
     void everyButtonNamesItsCommand();
 
@@ -672,9 +677,8 @@ void TestItemsFrame::buttonsOfEachHost()
 void TestItemsFrame::laterWindows_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char *name :
-         {"NewButton", "Image1", "SpeedButton15", "SpeedButton1", "CalButton", "CalPlusButton",
-          "SpeedButton12", "SumItemsButton", "PrintItemsButton"})
+    for (const char *name : {"NewButton", "Image1", "SpeedButton15", "SpeedButton1", "CalButton",
+                             "CalPlusButton", "SpeedButton12", "SumItemsButton"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -685,6 +689,48 @@ void TestItemsFrame::laterWindows()
     click(frame->findChild<QToolButton *>(button));
     QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
     QCOMPARE(lineCount(), 4);
+}
+
+namespace {
+
+// The printer of the test: it keeps each copy it is handed.
+class KeepingSpooler : public PrintSpooler
+{
+public:
+    QList<PrintRecording> copies;
+    QString title;
+    bool selectPrinter(QPrinter &, const QString &) override { return true; }
+    bool spool(QPrinter &printer, const PrintRecording &copy) override
+    {
+        title = printer.docName();
+        copies << copy;
+        return true;
+    }
+};
+
+} // namespace
+
+void TestItemsFrame::printsItemTransactions()
+{
+    KeepingSpooler spooler;
+    PrintEngine::setSpooler(&spooler);
+    RegWriteInt(QStringLiteral("Skriver_VisDialog"), 1);
+    PrintItemPrice = true;
+    PrintCost = true;
+    OrderNoPriceNoPrint = true;
+    ItemsWhere = QStringLiteral("orderid=100");
+    frame->attach(grid, ItemsFrameHost::ItemTransactions);
+    click(frame->findChild<QToolButton *>(QStringLiteral("PrintItemsButton")));
+    PrintEngine::setSpooler(nullptr);
+    QVERIFY(f->prompt().messages.isEmpty());
+    QCOMPARE(spooler.copies.size(), 1);
+    QCOMPARE(spooler.title, QStringLiteral("Varetransaksjoner"));
+    const QStringList texts = spooler.copies.first().texts();
+    QVERIFY(texts.contains(QStringLiteral("Varetransaksjoner")));
+    QCOMPARE(texts.count(QStringLiteral("1001")), 2);
+    QVERIFY(texts.contains(QStringLiteral("Min tekst")));
+    QVERIFY(!PrintItemPrice && !PrintCost && !OrderNoPriceNoPrint);
+    QCOMPARE(PrintTitle, QStringLiteral("Varetransaksjoner"));
 }
 
 void TestItemsFrame::quickEntryFromTheToolbar()

@@ -7,6 +7,9 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "printing/PrintProducts.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
@@ -340,7 +343,12 @@ void TItemsButtonsFram::SumItemsButtonClick()
 
 void TItemsButtonsFram::PrintItemsButtonClick()
 {
-    Prompt::notAvailableYet();
+    PrintTitle = QStringLiteral("Varetransaksjoner");
+    PrintItemPrice = false;
+    PrintCost = false;
+    OrderNoPriceNoPrint = false;
+    PrintLayoutProc = PrintItemTransactions;
+    RunPrintJob();
 }
 
 // ---------------------------------------------------------------- lines and clip file

@@ -1,0 +1,542 @@
+#include "printing/PrintRegisters.h"
+
+#include "core/DataUnit.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "printing/PrintLists.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
+
+#include <QSqlQuery>
+
+bool NoteAsLetter = false;
+bool NoteWithGreeting = false;
+
+namespace {
+
+int g_rowsOnPage = 0;
+int g_certificateLine = 0;
+
+Field fieldOf(Dataset *ds, const char *name)
+{
+    return ds->findField(QString::fromLatin1(name));
+}
+
+QString textOf(Dataset *ds, const char *name)
+{
+    return FieldText(fieldOf(ds, name));
+}
+
+void setBodyFont(int size)
+{
+    const QString name = RegReadString(QStringLiteral("Skriver_Font"));
+    PrintSetFont(name.isEmpty() ? QStringLiteral("Verdana") : name, size);
+}
+
+void boldUnderlined()
+{
+    PrintSetFontStyle(PrintBold | PrintUnderline);
+}
+
+// Space after every fifth row of a page.
+void spaceAfterFifth()
+{
+    ++g_rowsOnPage;
+    if (g_rowsOnPage % 5 == 0)
+        PrintLinesDown(0.75);
+}
+
+// A plain list: page head, column head, a row per record, new pages with the column head
+// only; the dataset is left on its current row.
+void printPlainList(Dataset *table, const QString &title, void (*head)(), bool (*row)())
+{
+    if (!OpenForPrint(table))
+        return;
+    WaitCursor wait;
+    PrintPageHeader(title, true);
+    PrintAutoLineFeed = true;
+    head();
+    ListPrintRows rows(table);
+    table->first();
+    PrintListRows(table, row, [head] {
+        PrintNewPage();
+        head();
+    });
+}
+
+// The frame of a ruled list's item area down to the bottom margin, its shaded head line, the
+// head texts and the dashed column rules.
+struct RuledHead
+{
+    int x;
+    const char *text;
+};
+
+void printRuledHead(std::initializer_list<RuledHead> heads, std::initializer_list<int> rules)
+{
+    PrintSetTextColor(Qt::black);
+    PrintLinesDown(1);
+    PrintCanvas->rectangle(PrintMarginRect.Left, PrintToDevice(PrintY), PrintMarginRect.Right,
+                           PrintMarginRect.Bottom);
+    PrintShadeLine();
+    for (const RuledHead &h : heads)
+        PrintTextAt(h.x, QString::fromUtf8(h.text));
+    PrintSetFillColor(Qt::white);
+    for (int x : rules)
+        PrintColumnRule(x, 0, 0);
+    PrintLinesDown(1.5);
+}
+
+// The manufacturer of a manufacturer's product number: the first word of the name of the
+// company that supplies the product carrying that number.
+QString manufacturerOf(const QString &productNumber)
+{
+    if (productNumber.isEmpty())
+        return QString();
+    const QString productTable = DatabaseModule->ProductTable->tableName();
+    if (!SqlText::isPlainIdentifier(productTable))
+        return QString();
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.prepare(QStringLiteral("SELECT c.companyname FROM ") +
+              SqlText::quoteIdentifier(productTable) +
+              QStringLiteral(" p JOIN `company` c ON c.id=p.vendor2 WHERE p.vendorid2=? "
+                             "ORDER BY p.id LIMIT 1"));
+    q.addBindValue(productNumber);
+    if (!q.exec() || !q.next())
+        return QString();
+    const QString name = q.value(0).toString();
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? name : name.left(blank + 1);
+}
+
+// The reference of the first certificate document tagged with the manufacturer's number and
+// the serial; false when there is none.
+bool certificateReference(const QString &productNumber, const QString &serial, QString *reference)
+{
+    QSqlQuery q(DatabaseModule->MyConnection);
+    const QString sql = QStringLiteral("SELECT reference FROM `document` WHERE department LIKE ") +
+            SqlText::likePattern(QStringLiteral("[MAN=") + productNumber + QLatin1Char(']')) +
+            QStringLiteral(" AND department LIKE ") +
+            SqlText::likePattern(QStringLiteral("[SER=") + serial + QLatin1Char(']')) +
+            QStringLiteral(" ORDER BY id LIMIT 1");
+    if (!q.exec(sql) || !q.next())
+        return false;
+    *reference = q.value(0).toString();
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- document list
+
+void PrintDocumentListHead()
+{
+    boldUnderlined();
+    PrintTextAt(2, QStringLiteral("ID"));
+    PrintTextAt(15, QStringLiteral("Navn"));
+    PrintLinesDown(1);
+    PrintSetFontStyle(0);
+    g_rowsOnPage = 0;
+}
+
+bool PrintDocumentListRow()
+{
+    Dataset *t = DatabaseModule->DocumentQuery;
+    PrintTextAt(2, textOf(t, "id"));
+    PrintTextAt(15, PrintFitText(textOf(t, "subject"), PrintWidthMM() - 16));
+    PrintLinesDown(1);
+    spaceAfterFifth();
+    return !PrintNoRoomFor(2);
+}
+
+void PrintDocumentList()
+{
+    if (DatabaseModule)
+        printPlainList(DatabaseModule->DocumentQuery, QStringLiteral("Dokumentliste"),
+                       PrintDocumentListHead, PrintDocumentListRow);
+}
+
+// ---------------------------------------------------------------- equipment list
+
+void PrintAssetListHead()
+{
+    boldUnderlined();
+    PrintTextAt(1, QStringLiteral("Nr."));
+    PrintTextAt(35, QStringLiteral("Navn"));
+    PrintTextAt(100, QStringLiteral("Modell"));
+    PrintTextAt(160, QStringLiteral("Serienummer"));
+    PrintLinesDown(1);
+    PrintSetFontStyle(0);
+    g_rowsOnPage = 0;
+}
+
+bool PrintAssetListRow()
+{
+    Dataset *t = DatabaseModule->AssetTable;
+    PrintTextAt(1, PrintFitText(textOf(t, "assetnumber"), 33));
+    PrintTextAt(35, PrintFitText(textOf(t, "assetname"), 64));
+    PrintTextAt(100, PrintFitText(textOf(t, "model"), 59));
+    PrintTextAt(160, PrintFitText(textOf(t, "serial"), PrintWidthMM() - 161));
+    PrintLinesDown(1);
+    spaceAfterFifth();
+    return !PrintNoRoomFor(2);
+}
+
+void PrintAssetList()
+{
+    if (DatabaseModule)
+        printPlainList(DatabaseModule->AssetTable, QStringLiteral("Utstyrsliste"),
+                       PrintAssetListHead, PrintAssetListRow);
+}
+
+// ---------------------------------------------------------------- employee list
+
+void PrintEmployeeListHead()
+{
+    printRuledHead({{2, "Initialer"}, {20, "Navn"}, {80, "Mobiltelefon"}, {110, "epost"}},
+                   {18, 78, 108});
+}
+
+bool PrintEmployeeListRow()
+{
+    Dataset *t = DatabaseModule->UserTable;
+    const bool room = !PrintNoRoomFor(3);
+    PrintTextAt(2, PrintFitText(textOf(t, "initials"), 16));
+    PrintTextAt(20, PrintFitText(textOf(t, "realname"), 58));
+    PrintTextAt(80, PrintFitText(textOf(t, "mobilephone"), 28));
+    PrintTextAt(110, PrintFitText(textOf(t, "email"), PrintWidthMM() - 111));
+    PrintLinesDown(1);
+    PrintRowRule(0, 0);
+    return room;
+}
+
+void PrintEmployeeList()
+{
+    Dataset *table = DatabaseModule ? DatabaseModule->UserTable : nullptr;
+    if (!OpenForPrint(table))
+        return;
+    WaitCursor wait;
+    const QString title = QStringLiteral("Ansatte");
+    PrintPageHeader(title, true);
+    PrintEmployeeListHead();
+    ListPrintRows rows(table);
+    table->first();
+    PrintListRows(table, PrintEmployeeListRow, [&title] {
+        PrintNewPage();
+        PrintPageHeader(title, true);
+        PrintEmployeeListHead();
+    });
+}
+
+// ---------------------------------------------------------------- certificate list
+
+void PrintCertificateListHead()
+{
+    PrintSetFontSize(BigItemListFont ? 10 : 8);
+    printRuledHead({{2, "Nr."},
+                    {10, "Dato"},
+                    {30, "Sertifikat nr."},
+                    {50, "Linjekode"},
+                    {65, "Kunderef."},
+                    {85, "Beskrivelse"},
+                    {195, "Antall"},
+                    {210, "Produsent"},
+                    {235, "Produktnr."},
+                    {265, "Kode"}},
+                   {9, 29, 49, 64, 84, 194, 209, 234, 264});
+}
+
+bool PrintCertificateListRow()
+{
+    Dataset *items = DatabaseModule->ItemsQuery;
+    const bool room = !PrintNoRoomFor(2);
+    const QString productNumber = textOf(items, "from_pos");
+    const QString serial = textOf(items, "serial");
+    QString reference;
+    if (!certificateReference(productNumber, serial, &reference))
+        return room;
+    ++g_certificateLine;
+    PrintTextAt(2, QString::number(g_certificateLine));
+    PrintTextAt(10, PrintFitText(GetTagValue(QStringLiteral("DAT"), reference), 19));
+    PrintTextAt(30, PrintFitText(serial, 19));
+    PrintTextAt(50, PrintFitText(textOf(items, "customerorder"), 14));
+    PrintTextAt(65, PrintFitText(textOf(items, "to_location"), 19));
+    PrintTextAt(85, PrintFitText(textOf(items, "producttext"), 100));
+    PrintTextAt(195,
+                PrintFitText(FormatNumber(FieldNumber(fieldOf(items, "itemcount")), 0, 0), 14));
+    PrintTextAt(210, PrintFitText(manufacturerOf(productNumber), 24));
+    PrintTextAt(235, PrintFitText(productNumber, 29));
+    PrintTextAt(265,
+                PrintFitText(GetTagValue(QStringLiteral("COD"), reference), PrintWidthMM() - 266));
+    PrintSetTextColor(Qt::black);
+    PrintLinesDown(1);
+    PrintRowRule(0, 0);
+    return room;
+}
+
+void PrintCertificateList()
+{
+    if (!DatabaseModule || !DatabaseModule->ItemsQuery->isActive())
+        return;
+    Dataset *items = DatabaseModule->ItemsQuery;
+    WaitCursor wait;
+    const QString title = QStringLiteral("Sertifikatliste");
+    PrintPageHeader(title, true);
+    PrintCertificateListHead();
+    g_certificateLine = 0;
+    ListPrintRows rows(items);
+    items->first();
+    PrintListRows(items, PrintCertificateListRow, [&title] {
+        PrintNewPage();
+        PrintPageHeader(title, true);
+        PrintCertificateListHead();
+    });
+}
+
+// ---------------------------------------------------------------- receipt
+
+void PrintReceiptHead()
+{
+    PrintSetBold(false);
+    PrintSetX(0);
+    PrintSetY(0);
+    PrintCanvas->penWidth = 1;
+    setBodyFont(15);
+    PrintTextCentred(RegReadString(QStringLiteral("Firma_Navn")));
+    PrintLinesDown(1);
+    PrintSetFontSize(8);
+    PrintTextCentred(QStringLiteral(" Org.nr: ") + RegReadString(QStringLiteral("Firma_OrgNr")));
+    PrintLinesDown(1);
+    PrintTextCentred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
+                     RegReadString(QStringLiteral("Firma_PostSted")) +
+                     QStringLiteral(" Telefon: ") + RegReadString(QStringLiteral("Firma_Telefon")));
+    PrintLinesDown(2);
+    PrintSetFontSize(15);
+    PrintTextCentred(QStringLiteral("KVITTERING"));
+    PrintLinesDown(1);
+    PrintSetFontSize(8);
+    PrintTextCentred(NowText() + QStringLiteral(" - ") + QString::number(NewItemsUserTag));
+    PrintLinesDown(2);
+}
+
+void PrintReceipt()
+{
+    if (!DatabaseModule || !DatabaseModule->ItemsQuery->isActive())
+        return;
+    Dataset *items = DatabaseModule->ItemsQuery;
+    const bool formFeed = RegReadBool(QStringLiteral("SmallPrinterFormFeed"));
+    const bool withCode = RegReadBool(QStringLiteral("SmallPrinterPrintProductCode"));
+    const bool withVat = RegReadBool(QStringLiteral("SmallPrinterPrintVAT"));
+    // A roll without form feeds goes on over the next page without a head; the text never
+    // runs past the end of the paper.
+    auto newPageIfFull = [formFeed](int lines) {
+        if (!PrintNoRoomFor(lines))
+            return;
+        PrintNewPage();
+        if (formFeed)
+            PrintReceiptHead();
+        else
+            PrintSetY(0);
+    };
+    PrintReceiptHead();
+    const Field code = fieldOf(items, "productcode");
+    const Field text = fieldOf(items, "producttext");
+    const Field sum = fieldOf(items, "sum");
+    const Field sumVat = fieldOf(items, "sumVAT");
+    const Field vatCode = fieldOf(items, "VATcode");
+    const Field header = fieldOf(items, "header");
+    double total = 0;
+    double vat = 0;
+    QString lastHeader;
+    ListPrintRows rows(items);
+    for (items->first(); !items->eof(); items->next()) {
+        newPageIfFull(withVat ? 2 : 1);
+        const double withVatAmount = FieldNumber(sumVat);
+        const double lineVat = withVatAmount - FieldNumber(sum);
+        const QString line =
+                withCode ? FieldText(code) + QLatin1Char(' ') + FieldText(text) : FieldText(text);
+        PrintTextAt(5, PrintFitText(line, PrintWidthMM() - 6 - 5 - 20));
+        PrintTextAtRightMargin(5, PrintAmount(withVatAmount));
+        PrintLinesDown(1);
+        if (withVat) {
+            PrintTextAt(10,
+                        QStringLiteral("herav ") +
+                                QString::number(VatPercent(FieldInteger(vatCode)), 'f', 0) +
+                                QStringLiteral("% mva = ") + PrintAmount(lineVat));
+            PrintLinesDown(1);
+        }
+        total += withVatAmount;
+        vat += lineVat;
+        lastHeader = FieldText(header);
+    }
+    // The totals and the payment line stay together.
+    newPageIfFull(6);
+    PrintLinesDown(1);
+    PrintSetBold(true);
+    PrintTextAt(30, QStringLiteral("MVA:"));
+    PrintTextAtRightMargin(5, PrintAmount(vat));
+    PrintLinesDown(1);
+    PrintTextAt(30, QStringLiteral("TOTAL:"));
+    PrintTextAtRightMargin(5, PrintAmount(total));
+    PrintSetBold(false);
+    PrintLinesDown(2);
+    const QChar kind = lastHeader.isEmpty() ? QLatin1Char('0') : lastHeader.at(0);
+    if (kind == QLatin1Char('1'))
+        PrintTextCentred(QStringLiteral("BETALT KONTANT"));
+    else if (kind == QLatin1Char('2'))
+        PrintTextCentred(QStringLiteral("BETALT MED KORT"));
+}
+
+// ---------------------------------------------------------------- note
+
+namespace {
+
+// One value by its own bound SELECT on the record's id; false when the row is gone (or the
+// id is 0 or less). The shared datasets and their filters stay as they are, so a finished
+// order is found although the order list hides it.
+bool lookUpById(const QString &sql, int id, QString *value)
+{
+    if (id <= 0)
+        return false;
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.prepare(sql);
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return false;
+    *value = q.value(0).toString();
+    return true;
+}
+
+void noteValue(const QString &label, const QString &value)
+{
+    PrintTextAt(100, label);
+    PrintTextAt(120, PrintFitText(value, PrintWidthMM() - 121));
+    PrintLinesDown(1);
+}
+
+void noteLookUp(const QString &label, const QString &sql, int id)
+{
+    QString value;
+    if (lookUpById(sql, id, &value))
+        noteValue(label, value);
+}
+
+void notePageHead(const QString &title)
+{
+    PrintPageHeader(title, true);
+    PrintSetBold(true);
+}
+
+} // namespace
+
+void PrintDocumentNote()
+{
+    if (!DatabaseModule || !DatabaseModule->DocumentQuery->isActive() ||
+        DatabaseModule->DocumentQuery->isEmpty())
+        return;
+    Dataset *doc = DatabaseModule->DocumentQuery;
+    WaitCursor wait;
+    const QString id = textOf(doc, "id");
+    const QString title = NoteAsLetter ? QString() : QStringLiteral("NOTAT ") + id;
+    notePageHead(title);
+    QString owner;
+    const bool ownerFound = lookUpById(QStringLiteral("SELECT realname FROM `users` WHERE id=?"),
+                                       FieldInteger(fieldOf(doc, "user")), &owner);
+    if (NoteAsLetter) {
+        PrintSetY(10);
+        noteValue(QStringLiteral("Dato:"), textOf(doc, "document_created"));
+        if (!NoteWithGreeting) {
+            noteValue(QStringLiteral("Fra:"), owner);
+            PrintLinesDown(1);
+        }
+        noteValue(QStringLiteral("Dok.ID:"), id);
+        const QString category = textOf(doc, "category");
+        if (!category.isEmpty())
+            noteValue(QStringLiteral("Dok. kat.:"), category);
+        noteLookUp(QStringLiteral("Prosjekt:"),
+                   QStringLiteral("SELECT CONCAT(IFNULL(projectnumber,''),' ',"
+                                  "IFNULL(projectname,'')) FROM `project` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "projectid")));
+        noteLookUp(QStringLiteral("System:"),
+                   QStringLiteral("SELECT CONCAT(IFNULL(systemnumber,''),' ',"
+                                  "IFNULL(systemname,'')) FROM `subproject` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "systemid")));
+        noteLookUp(QStringLiteral("Ordre:"),
+                   QStringLiteral("SELECT ordernumber FROM `orders` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "orderid")));
+        noteLookUp(QStringLiteral("Tilbud:"),
+                   QStringLiteral("SELECT ordernumber FROM `offer` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "offerid")));
+        noteLookUp(QStringLiteral("Innkjøp:"),
+                   QStringLiteral("SELECT ordernumber FROM `po` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "poid")));
+        noteLookUp(QStringLiteral("Faktura:"),
+                   QStringLiteral("SELECT ordernumber FROM `invoice` WHERE id=?"),
+                   FieldInteger(fieldOf(doc, "invoiceid")));
+        const int deviation = FieldInteger(fieldOf(doc, "otherid"));
+        if (deviation > 0)
+            noteValue(QStringLiteral("Avvik:"), QString::number(deviation));
+        const int contactId = FieldInteger(fieldOf(doc, "userid"));
+        const int companyId = FieldInteger(fieldOf(doc, "companyid"));
+        if (contactId >= 1 || companyId >= 1) {
+            // The addressee stands where a window envelope shows it, whatever the block
+            // above holds.
+            PrintY = 50;
+            PrintTextAt(2, QStringLiteral("TIL:"));
+            PrintLinesDown(1);
+            QString contact;
+            if (lookUpById(QStringLiteral("SELECT realname FROM `contact` WHERE id=?"), contactId,
+                           &contact)) {
+                PrintTextAt(2, contact);
+                PrintLinesDown(1);
+            }
+            if (LocatePrintCompany(companyId)) {
+                // The address lines end at the middle of the page, as in the documents'
+                // address block.
+                HeadWidth = PrintMarginRect.Right - PrintMarginRect.Left;
+                HeadMidX = HeadWidth / 2;
+                PrintCompanyAddress(2);
+            }
+        }
+    } else {
+        PrintTextAtRightMargin(0,
+                               textOf(doc, "initials") + QLatin1Char(' ') +
+                                       textOf(doc, "document_created") +
+                                       QStringLiteral(", sist endret:") + textOf(doc, "updated"));
+    }
+    PrintLinesDown(2);
+    PrintSetFontSize(14);
+    PrintLine(PrintFitText(textOf(doc, "subject"), PrintWidthMM() - 1));
+    PrintLinesDown(2);
+    PrintSetBold(false);
+    PrintSetFontSize(9);
+    // The text as the note window shows it: its lines wrapped at the width of the page.
+    const QStringList lines = WrapPrintText(textOf(doc, "object_text"), PrintWidthMM() - 3);
+    auto nextPage = [&title] {
+        PrintNewPage();
+        notePageHead(title);
+        PrintSetBold(false);
+        PrintSetFontSize(9);
+    };
+    bool full = false;
+    for (const QString &line : lines) {
+        if (full)
+            nextPage();
+        PrintTextAt(2, line);
+        PrintLinesDown(1);
+        full = PrintNoRoomFor(2);
+    }
+    if (NoteAsLetter && NoteWithGreeting) {
+        // The greeting and the name stay together.
+        if (PrintNoRoomFor(4))
+            nextPage();
+        PrintLinesDown(2);
+        PrintTextAt(2, QStringLiteral("Med vennlig hilsen,"));
+        PrintLinesDown(1);
+        if (ownerFound)
+            PrintTextAt(2, owner);
+    }
+}
