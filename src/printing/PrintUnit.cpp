@@ -1,6 +1,17 @@
 #include "printing/PrintUnit.h"
 
+#include "core/DataUnitWrites.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
 #include "printing/utskrift.h"
+#include "registers/CountryUnit.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 
 bool PrintItemPrice = true;
 bool PrintCost = false;
@@ -44,3 +55,1382 @@ bool PrintBackOrder = false;
 
 TPrintCompany PrintCompany;
 TOrderPrintChoices OrderPrintChoices;
+
+namespace {
+
+Dataset *items()
+{
+    return DatabaseModule ? DatabaseModule->ItemsQuery : nullptr;
+}
+
+Dataset *orders()
+{
+    return DatabaseModule ? DatabaseModule->OrderTable : nullptr;
+}
+
+// Values of the current row; a column the dataset lacks reads empty.
+QString text(Dataset *ds, const char *name)
+{
+    const Field f = ds->findField(QString::fromLatin1(name));
+    return f.isValid() ? f.asString() : QString();
+}
+
+double number(Dataset *ds, const char *name)
+{
+    const Field f = ds->findField(QString::fromLatin1(name));
+    if (!f.isValid())
+        return 0;
+    try {
+        return f.asFloat();
+    } catch (const ConvertError &) {
+        return 0;
+    }
+}
+
+int whole(Dataset *ds, const char *name)
+{
+    return int(number(ds, name));
+}
+
+QString dateText(Dataset *ds, const char *name)
+{
+    const Field f = ds->findField(QString::fromLatin1(name));
+    if (!f.isValid())
+        return QString();
+    const QDate d = f.asDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString amount(double value)
+{
+    return FormatAmount(value, 100, 2);
+}
+
+QString count(double value)
+{
+    return FormatNumberTrim(value, 100, 2);
+}
+
+QString kg(double value)
+{
+    return FormatNumberTrim(value, 100, 3) + QStringLiteral(" kg");
+}
+
+int textColumn()
+{
+    return PrintIsLandscape() ? 45 : 25;
+}
+
+int itemFontSize()
+{
+    return BigItemListFont ? 10 : 8;
+}
+
+QString bodyFontName()
+{
+    return RegReadString(QStringLiteral("Skriver_Font"));
+}
+
+// A text at x cut where the next column begins (limit in mm from the left margin).
+void fitAt(int x, int limit, const QString &value)
+{
+    PrintTextAt(x, PrintFitText(value, limit - x - 1));
+}
+
+// The width left for a text at x before the right margin, less room for a right-aligned
+// text ending there (in mm).
+int toRightMargin(int x, int reserve = 0)
+{
+    return PrintRightMM - PrintX - x - 2 - reserve;
+}
+
+// The settings value as a whole number from low to high; 0 otherwise.
+int choiceSetting(const QString &key, int high)
+{
+    bool ok = false;
+    const int v = RegReadString(key).trimmed().toInt(&ok);
+    return ok && v >= 0 && v <= high ? v : 0;
+}
+
+QString productTableName()
+{
+    const QString name = DatabaseModule && DatabaseModule->ProductTable
+            ? DatabaseModule->ProductTable->tableName()
+            : QString();
+    return SqlText::isPlainIdentifier(name) ? name : QStringLiteral("product");
+}
+
+struct ProductDetails
+{
+    bool found = false;
+    QString internalText;
+    QString standard;
+};
+QHash<QString, ProductDetails> g_products;
+
+// The lines of one item line; the drawing and the measuring share the rules.
+class LineMeter
+{
+public:
+    explicit LineMeter(bool draw) : m_draw(draw) { }
+    bool drawing() const { return m_draw; }
+    void down(int n = 1)
+    {
+        m_lines += n;
+        if (m_draw)
+            PrintLinesDown(n);
+    }
+    void at(int x, const QString &value)
+    {
+        if (m_draw)
+            PrintTextAt(x, value);
+    }
+    void right(int x, const QString &value)
+    {
+        if (m_draw)
+            PrintTextAtRightMargin(x, value);
+    }
+    int lines() const { return m_lines; }
+
+private:
+    bool m_draw;
+    int m_lines = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- look-ups
+
+bool LocatePrintCompany(int companyId)
+{
+    PrintCompany = TPrintCompany();
+    if (companyId <= 0 || !DatabaseModule)
+        return false;
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.prepare(QStringLiteral("SELECT custno, companyname, streetaddress, postaladdress, "
+                             "postalcode, city, country FROM company WHERE id=?"));
+    q.addBindValue(companyId);
+    if (!q.exec() || !q.next())
+        return false;
+    PrintCompany.found = true;
+    PrintCompany.custno = q.value(0).toString();
+    PrintCompany.companyname = q.value(1).toString();
+    PrintCompany.streetaddress = q.value(2).toString();
+    PrintCompany.postaladdress = q.value(3).toString();
+    PrintCompany.postalcode = q.value(4).toString();
+    PrintCompany.city = q.value(5).toString();
+    PrintCompany.country = q.value(6).isNull() ? QString() : q.value(6).toString();
+    return true;
+}
+
+static bool numberById(const char *sql, int id, QString *number)
+{
+    if (id <= 0 || !DatabaseModule)
+        return false;
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.prepare(QString::fromLatin1(sql));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return false;
+    *number = q.value(0).toString();
+    return true;
+}
+
+bool PrintProjectNumber(int projectId, QString *number)
+{
+    return numberById("SELECT projectnumber FROM project WHERE id=?", projectId, number);
+}
+
+bool PrintSystemNumber(int systemId, QString *number)
+{
+    return numberById("SELECT systemnumber FROM subproject WHERE id=?", systemId, number);
+}
+
+bool PrintProductDetails(const QString &productCode, QString *internalText, QString *standard)
+{
+    auto it = g_products.constFind(productCode);
+    if (it == g_products.constEnd()) {
+        ProductDetails d;
+        if (DatabaseModule) {
+            QSqlQuery q(DatabaseModule->MyConnection);
+            q.prepare(QStringLiteral("SELECT internaltext, standard FROM ") +
+                      SqlText::quoteIdentifier(productTableName()) +
+                      QStringLiteral(" WHERE productcode=? LIMIT 1"));
+            q.addBindValue(productCode);
+            if (q.exec() && q.next()) {
+                d.found = true;
+                d.internalText = q.value(0).toString();
+                d.standard = q.value(1).toString();
+            }
+        }
+        it = g_products.insert(productCode, d);
+    }
+    *internalText = it->internalText;
+    *standard = it->standard;
+    return it->found;
+}
+
+void PreloadPrintProductDetails()
+{
+    Dataset *ds = items();
+    if (!DatabaseModule || !ds || !ds->isActive() || ds->isEmpty())
+        return;
+    ds->fetchAll();
+    const Field code = ds->findField(QStringLiteral("productcode"));
+    if (!code.isValid())
+        return;
+    QStringList codes;
+    QSet<QString> seen;
+    for (int row = 0; row < ds->fetchedCount(); ++row) {
+        const QString c = ds->valueAt(row, code.index()).toString();
+        if (!c.isEmpty() && !g_products.contains(c) && !seen.contains(c)) {
+            seen.insert(c);
+            codes << c;
+        }
+    }
+    const QString table = SqlText::quoteIdentifier(productTableName());
+    const int chunk = 500;
+    for (int from = 0; from < codes.size(); from += chunk) {
+        const QStringList part = codes.mid(from, chunk);
+        QStringList marks;
+        for (int i = 0; i < part.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q(DatabaseModule->MyConnection);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT productcode, internaltext, standard FROM ") + table +
+                  QStringLiteral(" WHERE productcode IN (") + marks.join(QLatin1Char(',')) +
+                  QLatin1Char(')'));
+        for (const QString &c : part)
+            q.addBindValue(c);
+        if (!q.exec())
+            return; // each line then looks its product up alone
+        // A number the register spells otherwise (its collation ignores case) is left to the
+        // line's own look-up.
+        QSet<QString> returned;
+        while (q.next()) {
+            const QString c = q.value(0).toString();
+            returned.insert(c.toCaseFolded());
+            if (seen.contains(c) && !g_products.contains(c))
+                g_products.insert(c, {true, q.value(1).toString(), q.value(2).toString()});
+        }
+        for (const QString &c : part) {
+            if (!g_products.contains(c) && !returned.contains(c.toCaseFolded()))
+                g_products.insert(c, ProductDetails());
+        }
+    }
+}
+
+void ClearPrintProductDetails()
+{
+    g_products.clear();
+}
+
+// ---------------------------------------------------------------- parts
+
+// The address lines stop at the block's frame.
+static int addressLimit()
+{
+    return int(HeadMidX / PrintScale) - PrintX;
+}
+
+void PrintAddressBlock(const QString &deliveryAddress, const QString &subject)
+{
+    PrintLinesDown(1);
+    HeadWidth = PrintMarginRect.Right - PrintMarginRect.Left;
+    HeadValueX = int((HeadWidth - HeadWidth / 4) / PrintScale);
+    HeadMidX = HeadWidth / 2;
+    PrintSetFontSize(9);
+    HeadLabelX =
+            HeadValueX - int(PrintTextWidth(QStringLiteral("Leveringsbetingelse:  ")) / PrintScale);
+
+    const int h = PrintCanvas->textHeight(QStringLiteral("Vj"));
+    const int y0 = int(PrintY * PrintScale - PrintLineHeight * PrintScale / 6);
+    const int y1 = int(PrintY * PrintScale) + 6 * (h + h / 5);
+    const int left = PrintMarginRect.Left;
+    PrintCanvas->moveTo(left, y0);
+    PrintCanvas->lineTo(HeadMidX, y0);
+    PrintCanvas->lineTo(HeadMidX, y1);
+    PrintCanvas->lineTo(left, y1);
+    PrintCanvas->lineTo(left, y0);
+
+    const int top = PrintY;
+    PrintCompanyAddress(2);
+    PrintLinesDown(2);
+    if (!deliveryAddress.isEmpty()) {
+        PrintLinesDown(1);
+        PrintTextAt(2, QStringLiteral("Vareadresse:"));
+        PrintLinesDown(1);
+        const QStringList lines = QString(deliveryAddress)
+                                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                          .split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            fitAt(2, addressLimit(), line);
+            PrintLinesDown(1);
+        }
+    }
+    if (!subject.isEmpty()) {
+        PrintLinesDown(1);
+        PrintSetBold(true);
+        fitAt(2, addressLimit(), subject);
+        PrintLinesDown(1);
+        PrintSetBold(false);
+    }
+    HeadBlockBottom = PrintY;
+    PrintY = top;
+}
+
+void PrintCompanyAddress(int x)
+{
+    const TPrintCompany &c = PrintCompany;
+    const bool foreign = c.country != QLatin1String("578") && c.country != QLatin1String("47");
+    const int limit = addressLimit();
+    if (!c.custno.isEmpty())
+        fitAt(x, limit, c.custno);
+    PrintLinesDown(1);
+    for (const QString &line : {c.companyname, c.streetaddress, c.postaladdress}) {
+        fitAt(x, limit, line);
+        PrintLinesDown(1);
+    }
+    QString postal = c.postalcode;
+    if (foreign)
+        postal = CountryAlpha2ByCode(c.country, CountryDownload::Never) + QLatin1Char('-') + postal;
+    fitAt(x, limit, postal + QLatin1Char(' ') + c.city);
+    PrintLinesDown(1);
+    if (foreign) {
+        fitAt(x, limit, CountryNameByCode(c.country, CountryDownload::Never));
+        PrintLinesDown(1);
+    }
+}
+
+void PrintHeadValue(const QString &label, const QString &value)
+{
+    PrintTextAt(HeadLabelX, label);
+    PrintTextAt(HeadValueX, PrintFitText(value, toRightMargin(HeadValueX)));
+    PrintLinesDown(1);
+}
+
+void PrintProjectHeadValues(int projectId, int systemId)
+{
+    QString number;
+    if (!PrintProjectNumber(projectId, &number))
+        return;
+    PrintHeadValue(QStringLiteral("Prosjektnr:"), number);
+    if (systemId != 0 && PrintSystemNumber(systemId, &number))
+        PrintHeadValue(QStringLiteral("Systemnr:"), number);
+}
+
+void EndHeadBlock()
+{
+    if (PrintY < HeadBlockBottom)
+        PrintSetY(HeadBlockBottom);
+    PrintSetFont(bodyFontName(), 8);
+}
+
+void PrintItemHeads()
+{
+    PrintSetFontSize(itemFontSize());
+    PrintSetTextColor(Qt::black);
+    PrintLinesDown(1);
+    PrintCanvas->rectangle(PrintMarginRect.Left, PrintToDevice(PrintY), PrintMarginRect.Right,
+                           PrintMarginRect.Bottom);
+    PrintShadeLine();
+    const QString codeHead =
+            UseLineCode || UseKALK ? QStringLiteral("Kode") : QStringLiteral("Varenr.");
+    if (PrintItemPrice) {
+        PrintTextAtRightMargin(2, QStringLiteral("Total"));
+        PrintTextAtRightMargin(27, QStringLiteral("Enh."));
+        PrintTextAtRightMargin(35, QStringLiteral("Antall"));
+        PrintTextAtRightMargin(51, QStringLiteral("Pris"));
+        if (!PrintCost && DocumentHasDiscount)
+            PrintTextAtRightMargin(73, QStringLiteral("Rabatt"));
+    } else {
+        PrintTextAtRightMargin(2, QStringLiteral("Enh."));
+        PrintTextAtRightMargin(15, QStringLiteral("Antall"));
+    }
+    PrintTextAt(2, codeHead);
+    PrintTextAt(textColumn(), QStringLiteral("Varetekst"));
+    PrintSetFillColor(Qt::white);
+    PrintLinesDown(1.5);
+}
+
+static bool skipItemLine(Dataset *ds)
+{
+    if (PrintBackOrder && number(ds, "itemremain") == 0)
+        return true;
+    if (UseKALK && !PrintCost && !KalkLineCounts())
+        return true;
+    return OrderNoPriceNoPrint && number(ds, "price") == 0;
+}
+
+static QString itemCodeText(Dataset *ds)
+{
+    const QString product = text(ds, "productcode");
+    const QString lineCode = text(ds, "customerorder");
+    QString code;
+    if (!UseLineCode && !PrintCustomerRef) {
+        code = UseKALK && product.isEmpty() ? lineCode : product;
+        if (RMPrefixPO) {
+            const qsizetype dot = code.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                code = code.mid(dot + 1);
+        }
+        return code;
+    }
+    if (UseLineCode || (UseKALK && product.isEmpty()))
+        code = lineCode;
+    if (PrintCustomerRef) {
+        const QString ref = text(ds, "to_location");
+        if (code.isEmpty())
+            code = ref;
+        else if (!ref.isEmpty())
+            code += QStringLiteral(" - ") + ref;
+    }
+    return code;
+}
+
+static QColor itemColour(Dataset *ds)
+{
+    const bool kalkProduct = UseKALK && !text(ds, "productcode").isEmpty();
+    const QColor grey(128, 128, 128);
+    QColor colour = kalkProduct ? grey : PrintCanvas->font().color;
+    if (RegReadBool(QStringLiteral("PrintColorLines"))) {
+        switch (whole(ds, "user_favorite")) {
+        case 0:
+        case 4: // white would vanish on the paper while the line still counts in the sums
+            colour = kalkProduct ? grey : QColor(Qt::black);
+            break;
+        case 1:
+            colour = QColor(0, 128, 0);
+            break;
+        case 2:
+            colour = QColor(0, 0, 255);
+            break;
+        case 3:
+            colour = QColor(255, 0, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return colour;
+}
+
+// The product's second lines and the rest of an item line below its first line, at column x.
+static void itemSecondLines(Dataset *ds, LineMeter &m, int x, bool weightLine)
+{
+    bool second = false;
+    const QString vendorCode = text(ds, "from_pos");
+    if (UseVendorProductCode && !vendorCode.isEmpty()) {
+        m.at(2, vendorCode);
+        second = true;
+    }
+    const QString product = text(ds, "productcode");
+    if (ProductPrintDetails && !product.isEmpty()) {
+        QString internalText, standard;
+        if (PrintProductDetails(product, &internalText, &standard)) {
+            if (!internalText.isEmpty()) {
+                m.at(x, internalText);
+                second = true;
+            }
+            if (!standard.isEmpty()) {
+                if (second)
+                    m.down();
+                m.at(x, standard);
+                second = true;
+            }
+        }
+    }
+    const QString serial = text(ds, "serial");
+    if (!serial.isEmpty()) {
+        m.at(x, QStringLiteral("  # ") + serial);
+        m.down();
+    } else if (second) {
+        m.down();
+    }
+    const double weight = number(ds, "weight");
+    if (weightLine && ItemPrintWeightLine && weight != 0) {
+        m.at(x + 10, QStringLiteral("vekt: ") + kg(weight * number(ds, "itemcount")));
+        m.down();
+    }
+    const QString extra = text(ds, "from_location");
+    if (!extra.isEmpty() && RegReadBool(QStringLiteral("PrintExtraItemText"))) {
+        if (m.drawing())
+            PrintSetFontStyle(PrintItalic);
+        m.at(x, extra);
+        if (m.drawing())
+            PrintSetFontStyle(0);
+        m.down();
+    }
+}
+
+static void itemLine(Dataset *ds, LineMeter &m)
+{
+    const int column = textColumn();
+    if (m.drawing())
+        PrintCanvas->font().color = itemColour(ds);
+    if (ItemPrintDate) {
+        m.at(2, dateText(ds, "date"));
+        m.down();
+    }
+    if (m.drawing()) {
+        PrintTextAt(2, itemCodeText(ds));
+        const int paperWidth = PrintIsLandscape() ? PaperHeightMM : PaperWidthMM;
+        PrintTextAt(column, PrintFitText(text(ds, "producttext"), paperWidth - PrintX - 115));
+        if (PrintItemPrice) {
+            PrintTextAtRightMargin(2, ItemSumText());
+            PrintTextAtRightMargin(27, text(ds, "piece"));
+            PrintTextAtRightMargin(35, count(number(ds, "itemcount")));
+            PrintTextAtRightMargin(51, ItemPriceText());
+            const double discount = number(ds, "discount");
+            if (!PrintCost && discount > 0)
+                PrintTextAtRightMargin(73, count(discount) + QLatin1Char('%'));
+        } else {
+            PrintTextAtRightMargin(2, text(ds, "piece"));
+            PrintTextAtRightMargin(15,
+                                   count(number(ds, PrintBackOrder ? "itemremain" : "itemcount")));
+        }
+    }
+    m.down();
+    itemSecondLines(ds, m, column, true);
+    if (BlankItemLine)
+        m.down();
+}
+
+bool PrintItemLine()
+{
+    Dataset *ds = items();
+    bool answer = !PrintNoRoomFor(3);
+    if (!ds || !ds->isActive() || ds->isEmpty() || skipItemLine(ds))
+        return answer;
+    LineMeter m(true);
+    itemLine(ds, m);
+    answer = !PrintNoRoomFor(3);
+    PrintCanvas->font().color = Qt::black;
+    return answer;
+}
+
+int ItemLineLines()
+{
+    Dataset *ds = items();
+    if (!ds || !ds->isActive() || ds->isEmpty() || skipItemLine(ds))
+        return 0;
+    LineMeter m(false);
+    itemLine(ds, m);
+    return m.lines();
+}
+
+void PrintGroupHead()
+{
+    if (!AlwaysPrintMark)
+        return;
+    PrintSetBold(true);
+    PrintTextAt(textColumn(), CurrentGroupMark + QLatin1Char(':'));
+    PrintLinesDown(1);
+    PrintSetBold(false);
+}
+
+void PrintGroupSum()
+{
+    PrintSetBold(!OrderNoPriceNoPrint);
+    const int column = textColumn();
+    if (PrintMarkPrice) {
+        if (PrintCost) {
+            PrintTextAtRightMargin(2, FormatAmount(GroupCostSum, 12, 2));
+            if (CurrentPOId <= 0) {
+                PrintTextAt(column,
+                            QStringLiteral("SUM ") + PreviousGroupMark +
+                                    QStringLiteral(":  Utpris: ") + amount(GroupSum) +
+                                    QStringLiteral("  Fortjeneste: ") +
+                                    amount(GroupSum - GroupCostSum));
+            } else {
+                PrintTextAt(column,
+                            QStringLiteral("SUM ") + PreviousGroupMark + QStringLiteral(": "));
+            }
+        } else {
+            PrintTextAt(column, QStringLiteral("SUM ") + PreviousGroupMark);
+            PrintTextAtRightMargin(2, FormatAmount(GroupSum, 16, 2));
+        }
+    }
+    if (PrintMarkWeight) {
+        PrintLinesDown(1);
+        PrintTextAtRightMargin(40,
+                               QStringLiteral("Sum vekt ") + PreviousGroupMark +
+                                       QStringLiteral(":  ") + kg(GroupWeightSum));
+    }
+    PrintSetBold(false);
+    PrintLinesDown(2);
+    GroupSum = 0;
+    GroupCostSum = 0;
+    GroupWeightSum = 0;
+}
+
+int GroupSumLines()
+{
+    return PrintMarkWeight ? 2 : 1;
+}
+
+// The box at the foot of the page with the labels on the line above it; positions right
+// at x for each of the three values.
+static void totalsBox(const QString (&labels)[3], const double (&values)[3], const int (&x)[3])
+{
+    const int foot = int(PrintMarginRect.Bottom / PrintScale);
+    PrintY = foot - PrintLineHeight - 1;
+    PrintCanvas->rectangle(PrintMarginRect.Left, PrintToDevice(PrintY), PrintMarginRect.Right,
+                           PrintMarginRect.Bottom);
+    PrintY = foot - 2 * PrintLineHeight - 1;
+    for (int i = 2; i >= 0; --i)
+        PrintTextAtRightMargin(x[i], labels[i]);
+    PrintSetBold(true);
+    PrintY = foot - PrintLineHeight;
+    for (int i : {1, 0, 2})
+        PrintTextAtRightMargin(x[i], amount(values[i]));
+    PrintSetBold(false);
+}
+
+void PrintTotalsBox(const QString &label1, const QString &label2, const QString &label3,
+                    double value1, double value2, double value3)
+{
+    totalsBox({label1, label2, label3}, {value1, value2, value3}, {70, 35, 2});
+}
+
+static QString withVat(double value)
+{
+    Dataset *ds = items();
+    if (ItemPrintVAT && ds)
+        value += value / 100 * VatPercent(whole(ds, "VATcode"));
+    return amount(value);
+}
+
+QString ItemPriceText()
+{
+    Dataset *ds = items();
+    return ds ? withVat(number(ds, PrintCost ? "cost" : "price")) : QString();
+}
+
+QString ItemSumText()
+{
+    Dataset *ds = items();
+    return ds ? withVat(number(ds, PrintCost ? "sumcost" : "sum")) : QString();
+}
+
+bool KalkLineCounts()
+{
+    Dataset *ds = items();
+    return ds && !text(ds, "customerorder").isEmpty() && text(ds, "productcode").isEmpty();
+}
+
+QStringList WrapPrintText(const QString &value, int width)
+{
+    QStringList out;
+    const QStringList paragraphs = QString(value)
+                                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                           .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                           .split(QLatin1Char('\n'));
+    auto fits = [width](const QString &t) { return int(PrintTextWidth(t) / PrintScale) <= width; };
+    for (const QString &paragraph : paragraphs) {
+        QString line;
+        const QStringList words = paragraph.split(QLatin1Char(' '));
+        for (const QString &word : words) {
+            const QString tried = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fits(tried)) {
+                line = tried;
+                continue;
+            }
+            if (!line.isEmpty())
+                out << line;
+            // A word wider than the line is broken where it reaches the margin.
+            line = word;
+            while (!line.isEmpty() && !fits(line)) {
+                QString head = PrintFitText(line, width);
+                if (head.isEmpty())
+                    head = line.left(1);
+                out << head;
+                line = line.mid(head.size());
+            }
+        }
+        out << line;
+    }
+    while (!out.isEmpty() && out.constLast().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// ---------------------------------------------------------------- the document body
+
+namespace {
+
+// Page turns of the body: a block that would run into the bottom margin (less the totals
+// box's lines) starts a new page, unless the page has just begun.
+class BodyPages
+{
+public:
+    explicit BodyPages(const TDocumentBody &body) : m_body(body), m_reserve(body.totalsBox ? 2 : 0)
+    { }
+    void itemPage()
+    {
+        PrintNewPage();
+        PrintPageHeader(m_body.title, true);
+        PrintItemHeads();
+        m_fresh = true;
+    }
+    void textPage(int fontSize)
+    {
+        PrintNewPage();
+        PrintPageHeader(m_body.title, true);
+        if (m_body.headBlock)
+            m_body.headBlock();
+        PrintSetFont(bodyFontName(), fontSize);
+        PrintSetBold(false);
+        m_fresh = true;
+    }
+    bool noRoom(int lines) const { return !m_fresh && PrintNoRoomFor(lines + m_reserve); }
+    void drawn() { m_fresh = false; }
+
+private:
+    const TDocumentBody &m_body;
+    int m_reserve;
+    bool m_fresh = false;
+};
+
+bool marksDiffer(const QString &a, const QString &b, bool ignoreCase)
+{
+    return a.compare(b, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0;
+}
+
+} // namespace
+
+void PrintDocumentBody(const TDocumentBody &body)
+{
+    WaitCursor wait(CursorShape::Hourglass);
+    if (!PrintUserOrder)
+        ItemsOrderBy = QStringLiteral("mark,productcode,producttext");
+    if (DatabaseModule)
+        DatabaseModule->RecalcTotals(body.kind);
+    ClearPrintProductDetails();
+    if (ProductPrintDetails)
+        PreloadPrintProductDetails();
+
+    HeadBlockBottom = 0;
+    PrintPageHeader(body.title, true);
+    if (body.headBlock)
+        body.headBlock();
+    PrintItemHeads();
+
+    CurrentGroupMark.clear();
+    PreviousGroupMark.clear();
+    GroupSum = 0;
+    GroupCostSum = 0;
+    GroupWeightSum = 0;
+    BodyPages pages(body);
+    Dataset *ds = items();
+    if (ds && ds->isActive() && !ds->isEmpty()) {
+        const QVariant current = ds->bookmark();
+        DataUnitWrites::ControlsOff quiet(ds);
+        const Field mark = ds->findField(QStringLiteral("mark"));
+        for (ds->first(); !ds->eof(); ds->next()) {
+            PreviousGroupMark = CurrentGroupMark;
+            CurrentGroupMark = mark.isValid() ? mark.asString() : QString();
+            if (marksDiffer(PreviousGroupMark, CurrentGroupMark, body.markIgnoresCase)) {
+                if (GroupSum != 0) {
+                    if (pages.noRoom(GroupSumLines()))
+                        pages.itemPage();
+                    PrintGroupSum();
+                    pages.drawn();
+                }
+                if (AlwaysPrintMark) {
+                    if (pages.noRoom(1))
+                        pages.itemPage();
+                    PrintGroupHead();
+                    pages.drawn();
+                }
+            }
+            if (!body.countsInSums || body.countsInSums()) {
+                GroupSum += number(ds, "sum");
+                GroupCostSum += number(ds, "sumcost");
+                GroupWeightSum += number(ds, "weight") * number(ds, "itemcount");
+            }
+            const int lines = ItemLineLines();
+            if (lines > 0 && pages.noRoom(lines))
+                pages.itemPage();
+            const bool room = PrintItemLine();
+            if (lines > 0)
+                pages.drawn();
+            if (!room)
+                pages.itemPage();
+        }
+        PreviousGroupMark = CurrentGroupMark;
+        if (!CurrentGroupMark.isEmpty()) {
+            if (pages.noRoom(GroupSumLines()))
+                pages.itemPage();
+            PrintGroupSum();
+            pages.drawn();
+        }
+        ds->gotoBookmark(current);
+    }
+
+    const int fontSize = PrintGetFontSize();
+    PrintLinesDown(2);
+    const QStringList note = body.note.trimmed().isEmpty()
+            ? QStringList()
+            : WrapPrintText(body.note, toRightMargin(2));
+    if (!note.isEmpty()) {
+        PrintLinesDown(1);
+        PrintSetBold(false);
+        for (int i = 0; i < note.size(); ++i) {
+            if (pages.noRoom(1))
+                pages.textPage(fontSize);
+            PrintTextAt(2, note.at(i));
+            pages.drawn();
+            PrintLinesDown(1);
+            if (i + 1 < note.size() && PrintNoRoomFor(2))
+                pages.textPage(fontSize);
+        }
+    }
+    if (body.closingLines > 0 && pages.noRoom(body.closingLines))
+        pages.textPage(fontSize);
+    if (body.closing)
+        body.closing();
+}
+
+// ---------------------------------------------------------------- order prints
+
+void CaptureOrderPrintChoices()
+{
+    OrderPrintChoices.orderPrintType = choiceSetting(QStringLiteral("OrderPrintType"), 3);
+}
+
+void CaptureDeliveryPrintChoices()
+{
+    TOrderPrintChoices &c = OrderPrintChoices;
+    c.deliveryKind = choiceSetting(QStringLiteral("OrderDeliveryPrintType"), 4);
+    c.lineFound = false;
+    c.lineId = 0;
+    c.lineMark.clear();
+    c.lineColour = 0;
+    c.linePallet.clear();
+    c.lineWeight = 0;
+    Dataset *ds = items();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    c.lineFound = true;
+    c.lineId = whole(ds, "id");
+    c.lineMark = text(ds, "mark");
+    c.lineColour = whole(ds, "user_favorite");
+    c.linePallet = text(ds, "to_pos");
+    c.lineWeight = number(ds, "weight") * number(ds, "itemcount");
+}
+
+static QString orderNote(Dataset *order)
+{
+    return text(order, "object_text");
+}
+
+void PrintOrderHead()
+{
+    Dataset *o = orders();
+    if (!o || !o->isActive() || o->isEmpty() || !LocatePrintCompany(whole(o, "companyid")))
+        return;
+    PrintAddressBlock(text(o, "deliveryaddress"), text(o, "subject"));
+    PrintSetBold(true);
+    PrintTextAt(HeadLabelX, QStringLiteral("Nummer:"));
+    PrintTextAt(HeadValueX, PrintFitText(text(o, "ordernumber"), toRightMargin(HeadValueX)));
+    PrintSetBold(false);
+    PrintLinesDown(1);
+    PrintHeadValue(QStringLiteral("Dato:"), dateText(o, "orderdate"));
+    const QString start = dateText(o, "startdate");
+    if (!start.isEmpty() && OrderTitle != QLatin1String("ORDREBEKREFTELSE"))
+        PrintHeadValue(QStringLiteral("Startdato:"), start);
+    const QString delivery = dateText(o, "deliverydate");
+    if (!delivery.isEmpty())
+        PrintHeadValue(QStringLiteral("Leveringsdato:"), delivery);
+    PrintHeadValue(QStringLiteral("Vår referanse:"), text(o, "contact_int"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"), text(o, "contact_ex"));
+    if (PrintItemPrice) {
+        const char *const keys[][2] = {{"Betalingsbetingelse:", "payment"},
+                                       {"Leveringsbetingelse:", "deliverycondition"},
+                                       {"Valuta:", "currency"}};
+        for (const auto &k : keys) {
+            const QString v = text(o, k[1]);
+            if (!v.isEmpty())
+                PrintHeadValue(QString::fromUtf8(k[0]), v);
+        }
+    }
+    PrintProjectHeadValues(whole(o, "projectid"), whole(o, "systemid"));
+    const QString department = text(o, "department");
+    if (!department.isEmpty())
+        PrintHeadValue(QStringLiteral("Avdeling:"), department);
+    if (PrintTotalWeight)
+        PrintHeadValue(QStringLiteral("Vekt:"), kg(number(o, "weight")));
+    EndHeadBlock();
+}
+
+void PrintOrderTotals()
+{
+    Dataset *o = orders();
+    if (!PrintTotalLine || !o || !o->isActive() || o->isEmpty())
+        return;
+    if (PrintCost) {
+        const double sale = PrintPriceLocked ? number(o, "lockedprice") : number(o, "ordertotal");
+        totalsBox({QStringLiteral("Utpris"), QStringLiteral("Fortjeneste"),
+                   QStringLiteral("Kostpris total")},
+                  {sale, number(o, "profit"), number(o, "ordercost")}, {70, 35, 2});
+        return;
+    }
+    const double vat = number(o, "orderVAT");
+    const double total =
+            whole(o, "pricelock") == 1 ? number(o, "lockedprice") : number(o, "ordertotal");
+    totalsBox({QStringLiteral("Total"), QStringLiteral("Mva"), QStringLiteral("Inkl. mva")},
+              {total, vat, vat + total}, {50, 25, 2});
+}
+
+void PrintOrder()
+{
+    Dataset *o = orders();
+    TDocumentBody body;
+    body.kind = TradeKind::Order;
+    body.title = OrderTitle;
+    body.headBlock = PrintOrderHead;
+    body.markIgnoresCase = true;
+    body.countsInSums = [] { return !UseKALK || KalkLineCounts(); };
+    body.totalsBox = PrintTotalLine;
+    body.closing = PrintOrderTotals;
+    PrintBackOrder = OrderPrintChoices.orderPrintType == 3;
+    struct BackOrderOff
+    {
+        ~BackOrderOff() { PrintBackOrder = false; }
+    } off;
+    if (o && o->isActive() && !o->isEmpty())
+        body.note = orderNote(o);
+    PrintDocumentBody(body);
+}
+
+// ---------------------------------------------------------------- delivery note, pick list
+
+namespace {
+
+double g_deliveryWeight = 0;
+
+bool isPickList()
+{
+    return OrderTitle == QLatin1String("PLUKKLISTE");
+}
+
+// Whether the row belongs to the chosen section, colour or pallet of the delivery kind.
+bool inChosenSet(Dataset *ds)
+{
+    const TOrderPrintChoices &c = OrderPrintChoices;
+    switch (c.deliveryKind) {
+    case 1:
+        return text(ds, "mark") == c.lineMark;
+    case 3:
+        return whole(ds, "user_favorite") == c.lineColour;
+    case 4:
+        return text(ds, "to_pos") == c.linePallet;
+    default:
+        return true;
+    }
+}
+
+bool skipDeliveryLine(Dataset *ds)
+{
+    if (!inChosenSet(ds))
+        return true;
+    if (OrderNoPriceNoPrint && number(ds, "price") == 0)
+        return true;
+    Dataset *o = orders();
+    return o && o->isActive() && !o->isEmpty() && whole(o, "object_tag") == 1 &&
+            !text(ds, "productcode").isEmpty();
+}
+
+void deliveryLine(Dataset *ds, LineMeter &m)
+{
+    if (m.drawing()) {
+        if (isPickList()) {
+            PrintTextAtRightMargin(2, QStringLiteral("__________"));
+            PrintTextAtRightMargin(46, QStringLiteral("__________"));
+        } else {
+            PrintTextAtRightMargin(2, count(number(ds, "itemremain")));
+            PrintTextAtRightMargin(46, count(number(ds, "itemdelivered")));
+            if (PrintPallet)
+                PrintTextAtRightMargin(62, text(ds, "to_pos"));
+        }
+        PrintTextAtRightMargin(22, text(ds, "piece"));
+        PrintTextAtRightMargin(30, count(number(ds, "itemcount")));
+        PrintTextAt(2, UseLineCode ? text(ds, "customerorder") : text(ds, "productcode"));
+        // The text stops before the count columns (the pallet column when it prints).
+        const int counts = PrintPallet && !isPickList() ? 66 : 50;
+        PrintTextAt(25, PrintFitText(text(ds, "producttext"), toRightMargin(25, counts)));
+    }
+    m.down();
+    itemSecondLines(ds, m, 25, false);
+    if (ItemPrintWeightLine)
+        m.at(35, QStringLiteral("vekt: ") + kg(number(ds, "weight") * number(ds, "itemcount")));
+    m.down();
+    if (BlankItemLine)
+        m.down();
+}
+
+} // namespace
+
+double DeliveryWeight()
+{
+    Dataset *ds = items();
+    if (!ds || !ds->isActive())
+        return 0;
+    ds->fetchAll();
+    const TOrderPrintChoices &c = OrderPrintChoices;
+    const Field weight = ds->findField(QStringLiteral("weight"));
+    const Field itemcount = ds->findField(QStringLiteral("itemcount"));
+    const Field key = ds->findField(QLatin1String(c.deliveryKind == 1           ? "mark"
+                                                          : c.deliveryKind == 3 ? "user_favorite"
+                                                                                : "to_pos"));
+    if (!weight.isValid() || !itemcount.isValid() || !key.isValid())
+        return 0;
+    const QVariant chosen = c.deliveryKind == 1 ? QVariant(c.lineMark)
+            : c.deliveryKind == 3               ? QVariant(c.lineColour)
+                                                : QVariant(c.linePallet);
+    double sum = 0;
+    for (int row = 0; row < ds->fetchedCount(); ++row) {
+        const QVariant v = ds->valueAt(row, key.index());
+        const bool same = c.deliveryKind == 3 ? v.toInt() == chosen.toInt()
+                                              : v.toString() == chosen.toString();
+        if (same)
+            sum += ds->valueAt(row, weight.index()).toDouble() *
+                    ds->valueAt(row, itemcount.index()).toDouble();
+    }
+    return sum;
+}
+
+void PrintDeliveryHead()
+{
+    Dataset *o = orders();
+    if (!o || !o->isActive() || o->isEmpty() || !LocatePrintCompany(whole(o, "companyid")))
+        return;
+    const TOrderPrintChoices &c = OrderPrintChoices;
+    PrintAddressBlock(text(o, "deliveryaddress"), text(o, "subject"));
+    PrintHeadValue(QStringLiteral("Ordrenummer:"), text(o, "ordernumber"));
+    PrintHeadValue(QStringLiteral("Dato:"), dateText(o, "orderdate"));
+    PrintHeadValue(QStringLiteral("Leveringstid:"), dateText(o, "deliverydate"));
+    PrintHeadValue(QStringLiteral("Vår referanse:"), text(o, "contact_int"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"), text(o, "contact_ex"));
+    const QString condition = text(o, "deliverycondition");
+    if (!condition.isEmpty())
+        PrintHeadValue(QStringLiteral("Leveringsbetingelse:"), condition);
+    PrintProjectHeadValues(whole(o, "projectid"), whole(o, "systemid"));
+    const QString department = text(o, "department");
+    if (!department.isEmpty()) {
+        PrintLinesDown(1);
+        PrintHeadValue(QStringLiteral("Avdeling:"), department);
+    }
+    if (c.deliveryKind == 4)
+        PrintHeadValue(QStringLiteral("PalleNr."), c.linePallet);
+    if (PrintTotalWeight) {
+        double weight = 0;
+        if (c.deliveryKind == 0)
+            weight = number(o, "weight");
+        else if (c.deliveryKind == 2)
+            weight = c.lineWeight;
+        else
+            weight = DeliveryWeight();
+        PrintHeadValue(QStringLiteral("Vekt:"), kg(weight));
+    }
+    EndHeadBlock();
+}
+
+void PrintDeliveryHeads()
+{
+    PrintSetFontSize(itemFontSize());
+    PrintSetTextColor(Qt::black);
+    PrintLinesDown(1);
+    PrintCanvas->rectangle(PrintMarginRect.Left, PrintToDevice(PrintY), PrintMarginRect.Right,
+                           PrintMarginRect.Bottom);
+    PrintShadeLine();
+    PrintTextAtRightMargin(2, QStringLiteral("Rest"));
+    PrintTextAtRightMargin(22, QStringLiteral("Enh."));
+    PrintTextAtRightMargin(30, QStringLiteral("Ordre"));
+    PrintTextAtRightMargin(46, QStringLiteral("Levert"));
+    if (PrintPallet)
+        PrintTextAtRightMargin(62, QStringLiteral("Pallenr."));
+    PrintTextAt(2, UseLineCode ? QStringLiteral("Kode") : QStringLiteral("Varenr."));
+    PrintTextAt(25, QStringLiteral("Varetekst"));
+    PrintSetFillColor(Qt::white);
+    PrintLinesDown(1.5);
+}
+
+bool PrintDeliveryLine()
+{
+    Dataset *ds = items();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return true;
+    if (skipDeliveryLine(ds))
+        return OrderNoPriceNoPrint && number(ds, "price") == 0 && inChosenSet(ds)
+                ? !PrintNoRoomFor(3)
+                : true;
+    g_deliveryWeight += number(ds, "weight") * number(ds, "itemcount");
+    LineMeter m(true);
+    deliveryLine(ds, m);
+    return !PrintNoRoomFor(3);
+}
+
+static int deliveryLineLines(Dataset *ds)
+{
+    if (skipDeliveryLine(ds))
+        return 0;
+    LineMeter m(false);
+    deliveryLine(ds, m);
+    return m.lines();
+}
+
+void PrintOrderDelivery()
+{
+    WaitCursor wait(CursorShape::Hourglass);
+    const TOrderPrintChoices &c = OrderPrintChoices;
+    PrintPageHeader(OrderTitle, true);
+    g_deliveryWeight = 0;
+    HeadBlockBottom = 0;
+    ClearPrintProductDetails();
+    Dataset *ds = items();
+    const bool lines = ds && ds->isActive() && !ds->isEmpty();
+    const QVariant current = lines ? ds->bookmark() : QVariant();
+    if (ProductPrintDetails && lines)
+        PreloadPrintProductDetails();
+    PrintDeliveryHead();
+    PrintDeliveryHeads();
+    if (lines) {
+        DataUnitWrites::ControlsOff quiet(ds);
+        if (c.deliveryKind == 2) {
+            if (c.lineFound && ds->locate(QStringLiteral("id"), c.lineId))
+                PrintDeliveryLine();
+        } else {
+            bool fresh = false;
+            for (ds->first(); !ds->eof(); ds->next()) {
+                const int n = deliveryLineLines(ds);
+                if (n > 0 && !fresh && PrintNoRoomFor(n)) {
+                    PrintNewPage();
+                    PrintPageHeader(OrderTitle, true);
+                    PrintDeliveryHeads();
+                }
+                fresh = false;
+                if (!PrintDeliveryLine()) {
+                    PrintNewPage();
+                    PrintPageHeader(OrderTitle, true);
+                    PrintDeliveryHeads();
+                    fresh = true;
+                }
+            }
+        }
+        ds->gotoBookmark(current);
+    }
+    if (c.deliveryKind == 1) {
+        PrintLinesDown(2);
+        PrintTextAt(20,
+                    QStringLiteral("VEKT:  ") + FormatNumberTrim(g_deliveryWeight, 100, 3) +
+                            QStringLiteral(" kg"));
+    }
+}
+
+// ---------------------------------------------------------------- order list, production list
+
+namespace {
+
+// The columns of the order table a list reads, taken once per drawing.
+struct OrderColumns
+{
+    Field ordernumber, orderdate, startdate, deliverydate, companyname, subject, status, persons,
+            ordertotal, ordercost;
+    explicit OrderColumns(Dataset *o)
+        : ordernumber(o->findField(QStringLiteral("ordernumber"))),
+          orderdate(o->findField(QStringLiteral("orderdate"))),
+          startdate(o->findField(QStringLiteral("startdate"))),
+          deliverydate(o->findField(QStringLiteral("deliverydate"))),
+          companyname(o->findField(QStringLiteral("companyname"))),
+          subject(o->findField(QStringLiteral("subject"))),
+          status(o->findField(QStringLiteral("status"))),
+          persons(o->findField(QStringLiteral("persons"))),
+          ordertotal(o->findField(QStringLiteral("ordertotal"))),
+          ordercost(o->findField(QStringLiteral("ordercost")))
+    { }
+};
+
+QString valueText(const Field &f)
+{
+    return f.isValid() ? f.asString() : QString();
+}
+
+QString dateValue(const Field &f)
+{
+    if (!f.isValid())
+        return QString();
+    const QDate d = f.asDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+double amountValue(const Field &f)
+{
+    return f.isValid() ? f.value().toDouble() : 0.0;
+}
+
+OrderColumns *g_columns = nullptr;
+int g_listCount = 0;
+double g_listTotal = 0;
+double g_listCost = 0;
+
+// Runs a list over the order table as its list window filtered it: the current order is
+// kept and the table's controls are off while the list draws.
+void runOrderList(const QString &title, void (*heads)(), bool (*line)(), bool rules)
+{
+    WaitCursor wait(CursorShape::Hourglass);
+    PrintPageHeader(title, true);
+    Dataset *o = orders();
+    heads();
+    if (!o || !o->isActive() || o->isEmpty())
+        return;
+    const QVariant current = o->bookmark();
+    DataUnitWrites::ControlsOff quiet(o);
+    OrderColumns columns(o);
+    g_columns = &columns;
+    int counter = 1;
+    for (o->first(); !o->eof();) {
+        const bool room = line();
+        o->next();
+        if (rules) {
+            if (counter % 5 == 0)
+                PrintRowRule(0, 0);
+            ++counter;
+        }
+        if (!room || (!rules && PrintNoRoomFor(3))) {
+            PrintNewPage();
+            PrintPageHeader(title, true);
+            heads();
+            counter = 1;
+        }
+    }
+    g_columns = nullptr;
+    o->gotoBookmark(current);
+}
+
+void listHeadsStart()
+{
+    PrintSetFont(bodyFontName(), 8);
+    PrintSetTextColor(Qt::black);
+    PrintSetBold(true);
+    PrintLinesDown(1);
+    PrintCanvas->rectangle(PrintMarginRect.Left, PrintToDevice(PrintY), PrintMarginRect.Right,
+                           PrintMarginRect.Bottom);
+    PrintShadeLine();
+}
+
+void listHeadsEnd()
+{
+    PrintSetFillColor(Qt::white);
+    PrintSetBold(false);
+    PrintLinesDown(2);
+}
+
+} // namespace
+
+void PrintOrderListHeads()
+{
+    listHeadsStart();
+    PrintTextAt(2, QStringLiteral("Nummer"));
+    PrintTextAt(20, QStringLiteral("Dato"));
+    PrintTextAt(40, QStringLiteral("Navn"));
+    PrintTextAt(85, QStringLiteral("Tekst"));
+    PrintTextAt(140, QStringLiteral("Status"));
+    if (PrintOrderTotal)
+        PrintTextAtRightMargin(2, QStringLiteral("Pris eks. mva"));
+    listHeadsEnd();
+}
+
+bool PrintOrderListLine()
+{
+    if (!g_columns)
+        return true;
+    const OrderColumns &c = *g_columns;
+    fitAt(2, 20, valueText(c.ordernumber));
+    fitAt(20, 40, dateValue(c.orderdate));
+    fitAt(40, 85, valueText(c.companyname));
+    fitAt(85, 140, valueText(c.subject));
+    const double total = amountValue(c.ordertotal);
+    if (PrintOrderTotal) {
+        const QString sum = amount(total);
+        PrintTextAtRightMargin(2, sum);
+        PrintTextAt(140,
+                    PrintFitText(valueText(c.status),
+                                 toRightMargin(140, int(PrintTextWidth(sum) / PrintScale) + 2)));
+    } else {
+        PrintTextAt(140, PrintFitText(valueText(c.status), toRightMargin(140)));
+    }
+    ++g_listCount;
+    g_listTotal += total;
+    g_listCost += amountValue(c.ordercost);
+    PrintLinesDown(1);
+    return !PrintNoRoomFor(3);
+}
+
+void PrintOrderList()
+{
+    g_listCount = 0;
+    g_listTotal = 0;
+    g_listCost = 0;
+    runOrderList(QStringLiteral("Ordreliste"), PrintOrderListHeads, PrintOrderListLine, false);
+    PrintLinesDown(2);
+    if (!PrintOrderTotal)
+        return;
+    PrintSetBold(true);
+    PrintTextAt(40,
+                QStringLiteral("Total utpris eks. mva av totalt ") + QString::number(g_listCount) +
+                        QStringLiteral(" poster:"));
+    PrintTextAtRightMargin(2, amount(g_listTotal));
+    PrintLinesDown(1);
+    PrintTextAt(40, QStringLiteral("Kostpris"));
+    PrintTextAtRightMargin(2, amount(g_listCost));
+    PrintLinesDown(1);
+    // A total of 0 has no share to show.
+    const QString share = g_listTotal != 0 ? QStringLiteral("  (") +
+                    FormatAmount((g_listTotal - g_listCost) / g_listTotal * 100, 100, 1) +
+                    QStringLiteral("%)")
+                                           : QString();
+    PrintTextAt(40, QStringLiteral("Fortjeneste") + share);
+    PrintTextAtRightMargin(2, amount(g_listTotal - g_listCost));
+    PrintSetBold(false);
+}
+
+void PrintProductionListHeads()
+{
+    listHeadsStart();
+    PrintTextAt(2, QStringLiteral("Nr."));
+    PrintTextAt(15, QStringLiteral("Startdato"));
+    PrintTextAt(32, QStringLiteral("Lev. dato"));
+    PrintTextAt(50, QStringLiteral("Personer"));
+    PrintTextAt(100, QStringLiteral("Navn"));
+    PrintTextAt(145, QStringLiteral("Status"));
+    PrintTextAt(180, QStringLiteral("Tekst"));
+    listHeadsEnd();
+}
+
+bool PrintProductionListLine()
+{
+    if (!g_columns)
+        return true;
+    const OrderColumns &c = *g_columns;
+    fitAt(2, 15, valueText(c.ordernumber));
+    fitAt(15, 32, dateValue(c.startdate));
+    fitAt(32, 50, dateValue(c.deliverydate));
+    fitAt(100, 145, valueText(c.companyname));
+    const int size = PrintGetFontSize();
+    PrintSetFontSize(size - 1);
+    fitAt(50, 100, valueText(c.persons));
+    PrintSetFontSize(size);
+    PrintTextAt(180, PrintFitText(valueText(c.subject), toRightMargin(180)));
+    fitAt(145, 180, valueText(c.status));
+    PrintLinesDown(1);
+    return !PrintNoRoomFor(3);
+}
+
+void PrintProductionList()
+{
+    runOrderList(QStringLiteral("Produksjonsliste"), PrintProductionListHeads,
+                 PrintProductionListLine, true);
+    PrintLinesDown(2);
+}
