@@ -84,8 +84,8 @@ void TestInvoiceTotals::storedStatusDecides()
     // Both ways in: the print's and the item-line menu's.
     QVERIFY(m->RecalcInvoiceTotals());
     QVERIFY(m->RecalcTotals(TradeKind::Invoice));
-    const double total = value(*f, QStringLiteral("invoice"), id, QStringLiteral("ordertotal"))
-                                 .toDouble();
+    const double total =
+            value(*f, QStringLiteral("invoice"), id, QStringLiteral("ordertotal")).toDouble();
     QCOMPARE(total, stored ? 150.0 : 100.0);
     QCOMPARE(value(*f, QStringLiteral("invoice"), id, QStringLiteral("orderVAT")).toDouble(),
              stored ? 37.5 : 25.0);
