@@ -432,6 +432,10 @@ public:
     Result RecalcPOTotals();
     Result RecalcInvoiceTotals();
     Result RecalcTotals(TradeKind kind);
+    // An invoice's totals are stored only while the database holds it as "Ikke fakturert":
+    // a sent invoice keeps the totals its booking used. RecalcInvoiceTotals (and RecalcTotals)
+    // of any other invoice only shows its lines and sets DocumentHasDiscount.
+    bool InvoiceTotalsMayBeStored();
     // OfferTable, OrderTable, POTable or InvoiceTable.
     Dataset *HeadTable(TradeKind kind) const;
     // Re-prices the group header lines of a tender layout from the lines of their groups.
@@ -587,6 +591,7 @@ private:
 
     // Trade routines (DataUnitTotals.cpp)
     Result recalcDocumentTotals(TradeKind kind);
+    Result showInvoiceLines();
     Result recalcTenderHeadersStep();
     Result sumOrderHours(Dataset &order);
     void clearTotalsOfEmptiedDocuments();

@@ -80,12 +80,64 @@ Result TDatabaseModule::RecalcPOTotals()
 
 Result TDatabaseModule::RecalcInvoiceTotals()
 {
+    if (!InvoiceTotalsMayBeStored())
+        return showInvoiceLines();
     return recalcDocumentTotals(TradeKind::Invoice);
 }
 
 Result TDatabaseModule::RecalcTotals(TradeKind kind)
 {
+    if (kind == TradeKind::Invoice)
+        return RecalcInvoiceTotals();
     return recalcDocumentTotals(kind);
+}
+
+// What the database holds decides, not the card's edit buffer: a status chosen but not saved
+// yet has not sent the invoice, and another workstation may have booked it meanwhile.
+bool TDatabaseModule::InvoiceTotalsMayBeStored()
+{
+    if (!InvoiceTable->isActive() || InvoiceTable->isEmpty() ||
+        InvoiceTable->state() == Dataset::State::Insert)
+        return true;
+    const int id = currentId(InvoiceTable);
+    if (id <= 0)
+        return true;
+    QSqlQuery q(MyConnection);
+    q.prepare(QStringLiteral("SELECT status FROM invoice WHERE id=?"));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        LogLine(QStringLiteral("SQL ERROR: ") + q.lastQuery() + QLatin1Char(' ') +
+                q.lastError().text());
+        return false;
+    }
+    return q.next() && IsInvoiceChangeable(q.value(0).toString());
+}
+
+// A booked invoice's lines, shown as the recalculation shows them, with nothing written.
+Result TDatabaseModule::showInvoiceLines()
+{
+    const int id = currentId(InvoiceTable);
+    ItemsWhere = id > 0 ? TradeKindOf(TradeKind::Invoice).linkColumn + QLatin1Char('=') +
+                    QString::number(id)
+                        : QStringLiteral("id<1");
+    ItemsOwnOnly = false;
+    ReopenItemsQuery();
+    if (!ItemsQuery->isActive())
+        return Result::success();
+    const int tag = field(*InvoiceTable, "object_tag").asInteger();
+    double discount = 0;
+    {
+        ControlsOff quiet(ItemsQuery);
+        ItemsQuery->first();
+        while (!ItemsQuery->eof()) {
+            if (tag == 0 || IsTenderHeaderLine(tag))
+                discount += field(*ItemsQuery, "discount").asFloat();
+            ItemsQuery->next();
+        }
+        ItemsQuery->first();
+    }
+    ItemsHaveDiscount = discount > 0;
+    return Result::success();
 }
 
 bool TDatabaseModule::IsOrderClosed()

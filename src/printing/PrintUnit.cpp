@@ -693,6 +693,12 @@ void PrintTotalsBox(const QString &label1, const QString &label2, const QString 
     totalsBox({label1, label2, label3}, {value1, value2, value3}, {70, 35, 2});
 }
 
+void PrintTotalsBoxAt(const QString &label1, const QString &label2, const QString &label3,
+                      double value1, double value2, double value3, int x1, int x2, int x3)
+{
+    totalsBox({label1, label2, label3}, {value1, value2, value3}, {x1, x2, x3});
+}
+
 static QString withVat(double value)
 {
     Dataset *ds = items();
@@ -886,7 +892,8 @@ void PrintDocumentBody(const TDocumentBody &body)
                 pages.textPage(fontSize);
         }
     }
-    if (body.closingLines > 0 && pages.noRoom(body.closingLines))
+    const int closingLines = body.countClosingLines ? body.countClosingLines() : body.closingLines;
+    if (closingLines > 0 && pages.noRoom(closingLines))
         pages.textPage(fontSize);
     if (body.closing)
         body.closing();
@@ -1309,7 +1316,9 @@ void runOrderList(const QString &title, void (*heads)(), bool (*line)(), bool ru
     o->gotoBookmark(current);
 }
 
-void listHeadsStart()
+} // namespace
+
+void PrintListHeadsStart()
 {
     PrintSetFont(bodyFontName(), 8);
     PrintSetTextColor(Qt::black);
@@ -1320,18 +1329,16 @@ void listHeadsStart()
     PrintShadeLine();
 }
 
-void listHeadsEnd()
+void PrintListHeadsEnd()
 {
     PrintSetFillColor(Qt::white);
     PrintSetBold(false);
     PrintLinesDown(2);
 }
 
-} // namespace
-
 void PrintOrderListHeads()
 {
-    listHeadsStart();
+    PrintListHeadsStart();
     PrintTextAt(2, QStringLiteral("Nummer"));
     PrintTextAt(20, QStringLiteral("Dato"));
     PrintTextAt(40, QStringLiteral("Navn"));
@@ -1339,7 +1346,7 @@ void PrintOrderListHeads()
     PrintTextAt(140, QStringLiteral("Status"));
     if (PrintOrderTotal)
         PrintTextAtRightMargin(2, QStringLiteral("Pris eks. mva"));
-    listHeadsEnd();
+    PrintListHeadsEnd();
 }
 
 bool PrintOrderListLine()
@@ -1398,7 +1405,7 @@ void PrintOrderList()
 
 void PrintProductionListHeads()
 {
-    listHeadsStart();
+    PrintListHeadsStart();
     PrintTextAt(2, QStringLiteral("Nr."));
     PrintTextAt(15, QStringLiteral("Startdato"));
     PrintTextAt(32, QStringLiteral("Lev. dato"));
@@ -1406,7 +1413,7 @@ void PrintProductionListHeads()
     PrintTextAt(100, QStringLiteral("Navn"));
     PrintTextAt(145, QStringLiteral("Status"));
     PrintTextAt(180, QStringLiteral("Tekst"));
-    listHeadsEnd();
+    PrintListHeadsEnd();
 }
 
 bool PrintProductionListLine()

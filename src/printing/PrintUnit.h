@@ -125,6 +125,9 @@ void PrintGroupSum();
 int GroupSumLines();
 void PrintTotalsBox(const QString &label1, const QString &label2, const QString &label3,
                     double value1, double value2, double value3);
+// The same box with each label and value right at its own column (x1, x2, x3).
+void PrintTotalsBoxAt(const QString &label1, const QString &label2, const QString &label3,
+                      double value1, double value2, double value3, int x1, int x2, int x3);
 QString ItemPriceText();
 QString ItemSumText();
 // Whether the current row counts in the group sums under the calculation layout: with
@@ -150,8 +153,14 @@ struct TDocumentBody
     std::function<void()> closing;
     // Lines the closing texts take (tested as one block before they are drawn).
     int closingLines = 0;
+    // When set, counts them instead, in the font the closing texts will be drawn in.
+    std::function<int()> countClosingLines;
 };
 void PrintDocumentBody(const TDocumentBody &body);
+
+// The frame and shaded line of a list's column heads, bold, and what follows its heads.
+void PrintListHeadsStart();
+void PrintListHeadsEnd();
 
 // ---------------------------------------------------------------- order prints
 
