@@ -588,7 +588,7 @@ private:
     // Trade routines (DataUnitTotals.cpp)
     Result recalcDocumentTotals(TradeKind kind);
     Result recalcTenderHeadersStep();
-    Result sumOrderHours(Dataset &order);
+    Result sumOrderHours(Dataset &order, double *hours);
     void clearTotalsOfEmptiedDocuments();
     // The documents of the item line being deleted, read just before its row goes.
     QList<std::pair<TradeKind, int>> m_deletedLineDocuments;
