@@ -593,7 +593,7 @@ private:
     Result recalcDocumentTotals(TradeKind kind);
     Result showInvoiceLines();
     Result recalcTenderHeadersStep();
-    Result sumOrderHours(Dataset &order);
+    Result sumOrderHours(Dataset &order, double *hours);
     void clearTotalsOfEmptiedDocuments();
     // The documents of the item line being deleted, read just before its row goes.
     QList<std::pair<TradeKind, int>> m_deletedLineDocuments;
