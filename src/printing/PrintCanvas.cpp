@@ -90,6 +90,7 @@ void TPrintCanvas::begin(PrintRecording *recording, const QPaintDevice *measure)
 {
     m_recording = recording;
     m_measure = measure;
+    m_metrics.reset();
     if (m_recording && m_recording->pages.isEmpty())
         m_recording->pages.append(PrintPage());
 }
@@ -98,6 +99,7 @@ void TPrintCanvas::end()
 {
     m_recording = nullptr;
     m_measure = nullptr;
+    m_metrics.reset();
 }
 
 void TPrintCanvas::newPage()
@@ -113,19 +115,43 @@ int TPrintCanvas::fontPixelSize() const
     return int(std::lround(m_font.size * double(dpi) / 72.0));
 }
 
+struct TPrintCanvas::MetricsCache
+{
+    QString name;
+    int style = 0;
+    int pixelSize = 0;
+    const QPaintDevice *device = nullptr;
+    QFontMetrics metrics {QFont()};
+};
+
+const QFontMetrics &TPrintCanvas::metrics() const
+{
+    const int pixelSize = fontPixelSize();
+    MetricsCache *c = m_metrics.get();
+    if (!c || c->name != m_font.name || c->style != m_font.style || c->pixelSize != pixelSize ||
+        c->device != m_measure) {
+        auto fresh = std::make_shared<MetricsCache>();
+        fresh->name = m_font.name;
+        fresh->style = m_font.style;
+        fresh->pixelSize = pixelSize;
+        fresh->device = m_measure;
+        const QFont f = PrintQFont(m_font, pixelSize);
+        fresh->metrics = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+        m_metrics = fresh;
+        c = fresh.get();
+    }
+    return c->metrics;
+}
+
 int TPrintCanvas::textWidth(const QString &text) const
 {
-    const QFont f = PrintQFont(m_font, fontPixelSize());
-    const QFontMetrics fm = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
-    return fm.horizontalAdvance(text);
+    return metrics().horizontalAdvance(text);
 }
 
 int TPrintCanvas::textHeight(const QString &text) const
 {
     Q_UNUSED(text)
-    const QFont f = PrintQFont(m_font, fontPixelSize());
-    const QFontMetrics fm = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
-    return fm.height();
+    return metrics().height();
 }
 
 PrintOp TPrintCanvas::makeOp(PrintOpKind kind) const
@@ -156,8 +182,7 @@ void TPrintCanvas::textOut(int x, int y, const QString &text)
     PrintOp op = makeOp(PrintOpKind::Text);
     op.font = m_font;
     op.pixelSize = fontPixelSize();
-    const QFont f = PrintQFont(m_font, op.pixelSize);
-    const QFontMetrics fm = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+    const QFontMetrics &fm = metrics();
     op.ascent = fm.ascent();
     op.text = text;
     op.rect = QRect(x, y, fm.horizontalAdvance(text), fm.height());

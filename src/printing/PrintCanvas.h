@@ -12,7 +12,10 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QFont;
+class QFontMetrics;
 class QPaintDevice;
 class QPainter;
 
@@ -70,10 +73,14 @@ struct PrintOp
     QRect bounds; // all the operation may touch
 };
 
+// Every member moves as its bytes: long recordings grow without copying their operations.
+Q_DECLARE_TYPEINFO(PrintOp, Q_RELOCATABLE_TYPE);
+
 struct PrintPage
 {
     QList<PrintOp> ops;
 };
+Q_DECLARE_TYPEINFO(PrintPage, Q_RELOCATABLE_TYPE);
 
 struct PrintRecording
 {
@@ -140,11 +147,15 @@ public:
 private:
     PrintOp makeOp(PrintOpKind kind) const;
     void add(PrintOp op);
+    // The metrics of the font in force, made again only when the font or the device changes.
+    const QFontMetrics &metrics() const;
 
     PrintRecording *m_recording = nullptr;
     const QPaintDevice *m_measure = nullptr;
     PrintFont m_font;
     QPoint m_penPos;
+    struct MetricsCache;
+    mutable std::shared_ptr<MetricsCache> m_metrics;
 };
 
 // Paints one recorded page; operations wholly outside a valid clip rectangle are skipped.

@@ -1,0 +1,248 @@
+// The order prints on a large business, drawn on A4 paper at 600 dpi into the engine's
+// recording (no printer): an order of 1 000 lines with their detail lines, against a plain
+// query reading those lines with their products; and the order list with totals of every
+// order, against a plain query reading the order rows. Each figure is the median of three
+// runs; the recording's size is what the drawing keeps in memory.
+// Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
+//
+//   bench_orderprint [orders] [lines]
+
+#include "BenchServer.h"
+#include "core/DataUnit.h"
+#include "core/DatabaseSchema.h"
+#include "core/LogonState.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using Bench::exec;
+
+namespace {
+
+const int repeats = 3;
+
+bool fill(const QSqlDatabase &db, int orders, int lines)
+{
+    return exec(db,
+                QStringLiteral("INSERT INTO company (id, companyname, streetaddress, postalcode, "
+                               "city, country) SELECT seq, CONCAT('Kunde ', seq, ' AS'), "
+                               "CONCAT('Gate ', seq), '5003', 'Bergen', 578 FROM seq_1_to_500")) &&
+            exec(db,
+                 QStringLiteral("INSERT INTO product (productcode, producttext, internaltext, "
+                                "standard, piece, price, cost) SELECT CONCAT('P', seq), "
+                                "CONCAT('Vare nummer ', seq), CONCAT('Intern tekst for vare ', "
+                                "seq), IF(seq % 3 = 0, 'NEK 400', NULL), 'STK', seq % 90 + 10, "
+                                "seq % 60 + 5 FROM seq_1_to_2000")) &&
+            exec(db,
+                 QStringLiteral("INSERT INTO orders (id, ordernumber, status, orderdate, "
+                                "startdate, deliverydate, companyid, subject, persons, "
+                                "ordertotal, ordercost, object_tag, pricelock) SELECT seq, 10000 "
+                                "+ seq, 'Pågående', '2020-01-01' + INTERVAL (seq % 2400) DAY, "
+                                "'2020-01-05' + INTERVAL (seq % 2400) DAY, '2020-02-01' + "
+                                "INTERVAL (seq % 2400) DAY, seq % 500 + 1, CONCAT('Elektrisk "
+                                "anlegg nr. ', seq), 'HS, IL', seq * 3.5, seq * 1.25, 0, 0 FROM "
+                                "seq_1_to_%1")
+                         .arg(orders)) &&
+            exec(db,
+                 QStringLiteral("INSERT INTO items (orderid, offerid, poid, invoiceid, mark, "
+                                "productcode, producttext, piece, itemcount, itemremain, price, "
+                                "cost, sum, sumcost, VATcode, weight, from_pos, serial) SELECT "
+                                "1, 0, 0, 0, CONCAT('Avsnitt ', seq DIV 50), CONCAT('P', seq % "
+                                "2000 + 1), CONCAT('Vare nummer ', seq % 2000 + 1), 'STK', seq "
+                                "% 7 + 1, seq % 7 + 1, seq % 90 + 10, seq % 60 + 5, (seq % 7 + "
+                                "1) * (seq % 90 + 10), (seq % 7 + 1) * (seq % 60 + 5), 1, 0.5, "
+                                "CONCAT('M-', seq), IF(seq % 10 = 0, CONCAT('SN', seq), NULL) "
+                                "FROM seq_1_to_%1")
+                         .arg(lines));
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0.0 : v[v.size() / 2];
+}
+
+double figure(const char *name, const std::function<QString()> &step)
+{
+    QList<double> ms;
+    QString note;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        note = step();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    const double m = median(ms);
+    std::printf("%-58s %9.1f  %s\n", name, m, qPrintable(note));
+    return m;
+}
+
+// Every value of every row, as a plain forward-only query reads them.
+int rawRead(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return -1;
+    int rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// What the recording keeps: its operations and their texts.
+qint64 recordingBytes(const PrintRecording &rec)
+{
+    qint64 bytes = 0;
+    for (const PrintPage &page : rec.pages) {
+        bytes += qint64(page.ops.capacity()) * qint64(sizeof(PrintOp));
+        for (const PrintOp &op : page.ops)
+            bytes += op.text.capacity() * 2 + op.font.name.capacity() * 2;
+    }
+    return bytes;
+}
+
+PrintRecording paper(TPrintLayoutProc layout, bool landscape = false)
+{
+    PrintLayoutProc = layout;
+    const double pxPerMM = 600 / 25.4;
+    static QImage measure(1, 1, QImage::Format_RGB32);
+    measure.setDotsPerMeterX(int(pxPerMM * 1000));
+    measure.setDotsPerMeterY(int(pxPerMM * 1000));
+    PrintEngine::PaperTarget target;
+    target.device = &measure;
+    target.pagePixels = QSize(int(210 * pxPerMM), int(297 * pxPerMM));
+    if (landscape)
+        target.pagePixels.transpose();
+    target.dpi = 600;
+    target.landscape = landscape;
+    return PrintEngine::runOnPaper(target);
+}
+
+QString describe(const PrintRecording &rec)
+{
+    int ops = 0;
+    for (const PrintPage &page : rec.pages)
+        ops += page.ops.size();
+    return QStringLiteral("%1 sider, %2 tegneoperasjoner, opptak %3 MB")
+            .arg(rec.pages.size())
+            .arg(ops)
+            .arg(recordingBytes(rec) / 1048576.0, 0, 'f', 1);
+}
+
+int measure(const QSqlDatabase &db, int lines)
+{
+    ResetDataUnitState();
+    CurrentUserId = 1;
+    CurrentGroupId = 147;
+    UserInitials = QStringLiteral("HS");
+    IsAdministrator = true;
+    ConnectionState = 1;
+    TDatabaseModule module(db);
+    DatabaseModule = &module;
+    for (const TDatabaseModule::LookupStep &step : module.LogonLookupSteps())
+        step.query->open();
+    for (const char *key :
+         {"Skriver_VenstreMarg", "Skriver_ToppMarg", "Skriver_HoyreMarg", "Skriver_BunnMarg"})
+        RegWriteInt(QString::fromLatin1(key), 10);
+
+    const double rawLines = figure("Rå lesing: ordrelinjene med varene", [&db] {
+        return QStringLiteral("%1 rader")
+                .arg(rawRead(
+                        db,
+                        QStringLiteral("SELECT i.*, p.internaltext, p.standard FROM items i LEFT "
+                                       "JOIN product p ON p.productcode=i.productcode WHERE "
+                                       "i.orderid=1")));
+    });
+    Dataset *orders = module.OrderTable;
+    orders->setFilterSql(QStringLiteral("id=1"));
+    module.TableOpen(orders, false, false);
+    ProductPrintDetails = true;
+    UseVendorProductCode = true;
+    ItemPrintWeightLine = true;
+    PrintTotalLine = true;
+    PrintRecording rec;
+    const double order = figure("Ordreutskrift med detaljlinjer", [&rec] {
+        rec = paper(PrintOrder);
+        return describe(rec);
+    });
+    std::printf("%-58s %9.2f  (mål ≤ 2)\n", "  forhold til rå lesing", order / rawLines);
+    figure("  derav: summene regnet om (linjene lest og stemplet)", [] {
+        DatabaseModule->RecalcOrderTotals();
+        return QStringLiteral("%1 linjer").arg(DatabaseModule->ItemsQuery->recordCount());
+    });
+    Q_UNUSED(lines)
+
+    const double rawOrders = figure("Rå lesing: alle ordrerader", [&db] {
+        return QStringLiteral("%1 rader").arg(rawRead(db, QStringLiteral("SELECT * FROM orders")));
+    });
+    orders->close();
+    orders->setFilterSql(QString());
+    module.TableOpen(orders, false, false);
+    PrintOrderTotal = true;
+    const double list = figure("Ordreliste med ordretotal", [&rec] {
+        DatabaseModule->OrderTable->refresh();
+        rec = paper(PrintOrderList);
+        return describe(rec);
+    });
+    std::printf("%-58s %9.2f  (mål ≤ 2.5)\n", "  forhold til rå lesing", list / rawOrders);
+    rec = PrintRecording();
+    DatabaseModule = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int orders = args.size() > 1 ? args[1].toInt() : 50000;
+    const int lines = args.size() > 2 ? args[2].toInt() : 1000;
+
+    QTemporaryDir home;
+    qputenv("APPDATA", QFile::encodeName(home.path()));
+    EtcFolder = home.path() + QStringLiteral("/Pluvento/etc/");
+    QDir().mkpath(EtcFolder);
+    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
+    RegOpenIni(SettingsIniPath);
+
+    int rc = 1;
+    {
+        Bench::Server server;
+        if (!server.open())
+            return 1;
+        QSqlDatabase db = server.db();
+        QElapsedTimer t;
+        t.start();
+        if (const Result schema = CreateBusinessSchema(db); !schema)
+            std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
+        else if (fill(db, orders, lines)) {
+            std::printf("%d ordrer, ordre 1 med %d linjer, fylt på %.1f s; median av %d "
+                        "kjøringer\n\n",
+                        orders, lines, t.elapsed() / 1000.0, repeats);
+            std::printf("%-58s %9s\n", "", "ms");
+            rc = measure(db, lines);
+        }
+    }
+    return rc;
+}
