@@ -278,14 +278,14 @@ void TestPrintSetup::landscapeActsAtOnce()
 void TestPrintSetup::storedMarginsMoveTheNextPrint()
 {
     const PrintRecording before = paperRun(PrintTestPage);
-    const PrintOp *was = before.findText(QStringLiteral("Test utskrift"));
+    const PrintOp *was = before.findText(QStringLiteral("TESTING"));
     QVERIFY(was);
     TPrintSetupForm *form = shownForm();
     form->venstre->setText(QStringLiteral("30"));
     form->topp->setText(QStringLiteral("25"));
     form->close();
     const PrintRecording after = paperRun(PrintTestPage);
-    const PrintOp *now = after.findText(QStringLiteral("Test utskrift"));
+    const PrintOp *now = after.findText(QStringLiteral("TESTING"));
     QVERIFY(now);
     QCOMPARE(qRound(mmLeft(after, *now) - mmLeft(before, *was)), 20);
     QCOMPARE(qRound(mmTop(after, *now) - mmTop(before, *was)), 15);

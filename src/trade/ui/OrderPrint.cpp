@@ -34,8 +34,6 @@ TOrderListPrintForm *OrderListPrintForm = nullptr;
 
 namespace {
 
-const QString CreditHeading = QStringLiteral("KREDITORDRE");
-
 Dataset *currentOrder()
 {
     Dataset *orders = DatabaseModule ? DatabaseModule->OrderTable : nullptr;
@@ -181,10 +179,10 @@ void TOrderPrintForm::formShow()
 {
     showFrame();
     // Only a credit order proposes the credit heading; another order does not inherit it.
-    if (orderField("status") == QLatin1String("Kreditordre"))
-        OrderHeaderCombo->setEditText(CreditHeading);
-    else if (OrderHeaderCombo->currentText() == CreditHeading)
-        OrderHeaderCombo->setCurrentIndex(0);
+    const QString heading =
+            OrderPrintHeading(orderField("status"), OrderHeaderCombo->currentText());
+    if (heading != OrderHeaderCombo->currentText())
+        OrderHeaderCombo->setEditText(heading);
     if (currentOrder()) {
         RegWriteBool(QStringLiteral("UseKALK"), orderField("object_tag") == QLatin1String("1"));
         RegWriteBool(QStringLiteral("PrintItemPrice"),
