@@ -40,6 +40,7 @@ private Q_SLOTS:
     void noteLookUps();
     void noteBreaksPages();
     void noteAsPdf();
+    void emptyTables();
 
 private:
     void openNote(int contact, int company, const QString &text);
@@ -390,6 +391,7 @@ void TestRegisterPrints::noteAsLetter_data()
             << 0 << 5 << true << QStringList {"TIL:", "10005", "Fjellheim Bygg AS"};
     QTest::newRow("contact only") << 1 << 0 << false << QStringList {"TIL:", "Per Fjellheim"};
     QTest::newRow("neither") << 0 << 0 << true << QStringList();
+    QTest::newRow("company gone") << 0 << 999 << false << QStringList {"TIL:"};
 }
 
 void TestRegisterPrints::noteAsLetter()
@@ -481,6 +483,23 @@ void TestRegisterPrints::noteAsPdf()
     QVERIFY(text.contains(QStringLiteral("Fjellheim Bygg AS")));
     QVERIFY(text.contains(QStringLiteral("Med vennlig hilsen,")));
     QVERIFY(text.contains(QStringLiteral("Tilbud på bad")));
+}
+
+void TestRegisterPrints::emptyTables()
+{
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM document")));
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM asset")));
+    m->ReopenDocumentQuery();
+    m->TableOpen(m->AssetTable, false, false);
+    ItemsWhere = QStringLiteral("orderid=12345");
+    m->ReopenItemsQuery();
+    QCOMPARE(paperRun(PrintDocumentList).texts().count(QStringLiteral("ID")), 1);
+    QCOMPARE(paperRun(PrintAssetList).texts().count(QStringLiteral("Serienummer")), 1);
+    QCOMPARE(paperRun(PrintCertificateList).texts().count(QStringLiteral("Produktnr.")), 1);
+    QVERIFY(paperRun(PrintDocumentNote).texts().isEmpty());
+    const PrintRecording receipt = receiptRun(120);
+    QVERIFY(receipt.findText(QStringLiteral("0.00")));
+    QVERIFY(!receipt.findText(QStringLiteral("BETALT KONTANT")));
 }
 
 QTEST_MAIN(TestRegisterPrints)

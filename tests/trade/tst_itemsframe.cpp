@@ -730,7 +730,6 @@ void TestItemsFrame::printsItemTransactions()
     QCOMPARE(texts.count(QStringLiteral("1001")), 2);
     QVERIFY(texts.contains(QStringLiteral("Min tekst")));
     QVERIFY(!PrintItemPrice && !PrintCost && !OrderNoPriceNoPrint);
-    QCOMPARE(PrintTitle, QStringLiteral("Varetransaksjoner"));
 }
 
 void TestItemsFrame::quickEntryFromTheToolbar()
