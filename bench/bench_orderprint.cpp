@@ -184,6 +184,10 @@ int measure(const QSqlDatabase &db, int lines)
         return describe(rec);
     });
     std::printf("%-58s %9.2f  (mål ≤ 2)\n", "  forhold til rå lesing", order / rawLines);
+    figure("  derav: summene regnet om (linjene lest og stemplet)", [] {
+        DatabaseModule->RecalcOrderTotals();
+        return QStringLiteral("%1 linjer").arg(DatabaseModule->ItemsQuery->recordCount());
+    });
     Q_UNUSED(lines)
 
     const double rawOrders = figure("Rå lesing: alle ordrerader", [&db] {

@@ -990,12 +990,25 @@ void PrintOrderTotals()
               {total, vat, vat + total}, {50, 25, 2});
 }
 
+QString OrderPrintHeading(const QString &status, const QString &heading)
+{
+    const QString credit = QStringLiteral("KREDITORDRE");
+    if (status == QLatin1String("Kreditordre"))
+        return heading.startsWith(credit) ? heading : credit;
+    if (heading.startsWith(credit))
+        return QStringLiteral("ORDRE") + heading.mid(credit.size());
+    return heading;
+}
+
 void PrintOrder()
 {
     Dataset *o = orders();
     TDocumentBody body;
     body.kind = TradeKind::Order;
-    body.title = OrderTitle;
+    // A heading left at "KREDITORDRE" from a credit order does not carry over to another.
+    const QString status = o && o->isActive() && !o->isEmpty() ? text(o, "status") : QString();
+    body.title = status == QLatin1String("Kreditordre") ? OrderTitle
+                                                        : OrderPrintHeading(status, OrderTitle);
     body.headBlock = PrintOrderHead;
     body.markIgnoresCase = true;
     body.countsInSums = [] { return !UseKALK || KalkLineCounts(); };

@@ -183,6 +183,11 @@ void CaptureOrderPrintChoices();
 // "OrderDeliveryPrintType" and the line ItemsQuery stands on.
 void CaptureDeliveryPrintChoices();
 
+// The heading an order print proposes: "KREDITORDRE" for an order of status "Kreditordre";
+// for any other order a heading reading "KREDITORDRE" (with or without " KOSTPRIS") returns to
+// "ORDRE", and other headings are kept.
+QString OrderPrintHeading(const QString &status, const QString &heading);
+
 // Layouts (TPrintLayoutProc).
 void PrintOrder();
 void PrintOrderDelivery();

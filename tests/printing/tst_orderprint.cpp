@@ -40,6 +40,8 @@ private Q_SLOTS:
     void lineColours();
     void kalkLayout();
     void backOrderHoldsForEveryDrawing();
+    void creditOrderHeading_data();
+    void creditOrderHeading();
     void tallLineNearTheFootMovesWhole();
     void longNoteIsWrapped();
     void totalsBox_data();
@@ -624,6 +626,48 @@ void TestOrderPrint::backOrderHoldsForEveryDrawing()
     }
     QCOMPARE(RegReadString(QStringLiteral("OrderPrintType")), QStringLiteral("3"));
     QVERIFY(!PrintBackOrder);
+}
+
+void TestOrderPrint::creditOrderHeading_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("credit order") << "Kreditordre"
+                                  << "ORDRE"
+                                  << "KREDITORDRE"
+                                  << "ORDRE";
+    QTest::newRow("credit kept") << "Kreditordre"
+                                 << "KREDITORDRE KOSTPRIS"
+                                 << "KREDITORDRE KOSTPRIS"
+                                 << "KREDITORDRE KOSTPRIS";
+    QTest::newRow("left from a credit order") << "Pågående"
+                                              << "KREDITORDRE"
+                                              << "ORDRE"
+                                              << "ORDRE";
+    QTest::newRow("cost prices") << "Pågående"
+                                 << "KREDITORDRE KOSTPRIS"
+                                 << "ORDRE KOSTPRIS"
+                                 << "ORDRE KOSTPRIS";
+    QTest::newRow("other heading") << "Pågående"
+                                   << "RESTORDRE"
+                                   << "RESTORDRE"
+                                   << "RESTORDRE";
+}
+
+void TestOrderPrint::creditOrderHeading()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, heading);
+    QFETCH(QString, proposed);
+    QFETCH(QString, printed);
+    QCOMPARE(OrderPrintHeading(status, heading), proposed);
+    makeOrder(100, {{"status", status}});
+    openOrder(100);
+    OrderTitle = heading;
+    const PrintRecording rec = run(PrintOrder);
+    QVERIFY2(textOp(rec, printed), qPrintable(rec.texts().join(QLatin1Char('|'))));
 }
 
 // A line with its second lines never splits over two pages, and no block runs into the
