@@ -538,6 +538,9 @@ void TestTradePrints::bookedInvoiceWithAChangedLine()
     openOn(m->InvoiceTable, id);
     const PrintRecording rec = previewRun(PrintInvoice);
     QVERIFY(textOp(rec, QStringLiteral("FAKTURAKOPI")));
+    // Dates it never got print empty.
+    QCOMPARE(valueBeside(rec, QStringLiteral("Dato:")), QString());
+    QCOMPARE(valueBeside(rec, QStringLiteral("Forfallsdato:")), QString());
     QVERIFY(textOp(rec, QStringLiteral("Endret linje")));
     QVERIFY(textOp(rec, QStringLiteral("150.00")));
     QVERIFY(endsAt(rec, textOp(rec, QStringLiteral("100.00")), 50));
