@@ -135,9 +135,8 @@ bool TDatabaseModule::InvoiceTotalsMayBeStored()
 Result TDatabaseModule::showInvoiceLines()
 {
     const int id = currentId(InvoiceTable);
-    ItemsWhere = id > 0 ? TradeKindOf(TradeKind::Invoice).linkColumn + QLatin1Char('=') +
-                    QString::number(id)
-                        : QStringLiteral("id<1");
+    const QString link = TradeKindOf(TradeKind::Invoice).linkColumn;
+    ItemsWhere = id > 0 ? link + QLatin1Char('=') + QString::number(id) : QStringLiteral("id<1");
     ItemsOwnOnly = false;
     ReopenItemsQuery();
     if (!ItemsQuery->isActive())

@@ -538,6 +538,9 @@ void TestTradePrints::bookedInvoiceWithAChangedLine()
     openOn(m->InvoiceTable, id);
     const PrintRecording rec = previewRun(PrintInvoice);
     QVERIFY(textOp(rec, QStringLiteral("FAKTURAKOPI")));
+    // Dates it never got print empty.
+    QCOMPARE(valueBeside(rec, QStringLiteral("Dato:")), QString());
+    QCOMPARE(valueBeside(rec, QStringLiteral("Forfallsdato:")), QString());
     QVERIFY(textOp(rec, QStringLiteral("Endret linje")));
     QVERIFY(textOp(rec, QStringLiteral("150.00")));
     QVERIFY(endsAt(rec, textOp(rec, QStringLiteral("100.00")), 50));
@@ -773,6 +776,7 @@ void TestTradePrints::pdfTexts()
         TPrintLayoutProc layout;
         const char *file;
         QStringList texts;
+        bool reminder = false;
     } prints[] = {
             {PrintOffer, "tilbud.pdf", {"TILBUD", "3041", "Tilbudet gjelder til", "59 417.00"}},
             {PrintPurchaseOrder,
@@ -784,12 +788,18 @@ void TestTradePrints::pdfTexts()
             {PrintInvoiceList,
              "fakturaliste.pdf",
              {"Fakturaliste", "10418", "Total utpris eks. mva av totalt 1 poster:"}},
+            {PrintInvoice,
+             "purring.pdf",
+             {"PURRING", "OMGÅENDE (25.12.2026)", "PURREGEBYR", "64.00", "94 631.50"},
+             true},
     };
     const QString keep = qEnvironmentVariable("BV_PRINT_ARTIFACTS");
     for (const auto &p : prints) {
         const QString pdf = s->folder() + QString::fromLatin1(p.file);
         PrintLayoutProc = p.layout;
         PrintTitle = QStringLiteral("Utskrift");
+        PrintReminder = p.reminder;
+        InvoiceTitle = p.reminder ? QStringLiteral("PURRING") : QStringLiteral("FAKTURA");
         const Result r = PrintEngine::printToPdf(pdf);
         QVERIFY2(r.ok(), qPrintable(r.message()));
         if (!keep.isEmpty()) {
