@@ -432,7 +432,11 @@ void TestLogon::logonReadsFirstRowsOnly()
                          "CONCAT('S', LPAD(seq, 6, '0')), CONCAT('Vare ', seq), 1 FROM "
                          "seq_1_to_%1"),
           QStringLiteral("INSERT INTO orders (ordernumber, status) SELECT 900000 + seq, "
-                         "'Ikke startet' FROM seq_1_to_%1")})
+                         "'Ikke startet' FROM seq_1_to_%1"),
+          QStringLiteral("INSERT INTO offer (ordernumber) SELECT 700000 + seq FROM seq_1_to_%1"),
+          QStringLiteral("INSERT INTO po (ordernumber) SELECT 600000 + seq FROM seq_1_to_%1"),
+          QStringLiteral("INSERT INTO invoice (ordernumber) SELECT 500000 + seq FROM "
+                         "seq_1_to_%1")})
         QVERIFY2(m_f->exec(sql.arg(rows)), qPrintable(sql));
     TestDbAccount account(m_f->databaseName());
     QVERIFY2(account.isValid(), qPrintable(account.error()));
