@@ -162,9 +162,10 @@ int main(int argc, char **argv)
         const double program =
                 measure(QStringLiteral("program"), server.socket(), server.database());
         const double empty = measure(QStringLiteral("empty"), server.socket(), server.database());
-        const QString name = large ? QStringLiteral("Stor: %1 varer, %2 ordrer, 5000 firmaer")
+        const QString name = large ? QStringLiteral("Stor: %1 varer, %2 ordrer, %3 firmaer")
                                              .arg(products)
                                              .arg(orders)
+                                             .arg(orders > 0 ? 5000 : 0)
                                    : QStringLiteral("Tom forretning");
         std::printf("%-52s %9.1f %9.1f %7.2f\n", qPrintable(name), program, empty,
                     empty > 0 ? program / empty : 0.0);
