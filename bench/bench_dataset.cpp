@@ -345,6 +345,21 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     return measureOperations(db);
 }
 
+// The bytes of every value as text, as the server sends the rows: the raw row data.
+double rawDataMb(const QSqlDatabase &db)
+{
+    QStringList lengths;
+    const QSqlRecord record = db.record(QStringLiteral("product"));
+    for (int c = 0; c < record.count(); ++c)
+        lengths << QStringLiteral("COALESCE(LENGTH(`%1`),0)").arg(record.fieldName(c));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT SUM(%1) FROM product")
+                        .arg(lengths.join(QLatin1Char('+')))) ||
+        !q.next())
+        return 0;
+    return q.value(0).toDouble() / (1024.0 * 1024.0);
+}
+
 struct Figure
 {
     QList<double> ms;
@@ -377,9 +392,13 @@ int main(int argc, char **argv)
             rc = 1;
         } else {
             std::printf("%d rader, %d kolonner, fylt på %.1f s; median av %d kjøringer, hver i "
-                        "en egen prosess\n\n",
+                        "en egen prosess\n",
                         rows, db.record(QStringLiteral("product")).count(), t.elapsed() / 1000.0,
                         repeats);
+            const double rawData = rawDataMb(db);
+            std::printf("Radenes rådata (verdiene som tekst, slik tjeneren sender dem): %.1f "
+                        "MB\n\n",
+                        rawData);
             QStringList order;
             QMap<QString, Figure> figures;
             for (int round = 0; round < repeats; ++round) {
@@ -394,8 +413,13 @@ int main(int argc, char **argv)
                             QString::fromUtf8(child.readAllStandardOutput()).split('\n');
                     for (const QString &line : lines) {
                         const QStringList parts = line.split(QLatin1Char('\t'));
-                        if (parts.size() < 5 || parts[0] == QLatin1String("start"))
+                        if (parts.size() < 5)
                             continue;
+                        if (parts[0] == QLatin1String("start")) {
+                            figures[QStringLiteral("start ") + QLatin1String(phase)].mb
+                                    << parts[2].toDouble();
+                            continue;
+                        }
                         if (!order.contains(parts[0]))
                             order << parts[0];
                         Figure &f = figures[parts[0]];
@@ -436,6 +460,12 @@ int main(int argc, char **argv)
             if (rawPeak > 0)
                 std::printf("Største minnebruk, alle rader: %.2f x rå (mål: høyst 2)\n",
                             peak / rawPeak);
+            const double gridStart = median(figures.value(QStringLiteral("start grid")).mb);
+            const double rawStart = median(figures.value(QStringLiteral("start raw")).mb);
+            if (rawData > 0 && rawPeak > rawStart)
+                std::printf("Minne for alle rader utover start: datasettet %.1f MB, rå QSqlQuery "
+                            "%.1f MB; datasettet %.2f x radenes rådata (mål: høyst 2)\n",
+                            peak - gridStart, rawPeak - rawStart, (peak - gridStart) / rawData);
             const double nearEnd = median(figure("Dataset: refresh keeping a row near the end").ms);
             const double rawRow = median(figure("raw QSqlQuery: to a row near the end").ms);
             if (rawRow > 0)

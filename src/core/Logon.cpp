@@ -384,6 +384,7 @@ void DatabaseLogon::openLookups()
         setProgressLabel(s.label);
         step();
         s.query->close();
+        s.query->setRestOnDemand(true);
         if (!openQuietly(s.query))
             LogLine(QStringLiteral("SQLERROR: ") + s.query->sql());
     }
@@ -418,6 +419,7 @@ void DatabaseLogon::OpenLogonTable(Dataset *table)
     setProgressLabel(displayName(area));
     LogLine(text);
     RegDefaultSection();
+    table->setRestOnDemand(true);
     m_module->TableOpen(table, false, false);
 }
 
@@ -435,6 +437,7 @@ int DatabaseLogon::OpenLogonQuery(Dataset *query, const QString &name)
     LogLine(QStringLiteral("Åpner Query ") + name);
     query->close();
     query->setReadOnly(readOnly);
+    query->setRestOnDemand(true);
     if (!openQuietly(query)) {
         LogLine(QStringLiteral("SQLERROR: ") + query->sql());
         return -1;

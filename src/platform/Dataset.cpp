@@ -342,10 +342,11 @@ struct Dataset::Private
     QSet<qint64> resumeHeld;
     int resumeSkip = 0;
     int fetchRows = defaultFetchRows;
+    bool restOnDemand = false;
     QList<bool> isDateColumn;
 
     PackedRow::Layout layout;
-    QList<QVariant> scratch;
+    PackedRow::Packer packer;
     // Edit state: the values of the row being edited or inserted (rows[cur]).
     QList<QVariant> editValues;
     QBitArray assigned;
@@ -722,12 +723,17 @@ struct Dataset::Private
 
     Row readRow(DatasetCursor &query)
     {
-        scratch.resize(dataCount);
-        QVariant *values = scratch.data();
-        for (int c = 0; c < dataCount; ++c)
-            values[c] = normalized(query.value(c), isDateColumn[c]);
+        packer.begin(layout);
+        QByteArrayView text;
+        for (int c = 0; c < dataCount; ++c) {
+            // Texts go from the server's bytes into the row without a QString between.
+            if (query.utf8(c, &text))
+                packer.addUtf8(c, text);
+            else
+                packer.add(c, normalized(query.value(c), isDateColumn[c]));
+        }
         Row r;
-        r.packed = PackedRow::pack(layout, values);
+        r.packed = packer.finish();
         return r;
     }
 
@@ -839,8 +845,19 @@ struct Dataset::Private
             resumeSkip = int(rows.size() + batch.size());
         }
         cursor = std::move(again);
-        cursor->setReadRest([this]() { fetch(0); });
+        armReadRest();
         return true;
+    }
+
+    // How the rest is made room for when reading connections run short: read to its end
+    // now, or (rest on demand) the connection given up and the statement sent again when
+    // the rows are wanted.
+    void armReadRest()
+    {
+        if (restOnDemand)
+            cursor->setReadRest([this]() { cursor->release(); });
+        else
+            cursor->setReadRest([this]() { fetch(0); });
     }
 
     void fetchUntil(int count)
@@ -971,7 +988,7 @@ struct Dataset::Private
         QSqlError err;
         if (!execSelect(query, err)) {
             if (cursor)
-                cursor->setReadRest([this]() { fetch(0); });
+                armReadRest();
             return readFailure(err);
         }
         g_lostConnectionShown = false;
@@ -985,7 +1002,7 @@ struct Dataset::Private
         contentChanged();
         endResume();
         cursor = std::move(query);
-        cursor->setReadRest([this]() { fetch(0); });
+        armReadRest();
         fetch(fetchRows);
         int pos = -1;
         if (keepId >= 0)
@@ -2318,6 +2335,13 @@ void Dataset::setTableCaptions(QString (*caption)(const QString &))
 void Dataset::setFetchRows(int rows)
 {
     d->fetchRows = qMax(0, rows);
+}
+
+void Dataset::setRestOnDemand(bool onDemand)
+{
+    d->restOnDemand = onDemand;
+    if (d->cursor)
+        d->armReadRest();
 }
 
 int Dataset::fetchedCount() const

@@ -14,10 +14,18 @@
 #include <QTime>
 
 #include <mysql.h>
+#include <mysqld_error.h>
 
 DatasetCursor::~DatasetCursor() = default;
 
 void DatasetCursor::setReadRest(std::function<void()>) { }
+
+void DatasetCursor::release() { }
+
+bool DatasetCursor::utf8(int, QByteArrayView *) const
+{
+    return false;
+}
 
 namespace {
 
@@ -253,8 +261,8 @@ QDateTime dateTimeOf(const char *p, qsizetype len)
 class StreamCursor final : public DatasetCursor
 {
 public:
-    StreamCursor(const QString &connection, MYSQL *handle, MYSQL_RES *result)
-        : m_connection(connection), m_handle(handle), m_result(result)
+    StreamCursor(const QString &connection, MYSQL *handle, MYSQL_RES *result, const QString &owner)
+        : m_connection(connection), m_owner(owner), m_handle(handle), m_result(result)
     {
         const unsigned int count = mysql_num_fields(result);
         const MYSQL_FIELD *fields = mysql_fetch_fields(result);
@@ -276,7 +284,7 @@ public:
         streams().active.append(this);
     }
 
-    ~StreamCursor() override { finish(false); }
+    ~StreamCursor() override { finish(Ending::Dropped); }
 
     QSqlRecord record() const override { return m_record; }
 
@@ -288,9 +296,9 @@ public:
         if (!m_row) {
             if (mysql_errno(m_handle) != 0) {
                 m_error = errorOf(m_handle);
-                finish(false);
+                finish(Ending::Failed);
             } else {
-                finish(true);
+                finish(Ending::Complete);
             }
             return false;
         }
@@ -343,33 +351,89 @@ public:
         }
     }
 
+    bool utf8(int column, QByteArrayView *bytes) const override
+    {
+        if (!m_row || column < 0 || column >= m_types.size() ||
+            m_types[column] != QMetaType::QString || m_bits[column])
+            return false;
+        const char *p = m_row[column];
+        *bytes = p ? QByteArrayView(p, qsizetype(m_lengths[column])) : QByteArrayView();
+        return true;
+    }
+
     QSqlError error() const override { return m_error; }
 
     void setReadRest(std::function<void()> readRest) override { m_readRest = std::move(readRest); }
+
+    void release() override
+    {
+        if (!m_result)
+            return;
+        finish(Ending::Dropped);
+        m_error = QSqlError(
+                QStringLiteral("QMYSQL: Unable to fetch data"),
+                QStringLiteral(
+                        "Forbindelsen radene ble lest på, ble gitt fra seg til andre lister."),
+                QSqlError::ConnectionError);
+    }
     std::function<void()> readRest() const { return m_readRest; }
 
 private:
-    // Ends the result. A result read to its end leaves a connection ready for the next;
-    // one left half read is dropped with its connection (the server stops sending when
-    // the connection closes), as reading the rest only to throw it away could take long.
-    void finish(bool complete)
+    enum class Ending { Complete, Failed, Dropped };
+
+    // Ends the result. A result read to its end leaves a connection ready for the next. Of
+    // one left half read the server is told to stop, and the connection serves the next
+    // list once the little already on its way has been read: a list whose filter changes
+    // must not wait for a new connection each time. Reading the rest only to throw it away
+    // could take long; when the statement cannot be stopped, the connection is closed (the
+    // server stops sending when it closes).
+    void finish(Ending ending)
     {
         if (!m_result)
             return;
         streams().active.removeOne(this);
-        if (!complete)
+        const bool reusable =
+                ending == Ending::Complete || (ending == Ending::Dropped && stopStatement());
+        if (!reusable)
             m_result->handle = nullptr; // freeing must not read the rest first
         mysql_free_result(m_result);
         m_result = nullptr;
         m_row = nullptr;
-        if (complete && !mysql_more_results(m_handle))
+        if (reusable && !mysql_more_results(m_handle))
             giveBack(m_connection);
         else
             discard(m_connection);
         m_handle = nullptr;
     }
 
+    // KILL QUERY through the dataset's own connection (the same account may stop its own
+    // statements), then what the server had sent before it stopped is read and thrown away.
+    // The statement ends with "interrupted", or whole when it had already been sent.
+    bool stopStatement()
+    {
+        const QSqlDatabase owner = QSqlDatabase::database(m_owner, false);
+        MYSQL *own = owner.isOpen() ? DbConnection::nativeHandle(owner) : nullptr;
+        if (!own || !m_handle)
+            return false;
+        const QByteArray kill =
+                "KILL QUERY " + QByteArray::number(quint64(mysql_thread_id(m_handle)));
+        if (mysql_real_query(own, kill.constData(), static_cast<unsigned long>(kill.size())) != 0)
+            return false;
+        while (mysql_fetch_row(m_result)) { }
+        const unsigned int err = mysql_errno(m_handle);
+        if (err == ER_QUERY_INTERRUPTED)
+            return true;
+        if (err != 0 || mysql_more_results(m_handle))
+            return false;
+        // Sent whole before the stop came: the stop may still stand for the next statement,
+        // which this one takes instead.
+        static const char probe[] = "DO 0";
+        return mysql_real_query(m_handle, probe, sizeof probe - 1) == 0 ||
+                mysql_errno(m_handle) == ER_QUERY_INTERRUPTED;
+    }
+
     QString m_connection;
+    QString m_owner; // the dataset's own connection
     MYSQL *m_handle = nullptr;
     MYSQL_RES *m_result = nullptr;
     MYSQL_ROW m_row = nullptr;
@@ -512,7 +576,7 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
         if (selectDatabase(name, h, database) &&
             mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) == 0) {
             if (MYSQL_RES *result = mysql_use_result(h))
-                return std::make_unique<StreamCursor>(name, h, result);
+                return std::make_unique<StreamCursor>(name, h, result, db.connectionName());
         }
         error = errorOf(h);
         if (mysql_errno(h) == 0) // a statement without rows: not for a dataset

@@ -9,6 +9,7 @@
 // connection (inside the caller's transaction, where only that connection sees what the
 // transaction wrote).
 
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -30,11 +31,17 @@ public:
     // False at the end of the rows, or when the rest could not be read (see error()).
     virtual bool next() = 0;
     virtual QVariant value(int column) const = 0;
+    // A text column's value as the server sent it (UTF-8), without making a QString of it; a
+    // null view for a null value. False when the cursor cannot give it so.
+    virtual bool utf8(int column, QByteArrayView *bytes) const;
     // Why next() stopped before the end; NoError when the rows simply ended.
     virtual QSqlError error() const = 0;
     // How the holder reads the rest of a streamed result at once, when reading connections
     // run short and this is the oldest result still coming; empty: not now.
     virtual void setReadRest(std::function<void()> readRest);
+    // Gives up the connection of a result still coming: next() then fails as on a lost
+    // connection, and the holder sends the statement again when it wants the rest.
+    virtual void release();
 };
 
 namespace DatasetCursors {

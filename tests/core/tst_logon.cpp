@@ -42,6 +42,7 @@ private Q_SLOTS:
     void savedLogonKeepsPasswordScrambled();
     void sampleAccountStandsIn();
     void queriesFailingOrSkipped();
+    void logonReadsFirstRowsOnly();
 
     void emailLogon_data();
     void emailLogon();
@@ -416,6 +417,60 @@ void TestLogon::queriesFailingOrSkipped()
              QStringList {"Klargjør tabellen (query) jobs (LES/SKRIV), valgt ikke åpnes."});
     QVERIFY(!m()->JobQuery->isActive());
     QCOMPARE(CurrentIniSection, QStringLiteral("STANDARD"));
+}
+
+void TestLogon::logonReadsFirstRowsOnly()
+{
+    // Far more rows than a first screen in every list the log-on opens.
+    const int rows = 3000;
+    for (const QString &sql :
+         {QStringLiteral("INSERT INTO company (companyname) SELECT CONCAT('Firma ', seq) FROM "
+                         "seq_1_to_%1"),
+          QStringLiteral("INSERT INTO contact (realname) SELECT CONCAT('Kontakt ', seq) FROM "
+                         "seq_1_to_%1"),
+          QStringLiteral("INSERT INTO product (productcode, producttext, sale) SELECT "
+                         "CONCAT('S', LPAD(seq, 6, '0')), CONCAT('Vare ', seq), 1 FROM "
+                         "seq_1_to_%1"),
+          QStringLiteral("INSERT INTO orders (ordernumber, status) SELECT 900000 + seq, "
+                         "'Ikke startet' FROM seq_1_to_%1"),
+          QStringLiteral("INSERT INTO offer (ordernumber) SELECT 700000 + seq FROM seq_1_to_%1"),
+          QStringLiteral("INSERT INTO po (ordernumber) SELECT 600000 + seq FROM seq_1_to_%1"),
+          QStringLiteral("INSERT INTO invoice (ordernumber) SELECT 500000 + seq FROM "
+                         "seq_1_to_%1")})
+        QVERIFY2(m_f->exec(sql.arg(rows)), qPrintable(sql));
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    DatabaseLogon logon(m());
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+
+    QList<Dataset *> opened;
+    for (const auto &s : m()->LogonLookupSteps())
+        opened << s.query;
+    for (const auto &s : m()->LogonOpenSteps())
+        opened << s.dataset;
+    for (Dataset *ds : std::as_const(opened)) {
+        if (ds->isActive())
+            QVERIFY2(ds->fetchedCount() <= 200,
+                     qPrintable(ds->objectName() + QLatin1Char(' ') +
+                                QString::number(ds->fetchedCount())));
+    }
+    QVERIFY(m()->ProductTable->isActive() && m()->OrderQS->isActive());
+
+    // The rest comes when it is wanted, each row once.
+    const int products = m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE web=1 "
+                                                    "OR sale=1 OR rwx_all=5"))
+                                 .toInt();
+    QCOMPARE(m()->ProductTable->recordCount(), products);
+    const QVariant lastOrder = m_f->scalar(QStringLiteral("SELECT MAX(id) FROM orders"));
+    QCOMPARE(m()->OrderQS->lookup(QStringLiteral("id"), lastOrder, QStringLiteral("ordernumber"))
+                     .toInt(),
+             900000 + rows);
+    QCOMPARE(m()->OrderQS->recordCount(),
+             m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt());
+    QCOMPARE(m()->CompanyQS->recordCount(),
+             m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt());
+    QVERIFY(m_f->prompt().messages.isEmpty());
 }
 
 void TestLogon::emailLogon_data()

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void placeholdersBecomeLiterals_data();
     void placeholdersBecomeLiterals();
     void manyListsShareFewConnections();
+    void filterChangesKeepTheReadingConnection();
     void lostWhileReadingTheRest_data();
     void lostWhileReadingTheRest();
 
@@ -323,6 +324,49 @@ void TestDatasetReading::manyListsShareFewConnections()
     }
     QCOMPARE(streamingConnections(), 0);
     QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::filterChangesKeepTheReadingConnection()
+{
+    Dataset *ds = bigTable();
+    QVERIFY(ds->open().ok());
+    QSet<qint64> readers {streamingConnection()};
+    QVERIFY(!readers.contains(0));
+    // Each list dropped half read: far more still to come, or only a few rows that the
+    // server had already sent whole. The next list's SELECT goes out while the one it
+    // replaces is still held, so two connections take turns; none is made per change.
+    const struct
+    {
+        const char *filter;
+        int firstId;
+        int count;
+    } filters[] = {{"price >= 100", 4000, bigRows - 399},
+                   {"id <= 2100", 10, 210},
+                   {"day = '2020-01-02'", 10, bigRows / 500},
+                   {"code > 'K000500'", 5010, bigRows - 500},
+                   {"id <= 2050", 10, 205},
+                   {"price >= 200", 8000, bigRows - 799},
+                   {"", 10, bigRows}};
+    for (const auto &f : filters) {
+        ds->setFilterSql(QString::fromLatin1(f.filter));
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), f.firstId);
+        if (const qint64 reader = streamingConnection())
+            readers.insert(reader);
+    }
+    QVERIFY2(readers.size() <= 2, qPrintable(QString::number(readers.size())));
+    QCOMPARE(ds->recordCount(), bigRows);
+    // Every list read again on the same connections gives all its rows.
+    for (const auto &f : filters) {
+        ds->setFilterSql(QString::fromLatin1(f.filter));
+        QCOMPARE(ds->recordCount(), f.count);
+    }
+    QVERIFY2(m_prompt->messages.isEmpty(), qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
+    for (const qint64 reader : std::as_const(readers))
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                       "WHERE ID=%1")
+                                .arg(reader))
+                         .toInt(),
+                 1);
 }
 
 void TestDatasetReading::lostWhileReadingTheRest_data()
