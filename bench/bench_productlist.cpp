@@ -63,8 +63,9 @@ int rawFetch(const QSqlDatabase &db)
     q.exec(QStringLiteral("SELECT * FROM product ORDER BY productcode"));
     int rows = 0;
     double check = 0;
+    const int columns = q.record().count();
     while (q.next()) {
-        for (int c = 0; c < q.record().count(); ++c) {
+        for (int c = 0; c < columns; ++c) {
             const QVariant v = q.value(c);
             check += v.isNull() ? 0 : 1;
         }
