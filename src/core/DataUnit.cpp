@@ -8,8 +8,10 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionScope.h"
 #include "trade/TradeKinds.h"
 
+#include <QPointer>
 #include <QSqlRecord>
 
 TDatabaseModule *DatabaseModule = nullptr;
@@ -633,13 +635,33 @@ void TDatabaseModule::sharedDeleteQuestion(Dataset &)
         Dataset::abort();
 }
 
+// Only a post that wrote its row can have changed what the table and its look-up list show.
 void TDatabaseModule::refreshAfterPost(Dataset &ds)
 {
-    ds.refresh();
+    if (ds.postWroteRow())
+        ds.refresh();
 }
 
+// A look-up list is read again once the transaction that wrote its rows has ended: inside it
+// the read would hold the list's rows for the transaction's length, and a rollback would leave
+// the list showing what was never stored.
 void TDatabaseModule::refreshLookupAfterRefresh(Dataset *lookup)
 {
+    const QSqlDatabase db = lookup->database();
+    if (TransactionScope::inTransaction(db)) {
+        if (m_lookupsAfterTransaction.contains(lookup))
+            return;
+        m_lookupsAfterTransaction.append(lookup);
+        TransactionScope::whenFinished(
+                db, [module = QPointer<TDatabaseModule>(this), list = QPointer<Dataset>(lookup)] {
+                    if (module && list &&
+                        module->m_lookupsAfterTransaction.removeAll(list.data()) > 0 &&
+                        list->isActive())
+                        list->refresh();
+                });
+        return;
+    }
+    m_lookupsAfterTransaction.removeAll(lookup);
     if (lookup->isActive())
         lookup->refresh();
 }

@@ -588,10 +588,12 @@ private:
     // Trade routines (DataUnitTotals.cpp)
     Result recalcDocumentTotals(TradeKind kind);
     Result recalcTenderHeadersStep();
-    Result sumOrderHours(Dataset &order);
+    Result sumOrderHours(Dataset &order, double *hours);
     void clearTotalsOfEmptiedDocuments();
     // The documents of the item line being deleted, read just before its row goes.
     QList<std::pair<TradeKind, int>> m_deletedLineDocuments;
+    // Look-up lists whose re-read waits for the open transaction to end.
+    QList<Dataset *> m_lookupsAfterTransaction;
 };
 
 // The one data module of the program (set while it exists).

@@ -36,6 +36,24 @@ bool differs(double a, double b)
     return std::abs(a - b) > 1e-9;
 }
 
+// The amount a DECIMAL column of the scale stores for v, in units of its last decimal: the
+// server takes the shortest decimal text that reads back as v and rounds it half away from
+// zero.
+qint64 storedUnits(double v, int scale)
+{
+    const QString text = QString::number(std::abs(v), 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    QString digits = text.left(e);
+    digits.remove(QLatin1Char('.'));
+    const int kept = text.mid(e + 1).toInt() + 1 + scale; // digits before the cut
+    qint64 units = 0;
+    for (int i = 0; i < qMin<int>(kept, 18); ++i)
+        units = units * 10 + (i < digits.size() ? digits[i].digitValue() : 0);
+    if (kept >= 0 && kept < digits.size() && digits[kept].digitValue() >= 5)
+        ++units;
+    return v < 0 ? -units : units;
+}
+
 // A line's sum and cost sum as the item row rules store them when it is saved; a line that a
 // statement re-priced may still carry older ones.
 std::pair<double, double> lineSums(Dataset &line)
@@ -127,7 +145,16 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         !HasWriteRight(QStringLiteral("items")) || ItemsQuery->isEmpty() || !headHasRow)
         return Result::success();
 
-    QVariant currentLine;
+    // The lines the item query shows: the tables and the condition both statements below share.
+    QString tables = QStringLiteral("items");
+    if (!ItemsJoinTable.isEmpty())
+        tables += QStringLiteral(" LEFT JOIN ") + ItemsJoinTable + QStringLiteral(" ON ") +
+                ItemsJoinOn;
+    QString where = QStringLiteral(" WHERE items.") + info.linkColumn + QStringLiteral("=?");
+    if (!ItemsExtraWhere.isEmpty())
+        where += QStringLiteral(" AND ") + ItemsExtraWhere;
+
+    bool linesChanged = false;
     bool hoursSummed = false;
     const Result result = runWrite(MyConnection, {ItemsQuery, head}, [&]() -> Result {
         const int tag = field(*head, "object_tag").asInteger();
@@ -135,81 +162,136 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             const Result r = recalcTenderHeadersStep();
             if (!r)
                 return r;
+            linesChanged = true;
         }
-        currentLine = ItemsQuery->bookmark();
-        ControlsOff quiet(ItemsQuery);
-        const int projectId = field(*head, "projectid").asInteger();
-        const int systemId = field(*head, "systemid").asInteger();
-        const int assetId = field(*head, "assetid").asInteger();
-        const int jobId = field(*head, "jobid").asInteger();
-        const int companyId = field(*head, "companyid").asInteger();
-        const bool vatOnCost = kind == TradeKind::PO;
-        double total = 0, cost = 0, vat = 0, weight = 0, discount = 0;
-        ItemsQuery->first();
-        while (!ItemsQuery->eof()) {
-            const bool counted = tag == 0 || IsTenderHeaderLine(tag);
-            if (!ItemsQuery->edit())
-                return failedStep(QStringLiteral("Kan ikke oppdatere varelinjene."));
-            field(*ItemsQuery, "projectid").setAsInteger(projectId);
-            field(*ItemsQuery, "subprojectid").setAsInteger(systemId);
-            field(*ItemsQuery, "assetid").setAsInteger(assetId);
-            field(*ItemsQuery, "jobid").setAsInteger(jobId);
-            field(*ItemsQuery, "customerid").setAsInteger(companyId);
-            const Result posted = ItemsQuery->post();
-            if (!posted)
-                return posted;
-            // Summed after the post, whose row rules bring the line's sums up to date (a line
-            // re-priced by a statement still carries its old sums until then).
-            if (counted) {
-                const double sum = field(*ItemsQuery, "sum").asFloat();
-                const double sumCost = field(*ItemsQuery, "sumcost").asFloat();
-                total += sum;
-                cost += sumCost;
-                vat += (vatOnCost ? sumCost : sum) *
-                        VatPercent(field(*ItemsQuery, "VATcode").asInteger()) / 100;
-                weight += field(*ItemsQuery, "weight").asFloat() *
-                        field(*ItemsQuery, "itemcount").asFloat();
-                discount += field(*ItemsQuery, "discount").asFloat();
-            }
-            ItemsQuery->next();
-        }
-        ItemsHaveDiscount = discount > 0;
+        // Every line gets the head's links and the sums its row rules give, in the rules' own
+        // floating-point steps (the columns are DOUBLE), so a line holds what saving it alone
+        // would store.
+        const QString stamp = QStringLiteral("UPDATE ") + tables +
+                QStringLiteral(" SET items.projectid=?, items.subprojectid=?, items.assetid=?, "
+                               "items.jobid=?, items.customerid=?, "
+                               "items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                               "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
+                               "items.sumcost=IFNULL(items.cost,0)*IFNULL(items.itemcount,0), "
+                               "items.itemremain=IFNULL(items.itemcount,0)-"
+                               "IFNULL(items.itemdelivered,0)") +
+                where;
+        QSqlQuery update(MyConnection);
+        update.prepare(stamp);
+        for (const char *name : {"projectid", "systemid", "assetid", "jobid", "companyid"})
+            update.addBindValue(field(*head, name).asInteger());
+        update.addBindValue(headId);
+        if (VerboseLog)
+            LogLine(QStringLiteral("SQL: ") + stamp);
+        if (!update.exec())
+            return Result::failure(QStringLiteral("Kan ikke oppdatere varelinjene."),
+                                   stamp + QLatin1Char('\n') + update.lastError().text());
+        if (update.numRowsAffected() != 0)
+            linesChanged = true;
+
+        // A line counts with tag 0; with tag 1 only the header lines (no product code but a
+        // group, or the code equal to the group, case, accents and trailing spaces and all);
+        // with any other tag none.
+        const QString counted = tag == 0 ? QStringLiteral("1")
+                : tag == 1 ? QStringLiteral("((CHAR_LENGTH(IFNULL(items.productcode,''))=0 AND "
+                                            "CHAR_LENGTH(IFNULL(items.customerorder,''))>0) OR "
+                                            "BINARY IFNULL(items.productcode,'')="
+                                            "BINARY IFNULL(items.customerorder,''))")
+                           : QStringLiteral("0");
+        QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
+        for (int code = 0; code <= 4; ++code)
+            vatRate +=
+                    QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(VatPercent(code), 0, 'g', 17);
+        vatRate += QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
+        const QString vatBase = kind == TradeKind::PO ? QStringLiteral("items.sumcost")
+                                                      : QStringLiteral("items.sum");
+        const QString sums =
+                QStringLiteral("SELECT SUM(items.sum), SUM(items.sumcost), SUM(IFNULL(") + vatBase +
+                QStringLiteral(",0)*(") + vatRate +
+                QStringLiteral(")/100), SUM(IFNULL(items.weight,0)*IFNULL(items.itemcount,0)), "
+                               "SUM(IFNULL(items.discount,0))") +
+                QStringLiteral(" FROM ") + tables + where + QStringLiteral(" AND ") + counted;
+        QSqlQuery total(MyConnection);
+        total.prepare(sums);
+        total.addBindValue(headId);
+        if (VerboseLog)
+            LogLine(QStringLiteral("SQL: ") + sums);
+        if (!total.exec() || !total.next())
+            return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
+                                   sums + QLatin1Char('\n') + total.lastError().text());
+        const double sum = total.value(0).toDouble();
+        const double cost = total.value(1).toDouble();
+        const double vat = total.value(2).toDouble();
+        const double weight = total.value(3).toDouble();
+        ItemsHaveDiscount = total.value(4).toDouble() > 0;
         if (!head->canModify())
+            return Result::success();
+
+        struct Amount
+        {
+            const char *column;
+            double value;
+            int scale;
+        };
+        QList<Amount> values = {
+                {"ordercost", cost, 2}, {"ordertotal", sum, 2}, {"weight", weight, 3}};
+        if (field(*head, "pricelock").asInteger() == 1) {
+            const double locked = field(*head, "lockedprice").asFloat();
+            values.append({"profit", locked - cost, 2});
+            values.append({"orderVAT",
+                           locked * VatPercent(field(*head, "vatcode").asInteger()) / 100, 2});
+        } else {
+            values.append({"profit", sum - cost, 2});
+            values.append({"orderVAT", vat, 2});
+        }
+        double hours = 0;
+        if (kind == TradeKind::Order && RegReadBool(QStringLiteral("SumHourInOrder"))) {
+            const Result r = sumOrderHours(*head, &hours);
+            if (!r)
+                return r;
+            values.append({"discount", hours, 2});
+            hoursSummed = true;
+        }
+        // Written only when a stored amount changes at the column's scale; a head the user is
+        // editing is saved as before.
+        QList<Amount> changed;
+        for (const Amount &a : std::as_const(values)) {
+            const Field f = field(*head, a.column);
+            if (f.isNull() || storedUnits(a.value, a.scale) != storedUnits(f.asFloat(), a.scale))
+                changed.append(a);
+        }
+        if (changed.isEmpty() && !head->isEditing())
             return Result::success();
         if (!head->edit())
             return failedStep(QStringLiteral("Kan ikke oppdatere summene i dokumentet."));
-        field(*head, "ordercost").setAsFloat(cost);
-        field(*head, "ordertotal").setAsFloat(total);
-        field(*head, "weight").setAsFloat(weight);
-        if (field(*head, "pricelock").asInteger() == 1) {
-            const double locked = field(*head, "lockedprice").asFloat();
-            field(*head, "profit").setAsFloat(locked - cost);
-            field(*head, "orderVAT")
-                    .setAsFloat(locked * VatPercent(field(*head, "vatcode").asInteger()) / 100);
-        } else {
-            field(*head, "profit").setAsFloat(total - cost);
-            field(*head, "orderVAT").setAsFloat(vat);
-        }
-        if (kind == TradeKind::Order && RegReadBool(QStringLiteral("SumHourInOrder"))) {
-            const Result r = sumOrderHours(*head);
-            if (!r)
-                return r;
-            hoursSummed = true;
-        }
+        for (const Amount &a : std::as_const(changed))
+            field(*head, a.column).setAsFloat(a.value);
         return head->post();
     });
-    if (result && currentLine.isValid())
-        ItemsQuery->gotoBookmark(currentLine);
+    if (result) {
+        // The lines read again only when the statements changed what they show.
+        if (linesChanged)
+            ReopenItemsQuery();
+        if (!ItemsQuery->isEmpty()) {
+            // The mark of the last line, as saving each line in turn left it.
+            ItemsQuery->fetchAll();
+            const Field mark = ItemsQuery->findField(QStringLiteral("mark"));
+            if (mark.isValid())
+                CurrentItemMark = ItemsQuery->valueAt(ItemsQuery->fetchedCount() - 1, mark.index())
+                                          .toString();
+        }
+    }
     if (result && hoursSummed && OrderHoursChangedHook)
         OrderHoursChangedHook();
     return result;
 }
 
-// The hours registered on the order itself (its own id, never the empty id 0) go into its
+// The hours registered on the order itself (its own id, never the empty id 0), for its
 // discount column. The entries' project and project part are put right with one statement:
 // saving them through the calendar's rules would split their hours anew.
-Result TDatabaseModule::sumOrderHours(Dataset &order)
+Result TDatabaseModule::sumOrderHours(Dataset &order, double *hours)
 {
+    *hours = 0;
     const int orderId = field(order, "id").asInteger();
     if (orderId <= 0)
         return Result::success();
@@ -230,8 +312,7 @@ Result TDatabaseModule::sumOrderHours(Dataset &order)
     if (!q.exec())
         return Result::failure(QStringLiteral("Kunne ikke summere timene i ordren."),
                                q.lastError().text());
-    const double hours = q.next() ? q.value(0).toDouble() : 0.0;
-    field(order, "discount").setAsFloat(hours);
+    *hours = q.next() ? q.value(0).toDouble() : 0.0;
     return Result::success();
 }
 

@@ -350,6 +350,7 @@ struct Dataset::Private
     QList<QVariant> editValues;
     QBitArray assigned;
     bool modified = false;
+    bool rowWritten = false; // the last post sent a statement
 
     int disableCount = 0;
     State disableState = State::Inactive;
@@ -1123,6 +1124,7 @@ struct Dataset::Private
             queryError = QSqlError();
             if (!execBound(query, text, values, false))
                 return writeFailure(lastErrorOf(query), text, false);
+            rowWritten = true;
             if (id <= 0) {
                 const QVariant newId = query.lastInsertId();
                 id = newId.isValid() ? newId.toLongLong() : -1;
@@ -1143,6 +1145,7 @@ struct Dataset::Private
             const Result r = updateUnlessChangedElsewhere(text, values, written, id);
             if (!r)
                 return r;
+            rowWritten = true;
         }
         if (!readBack(id) && !inserting) {
             // The UPDATE found no row: another workstation deleted it meanwhile.
@@ -2053,6 +2056,7 @@ Result Dataset::post()
     if (!isEditing())
         return Result::success();
     Result r;
+    d->rowWritten = false;
     try {
         r = d->writeRow();
     } catch (...) {
@@ -2073,6 +2077,11 @@ Result Dataset::post()
     d->notifyRow(row);
     d->fire(AfterPost);
     return Result::success();
+}
+
+bool Dataset::postWroteRow() const
+{
+    return d->rowWritten;
 }
 
 void Dataset::cancel()

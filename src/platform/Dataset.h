@@ -165,6 +165,9 @@ public:
     bool append();
     bool edit(); // on an empty dataset: insert()
     Result post();
+    // Whether the last post sent its row to the server; a post that changed no column writes
+    // nothing.
+    bool postWroteRow() const;
     void cancel();
     Result deleteRecord();
     // Posts a pending edit that assigned something, cancels one that did not.

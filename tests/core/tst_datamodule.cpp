@@ -7,6 +7,7 @@
 #include "core/zb_reg.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/TransactionScope.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void deleteQuestions_data();
     void deleteQuestions();
     void refreshCascade();
+    void postThatChangesNothingReadsNothing();
+    void lookupListReadOnceTheTransactionEnds();
     void userLookupNotRefreshedDuringLogon();
     void ssidStoredScrambled();
     void stateChangesReachTheCards();
@@ -61,6 +64,7 @@ private Q_SLOTS:
 
 private:
     Dataset *open(Dataset *ds);
+    qint64 statements(const char *counter) const;
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
 };
@@ -583,13 +587,80 @@ void TestDataModule::refreshCascade()
     QCOMPARE(
             m->CompanyQS->lookup(QStringLiteral("id"), 7, QStringLiteral("companyname")).toString(),
             QStringLiteral("Bakeriet på Torget AS (ny)"));
-    // A row another workstation added shows after the post too.
+    // A row another workstation added shows after a post that writes too.
     QVERIFY(f->exec(QStringLiteral("INSERT INTO company (id, companyname) VALUES (99, 'Ny AS')")));
     QVERIFY(m->CompanyTable->edit());
-    m->CompanyTable->fieldByName(QStringLiteral("city")).setAsString(QStringLiteral("BERGEN"));
+    m->CompanyTable->fieldByName(QStringLiteral("city")).setAsString(QStringLiteral("STAVANGER"));
     QVERIFY(m->CompanyTable->post());
     QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 99));
     QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), 99);
+}
+
+// A server status counter of this connection (SHOW counts as neither a SELECT nor an UPDATE).
+qint64 TestDataModule::statements(const char *counter) const
+{
+    QSqlQuery q(f->db());
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(counter))) ||
+        !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
+void TestDataModule::postThatChangesNothingReadsNothing()
+{
+    QVERIFY(m->OrderQS->open());
+    open(m->OrderTable);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    const QString number = m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString();
+    const qint64 selects = statements("Com_select");
+    const qint64 updates = statements("Com_update");
+    QVERIFY(m->OrderTable->edit());
+    m->OrderTable->fieldByName(QStringLiteral("ordernumber")).setAsString(number);
+    QVERIFY(m->OrderTable->post());
+    QVERIFY(!m->OrderTable->postWroteRow());
+    QCOMPARE(statements("Com_update"), updates);
+    QCOMPARE(statements("Com_select"), selects);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
+
+    // A post that writes reads the table and its look-up list again.
+    QVERIFY(m->OrderTable->edit());
+    m->OrderTable->fieldByName(QStringLiteral("ordernumber")).setAsString(QStringLiteral("77001"));
+    QVERIFY(m->OrderTable->post());
+    QVERIFY(m->OrderTable->postWroteRow());
+    QVERIFY(statements("Com_select") > selects);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
+    QCOMPARE(m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber")).toString(),
+             QStringLiteral("77001"));
+}
+
+// Inside a transaction the look-up list waits: it is read once, after the commit.
+void TestDataModule::lookupListReadOnceTheTransactionEnds()
+{
+    QVERIFY(m->OrderQS->open());
+    open(m->OrderTable);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    const QString before =
+            m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber")).toString();
+    {
+        TransactionScope tx(f->db());
+        QVERIFY(tx.isActive());
+        for (const char *number : {"77002", "77003"}) {
+            QVERIFY(m->OrderTable->edit());
+            m->OrderTable->fieldByName(QStringLiteral("ordernumber"))
+                    .setAsString(QString::fromLatin1(number));
+            QVERIFY(m->OrderTable->post());
+        }
+        QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
+                 QStringLiteral("77003"));
+        QCOMPARE(m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber"))
+                         .toString(),
+                 before);
+        const qint64 selects = statements("Com_select");
+        QVERIFY(tx.commit());
+        QCOMPARE(statements("Com_select"), selects + 1);
+    }
+    QCOMPARE(m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber")).toString(),
+             QStringLiteral("77003"));
 }
 
 void TestDataModule::userLookupNotRefreshedDuringLogon()

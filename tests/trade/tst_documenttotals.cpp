@@ -39,8 +39,12 @@ private Q_SLOTS:
     void emptiedDocumentHasNoTotals();
     void deletingTheLastLineClearsTheTotals();
     void sharedLinesClearBothDocuments();
+    void linesStampedInOneStatement_data();
+    void linesStampedInOneStatement();
+    void unchangedHeadIsNotWritten();
 
 private:
+    qint64 updates() const;
     int makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head = {});
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -446,6 +450,169 @@ void TestDocumentTotals::sharedLinesClearBothDocuments()
     // Other documents keep theirs.
     QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
              97130.0);
+}
+
+// UPDATE statements this connection has run so far.
+qint64 TestDocumentTotals::updates() const
+{
+    return f->scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                    "WHERE VARIABLE_NAME='COM_UPDATE'"))
+            .toLongLong();
+}
+
+using LineRows = QList<QVariantMap>;
+
+void TestDocumentTotals::linesStampedInOneStatement_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariantMap>("head");
+    QTest::addColumn<LineRows>("lines");
+    // Per line: sum, sumcost, itemremain; then the head's ordertotal, ordercost, orderVAT,
+    // profit, weight. Taken from the line-by-line routine these amounts were once computed by.
+    QTest::addColumn<QList<QList<double>>>("lineSums");
+    QTest::addColumn<QList<double>>("totals");
+
+    auto l = [](double price, double count, double discount, int vat, double cost, double weight,
+                QVariantMap more = {}) {
+        more.insert(QStringLiteral("price"), price);
+        more.insert(QStringLiteral("itemcount"), count);
+        more.insert(QStringLiteral("discount"), discount);
+        more.insert(QStringLiteral("VATcode"), vat);
+        more.insert(QStringLiteral("cost"), cost);
+        more.insert(QStringLiteral("weight"), weight);
+        return more;
+    };
+    const QVariantMap delivered {{QStringLiteral("itemdelivered"), 0.25}};
+    const QVariantMap stale {{QStringLiteral("sum"), 77.7},
+                             {QStringLiteral("sumcost"), 11.1},
+                             {QStringLiteral("itemremain"), 9}};
+    // Øre amounts that fall on the half: the stored totals are rounded as the server rounds.
+    const LineRows mixed {l(10.05, 3, 33.33, 0, 7.77, 0.125),
+                          l(99.99, 0.5, 12.5, 1, 45.5, 2.2, delivered),
+                          l(1234.56, 7, 0, 2, 1000.01, 0, stale),
+                          l(0.335, 2, 50, 3, 0.105, 0),
+                          l(19.9, -2, 0, 4, 10, 1),
+                          l(5.025, 1, 0, 7, 2.675, 0)};
+    const QVariantMap fixed {{QStringLiteral("pricelock"), 1},
+                             {QStringLiteral("lockedprice"), 999.99},
+                             {QStringLiteral("vatcode"), 2}};
+    const QVariantMap tender {{QStringLiteral("object_tag"), 1}};
+    auto g = [&](const char *code, const char *group, double price, double count, double cost,
+                 int vat = 0) {
+        return l(price, count, 0, vat, cost, 0,
+                 {{QStringLiteral("productcode"), QString::fromUtf8(code)},
+                  {QStringLiteral("customerorder"), QString::fromUtf8(group)}});
+    };
+    const LineRows tenderLines {g("", "Bad", 350, 3, 0),         g("A", "Bad", 300.1, 1, 100.05, 1),
+                                g("B", "Bad", 500.45, 2, 200),   g("", "Kjøkken", 0, 1, 0, 2),
+                                g("C", "Kjøkken", 70.33, 1, 40), g("D", "Kjøkken", 0.005, 1, 0)};
+    const LineRows discounted {l(100, 1, 100, 0, 60, 0), l(250.5, 4, 2.5, 1, 200.25, 3.5)};
+
+    const QList<QList<double>> mixedSums {{20.101005000000001, 23.309999999999999, 3},
+                                          {43.745624999999997, 22.75, 0.25},
+                                          {8641.9200000000001, 7000.0699999999997, 7},
+                                          {0.33500000000000002, 0.20999999999999999, 2},
+                                          {-39.799999999999997, -20, -2},
+                                          {5.0250000000000004, 2.6749999999999998, 1}};
+    QTest::newRow("order, mixed VAT")
+            << int(TradeKind::Order) << QVariantMap() << mixed << mixedSums
+            << QList<double> {8671.33, 7029.02, 1049.9, 1642.31, -0.525};
+    QTest::newRow("purchase order, mixed VAT")
+            << int(TradeKind::PO) << QVariantMap() << mixed << mixedSums
+            << QList<double> {8671.33, 7029.02, 849.93, 1642.31, -0.525};
+    QTest::newRow("offer, fixed price") << int(TradeKind::Offer) << fixed << mixed << mixedSums
+                                        << QList<double> {8671.33, 7029.02, 120, -6029.03, -0.525};
+    QTest::newRow("invoice, discount")
+            << int(TradeKind::Invoice) << QVariantMap() << discounted
+            << QList<QList<double>> {{0, 60, 1}, {976.95000000000005, 801, 4}}
+            << QList<double> {976.95, 861, 146.54, 115.95, 14};
+    QTest::newRow("order, tender headers") << int(TradeKind::Order) << tender << tenderLines
+                                           << QList<QList<double>> {{1301, 500.05000000000001, 3},
+                                                                    {300.10000000000002, 100.05, 1},
+                                                                    {1000.9, 400, 2},
+                                                                    {70.334999999999994, 40, 1},
+                                                                    {70.329999999999998, 40, 1},
+                                                                    {0.0050000000000000001, 0, 1}}
+                                           << QList<double> {1371.34, 540.05, 333.69, 831.29, 0};
+    QTest::newRow("order, tag 2 counts no line")
+            << int(TradeKind::Order) << QVariantMap {{QStringLiteral("object_tag"), 2}} << mixed
+            << mixedSums << QList<double> {0, 0, 0, 0, 0};
+}
+
+void TestDocumentTotals::linesStampedInOneStatement()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariantMap, head);
+    QFETCH(LineRows, lines);
+    QFETCH(QList<QList<double>>, lineSums);
+    QFETCH(QList<double>, totals);
+    const TradeKind k = TradeKind(kind);
+    const TradeKindInfo &info = TradeKindOf(k);
+    const int id = makeDocument(k, {}, head);
+    QList<int> ids;
+    for (const QVariantMap &line : lines)
+        ids << insertLine(*f, info.linkColumn, id, {}, line);
+    const bool tender = head.value(QStringLiteral("object_tag")).toInt() == 1;
+
+    const qint64 before = updates();
+    QVERIFY(m->RecalcTotals(k));
+    const qint64 statements = updates() - before;
+
+    for (int i = 0; i < ids.size(); ++i) {
+        QList<double> row;
+        for (const char *c : {"sum", "sumcost", "itemremain"})
+            row << value(*f, QStringLiteral("items"), ids[i], QString::fromLatin1(c)).toDouble();
+        QCOMPARE(row, lineSums[i]);
+    }
+    QList<double> head5;
+    for (const char *c : {"ordertotal", "ordercost", "orderVAT", "profit", "weight"})
+        head5 << value(*f, info.headTable, id, QString::fromLatin1(c)).toDouble();
+    QCOMPARE(head5, totals);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + info.linkColumn +
+                       QStringLiteral("=100 AND projectid=3 AND subprojectid=4 AND assetid=5 AND "
+                                      "jobid=6 AND customerid=7"))
+                     .toInt(),
+             lines.size());
+    // The lines are shown with the sums they now hold.
+    QCOMPARE(m->ItemsQuery->recordCount(), lines.size());
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    for (int row = 0; row < lines.size(); ++row) {
+        const qint64 lineId = m->ItemsQuery->idAt(row);
+        const int i = ids.indexOf(int(lineId));
+        QVERIFY(i >= 0);
+        const int sumIndex = m->ItemsQuery->fieldByName(QStringLiteral("sum")).index();
+        QCOMPARE(m->ItemsQuery->valueAt(row, sumIndex).toDouble(),
+                 value(*f, QStringLiteral("items"), ids[i], QStringLiteral("sum")).toDouble());
+    }
+    QCOMPARE(m->HeadTable(k)->fieldByName(QStringLiteral("ordertotal")).asFloat(), head5[0]);
+    // One statement stamps the lines, one writes the head; a tender layout's headers are
+    // re-priced one by one before.
+    if (!tender)
+        QCOMPARE(statements, 2);
+}
+
+// Run again on the same lines, nothing changes: the head is not written.
+void TestDocumentTotals::unchangedHeadIsNotWritten()
+{
+    const int id = makeDocument(TradeKind::Order,
+                                {{10.05, 3, 33.33, 0, 7.77, 0.125},
+                                 {0.335, 2, 50, 3, 0.105, 0},
+                                 {99.99, 0.5, 12.5, 1, 45.5, 2.2}});
+    QVERIFY(m->RecalcOrderTotals());
+    const QVariant updated = value(*f, QStringLiteral("orders"), id, QStringLiteral("updated"));
+    const double total =
+            value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble();
+    QVERIFY(total > 0);
+    QVERIFY(f->exec(QStringLiteral("CREATE TRIGGER count_heads BEFORE UPDATE ON orders FOR EACH "
+                                   "ROW SET @head_writes=IFNULL(@head_writes,0)+1")));
+    const qint64 before = updates();
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(updates() - before, 1); // the lines' stamp, which finds nothing to change
+    QCOMPARE(f->scalar(QStringLiteral("SELECT IFNULL(@head_writes,0)")).toInt(), 0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             total);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("updated")), updated);
+    QCOMPARE(m->OrderTable->state(), Dataset::State::Browse);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentTotals)

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
@@ -86,6 +87,7 @@ private Q_SLOTS:
 
     void filters_data();
     void filters();
+    void shownFromTheMainWindowReadsOnce();
     void thisCustomerIgnoresTheBoxes();
     void mineInvolvedMenuEntry();
     void periodFilter();
@@ -243,6 +245,25 @@ TOrderListForm *TestOrderList::showList()
     ShowOrderList();
     QCoreApplication::processEvents();
     return OrderListForm;
+}
+
+// The main window's "Ordre": the chosen filter is the one read of the list (a table not open
+// yet is opened first).
+void TestOrderList::shownFromTheMainWindowReadsOnce()
+{
+    for (bool open : {false, true}) {
+        delete OrderListForm;
+        m->OrderTable->close();
+        if (open)
+            m->TableOpen(m->OrderTable, false, false);
+        QSignalSpy reads(m->OrderTable, &Dataset::aboutToReset);
+        ShowOrderListFromMain();
+        QCoreApplication::processEvents();
+        QVERIFY(OrderListForm && OrderListForm->isVisible());
+        QCOMPARE(reads.count(), open ? 1 : 2);
+        QVERIFY(m->OrderTable->isActive());
+        QCOMPARE(m->OrderTable->recNo(), 1);
+    }
 }
 
 void TestOrderList::filters_data()

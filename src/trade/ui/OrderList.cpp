@@ -52,6 +52,9 @@ const QString PlacementName = QStringLiteral("OrderListForm");
 const QString StatusPlacementName = QStringLiteral("OrderStatusForm");
 const QString HoursField = QStringLiteral("discount");
 
+// Set while the main window shows the list and applies the chosen filter next.
+bool filterFollowsShow = false;
+
 TDatabaseModule *module()
 {
     return DatabaseModule;
@@ -411,8 +414,12 @@ void TOrderListForm::FormShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(FilterPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    // The newest order current.
-    m->TableOpen(m->OrderTable, true, true);
+    // Shown from the main window, the filter chosen right after reads the list once: the rows
+    // are not read before it, nor every one of them to land on the newest.
+    if (!filterFollowsShow)
+        m->TableOpen(m->OrderTable, true, true); // the newest order current
+    else if (!m->OrderTable->isActive())
+        m->TableOpen(m->OrderTable, true, false);
     if (OrderDataForm)
         OrderDataForm->UpdateButtons();
     Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
@@ -751,7 +758,9 @@ void ShowOrderList()
 
 void ShowOrderListFromMain()
 {
+    filterFollowsShow = true;
     ShowOrderList();
+    filterFollowsShow = false;
     if (OrderListForm)
         OrderListForm->ComboBox1CloseUp();
 }
