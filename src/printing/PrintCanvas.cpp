@@ -154,6 +154,31 @@ int TPrintCanvas::textHeight(const QString &text) const
     return metrics().height();
 }
 
+namespace {
+
+const PrintOpShapes &noShapes()
+{
+    static const PrintOpShapes none;
+    return none;
+}
+
+} // namespace
+
+const QPolygon &PrintOp::points() const
+{
+    return shapes ? shapes->points : noShapes().points;
+}
+
+const QImage &PrintOp::image() const
+{
+    return shapes ? shapes->image : noShapes().image;
+}
+
+const BarcodeShapes &PrintOp::barcode() const
+{
+    return shapes ? shapes->barcode : noShapes().barcode;
+}
+
 PrintOp TPrintCanvas::makeOp(PrintOpKind kind) const
 {
     PrintOp op;
@@ -218,7 +243,9 @@ void TPrintCanvas::polyline(const QPolygon &points)
     if (points.isEmpty())
         return;
     PrintOp op = makeOp(PrintOpKind::Polyline);
-    op.points = points;
+    auto shapes = std::make_shared<PrintOpShapes>();
+    shapes->points = points;
+    op.shapes = std::move(shapes);
     op.rect = points.boundingRect();
     m_penPos = points.last();
     add(std::move(op));
@@ -266,7 +293,9 @@ void TPrintCanvas::stretchDraw(const QRect &target, const QImage &image)
         return;
     PrintOp op = makeOp(PrintOpKind::Picture);
     op.rect = target;
-    op.image = image;
+    auto shapes = std::make_shared<PrintOpShapes>();
+    shapes->image = image;
+    op.shapes = std::move(shapes);
     op.bounds = target;
     add(std::move(op));
 }
@@ -276,7 +305,9 @@ void TPrintCanvas::drawBarcode(const QRect &box, const BarcodeShapes &shapes, co
     PrintOp op = makeOp(PrintOpKind::Barcode);
     op.rect = box;
     op.text = data;
-    op.barcode = shapes.fittedInto(QRectF(box));
+    auto fitted = std::make_shared<PrintOpShapes>();
+    fitted->barcode = shapes.fittedInto(QRectF(box));
+    op.shapes = std::move(fitted);
     op.bounds = box;
     add(std::move(op));
 }
@@ -340,7 +371,7 @@ void replayOp(QPainter &painter, const PrintOp &op)
         break;
     case PrintOpKind::Polyline:
         painter.setPen(penOf(op));
-        painter.drawPolyline(op.points);
+        painter.drawPolyline(op.points());
         break;
     case PrintOpKind::Rectangle:
         painter.setPen(penOf(op));
@@ -369,10 +400,10 @@ void replayOp(QPainter &painter, const PrintOp &op)
         break;
     }
     case PrintOpKind::Picture:
-        painter.drawImage(op.rect, op.image);
+        painter.drawImage(op.rect, op.image());
         break;
     case PrintOpKind::Barcode:
-        PaintBarcode(painter, op.barcode, Qt::black, PrintFontFamily(QStringLiteral("Arial")));
+        PaintBarcode(painter, op.barcode(), Qt::black, PrintFontFamily(QStringLiteral("Arial")));
         break;
     }
 }
