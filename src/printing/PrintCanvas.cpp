@@ -97,6 +97,8 @@ void TPrintCanvas::begin(PrintRecording *recording, const QPaintDevice *measure)
 
 void TPrintCanvas::end()
 {
+    if (m_recording && !m_recording->pages.isEmpty())
+        m_recording->pages.last().ops.squeeze();
     m_recording = nullptr;
     m_measure = nullptr;
     m_metrics.reset();
@@ -104,8 +106,12 @@ void TPrintCanvas::end()
 
 void TPrintCanvas::newPage()
 {
-    if (m_recording)
-        m_recording->pages.append(PrintPage());
+    if (!m_recording)
+        return;
+    // A finished page gives back the room its list grew into; long prints keep hundreds.
+    if (!m_recording->pages.isEmpty())
+        m_recording->pages.last().ops.squeeze();
+    m_recording->pages.append(PrintPage());
 }
 
 int TPrintCanvas::fontPixelSize() const
@@ -122,6 +128,9 @@ struct TPrintCanvas::MetricsCache
     int pixelSize = 0;
     const QPaintDevice *device = nullptr;
     QFontMetrics metrics {QFont()};
+    // A text is measured to fit it, to draw it and to note its width: the last one is kept.
+    QString lastText;
+    int lastWidth = 0;
 };
 
 const QFontMetrics &TPrintCanvas::metrics() const
@@ -145,7 +154,13 @@ const QFontMetrics &TPrintCanvas::metrics() const
 
 int TPrintCanvas::textWidth(const QString &text) const
 {
-    return metrics().horizontalAdvance(text);
+    const QFontMetrics &fm = metrics();
+    MetricsCache &c = *m_metrics;
+    if (c.lastText.isNull() || c.lastText != text) {
+        c.lastWidth = fm.horizontalAdvance(text);
+        c.lastText = text;
+    }
+    return c.lastWidth;
 }
 
 int TPrintCanvas::textHeight(const QString &text) const
@@ -210,7 +225,7 @@ void TPrintCanvas::textOut(int x, int y, const QString &text)
     const QFontMetrics &fm = metrics();
     op.ascent = fm.ascent();
     op.text = text;
-    op.rect = QRect(x, y, fm.horizontalAdvance(text), fm.height());
+    op.rect = QRect(x, y, textWidth(text), fm.height());
     if (m_font.orientation != 0) {
         QTransform t;
         t.translate(x, y);
