@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -107,14 +108,30 @@ int rawRead(const QSqlDatabase &db, const QString &sql)
     return rows;
 }
 
-// What the recording keeps: its operations and their texts.
+// What the recording keeps: its operations, their texts, and what polylines, pictures and
+// barcodes carry; data shared between operations (a font's name) counts once.
 qint64 recordingBytes(const PrintRecording &rec)
 {
     qint64 bytes = 0;
+    QSet<const void *> seen;
+    const auto once = [&seen](const void *data) {
+        if (seen.contains(data))
+            return false;
+        seen.insert(data);
+        return true;
+    };
     for (const PrintPage &page : rec.pages) {
         bytes += qint64(page.ops.capacity()) * qint64(sizeof(PrintOp));
-        for (const PrintOp &op : page.ops)
-            bytes += op.text.capacity() * 2 + op.font.name.capacity() * 2;
+        for (const PrintOp &op : page.ops) {
+            if (once(op.text.constData()))
+                bytes += op.text.capacity() * 2;
+            if (once(op.font.name.constData()))
+                bytes += op.font.name.capacity() * 2;
+            if (op.shapes && once(op.shapes.get()))
+                bytes += qint64(sizeof(PrintOpShapes)) + op.shapes->points.size() * 8 +
+                        op.shapes->image.sizeInBytes() +
+                        op.shapes->barcode.bars.size() * qint64(sizeof(QRectF));
+        }
     }
     return bytes;
 }

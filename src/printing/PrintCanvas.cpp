@@ -97,6 +97,8 @@ void TPrintCanvas::begin(PrintRecording *recording, const QPaintDevice *measure)
 
 void TPrintCanvas::end()
 {
+    if (m_recording && !m_recording->pages.isEmpty())
+        m_recording->pages.last().ops.squeeze();
     m_recording = nullptr;
     m_measure = nullptr;
     m_metrics.reset();
@@ -104,8 +106,12 @@ void TPrintCanvas::end()
 
 void TPrintCanvas::newPage()
 {
-    if (m_recording)
-        m_recording->pages.append(PrintPage());
+    if (!m_recording)
+        return;
+    // A finished page gives back the room its list grew into; long prints keep hundreds.
+    if (!m_recording->pages.isEmpty())
+        m_recording->pages.last().ops.squeeze();
+    m_recording->pages.append(PrintPage());
 }
 
 int TPrintCanvas::fontPixelSize() const
@@ -122,6 +128,9 @@ struct TPrintCanvas::MetricsCache
     int pixelSize = 0;
     const QPaintDevice *device = nullptr;
     QFontMetrics metrics {QFont()};
+    // A text is measured to fit it, to draw it and to note its width: the last one is kept.
+    QString lastText;
+    int lastWidth = 0;
 };
 
 const QFontMetrics &TPrintCanvas::metrics() const
@@ -145,13 +154,44 @@ const QFontMetrics &TPrintCanvas::metrics() const
 
 int TPrintCanvas::textWidth(const QString &text) const
 {
-    return metrics().horizontalAdvance(text);
+    const QFontMetrics &fm = metrics();
+    MetricsCache &c = *m_metrics;
+    if (c.lastText.isNull() || c.lastText != text) {
+        c.lastWidth = fm.horizontalAdvance(text);
+        c.lastText = text;
+    }
+    return c.lastWidth;
 }
 
 int TPrintCanvas::textHeight(const QString &text) const
 {
     Q_UNUSED(text)
     return metrics().height();
+}
+
+namespace {
+
+const PrintOpShapes &noShapes()
+{
+    static const PrintOpShapes none;
+    return none;
+}
+
+} // namespace
+
+const QPolygon &PrintOp::points() const
+{
+    return shapes ? shapes->points : noShapes().points;
+}
+
+const QImage &PrintOp::image() const
+{
+    return shapes ? shapes->image : noShapes().image;
+}
+
+const BarcodeShapes &PrintOp::barcode() const
+{
+    return shapes ? shapes->barcode : noShapes().barcode;
 }
 
 PrintOp TPrintCanvas::makeOp(PrintOpKind kind) const
@@ -185,7 +225,7 @@ void TPrintCanvas::textOut(int x, int y, const QString &text)
     const QFontMetrics &fm = metrics();
     op.ascent = fm.ascent();
     op.text = text;
-    op.rect = QRect(x, y, fm.horizontalAdvance(text), fm.height());
+    op.rect = QRect(x, y, textWidth(text), fm.height());
     if (m_font.orientation != 0) {
         QTransform t;
         t.translate(x, y);
@@ -218,7 +258,9 @@ void TPrintCanvas::polyline(const QPolygon &points)
     if (points.isEmpty())
         return;
     PrintOp op = makeOp(PrintOpKind::Polyline);
-    op.points = points;
+    auto shapes = std::make_shared<PrintOpShapes>();
+    shapes->points = points;
+    op.shapes = std::move(shapes);
     op.rect = points.boundingRect();
     m_penPos = points.last();
     add(std::move(op));
@@ -266,7 +308,9 @@ void TPrintCanvas::stretchDraw(const QRect &target, const QImage &image)
         return;
     PrintOp op = makeOp(PrintOpKind::Picture);
     op.rect = target;
-    op.image = image;
+    auto shapes = std::make_shared<PrintOpShapes>();
+    shapes->image = image;
+    op.shapes = std::move(shapes);
     op.bounds = target;
     add(std::move(op));
 }
@@ -276,7 +320,9 @@ void TPrintCanvas::drawBarcode(const QRect &box, const BarcodeShapes &shapes, co
     PrintOp op = makeOp(PrintOpKind::Barcode);
     op.rect = box;
     op.text = data;
-    op.barcode = shapes.fittedInto(QRectF(box));
+    auto fitted = std::make_shared<PrintOpShapes>();
+    fitted->barcode = shapes.fittedInto(QRectF(box));
+    op.shapes = std::move(fitted);
     op.bounds = box;
     add(std::move(op));
 }
@@ -340,7 +386,7 @@ void replayOp(QPainter &painter, const PrintOp &op)
         break;
     case PrintOpKind::Polyline:
         painter.setPen(penOf(op));
-        painter.drawPolyline(op.points);
+        painter.drawPolyline(op.points());
         break;
     case PrintOpKind::Rectangle:
         painter.setPen(penOf(op));
@@ -369,10 +415,10 @@ void replayOp(QPainter &painter, const PrintOp &op)
         break;
     }
     case PrintOpKind::Picture:
-        painter.drawImage(op.rect, op.image);
+        painter.drawImage(op.rect, op.image());
         break;
     case PrintOpKind::Barcode:
-        PaintBarcode(painter, op.barcode, Qt::black, PrintFontFamily(QStringLiteral("Arial")));
+        PaintBarcode(painter, op.barcode(), Qt::black, PrintFontFamily(QStringLiteral("Arial")));
         break;
     }
 }

@@ -49,6 +49,15 @@ enum class PrintOpKind {
     Barcode
 };
 
+// What only polylines, pictures and barcodes carry, held apart so the many texts and lines
+// of a long print stay small; copies of an operation share it.
+struct PrintOpShapes
+{
+    QPolygon points;
+    QImage image;
+    BarcodeShapes barcode; // already laid into the operation's rect
+};
+
 // One recorded drawing operation; every coordinate is in device pixels of the run.
 struct PrintOp
 {
@@ -57,7 +66,6 @@ struct PrintOp
     // target rectangle.
     QRect rect;
     QPoint from, to; // line ends; the arc's two radial points
-    QPolygon points;
     QSize corner; // the corner ellipse of a rounded rectangle
     QString text; // the text as printed (translated); a barcode's data
     PrintFont font;
@@ -68,9 +76,13 @@ struct PrintOp
     Qt::PenStyle penStyle = Qt::SolidLine;
     QColor brushColor = Qt::white;
     Qt::BrushStyle brushStyle = Qt::SolidPattern;
-    QImage image;
-    BarcodeShapes barcode; // already laid into rect
     QRect bounds; // all the operation may touch
+    std::shared_ptr<const PrintOpShapes> shapes; // null for every other kind
+
+    // A polyline's points, a picture, a barcode's shapes; empty for other kinds.
+    const QPolygon &points() const;
+    const QImage &image() const;
+    const BarcodeShapes &barcode() const;
 };
 
 // Every member moves as its bytes: long recordings grow without copying their operations.

@@ -92,12 +92,19 @@ int whole(Dataset *ds, const char *name)
     return int(number(ds, name));
 }
 
+// A date column's value as it is: going through a date and time would consult the time zone
+// for every row of a long list.
+QDate fieldDate(const Field &f)
+{
+    return f.type() == FieldType::Date ? f.value().toDate() : f.asDate();
+}
+
 QString dateText(Dataset *ds, const char *name)
 {
     const Field f = ds->findField(QString::fromLatin1(name));
     if (!f.isValid())
         return QString();
-    const QDate d = f.asDate();
+    const QDate d = fieldDate(f);
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
@@ -1281,7 +1288,7 @@ QString dateValue(const Field &f)
 {
     if (!f.isValid())
         return QString();
-    const QDate d = f.asDate();
+    const QDate d = fieldDate(f);
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 

@@ -434,15 +434,15 @@ void TestPrintEngine::arrows()
     const QList<PrintOp> arrows = rec.opsOf(PrintOpKind::Polyline);
     QCOMPARE(arrows.size(), 2);
     const PrintOp &right = arrows.at(0);
-    QCOMPARE(right.points.size(), 8);
-    QCOMPARE(right.points.first(), right.points.last());
+    QCOMPARE(right.points().size(), 8);
+    QCOMPARE(right.points().first(), right.points().last());
     // Shaft from x to x + c, c high; tip at x + 2c + c div 2 on line y.
-    QCOMPARE(rec.toMM(right.points.at(0)), QPointF(20 + 113, 50 + 10 - 1));
-    QCOMPARE(rec.toMM(right.points.at(3)), QPointF(20 + 113 + 5, 50 + 10));
-    QCOMPARE(rec.toMM(right.points.at(2)), QPointF(20 + 115, 50 + 10 - 1 - 2));
+    QCOMPARE(rec.toMM(right.points().at(0)), QPointF(20 + 113, 50 + 10 - 1));
+    QCOMPARE(rec.toMM(right.points().at(3)), QPointF(20 + 113 + 5, 50 + 10));
+    QCOMPARE(rec.toMM(right.points().at(2)), QPointF(20 + 115, 50 + 10 - 1 - 2));
     const PrintOp &down = arrows.at(1);
-    QCOMPARE(rec.toMM(down.points.at(3)), QPointF(20 + 50, 50 + 10 + 10));
-    QCOMPARE(rec.toMM(down.points.at(0)), QPointF(20 + 50 - 2, 50 + 10));
+    QCOMPARE(rec.toMM(down.points().at(3)), QPointF(20 + 50, 50 + 10 + 10));
+    QCOMPARE(rec.toMM(down.points().at(0)), QPointF(20 + 50 - 2, 50 + 10));
 }
 
 void TestPrintEngine::gridsAndRules()
@@ -935,16 +935,16 @@ void TestPrintEngine::barcodeInsideItsBox()
     QVERIFY(qAbs(rec.toMM(code.rect).width() - 40) < 0.1);
     QVERIFY(qAbs(rec.toMM(code.rect).height() - 15) < 0.1);
     const QRectF box = QRectF(code.rect).adjusted(-0.5, -0.5, 0.5, 0.5);
-    QVERIFY(code.barcode.bars.size() > 10);
-    for (const QRectF &bar : code.barcode.bars)
+    QVERIFY(code.barcode().bars.size() > 10);
+    for (const QRectF &bar : code.barcode().bars)
         QVERIFY2(box.contains(bar),
                  qPrintable(QStringLiteral("%1,%2 %3x%4")
                                     .arg(bar.x())
                                     .arg(bar.y())
                                     .arg(bar.width())
                                     .arg(bar.height())));
-    QCOMPARE(!code.barcode.texts.isEmpty(), text && kind != int(BarcodeKind::QrCode));
-    for (const BarcodeText &t : code.barcode.texts)
+    QCOMPARE(!code.barcode().texts.isEmpty(), text && kind != int(BarcodeKind::QrCode));
+    for (const BarcodeText &t : code.barcode().texts)
         QVERIFY(box.contains(t.position));
 
     // Painted, the black stays in the box and fills a fair part of it.
