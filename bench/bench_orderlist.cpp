@@ -9,6 +9,7 @@
 //   bench_orderlist [orders]
 
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -75,23 +76,9 @@ bool fill(const QSqlDatabase &db, int orders)
                          .arg(orders));
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
-}
-
 void figure(const char *name, const std::function<QString()> &step)
 {
-    QList<double> ms;
-    QString note;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        note = step();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    std::printf("%-52s %9.1f  %s\n", name, median(ms), qPrintable(note));
+    Bench::figure(name, 52, repeats, step);
 }
 
 int rowsListed()
@@ -188,35 +175,20 @@ int measure(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int orders = args.size() > 1 ? args[1].toInt() : 50000;
 
     QTemporaryDir home;
-    qputenv("APPDATA", QFile::encodeName(home.path()));
-    EtcFolder = home.path() + QStringLiteral("/Pluvento/etc/");
-    QDir().mkpath(EtcFolder);
-    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
-    RegOpenIni(SettingsIniPath);
+    Bench::useSettingsHome(home.path());
 
-    int rc = 1;
-    {
-        Bench::Server server;
-        if (!server.open())
-            return 1;
-        QSqlDatabase db = server.db();
-        QElapsedTimer t;
-        t.start();
-        if (const Result schema = CreateBusinessSchema(db); !schema)
-            std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
-        else if (fill(db, orders)) {
-            std::printf("%d ordrer, 500 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
-                        orders, t.elapsed() / 1000.0, repeats);
-            std::printf("%-52s %9s\n", "", "ms");
-            rc = measure(db);
-        }
-    }
-    return rc;
+    return Bench::runOnFilledBusiness(
+            [&](QSqlDatabase &db) { return fill(db, orders); },
+            [&](QSqlDatabase &db, double fillSeconds) {
+                std::printf("%d ordrer, 500 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
+                            orders, fillSeconds, repeats);
+                std::printf("%-52s %9s\n", "", "ms");
+                return measure(db);
+            });
 }

@@ -8,6 +8,7 @@
 //   bench_orderprint [orders] [lines]
 
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -70,25 +71,9 @@ bool fill(const QSqlDatabase &db, int orders, int lines)
                          .arg(lines));
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
-}
-
 double figure(const char *name, const std::function<QString()> &step)
 {
-    QList<double> ms;
-    QString note;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        note = step();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    const double m = median(ms);
-    std::printf("%-58s %9.1f  %s\n", name, m, qPrintable(note));
-    return m;
+    return Bench::figure(name, 58, repeats, step);
 }
 
 // Every value of every row, as a plain forward-only query reads them.
@@ -229,37 +214,22 @@ int measure(const QSqlDatabase &db, int lines)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int orders = args.size() > 1 ? args[1].toInt() : 50000;
     const int lines = args.size() > 2 ? args[2].toInt() : 1000;
 
     QTemporaryDir home;
-    qputenv("APPDATA", QFile::encodeName(home.path()));
-    EtcFolder = home.path() + QStringLiteral("/Pluvento/etc/");
-    QDir().mkpath(EtcFolder);
-    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
-    RegOpenIni(SettingsIniPath);
+    Bench::useSettingsHome(home.path());
 
-    int rc = 1;
-    {
-        Bench::Server server;
-        if (!server.open())
-            return 1;
-        QSqlDatabase db = server.db();
-        QElapsedTimer t;
-        t.start();
-        if (const Result schema = CreateBusinessSchema(db); !schema)
-            std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
-        else if (fill(db, orders, lines)) {
-            std::printf("%d ordrer, ordre 1 med %d linjer, fylt på %.1f s; median av %d "
-                        "kjøringer\n\n",
-                        orders, lines, t.elapsed() / 1000.0, repeats);
-            std::printf("%-58s %9s\n", "", "ms");
-            rc = measure(db, lines);
-        }
-    }
-    return rc;
+    return Bench::runOnFilledBusiness(
+            [&](QSqlDatabase &db) { return fill(db, orders, lines); },
+            [&](QSqlDatabase &db, double fillSeconds) {
+                std::printf("%d ordrer, ordre 1 med %d linjer, fylt på %.1f s; median av %d "
+                            "kjøringer\n\n",
+                            orders, lines, fillSeconds, repeats);
+                std::printf("%-58s %9s\n", "", "ms");
+                return measure(db, lines);
+            });
 }

@@ -8,6 +8,7 @@
 //   bench_orderroad [products companies orders lines]
 
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -32,6 +33,7 @@ using Bench::exec;
 namespace {
 
 const int repeats = 3;
+using Bench::median;
 const int bigOrder = 1;
 const int bigOrderLines = 1000;
 
@@ -90,12 +92,6 @@ bool fill(const QSqlDatabase &db, const Size &n)
                          .arg(bigOrderLines + otherLines));
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
-}
-
 qint64 counter(const QSqlDatabase &db, const char *name)
 {
     QSqlQuery q(db);
@@ -111,7 +107,7 @@ struct Runs
     QList<double> ms;
     qint64 selects = 0;
     qint64 updates = 0;
-    double median() const { return ::median(ms); }
+    double median() const { return Bench::median(ms); }
 };
 
 void timeOnce(const QSqlDatabase &db, Runs &runs, const std::function<void()> &step)
@@ -255,8 +251,7 @@ int measure(const QSqlDatabase &db)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     Size n;
@@ -268,28 +263,14 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir home;
-    qputenv("APPDATA", QFile::encodeName(home.path()));
-    EtcFolder = home.path() + QStringLiteral("/Pluvento/etc/");
-    QDir().mkpath(EtcFolder);
-    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
-    RegOpenIni(SettingsIniPath);
+    Bench::useSettingsHome(home.path());
 
-    int rc = 1;
-    {
-        Bench::Server server;
-        if (!server.open())
-            return 1;
-        QSqlDatabase db = server.db();
-        QElapsedTimer t;
-        t.start();
-        if (const Result schema = CreateBusinessSchema(db); !schema)
-            std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
-        else if (fill(db, n)) {
-            std::printf("%d varer, %d firmaer, %d ordrer, %d varelinjer, fylt på %.1f s; "
-                        "median av %d kjøringer\n\n",
-                        n.products, n.companies, n.orders, n.lines, t.elapsed() / 1000.0, repeats);
-            rc = measure(db);
-        }
-    }
-    return rc;
+    return Bench::runOnFilledBusiness(
+            [&](QSqlDatabase &db) { return fill(db, n); },
+            [&](QSqlDatabase &db, double fillSeconds) {
+                std::printf("%d varer, %d firmaer, %d ordrer, %d varelinjer, fylt på %.1f s; "
+                            "median av %d kjøringer\n\n",
+                            n.products, n.companies, n.orders, n.lines, fillSeconds, repeats);
+                return measure(db);
+            });
 }

@@ -7,6 +7,7 @@
 //   bench_productlist [products]
 
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -33,6 +34,7 @@ using Bench::exec;
 namespace {
 
 const int repeats = 3;
+using Bench::median;
 
 bool fill(const QSqlDatabase &db, int products)
 {
@@ -47,12 +49,6 @@ bool fill(const QSqlDatabase &db, int products)
                         "'BELYSNING', 'VERKTØY'), seq % 900 + 0.5, seq % 1200 + 9.9, 0, "
                         "seq % 40, seq % 300, seq % 800 + 0.25, 1, 0 FROM seq_1_to_%1")
                         .arg(products));
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
 }
 
 // The rows the price list reads, fetched and read column by column.
@@ -135,35 +131,20 @@ int measure(const QSqlDatabase &db, int products)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int products = args.size() > 1 ? args[1].toInt() : 100000;
 
     QTemporaryDir home;
-    qputenv("APPDATA", QFile::encodeName(home.path()));
-    EtcFolder = home.path() + QStringLiteral("/Pluvento/etc/");
-    QDir().mkpath(EtcFolder);
-    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
-    RegOpenIni(SettingsIniPath);
+    Bench::useSettingsHome(home.path());
 
-    int rc = 1;
-    {
-        Bench::Server server;
-        if (!server.open())
-            return 1;
-        QSqlDatabase db = server.db();
-        QElapsedTimer t;
-        t.start();
-        if (const Result schema = CreateBusinessSchema(db); !schema)
-            std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
-        else if (fill(db, products)) {
-            std::printf("%d produkter, fylt på %.1f s; median av %d kjøringer\n\n", products,
-                        t.elapsed() / 1000.0, repeats);
-            std::printf("%-52s %9s\n", "", "ms");
-            rc = measure(db, products);
-        }
-    }
-    return rc;
+    return Bench::runOnFilledBusiness(
+            [&](QSqlDatabase &db) { return fill(db, products); },
+            [&](QSqlDatabase &db, double fillSeconds) {
+                std::printf("%d produkter, fylt på %.1f s; median av %d kjøringer\n\n", products,
+                            fillSeconds, repeats);
+                std::printf("%-52s %9s\n", "", "ms");
+                return measure(db, products);
+            });
 }

@@ -6,6 +6,7 @@
 //   bench_startup [products] [orders]
 
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/Logon.h"
@@ -31,6 +32,7 @@ using Bench::exec;
 namespace {
 
 const int repeats = 3;
+using Bench::median;
 
 bool fill(const QSqlDatabase &db, int products, int orders)
 {
@@ -67,11 +69,7 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir home;
-    qputenv("APPDATA", QFile::encodeName(home.path()));
-    EtcFolder = home.path() + QStringLiteral("/Pluvento/etc/");
-    QDir().mkpath(EtcFolder);
-    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
-    RegOpenIni(SettingsIniPath);
+    Bench::useSettingsHome(home.path());
     if (phase == QLatin1String("empty")) {
         DbConnection::Settings settings;
         settings.server = socket;
@@ -107,12 +105,6 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     }
     MainForm6 = nullptr;
     return rc;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
 }
 
 double measure(const QString &phase, const QString &socket, const QString &database)

@@ -1,0 +1,71 @@
+#include "BenchSupport.h"
+
+#include "BenchServer.h"
+#include "core/DatabaseSchema.h"
+#include "core/zb_reg.h"
+#include "platform/Result.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Bench {
+
+void preferOffscreen()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0.0 : v[v.size() / 2];
+}
+
+void useSettingsHome(const QString &home)
+{
+    qputenv("APPDATA", QFile::encodeName(home));
+    EtcFolder = home + QStringLiteral("/Pluvento/etc/");
+    QDir().mkpath(EtcFolder);
+    SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
+    RegOpenIni(SettingsIniPath);
+}
+
+double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step)
+{
+    QList<double> ms;
+    QString note;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        note = step();
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    const double m = median(ms);
+    std::printf("%-*s %9.1f  %s\n", nameWidth, name, m, qPrintable(note));
+    return m;
+}
+
+int runOnFilledBusiness(const std::function<bool(QSqlDatabase &)> &fill,
+                        const std::function<int(QSqlDatabase &, double fillSeconds)> &measure)
+{
+    Server server;
+    if (!server.open())
+        return 1;
+    QSqlDatabase db = server.db();
+    QElapsedTimer t;
+    t.start();
+    if (const Result schema = CreateBusinessSchema(db); !schema) {
+        std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
+        return 1;
+    }
+    if (!fill(db))
+        return 1;
+    return measure(db, t.elapsed() / 1000.0);
+}
+
+} // namespace Bench

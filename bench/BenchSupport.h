@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace Bench {
+
+// Runs the benchmark off screen unless the caller chose a platform; call before the
+// application object is made.
+void preferOffscreen();
+
+// The middle of the sorted runs; 0 for none.
+double median(QList<double> v);
+
+// Points the program's settings at a fresh home under `home` (APPDATA, the etc folder and
+// its settings file), so a run never reads or changes the user's own.
+void useSettingsHome(const QString &home);
+
+// Runs `step` `repeats` times and prints one row: the name left in `nameWidth` columns, the
+// median in milliseconds and the note the last run gave back. Returns that median.
+double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step);
+
+// Opens the benchmark's server, makes the business schema and fills it, timing schema and
+// fill together; then runs `measure` with the seconds that took. Returns measure's code, or
+// 1 when a step before it failed (the reason printed).
+int runOnFilledBusiness(const std::function<bool(QSqlDatabase &)> &fill,
+                        const std::function<int(QSqlDatabase &, double fillSeconds)> &measure);
+
+} // namespace Bench
