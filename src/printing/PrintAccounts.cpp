@@ -101,6 +101,27 @@ void printPeriodLine(const QString &lead, const QString &middle, const QString &
     PrintLine(lead + SwapDateDots(PeriodFrom) + middle + SwapDateDots(PeriodTo) + tail + NowText());
 }
 
+// The columns the entries and the balance list share: the heads up to "Sum", and an entry's
+// values up to its amount, which each list reckons in its own way.
+void printEntryColumnHeads()
+{
+    PrintTextAt(2, QStringLiteral("Postering"));
+    PrintTextAt(19, QStringLiteral("Dato"));
+    PrintTextAt(40, QStringLiteral("Inn"));
+    PrintTextAt(49, QStringLiteral("Ut"));
+    PrintTextAt(59, QStringLiteral("Firma"));
+    PrintTextRight(130, QStringLiteral("Sum"));
+}
+
+void printEntryColumns(Dataset *table)
+{
+    PrintTextAt(2, FieldText(fieldOf(table, "entryno")));
+    PrintTextAt(19, FieldText(fieldOf(table, "entrydate")));
+    PrintTextAt(40, FieldText(fieldOf(table, "to_account")));
+    PrintTextAt(49, FieldText(fieldOf(table, "from_account")));
+    PrintTextAt(59, PrintFitText(FieldText(fieldOf(table, "companyname")), 130 - 59 - 25));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- accounts report
@@ -281,12 +302,7 @@ void PrintChartOfAccounts()
 void PrintEntriesHead()
 {
     PrintSetFontStyle(PrintBold | PrintUnderline);
-    PrintTextAt(2, QStringLiteral("Postering"));
-    PrintTextAt(19, QStringLiteral("Dato"));
-    PrintTextAt(40, QStringLiteral("Inn"));
-    PrintTextAt(49, QStringLiteral("Ut"));
-    PrintTextAt(59, QStringLiteral("Firma"));
-    PrintTextRight(130, QStringLiteral("Sum"));
+    printEntryColumnHeads();
     PrintTextRight(145, QStringLiteral("Kode"));
     PrintTextRight(170, QStringLiteral("MVA"));
     PrintTextRight(190, QStringLiteral("Inkl. MVA"));
@@ -302,11 +318,7 @@ bool PrintEntriesRow()
     ++g_rowsOnPage;
     const double sum = FieldNumber(fieldOf(table, "sum"));
     const double vat = FieldNumber(fieldOf(table, "vatsum"));
-    PrintTextAt(2, FieldText(fieldOf(table, "entryno")));
-    PrintTextAt(19, FieldText(fieldOf(table, "entrydate")));
-    PrintTextAt(40, FieldText(fieldOf(table, "to_account")));
-    PrintTextAt(49, FieldText(fieldOf(table, "from_account")));
-    PrintTextAt(59, PrintFitText(FieldText(fieldOf(table, "companyname")), 130 - 59 - 25));
+    printEntryColumns(table);
     PrintTextRight(130, PrintAmount(sum));
     PrintTextRight(145, FieldText(fieldOf(table, "vatcode")));
     PrintTextRight(170, PrintAmount(vat));
@@ -368,12 +380,7 @@ void PrintBalanceHead()
               PrintAmount(r.highest - r.lowest));
     PrintLinesDown(2);
     PrintSetFontStyle(PrintBold | PrintUnderline);
-    PrintTextAt(2, QStringLiteral("Postering"));
-    PrintTextAt(19, QStringLiteral("Dato"));
-    PrintTextAt(40, QStringLiteral("Inn"));
-    PrintTextAt(49, QStringLiteral("Ut"));
-    PrintTextAt(59, QStringLiteral("Firma"));
-    PrintTextRight(130, QStringLiteral("Sum"));
+    printEntryColumnHeads();
     PrintTextRight(155, QStringLiteral("Saldo"));
     PrintTextRight(175, QStringLiteral("1% rente"));
     PrintLinesDown(1);
@@ -397,11 +404,7 @@ bool PrintBalanceRow()
         if (date.isValid())
             g_balance.interestSum += dailyInterest * g_balance.previousDate.daysTo(date);
     }
-    PrintTextAt(2, FieldText(fieldOf(table, "entryno")));
-    PrintTextAt(19, FieldText(fieldOf(table, "entrydate")));
-    PrintTextAt(40, FieldText(fieldOf(table, "to_account")));
-    PrintTextAt(49, FieldText(fieldOf(table, "from_account")));
-    PrintTextAt(59, PrintFitText(FieldText(fieldOf(table, "companyname")), 130 - 59 - 25));
+    printEntryColumns(table);
     PrintTextRight(130, PrintAmount(amount));
     PrintTextRight(155, PrintAmount(g_balance.balance));
     if (hasPrevious)
