@@ -2510,6 +2510,12 @@ void Field::setAsDateTime(const QDateTime &value)
 
 QDate Field::asDate() const
 {
+    // A date column needs no trip through a local QDateTime, which asks the time zone on
+    // every call and dominated long lists' date columns.
+    if (type() == FieldType::Date) {
+        const QVariant v = value();
+        return v.isNull() ? QDate() : v.toDate();
+    }
     return asDateTime().date();
 }
 
