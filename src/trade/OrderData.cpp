@@ -114,13 +114,18 @@ QStringList TextFileLines(const QString &path)
     return lines;
 }
 
-QString OrderPdfPath(const QString &orderNumber)
+QString DocumentPdfPath(TradeKind kind, const QString &number)
 {
     QString folder = RegReadString(QStringLiteral("PDF-mappe"));
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) &&
         !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
-    return folder + TradeDocumentPdfName(TradeKind::Order, orderNumber);
+    return folder + TradeDocumentPdfName(kind, number);
+}
+
+QString OrderPdfPath(const QString &orderNumber)
+{
+    return DocumentPdfPath(TradeKind::Order, orderNumber);
 }
 
 QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote)
@@ -142,6 +147,7 @@ namespace {
 // user's and follows the company chosen last.
 struct CompanyFill
 {
+    Dataset *head = nullptr;
     int orderId = 0;
     QString address;
     int contact = 0;
@@ -164,15 +170,19 @@ bool filledByEarlierChoice(const Field &f, int filled)
 
 void ApplyOrderCompany(TDatabaseModule &m)
 {
-    Dataset *order = m.OrderTable;
+    ApplyHeadCompany(m, m.OrderTable);
+}
+
+void ApplyHeadCompany(TDatabaseModule &m, Dataset *order)
+{
     if (!hasRow(order))
         return;
     if (!order->isEditing() && !order->edit())
         return;
     const int companyId = orderField(order, "companyid").asInteger();
     const int id = orderField(order, "id").asInteger();
-    if (lastCompanyFill.orderId != id)
-        lastCompanyFill = CompanyFill {id, QString(), 0};
+    if (lastCompanyFill.head != order || lastCompanyFill.orderId != id)
+        lastCompanyFill = CompanyFill {order, id, QString(), 0};
     if (companyId > 0) {
         Field addressField = orderField(order, "deliveryaddress");
         if (addressField.asString().isEmpty() ||
@@ -198,7 +208,11 @@ void ApplyOrderCompany(TDatabaseModule &m)
 
 Result PostOrderShown(TDatabaseModule &m)
 {
-    Dataset *order = m.OrderTable;
+    return PostHeadShown(m.OrderTable);
+}
+
+Result PostHeadShown(Dataset *order)
+{
     if (!order->isEditing())
         return Result::success();
     const int id = orderId(order);

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+class Dataset;
 class TDatabaseModule;
+enum class TradeKind;
 
 // The payment terms the order card offers ("Kontant" ... "Fri måned og 60 dager").
 extern const QStringList PaymentTermText;
@@ -34,6 +36,8 @@ QStringList DepartmentChoices();
 // The lines of a text file (the standard texts, the delivery texts); none when it is missing.
 QStringList TextFileLines(const QString &path);
 
+// A document's PDF file: the folder of setting "PDF-mappe" and TradeDocumentPdfName.
+QString DocumentPdfPath(TradeKind kind, const QString &number);
 // The order's PDF file: the folder of setting "PDF-mappe", "O", the number and ".PDF".
 QString OrderPdfPath(const QString &orderNumber);
 // The code of the card's side panel: "OMPL-128-129-141-151", with "-126-127-T" for an order
@@ -44,11 +48,15 @@ QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote);
 // gets the company's address, an empty "Deres kontakt" its default contact, and the contact
 // list offers the company's contacts.
 void ApplyOrderCompany(TDatabaseModule &m);
+// The same for the head row of any trade document (the invoice card's company).
+void ApplyHeadCompany(TDatabaseModule &m, Dataset *head);
 
 // Saves the row OrderTable stands on, and keeps the order in the table: a status that the
 // table's filter hides (an order just invoiced or finished) widens the filter by the order's
 // id, so that the card goes on showing it rather than another order.
 Result PostOrderShown(TDatabaseModule &m);
+// The same for the head row of any trade document.
+Result PostHeadShown(Dataset *head);
 
 // "Lever hele ordren": "Levere alt i ordren?" (default Ja), then every line delivered in full
 // unless the order's status (as it stands in OrderTable) is closed.

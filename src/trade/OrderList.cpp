@@ -300,9 +300,13 @@ Result SetOrderStatusDone(TDatabaseModule &m)
 
 OrderListTotals SumListedOrders(TDatabaseModule &m)
 {
+    return SumListedRows(m.OrderTable);
+}
+
+OrderListTotals SumListedRows(Dataset *order)
+{
     OrderListTotals totals;
-    Dataset *order = m.OrderTable;
-    if (!order->isActive())
+    if (!order || !order->isActive())
         return totals;
     // Read from the rows held, so the list and the card stay on their order.
     order->fetchAll();

@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "trade/ui/InvoiceList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QBoxLayout>
@@ -105,7 +106,7 @@ void showItemsList()
 }
 void showInvoiceList()
 {
-    Prompt::notAvailableYet();
+    ShowInvoiceList(false, false);
 }
 void showShopCashier()
 {

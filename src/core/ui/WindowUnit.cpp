@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "trade/ui/InvoiceData.h"
 #include "trade/ui/OrderData.h"
 
 #include <QApplication>
@@ -39,10 +40,9 @@ void openOfferCard()
 {
     Prompt::notAvailableYet();
 }
-// ShowInvoiceForm, not modal.
 void openInvoiceCard()
 {
-    Prompt::notAvailableYet();
+    ShowInvoiceForm(false);
 }
 void openCalendarRegCard()
 {

@@ -12,6 +12,7 @@
 #include "registers/CompanyList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyFormat.h"
+#include "trade/ui/InvoiceList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QApplication>
@@ -124,8 +125,9 @@ void TCompanyListForm::buildPopupMenu()
                              "Regnskapsposteringer", "Tilbud"})
         addEntry(related, "", text, {}, notYet);
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
-    for (const char *text : {"Innkjøp", "Fakturaer", "Utstyr"})
-        addEntry(related, "", text, {}, notYet);
+    addEntry(related, "", "Innkjøp", {}, notYet);
+    addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
+    addEntry(related, "", "Utstyr", {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
     addEntry(advanced, "FormaterFirmaer1", "Formatér firmaer", {},
              [this] { FormaterFirmaer1Click(); });
@@ -200,6 +202,16 @@ void TCompanyListForm::Ordrer1Click()
     m->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                 QString::number(companyTable()->fieldByName("id").asInteger()));
     ShowOrderList();
+}
+
+void TCompanyListForm::Fakturaer1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasRow())
+        return;
+    m->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
+                                  QString::number(companyTable()->fieldByName("id").asInteger()));
+    ShowInvoiceList(false, true);
 }
 
 void TCompanyListForm::KopierAdresse1Click()

@@ -17,6 +17,7 @@ public:
     void search(const QString &text);
     void Kontakter1Click();
     void Ordrer1Click();
+    void Fakturaer1Click();
     void KopierAdresse1Click();
     void FormaterFirmaer1Click();
     void ImporterCordel1Click();

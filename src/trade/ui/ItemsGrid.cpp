@@ -54,6 +54,33 @@ const QList<ItemsGridColumn> &OrderGridColumns()
     return columns;
 }
 
+const QList<ItemsGridColumn> &InvoiceGridColumns()
+{
+    static const QList<ItemsGridColumn> columns = [] {
+        // The order grid's titles and widths, in the invoice's own order and choice.
+        const char *fields[] = {"productcode", "producttext", "price", "itemcount", "piece",
+                                "discount", "sum", "mark", "cost", "sumcost", "VATcode",
+                                "itemdelivered", "itemremain", "serial", "weight",
+                                "customerorder", "EAN", "from_pos", "to_location", "date",
+                                "from_location"};
+        QList<ItemsGridColumn> list;
+        for (const char *field : fields) {
+            for (const ItemsGridColumn &c : OrderGridColumns()) {
+                if (c.field == QLatin1String(field))
+                    list << c;
+            }
+        }
+        for (ItemsGridColumn &c : list) {
+            if (c.field == QLatin1String("serial"))
+                c.title = QStringLiteral("Serie nr.");
+            else if (c.field == QLatin1String("from_pos"))
+                c.title = QStringLiteral("Prod vnr.");
+        }
+        return list;
+    }();
+    return columns;
+}
+
 namespace {
 
 // A small picture of "..." for the product code's button.

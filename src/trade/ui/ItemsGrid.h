@@ -24,6 +24,8 @@ struct ItemsGridColumn
 
 // The columns of the order grid, in their order.
 const QList<ItemsGridColumn> &OrderGridColumns();
+// The columns of the invoice grid, in their order.
+const QList<ItemsGridColumn> &InvoiceGridColumns();
 
 // The grid of a document's item lines on ItemsQuery, for the order card and the other cards
 // that show lines: lines painted in their colour (grey in a tender for lines that head no

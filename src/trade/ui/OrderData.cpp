@@ -120,24 +120,6 @@ void sendOrderMail()
     Prompt::notAvailableYet();
 }
 
-QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
-                     const QString &objectName, QWidget *parent)
-{
-    auto *c = new DbCheckBox(text, parent);
-    c->setObjectName(objectName);
-    c->setValues(QStringLiteral("1"), QStringLiteral("0"));
-    c->setField(source, field);
-    return c;
-}
-
-QLabel *valueLabel(const QString &objectName, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setMinimumWidth(scaledPixels(48, parent));
-    return l;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- building the card
@@ -376,7 +358,7 @@ void TOrderDataForm::buildHead()
     StdPanel->addField(2, QStringLiteral("MK:"), VatCodeEdit, {SpeedButton1});
     ProfitEdit = cardEdit(s, QStringLiteral("profit"), QStringLiteral("ProfitEdit"), p);
     ProfitEdit->setEnabled(false);
-    profitpercent = valueLabel(QStringLiteral("profitpercent"), p);
+    profitpercent = cardValueLabel(QStringLiteral("profitpercent"), p);
     StdPanel->addField(2, QStringLiteral("Fortjeneste:"), ProfitEdit, {profitpercent});
     WeightEdit = cardEdit(s, QStringLiteral("weight"), QStringLiteral("WeightEdit"), p);
     StdPanel->addField(2, QStringLiteral("Vekt kg:"), WeightEdit);
@@ -464,7 +446,7 @@ void TOrderDataForm::buildExtended()
     HoursUsedEdit->setReadOnly(true);
     connect(HoursUsedEdit->link(), &DbFieldLink::refreshNeeded, HoursUsedEdit,
             [this] { HoursUsedEdit->setReadOnly(true); });
-    HourPercent = valueLabel(QStringLiteral("HourPercent"), p);
+    HourPercent = cardValueLabel(QStringLiteral("HourPercent"), p);
     ExtPanel->addField(2, QStringLiteral("Timeforbruk:"), HoursUsedEdit, {HourPercent});
     ExtPanel->finish();
 }
@@ -475,15 +457,7 @@ void TOrderDataForm::buildPopupMenu()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto add = [this](QMenu *menu, const QString &name, const QString &caption,
                       const QKeySequence &keys, std::function<void()> handler) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(name);
-        if (!keys.isEmpty()) {
-            a->setShortcut(keys);
-            // Shown in the menu; the card passes its keys on (keyPressEvent).
-            a->setShortcutContext(Qt::WidgetShortcut);
-        }
-        connect(a, &QAction::triggered, this, std::move(handler));
-        return a;
+        return addCardMenuEntry(this, menu, name, caption, keys, std::move(handler));
     };
     add(PopupMenu1, QStringLiteral("Lagre1"), QStringLiteral("Lagre"),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Lagre1Click(); });
@@ -1089,62 +1063,15 @@ void InstallOrderCard()
 
 // ---------------------------------------------------------------- the note window
 
-TOrderMemoForm::TOrderMemoForm(QWidget *parent) : BvWindow(parent)
-{
-    setObjectName(QStringLiteral("OrderMemoForm"));
-    setWindowTitle(QStringLiteral("Ordrenotat"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->menuButton()->hide();
-    MainPanel->contentLayout()->addStretch(1);
-    MainPanel->setCaption(QStringLiteral("Ordrenotat"));
-    MainPanel->captionLabel()->setAlignment(Qt::AlignCenter);
-    MainPanel->contentLayout()->addStretch(1);
-    BackButton = new QToolButton(MainPanel);
-    BackButton->setObjectName(QStringLiteral("BackButton"));
-    BackButton->setAutoRaise(true);
-    BackButton->setToolTip(QStringLiteral("Lukk"));
-    BackButton->setFocusPolicy(Qt::NoFocus);
-    const int glyph = scaledPixels(24, this);
-    BackButton->setIconSize(QSize(glyph, glyph));
-    BackButton->setIcon(bvIcon(QStringLiteral("window-close")));
-    MainPanel->contentLayout()->addWidget(BackButton);
-    connect(BackButton, &QToolButton::clicked, this, &QWidget::close);
-    connect(MainPanel, &CaptionPanel::doubleClicked, this, [this] {
-        BackButton->hide();
-        DockIntoMainWindow(this, DockSite::Right);
-    });
-    layout->addWidget(MainPanel);
-
-    Memo = new DbMemo(DatabaseModule ? DatabaseModule->OrderSource : nullptr,
-                      QStringLiteral("object_text"), this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(Memo, 1);
-    resize(scaledPixels(950, this), scaledPixels(400, this));
-}
+TOrderMemoForm::TOrderMemoForm(QWidget *parent)
+    : TTradeMemoWindow(MemoPlacementName, QStringLiteral("Ordrenotat"),
+                       DatabaseModule ? DatabaseModule->OrderSource : nullptr, parent)
+{ }
 
 TOrderMemoForm::~TOrderMemoForm()
 {
     if (OrderMemoForm == this)
         OrderMemoForm = nullptr;
-}
-
-void TOrderMemoForm::formShow()
-{
-    RestoreWindowPlacement(this, MemoPlacementName, WindowModeName);
-    resize(scaledPixels(950, this), height());
-    paintPanel(this, DesktopColorFormBackground);
-    PaintCaptionPanel(MainPanel);
-}
-
-void TOrderMemoForm::formClose()
-{
-    BackButton->show();
-    SaveWindowPlacement(this, MemoPlacementName, WindowModeName);
 }
 
 TOrderMemoForm *EnsureOrderMemoForm()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QString>
 
@@ -170,20 +171,12 @@ void ShowOrderDataForm();
 void ShowOrderLinks(QWidget *owner);
 
 // "Ordrenotat": the note of the order, bound to the order's object_text.
-class TOrderMemoForm : public BvWindow
+class TOrderMemoForm : public TTradeMemoWindow
 {
     Q_OBJECT
 public:
     explicit TOrderMemoForm(QWidget *parent = nullptr);
     ~TOrderMemoForm() override;
-
-    CaptionPanel *MainPanel = nullptr;
-    QToolButton *BackButton = nullptr;
-    DbMemo *Memo = nullptr;
-
-protected:
-    void formShow() override;
-    void formClose() override;
 };
 
 extern TOrderMemoForm *OrderMemoForm;

@@ -1,6 +1,8 @@
 #include "trade/ui/TradeCard.h"
 
+#include "core/Felles.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -8,6 +10,7 @@
 #include "projects/ui/CalendarSelectDate.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -298,4 +301,91 @@ bool TriggerMenuShortcut(QMenu *menu, const QKeyEvent *event)
         }
     }
     return false;
+}
+
+QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
+                     const QString &objectName, QWidget *parent)
+{
+    auto *c = new DbCheckBox(text, parent);
+    c->setObjectName(objectName);
+    c->setValues(QStringLiteral("1"), QStringLiteral("0"));
+    c->setField(source, field);
+    return c;
+}
+
+QLabel *cardValueLabel(const QString &objectName, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setMinimumWidth(scaledPixels(48, parent));
+    return l;
+}
+
+QAction *addCardMenuEntry(QObject *receiver, QMenu *menu, const QString &name,
+                          const QString &caption, const QKeySequence &keys,
+                          std::function<void()> handler)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) {
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    QObject::connect(a, &QAction::triggered, receiver, std::move(handler));
+    return a;
+}
+
+// ---------------------------------------------------------------- TTradeMemoWindow
+
+TTradeMemoWindow::TTradeMemoWindow(const QString &objectName, const QString &caption,
+                                   DataSource *source, QWidget *parent)
+    : BvWindow(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->menuButton()->hide();
+    MainPanel->contentLayout()->addStretch(1);
+    MainPanel->setCaption(caption);
+    MainPanel->captionLabel()->setAlignment(Qt::AlignCenter);
+    MainPanel->contentLayout()->addStretch(1);
+    BackButton = new QToolButton(MainPanel);
+    BackButton->setObjectName(QStringLiteral("BackButton"));
+    BackButton->setAutoRaise(true);
+    BackButton->setToolTip(QStringLiteral("Lukk"));
+    BackButton->setFocusPolicy(Qt::NoFocus);
+    const int glyph = scaledPixels(24, this);
+    BackButton->setIconSize(QSize(glyph, glyph));
+    BackButton->setIcon(bvIcon(QStringLiteral("window-close")));
+    MainPanel->contentLayout()->addWidget(BackButton);
+    connect(BackButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(MainPanel, &CaptionPanel::doubleClicked, this, [this] {
+        BackButton->hide();
+        DockIntoMainWindow(this, DockSite::Right);
+    });
+    layout->addWidget(MainPanel);
+
+    Memo = new DbMemo(source, QStringLiteral("object_text"), this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo, 1);
+    resize(scaledPixels(950, this), scaledPixels(400, this));
+}
+
+void TTradeMemoWindow::formShow()
+{
+    RestoreWindowPlacement(this, objectName(), WindowModeName);
+    resize(scaledPixels(950, this), height());
+    paintPanel(this, DesktopColorFormBackground);
+    PaintCaptionPanel(MainPanel);
+}
+
+void TTradeMemoWindow::formClose()
+{
+    BackButton->show();
+    SaveWindowPlacement(this, objectName(), WindowModeName);
 }

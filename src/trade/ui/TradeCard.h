@@ -6,6 +6,7 @@
 // picker, a status list that lets the card decide before the status changes, and the keys of
 // a card's pop-up menu.
 
+#include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "platform/ui/DbControls.h"
 
@@ -14,7 +15,11 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class DataSource;
+class QAction;
+class QCheckBox;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
@@ -91,6 +96,18 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
 DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,
                          QWidget *parent);
 
+// A check box storing "1" and "0", and a label for a value worked out by the card.
+QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
+                     const QString &objectName, QWidget *parent);
+QLabel *cardValueLabel(const QString &objectName, QWidget *parent);
+
+// An entry of a card's pop-up menu. Its keys are shown in the menu; the card passes its keys
+// on through TriggerMenuShortcut, so that the item grid's entries win while the grid has the
+// focus.
+QAction *addCardMenuEntry(QObject *receiver, QMenu *menu, const QString &name,
+                          const QString &caption, const QKeySequence &keys,
+                          std::function<void()> handler);
+
 // The date picker for a date edit: the row into edit, the picker opened on the edit's date,
 // the date taken written into the edit's field. A text that is no date is reported.
 void PickDateInto(DbDateEdit *edit);
@@ -120,3 +137,21 @@ private:
 // way, so that a key means the item grid's entry while the grid has the focus and the card's
 // elsewhere.
 bool TriggerMenuShortcut(QMenu *menu, const QKeyEvent *event);
+
+// The note window of a card: one multi-line box bound to the document's object_text, a caption
+// with a back picture; a double-click on the caption docks it into the main window's right
+// dock panel (the back picture hidden there). It keeps its place under its own name.
+class TTradeMemoWindow : public BvWindow
+{
+    Q_OBJECT
+public:
+    CaptionPanel *MainPanel = nullptr;
+    QToolButton *BackButton = nullptr;
+    DbMemo *Memo = nullptr;
+
+protected:
+    TTradeMemoWindow(const QString &objectName, const QString &caption, DataSource *source,
+                     QWidget *parent);
+    void formShow() override;
+    void formClose() override;
+};

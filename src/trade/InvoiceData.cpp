@@ -1,0 +1,219 @@
+#include "trade/InvoiceData.h"
+
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "trade/OrderData.h"
+#include "trade/TradeKinds.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace DataUnitWrites;
+
+namespace {
+
+const QString notInvoiced = QStringLiteral("Ikke fakturert");
+const QString creditNote = QStringLiteral("Kreditnota");
+
+bool hasRow(Dataset *ds)
+{
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+Field invoiceField(Dataset *invoice, const char *name)
+{
+    return invoice->fieldByName(QString::fromLatin1(name));
+}
+
+int invoiceId(Dataset *invoice)
+{
+    if (!hasRow(invoice) || invoice->state() == Dataset::State::Insert)
+        return 0;
+    return invoiceField(invoice, "id").asInteger();
+}
+
+// The number of an order one of the invoice's lines also belongs to; empty when none does.
+Result sharedOrderNumber(const QSqlDatabase &db, int id, QString *number)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT o.ordernumber FROM items i JOIN orders o ON o.id=i.orderid "
+                             "WHERE i.invoiceid=? AND i.orderid>0 LIMIT 1"));
+    q.addBindValue(id);
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese varelinjene."), q.lastError().text());
+    number->clear();
+    if (q.next())
+        *number = q.value(0).toString();
+    return Result::success();
+}
+
+} // namespace
+
+QString InvoicePdfPath(const QString &invoiceNumber)
+{
+    return DocumentPdfPath(TradeKind::Invoice, invoiceNumber);
+}
+
+QString InvoiceSidePanelCode(bool pdfExists, bool overdue)
+{
+    QString code = QStringLiteral("LPOTM-PP-104");
+    if (pdfExists)
+        code += QLatin1Char('@');
+    if (overdue)
+        code += QStringLiteral("-103");
+    return code;
+}
+
+bool InvoiceOverdue(const QDate &dueDate, int payd, const QDate &today)
+{
+    return dueDate.isValid() && dueDate < today && payd < 1;
+}
+
+QString InvoiceReminderLabel(bool overdue, const QString &date1, const QString &date2)
+{
+    if (!overdue)
+        return QString();
+    return QStringLiteral("Purret: ") + date1 + QLatin1Char(' ') + date2;
+}
+
+bool InvoiceNumberEditable(const QString &number, const QString &storedStatus)
+{
+    return number.trimmed() == QLatin1String("1") && storedStatus == notInvoiced;
+}
+
+Result CheckInvoiceNumberFree(TDatabaseModule &m, const QString &number)
+{
+    const QString typed = number.trimmed();
+    if (typed.isEmpty())
+        return notice(m.MyConnection, QStringLiteral("Fakturanummeret kan ikke være tomt."));
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM invoice WHERE ordernumber=? AND id<>?"));
+    q.addBindValue(typed);
+    q.addBindValue(invoiceId(m.InvoiceTable));
+    if (!q.exec() || !q.next())
+        return report(m.MyConnection,
+                      Result::failure(QStringLiteral("Kunne ikke lese fakturanumrene."),
+                                      q.lastError().text()));
+    if (q.value(0).toInt() > 0)
+        return notice(m.MyConnection,
+                      QStringLiteral("Fakturanummeret %1 er allerede brukt.").arg(typed));
+    return Result::success();
+}
+
+bool InvoiceApprovalAsked(const QString &storedStatus, int payd)
+{
+    if (storedStatus == QLatin1String("Fakturert") || storedStatus == QLatin1String("Betalt") ||
+        storedStatus == QLatin1String("Purring") || storedStatus == QLatin1String("Kreditert"))
+        return false;
+    return storedStatus != creditNote || payd < 1;
+}
+
+Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
+{
+    if (booked)
+        *booked = false;
+    const int id = invoiceId(m.InvoiceTable);
+    if (id <= 0)
+        return Result::success();
+    // What is stored decides: another workstation may have booked it while it was printed.
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return report(m.MyConnection,
+                      Result::failure(QStringLiteral("Kunne ikke lese fakturaen."),
+                                      q.lastError().text()));
+    if (!InvoiceApprovalAsked(q.value(0).toString(), q.value(1).toInt()))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))
+        return Result::success();
+    const Result r = m.PostInvoiceEntry();
+    if (r && booked)
+        *booked = true;
+    return r;
+}
+
+void ApplyInvoiceCompany(TDatabaseModule &m)
+{
+    ApplyHeadCompany(m, m.InvoiceTable);
+}
+
+Result PostInvoiceShown(TDatabaseModule &m)
+{
+    return PostHeadShown(m.InvoiceTable);
+}
+
+Result NegateInvoiceItemCounts(TDatabaseModule &m)
+{
+    Dataset *invoice = m.InvoiceTable;
+    const int id = invoiceId(invoice);
+    if (id <= 0)
+        return Result::success();
+    QString order;
+    const Result read = sharedOrderNumber(m.MyConnection, id, &order);
+    if (!read)
+        return report(m.MyConnection, read);
+    // Negated here, the order's lines would turn negative too and the order would still
+    // count them as invoiced; its own credit order is the way.
+    if (!order.isEmpty())
+        return notice(m.MyConnection,
+                      QStringLiteral("Fakturaen deler varelinjer med ordre %1. Lag en "
+                                     "kreditordre fra ordren i stedet.")
+                              .arg(order));
+    Dataset *items = m.ItemsQuery;
+    if (!items->isActive() || ItemsWhere != QStringLiteral("invoiceid=") + QString::number(id))
+        m.OpenDocumentItems(QStringLiteral("invoice"), id);
+    MessagesAfterWork held;
+    const Result result = runWrite(m.MyConnection, {invoice, items}, [&]() -> Result {
+        if (!items->isEmpty()) {
+            const Result lines = editEachRow(
+                    m.MyConnection, items,
+                    [](Dataset &line) {
+                        return line.fieldByName(QStringLiteral("itemcount")).asFloat() > 0;
+                    },
+                    [](Dataset &line) {
+                        Field count = line.fieldByName(QStringLiteral("itemcount"));
+                        count.setAsFloat(-count.asFloat());
+                    },
+                    QStringLiteral("Kan ikke endre antallet på varelinjene."));
+            if (!lines)
+                return lines;
+        }
+        if (!invoice->isEditing() && !invoice->edit())
+            return failedStep(QStringLiteral("Kan ikke endre fakturaen."));
+        invoiceField(invoice, "status").setAsString(creditNote);
+        return PostInvoiceShown(m);
+    });
+    if (result)
+        m.RecalcInvoiceTotals();
+    return result;
+}
+
+Result ChangeInvoiceStatus(TDatabaseModule &m, const QString &status)
+{
+    Dataset *invoice = m.InvoiceTable;
+    if (!hasRow(invoice))
+        return Result::success();
+    if (status == creditNote)
+        return NegateInvoiceItemCounts(m);
+    if (!invoice->isEditing() && !invoice->edit())
+        return Result::failure(QString());
+    invoiceField(invoice, "status").setAsString(status);
+    return Result::success();
+}
+
+Result StoreInvoiceReminder(TDatabaseModule &m, double fee, const QDate &today)
+{
+    Dataset *invoice = m.InvoiceTable;
+    if (invoiceId(invoice) <= 0)
+        return Result::success();
+    if (!invoice->isEditing() && !invoice->edit())
+        return Result::failure(QString());
+    invoiceField(invoice, "status").setAsString(QStringLiteral("Purring"));
+    const bool second = invoiceField(invoice, "remaindersum1").asFloat() > 0;
+    invoiceField(invoice, second ? "remaindersum2" : "remaindersum1").setAsFloat(fee);
+    invoiceField(invoice, second ? "remainderdate2" : "remainderdate1").setAsDate(today);
+    return PostInvoiceShown(m);
+}

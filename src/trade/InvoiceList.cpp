@@ -1,0 +1,141 @@
+#include "trade/InvoiceList.h"
+
+#include "core/DataUnit.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "trade/InvoiceData.h"
+
+namespace {
+
+QString dayText(const QDate &date)
+{
+    return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
+}
+
+QString statusIs(const char *status)
+{
+    return QStringLiteral("status='") + QString::fromUtf8(status) + QLatin1Char('\'');
+}
+
+bool hasRow(Dataset *ds)
+{
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+} // namespace
+
+const QStringList &InvoiceListFilterNames()
+{
+    static const QStringList names = {
+            QStringLiteral("Alle"),         QStringLiteral("Filter ..."),
+            QStringLiteral("Ikke fakturert"), QStringLiteral("Fakturert"),
+            QStringLiteral("Utestående"),   QStringLiteral("Forfalt"),
+            QStringLiteral("Purring"),      QStringLiteral("Betalt"),
+            QStringLiteral("Feil"),         QStringLiteral("Denne kunden"),
+            QStringLiteral("Siste uke"),    QStringLiteral("Velg kunde ...."),
+    };
+    return names;
+}
+
+QString InvoiceListFilterText(int position, const QDate &today, int thisCompanyId)
+{
+    const QString d = dayText(today);
+    switch (position) {
+    case InvoiceFilterNotInvoiced:
+        return statusIs("Ikke fakturert");
+    case InvoiceFilterInvoiced:
+        return statusIs("Fakturert");
+    case InvoiceFilterOutstanding:
+        return QStringLiteral("(status<>'Kreditnota') AND ((status='Fakturert') OR (payd<1 and "
+                              "paymentdate<") +
+                d + QStringLiteral(")) AND status<>'Feil'");
+    case InvoiceFilterOverdue:
+        return QStringLiteral("(payd<1 and paymentdate<") + d +
+                QStringLiteral(") AND status<>'Kreditnota' AND status<>'Feil'");
+    case InvoiceFilterReminded:
+        return statusIs("Purring");
+    case InvoiceFilterPaid:
+        return statusIs("Betalt");
+    case InvoiceFilterFaulty:
+        return statusIs("Feil");
+    case InvoiceFilterThisCustomer:
+        return InvoiceCompanyFilter(thisCompanyId);
+    case InvoiceFilterLastWeek:
+        return InvoiceLastWeekFilter(today);
+    default:
+        return QString();
+    }
+}
+
+QString InvoiceCompanyFilter(int companyId)
+{
+    return QStringLiteral("companyid=") + QString::number(companyId);
+}
+
+QString InvoiceLastWeekFilter(const QDate &today)
+{
+    return QStringLiteral("orderdate>") + dayText(today.addDays(-7));
+}
+
+QColor InvoiceRowTextColor(const QString &status, const QDate &dueDate, int payd,
+                           const QDate &today)
+{
+    if (status == QLatin1String("Betalt"))
+        return QColor(128, 128, 128);
+    if (InvoiceOverdue(dueDate, payd, today))
+        return QColor(255, 0, 0);
+    return QColor();
+}
+
+QString InvoiceListPanelCode(int payd)
+{
+    const QString code = QStringLiteral("NEDLZPO");
+    return payd <= 0 ? QStringLiteral("102-") + code : code;
+}
+
+bool InvoicePaymentOffered(int payd, const QString &status)
+{
+    return payd == 0 && status != QLatin1String("Ikke fakturert");
+}
+
+QString InvoiceTotalsCaption(int count)
+{
+    return QStringLiteral("Sum ") + QString::number(count) + QStringLiteral(" fakturaer:");
+}
+
+Result InsertNewInvoice(TDatabaseModule &m, const QDate &today)
+{
+    Dataset *invoice = m.InvoiceTable;
+    if (invoice->isEditing()) {
+        const Result posted = invoice->post();
+        if (!posted)
+            return posted;
+    }
+    invoice->setFilterSql(InvoiceLastWeekFilter(today));
+    if (!invoice->isActive())
+        m.TableOpen(invoice, true, false);
+    if (!invoice->isActive() || !invoice->insert())
+        return Result::failure(QString());
+    if (invoice->isEditing()) {
+        const Result posted = invoice->post();
+        if (!posted)
+            return posted;
+    }
+    if (!invoice->edit())
+        return Result::failure(QString());
+    return Result::success();
+}
+
+Result MarkInvoiceCredited(TDatabaseModule &m)
+{
+    Dataset *invoice = m.InvoiceTable;
+    if (!hasRow(invoice))
+        return Result::success();
+    if (!Prompt::askYesNo(QStringLiteral("Vil du merke denne som kreditert?"), false))
+        return Result::failure(QString());
+    if (!invoice->isEditing() && !invoice->edit())
+        return Result::failure(QString());
+    invoice->fieldByName(QStringLiteral("status")).setAsString(QStringLiteral("Kreditert"));
+    invoice->fieldByName(QStringLiteral("payd")).setAsInteger(1);
+    return PostInvoiceShown(m);
+}

@@ -1,0 +1,871 @@
+#include "trade/ui/InvoiceData.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/WindowUnit.h"
+#include "core/ui/GridLayoutUi.h"
+#include "core/ui/LinkUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "printing/PrintTrade.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
+#include "registers/CompanySelect.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/CompanySelect.h"
+#include "trade/InvoiceData.h"
+#include "trade/OrderData.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/IncoTerms.h"
+#include "trade/ui/InvoicePrint.h"
+#include "trade/ui/ItemsFrame.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsMenu.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+TInvoiceDataForm *InvoiceDataForm = nullptr;
+TInvoiceMemoForm *InvoiceMemoForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("InvoiceDataForm");
+const QString MemoPlacementName = QStringLiteral("InvoiceMemoForm");
+const QString NotInvoiced = QStringLiteral("Ikke fakturert");
+
+TDatabaseModule *module()
+{
+    return DatabaseModule;
+}
+
+Dataset *invoiceTable()
+{
+    return DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
+}
+
+bool hasInvoice()
+{
+    Dataset *invoice = invoiceTable();
+    return invoice && invoice->isActive() && !invoice->isEmpty();
+}
+
+QString invoiceText(const char *field)
+{
+    return hasInvoice() ? invoiceTable()->fieldByName(QString::fromLatin1(field)).asString()
+                        : QString();
+}
+
+// The status as stored: a status chosen but not saved does not lock the card yet.
+QString storedStatus()
+{
+    return hasInvoice() ? invoiceTable()->fieldByName(QStringLiteral("status")).oldValue().toString()
+                        : QString();
+}
+
+bool pdfExists()
+{
+    return hasInvoice() && QFileInfo::exists(InvoicePdfPath(invoiceText("ordernumber")));
+}
+
+bool overdue()
+{
+    if (!hasInvoice())
+        return false;
+    Dataset *invoice = invoiceTable();
+    return InvoiceOverdue(invoice->fieldByName(QStringLiteral("paymentdate")).asDate(),
+                          invoice->fieldByName(QStringLiteral("payd")).asInteger(),
+                          QDate::currentDate());
+}
+
+// The windows these open come with the set-up of invoices, e-mail, the hand-held terminal
+// imports, the EHF invoice, the document list and the deviation list; each connects its
+// opener here.
+void showInvoiceSetup()
+{
+    Prompt::notAvailableYet();
+}
+void sendInvoiceMail()
+{
+    Prompt::notAvailableYet();
+}
+void showHandTerminal()
+{
+    Prompt::notAvailableYet();
+}
+void showInvoiceEhf()
+{
+    Prompt::notAvailableYet();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building the card
+
+TInvoiceDataForm::TInvoiceDataForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("InvoiceDataForm"));
+    setWindowTitle(QStringLiteral("Faktura"));
+    TDatabaseModule *m = module();
+    m_source = m ? m->InvoiceSource : nullptr;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainPanel = new CardCaption(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(QStringLiteral("Faktura"));
+    CaptionLabel = MainPanel->captionLabel();
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    PurrLabel = new QLabel(MainPanel);
+    PurrLabel->setObjectName(QStringLiteral("PurrLabel"));
+    MainPanel->contentLayout()->insertWidget(MainPanel->contentLayout()->count() - 2, PurrLabel);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TInvoiceDataForm::Image4Click);
+    connect(MainPanel->saveButton(), &QToolButton::clicked, this, &TInvoiceDataForm::Lagre1Click);
+    connect(MainPanel->cancelButton(), &QToolButton::clicked, this,
+            &TInvoiceDataForm::Avbryt1Click);
+    layout->addWidget(MainPanel);
+
+    buildHead();
+    layout->addWidget(StdPanel);
+    buildExtended();
+    layout->addWidget(ExtPanel);
+
+    ItemsButtonsPanel = new QWidget(this);
+    ItemsButtonsPanel->setObjectName(QStringLiteral("ItemsButtonsFram1"));
+    ItemsButtonsPanel->setAutoFillBackground(true);
+    auto *slot = new QHBoxLayout(ItemsButtonsPanel);
+    slot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ItemsButtonsPanel);
+
+    InvoiceGrid =
+            new TItemsGrid(m ? m->ItemsSource : nullptr, QStringLiteral("InvoiceGrid"), this);
+    InvoiceGrid->setGridColumns(InvoiceGridColumns());
+    InvoiceGrid->setTenderTag([] {
+        return hasInvoice() ? invoiceTable()->fieldByName(QStringLiteral("object_tag")).asInteger()
+                            : 0;
+    });
+    ItemsPopupMenu()->attachTo(InvoiceGrid);
+    layout->addWidget(InvoiceGrid, 1);
+
+    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
+    slot->addWidget(ItemsButtons);
+    ItemsButtons->attach(InvoiceGrid, ItemsFrameHost::Invoice);
+    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this,
+            &TInvoiceDataForm::queueTotals);
+    if (m) {
+        Dataset *items = m->ItemsQuery;
+        connect(items, &Dataset::stateChanged, this, [this, items] {
+            const bool editing = items->isEditing();
+            if (m_linesEditing && !editing && items->isActive())
+                queueTotals();
+            m_linesEditing = editing;
+        });
+        connect(items, &Dataset::rowRemoved, this, &TInvoiceDataForm::queueTotals);
+    }
+
+    buildPopupMenu();
+    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
+        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
+        for (QWidget *field : fields)
+            field->installEventFilter(this);
+    }
+
+    if (m_source) {
+        connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
+            if (!field.isValid() || field.name() == QLatin1String("id") ||
+                field.name() == QLatin1String("status"))
+                sourceDataChanged();
+            else if (field.name() == QLatin1String("ordernumber"))
+                invoiceNumberTyped();
+            updateLabels();
+        });
+    }
+    if (m) {
+        connect(m, &TDatabaseModule::InvoiceSourceStateChange, this,
+                &TInvoiceDataForm::UpdateButtons);
+        connect(m, &TDatabaseModule::InvoiceSourceStateChange, this,
+                &TInvoiceDataForm::sourceDataChanged);
+    }
+    SetCardTabOrder({StdPanel, ExtPanel}, InvoiceGrid);
+
+    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
+        LoadGridLayout(InvoiceGrid);
+    SetTradeCardCloser(TradeKind::Invoice, [this] {
+        if (isVisible())
+            close();
+    });
+    resize(scaledPixels(1280, this), scaledPixels(800, this));
+    UpdateButtons();
+}
+
+TInvoiceDataForm::~TInvoiceDataForm()
+{
+    if (InvoiceDataForm == this) {
+        InvoiceDataForm = nullptr;
+        SetTradeCardCloser(TradeKind::Invoice, nullptr);
+    }
+    if (InvoiceGrid)
+        ItemsPopupMenu()->detachFrom(InvoiceGrid);
+}
+
+void TInvoiceDataForm::buildHead()
+{
+    TDatabaseModule *m = module();
+    DataSource *s = m_source;
+    StdPanel = new CardFieldPanel(QStringLiteral("StdPanel"), 3, this);
+    QWidget *p = StdPanel;
+
+    eInvoiceNo = cardEdit(s, QStringLiteral("ordernumber"), QStringLiteral("eInvoiceNo"), p);
+    QFont bold = eInvoiceNo->font();
+    bold.setBold(true);
+    eInvoiceNo->setFont(bold);
+    // The binding sets read-only from the dataset on every refresh; the card's rule wins.
+    connect(eInvoiceNo->link(), &DbFieldLink::refreshNeeded, eInvoiceNo, [this] {
+        eInvoiceNo->setReadOnly(!InvoiceNumberEditable(invoiceText("ordernumber"), storedStatus()));
+    });
+    StdPanel->addField(0, QStringLiteral("Fakturanr.:"), eInvoiceNo);
+    OrderDateEdit =
+            cardDateEdit(s, QStringLiteral("orderdate"), QStringLiteral("OrderDateEdit"), p);
+    StdPanel->addField(0, QStringLiteral("Dato:"), OrderDateEdit);
+    CompanyCombo = cardLookup(s, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
+                              QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), p);
+    connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TInvoiceDataForm::CompanyCloseUp);
+    StdPanel->addField(0, QStringLiteral("Firma:"), CompanyCombo);
+    UserCombo = cardLookup(s, QStringLiteral("userid"), m ? m->UserQS : nullptr,
+                           QStringLiteral("realname"), 15, QStringLiteral("UserCombo"), p);
+    StdPanel->addField(0, QStringLiteral("Vår kontakt:"), UserCombo);
+    ContactCombo = cardLookup(s, QStringLiteral("external_contact"), m ? m->ContactQuery : nullptr,
+                              QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), p);
+    ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), p);
+    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TInvoiceDataForm::ContactCloseUp);
+    connect(ContactClearButton, &QToolButton::clicked, this, [this] {
+        clearField("external_contact");
+        ContactCloseUp();
+    });
+    StdPanel->addField(0, QStringLiteral("Deres kontakt:"), ContactCombo, {ContactClearButton});
+    StatusCombo = new DbStatusCombo(InvoiceStatusText, p);
+    StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
+    StatusCombo->setMaxVisibleItems(InvoiceStatusText.size());
+    StatusCombo->setField(s, QStringLiteral("status"));
+    connect(StatusCombo, &DbStatusCombo::statusChosen, this,
+            &TInvoiceDataForm::StatusComboChange);
+    StdPanel->addField(0, QStringLiteral("Status:"), StatusCombo);
+
+    DeliveryAddressMemo = new DbMemo(s, QStringLiteral("deliveryaddress"), p);
+    DeliveryAddressMemo->setObjectName(QStringLiteral("DeliveryAddressMemo"));
+    DeliveryAddressMemo->setTabChangesFocus(true);
+    DeliveryAddressMemo->setMaximumHeight(scaledPixels(84, this));
+    SpeedButton9 = cardTextButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."),
+                                  QStringLiteral("Hent adresse fra firmaregisteret"), p);
+    connect(SpeedButton9, &QToolButton::clicked, this, [] { SelectCompany(CompanySelectAll); });
+    StdPanel->addField(1, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo,
+                       {SpeedButton9}, 3);
+    DeliveryDateEdit = cardDateEdit(s, QStringLiteral("deliverydate"),
+                                    QStringLiteral("DeliveryDateEdit"), p);
+    StdPanel->addField(1, QStringLiteral("Leveringsdato:"), DeliveryDateEdit);
+    DeliveryConditionCombo =
+            cardCombo(s, QStringLiteral("deliverycondition"), DeliveryConditionTerms, true,
+                      QStringLiteral("DeliveryConditionCombo"), p);
+    StdPanel->addField(1, QStringLiteral("Leveringsbetingelse:"), DeliveryConditionCombo);
+    SubjectEdit = cardEdit(s, QStringLiteral("subject"), QStringLiteral("SubjectEdit"), p);
+    StdPanel->addField(1, QStringLiteral("Tekst:"), SubjectEdit);
+
+    OrderTotalEdit = cardEdit(s, QStringLiteral("ordertotal"), QStringLiteral("OrderTotalEdit"), p);
+    StdPanel->addField(2, QStringLiteral("Fakturasum:"), OrderTotalEdit);
+    OrderVatEdit = cardEdit(s, QStringLiteral("orderVAT"), QStringLiteral("OrderVatEdit"), p);
+    StdPanel->addField(2, QStringLiteral("MVA:"), OrderVatEdit);
+    VatCodeEdit = cardEdit(s, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), p);
+    VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
+    StdPanel->addField(2, QStringLiteral("Kode:"), VatCodeEdit);
+    // The invoice's own term texts only: the free month terms are the order's.
+    PaymentCombo = cardCombo(s, QStringLiteral("payment"), PaymentTermText.mid(0, 10), false,
+                             QStringLiteral("PaymentCombo"), p);
+    connect(PaymentCombo, &QComboBox::activated, this, &TInvoiceDataForm::PaymentChosen);
+    StdPanel->addField(2, QStringLiteral("Betalingsbetingelse:"), PaymentCombo);
+    PaymentDateEdit =
+            cardDateEdit(s, QStringLiteral("paymentdate"), QStringLiteral("PaymentDateEdit"), p);
+    StdPanel->addField(2, QStringLiteral("Forfallsdato:"), PaymentDateEdit);
+    CurrencyCombo = cardCombo(s, QStringLiteral("currency"), OrderCurrencyTexts, true,
+                              QStringLiteral("CurrencyCombo"), p);
+    StdPanel->addField(2, QStringLiteral("Valuta:"), CurrencyCombo);
+    StdPanel->finish();
+}
+
+void TInvoiceDataForm::buildExtended()
+{
+    TDatabaseModule *m = module();
+    DataSource *s = m_source;
+    ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
+    QWidget *p = ExtPanel;
+    struct Linked
+    {
+        DbLookupCombo **combo;
+        const char *field;
+        Dataset *list;
+        const char *listFields;
+        int rows;
+        const char *name;
+        const char *label;
+    };
+    const Linked links[] = {
+            {&ProjectCombo, "projectid", m ? m->ProjectTable : nullptr,
+             "projectnumber;projectname", 20, "ProjectCombo", "Prosjekt:"},
+            {&SystemCombo, "systemid", m ? m->SubProjectTable : nullptr, "systemnumber;systemname",
+             15, "SystemCombo", "System:"},
+            {&AssetCombo, "assetid", m ? m->AssetTable : nullptr, "assetnumber;assetname", 20,
+             "AssetCombo", "Utstyr:"},
+            {&JobCombo, "jobid", m ? m->JobQuery : nullptr, "job;subject", 15, "JobCombo",
+             "Jobb:"},
+    };
+    for (const Linked &l : links) {
+        const QString name = QString::fromLatin1(l.name);
+        *l.combo = cardLookup(s, QString::fromLatin1(l.field), l.list,
+                              QString::fromLatin1(l.listFields), l.rows, name, p);
+        QToolButton *clear = cardClearButton(name + QStringLiteral("ClearButton"), p);
+        const char *field = l.field;
+        connect(clear, &QToolButton::clicked, this, [this, field] { clearField(field); });
+        ExtPanel->addField(0, QString::fromUtf8(l.label), *l.combo, {clear});
+    }
+
+    PriceLockCheck = cardCheck(s, QStringLiteral("pricelock"), QStringLiteral("Fast pris"),
+                               QStringLiteral("PriceLockCheck"), p);
+    LockedPriceEdit =
+            cardEdit(s, QStringLiteral("lockedprice"), QStringLiteral("LockedPriceEdit"), p);
+    ExtPanel->addField(1, PriceLockCheck, LockedPriceEdit);
+    PriceLockTextEdit =
+            cardEdit(s, QStringLiteral("pricelocktext"), QStringLiteral("PriceLockTextEdit"), p);
+    ExtPanel->addField(1, QStringLiteral("Fastpris tekst:"), PriceLockTextEdit);
+    WeightEdit = cardEdit(s, QStringLiteral("weight"), QStringLiteral("WeightEdit"), p);
+    ExtPanel->addField(1, QStringLiteral("Vekt kg:"), WeightEdit);
+    VolumeEdit = cardEdit(s, QStringLiteral("volume"), QStringLiteral("VolumeEdit"), p);
+    ExtPanel->addField(1, QStringLiteral("Volum m^3:"), VolumeEdit);
+
+    DepartmentCombo = cardCombo(s, QStringLiteral("department"), {}, true,
+                                QStringLiteral("DepartmentCombo"), p);
+    ExtPanel->addField(2, QStringLiteral("Avdeling:"), DepartmentCombo);
+    ProfitEdit = cardEdit(s, QStringLiteral("profit"), QStringLiteral("ProfitEdit"), p);
+    ProfitEdit->setEnabled(false);
+    ExtPanel->addField(2, QStringLiteral("Fortjeneste:"), ProfitEdit);
+    TransportEdit = cardEdit(s, QStringLiteral("transport"), QStringLiteral("TransportEdit"), p);
+    ExtPanel->addField(2, QStringLiteral("Transportmåte:"), TransportEdit);
+    KalkCheck = cardCheck(s, QStringLiteral("object_tag"), QStringLiteral("KALK"),
+                          QStringLiteral("KalkCheck"), p);
+    ExtPanel->addField(2, QString(), KalkCheck);
+    ExtPanel->finish();
+}
+
+void TInvoiceDataForm::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        QKeySequence keys;
+        void (TInvoiceDataForm::*handler)();
+    } entries[] = {
+            {"Lagre1", "Lagre", QKeySequence(Qt::CTRL | Qt::Key_S), &TInvoiceDataForm::Lagre1Click},
+            {"Avbryt1", "Avbryt", QKeySequence(Qt::CTRL | Qt::Key_Z),
+             &TInvoiceDataForm::Avbryt1Click},
+            {"Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), &TInvoiceDataForm::Oppdater1Click},
+            {"Utskrift1", "Utskrift", QKeySequence(Qt::CTRL | Qt::Key_P),
+             &TInvoiceDataForm::PrintAndApprove},
+    };
+    for (const auto &e : entries) {
+        auto handler = e.handler;
+        addCardMenuEntry(this, PopupMenu1, QString::fromLatin1(e.name),
+                         QString::fromUtf8(e.caption), e.keys, [this, handler] { (this->*handler)(); });
+    }
+    addCardMenuEntry(this, PopupMenu1, QStringLiteral("SendMail1"), QStringLiteral("Send på epost"),
+                     QKeySequence(Qt::CTRL | Qt::Key_E), [] { sendInvoiceMail(); });
+    addCardMenuEntry(this, PopupMenu1, QStringLiteral("Terminal1"),
+                     QStringLiteral("Hent fra Håndterminal"), QKeySequence(Qt::Key_F4),
+                     [] { showHandTerminal(); });
+    addCardMenuEntry(this, PopupMenu1, QStringLiteral("VisNotat1"), QStringLiteral("Vis notat"), {},
+                     [this] { VisNotat1Click(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TInvoiceDataForm::updatePopupEntries);
+}
+
+void TInvoiceDataForm::updatePopupEntries()
+{
+    const bool editing = invoiceTable() && invoiceTable()->isEditing();
+    auto entry = [this](const char *name) {
+        return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
+    };
+    entry("Lagre1")->setEnabled(editing);
+    entry("Avbryt1")->setEnabled(editing);
+    entry("SendMail1")->setEnabled(pdfExists());
+}
+
+// ---------------------------------------------------------------- showing and closing
+
+int TInvoiceDataForm::invoiceId() const
+{
+    Dataset *invoice = invoiceTable();
+    if (!hasInvoice() || invoice->state() == Dataset::State::Insert)
+        return 0;
+    return invoice->fieldByName(QStringLiteral("id")).asInteger();
+}
+
+void TInvoiceDataForm::FormShow()
+{
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    m_inShow = true;
+    ClosePOForm();
+    CloseOrderForm();
+    CloseOfferForm();
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    paintPanel(this, DesktopColorFormBackground);
+    paintPanel(StdPanel, DesktopColorDetailPanel);
+    paintPanel(ExtPanel, DesktopColorDetailPanel);
+    paintPanel(ItemsButtonsPanel, DesktopColorSmallPanel);
+    for (Dataset *list : {m->CompanyQS, m->UserQS}) {
+        if (!list->isActive())
+            list->open();
+    }
+    Dataset *invoice = m->InvoiceTable;
+    if (invoice->isEditing() && invoice->state() == Dataset::State::Insert)
+        invoice->post();
+    m->TableOpen(invoice, true, false);
+    TradeCardShown(TradeKind::Invoice, invoiceId());
+    LastInvoiceId = CurrentInvoiceId;
+    LastInvoiceText = QStringLiteral("Faktura ") + invoiceText("ordernumber");
+    if (hasInvoice() && invoice->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
+        ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
+    m->OpenDocumentItems(QStringLiteral("invoice"), CurrentInvoiceId);
+    m->RecalcInvoiceTotals();
+
+    applyEditRights();
+
+    DepartmentCombo->clear();
+    DepartmentCombo->addItems(DepartmentChoices());
+    DepartmentCombo->refresh();
+
+    ContactWhere.clear();
+    m->ReopenContactQuery();
+
+    m_shownId = invoiceId();
+    setWindowTitle(QStringLiteral("Fakturadata [") + QString::number(m_shownId) + QLatin1Char(']'));
+    updateLabels();
+    UpdateButtons();
+    OrderTotalEdit->setFocus();
+    m_inShow = false;
+}
+
+void TInvoiceDataForm::FormClose()
+{
+    TDatabaseModule *m = module();
+    SaveGridLayout(InvoiceGrid);
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    if (m) {
+        PostInvoiceShown(*m);
+        if (ItemsPopupMenu()->isVisible())
+            ItemsPopupMenu()->close();
+        m->RecalcInvoiceTotals();
+    }
+    TradeCardClosed(TradeKind::Invoice);
+    CloseInvoiceMemo();
+    m_shownId = -1;
+}
+
+void TInvoiceDataForm::changeEvent(QEvent *event)
+{
+    BvWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        TradeCardRowChanged(TradeKind::Invoice, invoiceId());
+}
+
+// ---------------------------------------------------------------- state of the row
+
+void TInvoiceDataForm::UpdateButtons()
+{
+    Dataset *invoice = invoiceTable();
+    MainPanel->showEditButtons(invoice && invoice->isEditing());
+}
+
+void TInvoiceDataForm::sourceDataChanged()
+{
+    applyEditRights();
+    if (!m_idCheckQueued) {
+        m_idCheckQueued = true;
+        QMetaObject::invokeMethod(this, &TInvoiceDataForm::idChanged, Qt::QueuedConnection);
+    }
+}
+
+void TInvoiceDataForm::idChanged()
+{
+    m_idCheckQueued = false;
+    TDatabaseModule *m = module();
+    if (!m || NoInvoiceNumbering || !isVisible() || !hasInvoice())
+        return;
+    Dataset *invoice = m->InvoiceTable;
+    if (invoice->state() == Dataset::State::Insert)
+        invoice->post();
+    const int id = invoiceId();
+    setWindowTitle(QStringLiteral("Fakturadata [") + QString::number(id) + QLatin1Char(']'));
+    if (m_inShow || id == m_shownId)
+        return;
+    m_shownId = id;
+    TradeCardRowChanged(TradeKind::Invoice, id);
+    m->RecalcInvoiceTotals();
+    applyEditRights();
+    updateLabels();
+}
+
+void TInvoiceDataForm::queueTotals()
+{
+    if (m_totalsQueued)
+        return;
+    m_totalsQueued = true;
+    // A question still open belongs to the command that changed the lines.
+    QTimer::singleShot(QApplication::activeModalWidget() ? 200 : 0, this, [this] {
+        m_totalsQueued = false;
+        if (QApplication::activeModalWidget()) {
+            queueTotals();
+            return;
+        }
+        TDatabaseModule *m = module();
+        if (!m || !isVisible() || CurrentInvoiceId <= 0 || m->ItemsQuery->isEditing())
+            return;
+        m->RecalcInvoiceTotals();
+    });
+}
+
+void TInvoiceDataForm::applyEditRights()
+{
+    const QString status = storedStatus();
+    const bool editable = hasInvoice() && IsInvoiceChangeable(status);
+    StdPanel->setEnabled(editable);
+    ExtPanel->setEnabled(editable);
+    InvoiceGrid->setLinesReadOnly(!editable);
+    eInvoiceNo->setReadOnly(!InvoiceNumberEditable(invoiceText("ordernumber"), status));
+}
+
+void TInvoiceDataForm::updateLabels()
+{
+    CaptionLabel->setText(QStringLiteral("Faktura ") + invoiceText("ordernumber"));
+    PurrLabel->setText(InvoiceReminderLabel(overdue(), invoiceText("remainderdate1"),
+                                            invoiceText("remainderdate2")));
+}
+
+void TInvoiceDataForm::invoiceNumberTyped()
+{
+    TDatabaseModule *m = module();
+    Dataset *invoice = invoiceTable();
+    if (!m || !hasInvoice() || !invoice->isEditing() || eInvoiceNo->isReadOnly())
+        return;
+    Field number = invoice->fieldByName(QStringLiteral("ordernumber"));
+    const QString old = number.oldValue().toString();
+    if (number.asString() == old)
+        return;
+    if (!CheckInvoiceNumberFree(*m, number.asString()))
+        number.setAsString(old);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TInvoiceDataForm::Lagre1Click()
+{
+    TDatabaseModule *m = module();
+    if (!m || !m->InvoiceTable->isEditing())
+        return;
+    if (!PostInvoiceShown(*m))
+        return;
+    TradeCardRowChanged(TradeKind::Invoice, invoiceId());
+    m->RecalcInvoiceTotals();
+}
+
+void TInvoiceDataForm::Avbryt1Click()
+{
+    if (Dataset *invoice = invoiceTable(); invoice && invoice->isEditing())
+        invoice->cancel();
+}
+
+void TInvoiceDataForm::Oppdater1Click()
+{
+    TDatabaseModule *m = module();
+    if (!m || !m->InvoiceTable->isActive())
+        return;
+    if (!PostInvoiceShown(*m))
+        return;
+    m->InvoiceTable->refresh();
+}
+
+bool TInvoiceDataForm::showPrintWindow(const QString &heading, bool reminder)
+{
+    TDatabaseModule *m = module();
+    if (!m || !hasInvoice() || !PostInvoiceShown(*m))
+        return false;
+    TInvoicePrintForm *form = EnsureInvoicePrintForm();
+    form->OrderHeaderCombo->setEditText(heading);
+    PrintReminder = reminder;
+    form->showModal();
+    return form->printed();
+}
+
+void TInvoiceDataForm::PrintAndApprove()
+{
+    TDatabaseModule *m = module();
+    if (!m || !hasInvoice())
+        return;
+    showPrintWindow(QStringLiteral("FAKTURA"), false);
+    // Asked whether or not the window printed.
+    bool booked = false;
+    ApproveInvoiceAfterPrint(*m, &booked);
+    if (booked)
+        applyEditRights();
+}
+
+void TInvoiceDataForm::Preview()
+{
+    TDatabaseModule *m = module();
+    if (!m || !hasInvoice() || !PostInvoiceShown(*m))
+        return;
+    PrintReminder = false;
+    InvoiceTitle = QStringLiteral("FAKTURA");
+    PrintTitle = QStringLiteral("F") + invoiceText("ordernumber");
+    PrintLayoutProc = PrintInvoice;
+    PrintForceLandscape = false;
+    PrintPriceLocked = invoiceText("pricelock") == QLatin1String("1");
+    PrintItemPrice = !PrintPriceLocked;
+    ShowPrintPreview();
+}
+
+void TInvoiceDataForm::Reminder()
+{
+    TDatabaseModule *m = module();
+    if (!m || !hasInvoice())
+        return;
+    const bool printed = showPrintWindow(QStringLiteral("PURRING"), true);
+    // Only a reminder that went out is recorded.
+    if (printed)
+        StoreInvoiceReminder(*m, ReminderFee, QDate::currentDate());
+    updateLabels();
+}
+
+void TInvoiceDataForm::VisNotat1Click()
+{
+    ShowInvoiceMemo(false);
+}
+
+void TInvoiceDataForm::LinkButtonClick()
+{
+    ShowInvoiceLinks(this);
+}
+
+void TInvoiceDataForm::Image4Click()
+{
+    runPanelCommand(BuildMenuPanel(x(), y(), MainPanel->captionLabel()->text(),
+                                   InvoiceSidePanelCode(pdfExists(), overdue()), this));
+}
+
+void TInvoiceDataForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 6:
+        LinkButtonClick();
+        break;
+    case 7:
+        PrintAndApprove();
+        break;
+    case 8:
+        showInvoiceSetup();
+        break;
+    case 9:
+        close();
+        break;
+    case 10:
+        VisNotat1Click();
+        break;
+    case 11:
+        sendInvoiceMail();
+        break;
+    case 12:
+        showHandTerminal();
+        break;
+    case 71:
+        Preview();
+        break;
+    case 103:
+        Reminder();
+        break;
+    case 104:
+        showInvoiceEhf();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- head events
+
+void TInvoiceDataForm::StatusComboChange(const QString &status)
+{
+    TDatabaseModule *m = module();
+    if (!m || !hasInvoice())
+        return;
+    ChangeInvoiceStatus(*m, status);
+    StatusCombo->refresh();
+}
+
+void TInvoiceDataForm::CompanyCloseUp()
+{
+    if (TDatabaseModule *m = module())
+        ApplyInvoiceCompany(*m);
+}
+
+void TInvoiceDataForm::ContactCloseUp()
+{
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    ContactWhere.clear();
+    m->ReopenContactQuery();
+}
+
+void TInvoiceDataForm::PaymentChosen()
+{
+    Dataset *invoice = invoiceTable();
+    if (!hasInvoice() || !invoice->isEditing())
+        return;
+    const QDate due = CalcDueDate(OrderDateEdit->text(), PaymentCombo->currentText());
+    invoice->fieldByName(QStringLiteral("paymentdate")).setAsDate(due);
+}
+
+void TInvoiceDataForm::clearField(const char *field)
+{
+    Dataset *invoice = invoiceTable();
+    if (!hasInvoice() || !invoice->edit())
+        return;
+    invoice->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
+}
+
+// ---------------------------------------------------------------- keys and the pop-up menu
+
+void TInvoiceDataForm::keyPressEvent(QKeyEvent *event)
+{
+    updatePopupEntries();
+    if (TriggerMenuShortcut(PopupMenu1, event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    BvWindow::keyPressEvent(event);
+}
+
+void TInvoiceDataForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+bool TInvoiceDataForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        updatePopupEntries();
+        if (TriggerMenuShortcut(PopupMenu1, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- openers
+
+TInvoiceDataForm *EnsureInvoiceDataForm()
+{
+    if (!InvoiceDataForm) {
+        InvoiceDataForm = new TInvoiceDataForm;
+        DeleteAtQuit(InvoiceDataForm, [] { InvoiceDataForm = nullptr; });
+    }
+    return InvoiceDataForm;
+}
+
+void ShowInvoiceForm(bool modal)
+{
+    if (!module())
+        return;
+    TInvoiceDataForm *form = EnsureInvoiceDataForm();
+    if (!modal) {
+        form->showCard();
+        return;
+    }
+    form->showModal();
+    delete InvoiceDataForm;
+}
+
+void ShowInvoiceLinks(QWidget *owner)
+{
+    if (!owner || !hasInvoice())
+        return;
+    // The document list and the deviation list come later; until then a choice changes no
+    // filter.
+    switch (ShowLinks(owner, QStringLiteral("1A"),
+                      QStringLiteral("FAKTURA ") + invoiceText("ordernumber"))) {
+    case 1:
+    case 10:
+        Prompt::notAvailableYet();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- the note window
+
+TInvoiceMemoForm::TInvoiceMemoForm(QWidget *parent)
+    : TTradeMemoWindow(MemoPlacementName, QStringLiteral("Fakturanotat"),
+                       DatabaseModule ? DatabaseModule->InvoiceSource : nullptr, parent)
+{ }
+
+TInvoiceMemoForm::~TInvoiceMemoForm()
+{
+    if (InvoiceMemoForm == this)
+        InvoiceMemoForm = nullptr;
+}
+
+void ShowInvoiceMemo(bool modal)
+{
+    if (!InvoiceMemoForm)
+        InvoiceMemoForm = new TInvoiceMemoForm;
+    if (!modal) {
+        ShowInFront(InvoiceMemoForm);
+        return;
+    }
+    InvoiceMemoForm->showModal();
+    delete InvoiceMemoForm;
+}
+
+void CloseInvoiceMemo()
+{
+    if (!InvoiceMemoForm)
+        return;
+    if (InvoiceMemoForm->isVisible())
+        InvoiceMemoForm->close();
+    delete InvoiceMemoForm;
+}

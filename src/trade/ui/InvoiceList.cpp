@@ -1,0 +1,463 @@
+#include "trade/ui/InvoiceList.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/Docking.h"
+#include "core/ui/ListMenu.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "printing/PrintTrade.h"
+#include "printing/utskrift.h"
+#include "registers/CompanySelect.h"
+#include "registers/ui/CompanySelect.h"
+#include "trade/InvoiceList.h"
+#include "trade/OrderList.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/InvoiceData.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+TInvoiceListForm *InvoiceListForm = nullptr;
+TInvoiceStatusForm *InvoiceStatusForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("InvoiceListForm");
+
+Dataset *invoiceTable()
+{
+    return DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
+}
+
+bool hasInvoice()
+{
+    Dataset *invoice = invoiceTable();
+    return invoice && invoice->isActive() && !invoice->isEmpty();
+}
+
+int currentInt(const char *field)
+{
+    return hasInvoice() ? invoiceTable()->fieldByName(QString::fromLatin1(field)).asInteger() : 0;
+}
+
+const QList<TradeListColumn> listColumns = {
+        {"ordernumber", "Fakturanr.", 100}, {"orderdate", "Dato", 120},
+        {"companyname", "Navn", 300},       {"status", "Status", 150},
+        {"ordertotal", "Fakturasum", 120},  {"SumInclVAT", "Inkl. mva", 120},
+        {"subject", "Tekst", 400},
+};
+
+// The payment window and the invoice set-up come with their own windows; each connects its
+// opener here.
+void showInvoicePayment()
+{
+    Prompt::notAvailableYet();
+}
+void showInvoiceSetup()
+{
+    Prompt::notAvailableYet();
+}
+
+class InvoiceListDelegate : public QStyledItemDelegate
+{
+public:
+    InvoiceListDelegate(DatasetModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    { }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        Dataset *ds = m_model->dataset();
+        if (!ds)
+            return;
+        const int row = index.row();
+        const QColor color = InvoiceRowTextColor(
+                ListRowValue(ds, row, QStringLiteral("status")).toString(),
+                ListRowDate(ds, row, QStringLiteral("paymentdate")),
+                ListRowValue(ds, row, QStringLiteral("payd")).toInt(), QDate::currentDate());
+        if (color.isValid()) {
+            option->palette.setColor(QPalette::Text, color);
+            option->palette.setColor(QPalette::HighlightedText, color);
+        }
+    }
+
+private:
+    DatasetModel *m_model;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- building the list
+
+TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("InvoiceListForm"));
+    setWindowTitle(QStringLiteral("Fakturaer"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(QStringLiteral("Fakturaer"));
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TInvoiceListForm::Image6Click);
+    DockOnCaptionDoubleClick(MainPanel, this);
+    layout->addWidget(MainPanel);
+
+    FilterPanel = new QFrame(this);
+    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
+    FilterPanel->setAutoFillBackground(true);
+    auto *bar = new QHBoxLayout(FilterPanel);
+    const int margin = scaledPixels(4, this);
+    bar->setContentsMargins(margin, margin, margin, margin);
+    ComboBox1 = new QComboBox(FilterPanel);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(InvoiceListFilterNames());
+    ComboBox1->setMaxVisibleItems(InvoiceFilterCount);
+    ComboBox1->setCurrentIndex(InvoiceFilterOutstanding);
+    connect(ComboBox1, &QComboBox::activated, this, &TInvoiceListForm::ComboBox1CloseUp);
+    bar->addWidget(ComboBox1);
+    Edit1 = new QLineEdit(FilterPanel);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(scaledPixels(160, this));
+    Edit1->hide();
+    connect(Edit1, &QLineEdit::textEdited, this, &TInvoiceListForm::Edit1Change);
+    bar->addWidget(Edit1);
+    bar->addStretch(1);
+    layout->addWidget(FilterPanel);
+
+    TDatabaseModule *m = DatabaseModule;
+    OrderGrid = new TradeListGrid(m ? m->InvoiceTable : nullptr, QStringLiteral("OrderGrid"),
+                                  listColumns, this);
+    OrderGrid->setItemDelegate(new InvoiceListDelegate(OrderGrid->datasetModel(), OrderGrid));
+    if (m) {
+        m->InvoiceTable->setDisplayDecimals(QStringLiteral("ordertotal"), 2);
+        m->InvoiceTable->setDisplayDecimals(QStringLiteral("SumInclVAT"), 2);
+        connect(m->InvoiceSource, &DataSource::dataChanged, OrderGrid,
+                [this](const Field &field) {
+                    if (!field.isValid())
+                        OrderGrid->showCurrentRow();
+                });
+        connect(m->InvoiceSource, &DataSource::stateChanged, OrderGrid,
+                &TradeListGrid::showCurrentRow);
+    }
+    connect(OrderGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
+        if (Dataset *ds = invoiceTable())
+            ds->setOrderFields(OrderListSortField(field));
+    });
+    connect(OrderGrid, &TradeListGrid::rowOpened, this, &TInvoiceListForm::Rediger1Click);
+    layout->addWidget(OrderGrid, 1);
+    buildPopupMenu();
+    resize(scaledPixels(1100, this), scaledPixels(600, this));
+}
+
+TInvoiceListForm::~TInvoiceListForm()
+{
+    if (InvoiceListForm == this)
+        InvoiceListForm = nullptr;
+}
+
+void TInvoiceListForm::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key,
+                      std::function<void()> slot) {
+        return addMenuEntry(this, menu, QString(), text, key, std::move(slot));
+    };
+    auto choose = [this](int position) { return [this, position] { chooseFilter(position); }; };
+    addListEditEntries(this, PopupMenu1,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    add(PopupMenu1, QStringLiteral("Utskrift av listen"), QKeySequence(Qt::CTRL | Qt::Key_P),
+        [this] { UtskriftAvListen1Click(); });
+    QMenu *filter = addFilterMenu(this, PopupMenu1, choose(InvoiceFilterText));
+    filter->setObjectName(QStringLiteral("Filter1"));
+    const QList<std::pair<QString, int>> filters = {
+            {QStringLiteral("Ikke fakturert"), InvoiceFilterNotInvoiced},
+            {QStringLiteral("Fakturert"), InvoiceFilterInvoiced},
+            {QStringLiteral("Utestående fordringer"), InvoiceFilterOutstanding},
+            {QStringLiteral("Forfalt"), InvoiceFilterOverdue},
+            {QStringLiteral("Purring"), InvoiceFilterReminded},
+            {QStringLiteral("Betalt"), InvoiceFilterPaid},
+            {QStringLiteral("Feil"), InvoiceFilterFaulty},
+            {QStringLiteral("Denne kunden"), InvoiceFilterThisCustomer},
+            {QStringLiteral("Siste uke"), InvoiceFilterLastWeek},
+            {QStringLiteral("Velg kunde ...."), InvoiceFilterChooseCustomer},
+    };
+    // The menu's filters leave the box as it is.
+    for (const auto &[text, position] : filters) {
+        QAction *a = add(filter, text, QKeySequence(), [this, position = position] {
+            const QSignalBlocker quiet(ComboBox1);
+            const int shown = ComboBox1->currentIndex();
+            chooseFilter(position);
+            ComboBox1->setCurrentIndex(shown);
+        });
+        if (position == InvoiceFilterThisCustomer)
+            ThisCustomerAction = a;
+    }
+    add(filter, QStringLiteral("Vis alle"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { setFilter(QString()); });
+    PayAction = add(PopupMenu1, QStringLiteral("Betal faktura"), QKeySequence(),
+                    [this] { BetalFaktura1Click(); });
+    add(PopupMenu1, QStringLiteral("Merk som kreditert"), QKeySequence(),
+        [this] { MerkSomKreditert1Click(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        ThisCustomerAction->setText(
+                hasInvoice()
+                        ? invoiceTable()->fieldByName(QStringLiteral("companyname")).asString()
+                        : QString());
+        PayAction->setVisible(
+                hasInvoice() &&
+                InvoicePaymentOffered(currentInt("payd"),
+                                      invoiceTable()->fieldByName(QStringLiteral("status")).asString()));
+    });
+}
+
+// ---------------------------------------------------------------- show and close
+
+void TInvoiceListForm::FormShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(this, DesktopColorFormBackground);
+    paintPanel(FilterPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    // The filter chosen right after reads the list once.
+    if (keepFilter || !m->InvoiceTable->isActive())
+        m->TableOpen(m->InvoiceTable, true, keepFilter);
+    FilterPanel->setVisible(!keepFilter);
+    if (!keepFilter)
+        chooseFilter(InvoiceFilterOutstanding);
+    OrderGrid->showCurrentRow();
+    OrderGrid->setFocus();
+}
+
+void TInvoiceListForm::FormClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    CloseInvoiceForm();
+}
+
+void TInvoiceListForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    BvWindow::keyPressEvent(event);
+}
+
+void TInvoiceListForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+// ---------------------------------------------------------------- filters
+
+void TInvoiceListForm::setFilter(const QString &filter)
+{
+    if (Dataset *ds = invoiceTable())
+        ds->setFilterSql(filter);
+}
+
+void TInvoiceListForm::chooseFilter(int position)
+{
+    ComboBox1->setCurrentIndex(position);
+    ComboBox1CloseUp();
+}
+
+void TInvoiceListForm::ComboBox1CloseUp()
+{
+    const int position = ComboBox1->currentIndex();
+    Edit1->setVisible(position == InvoiceFilterText);
+    switch (position) {
+    case InvoiceFilterText: {
+        const QString text = RegReadString(QStringLiteral("InvoiceSearchStr"));
+        Edit1->setText(text);
+        Edit1->setFocus();
+        Edit1Change(text);
+        break;
+    }
+    case InvoiceFilterChooseCustomer: {
+        const int companyId = SelectCompany(CompanySelectInvoices);
+        if (companyId > 0) {
+            WaitCursor wait(CursorShape::SqlWait);
+            setFilter(InvoiceCompanyFilter(companyId));
+        }
+        break;
+    }
+    default:
+        setFilter(InvoiceListFilterText(position, QDate::currentDate(), currentInt("companyid")));
+        break;
+    }
+}
+
+void TInvoiceListForm::Edit1Change(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    setFilter(OrderTextFilter(text));
+    RegWriteString(QStringLiteral("InvoiceSearchStr"), text);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TInvoiceListForm::Ny1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    ComboBox1->setCurrentIndex(InvoiceFilterLastWeek);
+    Edit1->hide();
+    if (InsertNewInvoice(*m, QDate::currentDate()))
+        ShowInvoiceForm(false);
+}
+
+void TInvoiceListForm::Rediger1Click()
+{
+    if (hasInvoice())
+        ShowInvoiceForm(false);
+}
+
+void TInvoiceListForm::Slett1Click()
+{
+    // The data module refuses an invoice that has been sent and asks for the others.
+    if (hasInvoice())
+        invoiceTable()->deleteRecord();
+}
+
+void TInvoiceListForm::Oppdater1Click()
+{
+    if (Dataset *ds = invoiceTable(); ds && ds->isActive())
+        ds->refresh();
+}
+
+void TInvoiceListForm::UtskriftAvListen1Click()
+{
+    PrintLayoutProc = PrintInvoiceList;
+    PrintTitle = QStringLiteral("Fakturaliste");
+    PrintForceLandscape = false;
+    RunPrintJob();
+}
+
+void TInvoiceListForm::BetalFaktura1Click()
+{
+    if (hasInvoice())
+        showInvoicePayment();
+}
+
+void TInvoiceListForm::MerkSomKreditert1Click()
+{
+    if (TDatabaseModule *m = DatabaseModule)
+        MarkInvoiceCredited(*m);
+}
+
+void TInvoiceListForm::Image6Click()
+{
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Fakturaer"),
+                                   InvoiceListPanelCode(currentInt("payd")), this));
+}
+
+void TInvoiceListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        Ny1Click();
+        break;
+    case 2:
+        Rediger1Click();
+        break;
+    case 4:
+        Slett1Click();
+        break;
+    case 5:
+        ShowInFront(EnsureInvoiceStatusForm());
+        break;
+    case 6:
+        // Without the card the list itself owns the links pop-up.
+        ShowInvoiceLinks(InvoiceDataForm ? static_cast<QWidget *>(InvoiceDataForm) : this);
+        break;
+    case 7:
+        UtskriftAvListen1Click();
+        break;
+    case 8:
+        showInvoiceSetup();
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Oppdater1Click();
+        break;
+    case 102:
+        BetalFaktura1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- openers
+
+void ShowInvoiceList(bool modal, bool keepFilter)
+{
+    if (!DatabaseModule)
+        return;
+    if (!InvoiceListForm) {
+        InvoiceListForm = new TInvoiceListForm;
+        DeleteAtQuit(InvoiceListForm, [] { InvoiceListForm = nullptr; });
+    }
+    InvoiceListForm->keepFilter = keepFilter;
+    if (modal) {
+        InvoiceListForm->showModal();
+        delete InvoiceListForm;
+        return;
+    }
+    // Shown again, its filter work runs as on a first show.
+    InvoiceListForm->showCard();
+}
+
+// ---------------------------------------------------------------- the totals window
+
+TInvoiceStatusForm::TInvoiceStatusForm(QWidget *parent)
+    : TTradeStatusWindow(QStringLiteral("InvoiceStatusForm"), QStringLiteral("Fakturastatus"),
+                         DatabaseModule ? DatabaseModule->InvoiceTable : nullptr,
+                         InvoiceTotalsCaption,
+                         [] { return static_cast<QWidget *>(InvoiceListForm); }, parent)
+{ }
+
+TInvoiceStatusForm::~TInvoiceStatusForm()
+{
+    if (InvoiceStatusForm == this)
+        InvoiceStatusForm = nullptr;
+}
+
+TInvoiceStatusForm *EnsureInvoiceStatusForm()
+{
+    if (!InvoiceStatusForm) {
+        InvoiceStatusForm = new TInvoiceStatusForm;
+        DeleteAtQuit(InvoiceStatusForm, [] { InvoiceStatusForm = nullptr; });
+    }
+    return InvoiceStatusForm;
+}

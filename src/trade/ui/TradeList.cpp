@@ -1,0 +1,202 @@
+#include "trade/ui/TradeList.h"
+
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "trade/OrderList.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+QVariant ListRowValue(Dataset *ds, int row, const QString &name)
+{
+    const Field f = ds->findField(name);
+    return f.isValid() ? ds->valueAt(row, f.index()) : QVariant();
+}
+
+QDate ListRowDate(Dataset *ds, int row, const QString &name)
+{
+    const QVariant v = ListRowValue(ds, row, name);
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+// ---------------------------------------------------------------- TradeListGrid
+
+TradeListGrid::TradeListGrid(Dataset *ds, const QString &objectName,
+                             const QList<TradeListColumn> &columns, QWidget *parent)
+    : QTableView(parent), m_ds(ds)
+{
+    setObjectName(objectName);
+    m_model = new DatasetModel(ds, this);
+    m_model->setEditable(false);
+    QStringList fields;
+    for (const TradeListColumn &c : columns)
+        fields << QString::fromLatin1(c.field);
+    m_model->setColumns(fields);
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(scaledPixels(22, this));
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(true);
+    horizontalHeader()->setSectionsMovable(true);
+    int column = 0;
+    for (const TradeListColumn &c : columns) {
+        m_model->setColumnTitle(column, QString::fromUtf8(c.title));
+        setColumnWidth(column, scaledPixels(c.width, this));
+        ++column;
+    }
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString field = m_model->fieldName(section);
+        if (!field.isEmpty())
+            Q_EMIT titleClicked(field);
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    currentRowMoved(current.row());
+            });
+    connect(this, &QTableView::doubleClicked, this, &TradeListGrid::rowOpened);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TradeListGrid::showCurrentRow);
+}
+
+void TradeListGrid::showCurrentRow()
+{
+    if (m_syncing || !m_ds || !m_ds->isActive())
+        return;
+    const int row = m_ds->currentRow();
+    if (row < 0 || row >= m_model->rowCount() || currentIndex().row() == row)
+        return;
+    m_syncing = true;
+    const QModelIndex index = m_model->index(row, qMax(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+    scrollTo(index);
+    m_syncing = false;
+}
+
+void TradeListGrid::currentRowMoved(int row)
+{
+    if (m_syncing || !m_ds || !m_ds->isActive() || m_ds->currentRow() == row)
+        return;
+    m_syncing = true;
+    m_ds->setRecNo(row + 1);
+    m_syncing = false;
+    // A row being edited that could not be saved keeps the dataset where it was.
+    if (m_ds->currentRow() != row)
+        QMetaObject::invokeMethod(this, &TradeListGrid::showCurrentRow, Qt::QueuedConnection);
+}
+
+void TradeListGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Q_EMIT rowOpened();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- TTradeStatusWindow
+
+TTradeStatusWindow::TTradeStatusWindow(const QString &objectName, const QString &caption,
+                                       Dataset *head, QString (*sumCaption)(int),
+                                       QWidget *(*list)(), QWidget *parent)
+    : BvWindow(parent), m_head(head), m_sumCaption(sumCaption), m_list(list)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    // Its own caption panel is its only caption; it moves by that panel.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(caption);
+    MainPanel->menuButton()->hide();
+    QToolButton *closeImage = MainPanel->addCloseButton(QStringLiteral("CloseImage"));
+    connect(closeImage, &QToolButton::clicked, this, &QWidget::close);
+    layout->addWidget(MainPanel);
+
+    auto *body = new QWidget(this);
+    auto *grid = new QGridLayout(body);
+    const int margin = scaledPixels(12, this);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    auto label = [body](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, body);
+        l->setObjectName(name);
+        return l;
+    };
+    auto amount = [&label](const QString &name) {
+        QLabel *l = label(name, QString());
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    Sumlabel = label(QStringLiteral("Sumlabel"), sumCaption(0));
+    LD1 = amount(QStringLiteral("LD1"));
+    LD4 = amount(QStringLiteral("LD4"));
+    LD2 = amount(QStringLiteral("LD2"));
+    LD2b = amount(QStringLiteral("LD2b"));
+    grid->addWidget(Sumlabel, 0, 0);
+    grid->addWidget(LD1, 0, 1);
+    grid->addWidget(label(QStringLiteral("Label1"), QStringLiteral("eks. mva")), 0, 2);
+    grid->addWidget(LD4, 1, 1);
+    grid->addWidget(label(QStringLiteral("Label4"), QStringLiteral("inkl. mva")), 1, 2);
+    grid->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Forteneste:")), 2, 0);
+    grid->addWidget(LD2, 2, 1);
+    grid->addWidget(LD2b, 2, 2);
+    layout->addWidget(body, 1);
+}
+
+void TTradeStatusWindow::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    // Centred on the window that opened it, unless the user has placed it before.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == this)
+        owner = m_list();
+    if (owner && owner != this && owner->isVisible()) {
+        adjustSize();
+        QRect r = frameGeometry();
+        r.moveCenter(owner->frameGeometry().center());
+        move(r.topLeft());
+    }
+    if (readWindowPlacement(objectName()).width > 0)
+        RestoreWindowPlacement(this, objectName(), QStringLiteral("OnlyPos"));
+    ShowStatus();
+}
+
+void TTradeStatusWindow::formClose()
+{
+    SaveWindowPlacement(this, objectName(), QString());
+}
+
+void TTradeStatusWindow::ShowStatus()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    const OrderListTotals totals = SumListedRows(m_head);
+    Sumlabel->setText(m_sumCaption(totals.count));
+    LD1->setText(FormatAmount(totals.total, 12, 2));
+    LD2->setText(FormatAmount(totals.profit, 12, 2));
+    LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));
+    LD2b->setText(OrderProfitShareText(totals.profit, totals.total));
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// Building blocks of the trade document lists (orders, invoices): the grid over a head
+// dataset whose selected row follows the dataset's current row both ways, and the totals
+// window over the listed documents.
+
+#include "core/ui/BvWindow.h"
+
+#include <QDate>
+#include <QList>
+#include <QVariant>
+#include <QTableView>
+
+class CaptionPanel;
+class Dataset;
+class DatasetModel;
+class QLabel;
+
+struct TradeListColumn
+{
+    const char *field;
+    const char *title;
+    int width; // pixels at 96 dpi
+};
+
+// A value of a listed row by field name (invalid when the field is not there), and a date.
+QVariant ListRowValue(Dataset *ds, int row, const QString &name);
+QDate ListRowDate(Dataset *ds, int row, const QString &name);
+
+// Read-only rows, one selected at a time; moving the selection moves the dataset, and the
+// dataset's current row is shown selected. Enter and a double-click open the row
+// (rowOpened); a click on a title asks to sort by the column's field (titleClicked).
+class TradeListGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    TradeListGrid(Dataset *ds, const QString &objectName, const QList<TradeListColumn> &columns,
+                  QWidget *parent);
+
+    DatasetModel *datasetModel() const { return m_model; }
+    // Selects the dataset's current row (when it is not selected already).
+    void showCurrentRow();
+
+Q_SIGNALS:
+    void rowOpened();
+    void titleClicked(const QString &field);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void currentRowMoved(int row);
+
+    Dataset *m_ds;
+    DatasetModel *m_model;
+    bool m_syncing = false;
+};
+
+// The totals window of a list: "Sum <n> ...:" with the sums excluding and including VAT, the
+// profit and its share. Centred on its list the first time, then where the user put it.
+class TTradeStatusWindow : public BvWindow
+{
+    Q_OBJECT
+public:
+    CaptionPanel *MainPanel = nullptr;
+    QLabel *Sumlabel = nullptr;
+    QLabel *LD1 = nullptr; // eks. mva
+    QLabel *LD4 = nullptr; // inkl. mva
+    QLabel *LD2 = nullptr; // profit
+    QLabel *LD2b = nullptr; // profit share
+
+    // The sums of the listed rows of the head dataset, worked out again.
+    void ShowStatus();
+
+protected:
+    TTradeStatusWindow(const QString &objectName, const QString &caption, Dataset *head,
+                       QString (*sumCaption)(int count), QWidget *(*list)(), QWidget *parent);
+    void formShow() override;
+    void formClose() override;
+
+private:
+    Dataset *m_head;
+    QString (*m_sumCaption)(int);
+    QWidget *(*m_list)();
+};
