@@ -42,7 +42,8 @@ Result sharedOrderNumber(const QSqlDatabase &db, int id, QString *number)
                              "WHERE i.invoiceid=? AND i.orderid>0 LIMIT 1"));
     q.addBindValue(id);
     if (!q.exec())
-        return Result::failure(QStringLiteral("Kunne ikke lese varelinjene."), q.lastError().text());
+        return Result::failure(QStringLiteral("Kunne ikke lese varelinjene."),
+                               q.lastError().text());
     number->clear();
     if (q.next())
         *number = q.value(0).toString();
@@ -50,6 +51,18 @@ Result sharedOrderNumber(const QSqlDatabase &db, int id, QString *number)
 }
 
 } // namespace
+
+Dataset *InvoiceRow()
+{
+    Dataset *invoice = DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
+    return hasRow(invoice) ? invoice : nullptr;
+}
+
+QString InvoiceRowText(const char *field)
+{
+    Dataset *invoice = InvoiceRow();
+    return invoice ? invoiceField(invoice, field).asString() : QString();
+}
 
 QString InvoicePdfPath(const QString &invoiceNumber)
 {
@@ -181,13 +194,16 @@ Result NegateInvoiceItemCounts(TDatabaseModule &m)
             if (!lines)
                 return lines;
         }
+        // Stored while the invoice is still "Ikke fakturert": the credit note's own sums are
+        // what its booking takes.
+        const Result totals = m.RecalcInvoiceTotals();
+        if (!totals)
+            return totals;
         if (!invoice->isEditing() && !invoice->edit())
             return failedStep(QStringLiteral("Kan ikke endre fakturaen."));
         invoiceField(invoice, "status").setAsString(creditNote);
         return PostInvoiceShown(m);
     });
-    if (result)
-        m.RecalcInvoiceTotals();
     return result;
 }
 

@@ -9,7 +9,13 @@
 #include <QDate>
 #include <QString>
 
+class Dataset;
 class TDatabaseModule;
+
+// InvoiceTable of the program's data module when it stands on a row, else nullptr; and a
+// field of that row as text (empty without one).
+Dataset *InvoiceRow();
+QString InvoiceRowText(const char *field);
 
 // The invoice's PDF file: the folder of setting "PDF-mappe", "F", the number and ".PDF".
 QString InvoicePdfPath(const QString &invoiceNumber);

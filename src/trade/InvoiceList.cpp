@@ -4,6 +4,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/InvoiceData.h"
+#include "trade/OrderData.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ bool hasRow(Dataset *ds)
 const QStringList &InvoiceListFilterNames()
 {
     static const QStringList names = {
-            QStringLiteral("Alle"),         QStringLiteral("Filter ..."),
+            QStringLiteral("Alle"),           QStringLiteral("Filter ..."),
             QStringLiteral("Ikke fakturert"), QStringLiteral("Fakturert"),
-            QStringLiteral("Utestående"),   QStringLiteral("Forfalt"),
-            QStringLiteral("Purring"),      QStringLiteral("Betalt"),
-            QStringLiteral("Feil"),         QStringLiteral("Denne kunden"),
-            QStringLiteral("Siste uke"),    QStringLiteral("Velg kunde ...."),
+            QStringLiteral("Utestående"),     QStringLiteral("Forfalt"),
+            QStringLiteral("Purring"),        QStringLiteral("Betalt"),
+            QStringLiteral("Feil"),           QStringLiteral("Denne kunden"),
+            QStringLiteral("Siste uke"),      QStringLiteral("Velg kunde ...."),
     };
     return names;
 }
@@ -105,25 +106,7 @@ QString InvoiceTotalsCaption(int count)
 
 Result InsertNewInvoice(TDatabaseModule &m, const QDate &today)
 {
-    Dataset *invoice = m.InvoiceTable;
-    if (invoice->isEditing()) {
-        const Result posted = invoice->post();
-        if (!posted)
-            return posted;
-    }
-    invoice->setFilterSql(InvoiceLastWeekFilter(today));
-    if (!invoice->isActive())
-        m.TableOpen(invoice, true, false);
-    if (!invoice->isActive() || !invoice->insert())
-        return Result::failure(QString());
-    if (invoice->isEditing()) {
-        const Result posted = invoice->post();
-        if (!posted)
-            return posted;
-    }
-    if (!invoice->edit())
-        return Result::failure(QString());
-    return Result::success();
+    return InsertNewHead(m, m.InvoiceTable, InvoiceLastWeekFilter(today));
 }
 
 Result MarkInvoiceCredited(TDatabaseModule &m)

@@ -291,13 +291,17 @@ QString OpenOrdersFilter(const QString &extraCondition)
 
 Result InsertNewOrder(TDatabaseModule &m, const QString &extraCondition)
 {
-    Dataset *order = m.OrderTable;
+    return InsertNewHead(m, m.OrderTable, OpenOrdersFilter(extraCondition));
+}
+
+Result InsertNewHead(TDatabaseModule &m, Dataset *order, const QString &filter)
+{
     if (order->isEditing()) {
         const Result posted = order->post();
         if (!posted)
             return posted;
     }
-    order->setFilterSql(OpenOrdersFilter(extraCondition));
+    order->setFilterSql(filter);
     if (!order->isActive())
         m.TableOpen(order, true, false);
     if (!order->isActive())

@@ -79,3 +79,5 @@ QString OpenOrdersFilter(const QString &extraCondition);
 // A new order: a pending edit saved, OrderTable filtered to the open orders, a row inserted
 // (the data module numbers it), saved at once and put into edit.
 Result InsertNewOrder(TDatabaseModule &m, const QString &extraCondition = QString());
+// The same for any trade document's head dataset, under the given filter.
+Result InsertNewHead(TDatabaseModule &m, Dataset *head, const QString &filter);

@@ -60,26 +60,20 @@ Dataset *invoiceTable()
 
 bool hasInvoice()
 {
-    Dataset *invoice = invoiceTable();
-    return invoice && invoice->isActive() && !invoice->isEmpty();
-}
-
-QString invoiceText(const char *field)
-{
-    return hasInvoice() ? invoiceTable()->fieldByName(QString::fromLatin1(field)).asString()
-                        : QString();
+    return InvoiceRow() != nullptr;
 }
 
 // The status as stored: a status chosen but not saved does not lock the card yet.
 QString storedStatus()
 {
-    return hasInvoice() ? invoiceTable()->fieldByName(QStringLiteral("status")).oldValue().toString()
-                        : QString();
+    return hasInvoice()
+            ? invoiceTable()->fieldByName(QStringLiteral("status")).oldValue().toString()
+            : QString();
 }
 
 bool pdfExists()
 {
-    return hasInvoice() && QFileInfo::exists(InvoicePdfPath(invoiceText("ordernumber")));
+    return hasInvoice() && QFileInfo::exists(InvoicePdfPath(InvoiceRowText("ordernumber")));
 }
 
 bool overdue()
@@ -116,76 +110,17 @@ void showInvoiceEhf()
 
 // ---------------------------------------------------------------- building the card
 
-TInvoiceDataForm::TInvoiceDataForm(QWidget *parent) : BvWindow(parent)
+TInvoiceDataForm::TInvoiceDataForm(QWidget *parent)
+    : TTradeCardWindow(TradeKind::Invoice, module() ? module()->InvoiceSource : nullptr,
+                       QStringLiteral("InvoiceDataForm"), QStringLiteral("Faktura"), parent)
 {
-    setObjectName(QStringLiteral("InvoiceDataForm"));
-    setWindowTitle(QStringLiteral("Faktura"));
-    TDatabaseModule *m = module();
-    m_source = m ? m->InvoiceSource : nullptr;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainPanel = new CardCaption(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Faktura"));
     CaptionLabel = MainPanel->captionLabel();
     CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
     PurrLabel = new QLabel(MainPanel);
     PurrLabel->setObjectName(QStringLiteral("PurrLabel"));
     MainPanel->contentLayout()->insertWidget(MainPanel->contentLayout()->count() - 2, PurrLabel);
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TInvoiceDataForm::Image4Click);
-    connect(MainPanel->saveButton(), &QToolButton::clicked, this, &TInvoiceDataForm::Lagre1Click);
-    connect(MainPanel->cancelButton(), &QToolButton::clicked, this,
-            &TInvoiceDataForm::Avbryt1Click);
-    layout->addWidget(MainPanel);
-
-    buildHead();
-    layout->addWidget(StdPanel);
-    buildExtended();
-    layout->addWidget(ExtPanel);
-
-    ItemsButtonsPanel = new QWidget(this);
-    ItemsButtonsPanel->setObjectName(QStringLiteral("ItemsButtonsFram1"));
-    ItemsButtonsPanel->setAutoFillBackground(true);
-    auto *slot = new QHBoxLayout(ItemsButtonsPanel);
-    slot->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ItemsButtonsPanel);
-
-    InvoiceGrid =
-            new TItemsGrid(m ? m->ItemsSource : nullptr, QStringLiteral("InvoiceGrid"), this);
-    InvoiceGrid->setGridColumns(InvoiceGridColumns());
-    InvoiceGrid->setTenderTag([] {
-        return hasInvoice() ? invoiceTable()->fieldByName(QStringLiteral("object_tag")).asInteger()
-                            : 0;
-    });
-    ItemsPopupMenu()->attachTo(InvoiceGrid);
-    layout->addWidget(InvoiceGrid, 1);
-
-    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
-    slot->addWidget(ItemsButtons);
-    ItemsButtons->attach(InvoiceGrid, ItemsFrameHost::Invoice);
-    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this,
-            &TInvoiceDataForm::queueTotals);
-    if (m) {
-        Dataset *items = m->ItemsQuery;
-        connect(items, &Dataset::stateChanged, this, [this, items] {
-            const bool editing = items->isEditing();
-            if (m_linesEditing && !editing && items->isActive())
-                queueTotals();
-            m_linesEditing = editing;
-        });
-        connect(items, &Dataset::rowRemoved, this, &TInvoiceDataForm::queueTotals);
-    }
-
-    buildPopupMenu();
-    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
-        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
-        for (QWidget *field : fields)
-            field->installEventFilter(this);
-    }
+    buildCard(QStringLiteral("InvoiceGrid"), InvoiceGridColumns(), ItemsFrameHost::Invoice);
+    InvoiceGrid = grid();
 
     if (m_source) {
         connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
@@ -197,32 +132,19 @@ TInvoiceDataForm::TInvoiceDataForm(QWidget *parent) : BvWindow(parent)
             updateLabels();
         });
     }
-    if (m) {
+    if (TDatabaseModule *m = module()) {
         connect(m, &TDatabaseModule::InvoiceSourceStateChange, this,
                 &TInvoiceDataForm::UpdateButtons);
         connect(m, &TDatabaseModule::InvoiceSourceStateChange, this,
                 &TInvoiceDataForm::sourceDataChanged);
     }
-    SetCardTabOrder({StdPanel, ExtPanel}, InvoiceGrid);
-
-    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
-        LoadGridLayout(InvoiceGrid);
-    SetTradeCardCloser(TradeKind::Invoice, [this] {
-        if (isVisible())
-            close();
-    });
-    resize(scaledPixels(1280, this), scaledPixels(800, this));
-    UpdateButtons();
+    finishCard();
 }
 
 TInvoiceDataForm::~TInvoiceDataForm()
 {
-    if (InvoiceDataForm == this) {
+    if (InvoiceDataForm == this)
         InvoiceDataForm = nullptr;
-        SetTradeCardCloser(TradeKind::Invoice, nullptr);
-    }
-    if (InvoiceGrid)
-        ItemsPopupMenu()->detachFrom(InvoiceGrid);
 }
 
 void TInvoiceDataForm::buildHead()
@@ -238,7 +160,8 @@ void TInvoiceDataForm::buildHead()
     eInvoiceNo->setFont(bold);
     // The binding sets read-only from the dataset on every refresh; the card's rule wins.
     connect(eInvoiceNo->link(), &DbFieldLink::refreshNeeded, eInvoiceNo, [this] {
-        eInvoiceNo->setReadOnly(!InvoiceNumberEditable(invoiceText("ordernumber"), storedStatus()));
+        eInvoiceNo->setReadOnly(
+                !InvoiceNumberEditable(InvoiceRowText("ordernumber"), storedStatus()));
     });
     StdPanel->addField(0, QStringLiteral("Fakturanr.:"), eInvoiceNo);
     OrderDateEdit =
@@ -254,7 +177,7 @@ void TInvoiceDataForm::buildHead()
     ContactCombo = cardLookup(s, QStringLiteral("external_contact"), m ? m->ContactQuery : nullptr,
                               QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), p);
     ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), p);
-    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TInvoiceDataForm::ContactCloseUp);
+    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::ContactCloseUp);
     connect(ContactClearButton, &QToolButton::clicked, this, [this] {
         clearField("external_contact");
         ContactCloseUp();
@@ -264,8 +187,7 @@ void TInvoiceDataForm::buildHead()
     StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
     StatusCombo->setMaxVisibleItems(InvoiceStatusText.size());
     StatusCombo->setField(s, QStringLiteral("status"));
-    connect(StatusCombo, &DbStatusCombo::statusChosen, this,
-            &TInvoiceDataForm::StatusComboChange);
+    connect(StatusCombo, &DbStatusCombo::statusChosen, this, &TInvoiceDataForm::StatusComboChange);
     StdPanel->addField(0, QStringLiteral("Status:"), StatusCombo);
 
     DeliveryAddressMemo = new DbMemo(s, QStringLiteral("deliveryaddress"), p);
@@ -275,10 +197,10 @@ void TInvoiceDataForm::buildHead()
     SpeedButton9 = cardTextButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."),
                                   QStringLiteral("Hent adresse fra firmaregisteret"), p);
     connect(SpeedButton9, &QToolButton::clicked, this, [] { SelectCompany(CompanySelectAll); });
-    StdPanel->addField(1, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo,
-                       {SpeedButton9}, 3);
-    DeliveryDateEdit = cardDateEdit(s, QStringLiteral("deliverydate"),
-                                    QStringLiteral("DeliveryDateEdit"), p);
+    StdPanel->addField(1, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo, {SpeedButton9},
+                       3);
+    DeliveryDateEdit =
+            cardDateEdit(s, QStringLiteral("deliverydate"), QStringLiteral("DeliveryDateEdit"), p);
     StdPanel->addField(1, QStringLiteral("Leveringsdato:"), DeliveryDateEdit);
     DeliveryConditionCombo =
             cardCombo(s, QStringLiteral("deliverycondition"), DeliveryConditionTerms, true,
@@ -325,14 +247,13 @@ void TInvoiceDataForm::buildExtended()
         const char *label;
     };
     const Linked links[] = {
-            {&ProjectCombo, "projectid", m ? m->ProjectTable : nullptr,
-             "projectnumber;projectname", 20, "ProjectCombo", "Prosjekt:"},
+            {&ProjectCombo, "projectid", m ? m->ProjectTable : nullptr, "projectnumber;projectname",
+             20, "ProjectCombo", "Prosjekt:"},
             {&SystemCombo, "systemid", m ? m->SubProjectTable : nullptr, "systemnumber;systemname",
              15, "SystemCombo", "System:"},
             {&AssetCombo, "assetid", m ? m->AssetTable : nullptr, "assetnumber;assetname", 20,
              "AssetCombo", "Utstyr:"},
-            {&JobCombo, "jobid", m ? m->JobQuery : nullptr, "job;subject", 15, "JobCombo",
-             "Jobb:"},
+            {&JobCombo, "jobid", m ? m->JobQuery : nullptr, "job;subject", 15, "JobCombo", "Jobb:"},
     };
     for (const Linked &l : links) {
         const QString name = QString::fromLatin1(l.name);
@@ -384,7 +305,7 @@ void TInvoiceDataForm::buildPopupMenu()
     } entries[] = {
             {"Lagre1", "Lagre", QKeySequence(Qt::CTRL | Qt::Key_S), &TInvoiceDataForm::Lagre1Click},
             {"Avbryt1", "Avbryt", QKeySequence(Qt::CTRL | Qt::Key_Z),
-             &TInvoiceDataForm::Avbryt1Click},
+             &TTradeCardWindow::Avbryt1Click},
             {"Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5), &TInvoiceDataForm::Oppdater1Click},
             {"Utskrift1", "Utskrift", QKeySequence(Qt::CTRL | Qt::Key_P),
              &TInvoiceDataForm::PrintAndApprove},
@@ -392,7 +313,8 @@ void TInvoiceDataForm::buildPopupMenu()
     for (const auto &e : entries) {
         auto handler = e.handler;
         addCardMenuEntry(this, PopupMenu1, QString::fromLatin1(e.name),
-                         QString::fromUtf8(e.caption), e.keys, [this, handler] { (this->*handler)(); });
+                         QString::fromUtf8(e.caption), e.keys,
+                         [this, handler] { (this->*handler)(); });
     }
     addCardMenuEntry(this, PopupMenu1, QStringLiteral("SendMail1"), QStringLiteral("Send på epost"),
                      QKeySequence(Qt::CTRL | Qt::Key_E), [] { sendInvoiceMail(); });
@@ -417,14 +339,6 @@ void TInvoiceDataForm::updatePopupEntries()
 
 // ---------------------------------------------------------------- showing and closing
 
-int TInvoiceDataForm::invoiceId() const
-{
-    Dataset *invoice = invoiceTable();
-    if (!hasInvoice() || invoice->state() == Dataset::State::Insert)
-        return 0;
-    return invoice->fieldByName(QStringLiteral("id")).asInteger();
-}
-
 void TInvoiceDataForm::FormShow()
 {
     TDatabaseModule *m = module();
@@ -448,9 +362,9 @@ void TInvoiceDataForm::FormShow()
     if (invoice->isEditing() && invoice->state() == Dataset::State::Insert)
         invoice->post();
     m->TableOpen(invoice, true, false);
-    TradeCardShown(TradeKind::Invoice, invoiceId());
+    TradeCardShown(TradeKind::Invoice, headId());
     LastInvoiceId = CurrentInvoiceId;
-    LastInvoiceText = QStringLiteral("Faktura ") + invoiceText("ordernumber");
+    LastInvoiceText = QStringLiteral("Faktura ") + InvoiceRowText("ordernumber");
     if (hasInvoice() && invoice->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
     m->OpenDocumentItems(QStringLiteral("invoice"), CurrentInvoiceId);
@@ -465,7 +379,7 @@ void TInvoiceDataForm::FormShow()
     ContactWhere.clear();
     m->ReopenContactQuery();
 
-    m_shownId = invoiceId();
+    m_shownId = headId();
     setWindowTitle(QStringLiteral("Fakturadata [") + QString::number(m_shownId) + QLatin1Char(']'));
     updateLabels();
     UpdateButtons();
@@ -489,40 +403,17 @@ void TInvoiceDataForm::FormClose()
     m_shownId = -1;
 }
 
-void TInvoiceDataForm::changeEvent(QEvent *event)
-{
-    BvWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        TradeCardRowChanged(TradeKind::Invoice, invoiceId());
-}
-
 // ---------------------------------------------------------------- state of the row
-
-void TInvoiceDataForm::UpdateButtons()
-{
-    Dataset *invoice = invoiceTable();
-    MainPanel->showEditButtons(invoice && invoice->isEditing());
-}
-
-void TInvoiceDataForm::sourceDataChanged()
-{
-    applyEditRights();
-    if (!m_idCheckQueued) {
-        m_idCheckQueued = true;
-        QMetaObject::invokeMethod(this, &TInvoiceDataForm::idChanged, Qt::QueuedConnection);
-    }
-}
 
 void TInvoiceDataForm::idChanged()
 {
-    m_idCheckQueued = false;
     TDatabaseModule *m = module();
     if (!m || NoInvoiceNumbering || !isVisible() || !hasInvoice())
         return;
     Dataset *invoice = m->InvoiceTable;
     if (invoice->state() == Dataset::State::Insert)
         invoice->post();
-    const int id = invoiceId();
+    const int id = headId();
     setWindowTitle(QStringLiteral("Fakturadata [") + QString::number(id) + QLatin1Char(']'));
     if (m_inShow || id == m_shownId)
         return;
@@ -533,23 +424,10 @@ void TInvoiceDataForm::idChanged()
     updateLabels();
 }
 
-void TInvoiceDataForm::queueTotals()
+void TInvoiceDataForm::recalcTotals()
 {
-    if (m_totalsQueued)
-        return;
-    m_totalsQueued = true;
-    // A question still open belongs to the command that changed the lines.
-    QTimer::singleShot(QApplication::activeModalWidget() ? 200 : 0, this, [this] {
-        m_totalsQueued = false;
-        if (QApplication::activeModalWidget()) {
-            queueTotals();
-            return;
-        }
-        TDatabaseModule *m = module();
-        if (!m || !isVisible() || CurrentInvoiceId <= 0 || m->ItemsQuery->isEditing())
-            return;
+    if (TDatabaseModule *m = module())
         m->RecalcInvoiceTotals();
-    });
 }
 
 void TInvoiceDataForm::applyEditRights()
@@ -559,25 +437,26 @@ void TInvoiceDataForm::applyEditRights()
     StdPanel->setEnabled(editable);
     ExtPanel->setEnabled(editable);
     InvoiceGrid->setLinesReadOnly(!editable);
-    eInvoiceNo->setReadOnly(!InvoiceNumberEditable(invoiceText("ordernumber"), status));
+    eInvoiceNo->setReadOnly(!InvoiceNumberEditable(InvoiceRowText("ordernumber"), status));
 }
 
 void TInvoiceDataForm::updateLabels()
 {
-    CaptionLabel->setText(QStringLiteral("Faktura ") + invoiceText("ordernumber"));
-    PurrLabel->setText(InvoiceReminderLabel(overdue(), invoiceText("remainderdate1"),
-                                            invoiceText("remainderdate2")));
+    CaptionLabel->setText(QStringLiteral("Faktura ") + InvoiceRowText("ordernumber"));
+    PurrLabel->setText(InvoiceReminderLabel(overdue(), InvoiceRowText("remainderdate1"),
+                                            InvoiceRowText("remainderdate2")));
 }
 
 void TInvoiceDataForm::invoiceNumberTyped()
 {
     TDatabaseModule *m = module();
     Dataset *invoice = invoiceTable();
-    if (!m || !hasInvoice() || !invoice->isEditing() || eInvoiceNo->isReadOnly())
+    if (!m || !hasInvoice() || !invoice->isEditing())
         return;
     Field number = invoice->fieldByName(QStringLiteral("ordernumber"));
     const QString old = number.oldValue().toString();
-    if (number.asString() == old)
+    // Only the number of a first invoice is typed; what the numbering sets is left alone.
+    if (number.asString() == old || !InvoiceNumberEditable(old, storedStatus()))
         return;
     if (!CheckInvoiceNumberFree(*m, number.asString()))
         number.setAsString(old);
@@ -592,14 +471,8 @@ void TInvoiceDataForm::Lagre1Click()
         return;
     if (!PostInvoiceShown(*m))
         return;
-    TradeCardRowChanged(TradeKind::Invoice, invoiceId());
+    TradeCardRowChanged(TradeKind::Invoice, headId());
     m->RecalcInvoiceTotals();
-}
-
-void TInvoiceDataForm::Avbryt1Click()
-{
-    if (Dataset *invoice = invoiceTable(); invoice && invoice->isEditing())
-        invoice->cancel();
 }
 
 void TInvoiceDataForm::Oppdater1Click()
@@ -644,10 +517,10 @@ void TInvoiceDataForm::Preview()
         return;
     PrintReminder = false;
     InvoiceTitle = QStringLiteral("FAKTURA");
-    PrintTitle = QStringLiteral("F") + invoiceText("ordernumber");
+    PrintTitle = QStringLiteral("F") + InvoiceRowText("ordernumber");
     PrintLayoutProc = PrintInvoice;
     PrintForceLandscape = false;
-    PrintPriceLocked = invoiceText("pricelock") == QLatin1String("1");
+    PrintPriceLocked = InvoiceRowText("pricelock") == QLatin1String("1");
     PrintItemPrice = !PrintPriceLocked;
     ShowPrintPreview();
 }
@@ -735,15 +608,6 @@ void TInvoiceDataForm::CompanyCloseUp()
         ApplyInvoiceCompany(*m);
 }
 
-void TInvoiceDataForm::ContactCloseUp()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    ContactWhere.clear();
-    m->ReopenContactQuery();
-}
-
 void TInvoiceDataForm::PaymentChosen()
 {
     Dataset *invoice = invoiceTable();
@@ -751,48 +615,6 @@ void TInvoiceDataForm::PaymentChosen()
         return;
     const QDate due = CalcDueDate(OrderDateEdit->text(), PaymentCombo->currentText());
     invoice->fieldByName(QStringLiteral("paymentdate")).setAsDate(due);
-}
-
-void TInvoiceDataForm::clearField(const char *field)
-{
-    Dataset *invoice = invoiceTable();
-    if (!hasInvoice() || !invoice->edit())
-        return;
-    invoice->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
-}
-
-// ---------------------------------------------------------------- keys and the pop-up menu
-
-void TInvoiceDataForm::keyPressEvent(QKeyEvent *event)
-{
-    updatePopupEntries();
-    if (TriggerMenuShortcut(PopupMenu1, event)) {
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
-}
-
-void TInvoiceDataForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->popup(event->globalPos());
-    event->accept();
-}
-
-bool TInvoiceDataForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        updatePopupEntries();
-        if (TriggerMenuShortcut(PopupMenu1, static_cast<QKeyEvent *>(event)))
-            return true;
-    }
-    return BvWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- openers
@@ -826,7 +648,7 @@ void ShowInvoiceLinks(QWidget *owner)
     // The document list and the deviation list come later; until then a choice changes no
     // filter.
     switch (ShowLinks(owner, QStringLiteral("1A"),
-                      QStringLiteral("FAKTURA ") + invoiceText("ordernumber"))) {
+                      QStringLiteral("FAKTURA ") + InvoiceRowText("ordernumber"))) {
     case 1:
     case 10:
         Prompt::notAvailableYet();

@@ -26,22 +26,16 @@ class TItemsGrid;
 // invoice's lines (ItemsQuery) in InvoiceGrid with the item-line menu and toolbar. Showing it
 // closes the offer, order and purchase cards. Only an invoice that is "Ikke fakturert" may be
 // changed; printing it asks to approve (book) it, which turns the card read-only at once.
-class TInvoiceDataForm : public BvWindow
+class TInvoiceDataForm : public TTradeCardWindow
 {
     Q_OBJECT
 public:
     explicit TInvoiceDataForm(QWidget *parent = nullptr);
     ~TInvoiceDataForm() override;
 
-    CardCaption *MainPanel = nullptr;
     QLabel *CaptionLabel = nullptr;
     QLabel *PurrLabel = nullptr;
-    CardFieldPanel *StdPanel = nullptr;
-    CardFieldPanel *ExtPanel = nullptr;
-    QWidget *ItemsButtonsPanel = nullptr;
-    TItemsButtonsFram *ItemsButtons = nullptr;
     TItemsGrid *InvoiceGrid = nullptr;
-    QMenu *PopupMenu1 = nullptr;
 
     DbEdit *eInvoiceNo = nullptr;
     DbDateEdit *OrderDateEdit = nullptr;
@@ -76,28 +70,23 @@ public:
     DbEdit *TransportEdit = nullptr;
     QCheckBox *KalkCheck = nullptr;
 
-    // The save and cancel pictures follow InvoiceTable's state.
-    void UpdateButtons();
-
     // The card's commands (its pop-up menu and side panel).
-    void Lagre1Click();
-    void Avbryt1Click();
+    void Lagre1Click() override;
     void Oppdater1Click();
     void PrintAndApprove(); // "Utskrift"
     void Preview();
     void Reminder(); // "Purring"
     void VisNotat1Click();
     void LinkButtonClick();
-    void Image4Click(); // the side command panel
+    void Image4Click() override;
     void runPanelCommand(int number);
 
     void StatusComboChange(const QString &status);
     void CompanyCloseUp();
-    void ContactCloseUp();
     void PaymentChosen();
 
     // The panels and the grid as the stored status allows.
-    void applyEditRights();
+    void applyEditRights() override;
 
     void FormShow();
     void FormClose();
@@ -105,32 +94,19 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void buildHead() override;
+    void buildExtended() override;
+    void buildPopupMenu() override;
+    void updatePopupEntries() override;
+    void rowShown() override { updateLabels(); }
+    void idChanged() override;
+    void recalcTotals() override;
 
 private:
-    void buildHead();
-    void buildExtended();
-    void buildPopupMenu();
-    void updatePopupEntries();
-    void sourceDataChanged();
-    void idChanged();
     void updateLabels();
-    void clearField(const char *field);
     void invoiceNumberTyped();
     // Shows the print window with the heading; true when it closed through "Skriv ut".
     bool showPrintWindow(const QString &heading, bool reminder);
-    void queueTotals();
-    int invoiceId() const;
-
-    DataSource *m_source = nullptr;
-    int m_shownId = -1;
-    bool m_idCheckQueued = false;
-    bool m_inShow = false;
-    bool m_totalsQueued = false;
-    bool m_linesEditing = false;
 };
 
 extern TInvoiceDataForm *InvoiceDataForm;

@@ -16,6 +16,7 @@
 #include "printing/utskrift.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanySelect.h"
+#include "trade/InvoiceData.h"
 #include "trade/InvoiceList.h"
 #include "trade/OrderList.h"
 #include "trade/TradeKinds.h"
@@ -44,8 +45,7 @@ Dataset *invoiceTable()
 
 bool hasInvoice()
 {
-    Dataset *invoice = invoiceTable();
-    return invoice && invoice->isActive() && !invoice->isEmpty();
+    return InvoiceRow() != nullptr;
 }
 
 int currentInt(const char *field)
@@ -71,34 +71,13 @@ void showInvoiceSetup()
     Prompt::notAvailableYet();
 }
 
-class InvoiceListDelegate : public QStyledItemDelegate
+QColor invoiceRowColor(Dataset *ds, int row)
 {
-public:
-    InvoiceListDelegate(DatasetModel *model, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model)
-    { }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        Dataset *ds = m_model->dataset();
-        if (!ds)
-            return;
-        const int row = index.row();
-        const QColor color = InvoiceRowTextColor(
-                ListRowValue(ds, row, QStringLiteral("status")).toString(),
-                ListRowDate(ds, row, QStringLiteral("paymentdate")),
-                ListRowValue(ds, row, QStringLiteral("payd")).toInt(), QDate::currentDate());
-        if (color.isValid()) {
-            option->palette.setColor(QPalette::Text, color);
-            option->palette.setColor(QPalette::HighlightedText, color);
-        }
-    }
-
-private:
-    DatasetModel *m_model;
-};
+    return InvoiceRowTextColor(ListRowValue(ds, row, QStringLiteral("status")).toString(),
+                               ListRowDate(ds, row, QStringLiteral("paymentdate")),
+                               ListRowValue(ds, row, QStringLiteral("payd")).toInt(),
+                               QDate::currentDate());
+}
 
 } // namespace
 
@@ -112,21 +91,9 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Fakturaer"));
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TInvoiceListForm::Image6Click);
-    DockOnCaptionDoubleClick(MainPanel, this);
-    layout->addWidget(MainPanel);
-
-    FilterPanel = new QFrame(this);
-    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
-    FilterPanel->setAutoFillBackground(true);
-    auto *bar = new QHBoxLayout(FilterPanel);
-    const int margin = scaledPixels(4, this);
-    bar->setContentsMargins(margin, margin, margin, margin);
+    MainPanel =
+            AddListCaption(this, layout, QStringLiteral("Fakturaer"), [this] { Image6Click(); });
+    QHBoxLayout *bar = AddFilterBar(this, layout, &FilterPanel);
     ComboBox1 = new QComboBox(FilterPanel);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(InvoiceListFilterNames());
@@ -141,20 +108,19 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
     connect(Edit1, &QLineEdit::textEdited, this, &TInvoiceListForm::Edit1Change);
     bar->addWidget(Edit1);
     bar->addStretch(1);
-    layout->addWidget(FilterPanel);
 
     TDatabaseModule *m = DatabaseModule;
     OrderGrid = new TradeListGrid(m ? m->InvoiceTable : nullptr, QStringLiteral("OrderGrid"),
                                   listColumns, this);
-    OrderGrid->setItemDelegate(new InvoiceListDelegate(OrderGrid->datasetModel(), OrderGrid));
+    OrderGrid->setItemDelegate(
+            new TradeListDelegate(OrderGrid->datasetModel(), invoiceRowColor, OrderGrid));
     if (m) {
         m->InvoiceTable->setDisplayDecimals(QStringLiteral("ordertotal"), 2);
         m->InvoiceTable->setDisplayDecimals(QStringLiteral("SumInclVAT"), 2);
-        connect(m->InvoiceSource, &DataSource::dataChanged, OrderGrid,
-                [this](const Field &field) {
-                    if (!field.isValid())
-                        OrderGrid->showCurrentRow();
-                });
+        connect(m->InvoiceSource, &DataSource::dataChanged, OrderGrid, [this](const Field &field) {
+            if (!field.isValid())
+                OrderGrid->showCurrentRow();
+        });
         connect(m->InvoiceSource, &DataSource::stateChanged, OrderGrid,
                 &TradeListGrid::showCurrentRow);
     }
@@ -183,13 +149,11 @@ void TInvoiceListForm::buildPopupMenu()
         return addMenuEntry(this, menu, QString(), text, key, std::move(slot));
     };
     auto choose = [this](int position) { return [this, position] { chooseFilter(position); }; };
-    addListEditEntries(this, PopupMenu1,
-                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
-                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
-    add(PopupMenu1, QStringLiteral("Utskrift av listen"), QKeySequence(Qt::CTRL | Qt::Key_P),
-        [this] { UtskriftAvListen1Click(); });
-    QMenu *filter = addFilterMenu(this, PopupMenu1, choose(InvoiceFilterText));
-    filter->setObjectName(QStringLiteral("Filter1"));
+    QMenu *filter = AddListMenuStart(
+            this, PopupMenu1,
+            {[this] { Ny1Click(); }, [this] { Rediger1Click(); }, [this] { Slett1Click(); },
+             [this] { Oppdater1Click(); }},
+            [this] { UtskriftAvListen1Click(); }, choose(InvoiceFilterText));
     const QList<std::pair<QString, int>> filters = {
             {QStringLiteral("Ikke fakturert"), InvoiceFilterNotInvoiced},
             {QStringLiteral("Fakturert"), InvoiceFilterInvoiced},
@@ -221,13 +185,13 @@ void TInvoiceListForm::buildPopupMenu()
         [this] { MerkSomKreditert1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         ThisCustomerAction->setText(
-                hasInvoice()
-                        ? invoiceTable()->fieldByName(QStringLiteral("companyname")).asString()
-                        : QString());
+                hasInvoice() ? invoiceTable()->fieldByName(QStringLiteral("companyname")).asString()
+                             : QString());
         PayAction->setVisible(
                 hasInvoice() &&
-                InvoicePaymentOffered(currentInt("payd"),
-                                      invoiceTable()->fieldByName(QStringLiteral("status")).asString()));
+                InvoicePaymentOffered(
+                        currentInt("payd"),
+                        invoiceTable()->fieldByName(QStringLiteral("status")).asString()));
     });
 }
 
@@ -441,10 +405,10 @@ void ShowInvoiceList(bool modal, bool keepFilter)
 // ---------------------------------------------------------------- the totals window
 
 TInvoiceStatusForm::TInvoiceStatusForm(QWidget *parent)
-    : TTradeStatusWindow(QStringLiteral("InvoiceStatusForm"), QStringLiteral("Fakturastatus"),
-                         DatabaseModule ? DatabaseModule->InvoiceTable : nullptr,
-                         InvoiceTotalsCaption,
-                         [] { return static_cast<QWidget *>(InvoiceListForm); }, parent)
+    : TTradeStatusWindow(
+              QStringLiteral("InvoiceStatusForm"), QStringLiteral("Fakturastatus"),
+              DatabaseModule ? DatabaseModule->InvoiceTable : nullptr, InvoiceTotalsCaption,
+              [] { return static_cast<QWidget *>(InvoiceListForm); }, parent)
 { }
 
 TInvoiceStatusForm::~TInvoiceStatusForm()

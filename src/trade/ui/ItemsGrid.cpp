@@ -58,10 +58,11 @@ const QList<ItemsGridColumn> &InvoiceGridColumns()
 {
     static const QList<ItemsGridColumn> columns = [] {
         // The order grid's titles and widths, in the invoice's own order and choice.
-        const char *fields[] = {"productcode", "producttext", "price", "itemcount", "piece",
-                                "discount", "sum", "mark", "cost", "sumcost", "VATcode",
-                                "itemdelivered", "itemremain", "serial", "weight",
-                                "customerorder", "EAN", "from_pos", "to_location", "date",
+        const char *fields[] = {"productcode",  "producttext", "price",       "itemcount",
+                                "piece",        "discount",    "sum",         "mark",
+                                "cost",         "sumcost",     "VATcode",     "itemdelivered",
+                                "itemremain",   "serial",      "weight",      "customerorder",
+                                "EAN",          "from_pos",    "to_location", "date",
                                 "from_location"};
         QList<ItemsGridColumn> list;
         for (const char *field : fields) {

@@ -124,76 +124,13 @@ void sendOrderMail()
 
 // ---------------------------------------------------------------- building the card
 
-TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
+TOrderDataForm::TOrderDataForm(QWidget *parent)
+    : TTradeCardWindow(TradeKind::Order, module() ? module()->OrderSource : nullptr,
+                       QStringLiteral("OrderDataForm"), QStringLiteral("Ordredata"), parent)
 {
-    setObjectName(QStringLiteral("OrderDataForm"));
-    setWindowTitle(QStringLiteral("Ordredata"));
     TDatabaseModule *m = module();
-    m_source = m ? m->OrderSource : nullptr;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainPanel = new CardCaption(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Ordredata"));
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TOrderDataForm::Image4Click);
-    connect(MainPanel->saveButton(), &QToolButton::clicked, this, &TOrderDataForm::Lagre1Click);
-    connect(MainPanel->cancelButton(), &QToolButton::clicked, this, &TOrderDataForm::Avbryt1Click);
-    layout->addWidget(MainPanel);
-
-    buildHead();
-    layout->addWidget(StdPanel);
-    buildExtended();
-    layout->addWidget(ExtPanel);
-
-    ItemsButtonsPanel = new QWidget(this);
-    ItemsButtonsPanel->setObjectName(QStringLiteral("ItemsButtonsFram1"));
-    ItemsButtonsPanel->setAutoFillBackground(true);
-    m_toolbarSlot = new QHBoxLayout(ItemsButtonsPanel);
-    m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
-    m_toolbarSlot->setSpacing(0);
-    ItemsButtonsPanel->setMinimumHeight(scaledPixels(4, this));
-    layout->addWidget(ItemsButtonsPanel);
-
-    OrderGrid = new TItemsGrid(m ? m->ItemsSource : nullptr, QStringLiteral("OrderGrid"), this);
-    OrderGrid->setGridColumns(OrderGridColumns());
-    OrderGrid->setTenderTag([] {
-        return hasOrder() ? orderTable()->fieldByName(QStringLiteral("object_tag")).asInteger() : 0;
-    });
-    ItemsPopupMenu()->attachTo(OrderGrid);
-    layout->addWidget(OrderGrid, 1);
-
-    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
-    m_toolbarSlot->addWidget(ItemsButtons);
-    ItemsButtons->attach(OrderGrid, ItemsFrameHost::Order);
-    // The order's sums follow what the toolbar did to its lines.
-    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this, [] {
-        if (TDatabaseModule *dm = module(); dm && CurrentOrderId > 0)
-            dm->RecalcOrderTotals();
-    });
-    if (m) {
-        // A line saved or deleted in the grid (or by a menu command) changes the sums.
-        Dataset *items = m->ItemsQuery;
-        connect(items, &Dataset::stateChanged, this, [this, items] {
-            const bool editing = items->isEditing();
-            if (m_linesEditing && !editing && items->isActive())
-                queueTotals();
-            m_linesEditing = editing;
-        });
-        connect(items, &Dataset::rowRemoved, this, &TOrderDataForm::queueTotals);
-    }
-
-    buildPopupMenu();
-    // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
-    // card's menu keys come first on the whole window.
-    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
-        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
-        for (QWidget *field : fields)
-            field->installEventFilter(this);
-    }
+    buildCard(QStringLiteral("OrderGrid"), OrderGridColumns(), ItemsFrameHost::Order);
+    OrderGrid = grid();
 
     if (m_source) {
         connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
@@ -210,29 +147,16 @@ TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
         connect(m, &TDatabaseModule::OrderSourceStateChange, this,
                 &TOrderDataForm::sourceDataChanged);
     }
-
-    SetCardTabOrder({StdPanel, ExtPanel}, OrderGrid);
-
-    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
-        LoadGridLayout(OrderGrid);
-    SetTradeCardCloser(TradeKind::Order, [this] {
-        if (isVisible())
-            close();
-    });
+    finishCard();
     OrderHoursChangedHook = [this] { DBEdit12Change(); };
-    resize(scaledPixels(1280, this), scaledPixels(800, this));
-    UpdateButtons();
 }
 
 TOrderDataForm::~TOrderDataForm()
 {
     if (OrderDataForm == this) {
         OrderDataForm = nullptr;
-        SetTradeCardCloser(TradeKind::Order, nullptr);
         OrderHoursChangedHook = nullptr;
     }
-    if (OrderGrid)
-        ItemsPopupMenu()->detachFrom(OrderGrid);
 }
 
 void TOrderDataForm::buildHead()
@@ -277,7 +201,7 @@ void TOrderDataForm::buildHead()
     ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), p);
     ContactButton =
             cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), p);
-    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TOrderDataForm::ContactCloseUp);
+    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::ContactCloseUp);
     connect(ContactClearButton, &QToolButton::clicked, this, &TOrderDataForm::ContactClearClick);
     connect(ContactButton, &QToolButton::clicked, this, [] {
         if (hasOrder())
@@ -516,14 +440,6 @@ void TOrderDataForm::updatePopupEntries()
 
 // ---------------------------------------------------------------- showing and closing
 
-int TOrderDataForm::orderId() const
-{
-    Dataset *order = orderTable();
-    if (!hasOrder() || order->state() == Dataset::State::Insert)
-        return 0;
-    return order->fieldByName(QStringLiteral("id")).asInteger();
-}
-
 void TOrderDataForm::fillTextCombos()
 {
     // The lists are offered, the field keeps its text.
@@ -566,7 +482,7 @@ void TOrderDataForm::FormShow()
 
     ApplyHeadVatCode(TradeKind::Order);
     m->TableOpen(order, true, false);
-    TradeCardShown(TradeKind::Order, orderId());
+    TradeCardShown(TradeKind::Order, headId());
     LastOrderId = CurrentOrderId;
     LastOrderText = QStringLiteral("Ordre ") + orderText("ordernumber");
 
@@ -580,7 +496,7 @@ void TOrderDataForm::FormShow()
     DepartmentCombo->refresh();
     m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
 
-    m_shownId = orderId();
+    m_shownId = headId();
     updateCaption();
     updateLabels();
     UpdateButtons();
@@ -610,36 +526,10 @@ void TOrderDataForm::FormClose()
     m_shownId = -1;
 }
 
-void TOrderDataForm::changeEvent(QEvent *event)
-{
-    BvWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        TradeCardRowChanged(TradeKind::Order, orderId());
-}
-
 // ---------------------------------------------------------------- state of the row
-
-void TOrderDataForm::UpdateButtons()
-{
-    Dataset *order = orderTable();
-    MainPanel->showEditButtons(order && order->isEditing());
-}
-
-void TOrderDataForm::sourceDataChanged()
-{
-    applyEditRights();
-    updateCaption();
-    // A new current row (or a new row being inserted) is taken up once the dataset has
-    // finished what it is doing.
-    if (!m_idCheckQueued) {
-        m_idCheckQueued = true;
-        QMetaObject::invokeMethod(this, &TOrderDataForm::idChanged, Qt::QueuedConnection);
-    }
-}
 
 void TOrderDataForm::idChanged()
 {
-    m_idCheckQueued = false;
     TDatabaseModule *m = module();
     if (!m || NoOrderNumbering)
         return;
@@ -648,7 +538,7 @@ void TOrderDataForm::idChanged()
     if (order->state() == Dataset::State::Insert)
         order->post();
     updateCaption();
-    const int id = orderId();
+    const int id = headId();
     if (!isVisible() || m_inShow || id == m_shownId)
         return;
     m_shownId = id;
@@ -659,26 +549,12 @@ void TOrderDataForm::idChanged()
     updateLabels();
 }
 
-void TOrderDataForm::queueTotals()
+void TOrderDataForm::recalcTotals()
 {
-    if (m_totalsQueued)
-        return;
-    m_totalsQueued = true;
-    // A question still open belongs to the command that changed the lines: its work is not
-    // done yet, so the sums wait for it.
-    const int delay = QApplication::activeModalWidget() ? 200 : 0;
-    QTimer::singleShot(delay, this, [this] {
-        m_totalsQueued = false;
-        if (QApplication::activeModalWidget()) {
-            queueTotals();
-            return;
-        }
-        TDatabaseModule *m = module();
-        if (!m || !isVisible() || CurrentOrderId <= 0 || m->ItemsQuery->isEditing())
-            return;
+    if (TDatabaseModule *m = module()) {
         m->RecalcOrderTotals();
         updateLabels();
-    });
+    }
 }
 
 void TOrderDataForm::applyEditRights()
@@ -701,7 +577,7 @@ void TOrderDataForm::updateCaption()
         return;
     MainPanel->setCaption(
             OrderDataCaption(m->OrderTable->isReadOnly(), m->ItemsQuery->isReadOnly()));
-    setWindowTitle(QStringLiteral("Ordredata [") + QString::number(orderId()) + QLatin1Char(']'));
+    setWindowTitle(QStringLiteral("Ordredata [") + QString::number(headId()) + QLatin1Char(']'));
 }
 
 void TOrderDataForm::updateLabels()
@@ -738,15 +614,9 @@ void TOrderDataForm::Lagre1Click()
         return;
     if (!PostOrderShown(*m))
         return;
-    TradeCardRowChanged(TradeKind::Order, orderId());
+    TradeCardRowChanged(TradeKind::Order, headId());
     ApplyHeadVatCode(TradeKind::Order);
     m->RecalcOrderTotals();
-}
-
-void TOrderDataForm::Avbryt1Click()
-{
-    if (Dataset *order = orderTable(); order && order->isEditing())
-        order->cancel();
 }
 
 void TOrderDataForm::NyPost1Click()
@@ -830,10 +700,10 @@ void TOrderDataForm::KopierOrdre1Click()
         return;
     if (!m->CopyItemsToClipFile(true, false) || !m->CopyOrderHeader())
         return;
-    const int copied = orderId();
+    const int copied = headId();
     NyPost1Click();
     // Nothing is pasted unless a new order stands in the card.
-    if (!OrderDataForm || !OrderDataForm->isVisible() || orderId() == copied || orderId() == 0)
+    if (!OrderDataForm || !OrderDataForm->isVisible() || headId() == copied || headId() == 0)
         return;
     if (!m->PasteOrderHeader())
         return;
@@ -916,15 +786,6 @@ void TOrderDataForm::CompanyCloseUp()
         ApplyOrderCompany(*m);
 }
 
-void TOrderDataForm::ContactCloseUp()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    ContactWhere.clear();
-    m->ReopenContactQuery();
-}
-
 void TOrderDataForm::ContactClearClick()
 {
     TDatabaseModule *m = module();
@@ -933,14 +794,6 @@ void TOrderDataForm::ContactClearClick()
     clearField("external_contact");
     ContactWhere.clear();
     m->ReopenContactQuery();
-}
-
-void TOrderDataForm::clearField(const char *field)
-{
-    Dataset *order = orderTable();
-    if (!hasOrder() || !order->edit())
-        return;
-    order->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
 }
 
 void TOrderDataForm::SpeedButton9Click()
@@ -959,53 +812,10 @@ void TOrderDataForm::SpeedButton1Click()
     m->SetItemsVatCode(DefaultVatCode);
 }
 
-// ---------------------------------------------------------------- keys and the pop-up menu
-
-namespace {
-
-bool plainKey(const QKeyEvent *event, int key)
-{
-    return event->key() == key && event->modifiers() == Qt::NoModifier;
-}
-
-} // namespace
-
-void TOrderDataForm::keyPressEvent(QKeyEvent *event)
-{
-    updatePopupEntries();
-    if (TriggerMenuShortcut(PopupMenu1, event)) {
-        event->accept();
-        return;
-    }
-    // Escape closes the card as its close command does (the edit is posted on the way).
-    if (plainKey(event, Qt::Key_Escape)) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
-}
-
-void TOrderDataForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->popup(event->globalPos());
-    event->accept();
-}
+// ---------------------------------------------------------------- keys
 
 bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // Not in a drop-down list of a head field, which is a window of its own.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        updatePopupEntries();
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (TriggerMenuShortcut(PopupMenu1, key))
-            return true;
-        // Quick entry from the head as from the grid.
-        if (plainKey(key, Qt::Key_F11) && watched != OrderGrid &&
-            ItemsPopupMenu()->runShortcut(OrderGrid, key))
-            return true;
-    }
     if (event->type() == QEvent::MouseButtonRelease &&
         watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
         ShowIncoTermsForm();
@@ -1015,7 +825,7 @@ bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
         selectPersons();
         return true;
     }
-    return BvWindow::eventFilter(watched, event);
+    return TTradeCardWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- openers

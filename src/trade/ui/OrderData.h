@@ -29,21 +29,14 @@ class CaptionPanel;
 // shows the order's lines (ItemsQuery) in OrderGrid with the item-line menu; between the head
 // and the grid a slot holds the item-line toolbar. Showing it closes the offer, purchase and
 // invoice cards; an invoiced order, or one the user may not write, is read-only here.
-class TOrderDataForm : public BvWindow
+class TOrderDataForm : public TTradeCardWindow
 {
     Q_OBJECT
 public:
     explicit TOrderDataForm(QWidget *parent = nullptr);
     ~TOrderDataForm() override;
 
-    // Parts of the window, named as the design names them.
-    CardCaption *MainPanel = nullptr;
-    CardFieldPanel *StdPanel = nullptr;
-    CardFieldPanel *ExtPanel = nullptr;
-    QWidget *ItemsButtonsPanel = nullptr; // the slot of the item-line toolbar
-    TItemsButtonsFram *ItemsButtons = nullptr;
     TItemsGrid *OrderGrid = nullptr;
-    QMenu *PopupMenu1 = nullptr;
 
     DbEdit *OrderNumberEdit = nullptr;
     DbDateEdit *OrderDateEdit = nullptr;
@@ -93,15 +86,8 @@ public:
     DbEdit *HoursUsedEdit = nullptr;
     QLabel *HourPercent = nullptr;
 
-    // Where the item-line toolbar goes (above the grid).
-    QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
-
-    // The save and cancel pictures follow OrderTable's state (the data module's state change).
-    void UpdateButtons();
-
     // The card's commands (its pop-up menu and side panel).
-    void Lagre1Click();
-    void Avbryt1Click();
+    void Lagre1Click() override;
     void NyPost1Click();
     void SlettOrdre1Click();
     void ForrigePost1Click();
@@ -112,55 +98,40 @@ public:
     void LeverTilgjengelige1Click();
     void VisNotat1Click();
     void KopierOrdre1Click();
-    void Image4Click(); // the side command panel
+    void Image4Click() override;
     void runPanelCommand(int number);
 
     // Head events.
     void StatusComboChange(const QString &status);
     void CompanyCloseUp();
-    void ContactCloseUp();
     void ContactClearClick();
     void SpeedButton9Click();
     void SpeedButton1Click();
     void DBEdit12Change(); // "HourPercent" after the hours changed
 
     // Applies the rights and the invoiced state to the head and the grid.
-    void applyEditRights();
+    void applyEditRights() override;
 
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void buildHead() override;
+    void buildExtended() override;
+    void buildPopupMenu() override;
+    void updatePopupEntries() override;
+    void rowShown() override { updateCaption(); }
+    void idChanged() override;
+    void recalcTotals() override;
 
 public:
     void FormShow();
     void FormClose();
 
 private:
-    void buildHead();
-    void buildExtended();
-    void buildPopupMenu();
-    void updatePopupEntries();
-    void sourceDataChanged();
-    void idChanged();
     void updateLabels();
     void updateCaption();
-    void clearField(const char *field);
     void fillTextCombos();
-    // The head's sums follow a change of the lines, once the change is done.
-    void queueTotals();
-    int orderId() const;
-
-    DataSource *m_source = nullptr;
-    QBoxLayout *m_toolbarSlot = nullptr;
-    int m_shownId = -1;
-    bool m_idCheckQueued = false;
-    bool m_inShow = false;
-    bool m_totalsQueued = false;
-    bool m_linesEditing = false;
 };
 
 extern TOrderDataForm *OrderDataForm;

@@ -109,18 +109,26 @@ void printResourcePlan()
 }
 
 // Each row in its order's colour; the hours column drawn as bars.
-class OrderListDelegate : public QStyledItemDelegate
+class OrderListDelegate : public TradeListDelegate
 {
 public:
     OrderListDelegate(DatasetModel *model, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model)
+        : TradeListDelegate(
+                  model,
+                  [](Dataset *ds, int row) {
+                      const QVariant tag = ListRowValue(ds, row, QStringLiteral("usertag"));
+                      return OrderRowTextColor(
+                              tag.isNull() ? 0 : tag.toInt(),
+                              ListRowValue(ds, row, QStringLiteral("status")).toString());
+                  },
+                  parent)
     { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        Dataset *ds = m_model->dataset();
-        if (!ds || m_model->fieldName(index.column()) != HoursField) {
+        Dataset *ds = model()->dataset();
+        if (!ds || model()->fieldName(index.column()) != HoursField) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -136,26 +144,6 @@ public:
             painter->fillRect(part.rect, part.color);
         painter->restore();
     }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        Dataset *ds = m_model->dataset();
-        if (!ds)
-            return;
-        const QVariant tag = ListRowValue(ds, index.row(), QStringLiteral("usertag"));
-        const QColor color =
-                OrderRowTextColor(tag.isNull() ? 0 : tag.toInt(),
-                                  ListRowValue(ds, index.row(), QStringLiteral("status")).toString());
-        if (color.isValid()) {
-            option->palette.setColor(QPalette::Text, color);
-            option->palette.setColor(QPalette::HighlightedText, color);
-        }
-    }
-
-private:
-    DatasetModel *m_model;
 };
 
 } // namespace
@@ -170,17 +158,8 @@ TOrderListForm::TOrderListForm(QWidget *parent) : BvWindow(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Ordre"));
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TOrderListForm::Image6Click);
-    DockOnCaptionDoubleClick(MainPanel, this);
-    layout->addWidget(MainPanel);
-
-    buildFilterBar();
-    layout->addWidget(FilterPanel);
+    MainPanel = AddListCaption(this, layout, QStringLiteral("Ordre"), [this] { Image6Click(); });
+    buildFilterBar(layout);
     buildGrid();
     layout->addWidget(OrderListGrid, 1);
     buildPopupMenu();
@@ -214,14 +193,9 @@ TOrderListForm::~TOrderListForm()
     }
 }
 
-void TOrderListForm::buildFilterBar()
+void TOrderListForm::buildFilterBar(QBoxLayout *layout)
 {
-    FilterPanel = new QFrame(this);
-    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
-    FilterPanel->setAutoFillBackground(true);
-    auto *bar = new QHBoxLayout(FilterPanel);
-    const int margin = scaledPixels(4, this);
-    bar->setContentsMargins(margin, margin, margin, margin);
+    QHBoxLayout *bar = AddFilterBar(this, layout, &FilterPanel);
 
     SpeedFindEdit = new QLineEdit(FilterPanel);
     SpeedFindEdit->setObjectName(QStringLiteral("SpeedFindEdit"));
@@ -280,8 +254,8 @@ void TOrderListForm::buildFilterBar()
 void TOrderListForm::buildGrid()
 {
     TDatabaseModule *m = module();
-    OrderListGrid = new TradeListGrid(m ? m->OrderTable : nullptr,
-                                      QStringLiteral("OrderListGrid"), listColumns, this);
+    OrderListGrid = new TradeListGrid(m ? m->OrderTable : nullptr, QStringLiteral("OrderListGrid"),
+                                      listColumns, this);
     m_model = OrderListGrid->datasetModel();
     OrderListGrid->setItemDelegate(new OrderListDelegate(m_model, OrderListGrid));
     if (m)
@@ -302,14 +276,12 @@ void TOrderListForm::buildPopupMenu()
         return addMenuEntry(this, menu, QString(), text, key, std::move(slot));
     };
     auto choose = [this](int position) { return [this, position] { chooseFilter(position); }; };
-    addListEditEntries(this, PopupMenu1,
-                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
-                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
-    add(PopupMenu1, QStringLiteral("Utskrift av listen"), QKeySequence(Qt::CTRL | Qt::Key_P),
-        [this] { UtskriftAvListen1Click(); });
 
-    QMenu *filter = addFilterMenu(this, PopupMenu1, choose(OrderFilterText));
-    filter->setObjectName(QStringLiteral("Filter1"));
+    QMenu *filter = AddListMenuStart(
+            this, PopupMenu1,
+            {[this] { Ny1Click(); }, [this] { Rediger1Click(); }, [this] { Slett1Click(); },
+             [this] { Oppdater1Click(); }},
+            [this] { UtskriftAvListen1Click(); }, choose(OrderFilterText));
     const QList<std::pair<QString, int>> statuses = {
             {QStringLiteral("Ikke startet"), OrderFilterNotStarted},
             {QStringLiteral("Pågående"), OrderFilterInProgress},
@@ -686,10 +658,10 @@ void ShowOrderListFromMain()
 // ---------------------------------------------------------------- the totals window
 
 TOrderStatusForm::TOrderStatusForm(QWidget *parent)
-    : TTradeStatusWindow(StatusPlacementName, QStringLiteral("Ordrestatus"),
-                         DatabaseModule ? DatabaseModule->OrderTable : nullptr,
-                         OrderTotalsCaption, [] { return static_cast<QWidget *>(OrderListForm); },
-                         parent)
+    : TTradeStatusWindow(
+              StatusPlacementName, QStringLiteral("Ordrestatus"),
+              DatabaseModule ? DatabaseModule->OrderTable : nullptr, OrderTotalsCaption,
+              [] { return static_cast<QWidget *>(OrderListForm); }, parent)
 { }
 
 TOrderStatusForm::~TOrderStatusForm()

@@ -6,6 +6,7 @@
 #include <QString>
 
 class CaptionPanel;
+class QBoxLayout;
 class DatasetModel;
 class QAction;
 class QCheckBox;
@@ -84,7 +85,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildFilterBar();
+    void buildFilterBar(QBoxLayout *layout);
     void buildGrid();
     void buildPopupMenu();
     void setFilter(const QString &filter);

@@ -128,6 +128,30 @@ TOrderPrintWindow::TOrderPrintWindow(QWidget *parent, const QString &name, const
     layout->addWidget(PrinterFrame1);
 }
 
+QComboBox *TOrderPrintWindow::addHeadingCombo(const QString &label, const QStringList &items,
+                                              bool freeText)
+{
+    m_options->addWidget(new QLabel(label, this));
+    auto *combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("OrderHeaderCombo"));
+    if (freeText) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+    m_options->addWidget(combo);
+    return combo;
+}
+
+void TOrderPrintWindow::finishOptions()
+{
+    m_options->addWidget(PreView);
+    m_options->addWidget(BitBtn1, 0, Qt::AlignLeft);
+    m_options->addStretch(1);
+    resize(scaledPixels(640, this), scaledPixels(620, this));
+}
+
 void TOrderPrintWindow::showFrame()
 {
     PaintCaptionPanel(MainPanel);
@@ -154,19 +178,12 @@ TOrderPrintForm::TOrderPrintForm(QWidget *parent)
     : TOrderPrintWindow(parent, QStringLiteral("OrderPrintForm"), QStringLiteral("Ordreutskrift"),
                         QStringLiteral("Ordreutskrift"), QStringLiteral("Forhåndvisning"), true)
 {
-    optionsLayout()->addWidget(new QLabel(QStringLiteral("Ordreoverskrift:"), this));
-    OrderHeaderCombo = new QComboBox(this);
-    OrderHeaderCombo->setObjectName(QStringLiteral("OrderHeaderCombo"));
-    OrderHeaderCombo->setEditable(true);
-    OrderHeaderCombo->setInsertPolicy(QComboBox::NoInsert);
-    OrderHeaderCombo->addItems({QStringLiteral("ORDRE"), QStringLiteral("ORDREBEKREFTELSE"),
-                                QStringLiteral("ORDREBESKRIVELSE"), QStringLiteral("RESTORDRE")});
-    OrderHeaderCombo->setCurrentIndex(0);
-    optionsLayout()->addWidget(OrderHeaderCombo);
-    optionsLayout()->addWidget(PreView);
-    optionsLayout()->addWidget(BitBtn1, 0, Qt::AlignLeft);
-    optionsLayout()->addStretch(1);
-    resize(scaledPixels(640, this), scaledPixels(620, this));
+    OrderHeaderCombo =
+            addHeadingCombo(QStringLiteral("Ordreoverskrift:"),
+                            {QStringLiteral("ORDRE"), QStringLiteral("ORDREBEKREFTELSE"),
+                             QStringLiteral("ORDREBESKRIVELSE"), QStringLiteral("RESTORDRE")},
+                            true);
+    finishOptions();
 }
 
 TOrderPrintForm::~TOrderPrintForm()
@@ -216,11 +233,9 @@ TOrderDeliveryPrintForm::TOrderDeliveryPrintForm(QWidget *parent)
                         QStringLiteral("Utskrift pakkseddel / plukkliste"),
                         QStringLiteral("Forhåndvisning"), true)
 {
-    optionsLayout()->addWidget(new QLabel(QStringLiteral("Skriv ut:"), this));
-    OrderHeaderCombo = new QComboBox(this);
-    OrderHeaderCombo->setObjectName(QStringLiteral("OrderHeaderCombo"));
-    OrderHeaderCombo->addItems({QStringLiteral("PAKKSEDDEL"), QStringLiteral("PLUKKLISTE")});
-    optionsLayout()->addWidget(OrderHeaderCombo);
+    OrderHeaderCombo =
+            addHeadingCombo(QStringLiteral("Skriv ut:"),
+                            {QStringLiteral("PAKKSEDDEL"), QStringLiteral("PLUKKLISTE")}, false);
     auto *group = new QButtonGroup(this);
     const char *captions[] = {"Alle varelinjer", "Varelinjer i avsnitt", "Valgt varelinje",
                               "Linjer med valgt farge", "Linjer på valgt palle"};
@@ -237,10 +252,7 @@ TOrderDeliveryPrintForm::TOrderDeliveryPrintForm(QWidget *parent)
     cPall = checkBox(QStringLiteral("cPall"), QStringLiteral("Skriv pallenummer på varelinjer"),
                      this);
     optionsLayout()->addWidget(cPall);
-    optionsLayout()->addWidget(PreView);
-    optionsLayout()->addWidget(BitBtn1, 0, Qt::AlignLeft);
-    optionsLayout()->addStretch(1);
-    resize(scaledPixels(640, this), scaledPixels(620, this));
+    finishOptions();
 }
 
 int TOrderDeliveryPrintForm::lineChoice() const

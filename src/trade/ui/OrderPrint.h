@@ -2,6 +2,8 @@
 
 #include "core/ui/BvWindow.h"
 
+#include <QStringList>
+
 class CaptionPanel;
 class QCheckBox;
 class QComboBox;
@@ -34,6 +36,10 @@ protected:
     TOrderPrintWindow(QWidget *parent, const QString &name, const QString &title,
                       const QString &caption, const QString &previewCaption, bool itemOptions);
     QVBoxLayout *optionsLayout() const { return m_options; }
+    // The heading list under its label at the top of the options ("OrderHeaderCombo").
+    QComboBox *addHeadingCombo(const QString &label, const QStringList &items, bool freeText);
+    // "Forhåndvisning" and "Skriv ut" below the window's own options.
+    void finishOptions();
     // Paints the caption panel and the printer frame and restores the placement.
     void showFrame();
     void formClose() override;

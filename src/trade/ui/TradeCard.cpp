@@ -1,20 +1,30 @@
 #include "trade/ui/TradeCard.h"
 
+#include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/Docking.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarSelectDate.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/ItemsFrame.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsMenu.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -388,4 +398,228 @@ void TTradeMemoWindow::formClose()
 {
     BackButton->show();
     SaveWindowPlacement(this, objectName(), WindowModeName);
+}
+
+// ---------------------------------------------------------------- TTradeCardWindow
+
+TTradeCardWindow::TTradeCardWindow(TradeKind kind, DataSource *source, const QString &objectName,
+                                   const QString &caption, QWidget *parent)
+    : BvWindow(parent), m_source(source), m_kind(kind)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    MainPanel = new CardCaption(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(caption);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, [this] { Image4Click(); });
+    connect(MainPanel->saveButton(), &QToolButton::clicked, this, [this] { Lagre1Click(); });
+    connect(MainPanel->cancelButton(), &QToolButton::clicked, this, [this] { Avbryt1Click(); });
+}
+
+TTradeCardWindow::~TTradeCardWindow()
+{
+    SetTradeCardCloser(m_kind, nullptr);
+    if (m_grid)
+        ItemsPopupMenu()->detachFrom(m_grid);
+}
+
+void TTradeCardWindow::buildCard(const QString &gridName, const QList<ItemsGridColumn> &columns,
+                                 ItemsFrameHost host)
+{
+    TDatabaseModule *m = DatabaseModule;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(MainPanel);
+    buildHead();
+    layout->addWidget(StdPanel);
+    buildExtended();
+    layout->addWidget(ExtPanel);
+
+    ItemsButtonsPanel = new QWidget(this);
+    ItemsButtonsPanel->setObjectName(QStringLiteral("ItemsButtonsFram1"));
+    ItemsButtonsPanel->setAutoFillBackground(true);
+    m_toolbarSlot = new QHBoxLayout(ItemsButtonsPanel);
+    m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
+    m_toolbarSlot->setSpacing(0);
+    ItemsButtonsPanel->setMinimumHeight(scaledPixels(4, this));
+    layout->addWidget(ItemsButtonsPanel);
+
+    m_grid = new TItemsGrid(m ? m->ItemsSource : nullptr, gridName, this);
+    m_grid->setGridColumns(columns);
+    m_grid->setTenderTag([this] {
+        return hasHead() ? head()->fieldByName(QStringLiteral("object_tag")).asInteger() : 0;
+    });
+    ItemsPopupMenu()->attachTo(m_grid);
+    layout->addWidget(m_grid, 1);
+
+    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
+    m_toolbarSlot->addWidget(ItemsButtons);
+    ItemsButtons->attach(m_grid, host);
+    // The head's sums follow what the toolbar did to its lines.
+    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this, [this] {
+        if (*TradeKindOf(m_kind).currentId > 0)
+            recalcTotals();
+    });
+    if (m) {
+        // A line saved or deleted in the grid (or by a menu command) changes the sums.
+        Dataset *items = m->ItemsQuery;
+        connect(items, &Dataset::stateChanged, this, [this, items] {
+            const bool editing = items->isEditing();
+            if (m_linesEditing && !editing && items->isActive())
+                queueTotals();
+            m_linesEditing = editing;
+        });
+        connect(items, &Dataset::rowRemoved, this, &TTradeCardWindow::queueTotals);
+    }
+    buildPopupMenu();
+}
+
+void TTradeCardWindow::finishCard()
+{
+    // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
+    // card's menu keys come first on the whole window.
+    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
+        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
+        for (QWidget *field : fields)
+            field->installEventFilter(this);
+    }
+    SetCardTabOrder({StdPanel, ExtPanel}, m_grid);
+    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
+        LoadGridLayout(m_grid);
+    SetTradeCardCloser(m_kind, [this] {
+        if (isVisible())
+            close();
+    });
+    resize(scaledPixels(1280, this), scaledPixels(800, this));
+    UpdateButtons();
+}
+
+Dataset *TTradeCardWindow::head() const
+{
+    return DatabaseModule ? DatabaseModule->HeadTable(m_kind) : nullptr;
+}
+
+bool TTradeCardWindow::hasHead() const
+{
+    Dataset *ds = head();
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+int TTradeCardWindow::headId() const
+{
+    if (!hasHead() || head()->state() == Dataset::State::Insert)
+        return 0;
+    return head()->fieldByName(QStringLiteral("id")).asInteger();
+}
+
+void TTradeCardWindow::clearField(const char *field)
+{
+    if (!hasHead() || !head()->edit())
+        return;
+    head()->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
+}
+
+void TTradeCardWindow::UpdateButtons()
+{
+    Dataset *ds = head();
+    MainPanel->showEditButtons(ds && ds->isEditing());
+}
+
+void TTradeCardWindow::Avbryt1Click()
+{
+    if (Dataset *ds = head(); ds && ds->isEditing())
+        ds->cancel();
+}
+
+void TTradeCardWindow::ContactCloseUp()
+{
+    if (TDatabaseModule *m = DatabaseModule) {
+        ContactWhere.clear();
+        m->ReopenContactQuery();
+    }
+}
+
+void TTradeCardWindow::sourceDataChanged()
+{
+    applyEditRights();
+    rowShown();
+    if (!m_idCheckQueued) {
+        m_idCheckQueued = true;
+        QMetaObject::invokeMethod(this, &TTradeCardWindow::runIdCheck, Qt::QueuedConnection);
+    }
+}
+
+void TTradeCardWindow::runIdCheck()
+{
+    m_idCheckQueued = false;
+    idChanged();
+}
+
+void TTradeCardWindow::queueTotals()
+{
+    if (m_totalsQueued)
+        return;
+    m_totalsQueued = true;
+    // A question still open belongs to the command that changed the lines: its work is not
+    // done yet, so the sums wait for it.
+    const int delay = QApplication::activeModalWidget() ? 200 : 0;
+    QTimer::singleShot(delay, this, [this] {
+        m_totalsQueued = false;
+        if (QApplication::activeModalWidget()) {
+            queueTotals();
+            return;
+        }
+        TDatabaseModule *m = DatabaseModule;
+        if (!m || !isVisible() || *TradeKindOf(m_kind).currentId <= 0 || m->ItemsQuery->isEditing())
+            return;
+        recalcTotals();
+    });
+}
+
+void TTradeCardWindow::changeEvent(QEvent *event)
+{
+    BvWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        TradeCardRowChanged(m_kind, headId());
+}
+
+void TTradeCardWindow::keyPressEvent(QKeyEvent *event)
+{
+    updatePopupEntries();
+    if (TriggerMenuShortcut(PopupMenu1, event)) {
+        event->accept();
+        return;
+    }
+    // Escape closes the card as its close command does (the edit is posted on the way).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    BvWindow::keyPressEvent(event);
+}
+
+void TTradeCardWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+bool TTradeCardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Not in a drop-down list of a head field, which is a window of its own.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        updatePopupEntries();
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (TriggerMenuShortcut(PopupMenu1, key))
+            return true;
+        // Quick entry from the head as from the grid.
+        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier && watched != m_grid &&
+            ItemsPopupMenu()->runShortcut(m_grid, key))
+            return true;
+    }
+    return BvWindow::eventFilter(watched, event);
 }

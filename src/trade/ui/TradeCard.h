@@ -18,7 +18,15 @@
 #include <functional>
 
 class DataSource;
+class Dataset;
 class QAction;
+class QBoxLayout;
+class QVBoxLayout;
+class TItemsButtonsFram;
+class TItemsGrid;
+struct ItemsGridColumn;
+enum class ItemsFrameHost;
+enum class TradeKind;
 class QCheckBox;
 class QGridLayout;
 class QKeyEvent;
@@ -154,4 +162,86 @@ protected:
                      QWidget *parent);
     void formShow() override;
     void formClose() override;
+};
+
+// What the document cards share around their own fields: the caption strip with its save and
+// cancel pictures, the item-line toolbar above the lines' grid with the item-line menu, the
+// sums following the lines once a change is done, the shown row taken up once its dataset has
+// finished, the card's pop-up menu and keys (its entries win over the fields' own keys; F11
+// quick entry from the head; Escape closes), and the card's current id while it is active.
+class TTradeCardWindow : public BvWindow
+{
+    Q_OBJECT
+public:
+    ~TTradeCardWindow() override;
+
+    CardCaption *MainPanel = nullptr;
+    CardFieldPanel *StdPanel = nullptr;
+    CardFieldPanel *ExtPanel = nullptr;
+    QWidget *ItemsButtonsPanel = nullptr; // the slot of the item-line toolbar
+    TItemsButtonsFram *ItemsButtons = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    // Where the item-line toolbar goes (above the grid).
+    QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
+    // The save and cancel pictures follow the head dataset's state.
+    void UpdateButtons();
+
+    virtual void Lagre1Click() = 0;
+    virtual void Avbryt1Click();
+    virtual void Image4Click() = 0; // the side command panel
+    // A contact chosen: the contact list offers every contact again.
+    void ContactCloseUp();
+
+protected:
+    TTradeCardWindow(TradeKind kind, DataSource *source, const QString &objectName,
+                     const QString &caption, QWidget *parent);
+    // The card's parts in their order: the caption strip, the head panels (made by the card),
+    // the toolbar slot and the grid; then the pop-up menu, made by the card.
+    void buildCard(const QString &gridName, const QList<ItemsGridColumn> &columns,
+                   ItemsFrameHost host);
+    // After the card made its fields and menu: keys, tab order, grid layout, the closer.
+    void finishCard();
+    TItemsGrid *grid() const { return m_grid; }
+    Dataset *head() const;
+    bool hasHead() const;
+    // The head row's id, 0 for none or a row being inserted.
+    int headId() const;
+    // The head into edit and an id field set to 0 (the "X" buttons).
+    void clearField(const char *field);
+    // The head's fields and the grid as the stored status allows.
+    virtual void applyEditRights() = 0;
+    // The card's own labels and caption after a change of the row.
+    virtual void rowShown() { }
+    // The shown id changed (another row, or an insert posted).
+    virtual void idChanged() = 0;
+    // The sums of the lines into the head.
+    virtual void recalcTotals() = 0;
+    virtual void updatePopupEntries() { }
+    virtual void buildHead() = 0;
+    virtual void buildExtended() = 0;
+    virtual void buildPopupMenu() = 0;
+    // The head's row changed or its state did: edit rights and caption now, the id check once
+    // the dataset has finished what it is doing.
+    void sourceDataChanged();
+    void queueTotals();
+
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    DataSource *m_source = nullptr;
+    int m_shownId = -1;
+    bool m_inShow = false;
+
+private:
+    void runIdCheck();
+
+    TradeKind m_kind;
+    TItemsGrid *m_grid = nullptr;
+    QBoxLayout *m_toolbarSlot = nullptr;
+    bool m_idCheckQueued = false;
+    bool m_totalsQueued = false;
+    bool m_linesEditing = false;
 };

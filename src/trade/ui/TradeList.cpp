@@ -2,6 +2,7 @@
 
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
@@ -11,11 +12,13 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 QVariant ListRowValue(Dataset *ds, int row, const QString &name)
@@ -32,6 +35,62 @@ QDate ListRowDate(Dataset *ds, int row, const QString &name)
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+CaptionPanel *AddListCaption(QWidget *list, QBoxLayout *layout, const QString &caption,
+                             std::function<void()> menu)
+{
+    auto *panel = new CaptionPanel(list);
+    panel->setObjectName(QStringLiteral("MainPanel"));
+    panel->setCaption(caption);
+    panel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    panel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
+    QObject::connect(panel, &CaptionPanel::menuRequested, list, std::move(menu));
+    DockOnCaptionDoubleClick(panel, list);
+    layout->addWidget(panel);
+    return panel;
+}
+
+QHBoxLayout *AddFilterBar(QWidget *list, QBoxLayout *layout, QFrame **panel)
+{
+    *panel = new QFrame(list);
+    (*panel)->setObjectName(QStringLiteral("FilterPanel"));
+    (*panel)->setAutoFillBackground(true);
+    auto *bar = new QHBoxLayout(*panel);
+    const int margin = scaledPixels(4, list);
+    bar->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(*panel);
+    return bar;
+}
+
+QMenu *AddListMenuStart(QWidget *list, QMenu *menu, const ListEditHandlers &edit,
+                        std::function<void()> print, std::function<void()> filterBy)
+{
+    addListEditEntries(list, menu, edit);
+    addMenuEntry(list, menu, QString(), QStringLiteral("Utskrift av listen"),
+                 QKeySequence(Qt::CTRL | Qt::Key_P), std::move(print));
+    QMenu *filter = addFilterMenu(list, menu, std::move(filterBy));
+    filter->setObjectName(QStringLiteral("Filter1"));
+    return filter;
+}
+
+TradeListDelegate::TradeListDelegate(DatasetModel *model,
+                                     std::function<QColor(Dataset *, int)> colorOf, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model), m_colorOf(std::move(colorOf))
+{ }
+
+void TradeListDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                        const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    Dataset *ds = m_model->dataset();
+    if (!ds)
+        return;
+    const QColor color = m_colorOf(ds, index.row());
+    if (color.isValid()) {
+        option->palette.setColor(QPalette::Text, color);
+        option->palette.setColor(QPalette::HighlightedText, color);
+    }
 }
 
 // ---------------------------------------------------------------- TradeListGrid
@@ -86,8 +145,8 @@ void TradeListGrid::showCurrentRow()
         return;
     m_syncing = true;
     const QModelIndex index = m_model->index(row, qMax(0, currentIndex().column()));
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
     m_syncing = false;
 }

@@ -5,14 +5,23 @@
 // window over the listed documents.
 
 #include "core/ui/BvWindow.h"
+#include "core/ui/ListMenu.h"
 
+#include <QColor>
 #include <QDate>
 #include <QList>
-#include <QVariant>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QVariant>
+
+#include <functional>
 
 class CaptionPanel;
 class Dataset;
+class QBoxLayout;
+class QFrame;
+class QHBoxLayout;
+class QMenu;
 class DatasetModel;
 class QLabel;
 
@@ -26,6 +35,35 @@ struct TradeListColumn
 // A value of a listed row by field name (invalid when the field is not there), and a date.
 QVariant ListRowValue(Dataset *ds, int row, const QString &name);
 QDate ListRowDate(Dataset *ds, int row, const QString &name);
+
+// The top of a list window: its caption panel (the menu picture "Vis meny" running menu, a
+// double-click docking the list into the main window's bottom dock site) and below it the
+// filter bar, whose layout is returned for the list's boxes.
+CaptionPanel *AddListCaption(QWidget *list, QBoxLayout *layout, const QString &caption,
+                             std::function<void()> menu);
+QHBoxLayout *AddFilterBar(QWidget *list, QBoxLayout *layout, QFrame **panel);
+
+// The opening of a list's pop-up menu: "Ny", "Rediger", "Slett", "Oppdater", "Utskrift av
+// listen" (Ctrl+P) and the "Filter" sub-menu ("Filter1", opening with "Filtrer etter ..."),
+// which is returned for the list's filters.
+QMenu *AddListMenuStart(QWidget *list, QMenu *menu, const ListEditHandlers &edit,
+                        std::function<void()> print, std::function<void()> filterBy);
+
+// Paints each row's text in the colour colorOf gives for it (invalid: the grid's own).
+class TradeListDelegate : public QStyledItemDelegate
+{
+public:
+    TradeListDelegate(DatasetModel *model, std::function<QColor(Dataset *, int)> colorOf,
+                      QObject *parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    DatasetModel *model() const { return m_model; }
+
+private:
+    DatasetModel *m_model;
+    std::function<QColor(Dataset *, int)> m_colorOf;
+};
 
 // Read-only rows, one selected at a time; moving the selection moves the dataset, and the
 // dataset's current row is shown selected. Enter and a double-click open the row

@@ -1,0 +1,470 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+
+#include "core/DataUnit.h"
+#include "core/WindowUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "printing/PrintTrade.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
+#include "trade/InvoiceData.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/InvoiceData.h"
+#include "trade/ui/InvoicePrint.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TradeTest;
+
+// The invoice card on the seed business (invoice 1 no. 10418 "Ikke fakturert", its lines 33-41
+// shared with order 3 no. 5124) and on invoices the tests add with lines of their own, driven
+// through its commands with scripted answers; the print window is answered as a user would.
+class TestInvoiceCard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void editableByStatus_data();
+    void editableByStatus();
+    void invoiceNumberBox();
+    void creditNoteOnce();
+    void creditNoteRefusedForLinesOfAnOrder();
+    void sidePanelByPdfAndDueDate_data();
+    void sidePanelByPdfAndDueDate();
+    void approvalByStatusAndPayd_data();
+    void approvalByStatusAndPayd();
+    void printRecording();
+    void previewCommand();
+    void reminderPairs();
+    void bookedInvoiceKeepsItsTotals();
+    void noteWindowAndLastOpened();
+
+private:
+    int addInvoice(const QString &status, int payd, const QDate &due,
+                   const QString &number = QString());
+    void showInvoice(int id);
+    // Answers the print window: "Skriv ut" with the preview ticked, or its close picture.
+    void answerPrintWindow(bool print, QString *heading = nullptr);
+    QString stored(int id, const QString &column);
+    QStringList previewTexts() const;
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+    int m_nextNumber = 20000;
+    QStringList m_titles; // PrintTitle as each preview began
+};
+
+void TestInvoiceCard::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    m->InvoiceTable->setFilterSql(QString());
+    m->TableOpen(m->InvoiceTable, false, false);
+    QVERIFY(m->InvoiceTable->isActive());
+    ShowEntryCardHook = [](int) {};
+    PrintLayoutProc = PrintTestPage;
+    PrintTitle.clear();
+    m_titles.clear();
+    // The layout's page head sets PrintTitle again; the title a window set is seen here.
+    PrintEngine::setPreviewHook([this] {
+        m_titles << PrintTitle;
+        PrintEngine::refreshPreview();
+    });
+    for (const char *key :
+         {"Skriver_VenstreMarg", "Skriver_ToppMarg", "Skriver_HoyreMarg", "Skriver_BunnMarg"})
+        RegWriteInt(QString::fromLatin1(key), 10);
+}
+
+void TestInvoiceCard::cleanup()
+{
+    delete InvoiceDataForm;
+    delete InvoiceMemoForm;
+    delete InvoicePrintForm;
+    ShowEntryCardHook = nullptr;
+    PrintEngine::setPreviewHook(nullptr);
+    m = nullptr;
+    f.reset();
+}
+
+int TestInvoiceCard::addInvoice(const QString &status, int payd, const QDate &due,
+                                const QString &number)
+{
+    const QString no = number.isEmpty() ? QString::number(++m_nextNumber) : number;
+    const int id = insertRow(*f, QStringLiteral("invoice"),
+                             {{QStringLiteral("ordernumber"), no},
+                              {QStringLiteral("status"), status},
+                              {QStringLiteral("payd"), payd},
+                              {QStringLiteral("companyid"), 6},
+                              {QStringLiteral("orderdate"), QDate(2026, 12, 1)},
+                              {QStringLiteral("paymentdate"), due},
+                              {QStringLiteral("subject"), QStringLiteral("Service")},
+                              {QStringLiteral("ordertotal"), 1000},
+                              {QStringLiteral("orderVAT"), 250}});
+    // Counts 2, 0 and -1: price, count, discount, VAT code, cost, weight.
+    insertLine(*f, QStringLiteral("invoiceid"), id, {100, 2, 0, 0, 50, 0});
+    insertLine(*f, QStringLiteral("invoiceid"), id, {80, 0, 0, 0, 40, 0});
+    insertLine(*f, QStringLiteral("invoiceid"), id, {300, -1, 0, 0, 200, 0});
+    m->InvoiceTable->refresh();
+    return id;
+}
+
+void TestInvoiceCard::showInvoice(int id)
+{
+    QVERIFY(m->InvoiceTable->locate(QStringLiteral("id"), id));
+    ShowInvoiceForm(false);
+    QCoreApplication::processEvents();
+    QVERIFY(InvoiceDataForm && InvoiceDataForm->isVisible());
+    QCOMPARE(CurrentInvoiceId, id);
+}
+
+void TestInvoiceCard::answerPrintWindow(bool print, QString *heading)
+{
+    onNextModal([print, heading](QWidget *modal) {
+        auto *form = qobject_cast<TInvoicePrintForm *>(modal);
+        QVERIFY(form);
+        if (heading)
+            *heading = form->OrderHeaderCombo->currentText();
+        if (!print) {
+            form->close();
+            return;
+        }
+        form->PreView->setChecked(true);
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    });
+}
+
+QString TestInvoiceCard::stored(int id, const QString &column)
+{
+    return value(*f, QStringLiteral("invoice"), id, column).toString();
+}
+
+QStringList TestInvoiceCard::previewTexts() const
+{
+    QStringList texts;
+    for (const PrintPage &page : PrintEngine::previewRecording().pages) {
+        for (const PrintOp &op : page.ops) {
+            if (!op.text.isEmpty())
+                texts << op.text;
+        }
+    }
+    return texts;
+}
+
+void TestInvoiceCard::editableByStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    for (const QString &status : InvoiceStatusText)
+        QTest::newRow(qPrintable(status)) << status;
+}
+
+void TestInvoiceCard::editableByStatus()
+{
+    QFETCH(QString, status);
+    const int id = addInvoice(status, 0, QDate(2027, 1, 1));
+    showInvoice(id);
+    const bool editable = status == QLatin1String("Ikke fakturert");
+    QCOMPARE(InvoiceDataForm->StdPanel->isEnabled(), editable);
+    QCOMPARE(InvoiceDataForm->ExtPanel->isEnabled(), editable);
+    QCOMPARE(InvoiceDataForm->InvoiceGrid->linesReadOnly(), !editable);
+    QCOMPARE(InvoiceDataForm->InvoiceGrid->model()->rowCount(), 3);
+    QCOMPARE(InvoiceDataForm->CaptionLabel->text(), "Faktura " + stored(id, "ordernumber"));
+    QCOMPARE(InvoiceDataForm->windowTitle(), QStringLiteral("Fakturadata [%1]").arg(id));
+}
+
+void TestInvoiceCard::invoiceNumberBox()
+{
+    // The first invoice may get its number typed; any other number is shown only.
+    const int first =
+            addInvoice(QStringLiteral("Ikke fakturert"), 0, QDate(2027, 1, 1), QStringLiteral("1"));
+    showInvoice(first);
+    QVERIFY(!InvoiceDataForm->eInvoiceNo->isReadOnly());
+    QVERIFY(m->InvoiceTable->edit());
+    m->InvoiceTable->fieldByName(QStringLiteral("ordernumber")).setAsString("10418");
+    QVERIFY(f->prompt().messages.contains(
+            QStringLiteral("Fakturanummeret 10418 er allerede brukt.")));
+    QCOMPARE(m->InvoiceTable->fieldByName(QStringLiteral("ordernumber")).asString(), "1");
+    m->InvoiceTable->fieldByName(QStringLiteral("ordernumber")).setAsString("9001");
+    InvoiceDataForm->Lagre1Click();
+    QCOMPARE(stored(first, "ordernumber"), QStringLiteral("9001"));
+    QTRY_VERIFY(InvoiceDataForm->eInvoiceNo->isReadOnly());
+
+    showInvoice(1);
+    QVERIFY(InvoiceDataForm->eInvoiceNo->isReadOnly());
+    const int sent =
+            addInvoice(QStringLiteral("Fakturert"), 0, QDate(2027, 1, 1), QStringLiteral("1"));
+    showInvoice(sent);
+    QVERIFY(InvoiceDataForm->eInvoiceNo->isReadOnly());
+}
+
+void TestInvoiceCard::creditNoteOnce()
+{
+    const int id = addInvoice(QStringLiteral("Ikke fakturert"), 0, QDate(2027, 1, 1));
+    showInvoice(id);
+    auto counts = [this, id] {
+        QStringList list;
+        QSqlQuery q(f->db());
+        q.exec(QStringLiteral("SELECT itemcount FROM items WHERE invoiceid=%1 ORDER BY id")
+                       .arg(id));
+        while (q.next())
+            list << QString::number(q.value(0).toDouble());
+        return list;
+    };
+    DbStatusCombo *combo = InvoiceDataForm->StatusCombo;
+    Q_EMIT combo->activated(combo->findText(QStringLiteral("Kreditnota")));
+    QCoreApplication::processEvents();
+    QCOMPARE(counts(), (QStringList {"-2", "0", "-1"}));
+    QCOMPARE(stored(id, "status"), QStringLiteral("Kreditnota"));
+    QCOMPARE(stored(id, "ordertotal").toDouble(), -500.0);
+    // The open filter hides credit notes; the card goes on showing this one.
+    QCOMPARE(CurrentInvoiceId, id);
+    QCOMPARE(m->InvoiceTable->fieldByName(QStringLiteral("id")).asInteger(), id);
+
+    // A second choice finds no positive count left.
+    QVERIFY(ChangeInvoiceStatus(*m, QStringLiteral("Kreditnota")));
+    QCOMPARE(counts(), (QStringList {"-2", "0", "-1"}));
+}
+
+void TestInvoiceCard::creditNoteRefusedForLinesOfAnOrder()
+{
+    showInvoice(1);
+    const QVariant before = f->scalar(QStringLiteral("SELECT SUM(itemcount) FROM items"));
+    DbStatusCombo *combo = InvoiceDataForm->StatusCombo;
+    Q_EMIT combo->activated(combo->findText(QStringLiteral("Kreditnota")));
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Fakturaen deler varelinjer med ordre 5124. Lag en "
+                                         "kreditordre fra ordren i stedet.")});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(itemcount) FROM items")), before);
+    QCOMPARE(stored(1, "status"), QStringLiteral("Ikke fakturert"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Ikke fakturert"));
+    QVERIFY(InvoiceDataForm->StdPanel->isEnabled());
+}
+
+void TestInvoiceCard::sidePanelByPdfAndDueDate_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("dueInDays");
+    QTest::addColumn<int>("payd");
+    QTest::addColumn<bool>("reminderOffered");
+    QTest::newRow("no file, not due") << false << 5 << 0 << false;
+    QTest::newRow("file, overdue") << true << -3 << 0 << true;
+    QTest::newRow("overdue but paid") << false << -3 << 1 << false;
+    QTest::newRow("due today") << true << 0 << 0 << false;
+}
+
+void TestInvoiceCard::sidePanelByPdfAndDueDate()
+{
+    QFETCH(bool, pdf);
+    QFETCH(int, dueInDays);
+    QFETCH(int, payd);
+    QFETCH(bool, reminderOffered);
+    QTemporaryDir folder;
+    RegWriteString(QStringLiteral("PDF-mappe"), folder.path());
+    const int id =
+            addInvoice(QStringLiteral("Fakturert"), payd, QDate::currentDate().addDays(dueInDays));
+    f->exec(QStringLiteral("UPDATE invoice SET remainderdate1='2026-11-02' WHERE id=%1").arg(id));
+    m->InvoiceTable->refresh();
+    if (pdf)
+        writeFile(folder.filePath("F" + stored(id, "ordernumber") + ".PDF"), "%PDF");
+    showInvoice(id);
+    bool mail = false;
+    bool reminder = false;
+    onNextModal([&](QWidget *) {
+        mail = MenuPanelForm->entry(11)->isVisibleTo(MenuPanelForm);
+        reminder = MenuPanelForm->entry(103)->isVisibleTo(MenuPanelForm);
+        MenuPanelForm->choose(0);
+    });
+    InvoiceDataForm->Image4Click();
+    QCOMPARE(mail, pdf);
+    QCOMPARE(reminder, reminderOffered);
+    QCOMPARE(InvoiceDataForm->PurrLabel->text().startsWith(QStringLiteral("Purret: 02.11.2026")),
+             reminderOffered);
+    QCOMPARE(InvoiceDataForm->PurrLabel->text().isEmpty(), !reminderOffered);
+    emit InvoiceDataForm->PopupMenu1->aboutToShow();
+    QCOMPARE(InvoiceDataForm->PopupMenu1->findChild<QAction *>("SendMail1")->isEnabled(), pdf);
+}
+
+void TestInvoiceCard::approvalByStatusAndPayd_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("payd");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("not invoiced") << "Ikke fakturert" << 0 << true << "Fakturert";
+    QTest::newRow("overdue") << "Forfalt" << 0 << true << "Fakturert";
+    QTest::newRow("fault") << "Feil" << 0 << true << "Fakturert";
+    QTest::newRow("credit note unpaid") << "Kreditnota" << 0 << true << "Kreditnota";
+    QTest::newRow("credit note booked") << "Kreditnota" << 1 << false << "Kreditnota";
+    QTest::newRow("invoiced") << "Fakturert" << 0 << false << "Fakturert";
+    QTest::newRow("paid") << "Betalt" << 1 << false << "Betalt";
+    QTest::newRow("reminded") << "Purring" << 0 << false << "Purring";
+    QTest::newRow("credited") << "Kreditert" << 1 << false << "Kreditert";
+}
+
+void TestInvoiceCard::approvalByStatusAndPayd()
+{
+    QFETCH(QString, status);
+    QFETCH(int, payd);
+    QFETCH(bool, asked);
+    QFETCH(QString, after);
+    const int id = addInvoice(status, payd, QDate(2027, 1, 1));
+    showInvoice(id);
+    const QVariant entries = f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries"));
+    f->prompt().yesNoAnswers = {true};
+    // Closed without printing: the question comes all the same.
+    answerPrintWindow(false);
+    InvoiceDataForm->PrintAndApprove();
+    QCOMPARE(f->prompt().questions.contains(QStringLiteral("Godkjenne faktura?")), asked);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries")).toInt(),
+             entries.toInt() + (asked ? 1 : 0));
+    QCOMPARE(stored(id, "status"), after);
+    if (asked) {
+        QCOMPARE(stored(id, "payd").toInt(), status == QLatin1String("Kreditnota") ? 1 : 0);
+        // Booked: read-only at once.
+        QVERIFY(!InvoiceDataForm->StdPanel->isEnabled());
+        QVERIFY(InvoiceDataForm->InvoiceGrid->linesReadOnly());
+    }
+}
+
+void TestInvoiceCard::printRecording()
+{
+    showInvoice(1);
+    f->prompt().yesNoAnswers = {false};
+    QString heading;
+    answerPrintWindow(true, &heading);
+    InvoiceDataForm->PrintAndApprove();
+    QCOMPARE(heading, QStringLiteral("FAKTURA"));
+    QCOMPARE(m_titles, QStringList {QStringLiteral("F10418")});
+    QVERIFY(!PrintReminder);
+    QVERIFY(previewTexts().contains(QStringLiteral("FAKTURA")));
+    // "Nei" to the approval: nothing booked.
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Godkjenne faktura?")});
+    QCOMPARE(stored(1, "status"), QStringLiteral("Ikke fakturert"));
+
+    // A credit note proposes its own heading.
+    const int credit = addInvoice(QStringLiteral("Kreditnota"), 1, QDate(2027, 1, 1));
+    showInvoice(credit);
+    answerPrintWindow(true, &heading);
+    InvoiceDataForm->PrintAndApprove();
+    QCOMPARE(heading, QStringLiteral("KREDITNOTA"));
+    QVERIFY(previewTexts().contains(QStringLiteral("KREDITNOTA")));
+}
+
+void TestInvoiceCard::previewCommand()
+{
+    f->exec(QStringLiteral("UPDATE invoice SET pricelock=1, lockedprice=70000 WHERE id=1"));
+    m->InvoiceTable->refresh();
+    showInvoice(1);
+    PrintReminder = true;
+    InvoiceDataForm->runPanelCommand(71);
+    QCOMPARE(m_titles, QStringList {QStringLiteral("F10418")});
+    QCOMPARE(InvoiceTitle, QStringLiteral("FAKTURA"));
+    QVERIFY(!PrintReminder);
+    QVERIFY(PrintPriceLocked);
+    QVERIFY(!PrintItemPrice);
+    QVERIFY(PrintLayoutProc == PrintInvoice);
+}
+
+void TestInvoiceCard::reminderPairs()
+{
+    const int id = addInvoice(QStringLiteral("Fakturert"), 0, QDate::currentDate().addDays(-20));
+    showInvoice(id);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+
+    // Closed without "Skriv ut": no reminder went out, nothing is stored.
+    answerPrintWindow(false);
+    InvoiceDataForm->runPanelCommand(103);
+    QCOMPARE(stored(id, "status"), QStringLiteral("Fakturert"));
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), 0.0);
+
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("70"));
+    QString heading;
+    answerPrintWindow(true, &heading);
+    InvoiceDataForm->runPanelCommand(103);
+    QCOMPARE(heading, QStringLiteral("PURRING"));
+    QCOMPARE(m_titles, QStringList {"F" + stored(id, "ordernumber") + "_PURRING"});
+    QVERIFY(previewTexts().contains(QStringLiteral("PURRING")));
+    QCOMPARE(stored(id, "status"), QStringLiteral("Purring"));
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), 70.0);
+    QCOMPARE(stored(id, "remainderdate1"), today);
+    QCOMPARE(stored(id, "remaindersum2").toDouble(), 0.0);
+
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("90"));
+    answerPrintWindow(true);
+    InvoiceDataForm->runPanelCommand(103);
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), 70.0);
+    QCOMPARE(stored(id, "remaindersum2").toDouble(), 90.0);
+    QCOMPARE(stored(id, "remainderdate2"), today);
+
+    // A third reminder overwrites the second pair.
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("110"));
+    answerPrintWindow(true);
+    InvoiceDataForm->runPanelCommand(103);
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), 70.0);
+    QCOMPARE(stored(id, "remaindersum2").toDouble(), 110.0);
+    QVERIFY(InvoiceDataForm->PurrLabel->text().startsWith(QStringLiteral("Purret: ")));
+}
+
+void TestInvoiceCard::bookedInvoiceKeepsItsTotals()
+{
+    showInvoice(1);
+    f->prompt().yesNoAnswers = {true};
+    answerPrintWindow(false);
+    InvoiceDataForm->PrintAndApprove();
+    QCOMPARE(stored(1, "status"), QStringLiteral("Fakturert"));
+    const QString total = stored(1, "ordertotal");
+    const QString vat = stored(1, "orderVAT");
+    // A line changed afterwards (by another window) does not change what was booked.
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET sum=sum+1000 WHERE id=33")));
+    InvoiceDataForm->close();
+    showInvoice(1);
+    InvoiceDataForm->Lagre1Click();
+    InvoiceDataForm->close();
+    QCOMPARE(stored(1, "ordertotal"), total);
+    QCOMPARE(stored(1, "orderVAT"), vat);
+
+    // An invoice not sent takes its lines' sums on show.
+    const int open = addInvoice(QStringLiteral("Ikke fakturert"), 0, QDate(2027, 1, 1));
+    showInvoice(open);
+    QCOMPARE(stored(open, "ordertotal").toDouble(), -100.0);
+}
+
+void TestInvoiceCard::noteWindowAndLastOpened()
+{
+    f->exec(QStringLiteral("UPDATE invoice SET object_text='Husk KID' WHERE id=1"));
+    m->InvoiceTable->refresh();
+    showInvoice(1);
+    QCOMPARE(LastInvoiceId, 1);
+    QCOMPARE(LastInvoiceText, QStringLiteral("Faktura 10418"));
+    InvoiceDataForm->runPanelCommand(10);
+    QVERIFY(InvoiceMemoForm && InvoiceMemoForm->isVisible());
+    QCOMPARE(InvoiceMemoForm->windowTitle(), QStringLiteral("Fakturanotat"));
+    QCOMPARE(InvoiceMemoForm->Memo->toPlainText(), QStringLiteral("Husk KID"));
+    // The card closes its note with it and leaves no current invoice behind.
+    InvoiceDataForm->close();
+    QVERIFY(!InvoiceMemoForm);
+    QCOMPARE(CurrentInvoiceId, 0);
+}
+
+QTEST_MAIN(TestInvoiceCard)
+#include "tst_invoicecard.moc"
