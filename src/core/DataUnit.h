@@ -538,8 +538,8 @@ public:
     // the invoice alone go with it, and lines it shares with an order lose their invoice id,
     // so the order is no longer invoiced. Only an invoice the database holds as "Ikke
     // fakturert" is deleted (read again under a row lock); any other gives "Kan ikke slette
-    // denne fakturaen.". Asks the shared "Vil du slette denne posten?" while ConfirmItemDelete
-    // is on; a "Nei" is a silent stop. A new invoice not saved yet is only cancelled.
+    // denne fakturaen.". Asks "Slette denne fakturaen?" first; a "Nei" is a silent stop. A new
+    // invoice not saved yet is only cancelled.
     Result DeleteInvoice();
 
 Q_SIGNALS:
