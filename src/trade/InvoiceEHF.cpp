@@ -510,8 +510,8 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice,
 
     QSqlQuery lines(db);
     lines.prepare(QStringLiteral("SELECT items.id, IFNULL(items.itemcount,0), "
-                                 "IFNULL(items.sum,(IFNULL(items.price,0)-IFNULL(items.price,0)"
-                                 "/100*IFNULL(items.discount,0))*IFNULL(items.itemcount,0)), "
+                                 "(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                                 "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
                                  "IFNULL(items.price,0), IFNULL(items.VATcode,0), items.mark, "
                                  "items.producttext, items.productcode FROM items "
                                  "WHERE items.invoiceid=? AND ") +
