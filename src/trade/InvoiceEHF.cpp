@@ -229,8 +229,8 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
         fixed.sum = invoice.lockedPrice;
         fixed.price = invoice.lockedPrice;
         fixed.vatCode = invoice.vatCode;
-        fixed.text = invoice.priceLockText.trimmed().isEmpty() ? invoice.subject
-                                                               : invoice.priceLockText;
+        fixed.text =
+                invoice.priceLockText.trimmed().isEmpty() ? invoice.subject : invoice.priceLockText;
         lines = {fixed};
     }
 
@@ -315,8 +315,8 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
     w.line(QStringLiteral("</cac:Country>"));
     w.line(QStringLiteral("</cac:PostalAddress>"));
     w.line(QStringLiteral("<cac:PartyTaxScheme>"));
-    w.element(QStringLiteral("cbc:CompanyID"), QStringLiteral("NO") + orgDigits +
-                                                       QStringLiteral("MVA"));
+    w.element(QStringLiteral("cbc:CompanyID"),
+              QStringLiteral("NO") + orgDigits + QStringLiteral("MVA"));
     w.line(QStringLiteral("<cac:TaxScheme>"));
     w.line(QStringLiteral("<cbc:ID schemeID=\"UN/ECE 5153\" schemeAgencyID=\"6\">VAT</cbc:ID>"));
     w.line(QStringLiteral("</cac:TaxScheme>"));
@@ -446,8 +446,7 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
     return result;
 }
 
-bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice,
-                    QString *message)
+bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, QString *message)
 {
     *invoice = EhfInvoice();
     const QString readFailed = QStringLiteral("Kunne ikke lese fakturaen.");
@@ -484,8 +483,7 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice,
     invoice->subject = head.value(5).toString();
     invoice->contactInternal = head.value(6).toString();
     invoice->contactExternal = head.value(7).toString();
-    invoice->deliveryAddress =
-            TextEncoding::decodeUtf8OrWindows1252(head.value(8).toByteArray());
+    invoice->deliveryAddress = TextEncoding::decodeUtf8OrWindows1252(head.value(8).toByteArray());
     invoice->vatCode = head.value(9).toInt();
     invoice->priceLocked = head.value(10).toInt() == 1;
     invoice->lockedPrice = head.value(11).toDouble();
@@ -500,8 +498,8 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice,
         invoice->buyerPostalCode = head.value(18).toString();
         invoice->buyerCity = head.value(19).toString();
         const QString country = head.value(20).toString().trimmed();
-        if (country.isEmpty() || country == QLatin1String("0") ||
-            country == QLatin1String("47") || country == QLatin1String("578"))
+        if (country.isEmpty() || country == QLatin1String("0") || country == QLatin1String("47") ||
+            country == QLatin1String("578"))
             invoice->buyerCountry = QStringLiteral("NO");
         else
             invoice->buyerCountry = CountryAlpha2ByCode(country, CountryDownload::Never);

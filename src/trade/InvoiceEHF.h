@@ -87,5 +87,4 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller);
 
 // The invoice, its company and its counted lines as the database holds them; false with a
 // message when it cannot be read.
-bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice,
-                    QString *message);
+bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, QString *message);

@@ -43,8 +43,9 @@ Result PrepareInvoicePayment(TDatabaseModule &m)
             ? currentId(invoice)
             : 0;
     if (invoiceId <= 0)
-        return notice(m.MyConnection, QStringLiteral("Fakturaen må være lagret før den kan "
-                                                     "betales."));
+        return notice(m.MyConnection,
+                      QStringLiteral("Fakturaen må være lagret før den kan "
+                                     "betales."));
     if (!invoice->checkBrowseMode())
         return Result::failure(QString());
     m.TableOpen(m.EntriesTable, true, false);

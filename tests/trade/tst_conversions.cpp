@@ -149,8 +149,8 @@ void TestConversions::orderToInvoice()
     QVERIFY(q.value(4).isNull());
     // The totals are stored with the invoice: every line counts (the tender layout is not
     // copied), the fixed price gives the VAT.
-    const double lineSum = f->scalar(QStringLiteral("SELECT SUM(sum) FROM items WHERE orderid=1"))
-                                   .toDouble();
+    const double lineSum =
+            f->scalar(QStringLiteral("SELECT SUM(sum) FROM items WHERE orderid=1")).toDouble();
     QVERIFY(lineSum > 0);
     QCOMPARE(q.value(5).toDouble(), std::round(lineSum * 100) / 100);
     QCOMPARE(value(*f, QStringLiteral("invoice"), invoiceId, QStringLiteral("orderVAT")).toDouble(),

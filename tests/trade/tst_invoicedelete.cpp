@@ -92,7 +92,8 @@ void TestInvoiceDelete::bookedInvoiceRefused()
     if (!storedOnly)
         openOn(m, m->InvoiceTable, 1);
     QVERIFY(!m->DeleteInvoice());
-    QCOMPARE(f->prompt().messages, QStringList {QStringLiteral("Kan ikke slette denne fakturaen.")});
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kan ikke slette denne fakturaen.")});
     QVERIFY(f->prompt().questions.isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM items WHERE invoiceid=1")), 10);
 }

@@ -81,7 +81,8 @@ void TestInvoicePayment::prepare()
 
 int TestInvoicePayment::entries() const
 {
-    return f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries WHERE invoiceno='10418'")).toInt();
+    return f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries WHERE invoiceno='10418'"))
+            .toInt();
 }
 
 void TestInvoicePayment::proposedEntry()
@@ -171,10 +172,14 @@ void TestInvoicePayment::badInputPostsNothing_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no sum") << "sum" << "Sum: må være et tall. Betalingen er ikke registrert.";
-    QTest::newRow("no VAT") << "vatsum" << "MVA: må være et tall. Betalingen er ikke registrert.";
-    QTest::newRow("no INN") << "to_account" << "Velg konto i INN:. Betalingen er ikke registrert.";
-    QTest::newRow("no UT") << "from_account" << "Velg konto i UT:. Betalingen er ikke registrert.";
+    QTest::newRow("no sum") << "sum"
+                            << "Sum: må være et tall. Betalingen er ikke registrert.";
+    QTest::newRow("no VAT") << "vatsum"
+                            << "MVA: må være et tall. Betalingen er ikke registrert.";
+    QTest::newRow("no INN") << "to_account"
+                            << "Velg konto i INN:. Betalingen er ikke registrert.";
+    QTest::newRow("no UT") << "from_account"
+                           << "Velg konto i UT:. Betalingen er ikke registrert.";
 }
 
 void TestInvoicePayment::badInputPostsNothing()

@@ -94,13 +94,12 @@ TInvoicePaymentForm::TInvoicePaymentForm(QWidget *parent) : BvWindow(parent)
     EntryDateEdit =
             cardDateEdit(s, QStringLiteral("entrydate"), QStringLiteral("EntryDateEdit"), panel);
     panel->addField(0, QStringLiteral("Dato:"), EntryDateEdit);
-    CompanyCombo = cardLookup(s, QStringLiteral("companyid"),
-                              DatabaseModule ? DatabaseModule->CompanyQS : nullptr,
-                              QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"),
-                              panel);
+    CompanyCombo = cardLookup(
+            s, QStringLiteral("companyid"), DatabaseModule ? DatabaseModule->CompanyQS : nullptr,
+            QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), panel);
     panel->addField(0, QStringLiteral("Firma:"), CompanyCombo);
-    ToAccountCombo = accountLookup(s, QStringLiteral("to_account"),
-                                   QStringLiteral("ToAccountCombo"), panel);
+    ToAccountCombo =
+            accountLookup(s, QStringLiteral("to_account"), QStringLiteral("ToAccountCombo"), panel);
     panel->addField(0, QStringLiteral("INN:"), ToAccountCombo);
     FromAccountCombo = accountLookup(s, QStringLiteral("from_account"),
                                      QStringLiteral("FromAccountCombo"), panel);
