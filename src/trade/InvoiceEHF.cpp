@@ -1,6 +1,7 @@
 #include "trade/InvoiceEHF.h"
 
 #include "core/DataUnit.h"
+#include "core/xmldata.h"
 #include "core/zb_reg.h"
 #include "platform/TextEncoding.h"
 #include "printing/PrintTrade.h"
@@ -78,35 +79,14 @@ bool mod11Number(const QString &text, const QList<int> &weights)
 // characters XML 1.0 cannot hold at all dropped.
 QString xmlText(const QString &value)
 {
-    QString out;
-    out.reserve(value.size());
-    const QList<uint> codePoints = value.toUcs4();
-    for (const uint c : codePoints) {
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-        if (!allowed)
-            continue;
-        switch (c) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&apos;");
-            break;
-        default:
-            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
-        }
-    }
-    return out;
+    QList<uint> kept = value.toUcs4();
+    kept.removeIf([](uint c) {
+        return !(c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                 (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF));
+    });
+    return XmlEscape(
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(kept.constData()), kept.size()),
+            true);
 }
 
 QString amountText(double amount)
@@ -155,14 +135,34 @@ public:
              QLatin1String("\">") + amountText(value) + QLatin1String("</") + name +
              QLatin1Char('>'));
     }
+    // <outer><inner>value</inner></outer>, each on its own line.
+    void wrapped(const QString &outer, const QString &inner, const QString &value)
+    {
+        line(QLatin1Char('<') + outer + QLatin1Char('>'));
+        element(inner, value);
+        line(QLatin1String("</") + outer + QLatin1Char('>'));
+    }
+    // A party's postal address; no country element for an unknown country.
+    void postalAddress(const QString *postbox, const QString &street, const QString &city,
+                       const QString &zone, const QString &country)
+    {
+        line(QStringLiteral("<cac:PostalAddress>"));
+        if (postbox)
+            element(QStringLiteral("cbc:Postbox"), *postbox);
+        element(QStringLiteral("cbc:StreetName"), street);
+        element(QStringLiteral("cbc:CityName"), city);
+        element(QStringLiteral("cbc:PostalZone"), zone);
+        if (!country.isEmpty())
+            wrapped(QStringLiteral("cac:Country"), QStringLiteral("cbc:IdentificationCode"),
+                    country);
+        line(QStringLiteral("</cac:PostalAddress>"));
+    }
     void taxCategory(const QString &name, double percent)
     {
         line(QLatin1Char('<') + name + QLatin1Char('>'));
         element(QStringLiteral("cbc:ID"), percent == 0 ? QStringLiteral("Z") : QStringLiteral("S"));
         element(QStringLiteral("cbc:Percent"), percentText(percent));
-        line(QStringLiteral("<cac:TaxScheme>"));
-        element(QStringLiteral("cbc:ID"), QStringLiteral("VAT"));
-        line(QStringLiteral("</cac:TaxScheme>"));
+        wrapped(QStringLiteral("cac:TaxScheme"), QStringLiteral("cbc:ID"), QStringLiteral("VAT"));
         line(QLatin1String("</") + name + QLatin1Char('>'));
     }
     QString text() const { return m_text; }
@@ -295,25 +295,14 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
     w.element(QStringLiteral("cbc:ID"), invoice.number);
     w.element(QStringLiteral("cbc:IssueDate"), dateText(invoice.issueDate));
     w.element(QStringLiteral("cbc:DocumentCurrencyCode"), currency);
-    w.line(QStringLiteral("<cac:OrderReference>"));
-    w.element(QStringLiteral("cbc:ID"), invoice.subject);
-    w.line(QStringLiteral("</cac:OrderReference>"));
+    w.wrapped(QStringLiteral("cac:OrderReference"), QStringLiteral("cbc:ID"), invoice.subject);
 
     // The seller.
     w.line(QStringLiteral("<cac:AccountingSupplierParty>"));
     w.line(QStringLiteral("<cac:Party>"));
-    w.line(QStringLiteral("<cac:PartyName>"));
-    w.element(QStringLiteral("cbc:Name"), seller.name);
-    w.line(QStringLiteral("</cac:PartyName>"));
-    w.line(QStringLiteral("<cac:PostalAddress>"));
-    w.element(QStringLiteral("cbc:Postbox"), seller.postbox);
-    w.element(QStringLiteral("cbc:StreetName"), seller.street);
-    w.element(QStringLiteral("cbc:CityName"), seller.city);
-    w.element(QStringLiteral("cbc:PostalZone"), seller.postalCode);
-    w.line(QStringLiteral("<cac:Country>"));
-    w.element(QStringLiteral("cbc:IdentificationCode"), QStringLiteral("NO"));
-    w.line(QStringLiteral("</cac:Country>"));
-    w.line(QStringLiteral("</cac:PostalAddress>"));
+    w.wrapped(QStringLiteral("cac:PartyName"), QStringLiteral("cbc:Name"), seller.name);
+    w.postalAddress(&seller.postbox, seller.street, seller.city, seller.postalCode,
+                    QStringLiteral("NO"));
     w.line(QStringLiteral("<cac:PartyTaxScheme>"));
     w.element(QStringLiteral("cbc:CompanyID"),
               QStringLiteral("NO") + orgDigits + QStringLiteral("MVA"));
@@ -321,42 +310,22 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
     w.line(QStringLiteral("<cbc:ID schemeID=\"UN/ECE 5153\" schemeAgencyID=\"6\">VAT</cbc:ID>"));
     w.line(QStringLiteral("</cac:TaxScheme>"));
     w.line(QStringLiteral("</cac:PartyTaxScheme>"));
-    w.line(QStringLiteral("<cac:PartyLegalEntity>"));
-    w.element(QStringLiteral("cbc:CompanyID"), orgDigits);
-    w.line(QStringLiteral("</cac:PartyLegalEntity>"));
-    w.line(QStringLiteral("<cac:Contact>"));
-    w.element(QStringLiteral("cbc:ID"), invoice.contactInternal);
-    w.line(QStringLiteral("</cac:Contact>"));
+    w.wrapped(QStringLiteral("cac:PartyLegalEntity"), QStringLiteral("cbc:CompanyID"), orgDigits);
+    w.wrapped(QStringLiteral("cac:Contact"), QStringLiteral("cbc:ID"), invoice.contactInternal);
     w.line(QStringLiteral("</cac:Party>"));
     w.line(QStringLiteral("</cac:AccountingSupplierParty>"));
 
     // The buyer.
     w.line(QStringLiteral("<cac:AccountingCustomerParty>"));
     w.line(QStringLiteral("<cac:Party>"));
-    w.line(QStringLiteral("<cac:PartyIdentification>"));
-    w.element(QStringLiteral("cbc:ID"), invoice.buyerId);
-    w.line(QStringLiteral("</cac:PartyIdentification>"));
-    w.line(QStringLiteral("<cac:PartyName>"));
-    w.element(QStringLiteral("cbc:Name"), invoice.buyerName);
-    w.line(QStringLiteral("</cac:PartyName>"));
-    w.line(QStringLiteral("<cac:PostalAddress>"));
-    w.element(QStringLiteral("cbc:StreetName"), invoice.buyerStreet);
-    w.element(QStringLiteral("cbc:CityName"), invoice.buyerCity);
-    w.element(QStringLiteral("cbc:PostalZone"), invoice.buyerPostalCode);
-    if (!invoice.buyerCountry.isEmpty()) {
-        w.line(QStringLiteral("<cac:Country>"));
-        w.element(QStringLiteral("cbc:IdentificationCode"), invoice.buyerCountry);
-        w.line(QStringLiteral("</cac:Country>"));
-    }
-    w.line(QStringLiteral("</cac:PostalAddress>"));
-    if (IsOrgNumber(invoice.buyerOrgNumber)) {
-        w.line(QStringLiteral("<cac:PartyLegalEntity>"));
-        w.element(QStringLiteral("cbc:CompanyID"), numberDigits(invoice.buyerOrgNumber));
-        w.line(QStringLiteral("</cac:PartyLegalEntity>"));
-    }
-    w.line(QStringLiteral("<cac:Contact>"));
-    w.element(QStringLiteral("cbc:ID"), invoice.contactExternal);
-    w.line(QStringLiteral("</cac:Contact>"));
+    w.wrapped(QStringLiteral("cac:PartyIdentification"), QStringLiteral("cbc:ID"), invoice.buyerId);
+    w.wrapped(QStringLiteral("cac:PartyName"), QStringLiteral("cbc:Name"), invoice.buyerName);
+    w.postalAddress(nullptr, invoice.buyerStreet, invoice.buyerCity, invoice.buyerPostalCode,
+                    invoice.buyerCountry);
+    if (IsOrgNumber(invoice.buyerOrgNumber))
+        w.wrapped(QStringLiteral("cac:PartyLegalEntity"), QStringLiteral("cbc:CompanyID"),
+                  numberDigits(invoice.buyerOrgNumber));
+    w.wrapped(QStringLiteral("cac:Contact"), QStringLiteral("cbc:ID"), invoice.contactExternal);
     w.line(QStringLiteral("</cac:Party>"));
     w.line(QStringLiteral("</cac:AccountingCustomerParty>"));
 
@@ -374,11 +343,8 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
         if (!addressLines.isEmpty()) {
             w.line(QStringLiteral("<cac:DeliveryLocation>"));
             w.line(QStringLiteral("<cac:Address>"));
-            for (const QString &l : std::as_const(addressLines)) {
-                w.line(QStringLiteral("<cac:AddressLine>"));
-                w.element(QStringLiteral("cbc:Line"), l);
-                w.line(QStringLiteral("</cac:AddressLine>"));
-            }
+            for (const QString &l : std::as_const(addressLines))
+                w.wrapped(QStringLiteral("cac:AddressLine"), QStringLiteral("cbc:Line"), l);
             w.line(QStringLiteral("</cac:Address>"));
             w.line(QStringLiteral("</cac:DeliveryLocation>"));
         }
@@ -419,21 +385,17 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
         w.line(QStringLiteral("<cbc:InvoicedQuantity unitCode=\"NMP\">") + countText(l.count) +
                QStringLiteral("</cbc:InvoicedQuantity>"));
         w.amount(QStringLiteral("cbc:LineExtensionAmount"), l.sum);
-        if (!l.mark.trimmed().isEmpty()) {
-            w.line(QStringLiteral("<cac:OrderLineReference>"));
-            w.element(QStringLiteral("cbc:LineID"), l.mark);
-            w.line(QStringLiteral("</cac:OrderLineReference>"));
-        }
+        if (!l.mark.trimmed().isEmpty())
+            w.wrapped(QStringLiteral("cac:OrderLineReference"), QStringLiteral("cbc:LineID"),
+                      l.mark);
         w.line(QStringLiteral("<cac:TaxTotal>"));
         w.amount(QStringLiteral("cbc:TaxAmount"), RoundToOre(l.sum) * rate / 100);
         w.line(QStringLiteral("</cac:TaxTotal>"));
         w.line(QStringLiteral("<cac:Item>"));
         w.element(QStringLiteral("cbc:Name"), l.text);
-        if (!l.productCode.trimmed().isEmpty()) {
-            w.line(QStringLiteral("<cac:SellersItemIdentification>"));
-            w.element(QStringLiteral("cbc:ID"), l.productCode);
-            w.line(QStringLiteral("</cac:SellersItemIdentification>"));
-        }
+        if (!l.productCode.trimmed().isEmpty())
+            w.wrapped(QStringLiteral("cac:SellersItemIdentification"), QStringLiteral("cbc:ID"),
+                      l.productCode);
         w.taxCategory(QStringLiteral("cac:ClassifiedTaxCategory"), rate);
         w.line(QStringLiteral("</cac:Item>"));
         w.line(QStringLiteral("<cac:Price>"));
