@@ -533,6 +533,15 @@ public:
     // only cancelled.
     Result DeleteOrder();
 
+    // ---- invoices (DataUnitInvoices.cpp)
+    // Deletes the invoice InvoiceTable stands on, in one transaction: the lines that belong to
+    // the invoice alone go with it, and lines it shares with an order lose their invoice id,
+    // so the order is no longer invoiced. Only an invoice the database holds as "Ikke
+    // fakturert" is deleted (read again under a row lock); any other gives "Kan ikke slette
+    // denne fakturaen.". Asks "Slette denne fakturaen?" first; a "Nei" is a silent stop. A new
+    // invoice not saved yet is only cancelled.
+    Result DeleteInvoice();
+
 Q_SIGNALS:
     // A data source changed state (browse, edit, insert): the card bound to it updates its
     // buttons. One signal per data source, named after it; the invoice card acts only while

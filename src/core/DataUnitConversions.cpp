@@ -206,6 +206,9 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
     if (!numbers.isHeld())
         return numbers.failure();
     int invoiceId = 0;
+    const QString itemsWhere = ItemsWhere;
+    const QString itemsOrderBy = ItemsOrderBy;
+    const bool itemsOwnOnly = ItemsOwnOnly;
     const Result result = runCommittedWrite(MyConnection, {InvoiceTable}, [&]() -> Result {
         // Locked first: a second conversion of the same order waits here, then finds the
         // lines invoiced.
@@ -259,14 +262,22 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                         {invoiceId, orderId}))
             return Result::failure(
                     QStringLiteral("Kunne ikke knytte varelinjene i ordren til fakturaen."));
+        // Lists, prints and the EHF invoice read the stored totals before any card shows the
+        // invoice.
+        const Result totals = recalcDocumentTotals(TradeKind::Invoice);
+        if (!totals)
+            return underMessage(QStringLiteral("Kunne ikke summere fakturaen."), totals);
         LogLine(QStringLiteral("CurrentOrderID:") + QString::number(CurrentOrderId));
         return Result::success();
     });
+    // The totals showed the invoice's lines; the order's are shown again, now with their
+    // invoice.
+    ItemsWhere = itemsWhere;
+    ItemsOrderBy = itemsOrderBy;
+    ItemsOwnOnly = itemsOwnOnly;
+    ReopenItemsQuery();
     if (!result)
         return result;
-    // The order's lines now show their invoice.
-    if (ItemsQuery->isActive() && !ItemsQuery->isEditing())
-        ItemsQuery->refresh();
     if (newInvoiceId)
         *newInvoiceId = invoiceId;
     return result;

@@ -240,15 +240,7 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (update.numRowsAffected() != 0)
             linesChanged = true;
 
-        // A line counts with tag 0; with tag 1 only the header lines (no product code but a
-        // group, or the code equal to the group, case, accents and trailing spaces and all);
-        // with any other tag none.
-        const QString counted = tag == 0 ? QStringLiteral("1")
-                : tag == 1 ? QStringLiteral("((CHAR_LENGTH(IFNULL(items.productcode,''))=0 AND "
-                                            "CHAR_LENGTH(IFNULL(items.customerorder,''))>0) OR "
-                                            "BINARY IFNULL(items.productcode,'')="
-                                            "BINARY IFNULL(items.customerorder,''))")
-                           : QStringLiteral("0");
+        const QString counted = CountedItemsCondition(tag);
         QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
         for (int code = 0; code <= 4; ++code)
             vatRate +=

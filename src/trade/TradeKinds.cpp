@@ -206,3 +206,15 @@ bool CurrentTradeKind(TradeKind *kind)
     }
     return false;
 }
+
+QString CountedItemsCondition(int objectTag)
+{
+    if (objectTag == 0)
+        return QStringLiteral("1");
+    if (objectTag == 1)
+        return QStringLiteral("((CHAR_LENGTH(IFNULL(items.productcode,''))=0 AND "
+                              "CHAR_LENGTH(IFNULL(items.customerorder,''))>0) OR "
+                              "BINARY IFNULL(items.productcode,'')="
+                              "BINARY IFNULL(items.customerorder,''))");
+    return QStringLiteral("0");
+}

@@ -47,6 +47,12 @@ bool IsClosedOrderStatus(const QString &status);
 // Only an invoice that is "Ikke fakturert" may be changed.
 bool IsInvoiceChangeable(const QString &status);
 
+// The SQL condition on `items` of the lines a document's totals count, by the head's
+// `object_tag`: every line with 0; with 1 (tender layout) only the group headers (no product
+// code but a group, or the code equal to the group, case, accents and trailing blanks and
+// all); none with any other.
+QString CountedItemsCondition(int objectTag);
+
 // The print title of a document ("O" and the order number) and its PDF file name in the
 // folder of setting "PDF-mappe" ("O5127.PDF").
 QString TradeDocumentTitle(TradeKind kind, const QString &number);

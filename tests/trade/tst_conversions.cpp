@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace TradeTest;
 
 // Orders into invoices and credit orders, offers into orders and purchase orders, invoices
@@ -145,7 +147,14 @@ void TestConversions::orderToInvoice()
     QCOMPARE(q.value(2).toDate(), QDate::currentDate());
     QCOMPARE(q.value(3).toInt(), 0);
     QVERIFY(q.value(4).isNull());
-    QVERIFY(q.value(5).isNull());
+    // The totals are stored with the invoice: every line counts (the tender layout is not
+    // copied), the fixed price gives the VAT.
+    const double lineSum =
+            f->scalar(QStringLiteral("SELECT SUM(sum) FROM items WHERE orderid=1")).toDouble();
+    QVERIFY(lineSum > 0);
+    QCOMPARE(q.value(5).toDouble(), std::round(lineSum * 100) / 100);
+    QCOMPARE(value(*f, QStringLiteral("invoice"), invoiceId, QStringLiteral("orderVAT")).toDouble(),
+             13500.0);
     QCOMPARE(q.value(6).toDate(), QDate::currentDate().addDays(14)); // "14 dager"
 
     // The order's 16 lines are the invoice's lines, and no other line moved.
