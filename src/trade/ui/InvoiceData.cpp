@@ -22,7 +22,9 @@
 #include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
 #include "trade/ui/IncoTerms.h"
+#include "trade/ui/InvoiceEHF.h"
 #include "trade/ui/InvoicePrint.h"
+#include "trade/ui/InvoiceSetup.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
@@ -86,22 +88,13 @@ bool overdue()
                           QDate::currentDate());
 }
 
-// The windows these open come with the set-up of invoices, e-mail, the hand-held terminal
-// imports, the EHF invoice, the document list and the deviation list; each connects its
+// E-mail and the hand-held terminal imports come with their own windows; each connects its
 // opener here.
-void showInvoiceSetup()
-{
-    Prompt::notAvailableYet();
-}
 void sendInvoiceMail()
 {
     Prompt::notAvailableYet();
 }
 void showHandTerminal()
-{
-    Prompt::notAvailableYet();
-}
-void showInvoiceEhf()
 {
     Prompt::notAvailableYet();
 }
@@ -563,7 +556,7 @@ void TInvoiceDataForm::runPanelCommand(int number)
         PrintAndApprove();
         break;
     case 8:
-        showInvoiceSetup();
+        ShowInvoiceSetup();
         break;
     case 9:
         close();
@@ -584,7 +577,7 @@ void TInvoiceDataForm::runPanelCommand(int number)
         Reminder();
         break;
     case 104:
-        showInvoiceEhf();
+        ShowInvoiceEHF();
         break;
     default:
         break;

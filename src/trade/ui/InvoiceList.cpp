@@ -21,6 +21,8 @@
 #include "trade/OrderList.h"
 #include "trade/TradeKinds.h"
 #include "trade/ui/InvoiceData.h"
+#include "trade/ui/InvoicePayment.h"
+#include "trade/ui/InvoiceSetup.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -59,17 +61,6 @@ const QList<TradeListColumn> listColumns = {
         {"ordertotal", "Fakturasum", 120},  {"SumInclVAT", "Inkl. mva", 120},
         {"subject", "Tekst", 400},
 };
-
-// The payment window and the invoice set-up come with their own windows; each connects its
-// opener here.
-void showInvoicePayment()
-{
-    Prompt::notAvailableYet();
-}
-void showInvoiceSetup()
-{
-    Prompt::notAvailableYet();
-}
 
 QColor invoiceRowColor(Dataset *ds, int row)
 {
@@ -306,9 +297,10 @@ void TInvoiceListForm::Rediger1Click()
 
 void TInvoiceListForm::Slett1Click()
 {
-    // The data module refuses an invoice that has been sent and asks for the others.
-    if (hasInvoice())
-        invoiceTable()->deleteRecord();
+    // The data module refuses an invoice that has been sent; shared lines stay with their
+    // order.
+    if (TDatabaseModule *m = DatabaseModule; m && hasInvoice())
+        m->DeleteInvoice();
 }
 
 void TInvoiceListForm::Oppdater1Click()
@@ -328,7 +320,7 @@ void TInvoiceListForm::UtskriftAvListen1Click()
 void TInvoiceListForm::BetalFaktura1Click()
 {
     if (hasInvoice())
-        showInvoicePayment();
+        ShowInvoicePayment();
 }
 
 void TInvoiceListForm::MerkSomKreditert1Click()
@@ -366,7 +358,7 @@ void TInvoiceListForm::runPanelCommand(int number)
         UtskriftAvListen1Click();
         break;
     case 8:
-        showInvoiceSetup();
+        ShowInvoiceSetup();
         break;
     case 9:
         close();
