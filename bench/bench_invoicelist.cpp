@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -119,13 +120,13 @@ int measure(const QSqlDatabase &db)
     figure("Fakturastatus: vinduet over alle fakturaer", [] {
         ShowInFront(EnsureInvoiceStatusForm());
         InvoiceStatusForm->close();
-        return InvoiceStatusForm->Sumlabel->text() + InvoiceStatusForm->LD1->text();
+        return QString(InvoiceStatusForm->Sumlabel->text() + InvoiceStatusForm->LD1->text());
     });
     figure("Fakturastatus: listen lest på nytt først", [&] {
         list->chooseFilter(InvoiceFilterAll);
         ShowInFront(EnsureInvoiceStatusForm());
         InvoiceStatusForm->close();
-        return InvoiceStatusForm->Sumlabel->text() + InvoiceStatusForm->LD1->text();
+        return QString(InvoiceStatusForm->Sumlabel->text() + InvoiceStatusForm->LD1->text());
     });
     delete InvoiceStatusForm;
     delete InvoiceListForm;
