@@ -131,8 +131,9 @@ int TPrintCanvas::fontPixelSize() const
 struct TPrintCanvas::Face
 {
     QString name;
+    int size = 0; // points
+    int dpi = 0;
     int style = 0;
-    int pixelSize = 0;
     const QPaintDevice *device = nullptr;
     QFontMetrics metrics {QFont()};
     int ascent = 0;
@@ -160,12 +161,21 @@ const qsizetype kMaxWidths = 1 << 16;
 
 TPrintCanvas::Face &TPrintCanvas::face() const
 {
-    const int pixelSize = fontPixelSize();
+    // Asked for several times per text: the font in force is matched on its size and the
+    // run's resolution, and its name by identity before content.
+    const int dpi = m_recording ? m_recording->dpi : 96;
     if (!m_metrics)
         m_metrics = std::make_shared<MetricsCache>();
-    const auto matches = [&](const Face &f) {
-        return f.style == m_font.style && f.pixelSize == pixelSize && f.device == m_measure &&
-                f.name == m_font.name;
+    const auto matches = [&](Face &f) {
+        if (f.size != m_font.size || f.dpi != dpi || f.style != m_font.style ||
+            f.device != m_measure)
+            return false;
+        if (f.name.constData() == m_font.name.constData())
+            return true;
+        if (f.name != m_font.name)
+            return false;
+        f.name = m_font.name; // the same name again, as the layout's own string
+        return true;
     };
     Face *c = m_metrics->current;
     if (c && matches(*c))
@@ -176,10 +186,12 @@ TPrintCanvas::Face &TPrintCanvas::face() const
             return *f;
         }
     }
+    const int pixelSize = fontPixelSize();
     auto fresh = std::make_unique<Face>();
     fresh->name = m_font.name;
+    fresh->size = m_font.size;
+    fresh->dpi = dpi;
     fresh->style = m_font.style;
-    fresh->pixelSize = pixelSize;
     fresh->device = m_measure;
     const QFont f = PrintQFont(m_font, pixelSize);
     fresh->metrics = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
@@ -194,7 +206,9 @@ TPrintCanvas::Face &TPrintCanvas::face() const
 int TPrintCanvas::textWidth(const QString &text) const
 {
     Face &c = face();
-    if (!c.lastText.isNull() && c.lastText == text)
+    if (!c.lastText.isNull() &&
+        ((c.lastText.constData() == text.constData() && c.lastText.size() == text.size()) ||
+         c.lastText == text))
         return c.lastWidth;
     auto it = c.widths.constFind(text);
     if (it == c.widths.constEnd()) {
