@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <cstring>
+
 bool PrintItemPrice = true;
 bool PrintCost = false;
 bool PrintTotalLine = false;
@@ -173,19 +175,39 @@ QString dateText(Dataset *ds, const char *name)
     return f.isValid() ? dayText(fieldDate(f)) : QString();
 }
 
+// The lines of an order repeat the same counts, weights and prices: the text of a value is
+// kept rather than formatted again. Keyed by the value's bits, so that -0 and 0 stay apart.
+using NumberFormat = QString (*)(double);
+QString keptText(QHash<quint64, QString> &texts, double value, NumberFormat format)
+{
+    quint64 key = 0;
+    std::memcpy(&key, &value, sizeof key);
+    const auto it = texts.constFind(key);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() >= 4096)
+        texts.clear();
+    return *texts.insert(key, format(value));
+}
+
 QString amount(double value)
 {
-    return FormatAmount(value, 100, 2);
+    static QHash<quint64, QString> texts;
+    return keptText(texts, value, [](double v) { return FormatAmount(v, 100, 2); });
 }
 
 QString count(double value)
 {
-    return FormatNumberTrim(value, 100, 2);
+    static QHash<quint64, QString> texts;
+    return keptText(texts, value, [](double v) { return FormatNumberTrim(v, 100, 2); });
 }
 
 QString kg(double value)
 {
-    return FormatNumberTrim(value, 100, 3) + QStringLiteral(" kg");
+    static QHash<quint64, QString> texts;
+    return keptText(texts, value, [](double v) -> QString {
+        return FormatNumberTrim(v, 100, 3) + QStringLiteral(" kg");
+    });
 }
 
 int textColumn()
