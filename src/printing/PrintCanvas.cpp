@@ -2,11 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <QTransform>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 QRectF PrintRecording::toMM(const QRect &r) const
 {
@@ -121,52 +124,107 @@ int TPrintCanvas::fontPixelSize() const
     return int(std::lround(m_font.size * double(dpi) / 72.0));
 }
 
-struct TPrintCanvas::MetricsCache
+// What measuring needs of one font on one device. A layout goes back and forth between a
+// few fonts (bold heads, small print at the foot), so each is kept for the whole run with
+// the widths of the texts it measured: the same name, date or status comes back on many
+// rows, and shaping it again would cost far more than looking it up.
+struct TPrintCanvas::Face
 {
     QString name;
+    int size = 0; // points
+    int dpi = 0;
     int style = 0;
-    int pixelSize = 0;
     const QPaintDevice *device = nullptr;
     QFontMetrics metrics {QFont()};
-    // A text is measured to fit it, to draw it and to note its width: the last one is kept.
+    int ascent = 0;
+    int height = 0;
+    QHash<QString, int> widths;
+    // A text is measured to fit it, to draw it and to note its width: the last one is
+    // answered before the table is asked.
     QString lastText;
     int lastWidth = 0;
 };
 
-const QFontMetrics &TPrintCanvas::metrics() const
+struct TPrintCanvas::MetricsCache
 {
-    const int pixelSize = fontPixelSize();
-    MetricsCache *c = m_metrics.get();
-    if (!c || c->name != m_font.name || c->style != m_font.style || c->pixelSize != pixelSize ||
-        c->device != m_measure) {
-        auto fresh = std::make_shared<MetricsCache>();
-        fresh->name = m_font.name;
-        fresh->style = m_font.style;
-        fresh->pixelSize = pixelSize;
-        fresh->device = m_measure;
-        const QFont f = PrintQFont(m_font, pixelSize);
-        fresh->metrics = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
-        m_metrics = fresh;
-        c = fresh.get();
+    std::vector<std::unique_ptr<Face>> faces;
+    Face *current = nullptr;
+};
+
+namespace {
+
+// Bounds what a run keeps: a long list of unique texts empties the table now and then
+// rather than growing it without end.
+const qsizetype kMaxWidths = 1 << 16;
+
+} // namespace
+
+TPrintCanvas::Face &TPrintCanvas::face() const
+{
+    // Asked for several times per text: the font in force is matched on its size and the
+    // run's resolution, and its name by identity before content.
+    const int dpi = m_recording ? m_recording->dpi : 96;
+    if (!m_metrics)
+        m_metrics = std::make_shared<MetricsCache>();
+    const auto matches = [&](Face &f) {
+        if (f.size != m_font.size || f.dpi != dpi || f.style != m_font.style ||
+            f.device != m_measure)
+            return false;
+        if (f.name.constData() == m_font.name.constData())
+            return true;
+        if (f.name != m_font.name)
+            return false;
+        f.name = m_font.name; // the same name again, as the layout's own string
+        return true;
+    };
+    Face *c = m_metrics->current;
+    if (c && matches(*c))
+        return *c;
+    for (const std::unique_ptr<Face> &f : m_metrics->faces) {
+        if (matches(*f)) {
+            m_metrics->current = f.get();
+            return *f;
+        }
     }
-    return c->metrics;
+    const int pixelSize = fontPixelSize();
+    auto fresh = std::make_unique<Face>();
+    fresh->name = m_font.name;
+    fresh->size = m_font.size;
+    fresh->dpi = dpi;
+    fresh->style = m_font.style;
+    fresh->device = m_measure;
+    const QFont f = PrintQFont(m_font, pixelSize);
+    fresh->metrics = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+    fresh->ascent = fresh->metrics.ascent();
+    fresh->height = fresh->metrics.height();
+    c = fresh.get();
+    m_metrics->faces.push_back(std::move(fresh));
+    m_metrics->current = c;
+    return *c;
 }
 
 int TPrintCanvas::textWidth(const QString &text) const
 {
-    const QFontMetrics &fm = metrics();
-    MetricsCache &c = *m_metrics;
-    if (c.lastText.isNull() || c.lastText != text) {
-        c.lastWidth = fm.horizontalAdvance(text);
-        c.lastText = text;
+    Face &c = face();
+    if (!c.lastText.isNull() &&
+        ((c.lastText.constData() == text.constData() && c.lastText.size() == text.size()) ||
+         c.lastText == text))
+        return c.lastWidth;
+    auto it = c.widths.constFind(text);
+    if (it == c.widths.constEnd()) {
+        if (c.widths.size() >= kMaxWidths)
+            c.widths.clear();
+        it = c.widths.insert(text, c.metrics.horizontalAdvance(text));
     }
+    c.lastText = text;
+    c.lastWidth = *it;
     return c.lastWidth;
 }
 
 int TPrintCanvas::textHeight(const QString &text) const
 {
     Q_UNUSED(text)
-    return metrics().height();
+    return face().height;
 }
 
 namespace {
@@ -222,10 +280,10 @@ void TPrintCanvas::textOut(int x, int y, const QString &text)
     PrintOp op = makeOp(PrintOpKind::Text);
     op.font = m_font;
     op.pixelSize = fontPixelSize();
-    const QFontMetrics &fm = metrics();
-    op.ascent = fm.ascent();
+    const Face &f = face();
+    op.ascent = f.ascent;
     op.text = text;
-    op.rect = QRect(x, y, textWidth(text), fm.height());
+    op.rect = QRect(x, y, textWidth(text), f.height);
     if (m_font.orientation != 0) {
         QTransform t;
         t.translate(x, y);

@@ -159,8 +159,9 @@ public:
 private:
     PrintOp makeOp(PrintOpKind kind) const;
     void add(PrintOp op);
-    // The metrics of the font in force, made again only when the font or the device changes.
-    const QFontMetrics &metrics() const;
+    // The metrics of the font in force on the device; each font is made once per run.
+    struct Face;
+    Face &face() const;
 
     PrintRecording *m_recording = nullptr;
     const QPaintDevice *m_measure = nullptr;

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <cstring>
+
 bool PrintItemPrice = true;
 bool PrintCost = false;
 bool PrintTotalLine = false;
@@ -68,16 +70,57 @@ Dataset *orders()
     return DatabaseModule ? DatabaseModule->OrderTable : nullptr;
 }
 
+// The columns a document body has found while it runs over its lines: an item line reads
+// some twenty values, each of them twice (measured, then drawn), and finding each by its
+// name again on every line costs more than reading it. Only while the body's loop runs,
+// when nothing reopens the lines with other columns; keyed by the name's literal.
+struct FoundColumns
+{
+    struct Entry
+    {
+        Dataset *ds;
+        const char *name;
+        Field field;
+    };
+    bool active = false;
+    QList<Entry> entries;
+};
+FoundColumns g_found;
+
+class KeepFoundColumns
+{
+public:
+    KeepFoundColumns() { g_found.active = true; }
+    ~KeepFoundColumns()
+    {
+        g_found.active = false;
+        g_found.entries.clear();
+    }
+};
+
+Field column(Dataset *ds, const char *name)
+{
+    if (!g_found.active)
+        return ds->findField(QString::fromLatin1(name));
+    for (const FoundColumns::Entry &e : std::as_const(g_found.entries)) {
+        if (e.name == name && e.ds == ds)
+            return e.field;
+    }
+    const Field f = ds->findField(QString::fromLatin1(name));
+    g_found.entries.append({ds, name, f});
+    return f;
+}
+
 // Values of the current row; a column the dataset lacks reads empty.
 QString text(Dataset *ds, const char *name)
 {
-    const Field f = ds->findField(QString::fromLatin1(name));
+    const Field f = column(ds, name);
     return f.isValid() ? f.asString() : QString();
 }
 
 double number(Dataset *ds, const char *name)
 {
-    const Field f = ds->findField(QString::fromLatin1(name));
+    const Field f = column(ds, name);
     if (!f.isValid())
         return 0;
     try {
@@ -99,28 +142,72 @@ QDate fieldDate(const Field &f)
     return f.type() == FieldType::Date ? f.value().toDate() : f.asDate();
 }
 
+// A date as day.month.year with two-digit day and month. Written digit by digit: the
+// format parser would cost more than the rest of a list line's values. Years outside four
+// digits go the parser's way.
+QString dayText(const QDate &d)
+{
+    if (!d.isValid())
+        return QString();
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString s(10, Qt::Uninitialized);
+    QChar *c = s.data();
+    const auto digit = [](int v) { return QChar(char16_t(u'0' + v)); };
+    c[0] = digit(day / 10);
+    c[1] = digit(day % 10);
+    c[2] = QLatin1Char('.');
+    c[3] = digit(month / 10);
+    c[4] = digit(month % 10);
+    c[5] = QLatin1Char('.');
+    c[6] = digit(year / 1000);
+    c[7] = digit(year / 100 % 10);
+    c[8] = digit(year / 10 % 10);
+    c[9] = digit(year % 10);
+    return s;
+}
+
 QString dateText(Dataset *ds, const char *name)
 {
-    const Field f = ds->findField(QString::fromLatin1(name));
-    if (!f.isValid())
-        return QString();
-    const QDate d = fieldDate(f);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    const Field f = column(ds, name);
+    return f.isValid() ? dayText(fieldDate(f)) : QString();
+}
+
+// The lines of an order repeat the same counts, weights and prices: the text of a value is
+// kept rather than formatted again. Keyed by the value's bits, so that -0 and 0 stay apart.
+using NumberFormat = QString (*)(double);
+QString keptText(QHash<quint64, QString> &texts, double value, NumberFormat format)
+{
+    quint64 key = 0;
+    std::memcpy(&key, &value, sizeof key);
+    const auto it = texts.constFind(key);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() >= 4096)
+        texts.clear();
+    return *texts.insert(key, format(value));
 }
 
 QString amount(double value)
 {
-    return FormatAmount(value, 100, 2);
+    static QHash<quint64, QString> texts;
+    return keptText(texts, value, [](double v) { return FormatAmount(v, 100, 2); });
 }
 
 QString count(double value)
 {
-    return FormatNumberTrim(value, 100, 2);
+    static QHash<quint64, QString> texts;
+    return keptText(texts, value, [](double v) { return FormatNumberTrim(v, 100, 2); });
 }
 
 QString kg(double value)
 {
-    return FormatNumberTrim(value, 100, 3) + QStringLiteral(" kg");
+    static QHash<quint64, QString> texts;
+    return keptText(texts, value, [](double v) -> QString {
+        return FormatNumberTrim(v, 100, 3) + QStringLiteral(" kg");
+    });
 }
 
 int textColumn()
@@ -839,6 +926,7 @@ void PrintDocumentBody(const TDocumentBody &body)
     if (ds && ds->isActive() && !ds->isEmpty()) {
         const QVariant current = ds->bookmark();
         DataUnitWrites::ControlsOff quiet(ds);
+        const KeepFoundColumns found;
         const Field mark = ds->findField(QStringLiteral("mark"));
         for (ds->first(); !ds->eof(); ds->next()) {
             PreviousGroupMark = CurrentGroupMark;
@@ -1286,10 +1374,7 @@ QString valueText(const Field &f)
 
 QString dateValue(const Field &f)
 {
-    if (!f.isValid())
-        return QString();
-    const QDate d = fieldDate(f);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return f.isValid() ? dayText(fieldDate(f)) : QString();
 }
 
 double amountValue(const Field &f)
