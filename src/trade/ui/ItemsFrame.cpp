@@ -303,7 +303,7 @@ void TItemsButtonsFram::run(const std::function<Result()> &command, bool changes
 
 void TItemsButtonsFram::NewButtonClick()
 {
-    Prompt::notAvailableYet();
+    ItemsProductDataClick();
 }
 
 void TItemsButtonsFram::Image1Click()
@@ -313,12 +313,12 @@ void TItemsButtonsFram::Image1Click()
 
 void TItemsButtonsFram::SpeedButton15Click()
 {
-    Prompt::notAvailableYet();
+    ItemsGoToProductClick();
 }
 
 void TItemsButtonsFram::SpeedButton1Click()
 {
-    Prompt::notAvailableYet();
+    ItemsPickFromRegisterClick();
 }
 
 void TItemsButtonsFram::CalButtonClick()
