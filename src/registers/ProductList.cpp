@@ -149,8 +149,9 @@ QString ProductListFilterText(int position, const ProductFilterRow &row, const Q
     case ProductFilterOwnProduction:
         return QStringLiteral("ownproduction=1");
     case ProductFilterUnmarketable:
-        return QStringLiteral(
-                "(value>0 AND value<100) or (lastsale<1 and instock>0 and lastorder<1)");
+        // A date never set is the zero date, which the server does not find below 1.
+        return QStringLiteral("(value>0 AND value<100) or (lastsale<'1900-01-01' and instock>0 "
+                              "and lastorder<'1900-01-01')");
     case ProductFilterWebShop:
         return QStringLiteral("web=1");
     case ProductFilterPackages:

@@ -149,7 +149,7 @@ QTableView *sideGrid(const QString &name, QWidget *parent)
     return grid;
 }
 
-// A side grid's row chosen moves its dataset there.
+// A side grid and its dataset stand on the same row, whichever of them moves.
 void followRows(QTableView *grid, Dataset *ds)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
@@ -158,6 +158,20 @@ void followRows(QTableView *grid, Dataset *ds)
                              ds->currentRow() != current.row() && !ds->isEditing())
                              ds->setRecNo(current.row() + 1);
                      });
+    auto showRow = [grid, ds] {
+        const int row = ds->isActive() ? ds->currentRow() : -1;
+        if (row < 0 || row >= grid->model()->rowCount() || grid->currentIndex().row() == row)
+            return;
+        const QModelIndex index = grid->model()->index(row, 0);
+        grid->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    QObject::connect(ds, &Dataset::dataChanged, grid, [showRow](int field) {
+        if (field < 0)
+            showRow();
+    });
+    QObject::connect(ds, &Dataset::resetDone, grid, showRow);
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid, showRow);
 }
 
 } // namespace
