@@ -388,7 +388,8 @@ void TestProductList::filterEntries()
         list->chooseFilter(position);
         QCOMPARE(list->ComboBox1->currentIndex(), position);
         QCOMPARE(listed(), codes);
-        QCOMPARE(list->InfoLabel->text(), QString::number(codes.size()) + QStringLiteral(" stk"));
+        QTRY_COMPARE(list->InfoLabel->text(),
+                     QString::number(codes.size()) + QStringLiteral(" stk"));
     }
 }
 
@@ -720,7 +721,7 @@ void TestProductList::favouriteAndStatusbar()
     QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=2")).toDouble(), 1.0);
     QTest::keyClick(list->Grid, Qt::Key_Minus, Qt::KeypadModifier);
     QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=2")).toDouble(), 0.0);
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("6 stk"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("6 stk"));
 }
 
 QTEST_MAIN(TestProductList)

@@ -15,6 +15,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/SqlText.h"
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/ui/CompanySelect.h"
@@ -41,6 +42,7 @@
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 TProductListForm *ProductListForm = nullptr;
@@ -573,7 +575,22 @@ void TProductListForm::UpdateStatusbar()
     if (!ds)
         return;
     MainPanel->setCaption(QStringLiteral("Vareregister (") + ds->tableName() + QLatin1Char(')'));
-    if (!ds->isActive()) {
+    if (ds->isActive() && ds->canFetchMore()) {
+        // Counted by the server once the first rows are on screen.
+        if (!m_countPending) {
+            m_countPending = true;
+            QTimer::singleShot(0, this, &TProductListForm::showCount);
+        }
+        return;
+    }
+    showCount();
+}
+
+void TProductListForm::showCount()
+{
+    m_countPending = false;
+    Dataset *ds = productTable();
+    if (!ds || !ds->isActive()) {
         InfoLabel->setText(QStringLiteral("0 stk"));
         return;
     }
@@ -581,9 +598,9 @@ void TProductListForm::UpdateStatusbar()
     if (!ds->canFetchMore()) {
         count = ds->recordCount();
     } else {
-        // Counted by the server: the list shows its first rows without reading the rest.
         QSqlQuery q(ds->database());
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM `") + ds->tableName() + QLatin1Char('`');
+        QString sql =
+                QStringLiteral("SELECT COUNT(*) FROM ") + SqlText::quoteIdentifier(ds->tableName());
         if (!ds->filterSql().isEmpty())
             sql += QStringLiteral(" WHERE (") + ds->filterSql() + QLatin1Char(')');
         count = q.exec(sql) && q.next() ? q.value(0).toInt() : ds->recordCount();

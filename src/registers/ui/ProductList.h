@@ -37,7 +37,9 @@ public:
     // Sets the fragment, with the code fields and "Brukt siste år", as the product table's
     // filter; a filter the server rejects is reported and the table keeps its state.
     void ApplyProductFilter(const QString &where);
+    // The caption at once; the count once the first rows show (at once when all are read).
     void UpdateStatusbar();
+    void showCount();
     // The entry of the filter list at the position, as the list shows it afterwards.
     void chooseFilter(int position);
     void ComboBox1CloseUp();
@@ -106,6 +108,7 @@ private:
     QList<QAction *> m_adminEntries;
     DatasetModel *m_groupModel = nullptr;
     DatasetModel *m_itemsModel = nullptr;
+    bool m_countPending = false;
 };
 
 extern TProductListForm *ProductListForm;
