@@ -678,7 +678,7 @@ void TestItemsFrame::laterWindows_data()
 {
     QTest::addColumn<QString>("button");
     for (const char *name : {"NewButton", "Image1", "SpeedButton15", "SpeedButton1", "CalButton",
-                             "CalPlusButton", "SpeedButton12", "SumItemsButton"})
+                             "CalPlusButton", "SumItemsButton"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

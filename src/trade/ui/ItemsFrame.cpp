@@ -10,6 +10,7 @@
 #include "printing/PrintProducts.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "registers/ui/ProductData.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
@@ -333,7 +334,7 @@ void TItemsButtonsFram::CalPlusButtonClick()
 
 void TItemsButtonsFram::SpeedButton12Click()
 {
-    Prompt::notAvailableYet();
+    NewProductFromItemLineClick();
 }
 
 void TItemsButtonsFram::SumItemsButtonClick()
