@@ -8,9 +8,9 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "registers/ProductList.h"
-#include "registers/ui/ProductCodeFrame.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
+#include "registers/ui/ProductSetup.h"
 #include "trade/ui/ItemsAdd.h"
 
 #include <QCheckBox>

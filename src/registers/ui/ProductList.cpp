@@ -19,9 +19,10 @@
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/ui/CompanySelect.h"
-#include "registers/ui/ProductCodeFrame.h"
+#include "registers/ui/ProductData.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductPrint.h"
+#include "registers/ui/ProductSetup.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
 
@@ -240,8 +241,12 @@ void TProductListForm::buildFilterPanel()
     connect(ComboBox1, &QComboBox::activated, this, &TProductListForm::ComboBox1CloseUp);
     strip->insertWidget(1, ComboBox1);
     ProductCodeFrame1 = new TProductCodeFrame(SortPanel);
+    ProductCodeFrame1->setObjectName(QStringLiteral("ProductCodeFrame1"));
     ProductCodeFrame1->hide();
-    connect(ProductCodeFrame1, &TProductCodeFrame::changed, this, &TProductListForm::codesChanged);
+    QList<QLineEdit *> codeEdits = ProductCodeFrame1->Data;
+    codeEdits << ProductCodeFrame1->Standard;
+    for (QLineEdit *edit : std::as_const(codeEdits))
+        connect(edit, &QLineEdit::textEdited, this, &TProductListForm::codesChanged);
     strip->insertWidget(2, ProductCodeFrame1);
     OftenUSe = new QCheckBox(QStringLiteral("Brukt siste år"), SortPanel);
     OftenUSe->setObjectName(QStringLiteral("OftenUSe"));
@@ -430,7 +435,10 @@ void TProductListForm::buildPopupMenu()
     p->addSeparator();
     addEntry(p, "KopierVare1", "Kopier vare", {}, [this] { KopierVareClick(); });
     addEntry(p, "LimInn1", "Lim inn", {}, [this] { LimInnClick(); });
-    addEntry(p, "TekniskInformasjon1", "Teknisk informasjon", {}, notYet);
+    addEntry(p, "TekniskInformasjon1", "Teknisk informasjon", {}, [] {
+        if (hasProduct())
+            ShowProductTecDataForm();
+    });
     addEntry(p, "Dokumenter1", "Dokumenter", {}, notYet);
     addEntry(p, "Varetransaksjoner1", "Varetransaksjoner", {}, notYet);
     connect(p, &QMenu::aboutToShow, this, &TProductListForm::updatePopupMenu);
@@ -540,9 +548,14 @@ void TProductListForm::ApplyProductFilter(const QString &where)
 {
     CurrentProductFilter = where;
     const bool codes = RegReadBool(QStringLiteral("UseProductCode"));
-    const QString extra = ProductExtraConditions(codes ? ProductCodeFrame1->codes() : QStringList(),
-                                                 codes ? ProductCodeFrame1->standard() : QString(),
-                                                 OftenUSe->isChecked(), QDate::currentDate());
+    QStringList codeTexts;
+    if (codes) {
+        for (const QLineEdit *edit : std::as_const(ProductCodeFrame1->Data))
+            codeTexts << edit->text();
+    }
+    const QString extra = ProductExtraConditions(
+            codeTexts, codes ? ProductCodeFrame1->Standard->text() : QString(),
+            OftenUSe->isChecked(), QDate::currentDate());
     applyFilter(CombineProductFilter(where, extra));
 }
 
@@ -933,16 +946,7 @@ void TProductListForm::UtskriftAvEtikettClick()
 
 void TProductListForm::showLinks()
 {
-    if (!hasProduct())
-        return;
-    switch (ShowLinks(this, QStringLiteral("12xxxxxx"), productText("productcode"))) {
-    case 1: // the documents
-    case 2: // the item transactions
-        notYet();
-        break;
-    default:
-        break;
-    }
+    ShowProductLinks(this);
 }
 
 void TProductListForm::GroupgridDblClick()
@@ -998,8 +1002,11 @@ void TProductListForm::runPanelCommand(int number)
     case 121:
         UtskriftAvEtikettClick();
         break;
+    case 8:
+        ShowProductSetupForm();
+        showCodeFrame();
+        break;
     case 5: // stock status
-    case 8: // the register's settings
     case 12: // the hand-held terminal
     case 122: // another stock location
         notYet();
