@@ -1,130 +1,220 @@
-// The price list of a large product register drawn in the print engine's paper run into its
-// recording (no printer), against a raw QSqlQuery fetch of the same rows in the same run.
-// Each figure is the median of three runs, the two measured in turn. Starts a private
-// MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the products are made
-// through MariaDB's sequence engine.
+// The product list window on a large product register, each step beside a raw QSqlQuery of
+// the same statement (columns, WHERE, ORDER BY) reading every value, in the same run:
+// "Alle" and "Populære produkt" (the first rows shown, then scrolled to the end), a code range,
+// a text search matching few rows and one matching half, and the quick find of a code near
+// the end. "første rader" is the filter set and the grid's first rows shown, against the raw
+// read of the statement's first 200 rows; "alle rader" has every row read. Memory is the
+// growth of the resident set while the rows are held: the window's table against the raw
+// values kept in a list. Each time is the median of three runs, the two measured in turn.
+// Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the
+// products are made through MariaDB's sequence engine.
 //
 //   bench_productlist [products]
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
 #include "core/DataUnit.h"
-#include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
-#include "printing/PrintProducts.h"
-#include "printing/utskrift.h"
+#include "registers/ProductList.h"
+#include "registers/ui/ProductList.h"
 
-#include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QImage>
+#include <QFile>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 using Bench::exec;
 
 namespace {
 
 const int repeats = 3;
-using Bench::median;
 
 bool fill(const QSqlDatabase &db, int products)
 {
     return exec(db,
-                QStringLiteral(
-                        "INSERT INTO product (productcode, EAN, producttext, internaltext, piece, "
-                        "productgroup, cost, price, vatcode, value, instock, real_cost, sale, "
-                        "web) SELECT LPAD(seq, 7, '0'), CONCAT('70', LPAD(seq, 11, '0')), "
-                        "CONCAT('Vare nummer ', seq, IF(seq % 9 = 0, ' med en lang tekst som "
-                        "går ut over kolonnen', '')), NULL, ELT(seq % 3 + 1, 'STK', 'MTR', "
-                        "'PAK'), ELT(seq % 5 + 1, 'KABEL', 'INSTALLASJON', 'SIKRING', "
-                        "'BELYSNING', 'VERKTØY'), seq % 900 + 0.5, seq % 1200 + 9.9, 0, "
-                        "seq % 40, seq % 300, seq % 800 + 0.25, 1, 0 FROM seq_1_to_%1")
-                        .arg(products));
+                QStringLiteral("INSERT INTO company (id, companyname) SELECT seq, "
+                               "CONCAT('Leverandør ', seq, ' AS') FROM seq_1_to_5000")) &&
+            exec(db,
+                 QStringLiteral(
+                         "INSERT INTO product (productcode, EAN, producttext, internaltext, "
+                         "piece, productgroup, cost, price, vatcode, value, instock, minstock, "
+                         "real_cost, sale, web, vendor, vendorid2, lastsale, lastorder) SELECT "
+                         "seq, CONCAT('70', LPAD(seq, 11, '0')), CONCAT(IF(seq % 2 = 0, 'Kabel ', "
+                         "'Rør '), 'nummer ', seq), NULL, ELT(seq % 3 + 1, 'STK', 'MTR', 'PAK'), "
+                         "ELT(seq % 5 + 1, 'KABEL', 'INSTALLASJON', 'SIKRING', 'BELYSNING', "
+                         "'VERKTØY'), seq % 900 + 0.5, seq % 1200 + 9.9, 0, 100, seq % 300, "
+                         "seq % 7, seq % 800 + 0.25, IF(seq % 3 = 0, 1, 0), 0, seq % 5000 + 1, "
+                         "CONCAT('P', seq), '2026-01-01' - INTERVAL (seq % 700) DAY, "
+                         "'2025-06-01' - INTERVAL (seq % 900) DAY FROM seq_1_to_%1")
+                         .arg(products));
 }
 
-// The rows the price list reads, fetched and read column by column.
-int rawFetch(const QSqlDatabase &db)
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+QString statement(const QString &filter, int limit = 0)
+{
+    QString sql = QStringLiteral("SELECT * FROM `product`");
+    if (!filter.isEmpty())
+        sql += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
+    sql += QStringLiteral(" ORDER BY productcode");
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+// The raw read of the statement, every value taken; the values kept when asked.
+int rawRead(const QSqlDatabase &db, const QString &sql, QList<QVariant> *kept = nullptr)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT * FROM product ORDER BY productcode"));
-    int rows = 0;
-    double check = 0;
+    q.exec(sql);
     const int columns = q.record().count();
+    int rows = 0;
     while (q.next()) {
         for (int c = 0; c < columns; ++c) {
             const QVariant v = q.value(c);
-            check += v.isNull() ? 0 : 1;
+            if (kept)
+                kept->append(v);
         }
         ++rows;
     }
-    return check > 0 ? rows : 0;
+    return rows;
 }
 
-int paperRun()
+double ms(const std::function<void()> &step)
 {
-    DatabaseModule->ProductTable->close();
-    DatabaseModule->TableOpen(DatabaseModule->ProductTable, false, false);
-    const double pxPerMM = 600 / 25.4;
-    QImage measure(1, 1, QImage::Format_RGB32);
-    measure.setDotsPerMeterX(int(std::lround(pxPerMM * 1000)));
-    measure.setDotsPerMeterY(int(std::lround(pxPerMM * 1000)));
-    PrintEngine::PaperTarget target;
-    target.device = &measure;
-    target.pagePixels = QSize(int(210 * pxPerMM), int(297 * pxPerMM));
-    target.dpi = 600;
-    const PrintRecording rec = PrintEngine::runOnPaper(target);
-    return int(rec.pages.size());
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.nsecsElapsed() / 1e6;
 }
 
-int measure(const QSqlDatabase &db, int products)
+void row(const char *name, double window, double raw, const QString &note)
+{
+    std::printf("%-44s %9.1f %9.1f  %s\n", name, window, raw, qPrintable(note));
+    std::fflush(stdout);
+}
+
+void scrollToEnd(TProductListForm *list)
+{
+    QAbstractItemModel *model = list->Grid->model();
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    list->Grid->scrollToBottom();
+    QCoreApplication::processEvents();
+}
+
+// One filter: its first rows and all its rows in the window, each beside the raw read.
+void measureFilter(const QSqlDatabase &db, TProductListForm *list, const char *name,
+                   const std::function<void()> &apply)
+{
+    QList<double> first, firstRaw, all, allRaw;
+    int rows = 0;
+    int fetched = 0;
+    for (int i = 0; i < repeats; ++i) {
+        list->chooseFilter(ProductFilterAll);
+        first << ms([&] {
+            apply();
+            // The grid painted with its first rows; the count follows in the event loop.
+            list->Grid->viewport()->repaint();
+        });
+        QCoreApplication::processEvents();
+        fetched = DatabaseModule->ProductTable->fetchedCount();
+        const QString filter = DatabaseModule->ProductTable->filterSql();
+        firstRaw << ms([&] { rawRead(db, statement(filter, 200)); });
+        all << ms([&] { scrollToEnd(list); });
+        all.last() += first.last();
+        allRaw << ms([&] { rows = rawRead(db, statement(filter)); });
+    }
+    const QByteArray a = QByteArray(name) + ": første rader";
+    row(a.constData(), Bench::median(first), Bench::median(firstRaw),
+        QStringLiteral("%1 rader hentet").arg(fetched));
+    const QByteArray b = QByteArray(name) + ": alle rader";
+    row(b.constData(), Bench::median(all), Bench::median(allRaw),
+        QStringLiteral("%1 rader").arg(rows));
+}
+
+int measure(const QSqlDatabase &db)
 {
     ResetDataUnitState();
     CurrentUserId = 1;
     CurrentGroupId = 147;
-    UserInitials = QStringLiteral("HS");
     IsAdministrator = true;
     ConnectionState = 1;
     TDatabaseModule module(db);
     DatabaseModule = &module;
-    module.ProductTable->setFilterSql(QString());
-    for (const char *key :
-         {"Skriver_VenstreMarg", "Skriver_ToppMarg", "Skriver_HoyreMarg", "Skriver_BunnMarg"})
-        RegWriteInt(QString::fromLatin1(key), 10);
-    RegWriteString(QStringLiteral("Firma_Navn"), QStringLiteral("Fjordlys Elektro AS"));
-    PrintTitle = QStringLiteral("Prisliste (utpriser)");
-    ProductListKind = ProductPriceList;
-    ProductPrintFromStart = true;
-    ProductPrintSeperatorLine = true;
-    PrintLayoutProc = PrintProductList;
+    for (const TDatabaseModule::LookupStep &step : module.LogonLookupSteps())
+        step.query->open();
 
-    QList<double> raw, print;
-    int rows = 0, pages = 0;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        rows = rawFetch(db);
-        raw << t.nsecsElapsed() / 1e6;
-        t.restart();
-        pages = paperRun();
-        print << t.nsecsElapsed() / 1e6;
+    QElapsedTimer shown;
+    shown.start();
+    ShowProductList();
+    QCoreApplication::processEvents();
+    TProductListForm *list = ProductListForm;
+    row("\"Vareregister\" vist (Populære produkt)", shown.nsecsElapsed() / 1e6,
+        ms([&] { rawRead(db, statement(module.ProductTable->filterSql(), 200)); }),
+        QStringLiteral("%1 rader hentet").arg(module.ProductTable->fetchedCount()));
+
+    const qint64 beforeList = residentBytes();
+    list->chooseFilter(ProductFilterAll);
+    scrollToEnd(list);
+    const qint64 listBytes = residentBytes() - beforeList;
+    // The window's rows stay held, so the raw values take memory of their own.
+    qint64 rawBytes = 0;
+    {
+        QList<QVariant> kept;
+        const qint64 before = residentBytes();
+        rawRead(db, statement(QString()), &kept);
+        rawBytes = residentBytes() - before;
     }
-    const double r = median(raw);
-    const double p = median(print);
-    std::printf("%-52s %9.1f  %d rader\n", "Rå QSqlQuery-henting av produktene", r, rows);
-    std::printf("%-52s %9.1f  %d sider\n", "Prisliste tegnet i papirkjøringen", p, pages);
-    std::printf("%-52s %9.2f  (mål <= 2.5)\n", "Forhold utskrift / rå henting", r > 0 ? p / r : 0);
+
+    std::printf("\n%-44s %9s %9s\n", "", "vindu ms", "rå ms");
+    measureFilter(db, list, "Alle", [&] { list->chooseFilter(ProductFilterAll); });
+    measureFilter(db, list, "Populære produkt", [&] { list->chooseFilter(ProductFilterPopular); });
+    measureFilter(db, list, "Varenummer 10000 - 20000",
+                  [&] { list->search(QStringLiteral("10000 - 20000")); });
+    measureFilter(db, list, "Tekst \"nummer 4711\" (få)",
+                  [&] { list->search(QStringLiteral("nummer 4711")); });
+    measureFilter(db, list, "Tekst \"Kabel\" (halvparten)",
+                  [&] { list->search(QStringLiteral("Kabel")); });
+
+    list->chooseFilter(ProductFilterAll);
+    QList<double> find, findRaw;
+    const QString code = QStringLiteral("99990");
+    for (int i = 0; i < repeats; ++i) {
+        list->chooseFilter(ProductFilterAll);
+        find << ms([&] {
+            list->GotoEdit->setText(code);
+            list->GotoEditChange(code);
+            QCoreApplication::processEvents();
+        });
+        findRaw << ms([&] { rawRead(db, statement(QString())); });
+    }
+    row("Hurtigsøk \"99990\" i alle varer", Bench::median(find), Bench::median(findRaw),
+        module.ProductTable->fieldByName(QStringLiteral("productcode")).asString());
+
+    std::printf("\nMinne (vekst i resident sett): vindu %.1f MB, rå %.1f MB, forhold %.2f\n",
+                listBytes / 1048576.0, rawBytes / 1048576.0,
+                rawBytes > 0 ? double(listBytes) / double(rawBytes) : 0.0);
+    delete ProductListForm;
     DatabaseModule = nullptr;
-    return rows == products ? 0 : 1;
+    return 0;
 }
 
 } // namespace
@@ -132,7 +222,7 @@ int measure(const QSqlDatabase &db, int products)
 int main(int argc, char **argv)
 {
     Bench::preferOffscreen();
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int products = args.size() > 1 ? args[1].toInt() : 100000;
 
@@ -142,9 +232,8 @@ int main(int argc, char **argv)
     return Bench::runOnFilledBusiness(
             [&](QSqlDatabase &db) { return fill(db, products); },
             [&](QSqlDatabase &db, double fillSeconds) {
-                std::printf("%d produkter, fylt på %.1f s; median av %d kjøringer\n\n", products,
-                            fillSeconds, repeats);
-                std::printf("%-52s %9s\n", "", "ms");
-                return measure(db, products);
+                std::printf("%d varer, 5000 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
+                            products, fillSeconds, repeats);
+                return measure(db);
             });
 }

@@ -12,6 +12,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
+#include "registers/ui/ProductData.h"
 #include "trade/ui/OrderData.h"
 
 #include <QSqlDatabase>
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     InstallSQLform();
     InstallConnectForm();
     InstallOrderCard();
+    InstallProductCard();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

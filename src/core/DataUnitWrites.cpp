@@ -101,12 +101,17 @@ Result failedStep(const QString &message)
 
 Result editEachRow(const QSqlDatabase &db, Dataset *ds,
                    const std::function<bool(Dataset &)> &wanted,
-                   const std::function<void(Dataset &)> &change, const QString &editFailed)
+                   const std::function<void(Dataset &)> &change, const QString &editFailed,
+                   const std::function<void(int, int)> &progress)
 {
     return runWrite(db, {ds}, [&]() -> Result {
         ControlsOff quiet(ds);
+        const int rows = progress ? ds->recordCount() : 0;
+        int done = 0;
         ds->first();
         while (!ds->eof()) {
+            if (progress)
+                progress(done++, rows);
             if (wanted(*ds)) {
                 if (!ds->edit())
                     return failedStep(editFailed);

@@ -46,10 +46,12 @@ Result failedStep(const QString &message);
 
 // Edits and posts every row of ds that wanted() picks, changed by change(), in one transaction
 // on db with the dataset's controls off; editFailed is the message when a row cannot be edited.
-// The dataset stands on its last row afterwards.
+// The dataset stands on its last row afterwards. progress, when given, hears of each row passed
+// (rows done, rows in all).
 Result editEachRow(const QSqlDatabase &db, Dataset *ds,
                    const std::function<bool(Dataset &)> &wanted,
-                   const std::function<void(Dataset &)> &change, const QString &editFailed);
+                   const std::function<void(Dataset &)> &change, const QString &editFailed,
+                   const std::function<void(int, int)> &progress = {});
 
 // Restores a flag when the scope ends, also after an exception.
 class FlagGuard

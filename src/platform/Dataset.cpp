@@ -1723,6 +1723,31 @@ Result Dataset::refresh()
     return Result::success();
 }
 
+bool Dataset::refreshRecord()
+{
+    if (d->state != State::Browse || d->cur < 0 || d->writeTable.isEmpty() || d->idIndex < 0)
+        return false;
+    const qint64 id = d->idOfRow(d->cur);
+    if (id < 0)
+        return false;
+    QList<QVariant> values(d->dataCount);
+    for (int c = 0; c < d->dataCount; ++c)
+        values[c] = PackedRow::value(d->layout, d->rows[d->cur].packed, c);
+    d->editValues = values;
+    const bool found = d->readBack(id);
+    if (found) {
+        d->rows[d->cur].packed = PackedRow::pack(d->layout, d->editValues.constData());
+        d->rows[d->cur].calcValid = false;
+    }
+    d->editValues.clear();
+    if (!found)
+        return false;
+    d->contentChanged();
+    d->notifyData(-1);
+    d->notifyRow(d->cur);
+    return true;
+}
+
 void Dataset::setReadOnly(bool readOnly)
 {
     d->readOnly = readOnly;

@@ -127,6 +127,11 @@ public:
     // Reads the rows again, keeping the current row (by id) and the read-only flag. A
     // pending edit is posted first. A closed dataset is opened.
     Result refresh();
+    // Reads the current row's columns again from the updating table, leaving the other rows,
+    // the position and the filter alone: a card shows what another workstation wrote without
+    // the whole list being read again. False (nothing changed) while editing, without a row,
+    // or when the row is gone from the table.
+    bool refreshRecord();
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
     bool canModify() const; // open, not read-only, and with a table to write to

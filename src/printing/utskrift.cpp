@@ -907,17 +907,7 @@ void RunPrintJob()
     PrintForceLandscape = false;
 
     if (!PrintDirect) {
-        bool accepted;
-        if (g_dialogHook) {
-            accepted = g_dialogHook(printer);
-        } else {
-            const QString target = printer.printerName().isEmpty()
-                    ? QStringLiteral("standardskriveren")
-                    : printer.printerName();
-            accepted = Prompt::askYesNo(QStringLiteral("Skrive ut på ") + target +
-                                        QStringLiteral("?"));
-        }
-        if (!accepted)
+        if (!PrintEngine::askPrinter())
             return;
     } else {
         const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
@@ -951,6 +941,16 @@ void RunPrintJob()
     PrintTitle.clear();
     PrintCanvas = &g_previewCanvas;
     PrintingToPrinter = false;
+}
+
+bool PrintEngine::askPrinter()
+{
+    QPrinter &printer = printerInForce();
+    if (g_dialogHook)
+        return g_dialogHook(printer);
+    const QString target = printer.printerName().isEmpty() ? QStringLiteral("standardskriveren")
+                                                           : printer.printerName();
+    return Prompt::askYesNo(QStringLiteral("Skrive ut på ") + target + QStringLiteral("?"));
 }
 
 QStringList PrintSpooler::printerNames()

@@ -165,6 +165,9 @@ void setBeepHook(std::function<void()> hook);
 void setSpooler(PrintSpooler *spooler); // not owned; nullptr for the system's printers
 // The printers the installed spooler knows.
 QStringList printerNames();
+// The printer dialog on the printer in force (without a window the yes/no question); false
+// when cancelled. For windows that print several jobs after one choice.
+bool askPrinter();
 
 // Draws the installed layout on the preview sheet as zoom, paper size and orientation say.
 const PrintRecording &refreshPreview();

@@ -28,3 +28,17 @@ BarcodeShapes EncodeProductEan(const QString &ean, bool showText, int rotation, 
     }
     return EncodeBarcode(code.kind, code.data, showText, rotation, error);
 }
+
+QString ProductEanFromCode(const QString &productCode)
+{
+    if (productCode.trimmed().isEmpty() || EncodeProductEan(productCode, false, 0).isEmpty())
+        return QString();
+    return productCode;
+}
+
+QString NoEanForCodesText(const QStringList &productCodes)
+{
+    return QStringLiteral("Disse varenumrene kan ikke skrives som strekkode og fikk ikke "
+                          "EAN-nummer:\n") +
+            productCodes.join(QLatin1Char('\n'));
+}

@@ -10,6 +10,8 @@
 #include "platform/Prompt.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "registers/ProductList.h"
+#include "registers/ui/ProductList.h"
 #include "trade/ItemsAdd.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ui/ItemsAdd.h"
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void buttonsOfEachHost();
     void laterWindows_data();
     void laterWindows();
+    void productRegisterButtons();
     void printsItemTransactions();
     void quickEntryFromTheToolbar();
     void everyButtonNamesItsCommand();
@@ -153,6 +156,8 @@ void TestItemsFrame::init()
 
 void TestItemsFrame::cleanup()
 {
+    delete ProductListForm;
+    ProductPickMode = false;
     host.reset();
     frame = nullptr;
     grid = nullptr;
@@ -677,8 +682,7 @@ void TestItemsFrame::buttonsOfEachHost()
 void TestItemsFrame::laterWindows_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char *name : {"NewButton", "Image1", "SpeedButton15", "SpeedButton1", "CalButton",
-                             "CalPlusButton", "SpeedButton12", "SumItemsButton"})
+    for (const char *name : {"NewButton", "Image1", "CalButton", "CalPlusButton", "SumItemsButton"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -689,6 +693,24 @@ void TestItemsFrame::laterWindows()
     click(frame->findChild<QToolButton *>(button));
     QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
     QCOMPARE(lineCount(), 4);
+}
+
+// "Vareregister" picks into the document; "Hopp til vareregisteret" shows the line's product.
+void TestItemsFrame::productRegisterButtons()
+{
+    frame->attach(grid, ItemsFrameHost::ItemTransactions);
+    click(frame->SpeedButton1);
+    QVERIFY(ProductListForm && ProductListForm->isVisible());
+    QVERIFY(ProductPickMode);
+    QVERIFY(ProductListForm->Itemsgrid->isVisible());
+    ProductListForm->close();
+    QVERIFY(!ProductPickMode);
+    selectRow(0);
+    const QString code = m->ItemsQuery->fieldByName(QStringLiteral("productcode")).asString();
+    click(frame->SpeedButton15);
+    QVERIFY(ProductListForm->isVisible());
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("productcode")).asString(), code);
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 namespace {

@@ -16,6 +16,8 @@
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/ProductGroup.h"
+#include "registers/ui/ProductList.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OrderList.h"
 
@@ -89,7 +91,7 @@ void showPOList()
 }
 void showProductList()
 {
-    Prompt::notAvailableYet();
+    ShowProductList();
 }
 void showProductStore()
 {
@@ -97,7 +99,7 @@ void showProductStore()
 }
 void showProductGroupList()
 {
-    Prompt::notAvailableYet();
+    ShowProductGroupList();
 }
 // Empties the filters of the purchase, order, offer, invoice and company tables first.
 void showItemsList()

@@ -10,6 +10,7 @@
 #include "printing/PrintProducts.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "registers/ui/ProductData.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
@@ -303,7 +304,7 @@ void TItemsButtonsFram::run(const std::function<Result()> &command, bool changes
 
 void TItemsButtonsFram::NewButtonClick()
 {
-    Prompt::notAvailableYet();
+    ItemsProductDataClick();
 }
 
 void TItemsButtonsFram::Image1Click()
@@ -313,12 +314,12 @@ void TItemsButtonsFram::Image1Click()
 
 void TItemsButtonsFram::SpeedButton15Click()
 {
-    Prompt::notAvailableYet();
+    ItemsGoToProductClick();
 }
 
 void TItemsButtonsFram::SpeedButton1Click()
 {
-    Prompt::notAvailableYet();
+    ItemsPickFromRegisterClick();
 }
 
 void TItemsButtonsFram::CalButtonClick()
@@ -333,7 +334,7 @@ void TItemsButtonsFram::CalPlusButtonClick()
 
 void TItemsButtonsFram::SpeedButton12Click()
 {
-    Prompt::notAvailableYet();
+    NewProductFromItemLineClick();
 }
 
 void TItemsButtonsFram::SumItemsButtonClick()

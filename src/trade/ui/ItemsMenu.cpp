@@ -5,6 +5,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "registers/ui/ProductList.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"
@@ -79,12 +80,11 @@ void run(Result (*command)(TDatabaseModule &))
         command(*m);
 }
 
-// The windows these open come with the product register, quick item entry, the line
-// imports, the resources panel, the document archive and the hand-held terminal; each
-// connects its opener here.
+// The windows these open come with the line imports, the resources panel, the document
+// archive and the hand-held terminal; each connects its opener here.
 void showProductList()
 {
-    Prompt::notAvailableYet();
+    ShowProductListForPicking();
 }
 // The document's sums follow the lines the quick entry added.
 void itemsAddByNumber()

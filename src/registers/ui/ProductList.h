@@ -1,0 +1,119 @@
+#pragma once
+
+#include "registers/ui/RegisterWindows.h"
+
+#include <functional>
+
+class DatasetModel;
+class QCheckBox;
+class QComboBox;
+class QProgressBar;
+class QSplitter;
+class TProductCodeFrame;
+
+// "Vareliste": the products of ProductTable (the stock location in use), their filters and
+// searches, the stock and price commands, and the picking of products into the open
+// document. The product selections stand at the right; in pick mode the open document's
+// lines show at the foot. It docks into the main window's bottom dock site on a double-click
+// on its caption.
+class TProductListForm : public TRegisterListForm
+{
+    Q_OBJECT
+public:
+    explicit TProductListForm(QWidget *parent = nullptr);
+    ~TProductListForm() override;
+
+    QComboBox *ComboBox1 = nullptr; // the filter list
+    TProductCodeFrame *ProductCodeFrame1 = nullptr;
+    QCheckBox *OftenUSe = nullptr; // "Brukt siste år"
+    QProgressBar *ProgressBar1 = nullptr;
+    QTableView *Groupgrid = nullptr;
+    QTableView *Itemsgrid = nullptr;
+    QSplitter *GroupSplitter = nullptr;
+    QSplitter *ItemsSplitter = nullptr;
+    QMenu *GroupPopup = nullptr;
+    QString CurrentProductFilter;
+
+    // Sets the fragment, with the code fields and "Brukt siste år", as the product table's
+    // filter; a filter the server rejects is reported and the table keeps its state.
+    void ApplyProductFilter(const QString &where);
+    // The caption at once; the count once the first rows show (at once when all are read).
+    void UpdateStatusbar();
+    void showCount();
+    // The entry of the filter list at the position, as the list shows it afterwards.
+    void chooseFilter(int position);
+    void ComboBox1CloseUp();
+    // "Filtrer etter ...": the text asked for; the side panel's search takes "LastInputStr".
+    void FiltrerEtter1Click();
+    void search(const QString &text);
+
+    // Enter and double-click: the card, or in pick mode the quick item entry.
+    void GridEnter();
+    void showCard();
+    void NyClick();
+    void SlettClick();
+    void OppdaterClick();
+    void HentTilOrdreClick();
+    void HentAlleTilBestillingClick();
+    void StockPlusClick();
+    void StockMinusClick();
+    void stockStatement(int which);
+    void RecalcClick();
+    void RecalcRoundedClick();
+    void GenererEanClick();
+    void FiksStorAEOAClick();
+    void OppdaterDenneClick();
+    void OppdaterValgteClick();
+    void SettDokumentIdClick();
+    void KopierVareClick();
+    void LimInnClick();
+    void UtskriftAvListerClick();
+    void UtskriftAvEtikettClick();
+    void showLinks();
+    void Image6Click();
+    void runPanelCommand(int number);
+    void GridTitleClick(int column);
+    void GroupgridDblClick();
+
+    // The settings-dependent part of the show step: the code frame.
+    void showCodeFrame();
+    void updatePickMode();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    void openCard() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void buildFilterPanel();
+    void buildSideGrids();
+    void buildPopupMenu();
+    void updatePopupMenu();
+    void codesChanged();
+    int currentVendor() const;
+    // Runs a command over the listed products with the progress bar; the work is given the
+    // bar's step (rows done, rows in all).
+    void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
+    void applyFilter(const QString &filter);
+
+    QAction *m_thisGroup = nullptr;
+    QAction *m_vendorFavourites = nullptr;
+    QAction *m_thisVendor = nullptr;
+    QAction *m_belowMinimumVendor = nullptr;
+    QAction *m_toDocument = nullptr;
+    QAction *m_allToPO = nullptr;
+    QAction *m_documentSeparator = nullptr;
+    QList<QAction *> m_adminEntries;
+    DatasetModel *m_groupModel = nullptr;
+    DatasetModel *m_itemsModel = nullptr;
+    bool m_countPending = false;
+};
+
+extern TProductListForm *ProductListForm;
+TProductListForm *EnsureProductListForm();
+// Shows the list in front (brought forward when open).
+void ShowProductList();
+// The order card's pick commands: pick mode on, then the list.
+void ShowProductListForPicking();

@@ -1,0 +1,728 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "registers/ProductList.h"
+#include "registers/ui/ProductGroup.h"
+#include "registers/ui/ProductList.h"
+#include "registers/ui/ProductSetup.h"
+#include "trade/ui/ItemsAdd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+const QDate Today(2026, 12, 14);
+
+QString quoted(const QDate &d)
+{
+    return QStringLiteral("'") + d.toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral("'");
+}
+
+} // namespace
+
+// The product list on six products of its own (the seed's products and selections removed):
+//
+//  code   text                group    vendor fav stock min  flags                 moved
+//  100    Kabel 3x1,5         KABEL    5      1   10    5    web                   out 10 days ago
+//  150    Rør 20mm            ROR      5      0   0     2                          in today
+//  200    Sikring 10A         SIKRING  6 (9)  1   3     0    sale, own production  never
+//  250    Brytere 50% rabatt  BRYTER   -      0   0     0    package, value 50     -
+//  9      O'Brien lampe       LAMPE    -      0   2     0    published, AB_1       never
+//  A-200  Back\slash kontakt  KONTAKT  -      0   0     0    EAN 7012345678900     out 400 days ago
+class TestProductList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void filterTexts_data();
+    void filterTexts();
+    void extraConditions();
+    void searchTexts_data();
+    void searchTexts();
+    void fixNordicCapitals_data();
+    void fixNordicCapitals();
+    void selectionTexts_data();
+    void selectionTexts();
+
+    void filterEntries();
+    void vendorFiltersWithoutVendor();
+    void searches();
+    void emptySearchKeepsTheFilter();
+    void rejectedFilterKeepsTheTable();
+    void codeFieldsReapplyTheListsFilter();
+    void stockStepFromTwoWorkstations();
+    void stockStatements();
+    void generateEans();
+    void fixNordicCapitalsOnTheList();
+    void documentId();
+    void datesFromItemLines();
+    void selectionsApplied();
+    void selectionOpensCardWithoutList();
+    void pickModeIntoAnOpenOrder();
+    void favouriteAndStatusbar();
+
+private:
+    QStringList listed() const;
+    void gotoCode(const QString &code);
+    TProductListForm *showList();
+    int id(const QString &code) const;
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestProductList::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    QSqlDatabase extra = f->database().openExtraConnection(QStringLiteral("fill"));
+    QSqlQuery q(extra);
+    QVERIFY(q.exec(QStringLiteral("SET SESSION sql_mode=''")));
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM product")));
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM productview")));
+    const QDate today = QDate::currentDate();
+    const QString recent = today.addDays(-10).toString(Qt::ISODate);
+    const QString old = today.addDays(-400).toString(Qt::ISODate);
+    const QString now = today.toString(Qt::ISODate);
+    const QString rows = QStringLiteral("INSERT INTO product (id, productcode, producttext, "
+                                        "productgroup, vendor, vendor2, "
+                                        "vendorid2, EAN, user_favorite, instock, minstock, "
+                                        "maxstock, value, ownproduction, "
+                                        "web, sale, rwx_all, recalc_id, lastsale, lastorder, "
+                                        "price, internaltext) VALUES "
+                                        "(1, '100', 'Kabel 3x1,5', 'KABEL', 5, 0, '', '', 1, 10, "
+                                        "5, 20, 0, 0, 1, 0, 0, 0, "
+                                        "'%1', 0, 12.5, ''),"
+                                        "(2, '150', 'Rør 20mm', 'ROR', 5, 0, '', '0', 0, 0, 2, 4, "
+                                        "0, 0, 0, 0, 0, 0, 0, '%3', "
+                                        "20, ''),"
+                                        "(3, '200', 'Sikring 10A', 'SIKRING', 6, 9, 'S-10', '', 1, "
+                                        "3, 0, 0, 0, 1, 0, 1, 0, 0, "
+                                        "0, 0, 30, ''),"
+                                        "(4, '250', 'Brytere 50% rabatt', 'BRYTER', NULL, NULL, "
+                                        "'', '', 0, 0, 0, 0, 50, 0, "
+                                        "0, 0, 0, 1, 0, 0, 40, ''),"
+                                        "(5, '9', 'O''Brien lampe', 'LAMPE', NULL, NULL, 'AB_1', "
+                                        "'', 0, 2, 0, 0, 0, 0, 0, 0, "
+                                        "5, 0, 0, 0, 50, ''),"
+                                        "(6, 'A-200', 'Back\\\\slash kontakt', 'KONTAKT', NULL, "
+                                        "NULL, '', '7012345678900', 0, "
+                                        "0, 0, 0, 0, 0, 0, 0, 0, 0, '%2', 0, 60, 'notat')")
+                                 .arg(recent, old, now);
+    QVERIFY2(q.exec(rows), qPrintable(q.lastError().text()));
+    extra.close();
+    m->ProductTable->setFilterSql(QString());
+    m->TableOpen(m->ProductTable, false, false);
+    m->TableOpen(m->ProductGroupTable, false, false);
+    QVERIFY(m->ProductTable->isActive());
+}
+
+void TestProductList::cleanup()
+{
+    delete ProductListForm;
+    delete ProductGroupListForm;
+    delete ProductGroupDataForm;
+    ProductPickMode = false;
+    ShowProductCardHook = nullptr;
+    CurrentOrderId = 0;
+    m = nullptr;
+    f.reset();
+}
+
+int TestProductList::id(const QString &code) const
+{
+    return f->scalar(QStringLiteral("SELECT id FROM product WHERE productcode='%1'").arg(code))
+            .toInt();
+}
+
+QStringList TestProductList::listed() const
+{
+    QStringList codes;
+    QAbstractItemModel *model = ProductListForm->Grid->model();
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    for (int row = 0; row < model->rowCount(); ++row)
+        codes << model->index(row, 1).data().toString();
+    codes.sort();
+    return codes;
+}
+
+void TestProductList::gotoCode(const QString &code)
+{
+    QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), code));
+}
+
+TProductListForm *TestProductList::showList()
+{
+    ShowProductList();
+    QCoreApplication::processEvents();
+    return ProductListForm;
+}
+
+// ---------------------------------------------------------------- texts
+
+void TestProductList::filterTexts_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<QString>("expected");
+    const QString d = QStringLiteral("'2025.12.13'");
+    QTest::newRow("favourites") << 2 << 7 << "user_favorite=1";
+    QTest::newRow("vendor favourites") << 3 << 7 << "vendor=7 AND user_favorite=1";
+    QTest::newRow("vendor favourites, no vendor") << 3 << 0 << "";
+    QTest::newRow("group") << 4 << 7 << "productgroup='O\\'Hara'";
+    QTest::newRow("this vendor") << 6 << 7 << "vendor=7";
+    QTest::newRow("stock items") << 7 << 7 << "minstock>0";
+    QTest::newRow("in stock") << 8 << 7 << "instock>0";
+    QTest::newRow("stock") << 9 << 7 << "instock>0 OR minstock>0";
+    QTest::newRow("below minimum") << 10 << 7 << "minstock>instock";
+    QTest::newRow("below minimum of vendor") << 11 << 7 << "minstock>instock AND vendor=7";
+    QTest::newRow("own production") << 12 << 7 << "ownproduction=1";
+    QTest::newRow("unmarketable")
+            << 13 << 7
+            << "(value>0 AND value<100) or (lastsale<'1900-01-01' and instock>0 and "
+               "lastorder<'1900-01-01')";
+    QTest::newRow("web shop") << 14 << 7 << "web=1";
+    QTest::newRow("packages") << 15 << 7 << "recalc_id=1";
+    QTest::newRow("popular") << 16 << 7 << "web=1 OR sale=1 OR rwx_all=5";
+    QTest::newRow("moved last year")
+            << 17 << 7 << QStringLiteral("lastsale>") + d + QStringLiteral(" OR lastorder>") + d;
+    QTest::newRow("chosen vendor") << 18 << 7 << "vendor=7";
+    QTest::newRow("chosen producer") << 19 << 7 << "vendor2=7";
+    QTest::newRow("received today") << 20 << 7 << "lastorder='2026.12.14'";
+    QTest::newRow("all") << 0 << 7 << "";
+}
+
+void TestProductList::filterTexts()
+{
+    QFETCH(int, position);
+    QFETCH(int, vendor);
+    QFETCH(QString, expected);
+    ProductFilterRow row;
+    row.vendor = vendor;
+    row.group = QStringLiteral("O'Hara");
+    QCOMPARE(ProductListFilterText(position, row, Today), expected);
+}
+
+void TestProductList::extraConditions()
+{
+    const QString d = quoted(Today.addDays(-366));
+    const QStringList codes = {QStringLiteral("A"), QString(), QStringLiteral("C'3"),
+                               QString(),           QString(), QString()};
+    const QString extra = ProductExtraConditions(codes, QStringLiteral("NEK"), false, Today);
+    QCOMPARE(extra, QStringLiteral(" AND code1='A' AND code3='C\\'3' AND standard='NEK'"));
+    // The code conditions alone (the list on "Alle"): no leading AND.
+    QCOMPARE(CombineProductFilter(QString(), extra),
+             QStringLiteral("code1='A' AND code3='C\\'3' AND standard='NEK'"));
+    QCOMPARE(CombineProductFilter(QStringLiteral("web=1"), extra),
+             QStringLiteral("(web=1)") + extra);
+    // "Brukt siste år" alone: the last-year test in parentheses.
+    QCOMPARE(CombineProductFilter(QString(), ProductExtraConditions({}, {}, true, Today)),
+             QStringLiteral("(lastsale>") + d + QStringLiteral(" OR lastorder>") + d +
+                     QStringLiteral(")"));
+    QCOMPARE(CombineProductFilter(QStringLiteral("web=1"), QString()), QStringLiteral("web=1"));
+}
+
+void TestProductList::searchTexts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    auto text = [](const QString &like, const QString &exact) {
+        return QStringLiteral("productcode like %1 OR producttext like %1 OR vendorid=%2 OR "
+                              "vendorid2 like %1 OR ean =%2 OR internaltext like %1 OR "
+                              "productgroup like %1")
+                .arg(like, exact);
+    };
+    QTest::newRow("range with blanks") << "100 - 200"
+                                       << "productcode>='100' and productcode<='200'";
+    QTest::newRow("letters fall back to text") << "A-200" << text("'%A-200%'", "'A-200'");
+    QTest::newRow("zero is no range") << "0-5" << text("'%0-5%'", "'0-5'");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("quote") << "O'B" << text("'%O\\'B%'", "'O\\'B'");
+    QTest::newRow("percent") << "50%" << text("'%50\\\\%%'", "'50%'");
+    QTest::newRow("underscore") << "B_1" << text("'%B\\\\_1%'", "'B_1'");
+    QTest::newRow("backslash") << "\\" << text("'%\\\\\\\\%'", "'\\\\'");
+}
+
+void TestProductList::searchTexts()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(ProductSearchFilter(typed), expected);
+}
+
+void TestProductList::fixNordicCapitals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("capitals word") << "BLÅBÆR"
+                                   << "BLÅBÆR";
+    QTest::newRow("inside a word") << "StÅl"
+                                   << "Stål";
+    QTest::newRow("word start") << "ÅSnes"
+                                << "ÅSnes";
+    QTest::newRow("after capital before small") << "SÆter"
+                                                << "Sæter";
+    QTest::newRow("all three") << "grØnn blÅ hÆl"
+                               << "grønn blå hæl";
+    QTest::newRow("first Ø at the start stops it") << "Øst-grØnn"
+                                                   << "Øst-grØnn";
+    QTest::newRow("at the end after a capital") << "BLÅ"
+                                                << "BLÅ";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestProductList::fixNordicCapitals()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FixNordicCapitals(text), expected);
+}
+
+void TestProductList::selectionTexts_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("favourites");
+    QTest::addColumn<bool>("stocked");
+    QTest::addColumn<bool>("producer");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "" << false << false << false << ""
+                             << "";
+    QTest::newRow("only from") << ""
+                               << "100"
+                               << "" << false << false << false << ""
+                               << "productcode>='100'";
+    QTest::newRow("group and range")
+            << "KABEL"
+            << "100"
+            << "200" << false << false << false << ""
+            << "productgroup='KABEL' AND productcode>='100' AND productcode<='200'";
+    QTest::newRow("producer numbers") << ""
+                                      << "A"
+                                      << "B" << false << false << true << ""
+                                      << "vendorid2>='A' AND vendorid2<='B'";
+    QTest::newRow("switches") << ""
+                              << ""
+                              << "" << true << true << false << "50%"
+                              << "user_favorite=1 AND (instock>0 or minstock>0) AND object_text "
+                                 "like '%50\\\\%%'";
+    QTest::newRow("quote in the group") << "O'Hara"
+                                        << ""
+                                        << "" << false << false << false << ""
+                                        << "productgroup='O\\'Hara'";
+}
+
+void TestProductList::selectionTexts()
+{
+    ProductSelection s;
+    QFETCH(QString, group);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, favourites);
+    QFETCH(bool, stocked);
+    QFETCH(bool, producer);
+    QFETCH(QString, note);
+    QFETCH(QString, expected);
+    s.group = group;
+    s.from = from;
+    s.to = to;
+    s.favourites = favourites;
+    s.stocked = stocked;
+    s.producerNumbers = producer;
+    s.noteText = note;
+    QCOMPARE(ProductSelectionFilter(s), expected);
+}
+
+// ---------------------------------------------------------------- the window
+
+void TestProductList::filterEntries()
+{
+    const QList<std::pair<int, QStringList>> entries = {
+            {0, {"100", "150", "200", "250", "9", "A-200"}}, // Alle
+            {2, {"100", "200"}}, // Favoritter
+            {3, {"100"}}, // Favoritter fra denne leverandøren
+            {4, {"100"}}, // Denne varegruppen
+            {6, {"100", "150"}}, // Denne leverandøren
+            {7, {"100", "150"}}, // Lagervare
+            {8, {"100", "200", "9"}}, // På lager
+            {9, {"100", "150", "200", "9"}}, // Varelager
+            {10, {"150"}}, // Varer under minimum
+            {11, {"150"}}, // Varer under minimum fra leverandør
+            {12, {"200"}}, // Egenproduserte vare
+            {13, {"200", "250", "9"}}, // Ukurante varer
+            {14, {"100"}}, // I nettbutikken
+            {15, {"250"}}, // Pakker
+            {16, {"100", "200", "9"}}, // Populære produkt
+            {17, {"100", "150"}}, // Bevegelse siste år
+            {20, {"150"}}, // Mottatt i dag
+    };
+    TProductListForm *list = showList();
+    for (const auto &[position, codes] : entries) {
+        list->chooseFilter(ProductFilterAll);
+        gotoCode(QStringLiteral("100"));
+        list->chooseFilter(position);
+        QCOMPARE(list->ComboBox1->currentIndex(), position);
+        QCOMPARE(listed(), codes);
+        QTRY_COMPARE(list->InfoLabel->text(),
+                     QString::number(codes.size()) + QStringLiteral(" stk"));
+    }
+}
+
+void TestProductList::vendorFiltersWithoutVendor()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterAll);
+    gotoCode(QStringLiteral("9"));
+    for (int position : {3, 6, 11}) {
+        f->prompt().messages.clear();
+        list->chooseFilter(position);
+        QCOMPARE(f->prompt().messages, QStringList {NoVendorText(position)});
+        QCOMPARE(listed().size(), 6);
+    }
+    QCOMPARE(NoVendorText(6), QStringLiteral("Ingen leverandør er tilknyttet denne varen."));
+}
+
+void TestProductList::searches()
+{
+    const QList<std::pair<QString, QStringList>> searches = {
+            {"100 - 200", {"100", "150", "200"}},
+            {"A-200", {"A-200"}}, // no range: a text
+            {"'", {"9"}},
+            {"%", {"250"}},
+            {"_", {"9"}},
+            {"\\", {"A-200"}},
+            {"7012345678900", {"A-200"}}, // the EAN
+            {"NOTAT", {"A-200"}}, // the internal text
+    };
+    TProductListForm *list = showList();
+    for (const auto &[typed, codes] : searches) {
+        f->prompt().inputAnswers = {typed};
+        list->chooseFilter(ProductFilterText);
+        QCOMPARE(f->prompt().questions.last(), QStringLiteral("Filter på produkt:"));
+        QCOMPARE(listed(), codes);
+        QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterText));
+        QVERIFY(f->prompt().messages.isEmpty());
+        // The side panel's search takes the text the panel left.
+        list->chooseFilter(ProductFilterAll);
+        RegWriteString(QStringLiteral("LastInputStr"), typed);
+        list->runPanelCommand(3);
+        QCOMPARE(listed(), codes);
+    }
+}
+
+void TestProductList::emptySearchKeepsTheFilter()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterFavourites);
+    f->prompt().inputAnswers = {QString()};
+    list->chooseFilter(ProductFilterText);
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterText));
+    QCOMPARE(listed(), (QStringList {"100", "200"}));
+}
+
+void TestProductList::rejectedFilterKeepsTheTable()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterFavourites);
+    list->ApplyProductFilter(QStringLiteral("nosuchcolumn=1"));
+    QCOMPARE(f->prompt().messages, QStringList {QStringLiteral("Feil i sorteringsrutine")});
+    QVERIFY(m->ProductTable->isActive());
+    QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("user_favorite=1"));
+    QCOMPARE(listed(), (QStringList {"100", "200"}));
+}
+
+void TestProductList::codeFieldsReapplyTheListsFilter()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET code1='X' WHERE productcode IN "
+                                   "('100','150')")));
+    RegWriteBool(QStringLiteral("UseProductCode"), true);
+    TProductListForm *list = showList();
+    QVERIFY(list->ProductCodeFrame1->isVisible());
+    list->chooseFilter(ProductFilterStockItems);
+    // A selection applied meanwhile is left when a code field changes.
+    m->ProductTable->setFilterSql(QStringLiteral("productcode='200'"));
+    QTest::keyClicks(list->ProductCodeFrame1->Data[0], QStringLiteral("X"));
+    QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("(minstock>0) AND code1='X'"));
+    QCOMPARE(listed(), (QStringList {"100", "150"}));
+    list->close();
+    QCOMPARE(RegReadString(QStringLiteral("ProductCodeData1")), QStringLiteral("X"));
+}
+
+// Two workstations add one each to the same product: both counts stay, and the price is what
+// was stored (no post re-prices it).
+void TestProductList::stockStepFromTwoWorkstations()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET price=99.5, cost=10, addpercent=100 "
+                                   "WHERE productcode='100'")));
+    RoundPriceToKrone = true;
+    m->ProductTable->refresh();
+    TDatabaseModule other(f->database().openExtraConnection(QStringLiteral("ws2")));
+    other.ProductTable->setFilterSql(QString());
+    QVERIFY(other.ProductTable->open());
+    gotoCode(QStringLiteral("100"));
+    QVERIFY(other.ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("100")));
+    QVERIFY(StepProductStock(*m, 1));
+    QVERIFY(StepProductStock(other, 1));
+    QVERIFY(StepProductStock(*m, 1));
+    RoundPriceToKrone = false;
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=1")).toDouble(), 13.0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT price FROM product WHERE id=1")).toDouble(), 99.5);
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("instock")).asFloat(), 13.0);
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("lastorder")).asDate(),
+             QDate::currentDate());
+    QVERIFY(StepProductStock(other, -1));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=1")).toDouble(), 12.0);
+    QCOMPARE(other.ProductTable->fieldByName(QStringLiteral("lastsale")).asDate(),
+             QDate::currentDate());
+    QCOMPARE(m->ProductTable->state(), Dataset::State::Browse);
+
+    // Without the write right nothing moves.
+    IsAdministrator = false;
+    UserRights = QStringLiteral("product=R;");
+    QVERIFY(!StepProductStock(*m, 1));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=1")).toDouble(), 12.0);
+}
+
+void TestProductList::stockStatements()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET inrecentstock=7")));
+    const QString sum = QStringLiteral("SELECT SUM(instock) FROM product");
+    const double before = f->scalar(sum).toDouble();
+    QCOMPARE(StockStatementSql(StockStatement::AsCounted, QStringLiteral("product"), Today),
+             QStringLiteral("UPDATE `product` SET inrecentstock=instock, "
+                            "inrecentstockdate='2026-12-14'"));
+
+    // Without the administer right: refused, nothing asked.
+    IsAdministrator = false;
+    UserRights = QStringLiteral("product=RWDI;");
+    QVERIFY(!RunStockStatement(*m, StockStatement::Zero));
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(f->scalar(sum).toDouble(), before);
+
+    // With it, "Nei" (also the default) changes nothing.
+    UserRights = QStringLiteral("product=RWDIA;");
+    f->prompt().yesNoAnswers = {false};
+    QVERIFY(!RunStockStatement(*m, StockStatement::Zero));
+    QCOMPARE(
+            f->prompt().questions,
+            QStringList {QStringLiteral("Vil du sette antall på alle varer i varelageret til 0?")});
+    QVERIFY(!RunStockStatement(*m, StockStatement::BackToCounted));
+    QCOMPARE(f->scalar(sum).toDouble(), before);
+
+    // "Ja" acts on every row, whatever the list's filter.
+    m->ProductTable->setFilterSql(QStringLiteral("productcode='100'"));
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(RunStockStatement(*m, StockStatement::BackToCounted));
+    QCOMPARE(f->scalar(sum).toDouble(), 42.0);
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("instock")).asFloat(), 7.0);
+}
+
+void TestProductList::generateEans()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (id, productcode, EAN) VALUES "
+                                   "(7, '\u6F22\u5B57', '')")));
+    m->ProductTable->setFilterSql(QString());
+    QStringList refused;
+    int steps = 0;
+    QVERIFY(GenerateProductEans(
+            *m, [&steps](int, int) { ++steps; }, &refused));
+    QCOMPARE(steps, 7);
+    auto ean = [this](int id) {
+        return f->scalar(QStringLiteral("SELECT EAN FROM product WHERE id=%1").arg(id)).toString();
+    };
+    QCOMPARE(ean(1), QStringLiteral("100")); // empty
+    QCOMPARE(ean(2), QStringLiteral("150")); // "0"
+    QCOMPARE(ean(6), QStringLiteral("7012345678900")); // kept
+    QCOMPARE(ean(7), QString());
+    QCOMPARE(refused, QStringList {QStringLiteral("\u6F22\u5B57")});
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY(f->prompt().messages.first().contains(QStringLiteral("\u6F22\u5B57")));
+}
+
+void TestProductList::fixNordicCapitalsOnTheList()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET producttext='StÅl' WHERE id=1")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET producttext='BLÅBÆR' WHERE id=2")));
+    m->ProductTable->setFilterSql(QStringLiteral("id IN (1,2)"));
+    QVERIFY(FixListedNordicCapitals(*m, {}));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT producttext FROM product WHERE id=1")).toString(),
+             QStringLiteral("Stål"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT producttext FROM product WHERE id=2")).toString(),
+             QStringLiteral("BLÅBÆR"));
+}
+
+void TestProductList::documentId()
+{
+    m->ProductTable->setFilterSql(QStringLiteral("id IN (1,2)"));
+    const QString tags = QStringLiteral("SELECT GROUP_CONCAT(object_tag ORDER BY id) FROM product");
+    QVERIFY(!SetListedDocumentId(*m, QStringLiteral("12x"), {}));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("'12x' er ikke en gyldig heltallsverdi.")});
+    QCOMPARE(f->scalar(tags).toString(), QStringLiteral("0,0,0,0,0,0"));
+    QVERIFY(SetListedDocumentId(*m, QStringLiteral("44"), {}));
+    QCOMPARE(f->scalar(tags).toString(), QStringLiteral("44,44,0,0,0,0"));
+}
+
+void TestProductList::datesFromItemLines()
+{
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM items")));
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO items (productcode, orderid, invoiceid, poid, `date`) VALUES "
+            "('200', 3, 0, 0, '2026-03-01 10:00:00'), ('200', 0, 4, 0, '2026-05-01'), "
+            "('200', 0, 0, 2, '2026-02-01'), ('200', 0, 0, 2, '2026-04-01'), "
+            "('150', 0, 0, 2, '2020-01-01')")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET firstsale='2026-03-15' WHERE id=3")));
+    m->ProductTable->refresh();
+    gotoCode(QStringLiteral("200"));
+    QVERIFY(UpdateProductDatesFromItems(*m));
+    auto date = [this](const char *column, int id) {
+        return f->scalar(QStringLiteral("SELECT DATE(%1) FROM product WHERE id=%2")
+                                 .arg(QString::fromLatin1(column))
+                                 .arg(id))
+                .toDate();
+    };
+    QCOMPARE(date("lastsale", 3), QDate(2026, 5, 1));
+    QCOMPARE(date("lastorder", 3), QDate(2026, 4, 1));
+    QCOMPARE(date("firstsale", 3), QDate(2026, 2, 1));
+
+    // Every listed product: one without lines stops being a favourite; a newer stored date
+    // stays.
+    QVERIFY(UpdateListedProductDatesFromItems(*m, {}));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT user_favorite FROM product WHERE id=1")).toInt(), 0);
+    QCOMPARE(date("lastorder", 2), QDate::currentDate());
+    QCOMPARE(date("firstsale", 2), QDate(2020, 1, 1));
+}
+
+void TestProductList::selectionsApplied()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO productview (id, productname, productgroup, from_product, to_product, "
+            "user_favorite, usertag, object_tag, object_text) VALUES "
+            "(1, 'Kabel', 'KABEL', '', '', 0, 0, 0, ''), "
+            "(2, 'Fra 150', '', '150', '', 0, 0, 0, ''), "
+            "(3, 'Tekst 9 over 10', '', '10', '9', 0, 0, 0, ''), "
+            "(4, 'Produsent', '', 'S', 'T', 0, 0, 1, ''), "
+            "(5, 'Sitat', 'O''Hara', '', '', 0, 0, 0, '')")));
+    m->ProductGroupTable->refresh();
+    TProductListForm *list = showList();
+    const QList<std::pair<int, QStringList>> cases = {
+            {1, {"100"}},
+            {2, {"150", "200", "250", "9", "A-200"}},
+            {3, {"100", "150", "200", "250", "9"}},
+            {4, {"200"}},
+            {5, {}},
+    };
+    for (const auto &[selection, codes] : cases) {
+        QVERIFY(m->ProductGroupTable->locate(QStringLiteral("id"), selection));
+        list->GroupgridDblClick();
+        QCOMPARE(listed(), codes);
+    }
+    QVERIFY(f->prompt().messages.isEmpty());
+    // A code field changed afterwards re-applies the list's own filter, not the selection.
+    list->chooseFilter(ProductFilterFavourites);
+    QVERIFY(m->ProductGroupTable->locate(QStringLiteral("id"), 1));
+    ApplyProductSelection();
+    QCOMPARE(list->CurrentProductFilter, QStringLiteral("user_favorite=1"));
+    list->OftenUSe->click();
+    QCOMPARE(listed(), (QStringList {"100"}));
+    QVERIFY(m->ProductTable->filterSql().startsWith(QStringLiteral("(user_favorite=1) AND")));
+}
+
+void TestProductList::selectionOpensCardWithoutList()
+{
+    ApplyProductSelection();
+    QVERIFY(ProductGroupDataForm && ProductGroupDataForm->isVisible());
+    QVERIFY(!ProductListForm);
+}
+
+// The order card's "Plukk varer fra vareregisteret": the list shows the order's lines, and
+// Enter opens the quick entry on the product, whose count adds a line to the order.
+void TestProductList::pickModeIntoAnOpenOrder()
+{
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"),
+                                  f->scalar(QStringLiteral("SELECT MIN(id) FROM orders"))));
+    CurrentOrderId = m->OrderTable->fieldByName(QStringLiteral("id")).asInteger();
+    m->OpenDocumentItems(QStringLiteral("order"), CurrentOrderId);
+    const int lines = f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1")
+                                        .arg(CurrentOrderId))
+                              .toInt();
+    ShowProductListForPicking();
+    QCoreApplication::processEvents();
+    TProductListForm *list = ProductListForm;
+    QVERIFY(list->Itemsgrid->isVisible());
+    list->chooseFilter(ProductFilterAll);
+    gotoCode(QStringLiteral("200"));
+    bool shown = false;
+    runOnNextModal([&shown](QWidget *modal) {
+        auto *form = qobject_cast<TItemsAddForm *>(modal);
+        shown = form != nullptr;
+        if (!form)
+            return;
+        form->Edit1->setFocus();
+        form->Edit1->selectAll();
+        QTest::keyClicks(form->Edit1, QStringLiteral("3"));
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        if (form->isVisible())
+            form->reject();
+    });
+    QTest::keyClick(list->Grid, Qt::Key_Return);
+    QVERIFY(shown);
+    // "Hent til ordre" adds one more.
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1 AND "
+                                      "productcode='200' AND itemcount=3")
+                               .arg(CurrentOrderId))
+                     .toInt(),
+             1);
+    list->HentTilOrdreClick();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1")
+                               .arg(CurrentOrderId))
+                     .toInt(),
+             lines + 2);
+    list->close();
+    QVERIFY(!ProductPickMode);
+}
+
+void TestProductList::favouriteAndStatusbar()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterAll);
+    QCOMPARE(list->MainPanel->caption(), QStringLiteral("Vareregister (product)"));
+    gotoCode(QStringLiteral("150"));
+    list->Grid->setFocus();
+    QTest::keyClick(list->Grid, Qt::Key_Space);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT user_favorite FROM product WHERE id=2")).toInt(), 1);
+    QTest::keyClick(list->Grid, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=2")).toDouble(), 1.0);
+    QTest::keyClick(list->Grid, Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=2")).toDouble(), 0.0);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("6 stk"));
+}
+
+QTEST_MAIN(TestProductList)
+#include "tst_productlist.moc"
