@@ -74,6 +74,8 @@ void TestProductCard::init()
         QVERIFY(step.query->open());
     m->TableOpen(m->ProductTable, false, false);
     QVERIFY(m->ProductTable->isActive());
+    // Every product, not only those on sale or in the web shop.
+    m->ProductTable->setFilterSql(QString());
 }
 
 void TestProductCard::cleanup()
@@ -106,6 +108,8 @@ QAction *TestProductCard::entry(const char *name)
 void TestProductCard::editButtonsFollowTheState()
 {
     openCard(1);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(card->MainPanel->caption(), QStringLiteral("Varedata [1]"));
     QCOMPARE(CurrentPackageId, 1);
     ShowProductTecDataForm();
@@ -150,6 +154,8 @@ void TestProductCard::cancelNewClosesEditKeepsOpen()
     QFETCH(bool, inserting);
     QFETCH(bool, staysOpen);
     openCard(3);
+    if (QTest::currentTestFailed())
+        return;
     if (inserting)
         QVERIFY(m->ProductTable->insert());
     else
@@ -166,6 +172,8 @@ void TestProductCard::cancelNewClosesEditKeepsOpen()
 void TestProductCard::duplicateCodeStaysInEdit()
 {
     openCard(2);
+    if (QTest::currentTestFailed())
+        return;
     card->ProductCodeEdit->selectAll();
     QTest::keyClicks(card->ProductCodeEdit, QStringLiteral("1001"));
     QTest::keyClick(card->ProductCodeEdit, Qt::Key_S, Qt::ControlModifier);
@@ -186,6 +194,8 @@ void TestProductCard::showReadsTheRowAgain()
     QVERIFY(f->exec(
             QStringLiteral("UPDATE product SET producttext='Endret', instock=7 WHERE id=4")));
     openCard(4);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(card->findChild<QLineEdit *>(QStringLiteral("ProductTextEdit"))->text(),
              QStringLiteral("Endret"));
     QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("instock")).asFloat(), 7.0);
@@ -195,6 +205,8 @@ void TestProductCard::showReadsTheRowAgain()
 void TestProductCard::packageShowsItsLinesEntry()
 {
     openCard(5);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!card->panelCode().contains(QStringLiteral("-130")));
     QVERIFY(!card->PackageCheck->font().bold());
     QTest::mouseClick(card->PackageCheck, Qt::LeftButton);
@@ -212,7 +224,10 @@ void TestProductCard::packageShowsItsLinesEntry()
 void TestProductCard::documentIdButton()
 {
     QVERIFY(f->exec(QStringLiteral("UPDATE product SET object_tag=12 WHERE id=6")));
+    QVERIFY(m->ProductTable->refresh());
     openCard(7);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!card->ShowDocumentButton->isVisibleTo(card));
     QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 6));
     QCoreApplication::processEvents();
@@ -256,6 +271,8 @@ void TestProductCard::eanButton()
     q.addBindValue(ean);
     QVERIFY(q.exec());
     openCard(1);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(card->EanButton, Qt::LeftButton);
     QCOMPARE(card->EanEdit->text(), expected);
     QCOMPARE(m->ProductTable->isEditing(), editing);
@@ -285,6 +302,8 @@ void TestProductCard::eanSymbolScans()
     q.addBindValue(ean);
     QVERIFY(q.exec());
     openCard(1);
+    if (QTest::currentTestFailed())
+        return;
     if (ean.isEmpty()) {
         QTest::mouseClick(card->EanButton, Qt::LeftButton);
         QTest::keyClick(card->EanEdit, Qt::Key_S, Qt::ControlModifier);
@@ -394,7 +413,7 @@ void TestProductCard::setupStoresItsValues()
     setup->KroneAvrunding->setChecked(true);
     setup->Krone4Avrunding->setChecked(true);
     setup->OpenProductsEmpty->setChecked(true);
-    QTest::mouseClick(setup->UseProductCode, Qt::LeftButton);
+    setup->UseProductCode->click();
     QVERIFY(setup->CodeTextPanel->isVisibleTo(setup));
     for (int i = 0; i < 6; ++i)
         setup->CodeTextEdits[i]->setText(QStringLiteral("Kode %1").arg(i + 1));
@@ -409,6 +428,8 @@ void TestProductCard::setupStoresItsValues()
 
     // The card shows its code panel with the stored captions.
     openCard(1);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(card->CodePanel->isVisibleTo(card));
     QCOMPARE(card->CodeLabels.at(2)->text(), QStringLiteral("Kode 3"));
     RoundPriceToKrone = false;
