@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "registers/ProductBarcode.h"
 #include "registers/ProductData.h"
+#include "registers/ui/ProductPrint.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
@@ -470,7 +471,9 @@ void TProductDataForm::runPanelCommand(int number)
     case 9:
         close();
         break;
-    case 121: // the label print window
+    case 121:
+        ShowProductLabelPrintForm();
+        break;
     case 130: // the package lines
     case 151: // the product's data sheets
         Prompt::notAvailableYet();
