@@ -7,6 +7,7 @@
 #include "core/Felles.h"
 #include "core/LogonState.h"
 #include "core/textfil.h"
+#include "core/ui/TrayUnit.h"
 #include "core/ui/ipsjekk.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void receiveTabsHidden();
     void portMustBeWholeNumber();
     void connectionTests();
+    void statusStripOpeners();
 
 private:
     void chooseProgram(const QString &program, bool external = true);
@@ -434,6 +437,30 @@ void TestMail::connectionTests()
     if (!smtpListening)
         QCOMPARE(IPTestForm->statusLabel()->text(),
                  QStringLiteral("Kan ikke koble til: 127.0.0.1:25"));
+}
+
+void TestMail::statusStripOpeners()
+{
+    TTrayFrame strip;
+    ScriptedPrompt prompt;
+    // "Ny e-post": an empty letter in the chosen program.
+    chooseProgram(SystemMailProgram);
+    QTest::mouseClick(strip.SendButton, Qt::LeftButton);
+    QCOMPARE(recordedArguments(QStringLiteral("xdg-email")), QStringList());
+    QVERIFY(prompt.messages.isEmpty());
+
+    QAction *setup = nullptr;
+    for (QAction *a : strip.PopupMenu1->actions()) {
+        if (a->text() == QLatin1String("Oppsett Epost"))
+            setup = a;
+    }
+    QVERIFY(setup);
+    setup->trigger();
+    QVERIFY(fmSetup && fmSetup->isVisible());
+    QVERIFY(fmSetup->PageControl1->isTabVisible(
+            fmSetup->PageControl1->indexOf(fmSetup->MottaPage)));
+    QCOMPARE(fmSetup->MailProgram->currentText(), SystemMailProgram);
+    QVERIFY(fmSetup->EksternSMTP->isChecked());
 }
 
 QTEST_MAIN(TestMail)
