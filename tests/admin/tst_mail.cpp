@@ -1,3 +1,4 @@
+#include "MailStubs.h"
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
@@ -74,19 +75,9 @@ void TestMail::initTestCase()
     QDir().mkpath(bin);
     QDir().mkpath(m_stubs.filePath(QStringLiteral("out")));
     QDir().mkpath(m_stubs.filePath(QStringLiteral("empty")));
-    // The path holds the stubs only; the stubs name what they use by its full path.
-    const QByteArray mv = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("mv")));
-    QVERIFY(!mv.isEmpty());
     for (const char *name : {"thunderbird", "mozilla", "seamonkey", "notes", "xdg-email"}) {
         const QString out = m_stubs.filePath(QStringLiteral("out/") + QString::fromLatin1(name));
-        QFile script(bin + QLatin1Char('/') + QString::fromLatin1(name));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        // Written whole under another name first, so a reader never sees half of it.
-        const QByteArray part = "'" + QFile::encodeName(out) + ".part'";
-        script.write("#!/bin/sh\n: > " + part + "\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> " +
-                     part + "; done\n" + mv + " " + part + " '" + QFile::encodeName(out) + "'\n");
-        script.close();
-        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(MailStubs::writeRecordingStub(bin, QString::fromLatin1(name), out));
     }
     qputenv("PATH", QFile::encodeName(bin));
 }
@@ -127,18 +118,7 @@ void TestMail::chooseProgram(const QString &program, bool external)
 
 QStringList TestMail::recordedArguments(const QString &program)
 {
-    const QString path = m_stubs.filePath(QStringLiteral("out/") + program);
-    if (!QTest::qWaitFor([&] { return QFile::exists(path); }, 10000))
-        return {QStringLiteral("<not started>")};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
-    QStringList args;
-    for (const QByteArray &a : bytes.split('\0'))
-        args << QString::fromUtf8(a);
-    args.removeLast(); // after the last NUL
-    return args;
+    return MailStubs::recordedArguments(m_stubs.filePath(QStringLiteral("out/") + program));
 }
 
 void TestMail::programsAndParts_data()

@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "MailStubs.h"
 #include "TestDatabase.h"
 
 #include "admin/Setup.h"
@@ -44,15 +45,8 @@ void TestOrderMail::init()
     m_oldPath = qgetenv("PATH");
     const QString bin = m_dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
-    const QByteArray out = QFile::encodeName(m_dir.filePath(QStringLiteral("argv")));
-    const QByteArray mv = QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("mv")));
-    QFile script(bin + QStringLiteral("/xdg-email"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n: > '" + out +
-                 ".part'\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> '" + out + ".part'; done\n" +
-                 mv + " '" + out + ".part' '" + out + "'\n");
-    script.close();
-    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(MailStubs::writeRecordingStub(bin, QStringLiteral("xdg-email"),
+                                          m_dir.filePath(QStringLiteral("argv"))));
     qputenv("PATH", QFile::encodeName(bin));
 
     MailSettings mail = ReadMailSettings();
@@ -95,15 +89,7 @@ void TestOrderMail::orderLetterToItsContact()
     auto *send = OrderDataForm->PopupMenu1->findChild<QAction *>(QStringLiteral("SendMail1"));
     QVERIFY(send);
     send->trigger();
-    const QString argv = m_dir.filePath(QStringLiteral("argv"));
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(argv); }, 10000));
-    QFile recorded(argv);
-    QVERIFY(recorded.open(QIODevice::ReadOnly));
-    QList<QByteArray> parts = recorded.readAll().split('\0');
-    parts.removeLast();
-    QStringList args;
-    for (const QByteArray &p : std::as_const(parts))
-        args << QString::fromUtf8(p);
+    const QStringList args = MailStubs::recordedArguments(m_dir.filePath(QStringLiteral("argv")));
     QCOMPARE(args,
              QStringList(
                      {QStringLiteral("--subject"),

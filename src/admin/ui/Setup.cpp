@@ -57,22 +57,15 @@ TfmSetup::TfmSetup(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("fmSetup"));
     setWindowTitle(QStringLiteral("Epost oppsett"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MainPanel = named(new CaptionPanel(this), "MainPanel");
-    MainPanel->setCaption(QStringLiteral("Oppsett epost"));
-    MainPanel->menuButton()->hide();
-    Image1 = MainPanel->addCloseButton(QStringLiteral("Image1"));
-    connect(Image1, &QToolButton::clicked, this, &QWidget::close);
-    layout->addWidget(MainPanel);
-
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    // The caption picture closes the window, and closing saves.
+    const ClosableFrame frame = buildClosableFrame(this, 0, QStringLiteral("Oppsett epost"));
+    MainPanel = named(frame.caption, "MainPanel");
+    Image1 = MainPanel->findChild<QToolButton *>(QStringLiteral("CloseImage"));
+    PageControl1 = named(new QTabWidget(frame.body), "PageControl1");
     const int pad = scaledPixels(10, this);
-    auto *body = new QVBoxLayout;
+    auto *body = new QVBoxLayout(frame.body);
     body->setContentsMargins(pad, pad, pad, pad);
     body->addWidget(PageControl1);
-    layout->addLayout(body, 1);
     buildReceivePage();
     buildSettingsPage();
     buildSendPage();
