@@ -100,12 +100,20 @@ void WriteMailSettings(const MailSettings &s)
     leaveUserSettings();
 }
 
+QString DatabaseHostName()
+{
+    // The private server on this machine is reached through a socket path.
+    if (DatabaseServer.isEmpty() || DatabaseServer.contains(QLatin1Char('/')))
+        return QStringLiteral("localhost");
+    return DatabaseServer.section(QLatin1Char(':'), 0, 0);
+}
+
 void FillMailDefaults(MailSettings &s)
 {
     if (s.popUser.isEmpty())
         s.popUser = LoggedOnUserName;
     if (s.popServer.isEmpty())
-        s.popServer = QStringLiteral("mail.") + DatabaseServer.section(QLatin1Char(':'), 0, 0);
+        s.popServer = QStringLiteral("mail.") + DatabaseHostName();
     if (s.personalEmail.isEmpty())
         s.personalEmail = UserEmail;
     if (s.emailName.isEmpty())

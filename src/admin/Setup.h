@@ -48,5 +48,8 @@ void WriteMailSettings(const MailSettings &settings);
 // and the display name of the log-on.
 void FillMailDefaults(MailSettings &settings);
 
+// The host of the database server: "localhost" for a server on a socket of this machine.
+QString DatabaseHostName();
+
 // The port of the POP server for a test; false when the text is no whole number.
 bool ParseMailPort(const QString &text, int *port);

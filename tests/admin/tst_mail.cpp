@@ -346,6 +346,16 @@ void TestMail::defaultsAndPanels()
              QStringLiteral("1"));
     QCOMPARE(m_settings->userValue(QStringLiteral("Smtp"), QStringLiteral("ExternalProgram")),
              QStringLiteral("0"));
+
+    // The private server on this machine is a socket.
+    DatabaseServer = QStringLiteral("/home/ola/.local/share/Pluvento/db/s");
+    MailSettings fresh;
+    FillMailDefaults(fresh);
+    QCOMPARE(fresh.popServer, QStringLiteral("mail.localhost"));
+    DatabaseServer = QStringLiteral("db.fjordbygg.no:3307");
+    fresh.popServer.clear();
+    FillMailDefaults(fresh);
+    QCOMPARE(fresh.popServer, QStringLiteral("mail.db.fjordbygg.no"));
     DatabaseServer.clear();
     UserEmail.clear();
     UserRealName.clear();
