@@ -108,9 +108,17 @@ QStringList TextFileLines(const QString &path)
     TextFile f;
     if (OpenTextRead(f, path) != 0)
         return lines;
-    while (!TextEof(f))
-        lines << ReadTextLine(f);
+    // Lists written by the company settings are UTF-8 when new, older ones Windows-1252.
+    QString text = TextEncoding::decodeUtf8OrWindows1252(f.file->readAll());
     CloseTextFile(f);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.isEmpty())
+        return lines;
+    const QStringList raw = text.split(QLatin1Char('\n'));
+    for (const QString &line : raw)
+        lines << TrimBlanks(line);
     return lines;
 }
 

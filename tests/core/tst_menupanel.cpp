@@ -2,6 +2,7 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "admin/ui/Setup.h"
 #include "core/Felles.h"
 #include "core/ui/BvWindow.h"
 #include "core/ui/MenuPanel.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QtTest>
 
 // A window that places itself on every show, as the list and card windows do.
@@ -47,7 +49,7 @@ private Q_SLOTS:
     void shiftEnterDoesNothing();
     void leavingWithoutChoiceGivesZero_data();
     void leavingWithoutChoiceGivesZero();
-    void laterWindowsGiveTheSharedMessage();
+    void mailSetupShowsSendingOnly();
     void printerEntryShowsThePrintSetup();
     void showInAWindowSwitchesTheFrame();
     void bundledPicturesLoad();
@@ -290,14 +292,20 @@ void TestMenuPanel::leavingWithoutChoiceGivesZero()
     QVERIFY(!MenuPanelForm->isVisible());
 }
 
-void TestMenuPanel::laterWindowsGiveTheSharedMessage()
+void TestMenuPanel::mailSetupShowsSendingOnly()
 {
     ScriptedPrompt prompt;
     onNextModal([](QWidget *) {
         QTest::mouseClick(MenuPanelForm->mailSetupPicture(), Qt::LeftButton);
     });
     QCOMPARE(BuildMenuPanel(0, 0, QString(), QStringLiteral("@P"), m_owner.get()), 0);
-    QCOMPARE(prompt.messages, QStringList {Prompt::notAvailableYetText()});
+    QVERIFY(prompt.messages.isEmpty());
+    QVERIFY(fmSetup && fmSetup->isVisible());
+    QTabWidget *tabs = fmSetup->PageControl1;
+    QVERIFY(!tabs->isTabVisible(tabs->indexOf(fmSetup->MottaPage)));
+    QVERIFY(!tabs->isTabVisible(tabs->indexOf(fmSetup->InstillingerPage)));
+    QCOMPARE(tabs->currentWidget(), fmSetup->SendePage);
+    delete fmSetup;
 }
 
 void TestMenuPanel::printerEntryShowsThePrintSetup()

@@ -1,5 +1,6 @@
 #include "core/ui/MainUnit.h"
 
+#include "admin/ui/Timesetu.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/HttpDownload.h"
@@ -161,7 +162,7 @@ void showCalendarList()
 // The main menu's windows come with the administration and the downloads.
 void showCompanySettings()
 {
-    Prompt::notAvailableYet();
+    ShowCompanySettings();
 }
 // Brings the download folder's "morvik32.exe" up to date, starts the installed copy and ends
 // the program.

@@ -1,5 +1,6 @@
 #include "core/ui/MenuPanel.h"
 
+#include "admin/ui/Setup.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/WindowPlacement.h"
@@ -246,10 +247,10 @@ void showPrintSetup()
     ShowPrintSetup();
 }
 
-// The e-mail settings window comes with the administration windows.
+// Sending and the address only: the mail servers belong to the status strip's opener.
 void showMailSetup()
 {
-    Prompt::notAvailableYet();
+    ShowMailSetup(false);
 }
 
 QString searchKeyOf(const QWidget *owner)

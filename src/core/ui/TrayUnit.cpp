@@ -1,5 +1,7 @@
 #include "core/ui/TrayUnit.h"
 
+#include "admin/sendmail.h"
+#include "admin/ui/Setup.h"
 #include "core/Felles.h"
 #include "core/MainUnit.h"
 #include "core/textfil.h"
@@ -50,7 +52,7 @@ void showPytagorasForm()
 
 void sendEmptyMail()
 {
-    Prompt::notAvailableYet();
+    SendMail(QString(), QString(), QString(), QString());
 }
 
 void showQRprintForm()
@@ -65,7 +67,7 @@ void showWebReaderSetup()
 
 void showMailSetup()
 {
-    Prompt::notAvailableYet();
+    ShowMailSetup(true);
 }
 
 void showFolderSetup()

@@ -1,6 +1,7 @@
 #include "registers/ui/CompanyData.h"
 #include "core/HttpDownload.h"
 
+#include "admin/sendmail.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
@@ -295,7 +296,7 @@ void TCompanyDataForm::HomepageButtonClick()
 void TCompanyDataForm::EmailButtonClick()
 {
     if (!EmailEdit->text().isEmpty())
-        Prompt::notAvailableYet();
+        SendMail(EmailEdit->text(), QString(), QString(), QString());
 }
 
 void TCompanyDataForm::OpenLocalFolderClick()

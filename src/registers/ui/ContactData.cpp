@@ -1,5 +1,6 @@
 #include "registers/ui/ContactData.h"
 
+#include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
@@ -63,7 +64,7 @@ void TContactDataForm::buildFields()
                                         QStringLiteral("Ny epost"), panel);
         connect(b, &QToolButton::clicked, this, [address] {
             if (!address->text().isEmpty())
-                Prompt::notAvailableYet();
+                SendMail(address->text(), QString(), QString(), QString());
         });
         return b;
     };

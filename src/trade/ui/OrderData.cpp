@@ -1,4 +1,5 @@
 #include "trade/ui/OrderData.h"
+#include "admin/sendmail.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
@@ -73,7 +74,7 @@ QString orderText(const char *field)
 
 // The windows these open come with the links, the time registrations,
 // the hand-held terminal, the resources panel, the FDV documents, the company and contact
-// cards, the persons picker, the equipment picker and e-mail; each connects its opener here.
+// cards, the persons picker and the equipment picker; each connects its opener here.
 void showOrderPrint()
 {
     ShowOrderPrint();
@@ -115,9 +116,15 @@ void pickAsset()
 {
     Prompt::notAvailableYet();
 }
+// To the order's contact; the order's PDF goes along when the file is there.
 void sendOrderMail()
 {
-    Prompt::notAvailableYet();
+    if (!hasOrder())
+        return;
+    const QString number = orderText("ordernumber");
+    SendDocumentMail(ContactEmailAddress(orderText("external_contact").toInt()),
+                     QStringLiteral("Ordre ") + number + QLatin1Char(' ') + orderText("subject"),
+                     QString(), OrderPdfPath(number));
 }
 
 } // namespace
