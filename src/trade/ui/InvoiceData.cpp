@@ -1,5 +1,6 @@
 #include "trade/ui/InvoiceData.h"
 
+#include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
@@ -88,12 +89,18 @@ bool overdue()
                           QDate::currentDate());
 }
 
-// E-mail and the hand-held terminal imports come with their own windows; each connects its
-// opener here.
 void sendInvoiceMail()
 {
-    Prompt::notAvailableYet();
+    if (!hasInvoice())
+        return;
+    const QString number = InvoiceRowText("ordernumber");
+    SendDocumentMail(ContactEmailAddress(InvoiceRowText("external_contact").toInt()),
+                     QStringLiteral("Faktura ") + number + QLatin1Char(' ')
+                             + InvoiceRowText("subject"),
+                     QString(), InvoicePdfPath(number));
 }
+
+// The hand-held terminal imports come with their own window, which connects its opener here.
 void showHandTerminal()
 {
     Prompt::notAvailableYet();
