@@ -1,3 +1,4 @@
+#include "admin/ui/SelectUser.h"
 #include "core/DataUnit.h"
 #include "core/MainUnit.h"
 #include "core/ProgramStart.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     InstallSQLform();
     InstallConnectForm();
     InstallOrderCard();
+    InstallSelectUser();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

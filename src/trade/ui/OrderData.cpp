@@ -1,5 +1,6 @@
 #include "trade/ui/OrderData.h"
 
+#include "admin/ui/PersonsSelect.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
@@ -109,7 +110,8 @@ void showFdvDocuments()
 }
 void selectPersons()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule)
+        SelectPersons(DatabaseModule->OrderTable);
 }
 void pickAsset()
 {
