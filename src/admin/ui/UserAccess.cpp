@@ -74,8 +74,9 @@ TUserAccessForm::TUserAccessForm(QWidget *parent)
                 if (isVisible() && rowId() != m_readId)
                     ReadAccess();
                 showPassword();
-            } else if (field.name() == QLatin1String("passwd") ||
-                       field.name() == QLatin1String("passwdvariant")) {
+            } else if (field.name() == QLatin1String("passwd")) {
+                // Not on "Kryptert": turning it over keeps the typed password and stores it
+                // the other way.
                 showPassword();
             }
         });
