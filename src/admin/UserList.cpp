@@ -1,8 +1,8 @@
 #include "admin/UserList.h"
 
 #include "core/AccessRights.h"
+#include "core/Logon.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/SqlText.h"
@@ -12,13 +12,6 @@
 namespace {
 
 const QString TrialConnection = QStringLiteral("bv_trial_logon");
-
-QString blobText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value.toString();
-}
 
 } // namespace
 
@@ -63,19 +56,7 @@ void ChangeToUserRow(Dataset *users)
 {
     if (!users || !users->isActive() || users->isEmpty())
         return;
-    auto field = [users](const char *name) {
-        return users->fieldByName(QString::fromLatin1(name));
-    };
-    CurrentUserId = field("id").value().toInt();
-    CurrentGroupId = field("defaultgroup").value().toInt();
-    UserInitials = field("initials").asString();
-    UserRealName = field("realname").asString();
-    LoggedOnUserName = field("username").asString();
-    UserDepartment = field("department").asString();
-    const int companyId = field("companyid").value().toInt();
-    if (companyId != 0)
-        UserCompanyId = companyId;
-    UserRights = blobText(field("parameter").value());
+    TakeOverUserRow(users);
     IsAdministrator = false;
     users->setFilterSql(QStringLiteral("defaultgroup=") + QString::number(CurrentGroupId));
 }
