@@ -1,3 +1,4 @@
+#include "admin/ui/SelectUser.h"
 #include "core/DataUnit.h"
 #include "core/MainUnit.h"
 #include "core/ProgramStart.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     InstallConnectForm();
     InstallOrderCard();
     InstallProductCard();
+    InstallSelectUser();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

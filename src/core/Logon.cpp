@@ -64,6 +64,23 @@ QString blobText(const QVariant &value)
 
 } // namespace
 
+void TakeOverUserRow(Dataset *users)
+{
+    auto field = [users](const char *name) {
+        return users->fieldByName(QString::fromLatin1(name));
+    };
+    CurrentUserId = field("id").value().toInt();
+    CurrentGroupId = field("defaultgroup").value().toInt();
+    UserInitials = field("initials").asString();
+    UserRealName = field("realname").asString();
+    LoggedOnUserName = field("username").asString();
+    UserDepartment = field("department").asString();
+    const int companyId = field("companyid").value().toInt();
+    if (companyId != 0)
+        UserCompanyId = companyId;
+    UserRights = blobText(field("parameter").value());
+}
+
 void EndProgram()
 {
     ProgramTerminating = true;
@@ -346,20 +363,8 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
         CurrentGroupId = NoRowGroup;
     } else {
         step();
-        auto field = [users](const char *name) {
-            return users->fieldByName(QString::fromLatin1(name));
-        };
-        CurrentUserId = field("id").value().toInt();
-        CurrentGroupId = field("defaultgroup").value().toInt();
-        UserInitials = field("initials").asString();
-        UserRealName = field("realname").asString();
-        LoggedOnUserName = field("username").asString();
-        UserPassword = field("passwd").asString();
-        UserDepartment = field("department").asString();
-        const int companyId = field("companyid").value().toInt();
-        if (companyId != 0)
-            UserCompanyId = companyId;
-        UserRights = blobText(field("parameter").value());
+        TakeOverUserRow(users);
+        UserPassword = users->fieldByName(QStringLiteral("passwd")).asString();
 
         // Counted on the server, so two workstations logging on at once both count.
         QSqlQuery q(m_module->MyConnection);

@@ -85,6 +85,10 @@ private:
     int m_position = 0;
 };
 
+// The identity and rights of the users row the dataset stands on, as a log-on takes them over
+// (companyid only when not 0); the change of user takes them the same way.
+void TakeOverUserRow(Dataset *users);
+
 // Asks the program to end: ProgramTerminating is set and the application's message loop is
 // told to quit (when it runs; the program does not start it once the log-on ended it).
 void EndProgram();

@@ -1,6 +1,8 @@
 #include "core/ui/MainUnit.h"
 
+#include "admin/UserList.h"
 #include "admin/ui/Timesetu.h"
+#include "admin/ui/UserList.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/HttpDownload.h"
@@ -14,6 +16,7 @@
 #include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
@@ -138,7 +141,9 @@ void showCertificateList()
 // Modal; afterwards the user table's filter becomes "activ=1".
 void showUserList()
 {
-    Prompt::notAvailableYet();
+    ShowUserList(true);
+    if (DatabaseModule)
+        DatabaseModule->UserTable->setFilterSql(UserActiveFilter());
 }
 // Afterwards the deviation table's filter becomes "status<5".
 void showDeviationList()

@@ -98,7 +98,8 @@ public:
     int currentId() const;
 
     void UpdateButtons();
-    void Lagre1Click();
+    // A card that builds its row's values before the post (the access window) does it here.
+    virtual void Lagre1Click();
     void Avbryt1Click();
     void NyPost1Click();
     void ForrigePost1Click();

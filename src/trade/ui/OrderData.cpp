@@ -1,6 +1,7 @@
 #include "trade/ui/OrderData.h"
 #include "admin/sendmail.h"
 
+#include "admin/ui/PersonsSelect.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
@@ -110,7 +111,8 @@ void showFdvDocuments()
 }
 void selectPersons()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule)
+        SelectPersons(DatabaseModule->OrderTable);
 }
 void pickAsset()
 {

@@ -1,0 +1,106 @@
+#include "admin/ui/Groups.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+const QString PlacementName = QStringLiteral("GroupForm");
+
+Dataset *groupTable()
+{
+    return DatabaseModule ? DatabaseModule->GroupTable : nullptr;
+}
+
+} // namespace
+
+TGroupForm::TGroupForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("GroupForm"));
+    setWindowTitle(QStringLiteral("Grupper"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(QStringLiteral("Grupper"));
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image1"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TGroupForm::Image1Click);
+    layout->addWidget(MainPanel);
+
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("DBGrid1"));
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setItemDelegate(new DbGridDelegate(Grid));
+    auto *model = new DatasetModel(groupTable(), this);
+    model->setColumns({QStringLiteral("group_id"), QStringLiteral("group_name")});
+    model->setColumnTitle(0, QStringLiteral("Gruppe"));
+    model->setColumnTitle(1, QStringLiteral("Navn"));
+    Grid->setModel(model);
+    Grid->installEventFilter(this);
+    layout->addWidget(Grid, 1);
+    resize(scaledPixels(420, this), scaledPixels(360, this));
+}
+
+void TGroupForm::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    if (DatabaseModule)
+        DatabaseModule->TableOpen(DatabaseModule->GroupTable, false, false);
+}
+
+void TGroupForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    if (Dataset *ds = groupTable(); ds && ds->isEditing())
+        ds->post();
+}
+
+void TGroupForm::Image1Click()
+{
+    if (BuildMenuPanel(0, 0, QStringLiteral("Grupper"), QString(), this) == 9)
+        close();
+}
+
+bool TGroupForm::eventFilter(QObject *watched, QEvent *event)
+{
+    Dataset *ds = groupTable();
+    if (watched == Grid && event->type() == QEvent::KeyPress && ds && ds->isActive()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // A new row with Insert, or below the last; Ctrl+Del deletes after the question.
+        if (key->key() == Qt::Key_Insert ||
+            (key->key() == Qt::Key_Down && (ds->isEmpty() || ds->recNo() == ds->recordCount()) &&
+             ds->state() == Dataset::State::Browse)) {
+            ds->append();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+            if (!ds->isEmpty())
+                ds->deleteRecord();
+            return true;
+        }
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+void ShowGroups()
+{
+    if (!DatabaseModule)
+        return;
+    TGroupForm form;
+    form.showModal();
+}

@@ -1,0 +1,318 @@
+#include "admin/ui/UserList.h"
+
+#include "admin/UserList.h"
+#include "admin/ui/Groups.h"
+#include "admin/ui/KeptWindow.h"
+#include "admin/ui/SelectUser.h"
+#include "admin/ui/UserAccess.h"
+#include "admin/ui/UserData.h"
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/LogonState.h"
+#include "core/MainUnit.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/ListMenu.h"
+#include "core/ui/MainUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "printing/PrintRegisters.h"
+#include "printing/utskrift.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+
+TUserListForm *UserListForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("UserListForm");
+
+Dataset *userTable()
+{
+    return DatabaseModule ? DatabaseModule->UserTable : nullptr;
+}
+
+enum FilterChoice { All, ByText, Active, Inactive, Published, Blank };
+
+// Employees who left are drawn in grey.
+class UserRowDelegate : public QStyledItemDelegate
+{
+public:
+    UserRowDelegate(DatasetModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    { }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        Dataset *ds = m_model->dataset();
+        const Field f = ds ? ds->findField(QStringLiteral("activ")) : Field();
+        if (!f.isValid())
+            return;
+        const QColor color = ds->valueAt(index.row(), f.index()).toInt() == 0 ? QColor(0x808080)
+                                                                              : QColor(Qt::black);
+        option->palette.setColor(QPalette::Text, color);
+    }
+
+private:
+    DatasetModel *m_model;
+};
+
+} // namespace
+
+TUserListForm::TUserListForm(QWidget *parent)
+    : TRegisterListForm(userTable(), QStringLiteral("UserListForm"), QStringLiteral("Personal"),
+                        QStringLiteral("realname"), parent)
+{
+    setColumns({{"initials", "Initialer", 60},
+                {"realname", "Navn", 180},
+                {"homephone", "Telefon", 100},
+                {"mobilephone", "Mobiltelefon", 100},
+                {"email", "Epost", 180},
+                {"title", "Tittel", 120},
+                {"department", "Avdeling", 120},
+                {"username", "Brukernavn", 100}});
+    Grid->setObjectName(QStringLiteral("UserGrid"));
+    Grid->setItemDelegate(new UserRowDelegate(model(), Grid));
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TUserListForm::GridTitleClick);
+    GotoEdit->hide();
+    ComboBox1 = new QComboBox(SortPanel);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("Alle"), QStringLiteral("Filter ..."),
+                         QStringLiteral("Aktive"), QStringLiteral("Ikke aktive"),
+                         QStringLiteral("Publiserte"), QString()});
+    ComboBox1->setCurrentIndex(Active);
+    connect(ComboBox1, &QComboBox::activated, this, &TUserListForm::ComboBox1CloseUp);
+    SearchEdit = new QLineEdit(SortPanel);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setMaximumWidth(scaledPixels(200, this));
+    SearchEdit->hide();
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this] { Sketter1Click(); });
+    auto *strip = static_cast<QBoxLayout *>(SortPanel->layout());
+    strip->insertWidget(0, SearchEdit);
+    strip->insertWidget(0, ComboBox1);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image1"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TUserListForm::Image1Click);
+    buildPopupMenu();
+}
+
+TUserListForm::~TUserListForm()
+{
+    if (UserListForm == this)
+        UserListForm = nullptr;
+}
+
+void TUserListForm::buildPopupMenu()
+{
+    QMenu *p = PopupMenu1;
+    addListEditEntries(this, p,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    QMenu *filter = addFilterMenu(this, p, [this] {
+        ComboBox1->setCurrentIndex(ByText);
+        ComboBox1CloseUp(ByText);
+    });
+    addEntry(filter, "AktiveAnsatte1", "Aktive ansatte", {},
+             [this] { setFilter(UserActiveFilter()); });
+    addEntry(filter, "IkkeAktive1", "Ikke aktive", {},
+             [this] { setFilter(QStringLiteral("activ=0")); });
+    addEntry(filter, "Publiserte1", "Publiserte", {},
+             [this] { setFilter(QStringLiteral("rwx_all>0")); });
+    addEntry(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { setFilter(QString()); });
+    QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
+    addEntry(related, "Dokumenter1", "Dokumenter", {}, [] { Prompt::notAvailableYet(); });
+    addEntry(p, "Brukertilgang1", "Brukertilgang", {}, [this] { Brukertilgang1Click(); });
+    addEntry(p, "ByttBruker1", "Bytt til denne brukeren", {}, [this] { ByttBruker1Click(); });
+    connect(p, &QMenu::aboutToShow, this, &TUserListForm::updatePopupEntries);
+}
+
+void TUserListForm::updatePopupEntries()
+{
+    const bool admin = HasAdminRight(QStringLiteral("users"));
+    for (const char *name : {"Brukertilgang1", "ByttBruker1", "Slett1"}) {
+        if (auto *a = PopupMenu1->findChild<QAction *>(QString::fromLatin1(name)))
+            a->setEnabled(admin);
+    }
+}
+
+void TUserListForm::formShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(SortPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    m->TableOpen(m->UserTable, true, false);
+    IsAdministrator = true;
+    showCurrentRow();
+    updateCount();
+}
+
+void TUserListForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    if (Dataset *ds = userTable())
+        ds->setFilterSql(UserActiveFilter());
+    CloseUserData();
+    CloseUserAccess();
+}
+
+void TUserListForm::updateCount()
+{
+    Dataset *ds = userTable();
+    const int count = ds && ds->isActive() ? ds->recordCount() : 0;
+    InfoLabel->setText(QString::number(count) + QStringLiteral(" ansatte"));
+}
+
+void TUserListForm::setFilter(const QString &filter)
+{
+    Dataset *ds = userTable();
+    if (!ds)
+        return;
+    WaitCursor wait(CursorShape::SqlWait);
+    ds->setFilterSql(filter);
+    updateCount();
+}
+
+void TUserListForm::ComboBox1CloseUp(int index)
+{
+    SearchEdit->setVisible(index == ByText);
+    switch (index) {
+    case All:
+        setFilter(QString());
+        break;
+    case ByText: {
+        const QString text = RegReadString(QStringLiteral("UserSearchStr"));
+        SearchEdit->setText(text);
+        // An unchanged text sends no change: search once here.
+        Sketter1Click();
+        SearchEdit->setFocus();
+        break;
+    }
+    case Active:
+        setFilter(UserActiveFilter());
+        break;
+    case Inactive:
+        setFilter(QStringLiteral("activ=0"));
+        break;
+    case Published:
+        setFilter(QStringLiteral("rwx_all>0"));
+        break;
+    default:
+        break;
+    }
+    updateCount();
+}
+
+void TUserListForm::Sketter1Click(bool fromPanel)
+{
+    const QString text =
+            fromPanel ? RegReadString(QStringLiteral("LastInputStr")) : SearchEdit->text();
+    if (!text.isEmpty()) {
+        setFilter(UserSearchFilter(text));
+        RegWriteString(QStringLiteral("UserSearchStr"), text);
+    }
+    updateCount();
+}
+
+void TUserListForm::GridTitleClick(int column)
+{
+    const QString field = model()->fieldName(column);
+    if (Dataset *ds = userTable(); ds && !field.isEmpty())
+        ds->setOrderFields(field);
+}
+
+void TUserListForm::Brukertilgang1Click()
+{
+    if (HasAdminRight(QStringLiteral("users")) && hasRow())
+        ShowUserAccess(false);
+}
+
+void TUserListForm::ByttBruker1Click()
+{
+    if (!HasAdminRight(QStringLiteral("users")) || !hasRow())
+        return;
+    if (ChangeUserFromCurrentRow() && MainForm6)
+        MainForm6->FormShow();
+    updateCount();
+}
+
+void TUserListForm::openCard()
+{
+    ShowUserData(false);
+}
+
+void TUserListForm::Image1Click()
+{
+    QString code = QStringLiteral("ESP");
+    if (HasAdminRight(QStringLiteral("users")))
+        code += QStringLiteral("-114-125-150");
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Personal"), code, this));
+}
+
+void TUserListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        Ny1Click();
+        break;
+    case 2:
+        Rediger1Click();
+        break;
+    case 3:
+        Sketter1Click(true);
+        break;
+    case 4:
+        Slett1Click();
+        break;
+    case 7:
+        PrintLayoutProc = PrintEmployeeList;
+        PrintTitle = QStringLiteral("Ansattliste");
+        RunPrintJob();
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Oppdater1Click();
+        updateCount();
+        break;
+    case 114:
+        Brukertilgang1Click();
+        break;
+    case 125:
+        ShowGroups();
+        break;
+    case 150:
+        ShowSelectUser();
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowUserList(bool modal)
+{
+    if (!DatabaseModule)
+        return;
+    if (!UserListForm) {
+        UserListForm = new TUserListForm;
+        DeleteAtQuit(UserListForm, [] { UserListForm = nullptr; });
+    }
+    ShowKeptWindow(UserListForm, modal);
+}

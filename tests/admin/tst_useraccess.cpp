@@ -1,0 +1,315 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "admin/UserAccess.h"
+#include "admin/ui/UserAccess.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "platform/Dataset.h"
+#include "platform/DbConnection.h"
+#include "platform/ui/DbControls.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+// "Brukertilgang" on the seed's users, and the database accounts it creates.
+class TestUserAccess : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void boxesShowTheRow();
+    void saveWritesTheBoxesAndKeptEntries();
+    void cancelOnNewAndEditedRows();
+    void rowChangeRereads();
+    void passwordStoredByTheSwitch_data();
+    void passwordStoredByTheSwitch();
+    void createdAccountReadsTheBusinessOnly();
+    void existingAccountIsRefused();
+    void shortTextsAreRefused();
+
+private:
+    TUserAccessForm *openOn(int userId);
+    QString uniqueAccount();
+    QString parameterOf(int userId);
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+    QStringList m_accounts;
+};
+
+void TestUserAccess::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    m->TableOpen(m->GroupTable, false, false);
+    m->TableOpen(m->UserTable, false, false);
+}
+
+void TestUserAccess::cleanup()
+{
+    CloseUserAccess();
+    // Every account a test made goes again, made or not.
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("useraccess_admin"));
+    for (const QString &account : std::as_const(m_accounts)) {
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("DROP USER IF EXISTS '") + account + QStringLiteral("'@'%'"));
+    }
+    admin.close();
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("useraccess_admin"));
+    m_accounts.clear();
+    m = nullptr;
+    f.reset();
+}
+
+TUserAccessForm *TestUserAccess::openOn(int userId)
+{
+    if (!m->UserTable->locate(QStringLiteral("id"), userId))
+        return nullptr;
+    ShowUserAccess(false);
+    QCoreApplication::processEvents();
+    return UserAccessForm;
+}
+
+QString TestUserAccess::uniqueAccount()
+{
+    const QString name = QStringLiteral("bvt") +
+            QString::number(QRandomGenerator::global()->generate64() % 100000000000ULL, 36);
+    m_accounts << name;
+    return name;
+}
+
+QString TestUserAccess::parameterOf(int userId)
+{
+    return f->scalar(QStringLiteral("SELECT CAST(parameter AS CHAR) FROM users WHERE id=") +
+                     QString::number(userId))
+            .toString();
+}
+
+void TestUserAccess::boxesShowTheRow()
+{
+    TUserAccessForm *w = openOn(2);
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->MainPanel->caption(), QStringLiteral("Tilgang for IL"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Ingrid Løvås [2]"));
+    QVERIFY(w->box("offer", 'R')->isChecked());
+    QVERIFY(w->box("offer", 'F')->isChecked());
+    QVERIFY(!w->box("offer", 'A')->isChecked());
+    // "subproject=R" only: the project row shows project's own letters.
+    QVERIFY(w->box("project", 'F')->isChecked());
+    QVERIFY(w->box("subproject", 'R')->isChecked());
+    QVERIFY(!w->box("subproject", 'F')->isChecked());
+    QVERIFY(!w->box("users", 'R')->isChecked());
+    QCOMPARE(w->findChildren<QCheckBox *>(QRegularExpression(QStringLiteral("^CB_"))).size(), 156);
+    QVERIFY(!w->MainPanel->saveButton()->isVisible());
+}
+
+void TestUserAccess::saveWritesTheBoxesAndKeptEntries()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "UPDATE users SET parameter='offer=R;\\r\\nfiles=O;\\r\\nsubproject=RW;\\r\\n' "
+            "WHERE id=3")));
+    m->UserTable->refresh();
+    TUserAccessForm *w = openOn(3);
+    QVERIFY(w);
+    QVERIFY(!w->box("project", 'R')->isChecked());
+    QTest::mouseClick(w->box("offer", 'F'), Qt::LeftButton);
+    QVERIFY(m->UserTable->isEditing());
+    QVERIFY(w->MainPanel->saveButton()->isVisible());
+    w->box("subproject", 'W')->setChecked(false);
+    w->Lagre1Click();
+    QVERIFY(!m->UserTable->isEditing());
+    QCOMPARE(parameterOf(3), QStringLiteral("offer=RF;\r\nsubproject=R;\r\nfiles=O;\r\n"));
+
+    // No box ticked and nothing kept: an empty text.
+    for (QCheckBox *b : w->findChildren<QCheckBox *>(QRegularExpression(QStringLiteral("^CB_"))))
+        b->setChecked(false);
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET parameter='offer=R;' WHERE id=3")));
+    m->UserTable->refresh();
+    w->ReadAccess();
+    w->box("offer", 'R')->setChecked(false);
+    w->Lagre1Click();
+    QCOMPARE(parameterOf(3), QString());
+}
+
+void TestUserAccess::cancelOnNewAndEditedRows()
+{
+    TUserAccessForm *w = openOn(2);
+    QVERIFY(w);
+    QTest::mouseClick(w->box("users", 'A'), Qt::LeftButton);
+    QVERIFY(m->UserTable->isEditing());
+    w->Avbryt1Click();
+    QVERIFY(w->isVisible());
+    QVERIFY(!m->UserTable->isEditing());
+    QVERIFY(!w->box("users", 'A')->isChecked());
+    QVERIFY(!parameterOf(2).contains(QStringLiteral("users")));
+
+    QVERIFY(m->UserTable->insert());
+    QCoreApplication::processEvents();
+    QVERIFY(!w->box("offer", 'R')->isChecked());
+    w->Avbryt1Click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt(), 3);
+}
+
+void TestUserAccess::rowChangeRereads()
+{
+    TUserAccessForm *w = openOn(2);
+    QVERIFY(w);
+    QVERIFY(w->box("offer", 'R')->isChecked());
+    // Ørjan's row: his own boxes, and a save keeps his rights.
+    const QString before = parameterOf(3);
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    QVERIFY(!w->box("offer", 'R')->isChecked());
+    QVERIFY(w->box("deviations", 'W')->isChecked());
+    QCOMPARE(w->MainPanel->caption(), QStringLiteral("Tilgang for ØB"));
+    w->Lagre1Click();
+    QCOMPARE(parameterOf(3), before);
+    QVERIFY(parameterOf(2).startsWith(QStringLiteral("offer=RWDIF;")));
+}
+
+void TestUserAccess::passwordStoredByTheSwitch_data()
+{
+    QTest::addColumn<bool>("crypted");
+    QTest::newRow("Kryptert ticked") << true;
+    QTest::newRow("Kryptert clear") << false;
+}
+
+void TestUserAccess::passwordStoredByTheSwitch()
+{
+    QFETCH(bool, crypted);
+    TUserAccessForm *w = openOn(2);
+    QVERIFY(w);
+    QCOMPARE(w->PasswordEdit->echoMode(), QLineEdit::Password);
+    if (w->CryptCheck->isChecked() != crypted)
+        w->CryptCheck->click();
+    QCOMPARE(w->CryptCheck->isChecked(), crypted);
+    w->PasswordEdit->setFocus();
+    QTest::keyClicks(w->PasswordEdit, QStringLiteral("Hemm'lig"));
+    w->Lagre1Click();
+    const QString stored =
+            f->scalar(QStringLiteral("SELECT passwd FROM users WHERE id=2")).toString();
+    QCOMPARE(stored,
+             crypted ? ScramblePassword(QStringLiteral("Hemm'lig")) : QStringLiteral("Hemm'lig"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT passwdvariant FROM users WHERE id=2")).toInt(),
+             crypted ? 0 : 1);
+    // Read back by the switch.
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    QCOMPARE(w->PasswordEdit->text(), QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
+    QCOMPARE(w->PasswordEdit->text(), QStringLiteral("Hemm'lig"));
+    // The switch turned over rewrites the stored form.
+    w->CryptCheck->click();
+    w->Lagre1Click();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT passwd FROM users WHERE id=2")).toString(),
+             crypted ? QStringLiteral("Hemm'lig") : ScramblePassword(QStringLiteral("Hemm'lig")));
+}
+
+void TestUserAccess::createdAccountReadsTheBusinessOnly()
+{
+    const QString account = uniqueAccount();
+    const QString password = QStringLiteral("p'a\\ss\"ord");
+    TUserAccessForm *w = openOn(3);
+    QVERIFY(w);
+    w->UserNameEdit->clear();
+    QTest::keyClicks(w->UserNameEdit, account);
+    QTest::keyClicks(w->PasswordEdit, password);
+    QVERIFY(m->UserTable->isEditing());
+    LogLines.clear();
+    VerboseLog = true;
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    VerboseLog = false;
+    QCOMPARE(f->prompt().messages, QStringList());
+    QVERIFY(!m->UserTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT username FROM users WHERE id=3")).toString(),
+             account);
+    QVERIFY(f->logTexts().contains(QStringLiteral("BRUKER: databasebrukeren ") + account +
+                                   QStringLiteral(" er opprettet")));
+    for (const QString &line : std::as_const(LogLines)) {
+        QVERIFY2(!line.contains(QStringLiteral("ss\"ord")), qPrintable(line));
+        QVERIFY2(!line.contains(ScramblePassword(password)), qPrintable(line));
+    }
+
+    // The account logs on to the business and reads it, and reaches no other database.
+    DbConnection::Settings s;
+    s.server = TestDatabase::socketPath();
+    s.database = f->database().name();
+    s.user = account;
+    s.password = password;
+    const QString name = QStringLiteral("created_account");
+    {
+        const Result r = DbConnection::open(name, s);
+        QVERIFY2(r, qPrintable(r.detail()));
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+        QVERIFY(q.exec(QStringLiteral("UPDATE company SET phone=phone WHERE id=1")));
+        QVERIFY(!q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.user")));
+        QVERIFY(!q.exec(QStringLiteral("CREATE TABLE extra (id int)")));
+        QVERIFY(q.exec(QStringLiteral("SHOW DATABASES")));
+        QStringList seen;
+        while (q.next())
+            seen << q.value(0).toString();
+        seen.removeAll(QStringLiteral("information_schema"));
+        QCOMPARE(seen, QStringList {f->database().name()});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    s.database.clear();
+    s.password = QStringLiteral("wrong");
+    QVERIFY(!DbConnection::open(name, s));
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TestUserAccess::existingAccountIsRefused()
+{
+    const QString account = uniqueAccount();
+    QVERIFY(CreateServerAccount(f->db(), account, QStringLiteral("first1")));
+    TUserAccessForm *w = openOn(3);
+    QVERIFY(w);
+    w->UserNameEdit->clear();
+    QTest::keyClicks(w->UserNameEdit, account);
+    w->PasswordEdit->setText(QStringLiteral("second2"));
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kunne ikke opprette databasebrukeren ") + account +
+                          QStringLiteral(": Databasebrukeren ") + account +
+                          QStringLiteral(" finnes allerede.")});
+    // The row waits unsaved; the account keeps its password.
+    QVERIFY(m->UserTable->isEditing());
+    DbConnection::Settings s;
+    s.server = TestDatabase::socketPath();
+    s.database = f->database().name();
+    s.user = account;
+    s.password = QStringLiteral("first1");
+    QVERIFY(DbConnection::open(QStringLiteral("existing_account"), s));
+    QSqlDatabase::database(QStringLiteral("existing_account"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("existing_account"));
+    QVERIFY(!f->logTexts().join(QLatin1Char('\n')).contains(QStringLiteral("second2")));
+}
+
+void TestUserAccess::shortTextsAreRefused()
+{
+    TUserAccessForm *w = openOn(3);
+    QVERIFY(w);
+    w->PasswordEdit->setText(QStringLiteral("abc"));
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Passord eller brukernavn er for kort.")});
+}
+
+QTEST_MAIN(TestUserAccess)
+#include "tst_useraccess.moc"

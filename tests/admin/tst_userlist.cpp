@@ -1,0 +1,378 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+
+#include "admin/UserAccess.h"
+#include "admin/UserList.h"
+#include "admin/ui/PersonsSelect.h"
+#include "admin/ui/SelectUser.h"
+#include "admin/ui/UserAccess.h"
+#include "admin/ui/UserData.h"
+#include "admin/ui/UserList.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/MainUnit.h"
+#include "core/ui/MainUnit.h"
+#include "core/ui/TrayUnit.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QtTest>
+
+// The employee list, the change of user and the person picker on the seed's users (Håkon in
+// group 147 holding every area, Ingrid and Ørjan in group 100 holding less).
+class TestUserList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void listCountsFiltersAndSetsAdministrator();
+    void searchMatchesLiterally();
+    void changeOfUser_data();
+    void changeOfUser();
+    void pickerListsTheNewGroupAndChanges();
+    void personsPicker_data();
+    void personsPicker();
+    void personsPickerLeftByItsPicture();
+
+private:
+    QStringList visiblePanels() const;
+    QStringList listedNames();
+    QString rightsOf(int id);
+
+    std::unique_ptr<DataModuleFixture> f;
+    std::unique_ptr<TMainForm6> m_main;
+    TDatabaseModule *m = nullptr;
+    QString m_account;
+};
+
+void TestUserList::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    DatabaseServer = TestDatabase::socketPath();
+    DatabaseName = f->database().name();
+    RegWriteBool(QStringLiteral("NotLoadParameters"), true);
+    LoggedOnUserName = QStringLiteral("hakon");
+    UserRights = rightsOf(1);
+    IsAdministrator = false;
+    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=147"));
+    m->TableOpen(m->UserTable, false, false);
+    InstallSelectUser();
+    m_main = std::make_unique<TMainForm6>();
+    MainForm6 = m_main.get();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestUserList::cleanup()
+{
+    delete UserListForm;
+    CloseUserData();
+    CloseUserAccess();
+    m_main.reset();
+    MainForm6 = nullptr;
+    SetSwitchUserHook({});
+    if (!m_account.isEmpty()) {
+        QSqlQuery q(f->db());
+        q.exec(QStringLiteral("DROP USER IF EXISTS '") + m_account + QStringLiteral("'@'%'"));
+        m_account.clear();
+    }
+    DatabaseServer.clear();
+    DatabaseName.clear();
+    m = nullptr;
+    f.reset();
+}
+
+QString TestUserList::rightsOf(int id)
+{
+    return f->scalar(QStringLiteral("SELECT CAST(parameter AS CHAR) FROM users WHERE id=") +
+                     QString::number(id))
+            .toString();
+}
+
+QStringList TestUserList::visiblePanels() const
+{
+    QStringList shown;
+    for (const MainModuleInfo &info : MainModules()) {
+        if (!m_main->modulePanel(info.module)->isHidden())
+            shown << info.component;
+    }
+    return shown;
+}
+
+QStringList TestUserList::listedNames()
+{
+    QStringList names;
+    Dataset *ds = m->UserTable;
+    const int count = ds->recordCount();
+    const int index = ds->fieldByName(QStringLiteral("realname")).index();
+    for (int row = 0; row < count; ++row)
+        names << ds->valueAt(row, index).toString();
+    return names;
+}
+
+void TestUserList::listCountsFiltersAndSetsAdministrator()
+{
+    UserRights = rightsOf(3);
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET activ=0 WHERE id=3")));
+    ShowUserList(false);
+    TUserListForm *list = UserListForm;
+    QVERIFY(list && list->isVisible());
+    // Ørjan holds nothing on users, yet the list opens administrator mode.
+    QVERIFY(IsAdministrator);
+    QVERIFY(HasRight(QStringLiteral("accounts"), QStringLiteral("W")));
+    QCOMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatte"));
+    QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Aktive"));
+    list->ComboBox1CloseUp(0);
+    QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    list->ComboBox1CloseUp(3);
+    QCOMPARE(listedNames(), QStringList {"Ørjan Bøe"});
+    QCOMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatte"));
+    QVERIFY(!list->SearchEdit->isVisible());
+    RegWriteString(QStringLiteral("UserSearchStr"), QStringLiteral("salg"));
+    list->ComboBox1CloseUp(1);
+    QVERIFY(list->SearchEdit->isVisible());
+    QCOMPARE(listedNames(), QStringList {"Ingrid Løvås"});
+    // Every keystroke filters; clearing the edit leaves the last filter.
+    list->SearchEdit->clear();
+    QTest::keyClicks(list->SearchEdit, QStringLiteral("mont"));
+    QCOMPARE(listedNames(), QStringList {"Ørjan Bøe"});
+    QCOMPARE(RegReadString(QStringLiteral("UserSearchStr")), QStringLiteral("mont"));
+    list->SearchEdit->clear();
+    QCOMPARE(listedNames(), QStringList {"Ørjan Bøe"});
+
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    list->Rediger1Click();
+    QVERIFY(UserDataForm && UserDataForm->isVisible());
+    QCOMPARE(UserDataForm->MainPanel->caption(), QStringLiteral("Brukerdata [3]"));
+    list->Brukertilgang1Click();
+    QVERIFY(UserAccessForm && UserAccessForm->isVisible());
+    list->close();
+    QVERIFY(!UserDataForm);
+    QVERIFY(!UserAccessForm);
+    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("activ=1"));
+}
+
+void TestUserList::searchMatchesLiterally()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET title='50% O''Brien_\\\\' WHERE id=2")));
+    ShowUserList(false);
+    TUserListForm *list = UserListForm;
+    list->ComboBox1CloseUp(1);
+    for (const QString &typed :
+         {QStringLiteral("50%"), QStringLiteral("O'B"), QStringLiteral("n_\\")}) {
+        list->SearchEdit->setText(typed);
+        QCOMPARE(listedNames(), QStringList {"Ingrid Løvås"});
+    }
+    list->SearchEdit->setText(QStringLiteral("_"));
+    QCOMPARE(listedNames(), QStringList {"Ingrid Løvås"});
+    list->SearchEdit->setText(QStringLiteral("0_"));
+    QCOMPARE(listedNames(), QStringList());
+}
+
+void TestUserList::changeOfUser_data()
+{
+    QTest::addColumn<int>("currentUser"); // whose rights the change starts from
+    QTest::addColumn<bool>("account"); // Ingrid's row names an account of the server
+    QTest::addColumn<QString>("typed"); // empty: no question expected
+    QTest::addColumn<int>("companyId"); // Ingrid's companyid
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("user administrator") << 1 << false << "" << 0 << true << "";
+    QTest::newRow("right password") << 3 << true << "riktig'\\1" << 5 << true << "";
+    QTest::newRow("wrong password")
+            << 3 << true << "feil" << 5 << false << "Feil passord eller brukernavn.";
+    QTest::newRow("no account") << 3 << false << "riktig'\\1" << 5 << false
+                                << "Feil passord eller brukernavn.";
+    QTest::newRow("not given") << 3 << true << "\x1b" << 5 << false << "";
+}
+
+void TestUserList::changeOfUser()
+{
+    QFETCH(int, currentUser);
+    QFETCH(bool, account);
+    QFETCH(QString, typed);
+    QFETCH(int, companyId);
+    QFETCH(bool, changed);
+    QFETCH(QString, message);
+
+    m_account = QStringLiteral("bvu") +
+            QString::number(QRandomGenerator::global()->generate64() % 100000000000ULL, 36);
+    if (account)
+        QVERIFY(CreateServerAccount(f->db(), m_account, QStringLiteral("riktig'\\1")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET username='") + m_account +
+                    QStringLiteral("', companyid=") + QString::number(companyId) +
+                    QStringLiteral(" WHERE id=2")));
+    LoggedOnUserName = f->scalar(QStringLiteral("SELECT username FROM users WHERE id=") +
+                                 QString::number(currentUser))
+                               .toString();
+    UserRights = rightsOf(currentUser);
+    CurrentUserId = currentUser;
+    UserCompanyId = 1;
+    IsAdministrator = true;
+    m_main->FormShow();
+    const QStringList panelsBefore = visiblePanels();
+    const QString labelBefore = m_main->TrayFrame1->CompanyLabel->text();
+
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
+    if (!typed.isEmpty())
+        f->prompt().inputAnswers << typed;
+    ShowUserList(false);
+    UserListForm->ByttBruker1Click();
+
+    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});
+    if (!changed) {
+        QCOMPARE(CurrentUserId, currentUser);
+        QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(), labelBefore);
+        QCOMPARE(visiblePanels(), panelsBefore);
+        QVERIFY(IsAdministrator);
+        return;
+    }
+    QCOMPARE(CurrentUserId, 2);
+    QCOMPARE(CurrentGroupId, 100);
+    QCOMPARE(UserInitials, QStringLiteral("IL"));
+    QCOMPARE(LoggedOnUserName, m_account);
+    QCOMPARE(UserCompanyId, companyId == 0 ? 1 : companyId);
+    QVERIFY(!IsAdministrator);
+    QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(),
+             QStringLiteral("Pålogget som : ") + m_account + QStringLiteral(" - Ingrid Løvås"));
+    // Ingrid's panels: orders and offers, no deviations and no employees.
+    QVERIFY(visiblePanels().contains(QStringLiteral("OrderPAnel")));
+    QVERIFY(!visiblePanels().contains(QStringLiteral("DeviationPAnel")));
+    QVERIFY(!visiblePanels().contains(QStringLiteral("UserPAnel")));
+    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("defaultgroup=100"));
+}
+
+void TestUserList::pickerListsTheNewGroupAndChanges()
+{
+    // From Håkon (user administrator) to Ingrid without a password, then the picker shows
+    // group 100; Ingrid holds no "A" on users and needs Ørjan's password, which his row does
+    // not name an account for.
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 1));
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
+    QVERIFY(ChangeUserFromCurrentRow());
+    QCOMPARE(listedNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
+
+    f->prompt().inputAnswers << QStringLiteral("hva som helst");
+    runOnNextModal([](QWidget *modal) {
+        auto *picker = qobject_cast<TSelectUserForm *>(modal);
+        QVERIFY(picker);
+        picker->SearchEdit->setText(QStringLiteral("ør"));
+        picker->SearchEditChange(picker->SearchEdit->text());
+        QCOMPARE(DatabaseModule->UserTable->fieldByName(QStringLiteral("id")).asInteger(), 3);
+        picker->GridDblClick();
+        // Refused: the picker stays for another try.
+        QVERIFY(picker->isVisible());
+        picker->close();
+    });
+    QVERIFY(!ShowSelectUser());
+    QCOMPARE(CurrentUserId, 2);
+    QCOMPARE(f->prompt().messages, QStringList {"Feil passord eller brukernavn."});
+
+    // As a user administrator again, the picker's double-click changes at once.
+    UserRights = rightsOf(1);
+    runOnNextModal([](QWidget *modal) {
+        auto *picker = qobject_cast<TSelectUserForm *>(modal);
+        QVERIFY(picker);
+        picker->SearchEdit->setText(QStringLiteral("ØR"));
+        picker->SearchEditChange(picker->SearchEdit->text());
+        picker->GridDblClick();
+    });
+    QVERIFY(ShowSelectUser());
+    QCOMPARE(CurrentUserId, 3);
+    QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(),
+             QStringLiteral("Pålogget som : orjan - Ørjan Bøe"));
+    QVERIFY(visiblePanels().contains(QStringLiteral("DeviationPAnel")));
+}
+
+void TestUserList::personsPicker_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("tick"); // initials ticked in the picker (toggled)
+    QTest::addColumn<QStringList>("ticked"); // ticked when shown
+    QTest::addColumn<QString>("after");
+    QTest::newRow("whole initials only")
+            << "HSX, IL" << QStringList() << QStringList {"IL"} << "IL, HSX";
+    QTest::newRow("list order") << "IL, ØB" << QStringList {"HS"} << QStringList {"IL"}
+                                << "HS, IL, ØB";
+    QTest::newRow("inactive and unknown kept")
+            << "XY, ØB, KK" << QStringList {"IL"} << QStringList() << "IL, XY, ØB, KK";
+    QTest::newRow("untick") << "HS,IL" << QStringList {"HS", "IL"} << QStringList {"HS", "IL"}
+                            << "";
+}
+
+void TestUserList::personsPicker()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, tick);
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, after);
+    // Ørjan has left: he is not listed, his initials stay in the text.
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET activ=0 WHERE id=3")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET persons='") + before +
+                    QStringLiteral("' WHERE id=1")));
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    runOnNextModal([tick, ticked](QWidget *modal) {
+        auto *picker = qobject_cast<TPersonsSelectForm *>(modal);
+        QVERIFY(picker);
+        QStringList shownTicked;
+        QStringList items;
+        for (int i = 0; i < picker->CheckList->count(); ++i) {
+            QListWidgetItem *item = picker->CheckList->item(i);
+            const QString initials = item->text().section(QLatin1Char(','), 0, 0);
+            items << item->text();
+            if (item->checkState() == Qt::Checked)
+                shownTicked << initials;
+            if (tick.contains(initials))
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                      : Qt::Checked);
+        }
+        QCOMPARE(items, (QStringList {"HS, Håkon Sæther", "IL, Ingrid Løvås"}));
+        QCOMPARE(shownTicked, ticked);
+        QTest::mouseClick(picker->HentButton, Qt::LeftButton);
+    });
+    SelectPersons(m->OrderTable);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("persons")).asString(), after);
+    // In edit, not saved.
+    QVERIFY(m->OrderTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT persons FROM orders WHERE id=1")).toString(), before);
+    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("activ=1"));
+    m->OrderTable->cancel();
+}
+
+void TestUserList::personsPickerLeftByItsPicture()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET persons='IL' WHERE id=1")));
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    runOnNextModal([](QWidget *modal) {
+        auto *picker = qobject_cast<TPersonsSelectForm *>(modal);
+        QVERIFY(picker);
+        picker->CheckList->item(0)->setCheckState(Qt::Checked);
+        picker->close();
+    });
+    SelectPersons(m->OrderTable);
+    QVERIFY(m->OrderTable->isEditing());
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("persons")).asString(),
+             QStringLiteral("IL"));
+    m->OrderTable->cancel();
+}
+
+QTEST_MAIN(TestUserList)
+#include "tst_userlist.moc"
