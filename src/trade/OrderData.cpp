@@ -142,6 +142,7 @@ namespace {
 // user's and follows the company chosen last.
 struct CompanyFill
 {
+    const Dataset *head = nullptr;
     int orderId = 0;
     QString address;
     int contact = 0;
@@ -164,15 +165,19 @@ bool filledByEarlierChoice(const Field &f, int filled)
 
 void ApplyOrderCompany(TDatabaseModule &m)
 {
-    Dataset *order = m.OrderTable;
+    ApplyHeadCompany(m, m.OrderTable);
+}
+
+void ApplyHeadCompany(TDatabaseModule &m, Dataset *order)
+{
     if (!hasRow(order))
         return;
     if (!order->isEditing() && !order->edit())
         return;
     const int companyId = orderField(order, "companyid").asInteger();
     const int id = orderField(order, "id").asInteger();
-    if (lastCompanyFill.orderId != id)
-        lastCompanyFill = CompanyFill {id, QString(), 0};
+    if (lastCompanyFill.head != order || lastCompanyFill.orderId != id)
+        lastCompanyFill = CompanyFill {order, id, QString(), 0};
     if (companyId > 0) {
         Field addressField = orderField(order, "deliveryaddress");
         if (addressField.asString().isEmpty() ||
@@ -198,7 +203,11 @@ void ApplyOrderCompany(TDatabaseModule &m)
 
 Result PostOrderShown(TDatabaseModule &m)
 {
-    Dataset *order = m.OrderTable;
+    return PostHeadShown(m.OrderTable);
+}
+
+Result PostHeadShown(Dataset *order)
+{
     if (!order->isEditing())
         return Result::success();
     const int id = orderId(order);
@@ -277,13 +286,17 @@ QString OpenOrdersFilter(const QString &extraCondition)
 
 Result InsertNewOrder(TDatabaseModule &m, const QString &extraCondition)
 {
-    Dataset *order = m.OrderTable;
+    return InsertNewHead(m, m.OrderTable, OpenOrdersFilter(extraCondition));
+}
+
+Result InsertNewHead(TDatabaseModule &m, Dataset *order, const QString &filter)
+{
     if (order->isEditing()) {
         const Result posted = order->post();
         if (!posted)
             return posted;
     }
-    order->setFilterSql(OpenOrdersFilter(extraCondition));
+    order->setFilterSql(filter);
     if (!order->isActive())
         m.TableOpen(order, true, false);
     if (!order->isActive())

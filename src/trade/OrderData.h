@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class Dataset;
 class TDatabaseModule;
 
 // The payment terms the order card offers ("Kontant" ... "Fri måned og 60 dager").
@@ -44,11 +45,15 @@ QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote);
 // gets the company's address, an empty "Deres kontakt" its default contact, and the contact
 // list offers the company's contacts.
 void ApplyOrderCompany(TDatabaseModule &m);
+// The same for the head of any document card (the offer card's OfferTable).
+void ApplyHeadCompany(TDatabaseModule &m, Dataset *head);
 
 // Saves the row OrderTable stands on, and keeps the order in the table: a status that the
 // table's filter hides (an order just invoiced or finished) widens the filter by the order's
 // id, so that the card goes on showing it rather than another order.
 Result PostOrderShown(TDatabaseModule &m);
+// The same for the head of any document card.
+Result PostHeadShown(Dataset *head);
 
 // "Lever hele ordren": "Levere alt i ordren?" (default Ja), then every line delivered in full
 // unless the order's status (as it stands in OrderTable) is closed.
@@ -71,3 +76,5 @@ QString OpenOrdersFilter(const QString &extraCondition);
 // A new order: a pending edit saved, OrderTable filtered to the open orders, a row inserted
 // (the data module numbers it), saved at once and put into edit.
 Result InsertNewOrder(TDatabaseModule &m, const QString &extraCondition = QString());
+// The same for the head of any document card, filtered by filter.
+Result InsertNewHead(TDatabaseModule &m, Dataset *head, const QString &filter);

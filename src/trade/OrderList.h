@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class Dataset;
 class TDatabaseModule;
 
 // The entries of the list's filter box, by position.
@@ -117,6 +118,8 @@ struct OrderListTotals
     double totalWithVat = 0; // Σ (ordertotal + orderVAT)
 };
 OrderListTotals SumListedOrders(TDatabaseModule &m);
+// The same sums over the rows any head dataset lists, read from the rows it holds.
+OrderListTotals SumListedRows(Dataset *head);
 // "Sum <n> ordrer:".
 QString OrderTotalsCaption(int count);
 // The profit as a share of the total, FormatAmount(width 5, 2 decimals) and "%"; a total of

@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QBoxLayout>
@@ -39,9 +40,10 @@ const QString PlacementName = QStringLiteral("MainForm6");
 
 // The windows these open come with the registers, the trade documents, projects and time,
 // the document archive and the administration; each connects its opener here.
+// The list, then the filter of its box ("Utsendt" when it is new).
 void showOfferList()
 {
-    Prompt::notAvailableYet();
+    ShowOfferListFromMain();
 }
 void showCompanyList()
 {

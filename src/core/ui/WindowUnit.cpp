@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ void openOrderCard()
 }
 void openOfferCard()
 {
-    Prompt::notAvailableYet();
+    ShowOfferDataForm();
 }
 // ShowInvoiceForm, not modal.
 void openInvoiceCard()

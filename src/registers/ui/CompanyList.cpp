@@ -12,6 +12,7 @@
 #include "registers/CompanyList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyFormat.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QApplication>
@@ -121,8 +122,9 @@ void TCompanyListForm::buildPopupMenu()
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
     for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner",
-                             "Regnskapsposteringer", "Tilbud"})
+                             "Regnskapsposteringer"})
         addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     for (const char *text : {"Innkjøp", "Fakturaer", "Utstyr"})
         addEntry(related, "", text, {}, notYet);
@@ -200,6 +202,16 @@ void TCompanyListForm::Ordrer1Click()
     m->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                 QString::number(companyTable()->fieldByName("id").asInteger()));
     ShowOrderList();
+}
+
+void TCompanyListForm::Tilbud1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasRow())
+        return;
+    m->OfferTable->setFilterSql(QStringLiteral("companyid=") +
+                                QString::number(companyTable()->fieldByName("id").asInteger()));
+    ShowOfferList();
 }
 
 void TCompanyListForm::KopierAdresse1Click()

@@ -54,6 +54,32 @@ const QList<ItemsGridColumn> &OrderGridColumns()
     return columns;
 }
 
+const QList<ItemsGridColumn> &OfferGridColumns()
+{
+    static const QList<ItemsGridColumn> columns = [] {
+        const QStringList fields = {
+                QStringLiteral("productcode"),   QStringLiteral("producttext"),
+                QStringLiteral("price"),         QStringLiteral("itemcount"),
+                QStringLiteral("piece"),         QStringLiteral("discount"),
+                QStringLiteral("sum"),           QStringLiteral("mark"),
+                QStringLiteral("cost"),          QStringLiteral("sumcost"),
+                QStringLiteral("VATcode"),       QStringLiteral("weight"),
+                QStringLiteral("customerorder"), QStringLiteral("EAN"),
+                QStringLiteral("from_pos"),      QStringLiteral("to_location"),
+                QStringLiteral("from_location"),
+        };
+        QList<ItemsGridColumn> picked;
+        for (const QString &field : fields) {
+            for (const ItemsGridColumn &c : OrderGridColumns()) {
+                if (c.field == field)
+                    picked << c;
+            }
+        }
+        return picked;
+    }();
+    return columns;
+}
+
 namespace {
 
 // A small picture of "..." for the product code's button.

@@ -24,6 +24,9 @@ struct ItemsGridColumn
 
 // The columns of the order grid, in their order.
 const QList<ItemsGridColumn> &OrderGridColumns();
+// The columns of the offer grid: those of the order grid an offer has (no delivery, serial,
+// date, pallet or lock).
+const QList<ItemsGridColumn> &OfferGridColumns();
 
 // The grid of a document's item lines on ItemsQuery, for the order card and the other cards
 // that show lines: lines painted in their colour (grey in a tender for lines that head no

@@ -47,7 +47,6 @@ std::function<void()> OrderListNy1ClickHook;
 namespace {
 
 const QString PlacementName = QStringLiteral("OrderDataForm");
-const QString MemoPlacementName = QStringLiteral("OrderMemoForm");
 
 TDatabaseModule *module()
 {
@@ -120,126 +119,24 @@ void sendOrderMail()
     Prompt::notAvailableYet();
 }
 
-QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
-                     const QString &objectName, QWidget *parent)
-{
-    auto *c = new DbCheckBox(text, parent);
-    c->setObjectName(objectName);
-    c->setValues(QStringLiteral("1"), QStringLiteral("0"));
-    c->setField(source, field);
-    return c;
-}
-
-QLabel *valueLabel(const QString &objectName, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setMinimumWidth(scaledPixels(48, parent));
-    return l;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- building the card
 
-TOrderDataForm::TOrderDataForm(QWidget *parent) : BvWindow(parent)
+TOrderDataForm::TOrderDataForm(QWidget *parent)
+    : TTradeCardForm(TradeKind::Order, QStringLiteral("OrderDataForm"),
+                     QStringLiteral("Ordredata"), parent)
 {
-    setObjectName(QStringLiteral("OrderDataForm"));
-    setWindowTitle(QStringLiteral("Ordredata"));
     TDatabaseModule *m = module();
-    m_source = m ? m->OrderSource : nullptr;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainPanel = new CardCaption(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Ordredata"));
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TOrderDataForm::Image4Click);
-    connect(MainPanel->saveButton(), &QToolButton::clicked, this, &TOrderDataForm::Lagre1Click);
-    connect(MainPanel->cancelButton(), &QToolButton::clicked, this, &TOrderDataForm::Avbryt1Click);
-    layout->addWidget(MainPanel);
-
     buildHead();
-    layout->addWidget(StdPanel);
     buildExtended();
-    layout->addWidget(ExtPanel);
-
-    ItemsButtonsPanel = new QWidget(this);
-    ItemsButtonsPanel->setObjectName(QStringLiteral("ItemsButtonsFram1"));
-    ItemsButtonsPanel->setAutoFillBackground(true);
-    m_toolbarSlot = new QHBoxLayout(ItemsButtonsPanel);
-    m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
-    m_toolbarSlot->setSpacing(0);
-    ItemsButtonsPanel->setMinimumHeight(scaledPixels(4, this));
-    layout->addWidget(ItemsButtonsPanel);
-
-    OrderGrid = new TItemsGrid(m ? m->ItemsSource : nullptr, QStringLiteral("OrderGrid"), this);
-    OrderGrid->setGridColumns(OrderGridColumns());
-    OrderGrid->setTenderTag([] {
-        return hasOrder() ? orderTable()->fieldByName(QStringLiteral("object_tag")).asInteger() : 0;
-    });
-    ItemsPopupMenu()->attachTo(OrderGrid);
-    layout->addWidget(OrderGrid, 1);
-
-    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
-    m_toolbarSlot->addWidget(ItemsButtons);
-    ItemsButtons->attach(OrderGrid, ItemsFrameHost::Order);
-    // The order's sums follow what the toolbar did to its lines.
-    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this, [] {
-        if (TDatabaseModule *dm = module(); dm && CurrentOrderId > 0)
-            dm->RecalcOrderTotals();
-    });
-    if (m) {
-        // A line saved or deleted in the grid (or by a menu command) changes the sums.
-        Dataset *items = m->ItemsQuery;
-        connect(items, &Dataset::stateChanged, this, [this, items] {
-            const bool editing = items->isEditing();
-            if (m_linesEditing && !editing && items->isActive())
-                queueTotals();
-            m_linesEditing = editing;
-        });
-        connect(items, &Dataset::rowRemoved, this, &TOrderDataForm::queueTotals);
-    }
-
+    OrderGrid = buildItems(QStringLiteral("OrderGrid"), OrderGridColumns(), ItemsFrameHost::Order);
     buildPopupMenu();
-    // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
-    // card's menu keys come first on the whole window.
-    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
-        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
-        for (QWidget *field : fields)
-            field->installEventFilter(this);
-    }
-
-    if (m_source) {
-        connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
-            if (!field.isValid() || field.name() == QLatin1String("id") ||
-                field.name() == QLatin1String("status"))
-                sourceDataChanged();
-            else if (field.name() == QLatin1String("vatcode") && isVisible())
-                ApplyHeadVatCode(TradeKind::Order);
-            updateLabels();
-        });
-    }
-    if (m) {
-        connect(m, &TDatabaseModule::OrderSourceStateChange, this, &TOrderDataForm::UpdateButtons);
+    if (m)
         connect(m, &TDatabaseModule::OrderSourceStateChange, this,
-                &TOrderDataForm::sourceDataChanged);
-    }
-
-    SetCardTabOrder({StdPanel, ExtPanel}, OrderGrid);
-
-    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
-        LoadGridLayout(OrderGrid);
-    SetTradeCardCloser(TradeKind::Order, [this] {
-        if (isVisible())
-            close();
-    });
+                &TOrderDataForm::sourceStateChanged);
+    finishCard();
     OrderHoursChangedHook = [this] { DBEdit12Change(); };
-    resize(scaledPixels(1280, this), scaledPixels(800, this));
-    UpdateButtons();
 }
 
 TOrderDataForm::~TOrderDataForm()
@@ -249,166 +146,45 @@ TOrderDataForm::~TOrderDataForm()
         SetTradeCardCloser(TradeKind::Order, nullptr);
         OrderHoursChangedHook = nullptr;
     }
-    if (OrderGrid)
-        ItemsPopupMenu()->detachFrom(OrderGrid);
 }
 
 void TOrderDataForm::buildHead()
 {
-    TDatabaseModule *m = module();
-    DataSource *s = m_source;
     StdPanel = new CardFieldPanel(QStringLiteral("StdPanel"), 3, this);
-    QWidget *p = StdPanel;
-
-    OrderNumberEdit =
-            cardEdit(s, QStringLiteral("ordernumber"), QStringLiteral("OrderNumberEdit"), p);
-    OrderNumberEdit->setReadOnly(true);
-    QFont bold = OrderNumberEdit->font();
-    bold.setBold(true);
-    OrderNumberEdit->setFont(bold);
-    // Shown, never typed: the number is handed out when the order is saved.
-    OrderNumberEdit->setFocusPolicy(Qt::ClickFocus);
-    connect(OrderNumberEdit->link(), &DbFieldLink::refreshNeeded, OrderNumberEdit,
-            [this] { OrderNumberEdit->setReadOnly(true); });
-    StdPanel->addField(0, QStringLiteral("Ordrenr.:"), OrderNumberEdit);
-
-    OrderDateEdit =
-            cardDateEdit(s, QStringLiteral("orderdate"), QStringLiteral("OrderDateEdit"), p);
-    StdPanel->addField(0, QStringLiteral("Dato:"), OrderDateEdit);
-
-    CompanyCombo = cardLookup(s, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
-                              QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), p);
-    CompanyButton = cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Vis firma"), p);
-    connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TOrderDataForm::CompanyCloseUp);
-    connect(CompanyButton, &QToolButton::clicked, this, [] {
-        if (hasOrder())
-            ShowCompanyCardById(orderTable()->fieldByName(QStringLiteral("companyid")).asInteger());
-    });
-    StdPanel->addField(0, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
-
-    UserCombo = cardLookup(s, QStringLiteral("userid"), m ? m->UserQS : nullptr,
-                           QStringLiteral("realname"), 15, QStringLiteral("UserCombo"), p);
-    StdPanel->addField(0, QStringLiteral("Vår kontakt:"), UserCombo);
-
-    ContactCombo = cardLookup(s, QStringLiteral("external_contact"), m ? m->ContactQuery : nullptr,
-                              QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), p);
-    ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), p);
-    ContactButton =
-            cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), p);
-    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TOrderDataForm::ContactCloseUp);
-    connect(ContactClearButton, &QToolButton::clicked, this, &TOrderDataForm::ContactClearClick);
-    connect(ContactButton, &QToolButton::clicked, this, [] {
-        if (hasOrder())
-            ShowContactCardById(
-                    orderTable()->fieldByName(QStringLiteral("external_contact")).asInteger());
-    });
-    StdPanel->addField(0, QStringLiteral("Deres kontakt:"), ContactCombo,
-                       {ContactClearButton, ContactButton});
-
-    StatusCombo = new DbStatusCombo(OrderStatusText, p);
-    StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
-    StatusCombo->setMaxVisibleItems(OrderStatusText.size());
-    StatusCombo->setField(s, QStringLiteral("status"));
+    CardFieldPanel *p = StdPanel;
+    addNumberField(p, 0, QStringLiteral("Ordrenr.:"));
+    addOrderDateField(p, 0);
+    addCompanyField(p, 0);
+    addUserField(p, 0);
+    addContactField(p, 0);
+    addStatusField(p, 0, OrderStatusText);
     connect(StatusCombo, &DbStatusCombo::statusChosen, this, &TOrderDataForm::StatusComboChange);
-    StdPanel->addField(0, QStringLiteral("Status:"), StatusCombo);
-
-    DeliveryAddressMemo = new DbMemo(s, QStringLiteral("deliveryaddress"), p);
-    DeliveryAddressMemo->setObjectName(QStringLiteral("DeliveryAddressMemo"));
-    DeliveryAddressMemo->setTabChangesFocus(true);
-    DeliveryAddressMemo->setMaximumHeight(scaledPixels(84, this));
-    SpeedButton9 = cardTextButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."),
-                                  QStringLiteral("Hent adresse fra firmaregisteret"), p);
-    connect(SpeedButton9, &QToolButton::clicked, this, &TOrderDataForm::SpeedButton9Click);
-    StdPanel->addField(1, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo, {SpeedButton9},
-                       3);
-
-    DeliveryConditionCombo =
-            cardCombo(s, QStringLiteral("deliverycondition"), DeliveryConditionTerms, true,
-                      QStringLiteral("DeliveryConditionCombo"), p);
-    IncoTermsButton = cardTextButton(QStringLiteral("IncoTermsButton"), QStringLiteral("?"),
-                                     QStringLiteral("Leveringsbetingelser (Incoterms)"), p);
-    connect(IncoTermsButton, &QToolButton::clicked, this, [] { ShowIncoTermsForm(); });
-    QLabel *conditionLabel = StdPanel->addField(1, QStringLiteral("Leveringsbetingelse:"),
-                                                DeliveryConditionCombo, {IncoTermsButton});
-    conditionLabel->setObjectName(QStringLiteral("DeliveryConditionLabel"));
-    conditionLabel->setCursor(Qt::PointingHandCursor);
-    conditionLabel->installEventFilter(this);
-
-    PaymentCombo = cardCombo(s, QStringLiteral("payment"), PaymentTermText, false,
-                             QStringLiteral("PaymentCombo"), p);
-    StdPanel->addField(1, QStringLiteral("Betalingsbetingelse:"), PaymentCombo);
-
-    StdTextCombo =
-            cardCombo(s, QStringLiteral("subject"), {}, true, QStringLiteral("StdTextCombo"), p);
-    StdTextCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    StdTextCombo->setMinimumContentsLength(30);
-    if (QLineEdit *edit = StdTextCombo->lineEdit()) {
-        edit->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint &at) {
-            QMenu menu(this);
-            QAction *copy = menu.addAction(QStringLiteral("Kopier"));
-            copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-            copy->setEnabled(edit->hasSelectedText());
-            QAction *paste = menu.addAction(QStringLiteral("Lim inn"));
-            paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-            QAction *chosen = menu.exec(edit->mapToGlobal(at));
-            if (chosen == copy)
-                QGuiApplication::clipboard()->setText(edit->selectedText());
-            else if (chosen == paste && StdTextCombo->link()->beginEdit()) {
-                edit->insert(QGuiApplication::clipboard()->text());
-                StdTextCombo->link()->write(edit->text());
-            }
-        });
-    }
-    StdPanel->addField(1, QStringLiteral("Tekst:"), StdTextCombo);
-
-    OrderTotalEdit = cardEdit(s, QStringLiteral("ordertotal"), QStringLiteral("OrderTotalEdit"), p);
-    StdPanel->addField(2, QStringLiteral("Ordresum:"), OrderTotalEdit);
-    OrderVatEdit = cardEdit(s, QStringLiteral("orderVAT"), QStringLiteral("OrderVatEdit"), p);
+    addAddressField(p, 1);
+    addConditionField(p, 1);
+    addPaymentField(p, 1);
+    addTextField(p, 1);
+    addTotalField(p, 2, QStringLiteral("Ordresum:"));
+    OrderVatEdit =
+            cardEdit(source(), QStringLiteral("orderVAT"), QStringLiteral("OrderVatEdit"), p);
     StdPanel->addField(2, QStringLiteral("MVA:"), OrderVatEdit);
-    VatCodeEdit = cardEdit(s, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), p);
-    VatCodeEdit->setToolTip(QStringLiteral("Momskode: 0=Vanlig moms 1=matmoms 4=uten moms"));
-    VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
-    SpeedButton1 =
-            cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="),
-                           QStringLiteral("Oppdater til samme momskode på alle varelinjer"), p);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TOrderDataForm::SpeedButton1Click);
-    StdPanel->addField(2, QStringLiteral("MK:"), VatCodeEdit, {SpeedButton1});
-    ProfitEdit = cardEdit(s, QStringLiteral("profit"), QStringLiteral("ProfitEdit"), p);
-    ProfitEdit->setEnabled(false);
-    profitpercent = valueLabel(QStringLiteral("profitpercent"), p);
-    StdPanel->addField(2, QStringLiteral("Fortjeneste:"), ProfitEdit, {profitpercent});
-    WeightEdit = cardEdit(s, QStringLiteral("weight"), QStringLiteral("WeightEdit"), p);
+    addVatCodeField(p, 2, QStringLiteral("MK:"),
+                    QStringLiteral("Oppdater til samme momskode på alle varelinjer"));
+    addProfitField(p, 2);
+    WeightEdit = cardEdit(source(), QStringLiteral("weight"), QStringLiteral("WeightEdit"), p);
     StdPanel->addField(2, QStringLiteral("Vekt kg:"), WeightEdit);
-    KalkCheck = cardCheck(s, QStringLiteral("object_tag"), QStringLiteral("KALK"),
-                          QStringLiteral("KalkCheck"), p);
+    addKalkField(p, 2);
     KalkCheck->setToolTip(QStringLiteral("Velg KAL for å bruke ordre som kalkulasjon"));
-    StdPanel->addField(2, QString(), KalkCheck);
     StdPanel->finish();
 }
 
 void TOrderDataForm::buildExtended()
 {
     TDatabaseModule *m = module();
-    DataSource *s = m_source;
+    DataSource *s = source();
     ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
-    QWidget *p = ExtPanel;
+    CardFieldPanel *p = ExtPanel;
 
-    auto clearing = [this, p](const QString &name, const char *field) {
-        QToolButton *b = cardClearButton(name, p);
-        connect(b, &QToolButton::clicked, this, [this, field] { clearField(field); });
-        return b;
-    };
-    ProjectCombo = cardLookup(s, QStringLiteral("projectid"), m ? m->ProjectTable : nullptr,
-                              QStringLiteral("projectnumber;projectname"), 20,
-                              QStringLiteral("ProjectCombo"), p);
-    ProjectClearButton = clearing(QStringLiteral("ProjectClearButton"), "projectid");
-    ExtPanel->addField(0, QStringLiteral("Prosjekt:"), ProjectCombo, {ProjectClearButton});
-    SystemCombo = cardLookup(s, QStringLiteral("systemid"), m ? m->SubProjectTable : nullptr,
-                             QStringLiteral("systemnumber;systemname"), 15,
-                             QStringLiteral("SystemCombo"), p);
-    SystemClearButton = clearing(QStringLiteral("SystemClearButton"), "systemid");
-    ExtPanel->addField(0, QStringLiteral("System:"), SystemCombo, {SystemClearButton});
+    addProjectFields(p, 0);
     AssetCombo = cardLookup(s, QStringLiteral("assetid"), m ? m->AssetTable : nullptr,
                             QStringLiteral("assetnumber;assetname"), 20,
                             QStringLiteral("AssetCombo"), p);
@@ -418,28 +194,20 @@ void TOrderDataForm::buildExtended()
         if (hasOrder() && orderTable()->edit())
             pickAsset();
     });
-    AssetClearButton = clearing(QStringLiteral("AssetClearButton"), "assetid");
+    AssetClearButton = clearingButton(QStringLiteral("AssetClearButton"), "assetid", p);
     ExtPanel->addField(0, QStringLiteral("Utstyr:"), AssetCombo,
                        {AssetPickButton, AssetClearButton});
     JobCombo = cardLookup(s, QStringLiteral("jobid"), m ? m->JobQuery : nullptr,
                           QStringLiteral("job;subject"), 15, QStringLiteral("JobCombo"), p);
-    JobClearButton = clearing(QStringLiteral("JobClearButton"), "jobid");
+    JobClearButton = clearingButton(QStringLiteral("JobClearButton"), "jobid", p);
     ExtPanel->addField(0, QStringLiteral("Jobb:"), JobCombo, {JobClearButton});
 
-    PriceLockCheck = cardCheck(s, QStringLiteral("pricelock"), QStringLiteral("Fast pris"),
-                               QStringLiteral("PriceLockCheck"), p);
-    LockedPriceEdit =
-            cardEdit(s, QStringLiteral("lockedprice"), QStringLiteral("LockedPriceEdit"), p);
-    ExtPanel->addField(1, PriceLockCheck, LockedPriceEdit);
-    ExtPanel->addField(1, QStringLiteral("Valuta:"),
-                       CurrencyCombo = cardCombo(s, QStringLiteral("currency"), OrderCurrencyTexts,
-                                                 true, QStringLiteral("CurrencyCombo"), p));
+    addPriceLockField(p, 1);
+    addCurrencyField(p, 1);
     TransportCombo = cardCombo(s, QStringLiteral("transport"), {}, true,
                                QStringLiteral("TransportCombo"), p);
     ExtPanel->addField(1, QStringLiteral("Transport:"), TransportCombo);
-    DepartmentCombo = cardCombo(s, QStringLiteral("department"), {}, true,
-                                QStringLiteral("DepartmentCombo"), p);
-    ExtPanel->addField(1, QStringLiteral("Avdeling:"), DepartmentCombo);
+    addDepartmentField(p, 1);
 
     PersonsEdit = cardEdit(s, QStringLiteral("persons"), QStringLiteral("PersonsEdit"), p);
     PersonsEdit->installEventFilter(this);
@@ -453,10 +221,7 @@ void TOrderDataForm::buildExtended()
             cardPickButton(QStringLiteral("StartDateButton"), QStringLiteral("Velg dato"), p);
     connect(StartDateButton, &QToolButton::clicked, this, [this] { PickDateInto(StartDateEdit); });
     ExtPanel->addField(2, QStringLiteral("Startdato:"), StartDateEdit, {StartDateButton});
-    DateEdit = cardDateEdit(s, QStringLiteral("deliverydate"), QStringLiteral("DateEdit"), p);
-    DateButton = cardPickButton(QStringLiteral("DateButton"), QStringLiteral("Velg dato"), p);
-    connect(DateButton, &QToolButton::clicked, this, [this] { PickDateInto(DateEdit); });
-    ExtPanel->addField(2, QStringLiteral("Leveringsdato:"), DateEdit, {DateButton});
+    addDeliveryDateField(p, 2);
     EstimatedHoursEdit =
             cardEdit(s, QStringLiteral("volume"), QStringLiteral("EstimatedHoursEdit"), p);
     ExtPanel->addField(2, QStringLiteral("Timer beregnet:"), EstimatedHoursEdit);
@@ -464,26 +229,18 @@ void TOrderDataForm::buildExtended()
     HoursUsedEdit->setReadOnly(true);
     connect(HoursUsedEdit->link(), &DbFieldLink::refreshNeeded, HoursUsedEdit,
             [this] { HoursUsedEdit->setReadOnly(true); });
-    HourPercent = valueLabel(QStringLiteral("HourPercent"), p);
+    HourPercent = new QLabel(p);
+    HourPercent->setObjectName(QStringLiteral("HourPercent"));
+    HourPercent->setMinimumWidth(scaledPixels(48, p));
     ExtPanel->addField(2, QStringLiteral("Timeforbruk:"), HoursUsedEdit, {HourPercent});
     ExtPanel->finish();
 }
 
 void TOrderDataForm::buildPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto add = [this](QMenu *menu, const QString &name, const QString &caption,
                       const QKeySequence &keys, std::function<void()> handler) {
-        QAction *a = menu->addAction(caption);
-        a->setObjectName(name);
-        if (!keys.isEmpty()) {
-            a->setShortcut(keys);
-            // Shown in the menu; the card passes its keys on (keyPressEvent).
-            a->setShortcutContext(Qt::WidgetShortcut);
-        }
-        connect(a, &QAction::triggered, this, std::move(handler));
-        return a;
+        return addCardEntry(menu, name, caption, keys, std::move(handler));
     };
     add(PopupMenu1, QStringLiteral("Lagre1"), QStringLiteral("Lagre"),
         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Lagre1Click(); });
@@ -523,16 +280,12 @@ void TOrderDataForm::buildPopupMenu()
         [] { showOrderHours(); });
     add(PopupMenu1, QStringLiteral("VisResurser1"), QStringLiteral("Vis resurser"),
         QKeySequence(Qt::Key_F8), [] { toggleResources(); });
-
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &TOrderDataForm::updatePopupEntries);
 }
 
 void TOrderDataForm::updatePopupEntries()
 {
     const bool editing = orderTable() && orderTable()->isEditing();
-    auto entry = [this](const char *name) {
-        return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
-    };
+    auto entry = [this](const char *name) { return cardEntry(name); };
     entry("Lagre1")->setEnabled(editing);
     entry("Avbryt1")->setEnabled(editing);
     entry("NyPost1")->setEnabled(!editing);
@@ -542,27 +295,6 @@ void TOrderDataForm::updatePopupEntries()
 
 // ---------------------------------------------------------------- showing and closing
 
-int TOrderDataForm::orderId() const
-{
-    Dataset *order = orderTable();
-    if (!hasOrder() || order->state() == Dataset::State::Insert)
-        return 0;
-    return order->fieldByName(QStringLiteral("id")).asInteger();
-}
-
-void TOrderDataForm::fillTextCombos()
-{
-    // The lists are offered, the field keeps its text.
-    auto fill = [](DbComboBox *combo, const QString &path) {
-        if (!QFileInfo::exists(path))
-            return;
-        combo->clear();
-        combo->addItems(TextFileLines(path));
-        combo->refresh();
-    };
-    fill(StdTextCombo, StandardTextsFile());
-    fill(TransportCombo, DeliveryTextsFile());
-}
 
 void TOrderDataForm::FormShow()
 {
@@ -580,7 +312,13 @@ void TOrderDataForm::FormShow()
     paintPanel(ExtPanel, DesktopColorDetailPanel);
     paintPanel(ItemsButtonsPanel, DesktopColorFrame);
 
-    fillTextCombos();
+    fillTextCombo();
+    // The list is offered, the field keeps its text.
+    if (QFileInfo::exists(DeliveryTextsFile())) {
+        TransportCombo->clear();
+        TransportCombo->addItems(TextFileLines(DeliveryTextsFile()));
+        TransportCombo->refresh();
+    }
     // The look-up lists of the head (the log-on opens them; a failed one stays closed).
     for (Dataset *list : {m->CompanyQS, m->UserQS}) {
         if (!list->isActive())
@@ -601,9 +339,7 @@ void TOrderDataForm::FormShow()
 
     applyEditRights();
 
-    DepartmentCombo->clear();
-    DepartmentCombo->addItems(DepartmentChoices());
-    DepartmentCombo->refresh();
+    fillDepartments();
     m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
 
     m_shownId = orderId();
@@ -636,77 +372,6 @@ void TOrderDataForm::FormClose()
     m_shownId = -1;
 }
 
-void TOrderDataForm::changeEvent(QEvent *event)
-{
-    BvWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        TradeCardRowChanged(TradeKind::Order, orderId());
-}
-
-// ---------------------------------------------------------------- state of the row
-
-void TOrderDataForm::UpdateButtons()
-{
-    Dataset *order = orderTable();
-    MainPanel->showEditButtons(order && order->isEditing());
-}
-
-void TOrderDataForm::sourceDataChanged()
-{
-    applyEditRights();
-    updateCaption();
-    // A new current row (or a new row being inserted) is taken up once the dataset has
-    // finished what it is doing.
-    if (!m_idCheckQueued) {
-        m_idCheckQueued = true;
-        QMetaObject::invokeMethod(this, &TOrderDataForm::idChanged, Qt::QueuedConnection);
-    }
-}
-
-void TOrderDataForm::idChanged()
-{
-    m_idCheckQueued = false;
-    TDatabaseModule *m = module();
-    if (!m || NoOrderNumbering)
-        return;
-    Dataset *order = m->OrderTable;
-    // A new order gets its id (and number) before lines are added to it.
-    if (order->state() == Dataset::State::Insert)
-        order->post();
-    updateCaption();
-    const int id = orderId();
-    if (!isVisible() || m_inShow || id == m_shownId)
-        return;
-    m_shownId = id;
-    TradeCardRowChanged(TradeKind::Order, id);
-    ApplyHeadVatCode(TradeKind::Order);
-    m->RecalcOrderTotals();
-    applyEditRights();
-    updateLabels();
-}
-
-void TOrderDataForm::queueTotals()
-{
-    if (m_totalsQueued)
-        return;
-    m_totalsQueued = true;
-    // A question still open belongs to the command that changed the lines: its work is not
-    // done yet, so the sums wait for it.
-    const int delay = QApplication::activeModalWidget() ? 200 : 0;
-    QTimer::singleShot(delay, this, [this] {
-        m_totalsQueued = false;
-        if (QApplication::activeModalWidget()) {
-            queueTotals();
-            return;
-        }
-        TDatabaseModule *m = module();
-        if (!m || !isVisible() || CurrentOrderId <= 0 || m->ItemsQuery->isEditing())
-            return;
-        m->RecalcOrderTotals();
-        updateLabels();
-    });
-}
-
 void TOrderDataForm::applyEditRights()
 {
     QString status;
@@ -730,17 +395,15 @@ void TOrderDataForm::updateCaption()
     setWindowTitle(QStringLiteral("Ordredata [") + QString::number(orderId()) + QLatin1Char(']'));
 }
 
+void TOrderDataForm::recalcTotals()
+{
+    if (TDatabaseModule *m = module())
+        m->RecalcOrderTotals();
+}
+
 void TOrderDataForm::updateLabels()
 {
-    if (!hasOrder()) {
-        profitpercent->clear();
-        HourPercent->clear();
-        return;
-    }
-    Dataset *order = orderTable();
-    profitpercent->setText(
-            ProfitPercentText(order->fieldByName(QStringLiteral("profit")).asFloat(),
-                              order->fieldByName(QStringLiteral("ordertotal")).asFloat()));
+    TTradeCardForm::updateLabels();
     DBEdit12Change();
 }
 
@@ -936,112 +599,13 @@ void TOrderDataForm::StatusComboChange(const QString &status)
     updateCaption();
 }
 
-void TOrderDataForm::CompanyCloseUp()
-{
-    if (TDatabaseModule *m = module())
-        ApplyOrderCompany(*m);
-}
-
-void TOrderDataForm::ContactCloseUp()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    ContactWhere.clear();
-    m->ReopenContactQuery();
-}
-
-void TOrderDataForm::ContactClearClick()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    clearField("external_contact");
-    ContactWhere.clear();
-    m->ReopenContactQuery();
-}
-
-void TOrderDataForm::clearField(const char *field)
-{
-    Dataset *order = orderTable();
-    if (!hasOrder() || !order->edit())
-        return;
-    order->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
-}
-
-void TOrderDataForm::SpeedButton9Click()
-{
-    SelectCompany(CompanySelectAll);
-}
-
-void TOrderDataForm::SpeedButton1Click()
-{
-    TDatabaseModule *m = module();
-    if (!m || !hasOrder())
-        return;
-    if (!PostOrderShown(*m))
-        return;
-    ApplyHeadVatCode(TradeKind::Order);
-    m->SetItemsVatCode(DefaultVatCode);
-}
-
-// ---------------------------------------------------------------- keys and the pop-up menu
-
-namespace {
-
-bool plainKey(const QKeyEvent *event, int key)
-{
-    return event->key() == key && event->modifiers() == Qt::NoModifier;
-}
-
-} // namespace
-
-void TOrderDataForm::keyPressEvent(QKeyEvent *event)
-{
-    updatePopupEntries();
-    if (TriggerMenuShortcut(PopupMenu1, event)) {
-        event->accept();
-        return;
-    }
-    // Escape closes the card as its close command does (the edit is posted on the way).
-    if (plainKey(event, Qt::Key_Escape)) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
-}
-
-void TOrderDataForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->popup(event->globalPos());
-    event->accept();
-}
-
 bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // Not in a drop-down list of a head field, which is a window of its own.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget *>(watched)->window() == this) {
-        updatePopupEntries();
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (TriggerMenuShortcut(PopupMenu1, key))
-            return true;
-        // Quick entry from the head as from the grid.
-        if (plainKey(key, Qt::Key_F11) && watched != OrderGrid &&
-            ItemsPopupMenu()->runShortcut(OrderGrid, key))
-            return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease &&
-        watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
-        ShowIncoTermsForm();
-        return true;
-    }
     if (watched == PersonsEdit && event->type() == QEvent::MouseButtonDblClick) {
         selectPersons();
         return true;
     }
-    return BvWindow::eventFilter(watched, event);
+    return TTradeCardForm::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- openers
@@ -1089,62 +653,15 @@ void InstallOrderCard()
 
 // ---------------------------------------------------------------- the note window
 
-TOrderMemoForm::TOrderMemoForm(QWidget *parent) : BvWindow(parent)
-{
-    setObjectName(QStringLiteral("OrderMemoForm"));
-    setWindowTitle(QStringLiteral("Ordrenotat"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->menuButton()->hide();
-    MainPanel->contentLayout()->addStretch(1);
-    MainPanel->setCaption(QStringLiteral("Ordrenotat"));
-    MainPanel->captionLabel()->setAlignment(Qt::AlignCenter);
-    MainPanel->contentLayout()->addStretch(1);
-    BackButton = new QToolButton(MainPanel);
-    BackButton->setObjectName(QStringLiteral("BackButton"));
-    BackButton->setAutoRaise(true);
-    BackButton->setToolTip(QStringLiteral("Lukk"));
-    BackButton->setFocusPolicy(Qt::NoFocus);
-    const int glyph = scaledPixels(24, this);
-    BackButton->setIconSize(QSize(glyph, glyph));
-    BackButton->setIcon(bvIcon(QStringLiteral("window-close")));
-    MainPanel->contentLayout()->addWidget(BackButton);
-    connect(BackButton, &QToolButton::clicked, this, &QWidget::close);
-    connect(MainPanel, &CaptionPanel::doubleClicked, this, [this] {
-        BackButton->hide();
-        DockIntoMainWindow(this, DockSite::Right);
-    });
-    layout->addWidget(MainPanel);
-
-    Memo = new DbMemo(DatabaseModule ? DatabaseModule->OrderSource : nullptr,
-                      QStringLiteral("object_text"), this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(Memo, 1);
-    resize(scaledPixels(950, this), scaledPixels(400, this));
-}
+TOrderMemoForm::TOrderMemoForm(QWidget *parent)
+    : TTradeMemoForm(QStringLiteral("OrderMemoForm"), QStringLiteral("Ordrenotat"),
+                     DatabaseModule ? DatabaseModule->OrderSource : nullptr, parent)
+{ }
 
 TOrderMemoForm::~TOrderMemoForm()
 {
     if (OrderMemoForm == this)
         OrderMemoForm = nullptr;
-}
-
-void TOrderMemoForm::formShow()
-{
-    RestoreWindowPlacement(this, MemoPlacementName, WindowModeName);
-    resize(scaledPixels(950, this), height());
-    paintPanel(this, DesktopColorFormBackground);
-    PaintCaptionPanel(MainPanel);
-}
-
-void TOrderMemoForm::formClose()
-{
-    BackButton->show();
-    SaveWindowPlacement(this, MemoPlacementName, WindowModeName);
 }
 
 TOrderMemoForm *EnsureOrderMemoForm()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/BvWindow.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QString>
 
@@ -28,75 +28,31 @@ class CaptionPanel;
 // shows the order's lines (ItemsQuery) in OrderGrid with the item-line menu; between the head
 // and the grid a slot holds the item-line toolbar. Showing it closes the offer, purchase and
 // invoice cards; an invoiced order, or one the user may not write, is read-only here.
-class TOrderDataForm : public BvWindow
+class TOrderDataForm : public TTradeCardForm
 {
     Q_OBJECT
 public:
     explicit TOrderDataForm(QWidget *parent = nullptr);
     ~TOrderDataForm() override;
 
-    // Parts of the window, named as the design names them.
-    CardCaption *MainPanel = nullptr;
-    CardFieldPanel *StdPanel = nullptr;
-    CardFieldPanel *ExtPanel = nullptr;
-    QWidget *ItemsButtonsPanel = nullptr; // the slot of the item-line toolbar
-    TItemsButtonsFram *ItemsButtons = nullptr;
+    // Parts of the window, named as the design names them (the shared ones in TTradeCardForm).
     TItemsGrid *OrderGrid = nullptr;
-    QMenu *PopupMenu1 = nullptr;
 
-    DbEdit *OrderNumberEdit = nullptr;
-    DbDateEdit *OrderDateEdit = nullptr;
-    DbLookupCombo *CompanyCombo = nullptr;
-    DbEdit *OrderTotalEdit = nullptr;
-    DbStatusCombo *StatusCombo = nullptr;
-    DbLookupCombo *UserCombo = nullptr;
-    DbLookupCombo *ContactCombo = nullptr;
-    DbMemo *DeliveryAddressMemo = nullptr;
-    DbComboBox *DeliveryConditionCombo = nullptr;
-    DbComboBox *PaymentCombo = nullptr;
     DbEdit *OrderVatEdit = nullptr;
-    DbEdit *VatCodeEdit = nullptr;
-    DbComboBox *StdTextCombo = nullptr;
-    DbEdit *ProfitEdit = nullptr;
-    QLabel *profitpercent = nullptr;
     DbEdit *WeightEdit = nullptr;
-    QCheckBox *KalkCheck = nullptr;
-    QToolButton *CompanyButton = nullptr;
-    QToolButton *ContactButton = nullptr;
-    QToolButton *ContactClearButton = nullptr;
-    QToolButton *SpeedButton9 = nullptr; // "Hent adresse fra firmaregisteret"
-    QToolButton *SpeedButton1 = nullptr; // "Oppdater til samme momskode på alle varelinjer"
-    QToolButton *IncoTermsButton = nullptr;
-
-    DbLookupCombo *ProjectCombo = nullptr;
-    DbLookupCombo *SystemCombo = nullptr;
     DbLookupCombo *AssetCombo = nullptr;
     DbLookupCombo *JobCombo = nullptr;
-    QToolButton *ProjectClearButton = nullptr;
-    QToolButton *SystemClearButton = nullptr;
     QToolButton *AssetClearButton = nullptr;
     QToolButton *AssetPickButton = nullptr;
     QToolButton *JobClearButton = nullptr;
-    QCheckBox *PriceLockCheck = nullptr;
-    DbEdit *LockedPriceEdit = nullptr;
-    DbComboBox *CurrencyCombo = nullptr;
     DbComboBox *TransportCombo = nullptr;
-    DbComboBox *DepartmentCombo = nullptr;
     DbEdit *PersonsEdit = nullptr;
     QToolButton *PersonsButton = nullptr;
     DbDateEdit *StartDateEdit = nullptr;
-    DbDateEdit *DateEdit = nullptr;
     QToolButton *StartDateButton = nullptr;
-    QToolButton *DateButton = nullptr;
     DbEdit *EstimatedHoursEdit = nullptr;
     DbEdit *HoursUsedEdit = nullptr;
     QLabel *HourPercent = nullptr;
-
-    // Where the item-line toolbar goes (above the grid).
-    QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
-
-    // The save and cancel pictures follow OrderTable's state (the data module's state change).
-    void UpdateButtons();
 
     // The card's commands (its pop-up menu and side panel).
     void Lagre1Click();
@@ -111,16 +67,11 @@ public:
     void LeverTilgjengelige1Click();
     void VisNotat1Click();
     void KopierOrdre1Click();
-    void Image4Click(); // the side command panel
+    void Image4Click() override; // the side command panel
     void runPanelCommand(int number);
 
     // Head events.
     void StatusComboChange(const QString &status);
-    void CompanyCloseUp();
-    void ContactCloseUp();
-    void ContactClearClick();
-    void SpeedButton9Click();
-    void SpeedButton1Click();
     void DBEdit12Change(); // "HourPercent" after the hours changed
 
     // Applies the rights and the invoiced state to the head and the grid.
@@ -129,10 +80,13 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    void changeEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void recalcTotals() override;
+    void updateCaption() override;
+    void updatePopupEntries() override;
+    void updateLabels() override;
+    void applyRowState() override { applyEditRights(); }
 
 public:
     void FormShow();
@@ -142,24 +96,7 @@ private:
     void buildHead();
     void buildExtended();
     void buildPopupMenu();
-    void updatePopupEntries();
-    void sourceDataChanged();
-    void idChanged();
-    void updateLabels();
-    void updateCaption();
-    void clearField(const char *field);
-    void fillTextCombos();
-    // The head's sums follow a change of the lines, once the change is done.
-    void queueTotals();
-    int orderId() const;
-
-    DataSource *m_source = nullptr;
-    QBoxLayout *m_toolbarSlot = nullptr;
-    int m_shownId = -1;
-    bool m_idCheckQueued = false;
-    bool m_inShow = false;
-    bool m_totalsQueued = false;
-    bool m_linesEditing = false;
+    int orderId() const { return headId(); }
 };
 
 extern TOrderDataForm *OrderDataForm;
@@ -170,20 +107,12 @@ void ShowOrderDataForm();
 void ShowOrderLinks(QWidget *owner);
 
 // "Ordrenotat": the note of the order, bound to the order's object_text.
-class TOrderMemoForm : public BvWindow
+class TOrderMemoForm : public TTradeMemoForm
 {
     Q_OBJECT
 public:
     explicit TOrderMemoForm(QWidget *parent = nullptr);
     ~TOrderMemoForm() override;
-
-    CaptionPanel *MainPanel = nullptr;
-    QToolButton *BackButton = nullptr;
-    DbMemo *Memo = nullptr;
-
-protected:
-    void formShow() override;
-    void formClose() override;
 };
 
 extern TOrderMemoForm *OrderMemoForm;

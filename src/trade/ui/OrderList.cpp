@@ -26,6 +26,7 @@
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderPrint.h"
 #include "trade/ui/OrderSetup.h"
+#include "trade/ui/TradeList.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -51,7 +52,6 @@ TOrderStatusForm *OrderStatusForm = nullptr;
 namespace {
 
 const QString PlacementName = QStringLiteral("OrderListForm");
-const QString StatusPlacementName = QStringLiteral("OrderStatusForm");
 const QString HoursField = QStringLiteral("discount");
 
 // Set while the main window shows the list and applies the chosen filter next.
@@ -73,14 +73,7 @@ bool hasOrder()
     return order && order->isActive() && !order->isEmpty();
 }
 
-struct ListColumn
-{
-    const char *field;
-    const char *title;
-    int width;
-};
-
-const ListColumn listColumns[] = {
+const QList<TradeListColumn> listColumns = {
         {"ordernumber", "Ordrenr.", 100},
         {"orderdate", "Dato", 120},
         {"companyname", "Navn", 300},
@@ -303,44 +296,12 @@ void TOrderListForm::buildFilterBar()
 void TOrderListForm::buildGrid()
 {
     TDatabaseModule *m = module();
-    m_model = new DatasetModel(m ? m->OrderTable : nullptr, this);
-    m_model->setEditable(false);
-    QStringList fields;
-    for (const ListColumn &c : listColumns)
-        fields << QString::fromLatin1(c.field);
-    m_model->setColumns(fields);
-
-    OrderListGrid = new QTableView(this);
-    OrderListGrid->setObjectName(QStringLiteral("OrderListGrid"));
+    auto *grid = new TTradeListGrid(m ? m->OrderTable : nullptr, QStringLiteral("OrderListGrid"),
+                                    listColumns, OrderListSortField, this);
+    OrderListGrid = grid;
+    m_model = grid->datasetModel();
     OrderListGrid->setItemDelegate(new OrderListDelegate(m_model, OrderListGrid));
-    OrderListGrid->setModel(m_model);
-    OrderListGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    OrderListGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    OrderListGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    OrderListGrid->setWordWrap(false);
-    OrderListGrid->verticalHeader()->hide();
-    OrderListGrid->verticalHeader()->setDefaultSectionSize(scaledPixels(22, this));
-    OrderListGrid->horizontalHeader()->setSectionsClickable(true);
-    OrderListGrid->horizontalHeader()->setHighlightSections(true);
-    OrderListGrid->horizontalHeader()->setSectionsMovable(true);
-    int column = 0;
-    for (const ListColumn &c : listColumns) {
-        m_model->setColumnTitle(column, QString::fromUtf8(c.title));
-        OrderListGrid->setColumnWidth(column, scaledPixels(c.width, this));
-        ++column;
-    }
-    if (m)
-        m->OrderTable->setDisplayDecimals(QStringLiteral("ordertotal"), 2);
-    connect(OrderListGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TOrderListForm::OrderListGridTitleClick);
-    connect(OrderListGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    currentRowMoved(current.row());
-            });
-    connect(OrderListGrid, &QTableView::doubleClicked, this, &TOrderListForm::Rediger1Click);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TOrderListForm::showCurrentRow);
-    OrderListGrid->installEventFilter(this);
+    connect(grid, &TTradeListGrid::editRequested, this, &TOrderListForm::Rediger1Click);
 }
 
 void TOrderListForm::buildPopupMenu()
@@ -460,41 +421,7 @@ void TOrderListForm::updateCaption()
 
 void TOrderListForm::showCurrentRow()
 {
-    Dataset *ds = orderTable();
-    if (m_syncing || !ds || !ds->isActive())
-        return;
-    const int row = ds->currentRow();
-    if (row < 0 || row >= m_model->rowCount() || OrderListGrid->currentIndex().row() == row)
-        return;
-    m_syncing = true;
-    const int column = qMax(0, OrderListGrid->currentIndex().column());
-    const QModelIndex index = m_model->index(row, column);
-    OrderListGrid->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    OrderListGrid->scrollTo(index);
-    m_syncing = false;
-}
-
-void TOrderListForm::currentRowMoved(int row)
-{
-    Dataset *ds = orderTable();
-    if (m_syncing || !ds || !ds->isActive() || ds->currentRow() == row)
-        return;
-    m_syncing = true;
-    ds->setRecNo(row + 1);
-    m_syncing = false;
-    // An order being edited that could not be saved keeps the table where it was.
-    if (ds->currentRow() != row)
-        QMetaObject::invokeMethod(this, &TOrderListForm::showCurrentRow, Qt::QueuedConnection);
-}
-
-void TOrderListForm::OrderListGridTitleClick(int column)
-{
-    Dataset *ds = orderTable();
-    const QString field = m_model->fieldName(column);
-    if (!ds || field.isEmpty())
-        return;
-    ds->setOrderFields(OrderListSortField(field));
+    OrderListGrid->showCurrentRow();
 }
 
 void TOrderListForm::SpeedFindEditChange(const QString &text)
@@ -511,14 +438,6 @@ bool TOrderListForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == SpeedFindEdit && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, SpeedFindEdit, &QLineEdit::selectAll);
-    if (watched == OrderListGrid && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
-            Rediger1Click();
-            return true;
-        }
-    }
     return BvWindow::eventFilter(watched, event);
 }
 
@@ -768,52 +687,10 @@ void ShowOrderListFromMain()
 
 // ---------------------------------------------------------------- the totals window
 
-TOrderStatusForm::TOrderStatusForm(QWidget *parent) : BvWindow(parent)
-{
-    setObjectName(QStringLiteral("OrderStatusForm"));
-    setWindowTitle(QStringLiteral("Ordrestatus"));
-    // Its own caption panel is its only caption; it moves by that panel.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Ordrestatus"));
-    MainPanel->menuButton()->hide();
-    QToolButton *closeImage = MainPanel->addCloseButton(QStringLiteral("CloseImage"));
-    connect(closeImage, &QToolButton::clicked, this, &QWidget::close);
-    layout->addWidget(MainPanel);
-
-    auto *body = new QWidget(this);
-    auto *grid = new QGridLayout(body);
-    const int margin = scaledPixels(12, this);
-    grid->setContentsMargins(margin, margin, margin, margin);
-    auto label = [body](const QString &name, const QString &text) {
-        auto *l = new QLabel(text, body);
-        l->setObjectName(name);
-        return l;
-    };
-    auto amount = [&label](const QString &name) {
-        QLabel *l = label(name, QString());
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    Sumlabel = label(QStringLiteral("Sumlabel"), QStringLiteral("Totalsum ordrer:"));
-    LD1 = amount(QStringLiteral("LD1"));
-    LD4 = amount(QStringLiteral("LD4"));
-    LD2 = amount(QStringLiteral("LD2"));
-    LD2b = amount(QStringLiteral("LD2b"));
-    grid->addWidget(Sumlabel, 0, 0);
-    grid->addWidget(LD1, 0, 1);
-    grid->addWidget(label(QStringLiteral("Label1"), QStringLiteral("eks. mva")), 0, 2);
-    grid->addWidget(LD4, 1, 1);
-    grid->addWidget(label(QStringLiteral("Label4"), QStringLiteral("inkl. mva")), 1, 2);
-    grid->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Forteneste:")), 2, 0);
-    grid->addWidget(LD2, 2, 1);
-    grid->addWidget(LD2b, 2, 2);
-    layout->addWidget(body, 1);
-}
+TOrderStatusForm::TOrderStatusForm(QWidget *parent)
+    : TTradeStatusForm(QStringLiteral("OrderStatusForm"), QStringLiteral("Ordrestatus"),
+                       QStringLiteral("Totalsum ordrer:"), true, parent)
+{ }
 
 TOrderStatusForm::~TOrderStatusForm()
 {
@@ -821,22 +698,9 @@ TOrderStatusForm::~TOrderStatusForm()
         OrderStatusForm = nullptr;
 }
 
-void TOrderStatusForm::formShow()
+QWidget *TOrderStatusForm::listWindow() const
 {
-    PaintCaptionPanel(MainPanel);
-    // Centred on the window that opened it, unless the user has placed it before.
-    QWidget *owner = QApplication::activeWindow();
-    if (!owner || owner == this)
-        owner = OrderListForm;
-    if (owner && owner != this && owner->isVisible()) {
-        adjustSize();
-        QRect r = frameGeometry();
-        r.moveCenter(owner->frameGeometry().center());
-        move(r.topLeft());
-    }
-    if (readWindowPlacement(StatusPlacementName).width > 0)
-        RestoreWindowPlacement(this, StatusPlacementName, QStringLiteral("OnlyPos"));
-    ShowStatus();
+    return OrderListForm;
 }
 
 void TOrderStatusForm::ShowStatus()

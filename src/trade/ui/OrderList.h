@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
+#include "trade/ui/TradeList.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QTableView;
+class TTradeListGrid;
 class QToolButton;
 struct OrderListBoxes;
 
@@ -37,7 +38,7 @@ public:
     QCheckBox *Involved = nullptr;
     QToolButton *Colorimage = nullptr;
     QComboBox *DepartmentCombo = nullptr;
-    QTableView *OrderListGrid = nullptr;
+    TTradeListGrid *OrderListGrid = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *ThisCustomerAction = nullptr; // "Denne leverandøren", captioned by the company
 
@@ -64,7 +65,6 @@ public:
     void Image6Click(); // the side command panel
     void runPanelCommand(int number);
 
-    void OrderListGridTitleClick(int column);
     void SpeedFindEditChange(const QString &text);
     void Edit1Change(const QString &text);
     // The department box's editing ended (Enter, or the focus left): a changed text filters.
@@ -88,11 +88,9 @@ private:
     void buildPopupMenu();
     void setFilter(const QString &filter);
     void showCurrentRow();
-    void currentRowMoved(int row);
     void fillDepartments();
 
     DatasetModel *m_model = nullptr;
-    bool m_syncing = false;
     QString m_appliedDepartment; // the department box's text when the filter was last applied
 };
 
@@ -105,24 +103,17 @@ void ShowOrderList();
 void ShowOrderListFromMain();
 
 // "Ordrestatus": the sums of the listed orders, worked out each time the window shows.
-class TOrderStatusForm : public BvWindow
+class TOrderStatusForm : public TTradeStatusForm
 {
     Q_OBJECT
 public:
     explicit TOrderStatusForm(QWidget *parent = nullptr);
     ~TOrderStatusForm() override;
 
-    CaptionPanel *MainPanel = nullptr;
-    QLabel *Sumlabel = nullptr;
-    QLabel *LD1 = nullptr; // eks. mva
-    QLabel *LD4 = nullptr; // inkl. mva
-    QLabel *LD2 = nullptr; // profit
-    QLabel *LD2b = nullptr; // profit share
-
-    void ShowStatus();
+    void ShowStatus() override;
 
 protected:
-    void formShow() override;
+    QWidget *listWindow() const override;
 };
 
 extern TOrderStatusForm *OrderStatusForm;

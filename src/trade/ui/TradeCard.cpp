@@ -1,17 +1,39 @@
 #include "trade/ui/TradeCard.h"
 
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/WindowUnit.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/Docking.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarSelectDate.h"
+#include "registers/CompanySelect.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/CompanySelect.h"
+#include "registers/ui/ContactList.h"
+#include "trade/OrderData.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/IncoTerms.h"
+#include "trade/ui/ItemsFrame.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsMenu.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -298,4 +320,676 @@ bool TriggerMenuShortcut(QMenu *menu, const QKeyEvent *event)
         }
     }
     return false;
+}
+
+// ---------------------------------------------------------------- the document card
+
+namespace {
+
+bool plainKey(const QKeyEvent *event, int key)
+{
+    return event->key() == key && event->modifiers() == Qt::NoModifier;
+}
+
+QLabel *valueLabel(const QString &objectName, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setMinimumWidth(scaledPixels(48, parent));
+    return l;
+}
+
+QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
+                     const QString &objectName, QWidget *parent)
+{
+    auto *c = new DbCheckBox(text, parent);
+    c->setObjectName(objectName);
+    c->setValues(QStringLiteral("1"), QStringLiteral("0"));
+    c->setField(source, field);
+    return c;
+}
+
+} // namespace
+
+TTradeCardForm::TTradeCardForm(TradeKind kind, const QString &objectName, const QString &caption,
+                               QWidget *parent)
+    : BvWindow(parent), m_kind(kind)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    TDatabaseModule *m = DatabaseModule;
+    if (m)
+        m_source = kind == TradeKind::Offer ? m->OfferSource : m->OrderSource;
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    MainPanel = new CardCaption(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(caption);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
+    connect(MainPanel->saveButton(), &QToolButton::clicked, this, [this] {
+        updatePopupEntries();
+        if (QAction *save = cardEntry("Lagre1"))
+            save->trigger();
+    });
+    connect(MainPanel->cancelButton(), &QToolButton::clicked, this, [this] {
+        updatePopupEntries();
+        if (QAction *cancel = cardEntry("Avbryt1"))
+            cancel->trigger();
+    });
+    m_layout->addWidget(MainPanel);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TTradeCardForm::updatePopupEntries);
+}
+
+TTradeCardForm::~TTradeCardForm()
+{
+    if (m_grid)
+        ItemsPopupMenu()->detachFrom(m_grid);
+}
+
+Dataset *TTradeCardForm::head() const
+{
+    return DatabaseModule ? DatabaseModule->HeadTable(m_kind) : nullptr;
+}
+
+bool TTradeCardForm::hasHead() const
+{
+    Dataset *ds = head();
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+int TTradeCardForm::headId() const
+{
+    if (!hasHead() || head()->state() == Dataset::State::Insert)
+        return 0;
+    return head()->fieldByName(QStringLiteral("id")).asInteger();
+}
+
+QString TTradeCardForm::headText(const char *field) const
+{
+    return hasHead() ? head()->fieldByName(QString::fromLatin1(field)).asString() : QString();
+}
+
+// ---- head fields
+
+void TTradeCardForm::addNumberField(CardFieldPanel *panel, int column, const QString &label)
+{
+    OrderNumberEdit =
+            cardEdit(m_source, QStringLiteral("ordernumber"), QStringLiteral("OrderNumberEdit"), panel);
+    OrderNumberEdit->setReadOnly(true);
+    QFont bold = OrderNumberEdit->font();
+    bold.setBold(true);
+    OrderNumberEdit->setFont(bold);
+    // Shown, never typed: the number is handed out when the head is saved.
+    OrderNumberEdit->setFocusPolicy(Qt::ClickFocus);
+    connect(OrderNumberEdit->link(), &DbFieldLink::refreshNeeded, OrderNumberEdit,
+            [this] { OrderNumberEdit->setReadOnly(true); });
+    panel->addField(column, label, OrderNumberEdit);
+}
+
+void TTradeCardForm::addOrderDateField(CardFieldPanel *panel, int column)
+{
+    OrderDateEdit =
+            cardDateEdit(m_source, QStringLiteral("orderdate"), QStringLiteral("OrderDateEdit"), panel);
+    panel->addField(column, QStringLiteral("Dato:"), OrderDateEdit);
+}
+
+void TTradeCardForm::addCompanyField(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    CompanyCombo = cardLookup(m_source, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
+                              QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"),
+                              panel);
+    CompanyButton =
+            cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Vis firma"), panel);
+    connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TTradeCardForm::CompanyCloseUp);
+    connect(CompanyButton, &QToolButton::clicked, this, [this] {
+        if (hasHead())
+            ShowCompanyCardById(head()->fieldByName(QStringLiteral("companyid")).asInteger());
+    });
+    panel->addField(column, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
+}
+
+void TTradeCardForm::addUserField(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    UserCombo = cardLookup(m_source, QStringLiteral("userid"), m ? m->UserQS : nullptr,
+                           QStringLiteral("realname"), 15, QStringLiteral("UserCombo"), panel);
+    panel->addField(column, QStringLiteral("Vår kontakt:"), UserCombo);
+}
+
+void TTradeCardForm::addContactField(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    ContactCombo = cardLookup(m_source, QStringLiteral("external_contact"),
+                              m ? m->ContactQuery : nullptr, QStringLiteral("realname"), 15,
+                              QStringLiteral("ContactCombo"), panel);
+    ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), panel);
+    ContactButton =
+            cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), panel);
+    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardForm::ContactCloseUp);
+    connect(ContactClearButton, &QToolButton::clicked, this, &TTradeCardForm::ContactClearClick);
+    connect(ContactButton, &QToolButton::clicked, this, [this] {
+        if (hasHead())
+            ShowContactCardById(
+                    head()->fieldByName(QStringLiteral("external_contact")).asInteger());
+    });
+    panel->addField(column, QStringLiteral("Deres kontakt:"), ContactCombo,
+                    {ContactClearButton, ContactButton});
+}
+
+void TTradeCardForm::addStatusField(CardFieldPanel *panel, int column, const QStringList &statuses)
+{
+    StatusCombo = new DbStatusCombo(statuses, panel);
+    StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
+    StatusCombo->setMaxVisibleItems(statuses.size());
+    StatusCombo->setField(m_source, QStringLiteral("status"));
+    panel->addField(column, QStringLiteral("Status:"), StatusCombo);
+}
+
+void TTradeCardForm::addAddressField(CardFieldPanel *panel, int column)
+{
+    DeliveryAddressMemo = new DbMemo(m_source, QStringLiteral("deliveryaddress"), panel);
+    DeliveryAddressMemo->setObjectName(QStringLiteral("DeliveryAddressMemo"));
+    DeliveryAddressMemo->setTabChangesFocus(true);
+    DeliveryAddressMemo->setMaximumHeight(scaledPixels(84, this));
+    SpeedButton9 = cardTextButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."),
+                                  QStringLiteral("Hent adresse fra firmaregisteret"), panel);
+    connect(SpeedButton9, &QToolButton::clicked, this, &TTradeCardForm::SpeedButton9Click);
+    panel->addField(column, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo,
+                    {SpeedButton9}, 3);
+}
+
+void TTradeCardForm::addConditionField(CardFieldPanel *panel, int column)
+{
+    DeliveryConditionCombo =
+            cardCombo(m_source, QStringLiteral("deliverycondition"), DeliveryConditionTerms, true,
+                      QStringLiteral("DeliveryConditionCombo"), panel);
+    IncoTermsButton = cardTextButton(QStringLiteral("IncoTermsButton"), QStringLiteral("?"),
+                                     QStringLiteral("Leveringsbetingelser (Incoterms)"), panel);
+    connect(IncoTermsButton, &QToolButton::clicked, this, [] { ShowIncoTermsForm(); });
+    QLabel *conditionLabel = panel->addField(column, QStringLiteral("Leveringsbetingelse:"),
+                                             DeliveryConditionCombo, {IncoTermsButton});
+    conditionLabel->setObjectName(QStringLiteral("DeliveryConditionLabel"));
+    conditionLabel->setCursor(Qt::PointingHandCursor);
+    conditionLabel->installEventFilter(this);
+}
+
+void TTradeCardForm::addPaymentField(CardFieldPanel *panel, int column)
+{
+    PaymentCombo = cardCombo(m_source, QStringLiteral("payment"), PaymentTermText, false,
+                             QStringLiteral("PaymentCombo"), panel);
+    panel->addField(column, QStringLiteral("Betalingsbetingelse:"), PaymentCombo);
+}
+
+void TTradeCardForm::addTextField(CardFieldPanel *panel, int column)
+{
+    StdTextCombo = cardCombo(m_source, QStringLiteral("subject"), {}, true,
+                             QStringLiteral("StdTextCombo"), panel);
+    StdTextCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    StdTextCombo->setMinimumContentsLength(30);
+    if (QLineEdit *edit = StdTextCombo->lineEdit()) {
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint &at) {
+            QMenu menu(this);
+            QAction *copy = menu.addAction(QStringLiteral("Kopier"));
+            copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+            copy->setEnabled(edit->hasSelectedText());
+            QAction *paste = menu.addAction(QStringLiteral("Lim inn"));
+            paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+            QAction *chosen = menu.exec(edit->mapToGlobal(at));
+            if (chosen == copy)
+                QGuiApplication::clipboard()->setText(edit->selectedText());
+            else if (chosen == paste && StdTextCombo->link()->beginEdit()) {
+                edit->insert(QGuiApplication::clipboard()->text());
+                StdTextCombo->link()->write(edit->text());
+            }
+        });
+    }
+    panel->addField(column, QStringLiteral("Tekst:"), StdTextCombo);
+}
+
+void TTradeCardForm::addTotalField(CardFieldPanel *panel, int column, const QString &label)
+{
+    OrderTotalEdit = cardEdit(m_source, QStringLiteral("ordertotal"),
+                              QStringLiteral("OrderTotalEdit"), panel);
+    panel->addField(column, label, OrderTotalEdit);
+}
+
+void TTradeCardForm::addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
+                                     const QString &buttonHint)
+{
+    VatCodeEdit = cardEdit(m_source, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), panel);
+    VatCodeEdit->setToolTip(QStringLiteral("Momskode: 0=Vanlig moms 1=matmoms 4=uten moms"));
+    VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
+    SpeedButton1 = cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="), buttonHint,
+                                  panel);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TTradeCardForm::SpeedButton1Click);
+    panel->addField(column, label, VatCodeEdit, {SpeedButton1});
+}
+
+void TTradeCardForm::addProfitField(CardFieldPanel *panel, int column)
+{
+    ProfitEdit = cardEdit(m_source, QStringLiteral("profit"), QStringLiteral("ProfitEdit"), panel);
+    ProfitEdit->setEnabled(false);
+    profitpercent = valueLabel(QStringLiteral("profitpercent"), panel);
+    panel->addField(column, QStringLiteral("Fortjeneste:"), ProfitEdit, {profitpercent});
+}
+
+void TTradeCardForm::addKalkField(CardFieldPanel *panel, int column)
+{
+    KalkCheck = cardCheck(m_source, QStringLiteral("object_tag"), QStringLiteral("KALK"),
+                          QStringLiteral("KalkCheck"), panel);
+    panel->addField(column, QString(), KalkCheck);
+}
+
+QToolButton *TTradeCardForm::clearingButton(const QString &objectName, const char *field,
+                                            QWidget *parent)
+{
+    QToolButton *b = cardClearButton(objectName, parent);
+    connect(b, &QToolButton::clicked, this, [this, field] { clearField(field); });
+    return b;
+}
+
+void TTradeCardForm::addProjectFields(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    ProjectCombo = cardLookup(m_source, QStringLiteral("projectid"), m ? m->ProjectTable : nullptr,
+                              QStringLiteral("projectnumber;projectname"), 20,
+                              QStringLiteral("ProjectCombo"), panel);
+    ProjectClearButton = clearingButton(QStringLiteral("ProjectClearButton"), "projectid", panel);
+    panel->addField(column, QStringLiteral("Prosjekt:"), ProjectCombo, {ProjectClearButton});
+    SystemCombo = cardLookup(m_source, QStringLiteral("systemid"), m ? m->SubProjectTable : nullptr,
+                             QStringLiteral("systemnumber;systemname"), 15,
+                             QStringLiteral("SystemCombo"), panel);
+    SystemClearButton = clearingButton(QStringLiteral("SystemClearButton"), "systemid", panel);
+    panel->addField(column, QStringLiteral("System:"), SystemCombo, {SystemClearButton});
+}
+
+void TTradeCardForm::addPriceLockField(CardFieldPanel *panel, int column)
+{
+    PriceLockCheck = cardCheck(m_source, QStringLiteral("pricelock"), QStringLiteral("Fast pris"),
+                               QStringLiteral("PriceLockCheck"), panel);
+    LockedPriceEdit = cardEdit(m_source, QStringLiteral("lockedprice"),
+                               QStringLiteral("LockedPriceEdit"), panel);
+    panel->addField(column, PriceLockCheck, LockedPriceEdit);
+}
+
+void TTradeCardForm::addCurrencyField(CardFieldPanel *panel, int column)
+{
+    CurrencyCombo = cardCombo(m_source, QStringLiteral("currency"), OrderCurrencyTexts, true,
+                              QStringLiteral("CurrencyCombo"), panel);
+    panel->addField(column, QStringLiteral("Valuta:"), CurrencyCombo);
+}
+
+void TTradeCardForm::addDepartmentField(CardFieldPanel *panel, int column)
+{
+    DepartmentCombo = cardCombo(m_source, QStringLiteral("department"), {}, true,
+                                QStringLiteral("DepartmentCombo"), panel);
+    panel->addField(column, QStringLiteral("Avdeling:"), DepartmentCombo);
+}
+
+void TTradeCardForm::addDeliveryDateField(CardFieldPanel *panel, int column)
+{
+    DateEdit = cardDateEdit(m_source, QStringLiteral("deliverydate"), QStringLiteral("DateEdit"),
+                            panel);
+    DateButton = cardPickButton(QStringLiteral("DateButton"), QStringLiteral("Velg dato"), panel);
+    connect(DateButton, &QToolButton::clicked, this, [this] { PickDateInto(DateEdit); });
+    panel->addField(column, QStringLiteral("Leveringsdato:"), DateEdit, {DateButton});
+}
+
+void TTradeCardForm::clearField(const char *field)
+{
+    Dataset *ds = head();
+    if (!hasHead() || !ds->edit())
+        return;
+    ds->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
+}
+
+// ---- head events
+
+void TTradeCardForm::CompanyCloseUp()
+{
+    if (TDatabaseModule *m = DatabaseModule)
+        ApplyHeadCompany(*m, head());
+}
+
+void TTradeCardForm::ContactCloseUp()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    ContactWhere.clear();
+    m->ReopenContactQuery();
+}
+
+void TTradeCardForm::ContactClearClick()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    clearField("external_contact");
+    ContactWhere.clear();
+    m->ReopenContactQuery();
+}
+
+void TTradeCardForm::SpeedButton9Click()
+{
+    SelectCompany(CompanySelectAll);
+}
+
+void TTradeCardForm::SpeedButton1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasHead())
+        return;
+    if (!PostHeadShown(head()))
+        return;
+    ApplyHeadVatCode(m_kind);
+    m->SetItemsVatCode(DefaultVatCode);
+}
+
+// ---- the lines
+
+TItemsGrid *TTradeCardForm::buildItems(const QString &gridName,
+                                       const QList<ItemsGridColumn> &columns, ItemsFrameHost host)
+{
+    TDatabaseModule *m = DatabaseModule;
+    m_layout->addWidget(StdPanel);
+    m_layout->addWidget(ExtPanel);
+
+    ItemsButtonsPanel = new QWidget(this);
+    ItemsButtonsPanel->setObjectName(QStringLiteral("ItemsButtonsFram1"));
+    ItemsButtonsPanel->setAutoFillBackground(true);
+    m_toolbarSlot = new QHBoxLayout(ItemsButtonsPanel);
+    m_toolbarSlot->setContentsMargins(0, 0, 0, 0);
+    m_toolbarSlot->setSpacing(0);
+    ItemsButtonsPanel->setMinimumHeight(scaledPixels(4, this));
+    m_layout->addWidget(ItemsButtonsPanel);
+
+    m_grid = new TItemsGrid(m ? m->ItemsSource : nullptr, gridName, this);
+    m_grid->setGridColumns(columns);
+    m_grid->setTenderTag([this] {
+        return hasHead() ? head()->fieldByName(QStringLiteral("object_tag")).asInteger() : 0;
+    });
+    ItemsPopupMenu()->attachTo(m_grid);
+    m_layout->addWidget(m_grid, 1);
+
+    ItemsButtons = new TItemsButtonsFram(ItemsButtonsPanel);
+    m_toolbarSlot->addWidget(ItemsButtons);
+    ItemsButtons->attach(m_grid, host);
+    // The head's sums follow what the toolbar did to its lines.
+    connect(ItemsButtons, &TItemsButtonsFram::linesChanged, this, [this] {
+        if (*TradeKindOf(m_kind).currentId > 0)
+            recalcTotals();
+    });
+    if (m) {
+        // A line saved or deleted in the grid (or by a menu command) changes the sums.
+        Dataset *items = m->ItemsQuery;
+        connect(items, &Dataset::stateChanged, this, [this, items] {
+            const bool editing = items->isEditing();
+            if (m_linesEditing && !editing && items->isActive())
+                queueTotals();
+            m_linesEditing = editing;
+        });
+        connect(items, &Dataset::rowRemoved, this, &TTradeCardForm::queueTotals);
+    }
+    return m_grid;
+}
+
+void TTradeCardForm::finishCard()
+{
+    connect(MainPanel, &CaptionPanel::menuRequested, this, [this] { Image4Click(); });
+    // The head's fields take keys such as Ctrl+Z (undo) and Ctrl+Del for themselves; the
+    // card's menu keys come first on the whole window.
+    for (QWidget *panel : {static_cast<QWidget *>(StdPanel), static_cast<QWidget *>(ExtPanel)}) {
+        const QList<QWidget *> fields = panel->findChildren<QWidget *>();
+        for (QWidget *field : fields)
+            field->installEventFilter(this);
+    }
+    if (m_source) {
+        connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
+            if (!field.isValid() || field.name() == QLatin1String("id") ||
+                field.name() == QLatin1String("status"))
+                sourceDataChanged();
+            else if (field.name() == QLatin1String("vatcode") && isVisible())
+                ApplyHeadVatCode(m_kind);
+            updateLabels();
+        });
+    }
+    SetCardTabOrder({StdPanel, ExtPanel}, m_grid);
+    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
+        LoadGridLayout(m_grid);
+    SetTradeCardCloser(m_kind, [this] {
+        if (isVisible())
+            close();
+    });
+    resize(scaledPixels(1280, this), scaledPixels(800, this));
+    UpdateButtons();
+}
+
+QAction *TTradeCardForm::addCardEntry(QMenu *menu, const QString &name, const QString &caption,
+                                      const QKeySequence &keys, std::function<void()> handler)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) {
+        a->setShortcut(keys);
+        // Shown in the menu; the card passes its keys on (keyPressEvent).
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    connect(a, &QAction::triggered, this, std::move(handler));
+    return a;
+}
+
+QAction *TTradeCardForm::cardEntry(const char *name) const
+{
+    return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void TTradeCardForm::UpdateButtons()
+{
+    Dataset *ds = head();
+    MainPanel->showEditButtons(ds && ds->isEditing());
+}
+
+void TTradeCardForm::sourceStateChanged()
+{
+    UpdateButtons();
+    sourceDataChanged();
+}
+
+void TTradeCardForm::updateLabels()
+{
+    if (!hasHead()) {
+        profitpercent->clear();
+        return;
+    }
+    profitpercent->setText(
+            ProfitPercentText(head()->fieldByName(QStringLiteral("profit")).asFloat(),
+                              head()->fieldByName(QStringLiteral("ordertotal")).asFloat()));
+}
+
+void TTradeCardForm::sourceDataChanged()
+{
+    applyRowState();
+    updateCaption();
+    if (!m_idCheckQueued) {
+        m_idCheckQueued = true;
+        QMetaObject::invokeMethod(this, &TTradeCardForm::idChanged, Qt::QueuedConnection);
+    }
+}
+
+void TTradeCardForm::idChanged()
+{
+    m_idCheckQueued = false;
+    Dataset *ds = head();
+    const bool numberingOff = m_kind == TradeKind::Offer ? NoOfferNumbering : NoOrderNumbering;
+    if (!ds || numberingOff)
+        return;
+    // A new head gets its id (and number) before lines are added to it.
+    if (ds->state() == Dataset::State::Insert)
+        ds->post();
+    updateCaption();
+    const int id = headId();
+    if (!isVisible() || m_inShow || id == m_shownId)
+        return;
+    m_shownId = id;
+    TradeCardRowChanged(m_kind, id);
+    ApplyHeadVatCode(m_kind);
+    recalcTotals();
+    applyRowState();
+    updateLabels();
+}
+
+void TTradeCardForm::queueTotals()
+{
+    if (m_totalsQueued)
+        return;
+    m_totalsQueued = true;
+    // A question still open belongs to the command that changed the lines: its work is not
+    // done yet, so the sums wait for it.
+    const int delay = QApplication::activeModalWidget() ? 200 : 0;
+    QTimer::singleShot(delay, this, [this] {
+        m_totalsQueued = false;
+        if (QApplication::activeModalWidget()) {
+            queueTotals();
+            return;
+        }
+        TDatabaseModule *m = DatabaseModule;
+        if (!m || !isVisible() || *TradeKindOf(m_kind).currentId <= 0 ||
+            m->ItemsQuery->isEditing())
+            return;
+        recalcTotals();
+        updateLabels();
+    });
+}
+
+void TTradeCardForm::fillDepartments()
+{
+    DepartmentCombo->clear();
+    DepartmentCombo->addItems(DepartmentChoices());
+    DepartmentCombo->refresh();
+}
+
+void TTradeCardForm::fillTextCombo()
+{
+    // The list is offered, the field keeps its text.
+    const QString path = StandardTextsFile();
+    if (!QFileInfo::exists(path))
+        return;
+    StdTextCombo->clear();
+    StdTextCombo->addItems(TextFileLines(path));
+    StdTextCombo->refresh();
+}
+
+// ---- keys and the pop-up menu
+
+void TTradeCardForm::changeEvent(QEvent *event)
+{
+    BvWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        TradeCardRowChanged(m_kind, headId());
+}
+
+void TTradeCardForm::keyPressEvent(QKeyEvent *event)
+{
+    updatePopupEntries();
+    if (TriggerMenuShortcut(PopupMenu1, event)) {
+        event->accept();
+        return;
+    }
+    // Escape closes the card as its close command does (the edit is posted on the way).
+    if (plainKey(event, Qt::Key_Escape)) {
+        event->accept();
+        close();
+        return;
+    }
+    BvWindow::keyPressEvent(event);
+}
+
+void TTradeCardForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+    event->accept();
+}
+
+bool TTradeCardForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Not in a drop-down list of a head field, which is a window of its own.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        updatePopupEntries();
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (TriggerMenuShortcut(PopupMenu1, key))
+            return true;
+        // Quick entry from the head as from the grid.
+        if (plainKey(key, Qt::Key_F11) && watched != m_grid &&
+            ItemsPopupMenu()->runShortcut(m_grid, key))
+            return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
+        ShowIncoTermsForm();
+        return true;
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- the note window
+
+TTradeMemoForm::TTradeMemoForm(const QString &objectName, const QString &caption,
+                               DataSource *source, QWidget *parent)
+    : BvWindow(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->menuButton()->hide();
+    MainPanel->contentLayout()->addStretch(1);
+    MainPanel->setCaption(caption);
+    MainPanel->captionLabel()->setAlignment(Qt::AlignCenter);
+    MainPanel->contentLayout()->addStretch(1);
+    BackButton = new QToolButton(MainPanel);
+    BackButton->setObjectName(QStringLiteral("BackButton"));
+    BackButton->setAutoRaise(true);
+    BackButton->setToolTip(QStringLiteral("Lukk"));
+    BackButton->setFocusPolicy(Qt::NoFocus);
+    const int glyph = scaledPixels(24, this);
+    BackButton->setIconSize(QSize(glyph, glyph));
+    BackButton->setIcon(bvIcon(QStringLiteral("window-close")));
+    MainPanel->contentLayout()->addWidget(BackButton);
+    connect(BackButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(MainPanel, &CaptionPanel::doubleClicked, this, [this] {
+        BackButton->hide();
+        DockIntoMainWindow(this, DockSite::Right);
+    });
+    layout->addWidget(MainPanel);
+
+    Memo = new DbMemo(source, QStringLiteral("object_text"), this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo, 1);
+    resize(scaledPixels(950, this), scaledPixels(400, this));
+}
+
+void TTradeMemoForm::formShow()
+{
+    RestoreWindowPlacement(this, objectName(), WindowModeName);
+    resize(scaledPixels(950, this), height());
+    paintPanel(this, DesktopColorFormBackground);
+    PaintCaptionPanel(MainPanel);
+}
+
+void TTradeMemoForm::formClose()
+{
+    BackButton->show();
+    SaveWindowPlacement(this, objectName(), WindowModeName);
 }

@@ -6,6 +6,7 @@
 // picker, a status list that lets the card decide before the status changes, and the keys of
 // a card's pop-up menu.
 
+#include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "platform/ui/DbControls.h"
 
@@ -13,6 +14,8 @@
 #include <QFrame>
 #include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class DataSource;
 class QGridLayout;
@@ -120,3 +123,181 @@ private:
 // way, so that a key means the item grid's entry while the grid has the focus and the card's
 // elsewhere.
 bool TriggerMenuShortcut(QMenu *menu, const QKeyEvent *event);
+
+// ---------------------------------------------------------------- the document card
+
+class TItemsButtonsFram;
+class TItemsGrid;
+class QBoxLayout;
+class QCheckBox;
+class QVBoxLayout;
+struct ItemsGridColumn;
+enum class ItemsFrameHost;
+enum class TradeKind;
+
+// What the offer and order cards (and the purchase-order and invoice cards after them) share:
+// the caption strip, the head fields both have with their reactions, the item-line toolbar
+// above the grid with the item-line menu, the sums following the lines, the current-document
+// id following the shown row, the keys of the card's pop-up menu and its entries.
+class TTradeCardForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    CardCaption *MainPanel = nullptr;
+    CardFieldPanel *StdPanel = nullptr;
+    CardFieldPanel *ExtPanel = nullptr;
+    QWidget *ItemsButtonsPanel = nullptr; // the slot of the item-line toolbar
+    TItemsButtonsFram *ItemsButtons = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+
+    DbEdit *OrderNumberEdit = nullptr;
+    DbDateEdit *OrderDateEdit = nullptr;
+    DbLookupCombo *CompanyCombo = nullptr;
+    DbEdit *OrderTotalEdit = nullptr;
+    DbStatusCombo *StatusCombo = nullptr;
+    DbLookupCombo *UserCombo = nullptr;
+    DbLookupCombo *ContactCombo = nullptr;
+    DbMemo *DeliveryAddressMemo = nullptr;
+    DbComboBox *DeliveryConditionCombo = nullptr;
+    DbComboBox *PaymentCombo = nullptr;
+    DbEdit *VatCodeEdit = nullptr;
+    DbComboBox *StdTextCombo = nullptr;
+    DbEdit *ProfitEdit = nullptr;
+    QLabel *profitpercent = nullptr;
+    QCheckBox *KalkCheck = nullptr;
+    QToolButton *CompanyButton = nullptr;
+    QToolButton *ContactButton = nullptr;
+    QToolButton *ContactClearButton = nullptr;
+    QToolButton *SpeedButton9 = nullptr; // "Hent adresse fra firmaregisteret"
+    QToolButton *SpeedButton1 = nullptr; // the same VAT code on every line
+    QToolButton *IncoTermsButton = nullptr;
+    DbLookupCombo *ProjectCombo = nullptr;
+    DbLookupCombo *SystemCombo = nullptr;
+    QToolButton *ProjectClearButton = nullptr;
+    QToolButton *SystemClearButton = nullptr;
+    QCheckBox *PriceLockCheck = nullptr;
+    DbEdit *LockedPriceEdit = nullptr;
+    DbComboBox *CurrencyCombo = nullptr;
+    DbComboBox *DepartmentCombo = nullptr;
+    DbDateEdit *DateEdit = nullptr; // "Leveringsdato:"
+    QToolButton *DateButton = nullptr;
+
+    // Where the item-line toolbar goes (above the grid).
+    QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
+    // The save and cancel pictures follow the head's state (the data module's state change).
+    void UpdateButtons();
+
+    // The side command panel.
+    virtual void Image4Click() = 0;
+
+    // Head events.
+    void CompanyCloseUp();
+    void ContactCloseUp();
+    void ContactClearClick();
+    void SpeedButton9Click();
+    void SpeedButton1Click();
+
+protected:
+    TTradeCardForm(TradeKind kind, const QString &objectName, const QString &caption,
+                   QWidget *parent);
+    ~TTradeCardForm() override;
+
+    TradeKind kind() const { return m_kind; }
+    DataSource *source() const { return m_source; }
+    Dataset *head() const;
+    bool hasHead() const;
+    // The shown row's id; 0 while a new row is being inserted.
+    int headId() const;
+    QString headText(const char *field) const;
+
+    // The head fields both cards have, each at the next row of the panel's column.
+    void addNumberField(CardFieldPanel *panel, int column, const QString &label);
+    void addOrderDateField(CardFieldPanel *panel, int column);
+    void addCompanyField(CardFieldPanel *panel, int column);
+    void addUserField(CardFieldPanel *panel, int column);
+    void addContactField(CardFieldPanel *panel, int column);
+    void addStatusField(CardFieldPanel *panel, int column, const QStringList &statuses);
+    void addAddressField(CardFieldPanel *panel, int column);
+    void addConditionField(CardFieldPanel *panel, int column);
+    void addPaymentField(CardFieldPanel *panel, int column);
+    void addTextField(CardFieldPanel *panel, int column);
+    void addTotalField(CardFieldPanel *panel, int column, const QString &label);
+    void addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
+                         const QString &buttonHint);
+    void addProfitField(CardFieldPanel *panel, int column);
+    void addKalkField(CardFieldPanel *panel, int column);
+    void addProjectFields(CardFieldPanel *panel, int column);
+    void addPriceLockField(CardFieldPanel *panel, int column);
+    void addCurrencyField(CardFieldPanel *panel, int column);
+    void addDepartmentField(CardFieldPanel *panel, int column);
+    void addDeliveryDateField(CardFieldPanel *panel, int column);
+    // An "X" that puts the head into edit and sets the field to 0.
+    QToolButton *clearingButton(const QString &objectName, const char *field, QWidget *parent);
+    void clearField(const char *field);
+
+    // Lays the head panels, the toolbar slot with the toolbar of host and the grid into the
+    // card below its caption; the grid gets the item-line menu.
+    TItemsGrid *buildItems(const QString &gridName, const QList<ItemsGridColumn> &columns,
+                           ItemsFrameHost host);
+    // Once the card's widgets and menu stand: the head's changes followed, the card's keys
+    // taken before the fields', the tab order, the stored grid layout and the card's closer.
+    void finishCard();
+    // The head's state changed (the data module's state change of the card's source).
+    void sourceStateChanged();
+    // An entry of a card menu with its shortcut shown (the card passes its keys on).
+    QAction *addCardEntry(QMenu *menu, const QString &name, const QString &caption,
+                          const QKeySequence &keys, std::function<void()> handler);
+    QAction *cardEntry(const char *name) const;
+
+    // The card's own parts of the shared work.
+    virtual void recalcTotals() = 0;
+    virtual void updateCaption() = 0;
+    virtual void updatePopupEntries() = 0;
+    virtual void updateLabels();
+    // The rights and states of the shown row applied to the controls.
+    virtual void applyRowState() { }
+
+    // A new current row taken up once the dataset has finished what it is doing.
+    void sourceDataChanged();
+    void idChanged();
+    // The head's sums follow a change of the lines, once the change is done.
+    void queueTotals();
+    // The department and standard text lists, as at each show.
+    void fillDepartments();
+    void fillTextCombo();
+
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TItemsGrid *m_grid = nullptr;
+    int m_shownId = -1;
+    bool m_inShow = false;
+
+private:
+    TradeKind m_kind;
+    DataSource *m_source = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+    QBoxLayout *m_toolbarSlot = nullptr;
+    bool m_idCheckQueued = false;
+    bool m_totalsQueued = false;
+    bool m_linesEditing = false;
+};
+
+// The note window of a document card: one box bound to the head's object_text, docking into
+// the main window's right dock site on a double-click on its caption.
+class TTradeMemoForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    CaptionPanel *MainPanel = nullptr;
+    QToolButton *BackButton = nullptr;
+    DbMemo *Memo = nullptr;
+
+protected:
+    TTradeMemoForm(const QString &objectName, const QString &caption, DataSource *source,
+                   QWidget *parent);
+    void formShow() override;
+    void formClose() override;
+};

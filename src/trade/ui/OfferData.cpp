@@ -1,0 +1,408 @@
+#include "trade/ui/OfferData.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/WindowUnit.h"
+#include "core/ui/GridLayoutUi.h"
+#include "core/ui/LinkUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "trade/OfferData.h"
+#include "trade/OrderData.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/ItemsFrame.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsMenu.h"
+#include "trade/ui/OfferList.h"
+#include "trade/ui/OfferPrint.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+
+TOfferDataForm *OfferDataForm = nullptr;
+TOfferMemoForm *OfferMemoForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("OfferDataForm");
+int madeByNew = 0;
+
+TDatabaseModule *module()
+{
+    return DatabaseModule;
+}
+
+// The e-mail comes with the mail program's hand-over and the FDV documents with the order's
+// resources; each connects its opener here.
+void sendOfferMail()
+{
+    Prompt::notAvailableYet();
+}
+void showFdvDocuments()
+{
+    Prompt::notAvailableYet();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building the card
+
+TOfferDataForm::TOfferDataForm(QWidget *parent)
+    : TTradeCardForm(TradeKind::Offer, QStringLiteral("OfferDataForm"),
+                     QStringLiteral("Tilbudsdata"), parent)
+{
+    TDatabaseModule *m = module();
+    buildHead();
+    buildExtended();
+    OfferGrid = buildItems(QStringLiteral("OfferGrid"), OfferGridColumns(), ItemsFrameHost::Offer);
+    buildPopupMenu();
+    if (m)
+        connect(m, &TDatabaseModule::OfferSourceStateChange, this,
+                &TOfferDataForm::sourceStateChanged);
+    finishCard();
+}
+
+TOfferDataForm::~TOfferDataForm()
+{
+    if (OfferDataForm == this) {
+        OfferDataForm = nullptr;
+        SetTradeCardCloser(TradeKind::Offer, nullptr);
+    }
+}
+
+void TOfferDataForm::buildHead()
+{
+    StdPanel = new CardFieldPanel(QStringLiteral("StdPanel"), 3, this);
+    CardFieldPanel *p = StdPanel;
+    addNumberField(p, 0, QStringLiteral("Tilbudnr.:"));
+    addOrderDateField(p, 0);
+    addCompanyField(p, 0);
+    addUserField(p, 0);
+    addContactField(p, 0);
+    addStatusField(p, 0, OfferStatusText);
+    connect(StatusCombo, &DbStatusCombo::statusChosen, this, &TOfferDataForm::StatusComboChange);
+    addAddressField(p, 1);
+    addConditionField(p, 1);
+    addPaymentField(p, 1);
+    addTextField(p, 1);
+    addTotalField(p, 2, QStringLiteral("Tilbudssum:"));
+    addVatCodeField(p, 2, QStringLiteral("MK."),
+                    QStringLiteral("Oppdater til samme momskode for alle varelinjer"));
+    addProfitField(p, 2);
+    addDeliveryDateField(p, 2);
+    addCurrencyField(p, 2);
+    StdPanel->finish();
+}
+
+void TOfferDataForm::buildExtended()
+{
+    ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
+    CardFieldPanel *p = ExtPanel;
+    addProjectFields(p, 0);
+    addPriceLockField(p, 1);
+    PriceLockTextEdit = cardEdit(source(), QStringLiteral("pricelocktext"),
+                                 QStringLiteral("PriceLockTextEdit"), p);
+    ExtPanel->addField(1, QStringLiteral("Fastpris tekst:"), PriceLockTextEdit);
+    addDepartmentField(p, 2);
+    addKalkField(p, 2);
+    ExtPanel->finish();
+}
+
+void TOfferDataForm::buildPopupMenu()
+{
+    QMenu *p = PopupMenu1;
+    addCardEntry(p, QStringLiteral("Lagre1"), QStringLiteral("Lagre"),
+                 QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Lagre1Click(); });
+    addCardEntry(p, QStringLiteral("Avbryt1"), QStringLiteral("Avbryt"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Avbryt1Click(); });
+    addCardEntry(p, QStringLiteral("NyPost1"), QStringLiteral("Ny post"),
+                 QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NyPost1Click(); });
+    addCardEntry(p, QStringLiteral("ForrigePost1"), QStringLiteral("Forrige post"),
+                 QKeySequence(Qt::Key_PageUp), [this] { ForrigePost1Click(); });
+    addCardEntry(p, QStringLiteral("NestePost1"), QStringLiteral("Neste post"),
+                 QKeySequence(Qt::Key_PageDown), [this] { NestePost1Click(); });
+    addCardEntry(p, QStringLiteral("Oppdater1"), QStringLiteral("Oppdater"),
+                 QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
+    addCardEntry(p, QStringLiteral("Utskrift1"), QStringLiteral("Utskrift"),
+                 QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Utskrift1Click(); });
+    addCardEntry(p, QStringLiteral("SendMail1"), QStringLiteral("Send på epost"),
+                 QKeySequence(Qt::CTRL | Qt::Key_E), [this] { SendMail1Click(); });
+    addCardEntry(p, QStringLiteral("VisNotat1"), QStringLiteral("Vis notat"), {},
+                 [this] { VisNotat1Click(); });
+    addCardEntry(p, QStringLiteral("LagInnkjop1"), QStringLiteral("Lag innkjøp"), {},
+                 [this] { LagInnkjop1Click(); });
+}
+
+void TOfferDataForm::updatePopupEntries()
+{
+    const bool editing = head() && head()->isEditing();
+    cardEntry("Lagre1")->setEnabled(editing);
+    cardEntry("Avbryt1")->setEnabled(editing);
+    cardEntry("NyPost1")->setEnabled(!editing);
+}
+
+// ---------------------------------------------------------------- showing and closing
+
+void TOfferDataForm::FormShow()
+{
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    m_inShow = true;
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    paintPanel(StdPanel, DesktopColorDetailPanel);
+    paintPanel(ExtPanel, DesktopColorDetailPanel);
+    paintPanel(ItemsButtonsPanel, DesktopColorSmallPanel);
+
+    Dataset *offer = m->OfferTable;
+    if (offer->isActive())
+        offer->refresh();
+    else
+        m->TableOpen(offer, true, false);
+    for (Dataset *list : {m->CompanyQS, m->UserQS}) {
+        if (!list->isActive())
+            list->open();
+    }
+    // The other cards close; this card's offer becomes the current one.
+    TradeCardShown(TradeKind::Offer, headId());
+    ApplyHeadVatCode(TradeKind::Offer);
+    LastOfferId = CurrentOfferId;
+    LastOfferText = QStringLiteral("Tilbud ") + headText("ordernumber");
+
+    m->OpenDocumentItems(QStringLiteral("offer"), CurrentOfferId);
+    if (hasHead() && offer->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
+        ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
+    m->RecalcOfferTotals();
+
+    ItemsButtons->CalButton->hide();
+    ItemsButtons->CalPlusButton->hide();
+    fillDepartments();
+    fillTextCombo();
+    m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
+
+    if (headId() != madeByNew)
+        madeByNew = 0;
+    m_newOfferId = madeByNew;
+    m_shownId = headId();
+    updateCaption();
+    updateLabels();
+    UpdateButtons();
+    if (hasHead() && offer->fieldByName(QStringLiteral("companyid")).asInteger() == 0)
+        CompanyCombo->setFocus();
+    else
+        OrderTotalEdit->setFocus();
+    m_inShow = false;
+}
+
+void TOfferDataForm::FormClose()
+{
+    TDatabaseModule *m = module();
+    SaveGridLayout(OfferGrid);
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    if (m) {
+        PostHeadShown(m->OfferTable);
+        if (ItemsPopupMenu()->isVisible())
+            ItemsPopupMenu()->close();
+        m->RecalcOfferTotals();
+    }
+    TradeCardClosed(TradeKind::Offer);
+    m_shownId = -1;
+    m_newOfferId = 0;
+}
+
+void TOfferDataForm::recalcTotals()
+{
+    if (TDatabaseModule *m = module())
+        m->RecalcOfferTotals();
+}
+
+void TOfferDataForm::updateCaption()
+{
+    setWindowTitle(QStringLiteral("Tilbudsdata [") + QString::number(headId()) + QLatin1Char(']'));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TOfferDataForm::Lagre1Click()
+{
+    TDatabaseModule *m = module();
+    if (!m || !m->OfferTable->isEditing())
+        return;
+    if (!PostHeadShown(m->OfferTable))
+        return;
+    m_newOfferId = 0;
+    ApplyHeadVatCode(TradeKind::Offer);
+}
+
+void TOfferDataForm::Avbryt1Click()
+{
+    Dataset *offer = head();
+    if (!offer || !offer->isEditing())
+        return;
+    const bool inserting =
+            offer->state() == Dataset::State::Insert || (m_newOfferId && headId() == m_newOfferId);
+    offer->cancel();
+    if (inserting)
+        close();
+}
+
+void TOfferDataForm::NyPost1Click()
+{
+    recalcTotals();
+    NewOfferNy1Click();
+}
+
+void TOfferDataForm::ForrigePost1Click()
+{
+    if (hasHead())
+        head()->prior();
+}
+
+void TOfferDataForm::NestePost1Click()
+{
+    if (hasHead())
+        head()->next();
+}
+
+void TOfferDataForm::Oppdater1Click()
+{
+    TDatabaseModule *m = module();
+    if (!m || !m->OfferTable->isActive())
+        return;
+    if (!PostHeadShown(m->OfferTable))
+        return;
+    m->OfferTable->refresh();
+    m->RecalcOfferTotals();
+}
+
+void TOfferDataForm::Utskrift1Click()
+{
+    ShowOfferPrint();
+}
+
+void TOfferDataForm::SendMail1Click()
+{
+    sendOfferMail();
+}
+
+void TOfferDataForm::VisNotat1Click()
+{
+    ShowInFront(EnsureOfferMemoForm());
+}
+
+void TOfferDataForm::LagInnkjop1Click()
+{
+    if (TDatabaseModule *m = module(); m && hasHead())
+        MakePOFromOffer(*m);
+}
+
+void TOfferDataForm::Image4Click()
+{
+    runPanelCommand(BuildMenuPanel(
+            x(), y(), QStringLiteral("Tilbudsdata"),
+            OfferSidePanelCode(!headText("object_text").isEmpty(), HasWriteRight(QStringLiteral("po"))),
+            this));
+}
+
+void TOfferDataForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 6:
+        ShowOfferLinks(this);
+        break;
+    case 7:
+        Utskrift1Click();
+        break;
+    case 9:
+        close();
+        break;
+    case 10:
+        VisNotat1Click();
+        break;
+    case 11:
+        SendMail1Click();
+        break;
+    case 124:
+        LagInnkjop1Click();
+        break;
+    case 151:
+        showFdvDocuments();
+        break;
+    default:
+        break;
+    }
+}
+
+void TOfferDataForm::StatusComboChange(const QString &status)
+{
+    TDatabaseModule *m = module();
+    if (!m || !hasHead())
+        return;
+    ChangeOfferStatus(*m, status);
+    // The card may have closed for the new order's card.
+    StatusCombo->refresh();
+    updateCaption();
+}
+
+// ---------------------------------------------------------------- openers
+
+TOfferDataForm *EnsureOfferDataForm()
+{
+    if (!OfferDataForm) {
+        OfferDataForm = new TOfferDataForm;
+        DeleteAtQuit(OfferDataForm, [] { OfferDataForm = nullptr; });
+    }
+    return OfferDataForm;
+}
+
+void ShowOfferDataForm()
+{
+    if (!module())
+        return;
+    EnsureOfferDataForm()->showCard();
+}
+
+void OfferMadeByNew(int offerId)
+{
+    madeByNew = offerId;
+}
+
+void ShowOfferLinks(QWidget *owner)
+{
+    Dataset *offer = module() ? module()->OfferTable : nullptr;
+    if (!offer || !offer->isActive() || offer->isEmpty())
+        return;
+    // The document list comes later; until then a choice changes no filter.
+    if (ShowLinks(owner, QStringLiteral("1"),
+                  QStringLiteral("TILBUD ") +
+                          offer->fieldByName(QStringLiteral("ordernumber")).asString()) == 1)
+        Prompt::notAvailableYet();
+}
+
+// ---------------------------------------------------------------- the note window
+
+TOfferMemoForm::TOfferMemoForm(QWidget *parent)
+    : TTradeMemoForm(QStringLiteral("OfferMemoForm"), QStringLiteral("Tilbudsnotat"),
+                     DatabaseModule ? DatabaseModule->OfferSource : nullptr, parent)
+{ }
+
+TOfferMemoForm::~TOfferMemoForm()
+{
+    if (OfferMemoForm == this)
+        OfferMemoForm = nullptr;
+}
+
+TOfferMemoForm *EnsureOfferMemoForm()
+{
+    if (!OfferMemoForm) {
+        OfferMemoForm = new TOfferMemoForm;
+        DeleteAtQuit(OfferMemoForm, [] { OfferMemoForm = nullptr; });
+    }
+    return OfferMemoForm;
+}
