@@ -161,9 +161,10 @@ void TOfferDataForm::FormShow()
     paintPanel(ItemsButtonsPanel, DesktopColorSmallPanel);
 
     Dataset *offer = m->OfferTable;
-    if (offer->isActive())
+    // A new offer stands in edit, to be typed into.
+    if (offer->isActive() && !offer->isEditing())
         offer->refresh();
-    else
+    else if (!offer->isActive())
         m->TableOpen(offer, true, false);
     for (Dataset *list : {m->CompanyQS, m->UserQS}) {
         if (!list->isActive())
