@@ -113,16 +113,14 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
             if (currentId(head) != headId && !head->gotoBookmark(headId))
                 return Result::failure(d.gone);
             QSqlQuery lines(db);
-            lines.prepare(QStringLiteral("DELETE FROM items WHERE ") + link +
-                          QStringLiteral("=?"));
+            lines.prepare(QStringLiteral("DELETE FROM items WHERE ") + link + QStringLiteral("=?"));
             lines.addBindValue(headId);
             if (!lines.exec())
                 return Result::failure(d.linesFailed, lines.lastError().text());
             const Result deleted = head->deleteRecord();
             if (!deleted)
-                return deleted.message().isEmpty()
-                        ? Result::failure(d.headFailed, deleted.detail())
-                        : deleted;
+                return deleted.message().isEmpty() ? Result::failure(d.headFailed, deleted.detail())
+                                                   : deleted;
             return Result::success();
         });
     }
@@ -136,24 +134,26 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
 Result TDatabaseModule::DeleteOrder()
 {
     const QSqlDatabase db = MyConnection;
-    return deleteHeadWithLines(
-            *this,
-            {OrderTable, "orderid", QStringLiteral("Du har ikke tilgang til å slette ordrer."),
-             QStringLiteral("Ordren finnes ikke lenger."),
-             QStringLiteral("Kunne ikke slette varelinjene i ordren."),
-             QStringLiteral("Kunne ikke slette ordren."),
-             [db](int id, bool lock, QString *refusal) {
-                 return deleteRefusal(db, id, lock, refusal);
-             }});
+    return deleteHeadWithLines(*this,
+                               {OrderTable, "orderid",
+                                QStringLiteral("Du har ikke tilgang til å slette ordrer."),
+                                QStringLiteral("Ordren finnes ikke lenger."),
+                                QStringLiteral("Kunne ikke slette varelinjene i ordren."),
+                                QStringLiteral("Kunne ikke slette ordren."),
+                                [db](int id, bool lock, QString *refusal) {
+                                    return deleteRefusal(db, id, lock, refusal);
+                                }});
 }
 
 Result TDatabaseModule::DeleteOffer()
 {
     // Offers move no stock and have no invoice: any offer may go, whatever its status.
-    return deleteHeadWithLines(
-            *this,
-            {OfferTable, "offerid", QStringLiteral("Du har ikke tilgang til å slette tilbud."),
-             QStringLiteral("Tilbudet finnes ikke lenger."),
-             QStringLiteral("Kunne ikke slette varelinjene i tilbudet."),
-             QStringLiteral("Kunne ikke slette tilbudet."), {}});
+    return deleteHeadWithLines(*this,
+                               {OfferTable,
+                                "offerid",
+                                QStringLiteral("Du har ikke tilgang til å slette tilbud."),
+                                QStringLiteral("Tilbudet finnes ikke lenger."),
+                                QStringLiteral("Kunne ikke slette varelinjene i tilbudet."),
+                                QStringLiteral("Kunne ikke slette tilbudet."),
+                                {}});
 }

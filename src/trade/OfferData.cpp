@@ -91,10 +91,10 @@ Result InsertNewOffer(TDatabaseModule &m)
 const QStringList &OfferListFilterNames()
 {
     static const QStringList names = {
-            QStringLiteral("Alle"),         QStringLiteral("Filter ..."),
-            QStringLiteral("Ikke utsendt"), QStringLiteral("Utsendt"),
-            QStringLiteral("Tilsagn"),      QStringLiteral("Avslått"),
-            QStringLiteral("Denne kunden"), QStringLiteral("Mine pågående"),
+            QStringLiteral("Alle"),           QStringLiteral("Filter ..."),
+            QStringLiteral("Ikke utsendt"),   QStringLiteral("Utsendt"),
+            QStringLiteral("Tilsagn"),        QStringLiteral("Avslått"),
+            QStringLiteral("Denne kunden"),   QStringLiteral("Mine pågående"),
             QStringLiteral("Velg kunde ..."),
     };
     return names;
@@ -129,11 +129,6 @@ QString OfferTextFilter(const QString &typed)
 QString OfferCompanyFilter(int companyId)
 {
     return QStringLiteral("companyid=") + QString::number(companyId);
-}
-
-OrderListTotals SumListedOffers(TDatabaseModule &m)
-{
-    return SumListedRows(m.OfferTable);
 }
 
 QString OfferTotalsCaption(int count)

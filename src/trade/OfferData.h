@@ -6,7 +6,6 @@
 
 #include "core/textfil.h"
 #include "platform/Result.h"
-#include "trade/OrderList.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,8 +51,6 @@ QString OfferTextFilter(const QString &typed);
 // "companyid=<id>".
 QString OfferCompanyFilter(int companyId);
 
-// The sums of TOfferStatusForm over every listed offer (SumListedRows of OfferTable).
-OrderListTotals SumListedOffers(TDatabaseModule &m);
 // "Sum <n> tilbud:".
 QString OfferTotalsCaption(int count);
 

@@ -386,9 +386,9 @@ void TestOfferCard::purchaseFromTheOffer()
     OfferDataForm->LagInnkjop1Click();
     QCOMPARE(count(QStringLiteral("po")), pos + 1);
     const int poId = f->scalar(QStringLiteral("SELECT MAX(id) FROM po")).toInt();
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE poid=%1").arg(poId))
-                     .toInt(),
-             7);
+    QCOMPARE(
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE poid=%1").arg(poId)).toInt(),
+            7);
     // The purchase-order card comes later.
     QVERIFY(f->prompt().messages.contains(Prompt::notAvailableYetText()));
 }

@@ -144,8 +144,7 @@ void TestOfferList::filters_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("Alle") << 0
-                          << QStringList {"7001", "7002", "7003", "7004", "7005", "7006"};
+    QTest::newRow("Alle") << 0 << QStringList {"7001", "7002", "7003", "7004", "7005", "7006"};
     QTest::newRow("Ikke utsendt") << 2 << QStringList {"7001"};
     QTest::newRow("Utsendt, exactly") << 3 << QStringList {"7002", "7005"};
     QTest::newRow("Tilsagn") << 4 << QStringList {"7003"};
@@ -176,7 +175,8 @@ void TestOfferList::mineForTwoUsers()
     CurrentUserId = 1;
     list->chooseFilter(OfferFilterMineOpen);
     QCOMPARE(listed(), (QStringList {"7001", "7002"}));
-    QCOMPARE(OfferListFilterText(OfferFilterMineOpen, 0, 12).left(10), QStringLiteral("userid=12 "));
+    QCOMPARE(OfferListFilterText(OfferFilterMineOpen, 0, 12).left(10),
+             QStringLiteral("userid=12 "));
 }
 
 void TestOfferList::thisCustomerOnAnEmptyList()
@@ -195,7 +195,8 @@ void TestOfferList::search_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("number") << "700" << QStringList {"7001", "7002", "7003", "7004", "7005", "7006"};
+    QTest::newRow("number") << "700"
+                            << QStringList {"7001", "7002", "7003", "7004", "7005", "7006"};
     QTest::newRow("quote") << "O'Brien" << QStringList {"7005"};
     QTest::newRow("percent") << "50%" << QStringList {"7002"};
     QTest::newRow("underscore") << "a_b" << QStringList {"7006"};

@@ -121,8 +121,8 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner",
-                             "Regnskapsposteringer"})
+    for (const char *text :
+         {"Dokumenter", "Timeregistreringer", "Varetransaksjoner", "Regnskapsposteringer"})
         addEntry(related, "", text, {}, notYet);
     addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });

@@ -117,7 +117,10 @@ void TOfferDataForm::buildPopupMenu()
 {
     QMenu *p = PopupMenu1;
     addCardEntry(p, QStringLiteral("Lagre1"), QStringLiteral("Lagre"),
-                 QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Lagre1Click(); });
+                 QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+                     Lagre1Click();
+                     m_newOfferId = 0;
+                 });
     addCardEntry(p, QStringLiteral("Avbryt1"), QStringLiteral("Avbryt"),
                  QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Avbryt1Click(); });
     addCardEntry(p, QStringLiteral("NyPost1"), QStringLiteral("Ny post"),
@@ -154,11 +157,7 @@ void TOfferDataForm::FormShow()
     if (!m)
         return;
     m_inShow = true;
-    PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    paintPanel(StdPanel, DesktopColorDetailPanel);
-    paintPanel(ExtPanel, DesktopColorDetailPanel);
-    paintPanel(ItemsButtonsPanel, DesktopColorSmallPanel);
+    paintCard(PlacementName, DesktopColorSmallPanel);
 
     Dataset *offer = m->OfferTable;
     // A new offer stands in edit, to be typed into.
@@ -166,10 +165,7 @@ void TOfferDataForm::FormShow()
         offer->refresh();
     else if (!offer->isActive())
         m->TableOpen(offer, true, false);
-    for (Dataset *list : {m->CompanyQS, m->UserQS}) {
-        if (!list->isActive())
-            list->open();
-    }
+    openLookupLists();
     // The other cards close; this card's offer becomes the current one.
     TradeCardShown(TradeKind::Offer, headId());
     ApplyHeadVatCode(TradeKind::Offer);
@@ -190,30 +186,12 @@ void TOfferDataForm::FormShow()
     if (headId() != madeByNew)
         madeByNew = 0;
     m_newOfferId = madeByNew;
-    m_shownId = headId();
-    updateCaption();
-    updateLabels();
-    UpdateButtons();
-    if (hasHead() && offer->fieldByName(QStringLiteral("companyid")).asInteger() == 0)
-        CompanyCombo->setFocus();
-    else
-        OrderTotalEdit->setFocus();
-    m_inShow = false;
+    finishShow();
 }
 
 void TOfferDataForm::FormClose()
 {
-    TDatabaseModule *m = module();
-    SaveGridLayout(OfferGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (m) {
-        PostHeadShown(m->OfferTable);
-        if (ItemsPopupMenu()->isVisible())
-            ItemsPopupMenu()->close();
-        m->RecalcOfferTotals();
-    }
-    TradeCardClosed(TradeKind::Offer);
-    m_shownId = -1;
+    closeCard(PlacementName, {});
     m_newOfferId = 0;
 }
 
@@ -229,17 +207,6 @@ void TOfferDataForm::updateCaption()
 }
 
 // ---------------------------------------------------------------- commands
-
-void TOfferDataForm::Lagre1Click()
-{
-    TDatabaseModule *m = module();
-    if (!m || !m->OfferTable->isEditing())
-        return;
-    if (!PostHeadShown(m->OfferTable))
-        return;
-    m_newOfferId = 0;
-    ApplyHeadVatCode(TradeKind::Offer);
-}
 
 void TOfferDataForm::Avbryt1Click()
 {
@@ -257,29 +224,6 @@ void TOfferDataForm::NyPost1Click()
 {
     recalcTotals();
     NewOfferNy1Click();
-}
-
-void TOfferDataForm::ForrigePost1Click()
-{
-    if (hasHead())
-        head()->prior();
-}
-
-void TOfferDataForm::NestePost1Click()
-{
-    if (hasHead())
-        head()->next();
-}
-
-void TOfferDataForm::Oppdater1Click()
-{
-    TDatabaseModule *m = module();
-    if (!m || !m->OfferTable->isActive())
-        return;
-    if (!PostHeadShown(m->OfferTable))
-        return;
-    m->OfferTable->refresh();
-    m->RecalcOfferTotals();
 }
 
 void TOfferDataForm::Utskrift1Click()
@@ -305,10 +249,10 @@ void TOfferDataForm::LagInnkjop1Click()
 
 void TOfferDataForm::Image4Click()
 {
-    runPanelCommand(BuildMenuPanel(
-            x(), y(), QStringLiteral("Tilbudsdata"),
-            OfferSidePanelCode(!headText("object_text").isEmpty(), HasWriteRight(QStringLiteral("po"))),
-            this));
+    runPanelCommand(BuildMenuPanel(x(), y(), QStringLiteral("Tilbudsdata"),
+                                   OfferSidePanelCode(!headText("object_text").isEmpty(),
+                                                      HasWriteRight(QStringLiteral("po"))),
+                                   this));
 }
 
 void TOfferDataForm::runPanelCommand(int number)

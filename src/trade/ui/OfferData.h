@@ -20,12 +20,8 @@ public:
     DbEdit *PriceLockTextEdit = nullptr; // "Fastpris tekst:"
 
     // The card's commands (its pop-up menu and side panel).
-    void Lagre1Click();
     void Avbryt1Click();
     void NyPost1Click();
-    void ForrigePost1Click();
-    void NestePost1Click();
-    void Oppdater1Click();
     void Utskrift1Click();
     void SendMail1Click();
     void VisNotat1Click();

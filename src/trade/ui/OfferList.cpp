@@ -37,9 +37,6 @@ namespace {
 const QString PlacementName = QStringLiteral("OfferListForm");
 const QString SearchKey = QStringLiteral("OfferSearchStr");
 
-// Set while the main window shows the list and applies the chosen filter next.
-bool filterFollowsShow = false;
-
 TDatabaseModule *module()
 {
     return DatabaseModule;
@@ -48,12 +45,6 @@ TDatabaseModule *module()
 Dataset *offerTable()
 {
     return DatabaseModule ? DatabaseModule->OfferTable : nullptr;
-}
-
-bool hasOffer()
-{
-    Dataset *offer = offerTable();
-    return offer && offer->isActive() && !offer->isEmpty();
 }
 
 const QList<TradeListColumn> listColumns = {
@@ -97,51 +88,17 @@ private:
 
 // ---------------------------------------------------------------- building the list
 
-TOfferListForm::TOfferListForm(QWidget *parent) : BvWindow(parent)
+TOfferListForm::TOfferListForm(QWidget *parent)
+    : TTradeListForm(DatabaseModule ? DatabaseModule->OfferTable : nullptr,
+                     QStringLiteral("OfferListForm"), QStringLiteral("Tilbud"),
+                     OfferListFilterNames(), OfferFilterSent, parent)
 {
-    setObjectName(QStringLiteral("OfferListForm"));
-    setWindowTitle(QStringLiteral("Tilbud"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Tilbud"));
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TOfferListForm::Image6Click);
-    DockOnCaptionDoubleClick(MainPanel, this);
-    layout->addWidget(MainPanel);
-
-    FilterPanel = new QFrame(this);
-    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
-    FilterPanel->setAutoFillBackground(true);
-    auto *bar = new QHBoxLayout(FilterPanel);
-    const int margin = scaledPixels(4, this);
-    bar->setContentsMargins(margin, margin, margin, margin);
-    ComboBox1 = new QComboBox(FilterPanel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(OfferListFilterNames());
-    ComboBox1->setMaxVisibleItems(OfferListFilterNames().size());
-    ComboBox1->setCurrentIndex(OfferFilterSent);
-    connect(ComboBox1, &QComboBox::activated, this, &TOfferListForm::ComboBox1CloseUp);
-    bar->addWidget(ComboBox1);
-    Edit1 = new QLineEdit(FilterPanel);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaximumWidth(scaledPixels(200, this));
-    Edit1->hide();
-    connect(Edit1, &QLineEdit::textEdited, this, &TOfferListForm::Edit1Change);
-    bar->addWidget(Edit1);
-    bar->addStretch(1);
-    layout->addWidget(FilterPanel);
-
+    filterBar()->addStretch(1);
     TDatabaseModule *m = module();
     OrderGrid = new TTradeListGrid(m ? m->OfferTable : nullptr, QStringLiteral("OrderGrid"),
                                    listColumns, sortField, this);
     OrderGrid->setItemDelegate(new OfferListDelegate(OrderGrid->datasetModel(), OrderGrid));
-    connect(OrderGrid, &TTradeListGrid::editRequested, this, &TOfferListForm::Rediger1Click);
-    layout->addWidget(OrderGrid, 1);
+    addGrid(OrderGrid);
     if (m) {
         DataSource *source = m->OfferSource;
         connect(source, &DataSource::dataChanged, this, [this](const Field &field) {
@@ -150,8 +107,6 @@ TOfferListForm::TOfferListForm(QWidget *parent) : BvWindow(parent)
         });
         connect(source, &DataSource::stateChanged, OrderGrid, &TTradeListGrid::showCurrentRow);
     }
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     buildPopupMenu();
     resize(scaledPixels(1000, this), scaledPixels(560, this));
 }
@@ -174,19 +129,20 @@ void TOfferListForm::buildPopupMenu()
                         [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
     QMenu *filter = addFilterMenu(this, PopupMenu1, choose(OfferFilterText));
     filter->setObjectName(QStringLiteral("Filter1"));
-    for (int position : {OfferFilterNotSent, OfferFilterSent, OfferFilterAccepted,
-                         OfferFilterRefused})
+    for (int position :
+         {OfferFilterNotSent, OfferFilterSent, OfferFilterAccepted, OfferFilterRefused})
         add(filter, OfferListFilterNames().at(position), QKeySequence(), choose(position));
     ThisCustomerAction = add(filter, QStringLiteral("Denne kunden"), QKeySequence(),
                              choose(OfferFilterThisCustomer));
     add(filter, QStringLiteral("Mine"), QKeySequence(), choose(OfferFilterMineOpen));
-    add(filter, QStringLiteral("Velg kunde ..."), QKeySequence(), choose(OfferFilterChooseCustomer));
+    add(filter, QStringLiteral("Velg kunde ..."), QKeySequence(),
+        choose(OfferFilterChooseCustomer));
     add(filter, QStringLiteral("Vis alle"), QKeySequence(Qt::CTRL | Qt::Key_A),
         choose(OfferFilterAll));
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         ThisCustomerAction->setText(
-                hasOffer() ? offerTable()->fieldByName(QStringLiteral("companyname")).asString()
-                           : QString());
+                hasRow() ? offerTable()->fieldByName(QStringLiteral("companyname")).asString()
+                         : QString());
     });
 }
 
@@ -194,17 +150,7 @@ void TOfferListForm::buildPopupMenu()
 
 void TOfferListForm::FormShow()
 {
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    PaintCaptionPanel(MainPanel);
-    paintPanel(FilterPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    // Shown from the main window, the filter chosen right after reads the list once.
-    if (!filterFollowsShow)
-        m->TableOpen(m->OfferTable, true, true);
-    else if (!m->OfferTable->isActive())
-        m->TableOpen(m->OfferTable, true, false);
+    showFrame(PlacementName);
     OrderGrid->showCurrentRow();
     OrderGrid->setFocus();
 }
@@ -214,38 +160,11 @@ void TOfferListForm::FormClose()
     SaveWindowPlacement(this, PlacementName, WindowModeName);
 }
 
-void TOfferListForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
-}
-
-void TOfferListForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->popup(event->globalPos());
-}
-
 // ---------------------------------------------------------------- filters
-
-void TOfferListForm::setFilter(const QString &filter)
-{
-    if (Dataset *ds = offerTable())
-        ds->setFilterSql(filter);
-}
-
-void TOfferListForm::chooseFilter(int position)
-{
-    ComboBox1->setCurrentIndex(position);
-    ComboBox1CloseUp();
-}
 
 void TOfferListForm::ComboBox1CloseUp()
 {
-    Dataset *ds = offerTable();
+    Dataset *ds = dataset();
     if (!ds)
         return;
     const int position = ComboBox1->currentIndex();
@@ -260,7 +179,7 @@ void TOfferListForm::ComboBox1CloseUp()
     }
     case OfferFilterThisCustomer:
         setFilter(OfferListFilterText(
-                position, hasOffer() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0,
+                position, hasRow() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0,
                 CurrentUserId));
         break;
     case OfferFilterChooseCustomer: {
@@ -308,20 +227,14 @@ void TOfferListForm::Ny1Click()
 
 void TOfferListForm::Rediger1Click()
 {
-    if (hasOffer())
+    if (hasRow())
         ShowOfferDataForm();
 }
 
 void TOfferListForm::Slett1Click()
 {
-    if (TDatabaseModule *m = module(); m && hasOffer())
+    if (TDatabaseModule *m = module(); m && hasRow())
         m->DeleteOffer();
-}
-
-void TOfferListForm::Oppdater1Click()
-{
-    if (Dataset *ds = offerTable(); ds && ds->isActive())
-        ds->refresh();
 }
 
 void TOfferListForm::LinkButtonClick()
@@ -382,21 +295,14 @@ TOfferListForm *EnsureOfferListForm()
 
 void ShowOfferList()
 {
-    if (!module())
-        return;
-    TOfferListForm *form = EnsureOfferListForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    if (module())
+        EnsureOfferListForm()->showList();
 }
 
 void ShowOfferListFromMain()
 {
-    filterFollowsShow = true;
-    ShowOfferList();
-    filterFollowsShow = false;
-    if (OfferListForm)
-        OfferListForm->ComboBox1CloseUp();
+    if (module())
+        EnsureOfferListForm()->showListThenFilter();
 }
 
 bool NewOfferNy1Click()
@@ -416,8 +322,9 @@ bool NewOfferNy1Click()
 // ---------------------------------------------------------------- the totals window
 
 TOfferStatusForm::TOfferStatusForm(QWidget *parent)
-    : TTradeStatusForm(QStringLiteral("OfferStatusForm"), QStringLiteral("Tilbudstatus"),
-                       QStringLiteral("Sum tilbud:"), false, parent)
+    : TTradeStatusForm(DatabaseModule ? DatabaseModule->OfferTable : nullptr,
+                       QStringLiteral("OfferStatusForm"), QStringLiteral("Tilbudstatus"),
+                       QStringLiteral("Sum tilbud:"), OfferTotalsCaption, false, parent)
 { }
 
 TOfferStatusForm::~TOfferStatusForm()
@@ -429,17 +336,6 @@ TOfferStatusForm::~TOfferStatusForm()
 QWidget *TOfferStatusForm::listWindow() const
 {
     return OfferListForm;
-}
-
-void TOfferStatusForm::ShowStatus()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    const OrderListTotals totals = SumListedOffers(*m);
-    Sumlabel->setText(OfferTotalsCaption(totals.count));
-    LD1->setText(FormatAmount(totals.total, 12, 2));
-    LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));
 }
 
 TOfferStatusForm *EnsureOfferStatusForm()

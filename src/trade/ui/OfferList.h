@@ -1,48 +1,33 @@
 #pragma once
 
-#include "core/ui/BvWindow.h"
 #include "trade/ui/TradeList.h"
 
-class CaptionPanel;
 class QAction;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
 
 // "Tilbud": the list of OfferTable's rows with its status and customer filters and a search
 // in the number and the text; refused offers are drawn in purple. It creates and deletes
 // offers and opens the offer card; it docks into the main window's bottom dock site on a
 // double-click on its caption.
-class TOfferListForm : public BvWindow
+class TOfferListForm : public TTradeListForm
 {
     Q_OBJECT
 public:
     explicit TOfferListForm(QWidget *parent = nullptr);
     ~TOfferListForm() override;
 
-    CaptionPanel *MainPanel = nullptr;
-    QFrame *FilterPanel = nullptr;
-    QComboBox *ComboBox1 = nullptr; // the filter list
-    QLineEdit *Edit1 = nullptr; // the search text of "Filter ..."
     TTradeListGrid *OrderGrid = nullptr;
-    QMenu *PopupMenu1 = nullptr;
     QAction *ThisCustomerAction = nullptr; // "Denne kunden", captioned by the company
 
-    // The filter chosen in ComboBox1 applied to OfferTable.
-    void ComboBox1CloseUp();
-    // Chooses the filter's position in ComboBox1 and applies it (the menu's filter entries).
-    void chooseFilter(int position);
-    void Edit1Change(const QString &text);
+    void ComboBox1CloseUp() override;
+    void Edit1Change(const QString &text) override;
     // The search of the side panel: the text of "LastInputStr".
     void searchLastInput();
 
     void Ny1Click();
-    void Rediger1Click();
+    void Rediger1Click() override;
     void Slett1Click();
-    void Oppdater1Click();
     void LinkButtonClick();
-    void Image6Click(); // the side command panel
+    void Image6Click() override;
     void runPanelCommand(int number);
 
     void FormShow();
@@ -51,12 +36,9 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildPopupMenu();
-    void setFilter(const QString &filter);
     void search(const QString &text);
 };
 
@@ -77,8 +59,6 @@ class TOfferStatusForm : public TTradeStatusForm
 public:
     explicit TOfferStatusForm(QWidget *parent = nullptr);
     ~TOfferStatusForm() override;
-
-    void ShowStatus() override;
 
 protected:
     QWidget *listWindow() const override;

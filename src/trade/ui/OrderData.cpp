@@ -124,8 +124,8 @@ void sendOrderMail()
 // ---------------------------------------------------------------- building the card
 
 TOrderDataForm::TOrderDataForm(QWidget *parent)
-    : TTradeCardForm(TradeKind::Order, QStringLiteral("OrderDataForm"),
-                     QStringLiteral("Ordredata"), parent)
+    : TTradeCardForm(TradeKind::Order, QStringLiteral("OrderDataForm"), QStringLiteral("Ordredata"),
+                     parent)
 {
     TDatabaseModule *m = module();
     buildHead();
@@ -295,7 +295,6 @@ void TOrderDataForm::updatePopupEntries()
 
 // ---------------------------------------------------------------- showing and closing
 
-
 void TOrderDataForm::FormShow()
 {
     TDatabaseModule *m = module();
@@ -306,11 +305,7 @@ void TOrderDataForm::FormShow()
     CloseInvoiceForm();
     CloseOfferForm();
 
-    PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    paintPanel(StdPanel, DesktopColorDetailPanel);
-    paintPanel(ExtPanel, DesktopColorDetailPanel);
-    paintPanel(ItemsButtonsPanel, DesktopColorFrame);
+    paintCard(PlacementName, DesktopColorFrame);
 
     fillTextCombo();
     // The list is offered, the field keeps its text.
@@ -319,11 +314,7 @@ void TOrderDataForm::FormShow()
         TransportCombo->addItems(TextFileLines(DeliveryTextsFile()));
         TransportCombo->refresh();
     }
-    // The look-up lists of the head (the log-on opens them; a failed one stays closed).
-    for (Dataset *list : {m->CompanyQS, m->UserQS}) {
-        if (!list->isActive())
-            list->open();
-    }
+    openLookupLists();
     Dataset *order = m->OrderTable;
     if (hasOrder() && order->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
@@ -342,34 +333,15 @@ void TOrderDataForm::FormShow()
     fillDepartments();
     m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
 
-    m_shownId = orderId();
-    updateCaption();
-    updateLabels();
-    UpdateButtons();
-    // A new order starts with its customer.
-    if (hasOrder() && order->fieldByName(QStringLiteral("companyid")).asInteger() == 0 &&
-        CompanyCombo->isEnabled())
-        CompanyCombo->setFocus();
-    else
-        OrderTotalEdit->setFocus();
-    m_inShow = false;
+    finishShow();
 }
 
 void TOrderDataForm::FormClose()
 {
-    TDatabaseModule *m = module();
-    SaveGridLayout(OrderGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (m) {
-        // Kept in the table: the delivery and the totals below are the shown order's.
-        PostOrderShown(*m);
-        if (ItemsPopupMenu()->isVisible())
-            ItemsPopupMenu()->close();
-        DeliverOrderLines(*m);
-        m->RecalcOrderTotals();
-    }
-    TradeCardClosed(TradeKind::Order);
-    m_shownId = -1;
+    closeCard(PlacementName, [] {
+        if (TDatabaseModule *m = module())
+            DeliverOrderLines(*m);
+    });
 }
 
 void TOrderDataForm::applyEditRights()
@@ -420,18 +392,6 @@ void TOrderDataForm::DBEdit12Change()
 
 // ---------------------------------------------------------------- commands
 
-void TOrderDataForm::Lagre1Click()
-{
-    TDatabaseModule *m = module();
-    if (!m || !m->OrderTable->isEditing())
-        return;
-    if (!PostOrderShown(*m))
-        return;
-    TradeCardRowChanged(TradeKind::Order, orderId());
-    ApplyHeadVatCode(TradeKind::Order);
-    m->RecalcOrderTotals();
-}
-
 void TOrderDataForm::Avbryt1Click()
 {
     if (Dataset *order = orderTable(); order && order->isEditing())
@@ -458,31 +418,6 @@ void TOrderDataForm::SlettOrdre1Click()
         return;
     if (m->DeleteOrder())
         sourceDataChanged();
-}
-
-void TOrderDataForm::ForrigePost1Click()
-{
-    if (hasOrder())
-        orderTable()->prior();
-}
-
-void TOrderDataForm::NestePost1Click()
-{
-    if (hasOrder())
-        orderTable()->next();
-}
-
-void TOrderDataForm::Oppdater1Click()
-{
-    TDatabaseModule *m = module();
-    if (!m || !m->OrderTable->isActive())
-        return;
-    // Saved first and kept in the table: a status the filter hides would otherwise make the
-    // refresh land on another order, whose totals would then be recomputed.
-    if (!PostOrderShown(*m))
-        return;
-    m->OrderTable->refresh();
-    m->RecalcOrderTotals();
 }
 
 void TOrderDataForm::LeverOrdre1Click()

@@ -55,13 +55,9 @@ public:
     QLabel *HourPercent = nullptr;
 
     // The card's commands (its pop-up menu and side panel).
-    void Lagre1Click();
     void Avbryt1Click();
     void NyPost1Click();
     void SlettOrdre1Click();
-    void ForrigePost1Click();
-    void NestePost1Click();
-    void Oppdater1Click();
     void LeverOrdre1Click();
     void LeverHeleOrdren1Click();
     void LeverTilgjengelige1Click();

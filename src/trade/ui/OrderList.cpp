@@ -54,9 +54,6 @@ namespace {
 const QString PlacementName = QStringLiteral("OrderListForm");
 const QString HoursField = QStringLiteral("discount");
 
-// Set while the main window shows the list and applies the chosen filter next.
-bool filterFollowsShow = false;
-
 TDatabaseModule *module()
 {
     return DatabaseModule;
@@ -178,27 +175,14 @@ private:
 
 // ---------------------------------------------------------------- building the list
 
-TOrderListForm::TOrderListForm(QWidget *parent) : BvWindow(parent)
+TOrderListForm::TOrderListForm(QWidget *parent)
+    : TTradeListForm(DatabaseModule ? DatabaseModule->OrderTable : nullptr,
+                     QStringLiteral("OrderListForm"), QStringLiteral("Ordre"),
+                     OrderListFilterNames(), OrderFilterOpen, parent)
 {
-    setObjectName(QStringLiteral("OrderListForm"));
-    setWindowTitle(QStringLiteral("Ordre"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Ordre"));
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TOrderListForm::Image6Click);
-    DockOnCaptionDoubleClick(MainPanel, this);
-    layout->addWidget(MainPanel);
-
     buildFilterBar();
-    layout->addWidget(FilterPanel);
     buildGrid();
-    layout->addWidget(OrderListGrid, 1);
+    addGrid(OrderListGrid);
     buildPopupMenu();
 
     if (RegReadBool(QStringLiteral("LoadDBGridValues")))
@@ -232,35 +216,15 @@ TOrderListForm::~TOrderListForm()
 
 void TOrderListForm::buildFilterBar()
 {
-    FilterPanel = new QFrame(this);
-    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
-    FilterPanel->setAutoFillBackground(true);
-    auto *bar = new QHBoxLayout(FilterPanel);
-    const int margin = scaledPixels(4, this);
-    bar->setContentsMargins(margin, margin, margin, margin);
-
+    QHBoxLayout *bar = filterBar();
     SpeedFindEdit = new QLineEdit(FilterPanel);
     SpeedFindEdit->setObjectName(QStringLiteral("SpeedFindEdit"));
     SpeedFindEdit->setMaximumWidth(scaledPixels(140, this));
     SpeedFindEdit->installEventFilter(this);
     connect(SpeedFindEdit, &QLineEdit::textEdited, this, &TOrderListForm::SpeedFindEditChange);
     connect(SpeedFindEdit, &QLineEdit::returnPressed, this, &TOrderListForm::Rediger1Click);
-    bar->addWidget(SpeedFindEdit);
-
-    ComboBox1 = new QComboBox(FilterPanel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(OrderListFilterNames());
-    ComboBox1->setMaxVisibleItems(OrderFilterCount);
-    ComboBox1->setCurrentIndex(OrderFilterOpen);
-    connect(ComboBox1, &QComboBox::activated, this, &TOrderListForm::ComboBox1CloseUp);
-    bar->addWidget(ComboBox1);
-
-    Edit1 = new QLineEdit(FilterPanel);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaximumWidth(scaledPixels(160, this));
-    Edit1->hide();
-    connect(Edit1, &QLineEdit::textEdited, this, &TOrderListForm::Edit1Change);
-    bar->addWidget(Edit1);
+    bar->insertWidget(0, SpeedFindEdit);
+    QWidget::setTabOrder(SpeedFindEdit, ComboBox1);
 
     cMine = new QCheckBox(QStringLiteral("Mine"), FilterPanel);
     cMine->setObjectName(QStringLiteral("cMine"));
@@ -301,13 +265,10 @@ void TOrderListForm::buildGrid()
     OrderListGrid = grid;
     m_model = grid->datasetModel();
     OrderListGrid->setItemDelegate(new OrderListDelegate(m_model, OrderListGrid));
-    connect(grid, &TTradeListGrid::editRequested, this, &TOrderListForm::Rediger1Click);
 }
 
 void TOrderListForm::buildPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key,
                       std::function<void()> slot) {
         return addMenuEntry(this, menu, QString(), text, key, std::move(slot));
@@ -373,15 +334,7 @@ void TOrderListForm::FormShow()
     TDatabaseModule *m = module();
     if (!m)
         return;
-    PaintCaptionPanel(MainPanel);
-    paintPanel(FilterPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    // Shown from the main window, the filter chosen right after reads the list once: the rows
-    // are not read before it, nor every one of them to land on the newest.
-    if (!filterFollowsShow)
-        m->TableOpen(m->OrderTable, true, true); // the newest order current
-    else if (!m->OrderTable->isActive())
-        m->TableOpen(m->OrderTable, true, false);
+    showFrame(PlacementName);
     if (OrderDataForm)
         OrderDataForm->UpdateButtons();
     Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
@@ -441,22 +394,6 @@ bool TOrderListForm::eventFilter(QObject *watched, QEvent *event)
     return BvWindow::eventFilter(watched, event);
 }
 
-void TOrderListForm::keyPressEvent(QKeyEvent *event)
-{
-    // Escape closes the list as "Lukk vindu" does.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
-}
-
-void TOrderListForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->popup(event->globalPos());
-}
-
 // ---------------------------------------------------------------- filters
 
 OrderListBoxes TOrderListForm::boxes() const
@@ -471,18 +408,6 @@ OrderListBoxes TOrderListForm::boxes() const
 QString TOrderListForm::OtherSearchStr() const
 {
     return OrderListOtherSearchStr(boxes(), CurrentUserId, UserInitials);
-}
-
-void TOrderListForm::setFilter(const QString &filter)
-{
-    if (Dataset *ds = orderTable())
-        ds->setFilterSql(filter);
-}
-
-void TOrderListForm::chooseFilter(int position)
-{
-    ComboBox1->setCurrentIndex(position);
-    ComboBox1CloseUp();
 }
 
 void TOrderListForm::ComboBox1CloseUp()
@@ -567,12 +492,6 @@ void TOrderListForm::Slett1Click()
 {
     if (TDatabaseModule *m = module(); m && hasOrder())
         m->DeleteOrder();
-}
-
-void TOrderListForm::Oppdater1Click()
-{
-    if (Dataset *ds = orderTable(); ds && ds->isActive())
-        ds->refresh();
 }
 
 void TOrderListForm::UtskriftAvListen1Click()
@@ -666,30 +585,22 @@ TOrderListForm *EnsureOrderListForm()
 
 void ShowOrderList()
 {
-    if (!module())
-        return;
-    TOrderListForm *form = EnsureOrderListForm();
-    // An open list is only brought forward: showing it again would put it back in its
-    // stored place (or resize it inside the dock) and move it to the newest order.
-    form->show();
-    form->raise();
-    form->activateWindow();
+    if (module())
+        EnsureOrderListForm()->showList();
 }
 
 void ShowOrderListFromMain()
 {
-    filterFollowsShow = true;
-    ShowOrderList();
-    filterFollowsShow = false;
-    if (OrderListForm)
-        OrderListForm->ComboBox1CloseUp();
+    if (module())
+        EnsureOrderListForm()->showListThenFilter();
 }
 
 // ---------------------------------------------------------------- the totals window
 
 TOrderStatusForm::TOrderStatusForm(QWidget *parent)
-    : TTradeStatusForm(QStringLiteral("OrderStatusForm"), QStringLiteral("Ordrestatus"),
-                       QStringLiteral("Totalsum ordrer:"), true, parent)
+    : TTradeStatusForm(DatabaseModule ? DatabaseModule->OrderTable : nullptr,
+                       QStringLiteral("OrderStatusForm"), QStringLiteral("Ordrestatus"),
+                       QStringLiteral("Totalsum ordrer:"), OrderTotalsCaption, true, parent)
 { }
 
 TOrderStatusForm::~TOrderStatusForm()
@@ -701,19 +612,6 @@ TOrderStatusForm::~TOrderStatusForm()
 QWidget *TOrderStatusForm::listWindow() const
 {
     return OrderListForm;
-}
-
-void TOrderStatusForm::ShowStatus()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    const OrderListTotals totals = SumListedOrders(*m);
-    Sumlabel->setText(OrderTotalsCaption(totals.count));
-    LD1->setText(FormatAmount(totals.total, 12, 2));
-    LD2->setText(FormatAmount(totals.profit, 12, 2));
-    LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));
-    LD2b->setText(OrderProfitShareText(totals.profit, totals.total));
 }
 
 TOrderStatusForm *EnsureOrderStatusForm()

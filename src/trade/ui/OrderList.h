@@ -22,51 +22,43 @@ struct OrderListBoxes;
 // person, department, customer, period, resource planning); each row is painted in its
 // order's colour with a bar of the hours used; a double-click opens the order card. It docks
 // into the main window's bottom dock site on a double-click on its caption.
-class TOrderListForm : public BvWindow
+class TOrderListForm : public TTradeListForm
 {
     Q_OBJECT
 public:
     explicit TOrderListForm(QWidget *parent = nullptr);
     ~TOrderListForm() override;
 
-    CaptionPanel *MainPanel = nullptr;
-    QFrame *FilterPanel = nullptr;
     QLineEdit *SpeedFindEdit = nullptr;
-    QComboBox *ComboBox1 = nullptr; // the filter list
-    QLineEdit *Edit1 = nullptr; // the filter text of "Filter ..."
     QCheckBox *cMine = nullptr;
     QCheckBox *Involved = nullptr;
     QToolButton *Colorimage = nullptr;
     QComboBox *DepartmentCombo = nullptr;
     TTradeListGrid *OrderListGrid = nullptr;
-    QMenu *PopupMenu1 = nullptr;
     QAction *ThisCustomerAction = nullptr; // "Denne leverandøren", captioned by the company
 
     // The filter chosen in ComboBox1 applied to OrderTable; OrderDepartmentFilter takes the
     // department box's text.
-    void ComboBox1CloseUp();
-    // Chooses the filter's position in ComboBox1 and applies it (the menu's filter entries).
-    void chooseFilter(int position);
+    void ComboBox1CloseUp() override;
     // The extra condition of "Mine", "Involvert" and the department box.
     QString OtherSearchStr() const;
     OrderListBoxes boxes() const;
 
     // Commands of the pop-up menu and the side panel.
     void Ny1Click();
-    void Rediger1Click();
+    void Rediger1Click() override;
     void Slett1Click();
-    void Oppdater1Click();
     void UtskriftAvListen1Click();
     void MineInvolverte1Click();
     void SettStatusSomFerdig1Click();
     void HentTabelloppsett1Click();
     void Resursplan1Click();
     void EndreFarge1Click();
-    void Image6Click(); // the side command panel
+    void Image6Click() override; // the side command panel
     void runPanelCommand(int number);
 
     void SpeedFindEditChange(const QString &text);
-    void Edit1Change(const QString &text);
+    void Edit1Change(const QString &text) override;
     // The department box's editing ended (Enter, or the focus left): a changed text filters.
     void DepartmentComboExit();
     // "Ordre", or "Ordre (skrivebeskyttet)" while OrderTable is read-only.
@@ -78,15 +70,12 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildFilterBar();
     void buildGrid();
     void buildPopupMenu();
-    void setFilter(const QString &filter);
     void showCurrentRow();
     void fillDepartments();
 
@@ -109,8 +98,6 @@ class TOrderStatusForm : public TTradeStatusForm
 public:
     explicit TOrderStatusForm(QWidget *parent = nullptr);
     ~TOrderStatusForm() override;
-
-    void ShowStatus() override;
 
 protected:
     QWidget *listWindow() const override;

@@ -417,8 +417,8 @@ QString TTradeCardForm::headText(const char *field) const
 
 void TTradeCardForm::addNumberField(CardFieldPanel *panel, int column, const QString &label)
 {
-    OrderNumberEdit =
-            cardEdit(m_source, QStringLiteral("ordernumber"), QStringLiteral("OrderNumberEdit"), panel);
+    OrderNumberEdit = cardEdit(m_source, QStringLiteral("ordernumber"),
+                               QStringLiteral("OrderNumberEdit"), panel);
     OrderNumberEdit->setReadOnly(true);
     QFont bold = OrderNumberEdit->font();
     bold.setBold(true);
@@ -432,17 +432,17 @@ void TTradeCardForm::addNumberField(CardFieldPanel *panel, int column, const QSt
 
 void TTradeCardForm::addOrderDateField(CardFieldPanel *panel, int column)
 {
-    OrderDateEdit =
-            cardDateEdit(m_source, QStringLiteral("orderdate"), QStringLiteral("OrderDateEdit"), panel);
+    OrderDateEdit = cardDateEdit(m_source, QStringLiteral("orderdate"),
+                                 QStringLiteral("OrderDateEdit"), panel);
     panel->addField(column, QStringLiteral("Dato:"), OrderDateEdit);
 }
 
 void TTradeCardForm::addCompanyField(CardFieldPanel *panel, int column)
 {
     TDatabaseModule *m = DatabaseModule;
-    CompanyCombo = cardLookup(m_source, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
-                              QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"),
-                              panel);
+    CompanyCombo =
+            cardLookup(m_source, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
+                       QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), panel);
     CompanyButton =
             cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Vis firma"), panel);
     connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TTradeCardForm::CompanyCloseUp);
@@ -464,9 +464,9 @@ void TTradeCardForm::addUserField(CardFieldPanel *panel, int column)
 void TTradeCardForm::addContactField(CardFieldPanel *panel, int column)
 {
     TDatabaseModule *m = DatabaseModule;
-    ContactCombo = cardLookup(m_source, QStringLiteral("external_contact"),
-                              m ? m->ContactQuery : nullptr, QStringLiteral("realname"), 15,
-                              QStringLiteral("ContactCombo"), panel);
+    ContactCombo =
+            cardLookup(m_source, QStringLiteral("external_contact"), m ? m->ContactQuery : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel);
     ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), panel);
     ContactButton =
             cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), panel);
@@ -562,11 +562,12 @@ void TTradeCardForm::addTotalField(CardFieldPanel *panel, int column, const QStr
 void TTradeCardForm::addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
                                      const QString &buttonHint)
 {
-    VatCodeEdit = cardEdit(m_source, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), panel);
+    VatCodeEdit =
+            cardEdit(m_source, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), panel);
     VatCodeEdit->setToolTip(QStringLiteral("Momskode: 0=Vanlig moms 1=matmoms 4=uten moms"));
     VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
-    SpeedButton1 = cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="), buttonHint,
-                                  panel);
+    SpeedButton1 =
+            cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="), buttonHint, panel);
     connect(SpeedButton1, &QToolButton::clicked, this, &TTradeCardForm::SpeedButton1Click);
     panel->addField(column, label, VatCodeEdit, {SpeedButton1});
 }
@@ -860,8 +861,7 @@ void TTradeCardForm::queueTotals()
             return;
         }
         TDatabaseModule *m = DatabaseModule;
-        if (!m || !isVisible() || *TradeKindOf(m_kind).currentId <= 0 ||
-            m->ItemsQuery->isEditing())
+        if (!m || !isVisible() || *TradeKindOf(m_kind).currentId <= 0 || m->ItemsQuery->isEditing())
             return;
         recalcTotals();
         updateLabels();
@@ -884,6 +884,93 @@ void TTradeCardForm::fillTextCombo()
     StdTextCombo->clear();
     StdTextCombo->addItems(TextFileLines(path));
     StdTextCombo->refresh();
+}
+
+// ---- commands and the show and close work
+
+void TTradeCardForm::Lagre1Click()
+{
+    Dataset *ds = head();
+    if (!ds || !ds->isEditing())
+        return;
+    if (!PostHeadShown(ds))
+        return;
+    TradeCardRowChanged(m_kind, headId());
+    ApplyHeadVatCode(m_kind);
+    recalcTotals();
+}
+
+void TTradeCardForm::ForrigePost1Click()
+{
+    if (hasHead())
+        head()->prior();
+}
+
+void TTradeCardForm::NestePost1Click()
+{
+    if (hasHead())
+        head()->next();
+}
+
+void TTradeCardForm::Oppdater1Click()
+{
+    Dataset *ds = head();
+    if (!ds || !ds->isActive())
+        return;
+    // Saved first and kept in the table: a status the filter hides would otherwise make the
+    // refresh land on another document, whose totals would then be recomputed.
+    if (!PostHeadShown(ds))
+        return;
+    ds->refresh();
+    recalcTotals();
+}
+
+void TTradeCardForm::paintCard(const QString &placementName, int toolbarColour)
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, placementName, WindowModeName);
+    paintPanel(StdPanel, DesktopColorDetailPanel);
+    paintPanel(ExtPanel, DesktopColorDetailPanel);
+    paintPanel(ItemsButtonsPanel, toolbarColour);
+}
+
+void TTradeCardForm::closeCard(const QString &placementName, const std::function<void()> &ownWork)
+{
+    SaveGridLayout(m_grid);
+    SaveWindowPlacement(this, placementName, WindowModeName);
+    if (DatabaseModule) {
+        // Kept in the table: the closing work below is the shown document's.
+        PostHeadShown(head());
+        if (ItemsPopupMenu()->isVisible())
+            ItemsPopupMenu()->close();
+        if (ownWork)
+            ownWork();
+        recalcTotals();
+    }
+    TradeCardClosed(m_kind);
+    m_shownId = -1;
+}
+
+void TTradeCardForm::openLookupLists()
+{
+    for (Dataset *list : {DatabaseModule->CompanyQS, DatabaseModule->UserQS}) {
+        if (!list->isActive())
+            list->open();
+    }
+}
+
+void TTradeCardForm::finishShow()
+{
+    m_shownId = headId();
+    updateCaption();
+    updateLabels();
+    UpdateButtons();
+    if (hasHead() && head()->fieldByName(QStringLiteral("companyid")).asInteger() == 0 &&
+        CompanyCombo->isEnabled())
+        CompanyCombo->setFocus();
+    else
+        OrderTotalEdit->setFocus();
+    m_inShow = false;
 }
 
 // ---- keys and the pop-up menu

@@ -190,6 +190,12 @@ public:
     // The side command panel.
     virtual void Image4Click() = 0;
 
+    // The record commands of the card's pop-up menu.
+    void Lagre1Click();
+    void ForrigePost1Click();
+    void NestePost1Click();
+    void Oppdater1Click();
+
     // Head events.
     void CompanyCloseUp();
     void ContactCloseUp();
@@ -262,6 +268,17 @@ protected:
     void idChanged();
     // The head's sums follow a change of the lines, once the change is done.
     void queueTotals();
+    // The caption, the placement and the panels' colours, as at each show.
+    void paintCard(const QString &placementName, int toolbarColour);
+    // The closing work around the card's own (run before the sums are made again): the grid
+    // layout and placement saved, a pending edit saved, the sums made again, the current
+    // document cleared.
+    void closeCard(const QString &placementName, const std::function<void()> &ownWork);
+    // The look-up lists of the head (the log-on opens them; a failed one stays closed).
+    void openLookupLists();
+    // The end of the show work: the shown row taken as the card's, the labels and buttons
+    // brought up to date; a new head starts with its customer, another with its total.
+    void finishShow();
     // The department and standard text lists, as at each show.
     void fillDepartments();
     void fillTextCombo();

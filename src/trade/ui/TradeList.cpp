@@ -1,18 +1,26 @@
 #include "trade/ui/TradeList.h"
 
+#include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "trade/OrderList.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 // ---------------------------------------------------------------- the grid
@@ -68,8 +76,8 @@ void TTradeListGrid::showCurrentRow()
     m_syncing = true;
     const int column = qMax(0, currentIndex().column());
     const QModelIndex index = m_model->index(row, column);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                     QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
     m_syncing = false;
 }
@@ -106,11 +114,136 @@ void TTradeListGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+// ---------------------------------------------------------------- the list window
+
+TTradeListForm::TTradeListForm(Dataset *dataset, const QString &objectName, const QString &caption,
+                               const QStringList &filters, int firstFilter, QWidget *parent)
+    : BvWindow(parent), m_dataset(dataset)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(caption);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, [this] { Image6Click(); });
+    DockOnCaptionDoubleClick(MainPanel, this);
+    m_layout->addWidget(MainPanel);
+
+    FilterPanel = new QFrame(this);
+    FilterPanel->setObjectName(QStringLiteral("FilterPanel"));
+    FilterPanel->setAutoFillBackground(true);
+    m_bar = new QHBoxLayout(FilterPanel);
+    const int margin = scaledPixels(4, this);
+    m_bar->setContentsMargins(margin, margin, margin, margin);
+    ComboBox1 = new QComboBox(FilterPanel);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(filters);
+    ComboBox1->setMaxVisibleItems(filters.size());
+    ComboBox1->setCurrentIndex(firstFilter);
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1CloseUp(); });
+    m_bar->addWidget(ComboBox1);
+    Edit1 = new QLineEdit(FilterPanel);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(scaledPixels(160, this));
+    Edit1->hide();
+    connect(Edit1, &QLineEdit::textEdited, this,
+            [this](const QString &text) { Edit1Change(text); });
+    m_bar->addWidget(Edit1);
+    m_layout->addWidget(FilterPanel);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+}
+
+bool TTradeListForm::hasRow() const
+{
+    return m_dataset && m_dataset->isActive() && !m_dataset->isEmpty();
+}
+
+void TTradeListForm::addGrid(TTradeListGrid *grid)
+{
+    m_layout->addWidget(grid, 1);
+    connect(grid, &TTradeListGrid::editRequested, this, [this] { Rediger1Click(); });
+}
+
+void TTradeListForm::setFilter(const QString &filter)
+{
+    if (m_dataset)
+        m_dataset->setFilterSql(filter);
+}
+
+void TTradeListForm::chooseFilter(int position)
+{
+    ComboBox1->setCurrentIndex(position);
+    ComboBox1CloseUp();
+}
+
+void TTradeListForm::Oppdater1Click()
+{
+    if (m_dataset && m_dataset->isActive())
+        m_dataset->refresh();
+}
+
+void TTradeListForm::showList()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TTradeListForm::showListThenFilter()
+{
+    m_filterFollowsShow = true;
+    showList();
+    m_filterFollowsShow = false;
+    ComboBox1CloseUp();
+}
+
+void TTradeListForm::showFrame(const QString &placementName)
+{
+    PaintCaptionPanel(MainPanel);
+    paintPanel(FilterPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, placementName, WindowModeName);
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !m_dataset)
+        return;
+    // Shown from the main window, the filter chosen right after reads the list once: the rows
+    // are not read before it, nor every one of them to land on the newest.
+    if (!m_filterFollowsShow)
+        m->TableOpen(m_dataset, true, true);
+    else if (!m_dataset->isActive())
+        m->TableOpen(m_dataset, true, false);
+}
+
+void TTradeListForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the list as "Lukk vindu" does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    BvWindow::keyPressEvent(event);
+}
+
+void TTradeListForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
 // ---------------------------------------------------------------- the totals window
 
-TTradeStatusForm::TTradeStatusForm(const QString &objectName, const QString &caption,
-                                   const QString &sumCaption, bool withProfit, QWidget *parent)
-    : BvWindow(parent)
+TTradeStatusForm::TTradeStatusForm(Dataset *dataset, const QString &objectName,
+                                   const QString &caption, const QString &sumCaption,
+                                   std::function<QString(int)> countCaption, bool withProfit,
+                                   QWidget *parent)
+    : BvWindow(parent), m_dataset(dataset), m_countCaption(std::move(countCaption))
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -174,4 +307,18 @@ void TTradeStatusForm::formShow()
     if (readWindowPlacement(objectName()).width > 0)
         RestoreWindowPlacement(this, objectName(), QStringLiteral("OnlyPos"));
     ShowStatus();
+}
+
+void TTradeStatusForm::ShowStatus()
+{
+    if (!m_dataset)
+        return;
+    const OrderListTotals totals = SumListedRows(m_dataset);
+    Sumlabel->setText(m_countCaption(totals.count));
+    LD1->setText(FormatAmount(totals.total, 12, 2));
+    LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));
+    if (LD2) {
+        LD2->setText(FormatAmount(totals.profit, 12, 2));
+        LD2b->setText(OrderProfitShareText(totals.profit, totals.total));
+    }
 }
