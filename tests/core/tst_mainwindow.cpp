@@ -446,9 +446,9 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
         ++clicked;
     }
     QCOMPARE(clicked, 26);
-    // "Ordre", "Firmaer" and "Kontakter" open their lists, which need the data module (none
-    // here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 3, Prompt::notAvailableYetText()));
+    // "Tilbud", "Ordre", "Firmaer" and "Kontakter" open their lists, which need the data
+    // module (none here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 4, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

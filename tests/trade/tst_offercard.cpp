@@ -52,6 +52,7 @@ private Q_SLOTS:
     void purchaseRefusedWithoutTheRight();
     void noteWindowShowsTheNote();
     void mailAndFdvAreNotThereYet();
+    void deliveryDateThatIsNoDate();
 
 private:
     void showOffer(int id);
@@ -426,6 +427,21 @@ void TestOfferCard::mailAndFdvAreNotThereYet()
     OfferDataForm->runPanelCommand(151);
     QCOMPARE(f->prompt().messages,
              QStringList({Prompt::notAvailableYetText(), Prompt::notAvailableYetText()}));
+}
+
+void TestOfferCard::deliveryDateThatIsNoDate()
+{
+    showOffer(1);
+    DbDateEdit *date = OfferDataForm->DateEdit;
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClicks(date, QStringLiteral("31.02.x"));
+    QTest::keyClick(date, Qt::Key_Return);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("'31.02.x' er ikke en gyldig dato.")});
+    OfferDataForm->Lagre1Click();
+    QCOMPARE(value(*f, QStringLiteral("offer"), 1, QStringLiteral("deliverydate")).toDate(),
+             QDate(2027, 1, 18));
 }
 
 QTEST_MAIN(TestOfferCard)
