@@ -532,6 +532,8 @@ public:
     // while ConfirmItemDelete is on; a "Nei" is a silent stop. A new order not saved yet is
     // only cancelled.
     Result DeleteOrder();
+    // Deletes the offer OfferTable stands on with its lines the same way, whatever its status.
+    Result DeleteOffer();
 
     // ---- invoices (DataUnitInvoices.cpp)
     // Deletes the invoice InvoiceTable stands on, in one transaction: the lines that belong to

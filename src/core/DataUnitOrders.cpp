@@ -1,4 +1,4 @@
-// Deleting an order with its lines.
+// Deleting an order or an offer with its lines.
 
 #include "core/DataUnit.h"
 
@@ -47,65 +47,113 @@ Result deleteRefusal(const QSqlDatabase &db, int orderId, bool lock, QString *re
 
 } // namespace
 
-Result TDatabaseModule::DeleteOrder()
+namespace {
+
+// What sets the deletes of an order and of an offer apart.
+struct HeadDelete
 {
-    Dataset *order = OrderTable;
-    if (!order->isActive() || order->isEmpty())
+    Dataset *head;
+    const char *linkColumn; // of items
+    QString noRight;
+    QString gone;
+    QString linesFailed;
+    QString headFailed;
+    // Why the lines keep the head from being deleted (read under a lock with lock set).
+    std::function<Result(int id, bool lock, QString *refusal)> refusal;
+};
+
+// The head with its lines in one transaction, after the shared question; no stock moves.
+Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
+{
+    Dataset *head = d.head;
+    if (!head->isActive() || head->isEmpty())
         return Result::success();
-    if (order->state() == Dataset::State::Insert) {
-        order->cancel();
+    if (head->state() == Dataset::State::Insert) {
+        head->cancel();
         return Result::success();
     }
-    const int orderId = currentId(order);
-    if (orderId <= 0)
+    const int headId = currentId(head);
+    if (headId <= 0)
         return Result::success();
-    if (!order->canModify())
-        return notice(MyConnection, QStringLiteral("Du har ikke tilgang til å slette ordrer."));
+    const QSqlDatabase db = m.MyConnection;
+    if (!head->canModify())
+        return notice(db, d.noRight);
 
     QString refusal;
-    const Result read = deleteRefusal(MyConnection, orderId, false, &refusal);
-    if (!read)
-        return report(MyConnection, read);
-    if (!refusal.isEmpty())
-        return notice(MyConnection, refusal);
+    if (d.refusal) {
+        const Result read = d.refusal(headId, false, &refusal);
+        if (!read)
+            return report(db, read);
+        if (!refusal.isEmpty())
+            return notice(db, refusal);
+    }
     if (ConfirmItemDelete &&
         !Prompt::askYesNo(QStringLiteral("Vil du slette denne posten?"), false))
         return Result::failure(QString());
 
     WaitCursor wait(CursorShape::SqlWait);
-    const bool showingLines = ItemsQuery->isActive() &&
-            ItemsWhere == QStringLiteral("orderid=") + QString::number(orderId);
+    const QString link = QString::fromLatin1(d.linkColumn);
+    const bool showingLines = m.ItemsQuery->isActive() &&
+            ItemsWhere == link + QLatin1Char('=') + QString::number(headId);
     Result result;
     {
         MessagesAfterWork held;
         FlagGuard asked(ConfirmItemDelete, false);
-        result = runCommittedWrite(MyConnection, {order, ItemsQuery}, [&]() -> Result {
-            // Read again under the lock: another workstation may have delivered or invoiced
-            // the order since the question.
-            QString lockedRefusal;
-            const Result locked = deleteRefusal(MyConnection, orderId, true, &lockedRefusal);
-            if (!locked)
-                return locked;
-            if (!lockedRefusal.isEmpty())
-                return Result::failure(lockedRefusal);
-            if (currentId(order) != orderId && !order->gotoBookmark(orderId))
-                return Result::failure(QStringLiteral("Ordren finnes ikke lenger."));
-            QSqlQuery lines(MyConnection);
-            lines.prepare(QStringLiteral("DELETE FROM items WHERE orderid=?"));
-            lines.addBindValue(orderId);
+        result = runCommittedWrite(db, {head, m.ItemsQuery}, [&]() -> Result {
+            if (d.refusal) {
+                // Read again under the lock: another workstation may have changed the lines
+                // since the question.
+                QString lockedRefusal;
+                const Result locked = d.refusal(headId, true, &lockedRefusal);
+                if (!locked)
+                    return locked;
+                if (!lockedRefusal.isEmpty())
+                    return Result::failure(lockedRefusal);
+            }
+            if (currentId(head) != headId && !head->gotoBookmark(headId))
+                return Result::failure(d.gone);
+            QSqlQuery lines(db);
+            lines.prepare(QStringLiteral("DELETE FROM items WHERE ") + link + QStringLiteral("=?"));
+            lines.addBindValue(headId);
             if (!lines.exec())
-                return Result::failure(QStringLiteral("Kunne ikke slette varelinjene i ordren."),
-                                       lines.lastError().text());
-            const Result deleted = order->deleteRecord();
+                return Result::failure(d.linesFailed, lines.lastError().text());
+            const Result deleted = head->deleteRecord();
             if (!deleted)
-                return deleted.message().isEmpty()
-                        ? Result::failure(QStringLiteral("Kunne ikke slette ordren."),
-                                          deleted.detail())
-                        : deleted;
+                return deleted.message().isEmpty() ? Result::failure(d.headFailed, deleted.detail())
+                                                   : deleted;
             return Result::success();
         });
     }
     if (result && showingLines)
-        ReopenItemsQuery();
+        m.ReopenItemsQuery();
     return result;
+}
+
+} // namespace
+
+Result TDatabaseModule::DeleteOrder()
+{
+    const QSqlDatabase db = MyConnection;
+    return deleteHeadWithLines(*this,
+                               {OrderTable, "orderid",
+                                QStringLiteral("Du har ikke tilgang til å slette ordrer."),
+                                QStringLiteral("Ordren finnes ikke lenger."),
+                                QStringLiteral("Kunne ikke slette varelinjene i ordren."),
+                                QStringLiteral("Kunne ikke slette ordren."),
+                                [db](int id, bool lock, QString *refusal) {
+                                    return deleteRefusal(db, id, lock, refusal);
+                                }});
+}
+
+Result TDatabaseModule::DeleteOffer()
+{
+    // Offers move no stock and have no invoice: any offer may go, whatever its status.
+    return deleteHeadWithLines(*this,
+                               {OfferTable,
+                                "offerid",
+                                QStringLiteral("Du har ikke tilgang til å slette tilbud."),
+                                QStringLiteral("Tilbudet finnes ikke lenger."),
+                                QStringLiteral("Kunne ikke slette varelinjene i tilbudet."),
+                                QStringLiteral("Kunne ikke slette tilbudet."),
+                                {}});
 }

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -372,4 +374,43 @@ void PrintFileByShell(const QString &path)
     WaitCursor wait(CursorShape::Hourglass);
     LogLine(QStringLiteral("PRINT: ") + path);
     Shell::printFile(path);
+}
+
+QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        *encoding = EditedTextEncoding::Utf8Bom;
+        return QString::fromUtf8(bytes.mid(3));
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        *encoding = little ? EditedTextEncoding::Utf16LE : EditedTextEncoding::Utf16BE;
+        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return decoder.decode(bytes.mid(2));
+    }
+    bool was1252 = false;
+    const QString text = TextEncoding::decodeUtf8OrWindows1252(bytes, &was1252);
+    *encoding = was1252 ? EditedTextEncoding::Windows1252 : EditedTextEncoding::Utf8;
+    return text;
+}
+
+QByteArray EncodeEditedText(const QString &text, EditedTextEncoding encoding)
+{
+    switch (encoding) {
+    case EditedTextEncoding::Utf8:
+        return text.toUtf8();
+    case EditedTextEncoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case EditedTextEncoding::Utf16LE:
+    case EditedTextEncoding::Utf16BE: {
+        QStringEncoder encoder(encoding == EditedTextEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                       : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::WriteBom);
+        return encoder.encode(text);
+    }
+    case EditedTextEncoding::Windows1252:
+        return TextEncoding::encode(text, TextEncoding::Codec::Windows1252);
+    }
+    return text.toUtf8();
 }

@@ -56,6 +56,13 @@ QString ReadTextLine(TextFile &f);
 int CloseTextFile(TextFile &f);
 bool TextEof(const TextFile &f);
 
+// A text file a user edits whole (the editor's file, the offer standard text): read by its
+// byte-order mark, else as UTF-8 when its bytes are valid UTF-8, else as Windows-1252, and
+// written back in the encoding it was read in.
+enum class EditedTextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding);
+QByteArray EncodeEditedText(const QString &text, EditedTextEncoding encoding);
+
 bool IsFileInUse(const QString &path);
 QString FindLineInFile(const QString &path, const QString &text);
 void CopyFileBlocks(const QString &source, const QString &target);

@@ -7,18 +7,23 @@
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 #include "trade/ItemsMenu.h"
+#include "trade/TradeKinds.h"
 
 #include <cmath>
 
 namespace {
 
-// The statuses an open order does not have ("Ikke ferdig").
-const QString openStatuses = QStringLiteral(
-        "status<>'Ferdig' AND status<>'Faktura' AND status<>'Balanse' AND status<>'Kontant'");
+// The statuses an open order does not have ("Ikke ferdig"), compared as the data module's
+// open filter compares them: a status stored in other letters is no state, so the list's
+// "Ikke ferdig" shows the orders the list opens on.
+QString openStatuses()
+{
+    return TradeKindOf(TradeKind::Order).openFilter;
+}
 
 QString statusFilter(const QString &status)
 {
-    return QStringLiteral("(status=") + SqlText::quote(status) + QLatin1Char(')');
+    return QLatin1Char('(') + ExactStatusCondition(status) + QLatin1Char(')');
 }
 
 QString number(int value)
@@ -131,23 +136,23 @@ QString OrderListFilterText(int position, const OrderListBoxes &boxes, int thisC
     case OrderFilterAwaitingCheck:
         return statusFilter(OrderListFilterNames().at(position)) + projectAndBoxes(boxes);
     case OrderFilterOpen:
-        return QLatin1Char('(') + openStatuses + QLatin1Char(')') + projectAndBoxes(boxes);
+        return QLatin1Char('(') + openStatuses() + QLatin1Char(')') + projectAndBoxes(boxes);
     case OrderFilterThisCustomer:
         return QStringLiteral("(companyid=") + number(thisCompanyId) + QLatin1Char(')') +
                 ProjectFilterClause();
     case OrderFilterMineOpen:
-        return QLatin1Char('(') + openStatuses + QStringLiteral(") and (userid=") +
+        return QLatin1Char('(') + openStatuses() + QStringLiteral(") and (userid=") +
                 number(CurrentUserId) + QStringLiteral(" OR persons LIKE ") +
                 SqlText::likePattern(UserInitials) + QLatin1Char(')');
     case OrderFilterPlanned:
         // Dates in the form the server reads whatever its settings.
-        return QLatin1Char('(') + openStatuses +
+        return QLatin1Char('(') + openStatuses() +
                 QStringLiteral(" AND startdate>'2013-01-01' AND deliverydate>'2013-01-01'"
                                " AND assetid>0)") +
                 projectAndBoxes(boxes);
     case OrderFilterNotPlanned:
         // An empty date is stored as NULL or as the zero date.
-        return QLatin1Char('(') + openStatuses +
+        return QLatin1Char('(') + openStatuses() +
                 QStringLiteral(" AND (startdate IS NULL OR startdate='0000-00-00'"
                                " OR deliverydate IS NULL OR deliverydate='0000-00-00'"
                                " OR assetid=0 OR assetid IS NULL))") +
@@ -308,7 +313,7 @@ OrderListTotals SumListedRows(Dataset *order)
     OrderListTotals totals;
     if (!order || !order->isActive())
         return totals;
-    // Read from the rows held, so the list and the card stay on their order.
+    // Read from the rows held, so the list and the card stay on their row.
     order->fetchAll();
     const int total = order->findField(QStringLiteral("ordertotal")).index();
     const int profit = order->findField(QStringLiteral("profit")).index();

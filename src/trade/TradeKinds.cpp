@@ -1,6 +1,7 @@
 #include "trade/TradeKinds.h"
 
 #include "platform/Dataset.h"
+#include "platform/SqlText.h"
 
 #include <array>
 
@@ -47,8 +48,7 @@ QString openFilter(const char *op, const char *join, std::initializer_list<const
 {
     QStringList parts;
     for (const char *state : states)
-        parts << statusBytes + QLatin1String(op) + QLatin1Char('\'') + QString::fromUtf8(state) +
-                        QLatin1Char('\'');
+        parts << ExactStatusCondition(QString::fromUtf8(state), QString::fromLatin1(op));
     return parts.join(QLatin1String(join));
 }
 
@@ -69,6 +69,11 @@ int index(TradeKind kind)
 }
 
 } // namespace
+
+QString ExactStatusCondition(const QString &status, const QString &op)
+{
+    return statusBytes + op + SqlText::quote(status);
+}
 
 const TradeKindInfo &TradeKindOf(TradeKind kind)
 {

@@ -40,6 +40,10 @@ struct TradeKindInfo
 const TradeKindInfo &TradeKindOf(TradeKind kind);
 const QList<TradeKind> &TradeKinds();
 
+// "CAST(status AS BINARY)='<status>'" (the operator op in place of "="): the status compared
+// byte for byte, as the open filters compare it, not under the table's collation.
+QString ExactStatusCondition(const QString &status, const QString &op = QStringLiteral("="));
+
 // Exact (case- and blank-sensitive) membership of the kind's vocabulary.
 bool IsTradeStatus(TradeKind kind, const QString &status);
 // "Faktura", "Balanse", "Ferdig" or "Kreditordre" ("Kontant" is hidden, not closed).

@@ -8,6 +8,7 @@
 #include "core/WindowUnit.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@
 
 #include <memory>
 
-// The order card's "Send på epost" on the seed business, through a stub of the desktop's
+// The order and offer cards' "Send på epost" on the seed business, through a stub of the desktop's
 // composer that records its arguments.
 class TestOrderMail : public QObject
 {
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
 
     void orderLetterToItsContact();
+    void offerLetterWithoutItsPdf();
     void contactAddressByOneLookUp();
 
 private:
@@ -65,6 +67,7 @@ void TestOrderMail::init()
 void TestOrderMail::cleanup()
 {
     delete OrderDataForm;
+    delete OfferDataForm;
     ShowOrderCardHook = nullptr;
     qputenv("PATH", m_oldPath);
     f.reset();
@@ -95,6 +98,27 @@ void TestOrderMail::orderLetterToItsContact()
                      {QStringLiteral("--subject"),
                       QStringLiteral("Ordre 5127 Elektrisk anlegg, tomannsbolig Sandviksveien 96"),
                       QStringLiteral("--attach"), pdf, QStringLiteral("silje@fjellheimbygg.no")}));
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestOrderMail::offerLetterWithoutItsPdf()
+{
+    // No file in the PDF folder: the letter goes without an attachment.
+    RegWriteString(QStringLiteral("PDF-mappe"), m_dir.filePath(QStringLiteral("none")));
+    Dataset *offers = f->module()->OfferTable;
+    f->module()->TableOpen(offers, false, false);
+    offers->setFilterSql(QString());
+    QVERIFY(offers->locate(QStringLiteral("id"), 1));
+    ShowOfferDataForm();
+    QVERIFY(OfferDataForm && OfferDataForm->isVisible());
+
+    OfferDataForm->runPanelCommand(11);
+    const QStringList args = MailStubs::recordedArguments(m_dir.filePath(QStringLiteral("argv")));
+    QCOMPARE(args,
+             QStringList({QStringLiteral("--subject"),
+                          QStringLiteral("Tilbud 3041 Nye LED-armaturer og nødlys i fellesarealer, "
+                                         "Strandgaten 18"),
+                          QStringLiteral("tor@sorlieeiendom.no")}));
     QVERIFY(f->prompt().messages.isEmpty());
 }
 

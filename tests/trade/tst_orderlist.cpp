@@ -90,6 +90,7 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void shownFromTheMainWindowReadsOnce();
+    void statusesCompareExactly();
     void thisCustomerIgnoresTheBoxes();
     void mineInvolvedMenuEntry();
     void periodFilter();
@@ -268,6 +269,32 @@ void TestOrderList::shownFromTheMainWindowReadsOnce()
         QVERIFY(m->OrderTable->isActive());
         QCOMPARE(m->OrderTable->recNo(), 1);
     }
+}
+
+// A status stored in other letters is no state: the list shows it among the open orders
+// whether it opens on them or "Ikke ferdig" is chosen, and under no state of its own.
+void TestOrderList::statusesCompareExactly()
+{
+    QCOMPARE(insertRow(*f, QStringLiteral("orders"),
+                       {{QStringLiteral("id"), 110},
+                        {QStringLiteral("ordernumber"), QStringLiteral("6010")},
+                        {QStringLiteral("status"), QStringLiteral("ferdig")},
+                        {QStringLiteral("userid"), 1},
+                        {QStringLiteral("companyid"), 5}}),
+             110);
+    ShowOrderListFromMain();
+    QCoreApplication::processEvents();
+    QVERIFY(listed().contains(QStringLiteral("6010")));
+    for (int position : {int(OrderFilterOpen), int(OrderFilterMineOpen)}) {
+        OrderListForm->chooseFilter(position);
+        QVERIFY2(listed().contains(QStringLiteral("6010")), qPrintable(QString::number(position)));
+    }
+    for (int position : {int(OrderFilterDone), int(OrderFilterNotStarted)}) {
+        OrderListForm->chooseFilter(position);
+        QVERIFY(!listed().contains(QStringLiteral("6010")));
+    }
+    OrderListForm->chooseFilter(OrderFilterDone);
+    QCOMPARE(listed(), QStringList {"6003"});
 }
 
 void TestOrderList::filters_data()

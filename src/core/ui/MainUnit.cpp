@@ -23,6 +23,7 @@
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QBoxLayout>
@@ -46,9 +47,10 @@ const QString PlacementName = QStringLiteral("MainForm6");
 
 // The windows these open come with the registers, the trade documents, projects and time,
 // the document archive and the administration; each connects its opener here.
+// The list, then the filter of its box ("Utsendt" when it is new).
 void showOfferList()
 {
-    Prompt::notAvailableYet();
+    ShowOfferListFromMain();
 }
 void showCompanyList()
 {

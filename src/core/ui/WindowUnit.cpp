@@ -9,6 +9,7 @@
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "trade/ui/InvoiceData.h"
+#include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ void openOrderCard()
 }
 void openOfferCard()
 {
-    Prompt::notAvailableYet();
+    ShowOfferDataForm();
 }
 void openInvoiceCard()
 {

@@ -1,12 +1,12 @@
 #include "core/ui/editor.h"
 
 #include "core/Felles.h"
+#include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
-#include "platform/TextEncoding.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -18,55 +18,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QToolButton>
 
 TEditorForm *EditorForm = nullptr;
-
-namespace {
-
-QString decodeBytes(const QByteArray &bytes, TEditorForm::Encoding *encoding)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        *encoding = TEditorForm::Encoding::Utf8Bom;
-        return QString::fromUtf8(bytes.mid(3));
-    }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const bool little = bytes.startsWith("\xFF\xFE");
-        *encoding = little ? TEditorForm::Encoding::Utf16LE : TEditorForm::Encoding::Utf16BE;
-        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        return decoder.decode(bytes.mid(2));
-    }
-    bool was1252 = false;
-    const QString text = TextEncoding::decodeUtf8OrWindows1252(bytes, &was1252);
-    *encoding = was1252 ? TEditorForm::Encoding::Windows1252 : TEditorForm::Encoding::Utf8;
-    return text;
-}
-
-QByteArray encodeText(const QString &text, TEditorForm::Encoding encoding)
-{
-    switch (encoding) {
-    case TEditorForm::Encoding::Utf8:
-        return text.toUtf8();
-    case TEditorForm::Encoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TEditorForm::Encoding::Utf16LE:
-    case TEditorForm::Encoding::Utf16BE: {
-        QStringEncoder encoder(encoding == TEditorForm::Encoding::Utf16LE
-                                       ? QStringConverter::Utf16LE
-                                       : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::WriteBom);
-        return encoder.encode(text);
-    }
-    case TEditorForm::Encoding::Windows1252:
-        return TextEncoding::encode(text, TextEncoding::Codec::Windows1252);
-    }
-    return text.toUtf8();
-}
-
-} // namespace
 
 TEditorForm::TEditorForm(QWidget *parent) : BvWindow(parent)
 {
@@ -137,7 +91,7 @@ bool TEditorForm::loadFile()
         return false;
     }
     const QByteArray bytes = file.readAll();
-    QString text = decodeBytes(bytes, &m_encoding);
+    QString text = DecodeEditedText(bytes, &m_encoding);
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         m_lineEnd = QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -161,7 +115,7 @@ bool TEditorForm::saveFile()
         encoding = Encoding::Utf8;
     }
     QSaveFile file(EditorFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encodeText(text, encoding)) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeEditedText(text, encoding)) < 0 ||
         !file.commit()) {
         Prompt::error(QStringLiteral("Kan ikke lagre filen ") + EditorFileName +
                       QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textfil.h"
 #include "core/ui/BvWindow.h"
 
 #include <QStringList>
@@ -19,7 +20,7 @@ class TEditorForm : public BvWindow
 {
     Q_OBJECT
 public:
-    enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+    using Encoding = EditedTextEncoding;
 
     explicit TEditorForm(QWidget *parent = nullptr);
 

@@ -24,6 +24,7 @@
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/CountryUnit.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
 
@@ -387,10 +388,14 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Ordrer" has its window yet; the others come with their registers and set no
-    // filter until then.
+    // Only "Tilbud" and "Ordrer" have their windows yet; the others come with their registers
+    // and set no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
-    if (choice == 5) {
+    if (choice == 4) {
+        DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
+                                                 QString::number(companyText("id").toInt()));
+        ShowOfferList();
+    } else if (choice == 5) {
         DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
         ShowOrderList();

@@ -13,6 +13,7 @@
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyFormat.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
 #include <QApplication>
@@ -121,9 +122,10 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner",
-                             "Regnskapsposteringer", "Tilbud"})
+    for (const char *text :
+         {"Dokumenter", "Timeregistreringer", "Varetransaksjoner", "Regnskapsposteringer"})
         addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     addEntry(related, "", "Innkjøp", {}, notYet);
     addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
@@ -212,6 +214,16 @@ void TCompanyListForm::Fakturaer1Click()
     m->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                   QString::number(companyTable()->fieldByName("id").asInteger()));
     ShowInvoiceList(false, true);
+}
+
+void TCompanyListForm::Tilbud1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasRow())
+        return;
+    m->OfferTable->setFilterSql(QStringLiteral("companyid=") +
+                                QString::number(companyTable()->fieldByName("id").asInteger()));
+    ShowOfferList();
 }
 
 void TCompanyListForm::KopierAdresse1Click()

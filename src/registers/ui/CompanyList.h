@@ -16,6 +16,7 @@ public:
     void FiltrerEtter1Click();
     void search(const QString &text);
     void Kontakter1Click();
+    void Tilbud1Click();
     void Ordrer1Click();
     void Fakturaer1Click();
     void KopierAdresse1Click();

@@ -122,22 +122,10 @@ TInvoiceDataForm::TInvoiceDataForm(QWidget *parent)
     buildCard(QStringLiteral("InvoiceGrid"), InvoiceGridColumns(), ItemsFrameHost::Invoice);
     InvoiceGrid = grid();
 
-    if (m_source) {
-        connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
-            if (!field.isValid() || field.name() == QLatin1String("id") ||
-                field.name() == QLatin1String("status"))
-                sourceDataChanged();
-            else if (field.name() == QLatin1String("ordernumber"))
-                invoiceNumberTyped();
-            updateLabels();
-        });
-    }
-    if (TDatabaseModule *m = module()) {
-        connect(m, &TDatabaseModule::InvoiceSourceStateChange, this,
-                &TInvoiceDataForm::UpdateButtons);
-        connect(m, &TDatabaseModule::InvoiceSourceStateChange, this,
-                &TInvoiceDataForm::sourceDataChanged);
-    }
+    followHead(&TDatabaseModule::InvoiceSourceStateChange, [this](const QString &field) {
+        if (field == QLatin1String("ordernumber"))
+            invoiceNumberTyped();
+    });
     finishCard();
 }
 

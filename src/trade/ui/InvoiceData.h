@@ -103,7 +103,7 @@ protected:
     void recalcTotals() override;
 
 private:
-    void updateLabels();
+    void updateLabels() override;
     void invoiceNumberTyped();
     // Shows the print window with the heading; true when it closed through "Skriv ut".
     bool showPrintWindow(const QString &heading, bool reminder);

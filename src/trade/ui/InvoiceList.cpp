@@ -85,19 +85,10 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
     MainPanel =
             AddListCaption(this, layout, QStringLiteral("Fakturaer"), [this] { Image6Click(); });
     QHBoxLayout *bar = AddFilterBar(this, layout, &FilterPanel);
-    ComboBox1 = new QComboBox(FilterPanel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(InvoiceListFilterNames());
-    ComboBox1->setMaxVisibleItems(InvoiceFilterCount);
-    ComboBox1->setCurrentIndex(InvoiceFilterOutstanding);
+    AddFilterChoice(this, bar, InvoiceListFilterNames(), InvoiceFilterOutstanding, &ComboBox1,
+                    &Edit1);
     connect(ComboBox1, &QComboBox::activated, this, &TInvoiceListForm::ComboBox1CloseUp);
-    bar->addWidget(ComboBox1);
-    Edit1 = new QLineEdit(FilterPanel);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaximumWidth(scaledPixels(160, this));
-    Edit1->hide();
     connect(Edit1, &QLineEdit::textEdited, this, &TInvoiceListForm::Edit1Change);
-    bar->addWidget(Edit1);
     bar->addStretch(1);
 
     TDatabaseModule *m = DatabaseModule;
@@ -215,12 +206,8 @@ void TInvoiceListForm::FormClose()
 
 void TInvoiceListForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
+    if (!CloseListOnEscape(this, event))
+        BvWindow::keyPressEvent(event);
 }
 
 void TInvoiceListForm::contextMenuEvent(QContextMenuEvent *event)

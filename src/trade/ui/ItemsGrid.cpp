@@ -54,23 +54,32 @@ const QList<ItemsGridColumn> &OrderGridColumns()
     return columns;
 }
 
+namespace {
+
+// The order grid's titles and widths of the fields, in the fields' order.
+QList<ItemsGridColumn> pickOrderColumns(std::initializer_list<const char *> fields)
+{
+    QList<ItemsGridColumn> list;
+    for (const char *field : fields) {
+        for (const ItemsGridColumn &c : OrderGridColumns()) {
+            if (c.field == QLatin1String(field))
+                list << c;
+        }
+    }
+    return list;
+}
+
+} // namespace
+
 const QList<ItemsGridColumn> &InvoiceGridColumns()
 {
     static const QList<ItemsGridColumn> columns = [] {
-        // The order grid's titles and widths, in the invoice's own order and choice.
-        const char *fields[] = {"productcode",  "producttext", "price",       "itemcount",
-                                "piece",        "discount",    "sum",         "mark",
-                                "cost",         "sumcost",     "VATcode",     "itemdelivered",
-                                "itemremain",   "serial",      "weight",      "customerorder",
-                                "EAN",          "from_pos",    "to_location", "date",
-                                "from_location"};
-        QList<ItemsGridColumn> list;
-        for (const char *field : fields) {
-            for (const ItemsGridColumn &c : OrderGridColumns()) {
-                if (c.field == QLatin1String(field))
-                    list << c;
-            }
-        }
+        QList<ItemsGridColumn> list = pickOrderColumns(
+                {"productcode", "producttext", "price",         "itemcount",   "piece",
+                 "discount",    "sum",         "mark",          "cost",        "sumcost",
+                 "VATcode",     "itemdelivered", "itemremain",  "serial",      "weight",
+                 "customerorder", "EAN",       "from_pos",      "to_location", "date",
+                 "from_location"});
         for (ItemsGridColumn &c : list) {
             if (c.field == QLatin1String("serial"))
                 c.title = QStringLiteral("Serie nr.");
@@ -79,6 +88,15 @@ const QList<ItemsGridColumn> &InvoiceGridColumns()
         }
         return list;
     }();
+    return columns;
+}
+
+const QList<ItemsGridColumn> &OfferGridColumns()
+{
+    static const QList<ItemsGridColumn> columns = pickOrderColumns(
+            {"productcode", "producttext", "price",   "itemcount",     "piece",   "discount",
+             "sum",         "mark",        "cost",    "sumcost",       "VATcode", "weight",
+             "customerorder", "EAN",       "from_pos", "to_location", "from_location"});
     return columns;
 }
 

@@ -26,6 +26,9 @@ struct ItemsGridColumn
 const QList<ItemsGridColumn> &OrderGridColumns();
 // The columns of the invoice grid, in their order.
 const QList<ItemsGridColumn> &InvoiceGridColumns();
+// The columns of the offer grid: those of the order grid an offer has (no delivery, serial,
+// date, pallet or lock).
+const QList<ItemsGridColumn> &OfferGridColumns();
 
 // The grid of a document's item lines on ItemsQuery, for the order card and the other cards
 // that show lines: lines painted in their colour (grey in a tender for lines that head no

@@ -137,25 +137,13 @@ TOrderDataForm::TOrderDataForm(QWidget *parent)
     : TTradeCardWindow(TradeKind::Order, module() ? module()->OrderSource : nullptr,
                        QStringLiteral("OrderDataForm"), QStringLiteral("Ordredata"), parent)
 {
-    TDatabaseModule *m = module();
     buildCard(QStringLiteral("OrderGrid"), OrderGridColumns(), ItemsFrameHost::Order);
     OrderGrid = grid();
 
-    if (m_source) {
-        connect(m_source, &DataSource::dataChanged, this, [this](const Field &field) {
-            if (!field.isValid() || field.name() == QLatin1String("id") ||
-                field.name() == QLatin1String("status"))
-                sourceDataChanged();
-            else if (field.name() == QLatin1String("vatcode") && isVisible())
-                ApplyHeadVatCode(TradeKind::Order);
-            updateLabels();
-        });
-    }
-    if (m) {
-        connect(m, &TDatabaseModule::OrderSourceStateChange, this, &TOrderDataForm::UpdateButtons);
-        connect(m, &TDatabaseModule::OrderSourceStateChange, this,
-                &TOrderDataForm::sourceDataChanged);
-    }
+    followHead(&TDatabaseModule::OrderSourceStateChange, [this](const QString &field) {
+        if (field == QLatin1String("vatcode") && isVisible())
+            ApplyHeadVatCode(TradeKind::Order);
+    });
     finishCard();
     OrderHoursChangedHook = [this] { DBEdit12Change(); };
 }
@@ -170,135 +158,30 @@ TOrderDataForm::~TOrderDataForm()
 
 void TOrderDataForm::buildHead()
 {
-    TDatabaseModule *m = module();
     DataSource *s = m_source;
     StdPanel = new CardFieldPanel(QStringLiteral("StdPanel"), 3, this);
-    QWidget *p = StdPanel;
-
-    OrderNumberEdit =
-            cardEdit(s, QStringLiteral("ordernumber"), QStringLiteral("OrderNumberEdit"), p);
-    OrderNumberEdit->setReadOnly(true);
-    QFont bold = OrderNumberEdit->font();
-    bold.setBold(true);
-    OrderNumberEdit->setFont(bold);
-    // Shown, never typed: the number is handed out when the order is saved.
-    OrderNumberEdit->setFocusPolicy(Qt::ClickFocus);
-    connect(OrderNumberEdit->link(), &DbFieldLink::refreshNeeded, OrderNumberEdit,
-            [this] { OrderNumberEdit->setReadOnly(true); });
-    StdPanel->addField(0, QStringLiteral("Ordrenr.:"), OrderNumberEdit);
-
-    OrderDateEdit =
-            cardDateEdit(s, QStringLiteral("orderdate"), QStringLiteral("OrderDateEdit"), p);
-    StdPanel->addField(0, QStringLiteral("Dato:"), OrderDateEdit);
-
-    CompanyCombo = cardLookup(s, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
-                              QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), p);
-    CompanyButton = cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Vis firma"), p);
-    connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TOrderDataForm::CompanyCloseUp);
-    connect(CompanyButton, &QToolButton::clicked, this, [] {
-        if (hasOrder())
-            ShowCompanyCardById(orderTable()->fieldByName(QStringLiteral("companyid")).asInteger());
-    });
-    StdPanel->addField(0, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
-
-    UserCombo = cardLookup(s, QStringLiteral("userid"), m ? m->UserQS : nullptr,
-                           QStringLiteral("realname"), 15, QStringLiteral("UserCombo"), p);
-    StdPanel->addField(0, QStringLiteral("Vår kontakt:"), UserCombo);
-
-    ContactCombo = cardLookup(s, QStringLiteral("external_contact"), m ? m->ContactQuery : nullptr,
-                              QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), p);
-    ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), p);
-    ContactButton =
-            cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), p);
-    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::ContactCloseUp);
-    connect(ContactClearButton, &QToolButton::clicked, this, &TOrderDataForm::ContactClearClick);
-    connect(ContactButton, &QToolButton::clicked, this, [] {
-        if (hasOrder())
-            ShowContactCardById(
-                    orderTable()->fieldByName(QStringLiteral("external_contact")).asInteger());
-    });
-    StdPanel->addField(0, QStringLiteral("Deres kontakt:"), ContactCombo,
-                       {ContactClearButton, ContactButton});
-
-    StatusCombo = new DbStatusCombo(OrderStatusText, p);
-    StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
-    StatusCombo->setMaxVisibleItems(OrderStatusText.size());
-    StatusCombo->setField(s, QStringLiteral("status"));
+    CardFieldPanel *p = StdPanel;
+    addNumberField(p, 0, QStringLiteral("Ordrenr.:"));
+    addOrderDateField(p, 0);
+    addCompanyField(p, 0);
+    addUserField(p, 0);
+    addContactField(p, 0);
+    addStatusField(p, 0, OrderStatusText);
     connect(StatusCombo, &DbStatusCombo::statusChosen, this, &TOrderDataForm::StatusComboChange);
-    StdPanel->addField(0, QStringLiteral("Status:"), StatusCombo);
-
-    DeliveryAddressMemo = new DbMemo(s, QStringLiteral("deliveryaddress"), p);
-    DeliveryAddressMemo->setObjectName(QStringLiteral("DeliveryAddressMemo"));
-    DeliveryAddressMemo->setTabChangesFocus(true);
-    DeliveryAddressMemo->setMaximumHeight(scaledPixels(84, this));
-    SpeedButton9 = cardTextButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."),
-                                  QStringLiteral("Hent adresse fra firmaregisteret"), p);
-    connect(SpeedButton9, &QToolButton::clicked, this, &TOrderDataForm::SpeedButton9Click);
-    StdPanel->addField(1, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo, {SpeedButton9},
-                       3);
-
-    DeliveryConditionCombo =
-            cardCombo(s, QStringLiteral("deliverycondition"), DeliveryConditionTerms, true,
-                      QStringLiteral("DeliveryConditionCombo"), p);
-    IncoTermsButton = cardTextButton(QStringLiteral("IncoTermsButton"), QStringLiteral("?"),
-                                     QStringLiteral("Leveringsbetingelser (Incoterms)"), p);
-    connect(IncoTermsButton, &QToolButton::clicked, this, [] { ShowIncoTermsForm(); });
-    QLabel *conditionLabel = StdPanel->addField(1, QStringLiteral("Leveringsbetingelse:"),
-                                                DeliveryConditionCombo, {IncoTermsButton});
-    conditionLabel->setObjectName(QStringLiteral("DeliveryConditionLabel"));
-    conditionLabel->setCursor(Qt::PointingHandCursor);
-    conditionLabel->installEventFilter(this);
-
-    PaymentCombo = cardCombo(s, QStringLiteral("payment"), PaymentTermText, false,
-                             QStringLiteral("PaymentCombo"), p);
-    StdPanel->addField(1, QStringLiteral("Betalingsbetingelse:"), PaymentCombo);
-
-    StdTextCombo =
-            cardCombo(s, QStringLiteral("subject"), {}, true, QStringLiteral("StdTextCombo"), p);
-    StdTextCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    StdTextCombo->setMinimumContentsLength(30);
-    if (QLineEdit *edit = StdTextCombo->lineEdit()) {
-        edit->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint &at) {
-            QMenu menu(this);
-            QAction *copy = menu.addAction(QStringLiteral("Kopier"));
-            copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-            copy->setEnabled(edit->hasSelectedText());
-            QAction *paste = menu.addAction(QStringLiteral("Lim inn"));
-            paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-            QAction *chosen = menu.exec(edit->mapToGlobal(at));
-            if (chosen == copy)
-                QGuiApplication::clipboard()->setText(edit->selectedText());
-            else if (chosen == paste && StdTextCombo->link()->beginEdit()) {
-                edit->insert(QGuiApplication::clipboard()->text());
-                StdTextCombo->link()->write(edit->text());
-            }
-        });
-    }
-    StdPanel->addField(1, QStringLiteral("Tekst:"), StdTextCombo);
-
-    OrderTotalEdit = cardEdit(s, QStringLiteral("ordertotal"), QStringLiteral("OrderTotalEdit"), p);
-    StdPanel->addField(2, QStringLiteral("Ordresum:"), OrderTotalEdit);
+    addAddressField(p, 1);
+    addConditionField(p, 1);
+    addPaymentField(p, 1);
+    addTextField(p, 1);
+    addTotalField(p, 2, QStringLiteral("Ordresum:"));
     OrderVatEdit = cardEdit(s, QStringLiteral("orderVAT"), QStringLiteral("OrderVatEdit"), p);
     StdPanel->addField(2, QStringLiteral("MVA:"), OrderVatEdit);
-    VatCodeEdit = cardEdit(s, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), p);
-    VatCodeEdit->setToolTip(QStringLiteral("Momskode: 0=Vanlig moms 1=matmoms 4=uten moms"));
-    VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
-    SpeedButton1 =
-            cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="),
-                           QStringLiteral("Oppdater til samme momskode på alle varelinjer"), p);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TOrderDataForm::SpeedButton1Click);
-    StdPanel->addField(2, QStringLiteral("MK:"), VatCodeEdit, {SpeedButton1});
-    ProfitEdit = cardEdit(s, QStringLiteral("profit"), QStringLiteral("ProfitEdit"), p);
-    ProfitEdit->setEnabled(false);
-    profitpercent = cardValueLabel(QStringLiteral("profitpercent"), p);
-    StdPanel->addField(2, QStringLiteral("Fortjeneste:"), ProfitEdit, {profitpercent});
+    addVatCodeField(p, 2, QStringLiteral("MK:"),
+                    QStringLiteral("Oppdater til samme momskode på alle varelinjer"));
+    addProfitField(p, 2);
     WeightEdit = cardEdit(s, QStringLiteral("weight"), QStringLiteral("WeightEdit"), p);
     StdPanel->addField(2, QStringLiteral("Vekt kg:"), WeightEdit);
-    KalkCheck = cardCheck(s, QStringLiteral("object_tag"), QStringLiteral("KALK"),
-                          QStringLiteral("KalkCheck"), p);
+    addKalkField(p, 2);
     KalkCheck->setToolTip(QStringLiteral("Velg KAL for å bruke ordre som kalkulasjon"));
-    StdPanel->addField(2, QString(), KalkCheck);
     StdPanel->finish();
 }
 
@@ -307,23 +190,9 @@ void TOrderDataForm::buildExtended()
     TDatabaseModule *m = module();
     DataSource *s = m_source;
     ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
-    QWidget *p = ExtPanel;
+    CardFieldPanel *p = ExtPanel;
 
-    auto clearing = [this, p](const QString &name, const char *field) {
-        QToolButton *b = cardClearButton(name, p);
-        connect(b, &QToolButton::clicked, this, [this, field] { clearField(field); });
-        return b;
-    };
-    ProjectCombo = cardLookup(s, QStringLiteral("projectid"), m ? m->ProjectTable : nullptr,
-                              QStringLiteral("projectnumber;projectname"), 20,
-                              QStringLiteral("ProjectCombo"), p);
-    ProjectClearButton = clearing(QStringLiteral("ProjectClearButton"), "projectid");
-    ExtPanel->addField(0, QStringLiteral("Prosjekt:"), ProjectCombo, {ProjectClearButton});
-    SystemCombo = cardLookup(s, QStringLiteral("systemid"), m ? m->SubProjectTable : nullptr,
-                             QStringLiteral("systemnumber;systemname"), 15,
-                             QStringLiteral("SystemCombo"), p);
-    SystemClearButton = clearing(QStringLiteral("SystemClearButton"), "systemid");
-    ExtPanel->addField(0, QStringLiteral("System:"), SystemCombo, {SystemClearButton});
+    addProjectFields(p, 0);
     AssetCombo = cardLookup(s, QStringLiteral("assetid"), m ? m->AssetTable : nullptr,
                             QStringLiteral("assetnumber;assetname"), 20,
                             QStringLiteral("AssetCombo"), p);
@@ -333,28 +202,20 @@ void TOrderDataForm::buildExtended()
         if (hasOrder() && orderTable()->edit())
             pickAsset();
     });
-    AssetClearButton = clearing(QStringLiteral("AssetClearButton"), "assetid");
+    AssetClearButton = clearingButton(QStringLiteral("AssetClearButton"), "assetid", p);
     ExtPanel->addField(0, QStringLiteral("Utstyr:"), AssetCombo,
                        {AssetPickButton, AssetClearButton});
     JobCombo = cardLookup(s, QStringLiteral("jobid"), m ? m->JobQuery : nullptr,
                           QStringLiteral("job;subject"), 15, QStringLiteral("JobCombo"), p);
-    JobClearButton = clearing(QStringLiteral("JobClearButton"), "jobid");
+    JobClearButton = clearingButton(QStringLiteral("JobClearButton"), "jobid", p);
     ExtPanel->addField(0, QStringLiteral("Jobb:"), JobCombo, {JobClearButton});
 
-    PriceLockCheck = cardCheck(s, QStringLiteral("pricelock"), QStringLiteral("Fast pris"),
-                               QStringLiteral("PriceLockCheck"), p);
-    LockedPriceEdit =
-            cardEdit(s, QStringLiteral("lockedprice"), QStringLiteral("LockedPriceEdit"), p);
-    ExtPanel->addField(1, PriceLockCheck, LockedPriceEdit);
-    ExtPanel->addField(1, QStringLiteral("Valuta:"),
-                       CurrencyCombo = cardCombo(s, QStringLiteral("currency"), OrderCurrencyTexts,
-                                                 true, QStringLiteral("CurrencyCombo"), p));
+    addPriceLockField(p, 1);
+    addCurrencyField(p, 1);
     TransportCombo = cardCombo(s, QStringLiteral("transport"), {}, true,
                                QStringLiteral("TransportCombo"), p);
     ExtPanel->addField(1, QStringLiteral("Transport:"), TransportCombo);
-    DepartmentCombo = cardCombo(s, QStringLiteral("department"), {}, true,
-                                QStringLiteral("DepartmentCombo"), p);
-    ExtPanel->addField(1, QStringLiteral("Avdeling:"), DepartmentCombo);
+    addDepartmentField(p, 1);
 
     PersonsEdit = cardEdit(s, QStringLiteral("persons"), QStringLiteral("PersonsEdit"), p);
     PersonsEdit->installEventFilter(this);
@@ -368,10 +229,7 @@ void TOrderDataForm::buildExtended()
             cardPickButton(QStringLiteral("StartDateButton"), QStringLiteral("Velg dato"), p);
     connect(StartDateButton, &QToolButton::clicked, this, [this] { PickDateInto(StartDateEdit); });
     ExtPanel->addField(2, QStringLiteral("Startdato:"), StartDateEdit, {StartDateButton});
-    DateEdit = cardDateEdit(s, QStringLiteral("deliverydate"), QStringLiteral("DateEdit"), p);
-    DateButton = cardPickButton(QStringLiteral("DateButton"), QStringLiteral("Velg dato"), p);
-    connect(DateButton, &QToolButton::clicked, this, [this] { PickDateInto(DateEdit); });
-    ExtPanel->addField(2, QStringLiteral("Leveringsdato:"), DateEdit, {DateButton});
+    addDeliveryDateField(p, 2);
     EstimatedHoursEdit =
             cardEdit(s, QStringLiteral("volume"), QStringLiteral("EstimatedHoursEdit"), p);
     ExtPanel->addField(2, QStringLiteral("Timer beregnet:"), EstimatedHoursEdit);
@@ -452,15 +310,12 @@ void TOrderDataForm::updatePopupEntries()
 void TOrderDataForm::fillTextCombos()
 {
     // The lists are offered, the field keeps its text.
-    auto fill = [](DbComboBox *combo, const QString &path) {
-        if (!QFileInfo::exists(path))
-            return;
-        combo->clear();
-        combo->addItems(TextFileLines(path));
-        combo->refresh();
-    };
-    fill(StdTextCombo, StandardTextsFile());
-    fill(TransportCombo, DeliveryTextsFile());
+    fillTextCombo();
+    if (QFileInfo::exists(DeliveryTextsFile())) {
+        TransportCombo->clear();
+        TransportCombo->addItems(TextFileLines(DeliveryTextsFile()));
+        TransportCombo->refresh();
+    }
 }
 
 void TOrderDataForm::FormShow()
@@ -473,18 +328,9 @@ void TOrderDataForm::FormShow()
     CloseInvoiceForm();
     CloseOfferForm();
 
-    PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    paintPanel(StdPanel, DesktopColorDetailPanel);
-    paintPanel(ExtPanel, DesktopColorDetailPanel);
-    paintPanel(ItemsButtonsPanel, DesktopColorFrame);
-
+    paintCard(PlacementName, DesktopColorFrame);
     fillTextCombos();
-    // The look-up lists of the head (the log-on opens them; a failed one stays closed).
-    for (Dataset *list : {m->CompanyQS, m->UserQS}) {
-        if (!list->isActive())
-            list->open();
-    }
+    openLookupLists();
     Dataset *order = m->OrderTable;
     if (hasOrder() && order->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
@@ -500,62 +346,22 @@ void TOrderDataForm::FormShow()
 
     applyEditRights();
 
-    DepartmentCombo->clear();
-    DepartmentCombo->addItems(DepartmentChoices());
-    DepartmentCombo->refresh();
+    fillDepartments();
     m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
 
-    m_shownId = headId();
-    updateCaption();
-    updateLabels();
-    UpdateButtons();
-    // A new order starts with its customer.
-    if (hasOrder() && order->fieldByName(QStringLiteral("companyid")).asInteger() == 0 &&
-        CompanyCombo->isEnabled())
-        CompanyCombo->setFocus();
-    else
-        OrderTotalEdit->setFocus();
-    m_inShow = false;
+    finishShow();
 }
 
 void TOrderDataForm::FormClose()
 {
-    TDatabaseModule *m = module();
-    SaveGridLayout(OrderGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (m) {
-        // Kept in the table: the delivery and the totals below are the shown order's.
-        PostOrderShown(*m);
-        if (ItemsPopupMenu()->isVisible())
-            ItemsPopupMenu()->close();
-        DeliverOrderLines(*m);
-        m->RecalcOrderTotals();
-    }
-    TradeCardClosed(TradeKind::Order);
-    m_shownId = -1;
+    closeCard(PlacementName, [] { DeliverOrderLines(*module()); });
 }
 
 // ---------------------------------------------------------------- state of the row
 
 void TOrderDataForm::idChanged()
 {
-    TDatabaseModule *m = module();
-    if (!m || NoOrderNumbering)
-        return;
-    Dataset *order = m->OrderTable;
-    // A new order gets its id (and number) before lines are added to it.
-    if (order->state() == Dataset::State::Insert)
-        order->post();
-    updateCaption();
-    const int id = headId();
-    if (!isVisible() || m_inShow || id == m_shownId)
-        return;
-    m_shownId = id;
-    TradeCardRowChanged(TradeKind::Order, id);
-    ApplyHeadVatCode(TradeKind::Order);
-    m->RecalcOrderTotals();
-    applyEditRights();
-    updateLabels();
+    followHeadId(NoOrderNumbering);
 }
 
 void TOrderDataForm::recalcTotals()
@@ -591,15 +397,7 @@ void TOrderDataForm::updateCaption()
 
 void TOrderDataForm::updateLabels()
 {
-    if (!hasOrder()) {
-        profitpercent->clear();
-        HourPercent->clear();
-        return;
-    }
-    Dataset *order = orderTable();
-    profitpercent->setText(
-            ProfitPercentText(order->fieldByName(QStringLiteral("profit")).asFloat(),
-                              order->fieldByName(QStringLiteral("ordertotal")).asFloat()));
+    TTradeCardWindow::updateLabels();
     DBEdit12Change();
 }
 
@@ -618,14 +416,7 @@ void TOrderDataForm::DBEdit12Change()
 
 void TOrderDataForm::Lagre1Click()
 {
-    TDatabaseModule *m = module();
-    if (!m || !m->OrderTable->isEditing())
-        return;
-    if (!PostOrderShown(*m))
-        return;
-    TradeCardRowChanged(TradeKind::Order, headId());
-    ApplyHeadVatCode(TradeKind::Order);
-    m->RecalcOrderTotals();
+    saveHead();
 }
 
 void TOrderDataForm::NyPost1Click()
@@ -650,29 +441,9 @@ void TOrderDataForm::SlettOrdre1Click()
         sourceDataChanged();
 }
 
-void TOrderDataForm::ForrigePost1Click()
-{
-    if (hasOrder())
-        orderTable()->prior();
-}
-
-void TOrderDataForm::NestePost1Click()
-{
-    if (hasOrder())
-        orderTable()->next();
-}
-
 void TOrderDataForm::Oppdater1Click()
 {
-    TDatabaseModule *m = module();
-    if (!m || !m->OrderTable->isActive())
-        return;
-    // Saved first and kept in the table: a status the filter hides would otherwise make the
-    // refresh land on another order, whose totals would then be recomputed.
-    if (!PostOrderShown(*m))
-        return;
-    m->OrderTable->refresh();
-    m->RecalcOrderTotals();
+    refreshHead();
 }
 
 void TOrderDataForm::LeverOrdre1Click()
@@ -789,47 +560,10 @@ void TOrderDataForm::StatusComboChange(const QString &status)
     updateCaption();
 }
 
-void TOrderDataForm::CompanyCloseUp()
-{
-    if (TDatabaseModule *m = module())
-        ApplyOrderCompany(*m);
-}
-
-void TOrderDataForm::ContactClearClick()
-{
-    TDatabaseModule *m = module();
-    if (!m)
-        return;
-    clearField("external_contact");
-    ContactWhere.clear();
-    m->ReopenContactQuery();
-}
-
-void TOrderDataForm::SpeedButton9Click()
-{
-    SelectCompany(CompanySelectAll);
-}
-
-void TOrderDataForm::SpeedButton1Click()
-{
-    TDatabaseModule *m = module();
-    if (!m || !hasOrder())
-        return;
-    if (!PostOrderShown(*m))
-        return;
-    ApplyHeadVatCode(TradeKind::Order);
-    m->SetItemsVatCode(DefaultVatCode);
-}
-
 // ---------------------------------------------------------------- keys
 
 bool TOrderDataForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
-        ShowIncoTermsForm();
-        return true;
-    }
     if (watched == PersonsEdit && event->type() == QEvent::MouseButtonDblClick) {
         selectPersons();
         return true;

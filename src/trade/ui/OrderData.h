@@ -38,50 +38,19 @@ public:
 
     TItemsGrid *OrderGrid = nullptr;
 
-    DbEdit *OrderNumberEdit = nullptr;
-    DbDateEdit *OrderDateEdit = nullptr;
-    DbLookupCombo *CompanyCombo = nullptr;
-    DbEdit *OrderTotalEdit = nullptr;
-    DbStatusCombo *StatusCombo = nullptr;
-    DbLookupCombo *UserCombo = nullptr;
-    DbLookupCombo *ContactCombo = nullptr;
-    DbMemo *DeliveryAddressMemo = nullptr;
-    DbComboBox *DeliveryConditionCombo = nullptr;
-    DbComboBox *PaymentCombo = nullptr;
+    // Its own head fields (the shared ones in TTradeCardWindow).
     DbEdit *OrderVatEdit = nullptr;
-    DbEdit *VatCodeEdit = nullptr;
-    DbComboBox *StdTextCombo = nullptr;
-    DbEdit *ProfitEdit = nullptr;
-    QLabel *profitpercent = nullptr;
     DbEdit *WeightEdit = nullptr;
-    QCheckBox *KalkCheck = nullptr;
-    QToolButton *CompanyButton = nullptr;
-    QToolButton *ContactButton = nullptr;
-    QToolButton *ContactClearButton = nullptr;
-    QToolButton *SpeedButton9 = nullptr; // "Hent adresse fra firmaregisteret"
-    QToolButton *SpeedButton1 = nullptr; // "Oppdater til samme momskode på alle varelinjer"
-    QToolButton *IncoTermsButton = nullptr;
-
-    DbLookupCombo *ProjectCombo = nullptr;
-    DbLookupCombo *SystemCombo = nullptr;
     DbLookupCombo *AssetCombo = nullptr;
     DbLookupCombo *JobCombo = nullptr;
-    QToolButton *ProjectClearButton = nullptr;
-    QToolButton *SystemClearButton = nullptr;
     QToolButton *AssetClearButton = nullptr;
     QToolButton *AssetPickButton = nullptr;
     QToolButton *JobClearButton = nullptr;
-    QCheckBox *PriceLockCheck = nullptr;
-    DbEdit *LockedPriceEdit = nullptr;
-    DbComboBox *CurrencyCombo = nullptr;
     DbComboBox *TransportCombo = nullptr;
-    DbComboBox *DepartmentCombo = nullptr;
     DbEdit *PersonsEdit = nullptr;
     QToolButton *PersonsButton = nullptr;
     DbDateEdit *StartDateEdit = nullptr;
-    DbDateEdit *DateEdit = nullptr;
     QToolButton *StartDateButton = nullptr;
-    QToolButton *DateButton = nullptr;
     DbEdit *EstimatedHoursEdit = nullptr;
     DbEdit *HoursUsedEdit = nullptr;
     QLabel *HourPercent = nullptr;
@@ -90,8 +59,6 @@ public:
     void Lagre1Click() override;
     void NyPost1Click();
     void SlettOrdre1Click();
-    void ForrigePost1Click();
-    void NestePost1Click();
     void Oppdater1Click();
     void LeverOrdre1Click();
     void LeverHeleOrdren1Click();
@@ -103,10 +70,6 @@ public:
 
     // Head events.
     void StatusComboChange(const QString &status);
-    void CompanyCloseUp();
-    void ContactClearClick();
-    void SpeedButton9Click();
-    void SpeedButton1Click();
     void DBEdit12Change(); // "HourPercent" after the hours changed
 
     // Applies the rights and the invoiced state to the head and the grid.
@@ -129,7 +92,7 @@ public:
     void FormClose();
 
 private:
-    void updateLabels();
+    void updateLabels() override;
     void updateCaption();
     void fillTextCombos();
 };

@@ -334,15 +334,7 @@ void TOrderListForm::FormShow()
     TDatabaseModule *m = module();
     if (!m)
         return;
-    PaintCaptionPanel(MainPanel);
-    paintPanel(FilterPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    // Shown from the main window, the filter chosen right after reads the list once: the rows
-    // are not read before it, nor every one of them to land on the newest.
-    if (!filterFollowsShow)
-        m->TableOpen(m->OrderTable, true, true); // the newest order current
-    else if (!m->OrderTable->isActive())
-        m->TableOpen(m->OrderTable, true, false);
+    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, m->OrderTable, filterFollowsShow);
     if (OrderDataForm)
         OrderDataForm->UpdateButtons();
     Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
@@ -413,13 +405,8 @@ bool TOrderListForm::eventFilter(QObject *watched, QEvent *event)
 
 void TOrderListForm::keyPressEvent(QKeyEvent *event)
 {
-    // Escape closes the list as "Lukk vindu" does.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        close();
-        return;
-    }
-    BvWindow::keyPressEvent(event);
+    if (!CloseListOnEscape(this, event))
+        BvWindow::keyPressEvent(event);
 }
 
 void TOrderListForm::contextMenuEvent(QContextMenuEvent *event)
@@ -638,12 +625,7 @@ void ShowOrderList()
 {
     if (!module())
         return;
-    TOrderListForm *form = EnsureOrderListForm();
-    // An open list is only brought forward: showing it again would put it back in its
-    // stored place (or resize it inside the dock) and move it to the newest order.
-    form->show();
-    form->raise();
-    form->activateWindow();
+    BringListForward(EnsureOrderListForm());
 }
 
 void ShowOrderListFromMain()

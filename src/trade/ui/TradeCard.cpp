@@ -11,7 +11,13 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarSelectDate.h"
+#include "registers/CompanySelect.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/CompanySelect.h"
+#include "registers/ui/ContactList.h"
+#include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
+#include "trade/ui/IncoTerms.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
@@ -19,10 +25,13 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -496,6 +505,26 @@ void TTradeCardWindow::finishCard()
     UpdateButtons();
 }
 
+void TTradeCardWindow::followHead(void (TDatabaseModule::*stateChange)(),
+                                  std::function<void(const QString &field)> otherField)
+{
+    if (m_source) {
+        connect(m_source, &DataSource::dataChanged, this,
+                [this, otherField = std::move(otherField)](const Field &field) {
+                    if (!field.isValid() || field.name() == QLatin1String("id") ||
+                        field.name() == QLatin1String("status"))
+                        sourceDataChanged();
+                    else if (otherField)
+                        otherField(field.name());
+                    updateLabels();
+                });
+    }
+    if (TDatabaseModule *m = DatabaseModule) {
+        connect(m, stateChange, this, &TTradeCardWindow::UpdateButtons);
+        connect(m, stateChange, this, &TTradeCardWindow::sourceDataChanged);
+    }
+}
+
 Dataset *TTradeCardWindow::head() const
 {
     return DatabaseModule ? DatabaseModule->HeadTable(m_kind) : nullptr;
@@ -519,6 +548,412 @@ void TTradeCardWindow::clearField(const char *field)
     if (!hasHead() || !head()->edit())
         return;
     head()->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
+}
+
+QString TTradeCardWindow::headText(const char *field) const
+{
+    return hasHead() ? head()->fieldByName(QString::fromLatin1(field)).asString() : QString();
+}
+
+// ---------------------------------------------------------------- shared head fields
+
+void TTradeCardWindow::addNumberField(CardFieldPanel *panel, int column, const QString &label)
+{
+    OrderNumberEdit = cardEdit(m_source, QStringLiteral("ordernumber"),
+                               QStringLiteral("OrderNumberEdit"), panel);
+    OrderNumberEdit->setReadOnly(true);
+    QFont bold = OrderNumberEdit->font();
+    bold.setBold(true);
+    OrderNumberEdit->setFont(bold);
+    // Shown, never typed: the number is handed out when the head is saved.
+    OrderNumberEdit->setFocusPolicy(Qt::ClickFocus);
+    connect(OrderNumberEdit->link(), &DbFieldLink::refreshNeeded, OrderNumberEdit,
+            [this] { OrderNumberEdit->setReadOnly(true); });
+    panel->addField(column, label, OrderNumberEdit);
+}
+
+void TTradeCardWindow::addOrderDateField(CardFieldPanel *panel, int column)
+{
+    OrderDateEdit = cardDateEdit(m_source, QStringLiteral("orderdate"),
+                                 QStringLiteral("OrderDateEdit"), panel);
+    panel->addField(column, QStringLiteral("Dato:"), OrderDateEdit);
+}
+
+void TTradeCardWindow::addCompanyField(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    CompanyCombo =
+            cardLookup(m_source, QStringLiteral("companyid"), m ? m->CompanyQS : nullptr,
+                       QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), panel);
+    CompanyButton =
+            cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Vis firma"), panel);
+    connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::CompanyCloseUp);
+    connect(CompanyButton, &QToolButton::clicked, this, [this] {
+        if (hasHead())
+            ShowCompanyCardById(head()->fieldByName(QStringLiteral("companyid")).asInteger());
+    });
+    panel->addField(column, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
+}
+
+void TTradeCardWindow::addUserField(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    UserCombo = cardLookup(m_source, QStringLiteral("userid"), m ? m->UserQS : nullptr,
+                           QStringLiteral("realname"), 15, QStringLiteral("UserCombo"), panel);
+    panel->addField(column, QStringLiteral("Vår kontakt:"), UserCombo);
+}
+
+void TTradeCardWindow::addContactField(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    ContactCombo =
+            cardLookup(m_source, QStringLiteral("external_contact"), m ? m->ContactQuery : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel);
+    ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), panel);
+    ContactButton =
+            cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), panel);
+    connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::ContactCloseUp);
+    connect(ContactClearButton, &QToolButton::clicked, this, &TTradeCardWindow::ContactClearClick);
+    connect(ContactButton, &QToolButton::clicked, this, [this] {
+        if (hasHead())
+            ShowContactCardById(
+                    head()->fieldByName(QStringLiteral("external_contact")).asInteger());
+    });
+    panel->addField(column, QStringLiteral("Deres kontakt:"), ContactCombo,
+                    {ContactClearButton, ContactButton});
+}
+
+void TTradeCardWindow::addStatusField(CardFieldPanel *panel, int column, const QStringList &statuses)
+{
+    StatusCombo = new DbStatusCombo(statuses, panel);
+    StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
+    StatusCombo->setMaxVisibleItems(statuses.size());
+    StatusCombo->setField(m_source, QStringLiteral("status"));
+    panel->addField(column, QStringLiteral("Status:"), StatusCombo);
+}
+
+void TTradeCardWindow::addAddressField(CardFieldPanel *panel, int column)
+{
+    DeliveryAddressMemo = new DbMemo(m_source, QStringLiteral("deliveryaddress"), panel);
+    DeliveryAddressMemo->setObjectName(QStringLiteral("DeliveryAddressMemo"));
+    DeliveryAddressMemo->setTabChangesFocus(true);
+    DeliveryAddressMemo->setMaximumHeight(scaledPixels(84, this));
+    SpeedButton9 = cardTextButton(QStringLiteral("SpeedButton9"), QStringLiteral("..."),
+                                  QStringLiteral("Hent adresse fra firmaregisteret"), panel);
+    connect(SpeedButton9, &QToolButton::clicked, this, &TTradeCardWindow::SpeedButton9Click);
+    panel->addField(column, QStringLiteral("Leveringsadresse:"), DeliveryAddressMemo,
+                    {SpeedButton9}, 3);
+}
+
+void TTradeCardWindow::addConditionField(CardFieldPanel *panel, int column)
+{
+    DeliveryConditionCombo =
+            cardCombo(m_source, QStringLiteral("deliverycondition"), DeliveryConditionTerms, true,
+                      QStringLiteral("DeliveryConditionCombo"), panel);
+    IncoTermsButton = cardTextButton(QStringLiteral("IncoTermsButton"), QStringLiteral("?"),
+                                     QStringLiteral("Leveringsbetingelser (Incoterms)"), panel);
+    connect(IncoTermsButton, &QToolButton::clicked, this, [] { ShowIncoTermsForm(); });
+    QLabel *conditionLabel = panel->addField(column, QStringLiteral("Leveringsbetingelse:"),
+                                             DeliveryConditionCombo, {IncoTermsButton});
+    conditionLabel->setObjectName(QStringLiteral("DeliveryConditionLabel"));
+    conditionLabel->setCursor(Qt::PointingHandCursor);
+    conditionLabel->installEventFilter(this);
+}
+
+void TTradeCardWindow::addPaymentField(CardFieldPanel *panel, int column)
+{
+    PaymentCombo = cardCombo(m_source, QStringLiteral("payment"), PaymentTermText, false,
+                             QStringLiteral("PaymentCombo"), panel);
+    panel->addField(column, QStringLiteral("Betalingsbetingelse:"), PaymentCombo);
+}
+
+void TTradeCardWindow::addTextField(CardFieldPanel *panel, int column)
+{
+    StdTextCombo = cardCombo(m_source, QStringLiteral("subject"), {}, true,
+                             QStringLiteral("StdTextCombo"), panel);
+    StdTextCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    StdTextCombo->setMinimumContentsLength(30);
+    if (QLineEdit *edit = StdTextCombo->lineEdit()) {
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint &at) {
+            QMenu menu(this);
+            QAction *copy = menu.addAction(QStringLiteral("Kopier"));
+            copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+            copy->setEnabled(edit->hasSelectedText());
+            QAction *paste = menu.addAction(QStringLiteral("Lim inn"));
+            paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+            QAction *chosen = menu.exec(edit->mapToGlobal(at));
+            if (chosen == copy)
+                QGuiApplication::clipboard()->setText(edit->selectedText());
+            else if (chosen == paste && StdTextCombo->link()->beginEdit()) {
+                edit->insert(QGuiApplication::clipboard()->text());
+                StdTextCombo->link()->write(edit->text());
+            }
+        });
+    }
+    panel->addField(column, QStringLiteral("Tekst:"), StdTextCombo);
+}
+
+void TTradeCardWindow::addTotalField(CardFieldPanel *panel, int column, const QString &label)
+{
+    OrderTotalEdit = cardEdit(m_source, QStringLiteral("ordertotal"),
+                              QStringLiteral("OrderTotalEdit"), panel);
+    panel->addField(column, label, OrderTotalEdit);
+}
+
+void TTradeCardWindow::addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
+                                     const QString &buttonHint)
+{
+    VatCodeEdit =
+            cardEdit(m_source, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), panel);
+    VatCodeEdit->setToolTip(QStringLiteral("Momskode: 0=Vanlig moms 1=matmoms 4=uten moms"));
+    VatCodeEdit->setMaximumWidth(scaledPixels(60, this));
+    SpeedButton1 =
+            cardTextButton(QStringLiteral("SpeedButton1"), QStringLiteral("="), buttonHint, panel);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TTradeCardWindow::SpeedButton1Click);
+    panel->addField(column, label, VatCodeEdit, {SpeedButton1});
+}
+
+void TTradeCardWindow::addProfitField(CardFieldPanel *panel, int column)
+{
+    ProfitEdit = cardEdit(m_source, QStringLiteral("profit"), QStringLiteral("ProfitEdit"), panel);
+    ProfitEdit->setEnabled(false);
+    profitpercent = cardValueLabel(QStringLiteral("profitpercent"), panel);
+    panel->addField(column, QStringLiteral("Fortjeneste:"), ProfitEdit, {profitpercent});
+}
+
+void TTradeCardWindow::addKalkField(CardFieldPanel *panel, int column)
+{
+    KalkCheck = cardCheck(m_source, QStringLiteral("object_tag"), QStringLiteral("KALK"),
+                          QStringLiteral("KalkCheck"), panel);
+    panel->addField(column, QString(), KalkCheck);
+}
+
+QToolButton *TTradeCardWindow::clearingButton(const QString &objectName, const char *field,
+                                            QWidget *parent)
+{
+    QToolButton *b = cardClearButton(objectName, parent);
+    connect(b, &QToolButton::clicked, this, [this, field] { clearField(field); });
+    return b;
+}
+
+void TTradeCardWindow::addProjectFields(CardFieldPanel *panel, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    ProjectCombo = cardLookup(m_source, QStringLiteral("projectid"), m ? m->ProjectTable : nullptr,
+                              QStringLiteral("projectnumber;projectname"), 20,
+                              QStringLiteral("ProjectCombo"), panel);
+    ProjectClearButton = clearingButton(QStringLiteral("ProjectClearButton"), "projectid", panel);
+    panel->addField(column, QStringLiteral("Prosjekt:"), ProjectCombo, {ProjectClearButton});
+    SystemCombo = cardLookup(m_source, QStringLiteral("systemid"), m ? m->SubProjectTable : nullptr,
+                             QStringLiteral("systemnumber;systemname"), 15,
+                             QStringLiteral("SystemCombo"), panel);
+    SystemClearButton = clearingButton(QStringLiteral("SystemClearButton"), "systemid", panel);
+    panel->addField(column, QStringLiteral("System:"), SystemCombo, {SystemClearButton});
+}
+
+void TTradeCardWindow::addPriceLockField(CardFieldPanel *panel, int column)
+{
+    PriceLockCheck = cardCheck(m_source, QStringLiteral("pricelock"), QStringLiteral("Fast pris"),
+                               QStringLiteral("PriceLockCheck"), panel);
+    LockedPriceEdit = cardEdit(m_source, QStringLiteral("lockedprice"),
+                               QStringLiteral("LockedPriceEdit"), panel);
+    panel->addField(column, PriceLockCheck, LockedPriceEdit);
+}
+
+void TTradeCardWindow::addCurrencyField(CardFieldPanel *panel, int column)
+{
+    CurrencyCombo = cardCombo(m_source, QStringLiteral("currency"), OrderCurrencyTexts, true,
+                              QStringLiteral("CurrencyCombo"), panel);
+    panel->addField(column, QStringLiteral("Valuta:"), CurrencyCombo);
+}
+
+void TTradeCardWindow::addDepartmentField(CardFieldPanel *panel, int column)
+{
+    DepartmentCombo = cardCombo(m_source, QStringLiteral("department"), {}, true,
+                                QStringLiteral("DepartmentCombo"), panel);
+    panel->addField(column, QStringLiteral("Avdeling:"), DepartmentCombo);
+}
+
+void TTradeCardWindow::addDeliveryDateField(CardFieldPanel *panel, int column)
+{
+    DateEdit = cardDateEdit(m_source, QStringLiteral("deliverydate"), QStringLiteral("DateEdit"),
+                            panel);
+    DateButton = cardPickButton(QStringLiteral("DateButton"), QStringLiteral("Velg dato"), panel);
+    connect(DateButton, &QToolButton::clicked, this, [this] { PickDateInto(DateEdit); });
+    panel->addField(column, QStringLiteral("Leveringsdato:"), DateEdit, {DateButton});
+}
+
+
+// ---------------------------------------------------------------- shared head events
+
+void TTradeCardWindow::CompanyCloseUp()
+{
+    if (TDatabaseModule *m = DatabaseModule)
+        ApplyHeadCompany(*m, head());
+}
+
+
+void TTradeCardWindow::ContactClearClick()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    clearField("external_contact");
+    ContactWhere.clear();
+    m->ReopenContactQuery();
+}
+
+void TTradeCardWindow::SpeedButton9Click()
+{
+    SelectCompany(CompanySelectAll);
+}
+
+void TTradeCardWindow::SpeedButton1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasHead())
+        return;
+    if (!PostHeadShown(head()))
+        return;
+    ApplyHeadVatCode(m_kind);
+    m->SetItemsVatCode(DefaultVatCode);
+}
+
+// ---- the lines
+
+void TTradeCardWindow::ForrigePost1Click()
+{
+    if (hasHead())
+        head()->prior();
+}
+
+void TTradeCardWindow::NestePost1Click()
+{
+    if (hasHead())
+        head()->next();
+}
+
+void TTradeCardWindow::fillDepartments()
+{
+    DepartmentCombo->clear();
+    DepartmentCombo->addItems(DepartmentChoices());
+    DepartmentCombo->refresh();
+}
+
+void TTradeCardWindow::fillTextCombo()
+{
+    const QString path = StandardTextsFile();
+    if (!QFileInfo::exists(path))
+        return;
+    StdTextCombo->clear();
+    StdTextCombo->addItems(TextFileLines(path));
+    StdTextCombo->refresh();
+}
+
+void TTradeCardWindow::updateLabels()
+{
+    if (!hasHead()) {
+        profitpercent->clear();
+        return;
+    }
+    profitpercent->setText(
+            ProfitPercentText(head()->fieldByName(QStringLiteral("profit")).asFloat(),
+                              head()->fieldByName(QStringLiteral("ordertotal")).asFloat()));
+}
+
+void TTradeCardWindow::saveHead()
+{
+    Dataset *ds = head();
+    if (!ds || !ds->isEditing())
+        return;
+    if (!PostHeadShown(ds))
+        return;
+    TradeCardRowChanged(m_kind, headId());
+    ApplyHeadVatCode(m_kind);
+    recalcTotals();
+}
+
+void TTradeCardWindow::refreshHead()
+{
+    Dataset *ds = head();
+    if (!ds || !ds->isActive())
+        return;
+    // Saved first and kept in the table: a status the filter hides would otherwise make the
+    // refresh land on another document, whose totals would then be recomputed.
+    if (!PostHeadShown(ds))
+        return;
+    ds->refresh();
+    recalcTotals();
+}
+
+void TTradeCardWindow::followHeadId(bool numberingOff)
+{
+    Dataset *ds = head();
+    if (!ds || numberingOff)
+        return;
+    // A new head gets its id (and number) before lines are added to it.
+    if (ds->state() == Dataset::State::Insert)
+        ds->post();
+    rowShown();
+    const int id = headId();
+    if (!isVisible() || m_inShow || id == m_shownId)
+        return;
+    m_shownId = id;
+    TradeCardRowChanged(m_kind, id);
+    ApplyHeadVatCode(m_kind);
+    recalcTotals();
+    applyEditRights();
+    updateLabels();
+}
+
+void TTradeCardWindow::paintCard(const QString &placementName, int toolbarColour)
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, placementName, WindowModeName);
+    paintPanel(StdPanel, DesktopColorDetailPanel);
+    paintPanel(ExtPanel, DesktopColorDetailPanel);
+    paintPanel(ItemsButtonsPanel, toolbarColour);
+}
+
+void TTradeCardWindow::openLookupLists()
+{
+    for (Dataset *list : {DatabaseModule->CompanyQS, DatabaseModule->UserQS}) {
+        if (!list->isActive())
+            list->open();
+    }
+}
+
+void TTradeCardWindow::finishShow()
+{
+    m_shownId = headId();
+    rowShown();
+    updateLabels();
+    UpdateButtons();
+    if (hasHead() && head()->fieldByName(QStringLiteral("companyid")).asInteger() == 0 &&
+        CompanyCombo->isEnabled())
+        CompanyCombo->setFocus();
+    else
+        OrderTotalEdit->setFocus();
+    m_inShow = false;
+}
+
+void TTradeCardWindow::closeCard(const QString &placementName,
+                                 const std::function<void()> &ownWork)
+{
+    SaveGridLayout(m_grid);
+    SaveWindowPlacement(this, placementName, WindowModeName);
+    if (DatabaseModule) {
+        // Kept in the table: the closing work below is the shown document's.
+        PostHeadShown(head());
+        if (ItemsPopupMenu()->isVisible())
+            ItemsPopupMenu()->close();
+        if (ownWork)
+            ownWork();
+        recalcTotals();
+    }
+    TradeCardClosed(m_kind);
+    m_shownId = -1;
 }
 
 void TTradeCardWindow::UpdateButtons()
@@ -609,6 +1044,11 @@ void TTradeCardWindow::contextMenuEvent(QContextMenuEvent *event)
 
 bool TTradeCardWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        watched->objectName() == QLatin1String("DeliveryConditionLabel")) {
+        ShowIncoTermsForm();
+        return true;
+    }
     // Not in a drop-down list of a head field, which is a window of its own.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {

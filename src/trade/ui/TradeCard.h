@@ -19,6 +19,7 @@
 
 class DataSource;
 class Dataset;
+class TDatabaseModule;
 class QAction;
 class QBoxLayout;
 class QVBoxLayout;
@@ -182,6 +183,39 @@ public:
     TItemsButtonsFram *ItemsButtons = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
+    // The head fields the order and offer cards share (made by the add...Field calls).
+    DbEdit *OrderNumberEdit = nullptr;
+    DbDateEdit *OrderDateEdit = nullptr;
+    DbLookupCombo *CompanyCombo = nullptr;
+    DbEdit *OrderTotalEdit = nullptr;
+    DbStatusCombo *StatusCombo = nullptr;
+    DbLookupCombo *UserCombo = nullptr;
+    DbLookupCombo *ContactCombo = nullptr;
+    DbMemo *DeliveryAddressMemo = nullptr;
+    DbComboBox *DeliveryConditionCombo = nullptr;
+    DbComboBox *PaymentCombo = nullptr;
+    DbEdit *VatCodeEdit = nullptr;
+    DbComboBox *StdTextCombo = nullptr;
+    DbEdit *ProfitEdit = nullptr;
+    QLabel *profitpercent = nullptr;
+    QCheckBox *KalkCheck = nullptr;
+    QToolButton *CompanyButton = nullptr;
+    QToolButton *ContactButton = nullptr;
+    QToolButton *ContactClearButton = nullptr;
+    QToolButton *SpeedButton9 = nullptr; // "Hent adresse fra firmaregisteret"
+    QToolButton *SpeedButton1 = nullptr; // the same VAT code on every line
+    QToolButton *IncoTermsButton = nullptr;
+    DbLookupCombo *ProjectCombo = nullptr;
+    DbLookupCombo *SystemCombo = nullptr;
+    QToolButton *ProjectClearButton = nullptr;
+    QToolButton *SystemClearButton = nullptr;
+    QCheckBox *PriceLockCheck = nullptr;
+    DbEdit *LockedPriceEdit = nullptr;
+    DbComboBox *CurrencyCombo = nullptr;
+    DbComboBox *DepartmentCombo = nullptr;
+    DbDateEdit *DateEdit = nullptr; // "Leveringsdato:"
+    QToolButton *DateButton = nullptr;
+
     // Where the item-line toolbar goes (above the grid).
     QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
     // The save and cancel pictures follow the head dataset's state.
@@ -190,8 +224,15 @@ public:
     virtual void Lagre1Click() = 0;
     virtual void Avbryt1Click();
     virtual void Image4Click() = 0; // the side command panel
+    void ForrigePost1Click();
+    void NestePost1Click();
     // A contact chosen: the contact list offers every contact again.
     void ContactCloseUp();
+    // Head events of the shared fields.
+    void CompanyCloseUp();
+    void ContactClearClick();
+    void SpeedButton9Click();
+    void SpeedButton1Click();
 
 protected:
     TTradeCardWindow(TradeKind kind, DataSource *source, const QString &objectName,
@@ -202,13 +243,68 @@ protected:
                    ItemsFrameHost host);
     // After the card made its fields and menu: keys, tab order, grid layout, the closer.
     void finishCard();
+    // The head followed: another row, its id or status changed and the data module's state
+    // change of the card's source run sourceDataChanged; any change of a field brings the
+    // labels up to date; otherField hears of the change of any other field.
+    void followHead(void (TDatabaseModule::*stateChange)(),
+                    std::function<void(const QString &field)> otherField);
     TItemsGrid *grid() const { return m_grid; }
     Dataset *head() const;
     bool hasHead() const;
     // The head row's id, 0 for none or a row being inserted.
     int headId() const;
+    QString headText(const char *field) const;
     // The head into edit and an id field set to 0 (the "X" buttons).
     void clearField(const char *field);
+    // An "X" that runs clearField for the field.
+    QToolButton *clearingButton(const QString &objectName, const char *field, QWidget *parent);
+
+    // The head fields the order and offer cards share, each at the next row of the panel's
+    // column.
+    void addNumberField(CardFieldPanel *panel, int column, const QString &label);
+    void addOrderDateField(CardFieldPanel *panel, int column);
+    void addCompanyField(CardFieldPanel *panel, int column);
+    void addUserField(CardFieldPanel *panel, int column);
+    void addContactField(CardFieldPanel *panel, int column);
+    void addStatusField(CardFieldPanel *panel, int column, const QStringList &statuses);
+    void addAddressField(CardFieldPanel *panel, int column);
+    void addConditionField(CardFieldPanel *panel, int column);
+    void addPaymentField(CardFieldPanel *panel, int column);
+    void addTextField(CardFieldPanel *panel, int column);
+    void addTotalField(CardFieldPanel *panel, int column, const QString &label);
+    void addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
+                         const QString &buttonHint);
+    void addProfitField(CardFieldPanel *panel, int column);
+    void addKalkField(CardFieldPanel *panel, int column);
+    void addProjectFields(CardFieldPanel *panel, int column);
+    void addPriceLockField(CardFieldPanel *panel, int column);
+    void addCurrencyField(CardFieldPanel *panel, int column);
+    void addDepartmentField(CardFieldPanel *panel, int column);
+    void addDeliveryDateField(CardFieldPanel *panel, int column);
+    // The department list, as at each show.
+    void fillDepartments();
+    // The standard texts offered in "Tekst:" (the field keeps its text).
+    void fillTextCombo();
+
+    // The work the order and offer cards share. saveHead: a pending edit saved and kept in
+    // the table, the row taken up again. refreshHead: saved first, then read again.
+    // followHeadId: a new head posted to get its id, another row's work done once per id.
+    void saveHead();
+    void refreshHead();
+    void followHeadId(bool numberingOff);
+    // The caption, the placement and the panels' colours, as at each show.
+    void paintCard(const QString &placementName, int toolbarColour);
+    // The look-up lists of the head (the log-on opens them; a failed one stays closed).
+    void openLookupLists();
+    // The end of the show work: the shown row taken as the card's, the labels and buttons
+    // brought up to date; a new head starts with its customer, another with its total.
+    void finishShow();
+    // The closing work around the card's own (run before the sums are made again): the grid
+    // layout and placement saved, a pending edit saved, the sums made again, the current
+    // document cleared.
+    void closeCard(const QString &placementName, const std::function<void()> &ownWork);
+    // The labels worked out from the head (the profit's share).
+    virtual void updateLabels();
     // The head's fields and the grid as the stored status allows.
     virtual void applyEditRights() = 0;
     // The card's own labels and caption after a change of the row.

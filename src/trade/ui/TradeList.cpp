@@ -1,5 +1,6 @@
 #include "trade/ui/TradeList.h"
 
+#include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
@@ -12,12 +13,14 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -61,6 +64,54 @@ QHBoxLayout *AddFilterBar(QWidget *list, QBoxLayout *layout, QFrame **panel)
     bar->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(*panel);
     return bar;
+}
+
+void AddFilterChoice(QWidget *list, QHBoxLayout *bar, const QStringList &filters, int first,
+                     QComboBox **combo, QLineEdit **edit)
+{
+    QWidget *panel = bar->parentWidget();
+    *combo = new QComboBox(panel);
+    (*combo)->setObjectName(QStringLiteral("ComboBox1"));
+    (*combo)->addItems(filters);
+    (*combo)->setMaxVisibleItems(filters.size());
+    (*combo)->setCurrentIndex(first);
+    bar->addWidget(*combo);
+    *edit = new QLineEdit(panel);
+    (*edit)->setObjectName(QStringLiteral("Edit1"));
+    (*edit)->setMaximumWidth(scaledPixels(160, list));
+    (*edit)->hide();
+    bar->addWidget(*edit);
+}
+
+void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
+                   const QString &placementName, Dataset *ds, bool filterFollows)
+{
+    PaintCaptionPanel(caption);
+    paintPanel(filterPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(list, placementName, WindowModeName);
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !ds)
+        return;
+    if (!filterFollows)
+        m->TableOpen(ds, true, true);
+    else if (!ds->isActive())
+        m->TableOpen(ds, true, false);
+}
+
+void BringListForward(QWidget *list)
+{
+    list->show();
+    list->raise();
+    list->activateWindow();
+}
+
+bool CloseListOnEscape(QWidget *list, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    event->accept();
+    list->close();
+    return true;
 }
 
 QMenu *AddListMenuStart(QWidget *list, QMenu *menu, const ListEditHandlers &edit,
@@ -178,7 +229,7 @@ void TradeListGrid::keyPressEvent(QKeyEvent *event)
 
 TTradeStatusWindow::TTradeStatusWindow(const QString &objectName, const QString &caption,
                                        Dataset *head, QString (*sumCaption)(int),
-                                       QWidget *(*list)(), QWidget *parent)
+                                       QWidget *(*list)(), QWidget *parent, bool withProfit)
     : BvWindow(parent), m_head(head), m_sumCaption(sumCaption), m_list(list)
 {
     setObjectName(objectName);
@@ -213,16 +264,20 @@ TTradeStatusWindow::TTradeStatusWindow(const QString &objectName, const QString 
     Sumlabel = label(QStringLiteral("Sumlabel"), sumCaption(0));
     LD1 = amount(QStringLiteral("LD1"));
     LD4 = amount(QStringLiteral("LD4"));
-    LD2 = amount(QStringLiteral("LD2"));
-    LD2b = amount(QStringLiteral("LD2b"));
+    if (withProfit) {
+        LD2 = amount(QStringLiteral("LD2"));
+        LD2b = amount(QStringLiteral("LD2b"));
+    }
     grid->addWidget(Sumlabel, 0, 0);
     grid->addWidget(LD1, 0, 1);
     grid->addWidget(label(QStringLiteral("Label1"), QStringLiteral("eks. mva")), 0, 2);
     grid->addWidget(LD4, 1, 1);
     grid->addWidget(label(QStringLiteral("Label4"), QStringLiteral("inkl. mva")), 1, 2);
-    grid->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Forteneste:")), 2, 0);
-    grid->addWidget(LD2, 2, 1);
-    grid->addWidget(LD2b, 2, 2);
+    if (withProfit) {
+        grid->addWidget(label(QStringLiteral("Label2"), QStringLiteral("Forteneste:")), 2, 0);
+        grid->addWidget(LD2, 2, 1);
+        grid->addWidget(LD2b, 2, 2);
+    }
     layout->addWidget(body, 1);
 }
 
@@ -255,7 +310,9 @@ void TTradeStatusWindow::ShowStatus()
     const OrderListTotals totals = SumListedRows(m_head);
     Sumlabel->setText(m_sumCaption(totals.count));
     LD1->setText(FormatAmount(totals.total, 12, 2));
-    LD2->setText(FormatAmount(totals.profit, 12, 2));
     LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));
-    LD2b->setText(OrderProfitShareText(totals.profit, totals.total));
+    if (LD2) {
+        LD2->setText(FormatAmount(totals.profit, 12, 2));
+        LD2b->setText(OrderProfitShareText(totals.profit, totals.total));
+    }
 }

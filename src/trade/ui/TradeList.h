@@ -1,6 +1,6 @@
 #pragma once
 
-// Building blocks of the trade document lists (orders, invoices): the grid over a head
+// Building blocks of the trade document lists (orders, offers, invoices): the grid over a head
 // dataset whose selected row follows the dataset's current row both ways, and the totals
 // window over the listed documents.
 
@@ -19,6 +19,9 @@
 class CaptionPanel;
 class Dataset;
 class QBoxLayout;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
 class QFrame;
 class QHBoxLayout;
 class QMenu;
@@ -42,6 +45,20 @@ QDate ListRowDate(Dataset *ds, int row, const QString &name);
 CaptionPanel *AddListCaption(QWidget *list, QBoxLayout *layout, const QString &caption,
                              std::function<void()> menu);
 QHBoxLayout *AddFilterBar(QWidget *list, QBoxLayout *layout, QFrame **panel);
+// The filter list ("ComboBox1", on the first filter) and the hidden box of its "Filter ..."
+// entry ("Edit1") at the start of the filter bar.
+void AddFilterChoice(QWidget *list, QHBoxLayout *bar, const QStringList &filters, int first,
+                     QComboBox **combo, QLineEdit **edit);
+// The show work of a list: caption and filter bar painted, the placement restored, the
+// dataset opened on its newest row; when the filter chosen right after the show reads the list
+// (filterFollows), the rows are not read before it, nor every one of them to land on the newest.
+void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
+                   const QString &placementName, Dataset *ds, bool filterFollows);
+// Shows the list. An open list is only brought forward: showing it again would put it back
+// in its stored place (or resize it inside the dock) and move it to the newest row.
+void BringListForward(QWidget *list);
+// Escape closes the list as "Lukk vindu" does; true when the key was Escape.
+bool CloseListOnEscape(QWidget *list, QKeyEvent *event);
 
 // The opening of a list's pop-up menu: "Ny", "Rediger", "Slett", "Oppdater", "Utskrift av
 // listen" (Ctrl+P) and the "Filter" sub-menu ("Filter1", opening with "Filtrer etter ..."),
@@ -94,8 +111,9 @@ private:
     bool m_syncing = false;
 };
 
-// The totals window of a list: "Sum <n> ...:" with the sums excluding and including VAT, the
-// profit and its share. Centred on its list the first time, then where the user put it.
+// The totals window of a list: "Sum <n> ...:" with the sums excluding and including VAT, and
+// (withProfit) the profit and its share. Centred on its list the first time, then where the
+// user put it.
 class TTradeStatusWindow : public BvWindow
 {
     Q_OBJECT
@@ -112,7 +130,8 @@ public:
 
 protected:
     TTradeStatusWindow(const QString &objectName, const QString &caption, Dataset *head,
-                       QString (*sumCaption)(int count), QWidget *(*list)(), QWidget *parent);
+                       QString (*sumCaption)(int count), QWidget *(*list)(), QWidget *parent,
+                       bool withProfit = true);
     void formShow() override;
     void formClose() override;
 
