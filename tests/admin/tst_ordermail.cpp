@@ -47,6 +47,8 @@ void TestOrderMail::init()
     m_oldPath = qgetenv("PATH");
     const QString bin = m_dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
+    // The folder serves every test: a letter recorded by another must not be read as this one's.
+    QFile::remove(m_dir.filePath(QStringLiteral("argv")));
     QVERIFY(MailStubs::writeRecordingStub(bin, QStringLiteral("xdg-email"),
                                           m_dir.filePath(QStringLiteral("argv"))));
     qputenv("PATH", QFile::encodeName(bin));
