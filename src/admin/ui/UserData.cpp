@@ -1,5 +1,6 @@
 #include "admin/ui/UserData.h"
 
+#include "admin/sendmail.h"
 #include "admin/ui/KeptWindow.h"
 #include "admin/ui/UserAccess.h"
 #include "core/DataUnit.h"
@@ -108,7 +109,7 @@ void TUserDataForm::buildFields()
                                        QStringLiteral("Ny epost"), panel);
     connect(mail, &QToolButton::clicked, this, [this] {
         if (!EmailEdit->text().isEmpty())
-            Prompt::notAvailableYet();
+            SendMail(EmailEdit->text(), QString(), QString(), QString());
     });
     panel->addField(0, QStringLiteral("Epost:"), EmailEdit, {mail});
     panel->addField(0, QStringLiteral("Mobiltelefon:"), edit("mobilephone", "MobilePhoneEdit"));

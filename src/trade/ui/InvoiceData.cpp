@@ -95,8 +95,8 @@ void sendInvoiceMail()
         return;
     const QString number = InvoiceRowText("ordernumber");
     SendDocumentMail(ContactEmailAddress(InvoiceRowText("external_contact").toInt()),
-                     QStringLiteral("Faktura ") + number + QLatin1Char(' ')
-                             + InvoiceRowText("subject"),
+                     QStringLiteral("Faktura ") + number + QLatin1Char(' ') +
+                             InvoiceRowText("subject"),
                      QString(), InvoicePdfPath(number));
 }
 
