@@ -75,10 +75,10 @@ const QList<ItemsGridColumn> &InvoiceGridColumns()
 {
     static const QList<ItemsGridColumn> columns = [] {
         QList<ItemsGridColumn> list = pickOrderColumns(
-                {"productcode", "producttext", "price",         "itemcount",   "piece",
-                 "discount",    "sum",         "mark",          "cost",        "sumcost",
-                 "VATcode",     "itemdelivered", "itemremain",  "serial",      "weight",
-                 "customerorder", "EAN",       "from_pos",      "to_location", "date",
+                {"productcode",   "producttext",   "price",      "itemcount",   "piece",
+                 "discount",      "sum",           "mark",       "cost",        "sumcost",
+                 "VATcode",       "itemdelivered", "itemremain", "serial",      "weight",
+                 "customerorder", "EAN",           "from_pos",   "to_location", "date",
                  "from_location"});
         for (ItemsGridColumn &c : list) {
             if (c.field == QLatin1String("serial"))
@@ -93,10 +93,10 @@ const QList<ItemsGridColumn> &InvoiceGridColumns()
 
 const QList<ItemsGridColumn> &OfferGridColumns()
 {
-    static const QList<ItemsGridColumn> columns = pickOrderColumns(
-            {"productcode", "producttext", "price",   "itemcount",     "piece",   "discount",
-             "sum",         "mark",        "cost",    "sumcost",       "VATcode", "weight",
-             "customerorder", "EAN",       "from_pos", "to_location", "from_location"});
+    static const QList<ItemsGridColumn> columns =
+            pickOrderColumns({"productcode", "producttext", "price", "itemcount", "piece",
+                              "discount", "sum", "mark", "cost", "sumcost", "VATcode", "weight",
+                              "customerorder", "EAN", "from_pos", "to_location", "from_location"});
     return columns;
 }
 

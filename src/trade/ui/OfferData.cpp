@@ -375,7 +375,7 @@ void ShowOfferLinks(QWidget *owner)
 
 TOfferMemoForm::TOfferMemoForm(QWidget *parent)
     : TTradeMemoWindow(QStringLiteral("OfferMemoForm"), QStringLiteral("Tilbudsnotat"),
-                     DatabaseModule ? DatabaseModule->OfferSource : nullptr, parent)
+                       DatabaseModule ? DatabaseModule->OfferSource : nullptr, parent)
 { }
 
 TOfferMemoForm::~TOfferMemoForm()

@@ -54,7 +54,6 @@ const QList<TradeListColumn> listColumns = {
         {"subject", "Tekst", 400},         {"ordertotal", "Tilbudsum", 120},
 };
 
-
 // Refused offers in purple.
 QColor offerRowColor(Dataset *ds, int row)
 {

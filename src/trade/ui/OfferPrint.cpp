@@ -43,10 +43,11 @@ TOfferPrintForm::TOfferPrintForm(QWidget *parent)
                         QStringLiteral("Utskrift av tilbud"), QStringLiteral("Utskrift av tilbud"),
                         QStringLiteral("Forhåndvisning"), true)
 {
-    OfferHeaderCombo = addHeadingCombo(QStringLiteral("Tilbudoverskrift:"),
-                                       {QStringLiteral("TILBUD"), QStringLiteral("Foreløbig tilbud"),
-                                        QStringLiteral("Kostnadsoverslag")},
-                                       true);
+    OfferHeaderCombo =
+            addHeadingCombo(QStringLiteral("Tilbudoverskrift:"),
+                            {QStringLiteral("TILBUD"), QStringLiteral("Foreløbig tilbud"),
+                             QStringLiteral("Kostnadsoverslag")},
+                            true);
     OfferHeaderCombo->setObjectName(QStringLiteral("OfferHeaderCombo"));
     AddOfferText = new QCheckBox(QStringLiteral("Ta med standardtekst på tilbud"), this);
     AddOfferText->setObjectName(QStringLiteral("AddOfferText"));

@@ -623,7 +623,8 @@ void TTradeCardWindow::addContactField(CardFieldPanel *panel, int column)
                     {ContactClearButton, ContactButton});
 }
 
-void TTradeCardWindow::addStatusField(CardFieldPanel *panel, int column, const QStringList &statuses)
+void TTradeCardWindow::addStatusField(CardFieldPanel *panel, int column,
+                                      const QStringList &statuses)
 {
     StatusCombo = new DbStatusCombo(statuses, panel);
     StatusCombo->setObjectName(QStringLiteral("StatusCombo"));
@@ -702,7 +703,7 @@ void TTradeCardWindow::addTotalField(CardFieldPanel *panel, int column, const QS
 }
 
 void TTradeCardWindow::addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
-                                     const QString &buttonHint)
+                                       const QString &buttonHint)
 {
     VatCodeEdit =
             cardEdit(m_source, QStringLiteral("vatcode"), QStringLiteral("VatCodeEdit"), panel);
@@ -730,7 +731,7 @@ void TTradeCardWindow::addKalkField(CardFieldPanel *panel, int column)
 }
 
 QToolButton *TTradeCardWindow::clearingButton(const QString &objectName, const char *field,
-                                            QWidget *parent)
+                                              QWidget *parent)
 {
     QToolButton *b = cardClearButton(objectName, parent);
     connect(b, &QToolButton::clicked, this, [this, field] { clearField(field); });
@@ -784,7 +785,6 @@ void TTradeCardWindow::addDeliveryDateField(CardFieldPanel *panel, int column)
     panel->addField(column, QStringLiteral("Leveringsdato:"), DateEdit, {DateButton});
 }
 
-
 // ---------------------------------------------------------------- shared head events
 
 void TTradeCardWindow::CompanyCloseUp()
@@ -792,7 +792,6 @@ void TTradeCardWindow::CompanyCloseUp()
     if (TDatabaseModule *m = DatabaseModule)
         ApplyHeadCompany(*m, head());
 }
-
 
 void TTradeCardWindow::ContactClearClick()
 {
@@ -938,8 +937,7 @@ void TTradeCardWindow::finishShow()
     m_inShow = false;
 }
 
-void TTradeCardWindow::closeCard(const QString &placementName,
-                                 const std::function<void()> &ownWork)
+void TTradeCardWindow::closeCard(const QString &placementName, const std::function<void()> &ownWork)
 {
     SaveGridLayout(m_grid);
     SaveWindowPlacement(this, placementName, WindowModeName);
