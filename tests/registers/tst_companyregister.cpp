@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "NextModal.h"
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
@@ -10,6 +11,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "registers/CompanyList.h"
 #include "registers/ContactFormat.h"
@@ -19,12 +21,16 @@
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
+#include "trade/ui/InvoiceList.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -67,6 +73,8 @@ private Q_SLOTS:
     void cleanupOverAFilteredSet();
     void cleanupWithoutPostalFileChangesNothing();
     void onlyWebAddressesOpen();
+    void linksOpenTheCompanysLists_data();
+    void linksOpenTheCompanysLists();
 
 private:
     void installPostalFixture();
@@ -103,6 +111,9 @@ void TestCompanyRegister::cleanup()
     delete ContactDataForm;
     delete CompanyFormatForm;
     delete OrderDataForm;
+    delete OfferListForm;
+    delete OrderListForm;
+    delete InvoiceListForm;
     delete WindowForm;
     ShowOrderCardHook = nullptr;
     m = nullptr;
@@ -602,6 +613,45 @@ void TestCompanyRegister::onlyWebAddressesOpen()
     CompanyDataForm->HomepageButtonClick();
     QCOMPARE(f->prompt().messages,
              QStringList({"Adressen file:///bin/sh åpnes ikke: bare http og https."}));
+}
+
+void TestCompanyRegister::linksOpenTheCompanysLists_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("Tilbud") << "P4"
+                            << "OfferTable";
+    QTest::newRow("Ordrer") << "P5"
+                            << "OrderTable";
+    QTest::newRow("Fakturaer") << "P7"
+                               << "InvoiceTable";
+    QTest::newRow("Dokumenter") << "P1" << QString();
+}
+
+// A kind whose list exists shows it filtered to the company; the others give the shared
+// message and leave every list's filter as it was.
+void TestCompanyRegister::linksOpenTheCompanysLists()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, table);
+    openCompanyCard(3);
+    const QHash<QString, Dataset *> tables = {{QStringLiteral("OfferTable"), m->OfferTable},
+                                              {QStringLiteral("OrderTable"), m->OrderTable},
+                                              {QStringLiteral("InvoiceTable"), m->InvoiceTable}};
+    QHash<QString, QString> before;
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        before.insert(it.key(), it.value()->filterSql());
+    onNextModal([&](QWidget *modal) {
+        auto *panel = modal->findChild<QFrame *>(choice);
+        QVERIFY(panel);
+        QTest::mouseClick(panel->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    ShowCompanyLinks(CompanyDataForm);
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it)
+        QCOMPARE(it.value()->filterSql(),
+                 it.key() == table ? QStringLiteral("companyid=3") : before.value(it.key()));
+    QCOMPARE(f->prompt().messages,
+             table.isEmpty() ? QStringList {Prompt::notAvailableYetText()} : QStringList());
 }
 
 QTEST_MAIN(TestCompanyRegister)

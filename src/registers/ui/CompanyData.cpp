@@ -24,6 +24,7 @@
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/CountryUnit.h"
+#include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
@@ -388,8 +389,8 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Tilbud" and "Ordrer" have their windows yet; the others come with their registers
-    // and set no filter until then.
+    // Only "Tilbud", "Ordrer" and "Fakturaer" have their windows yet; the others come with
+    // their registers and set no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
@@ -399,6 +400,10 @@ void ShowCompanyLinks(QWidget *owner)
         DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
         ShowOrderList();
+    } else if (choice == 7) {
+        DatabaseModule->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
+                                                   QString::number(companyText("id").toInt()));
+        ShowInvoiceList(false, true);
     } else if (choice > 0) {
         Prompt::notAvailableYet();
     }
