@@ -298,7 +298,7 @@ void PrintCertificateList()
 
 // ---------------------------------------------------------------- receipt
 
-void PrintReceiptHead()
+void PrintCounterHead(const QString &title)
 {
     PrintSetBold(false);
     PrintSetX(0);
@@ -315,8 +315,13 @@ void PrintReceiptHead()
                      QStringLiteral(" Telefon: ") + RegReadString(QStringLiteral("Firma_Telefon")));
     PrintLinesDown(2);
     PrintSetFontSize(15);
-    PrintTextCentred(QStringLiteral("KVITTERING"));
+    PrintTextCentred(title);
     PrintLinesDown(1);
+}
+
+void PrintReceiptHead()
+{
+    PrintCounterHead(QStringLiteral("KVITTERING"));
     PrintSetFontSize(8);
     PrintTextCentred(NowText() + QStringLiteral(" - ") + QString::number(NewItemsUserTag));
     PrintLinesDown(2);

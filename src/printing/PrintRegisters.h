@@ -27,3 +27,5 @@ bool PrintCertificateListRow();
 void PrintEmployeeListHead();
 bool PrintEmployeeListRow();
 void PrintReceiptHead();
+// The company head of the receipt and the cash report, with the title under it.
+void PrintCounterHead(const QString &title);

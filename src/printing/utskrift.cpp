@@ -1,5 +1,7 @@
 #include "printing/utskrift.h"
 
+#include "printing/ReceiptPrinter.h"
+
 #include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
@@ -65,6 +67,7 @@ std::function<void()> g_beepHook;
 PrintSpooler g_systemSpooler;
 PrintSpooler *g_spooler = nullptr;
 std::unique_ptr<QPrinter> g_printer;
+Result g_lastJob;
 
 // What one drawing of a layout needs beyond the globals.
 struct Run
@@ -270,7 +273,7 @@ void resetPaper(PrintRecording &rec, const PrintEngine::PaperTarget &target)
     PaperWidthMM = target.receipt ? 80 : 210;
     // Millimetres are the device's own: dots per inch over 25.4, not the page's pixel width
     // over the paper's width, which would stretch every print by the unprintable edges.
-    PrintScale = target.dpi / 25.4;
+    PrintScale = target.dotsPerMM > 0 ? target.dotsPerMM : target.dpi / 25.4;
     rec.onPaper = true;
     g_run.onPaper = true;
     rec.scale = PrintScale;
@@ -870,6 +873,28 @@ QString LookUpPrintText(const QString &text)
 
 // ------------------------------------------------------------------------ preview and jobs
 
+namespace {
+
+// A receipt printer without a driver gets the drawn pages as ESC/POS raster bytes.
+void printRawReceipt(const QString &name)
+{
+    PrintForceLandscape = false;
+    PrintLandscape = false;
+    const PrintRecording pages = PrintEngine::runOnReceiptRaster();
+    const QByteArray bytes =
+            ReceiptPrinter::escPosStream(ReceiptPrinter::rasterPages(pages),
+                                         RegReadBool(QStringLiteral("SmallPrinterFormFeed")));
+    g_lastJob = ReceiptPrinter::isDeviceName(name) ? ReceiptPrinter::writeToDevice(name, bytes)
+                                                   : ReceiptPrinter::sendToRawQueue(name, bytes);
+    LogLine(QStringLiteral("PRINT: ESC/POS til ") + name + QStringLiteral(": ") +
+            (g_lastJob ? QStringLiteral("OK") : g_lastJob.message()));
+    PrintTitle.clear();
+    PrintCanvas = &g_previewCanvas;
+    PrintingToPrinter = false;
+}
+
+} // namespace
+
 void ShowPrintPreview()
 {
     PrintCanvas = &g_previewCanvas;
@@ -891,6 +916,12 @@ void RunPrintJob()
         name = RegReadString(QStringLiteral("SmallPrinterName"));
     if (UseLabelPrinter)
         name = RegReadString(QStringLiteral("LabelPrinterName"));
+    g_lastJob = Result::success();
+    if (UseSmallPrinter && !UseLabelPrinter &&
+        (ReceiptPrinter::isDeviceName(name) || (!name.isEmpty() && spooler().isRawQueue(name)))) {
+        printRawReceipt(name);
+        return;
+    }
 
     QPrinter &printer = printerInForce();
     if (!name.isEmpty()) {
@@ -932,6 +963,7 @@ void RunPrintJob()
     for (int copy = 0; copy < copies; ++copy) {
         const PrintRecording pages = PrintEngine::runOnPaper(target);
         if (!spooler().spool(printer, pages)) {
+            g_lastJob = Result::failure(QStringLiteral("Kan ikke tilordne printpeker"));
             LogLine(QStringLiteral("PRINT: Kan ikke tilordne printpeker"));
             Prompt::error(QStringLiteral("Kan ikke tilordne printpeker"));
             break;
@@ -951,6 +983,12 @@ bool PrintEngine::askPrinter()
     const QString target = printer.printerName().isEmpty() ? QStringLiteral("standardskriveren")
                                                            : printer.printerName();
     return Prompt::askYesNo(QStringLiteral("Skrive ut på ") + target + QStringLiteral("?"));
+}
+
+bool PrintSpooler::isRawQueue(const QString &name)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    return !info.isNull() && info.makeAndModel() == QLatin1String("Local Raw Printer");
 }
 
 QStringList PrintSpooler::printerNames()
@@ -1181,6 +1219,30 @@ PrintRecording runOnPaper(const PaperTarget &target)
     runLayout(rec, g_paperCanvas, target.device,
               [&target](PrintRecording &r) { resetPaper(r, target); });
     return rec;
+}
+
+PrintRecording runOnReceiptRaster()
+{
+    QImage measure(1, 1, QImage::Format_RGB32);
+    measure.setDotsPerMeterX(ReceiptPrinter::DotsPerMM * 1000);
+    measure.setDotsPerMeterY(ReceiptPrinter::DotsPerMM * 1000);
+    PaperTarget target;
+    target.device = &measure;
+    target.pagePixels = QSize(ReceiptPrinter::WidthDots,
+                              ReceiptPrinter::PageHeightMM * ReceiptPrinter::DotsPerMM);
+    target.dpi = int(std::lround(ReceiptPrinter::DotsPerMM * 25.4));
+    target.dotsPerMM = ReceiptPrinter::DotsPerMM;
+    target.receipt = true;
+    // The receipt printer's margins, whoever asks.
+    const bool saved = std::exchange(UseSmallPrinter, true);
+    PrintRecording rec = runOnPaper(target);
+    UseSmallPrinter = saved;
+    return rec;
+}
+
+Result lastJobResult()
+{
+    return g_lastJob;
 }
 
 Result printToPdf(const QString &fileName)

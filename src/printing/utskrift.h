@@ -152,6 +152,8 @@ public:
     // Begins a job, paints the copy's pages and hands the job over; false when the printer's
     // canvas could not be had.
     virtual bool spool(QPrinter &printer, const PrintRecording &copy);
+    // A queue without a driver ("Local Raw Printer"): receipts go to it as ESC/POS bytes.
+    virtual bool isRawQueue(const QString &name);
 };
 
 namespace PrintEngine {
@@ -181,8 +183,15 @@ struct PaperTarget
     int dpi = 600;
     bool landscape = false;
     bool receipt = false;
+    double dotsPerMM = 0; // when above 0, the scale in place of dpi / 25.4
 };
 PrintRecording runOnPaper(const PaperTarget &target);
+// The installed layout drawn for a receipt printer without a driver: 8 dots per millimetre,
+// 72 mm wide, the origin at the edge of what the printer reaches.
+PrintRecording runOnReceiptRaster();
+// How the last RunPrintJob ended: a failure carries the reason (the printer dialog cancelled
+// is no failure).
+Result lastJobResult();
 
 // The installed layout written to a PDF file (paper size PaperWidthMM × PaperHeightMM,
 // landscape as "RotatedView" or PrintForceLandscape say), as a print job would draw it.

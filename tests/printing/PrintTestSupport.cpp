@@ -105,6 +105,11 @@ FakeSpooler::~FakeSpooler()
     PrintEngine::setSpooler(nullptr);
 }
 
+bool FakeSpooler::isRawQueue(const QString &name)
+{
+    return rawQueues.contains(name);
+}
+
 QStringList FakeSpooler::printerNames()
 {
     return knownPrinters;

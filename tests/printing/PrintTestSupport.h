@@ -58,8 +58,10 @@ public:
     QString selected;
     QList<Job> jobs;
     bool failSpool = false;
+    QStringList rawQueues; // queues without a driver
 
     QStringList printerNames() override;
     bool selectPrinter(QPrinter &printer, const QString &name) override;
     bool spool(QPrinter &printer, const PrintRecording &copy) override;
+    bool isRawQueue(const QString &name) override;
 };

@@ -25,6 +25,7 @@
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/ShopCashier.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -118,7 +119,7 @@ void showInvoiceList()
 }
 void showShopCashier()
 {
-    Prompt::notAvailableYet();
+    ShowShopCashier();
 }
 void showAccountList()
 {

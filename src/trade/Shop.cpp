@@ -1,0 +1,242 @@
+#include "trade/Shop.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "printing/PrintRegisters.h"
+#include "printing/utskrift.h"
+#include "trade/ItemsAdd.h"
+#include "trade/ProductSelect.h"
+
+#include <QCryptographicHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+Field itemField(TDatabaseModule *m, const char *name)
+{
+    return m->ItemsQuery->fieldByName(QString::fromLatin1(name));
+}
+
+// A stored text that is no number counts as 0.
+double numberOf(const Field &f)
+{
+    return ParseNumber(f.asString());
+}
+
+QString unpaidCondition()
+{
+    return QStringLiteral("(header IS NULL OR header='')");
+}
+
+} // namespace
+
+ShopQuickKey ReadShopQuickKey(int n)
+{
+    const QString k = QString::number(n);
+    ShopQuickKey key;
+    key.productCode = RegReadString(QStringLiteral("CashType") + k);
+    key.text = RegReadString(QStringLiteral("CashString") + k);
+    key.vatCode = int(ParseNumber(RegReadString(QStringLiteral("CashVAT") + k)));
+    key.defaultSum = ParseNumber(RegReadString(QStringLiteral("CashDefaultSum") + k));
+    key.costPercent = ParseNumber(RegReadString(QStringLiteral("CashCostPercent") + k));
+    return key;
+}
+
+// ---------------------------------------------------------------- sale numbers
+
+ShopSaleNumber::~ShopSaleNumber()
+{
+    release();
+}
+
+QString ShopSaleNumber::lockName(const QSqlDatabase &db, int number)
+{
+    // Lock names are server-wide and at most 64 characters long.
+    const QString name = QStringLiteral("bv-salg:") + db.databaseName() + QLatin1Char(':') +
+            QString::number(number);
+    if (name.size() <= 64)
+        return name;
+    return QStringLiteral("bv-salg:") +
+            QString::fromLatin1(
+                    QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+bool ShopSaleNumber::lock(int number)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT GET_LOCK(?, 0)"));
+    q.addBindValue(lockName(m_db, number));
+    if (!q.exec() || !q.next())
+        return true; // no answer: the number is used unheld rather than the sale refused
+    m_held = q.value(0).toInt() == 1;
+    return m_held;
+}
+
+int ShopSaleNumber::take(const QSqlDatabase &db, int floor)
+{
+    release();
+    m_db = db;
+    int number = std::max(HighestShopSaleNumber(db) + 1, floor);
+    while (!lock(number))
+        ++number;
+    m_number = number;
+    return number;
+}
+
+void ShopSaleNumber::release()
+{
+    if (m_held && m_db.isOpen()) {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
+        q.addBindValue(lockName(m_db, m_number));
+        q.exec();
+    }
+    m_held = false;
+    m_number = 0;
+}
+
+int HighestShopSaleNumber(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT MAX(`usertag`) FROM `items`")) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+// ---------------------------------------------------------------- the sale's lines
+
+void ShowShopSale(TDatabaseModule *m, int number)
+{
+    NewItemsUserTag = number;
+    if (!m)
+        return;
+    ItemsWhere = QStringLiteral("usertag=") + QString::number(number);
+    m->ReopenItemsQuery();
+}
+
+double ShopSaleTotal(TDatabaseModule *m)
+{
+    if (!m || !m->ItemsQuery->isActive())
+        return 0;
+    Dataset *items = m->ItemsQuery;
+    const Field sumVat = itemField(m, "sumVAT");
+    double total = 0;
+    const int rows = items->recordCount();
+    for (int row = 0; row < rows; ++row)
+        total += items->valueAt(row, sumVat.index()).toDouble();
+    return total;
+}
+
+ShopKeyStep ShopQuickKeyAdd(TDatabaseModule *m, int n, const QString &entry, double *lineSum)
+{
+    const ShopQuickKey key = ReadShopQuickKey(n);
+    double amount = 0;
+    double count = 1;
+    const qsizetype star = entry.indexOf(QLatin1Char('*'));
+    if (star >= 0) {
+        amount = ParseNumber(entry.left(star));
+        if (!TryParseNumber(entry.mid(star + 1).trimmed(), &count)) {
+            Prompt::message(QStringLiteral("Antall må være et tall."), QString(),
+                            MessageKind::Warning);
+            return ShopKeyStep::BadCount;
+        }
+    } else {
+        amount = ParseNumber(entry);
+    }
+    if (amount == 0)
+        amount = key.defaultSum;
+    if (amount == 0 || !m)
+        return ShopKeyStep::Nothing;
+
+    Dataset *items = m->ItemsQuery;
+    if (!items->isActive() || !items->append())
+        return ShopKeyStep::Failed;
+    itemField(m, "producttext").setAsString(key.text);
+    itemField(m, "productcode").setAsString(key.productCode);
+    itemField(m, "VATcode").setAsInteger(key.vatCode);
+    const double price = amount / (VatPercent(key.vatCode) + 100) * 100;
+    itemField(m, "price").setAsFloat(price);
+    itemField(m, "itemcount").setAsFloat(count);
+    if (key.costPercent > 0)
+        itemField(m, "cost").setAsFloat(price / (key.costPercent + 100) * 100);
+    const Result posted = items->post();
+    if (!posted) {
+        items->cancel();
+        if (!posted.message().isEmpty())
+            Prompt::error(posted.message());
+        return ShopKeyStep::Failed;
+    }
+    if (lineSum)
+        *lineSum = numberOf(itemField(m, "sumVAT"));
+    return ShopKeyStep::Added;
+}
+
+bool ShopAddByEan(TDatabaseModule *m, const QString &ean)
+{
+    if (!m || ean.trimmed().isEmpty())
+        return false;
+    ClearProductFilter(m);
+    if (!LocateProductByEan(m, ean.trimmed()))
+        return false;
+    return bool(m->AddProductToItems(1, true));
+}
+
+// ---------------------------------------------------------------- payment and receipt
+
+Result ShopPay(TDatabaseModule *m, int paymentKind)
+{
+    if (!HasWriteRight(QStringLiteral("items"))) {
+        const QString refused =
+                QStringLiteral("Du har ikke skriverett til varelinjer. Salget er ikke betalt.");
+        Prompt::message(refused, QString(), MessageKind::Warning);
+        return Result::failure(refused);
+    }
+    if (!m)
+        return Result::failure(QString());
+    return m->DeliverShopItems(paymentKind);
+}
+
+Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle)
+{
+    if (!m || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty())
+        return Result::success();
+    if (withTitle)
+        PrintTitle = QStringLiteral("KVITTERING");
+    PrintLayoutProc = PrintReceipt;
+    UseSmallPrinter = true;
+    RunPrintJob();
+    UseSmallPrinter = false;
+    return PrintEngine::lastJobResult();
+}
+
+bool ShopSaleHasUnpaidLines(TDatabaseModule *m)
+{
+    if (!m || !m->ItemsQuery->isActive())
+        return false;
+    Dataset *items = m->ItemsQuery;
+    const Field header = itemField(m, "header");
+    const int rows = items->recordCount();
+    for (int row = 0; row < rows; ++row) {
+        if (items->valueAt(row, header.index()).toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+Result ShopDeleteUnpaidLines(TDatabaseModule *m, int number)
+{
+    if (!m)
+        return Result::success();
+    ItemsWhere = QStringLiteral("usertag=") + QString::number(number) + QStringLiteral(" AND ") +
+            unpaidCondition();
+    m->ReopenItemsQuery();
+    const Result deleted = m->DeleteAllItems();
+    ShowShopSale(m, number);
+    return deleted;
+}

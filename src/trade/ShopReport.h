@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+class TDatabaseModule;
+
+// The cash report "KASSESALG": the cash-register lines of a date range summed on the receipt
+// printer.
+
+// The two date fields of the report window (dd.mm.yyyy), which the report prints.
+extern QString ShopReportFrom;
+extern QString ShopReportTo;
+
+// ItemsQuery := the sale lines dated from the first day to the last, both whole. A field
+// that is no date is refused with its message and changes nothing.
+Result SelectShopReportLines(TDatabaseModule *m, const QString &from, const QString &to);
+
+// The layout (PrintLayoutProc) over the lines ItemsQuery holds.
+void PrintShopReport();
+
+// Selects the lines and prints the report on the receipt printer; a failure carries the
+// message (already shown).
+Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to);

@@ -1,0 +1,462 @@
+#include "trade/ui/ShopCashier.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/ScreenKeyboard.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "registers/ui/ProductList.h"
+#include "trade/ItemsFrame.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/Shop.h"
+#include "trade/ui/ShopCashierSetup.h"
+#include "trade/ui/ShopReport.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+TShopCashierForm *ShopCashierForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("ShopCashierForm");
+
+QString saleCaption(int number)
+{
+    return QStringLiteral("Kassetransaksjon nr. ") + QString::number(number);
+}
+
+QPushButton *bigButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setMinimumHeight(scaledPixels(56, parent));
+    b->setFocusPolicy(Qt::NoFocus);
+    QFont f = b->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+QToolButton *captionButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+bool plainKey(const QKeyEvent *key)
+{
+    return !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+} // namespace
+
+void ShowReceiptNotPrinted(const Result &printed, bool salePaid)
+{
+    if (printed)
+        return;
+    QString text = QStringLiteral("Kvitteringen ble ikke skrevet ut: ") + printed.message();
+    if (salePaid)
+        text += QStringLiteral("\nSalget er betalt og lagret. Kvitteringen kan skrives ut "
+                               "på nytt med kopiknappen.");
+    Prompt::error(text);
+}
+
+TShopCashierForm::TShopCashierForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("ShopCashierForm"));
+    setWindowTitle(QStringLiteral("Kasse"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_caption = new CaptionPanel(this);
+    m_caption->setObjectName(QStringLiteral("CaptionPanel"));
+    CaptionLabel = m_caption->captionLabel();
+    CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
+    m_caption->setCaption(QStringLiteral("Kasse"));
+    MenuButton = m_caption->menuButton();
+    MenuButton->setObjectName(QStringLiteral("MenuButton"));
+    NewButton = captionButton(QStringLiteral("NewButton"), QStringLiteral("NY"), m_caption);
+    BongCopyButton = captionButton(QStringLiteral("BongCopyButton"),
+                                   QStringLiteral("Kvitteringskopi"), m_caption);
+    m_caption->contentLayout()->addWidget(NewButton);
+    m_caption->contentLayout()->addWidget(BongCopyButton);
+    layout->addWidget(m_caption);
+
+    auto *body = new QHBoxLayout;
+    const int pad = scaledPixels(8, this);
+    body->setContentsMargins(pad, pad, pad, pad);
+    layout->addLayout(body, 1);
+
+    // Left: the sale's lines, the total and the line commands.
+    auto *left = new QVBoxLayout;
+    DBGrid1 = new TItemsGrid(DatabaseModule ? DatabaseModule->ItemsSource : nullptr,
+                             QStringLiteral("DBGrid1"), this);
+    DBGrid1->setGridColumns({{QStringLiteral("producttext"), QStringLiteral("produkt"), 260},
+                             {QStringLiteral("priceVAT"), QStringLiteral("pris"), 90},
+                             {QStringLiteral("itemcount"), QStringLiteral("antall"), 70},
+                             {QStringLiteral("sumVAT"), QStringLiteral("sum"), 100}});
+    DBGrid1->installEventFilter(this);
+    left->addWidget(DBGrid1, 1);
+    auto *totalLine = new QHBoxLayout;
+    auto *totalTitle = new QLabel(QStringLiteral("TOTAL:"), this);
+    CashSumLabel = new QLabel(this);
+    CashSumLabel->setObjectName(QStringLiteral("CashSumLabel"));
+    CashSumLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel *l : {totalTitle, CashSumLabel}) {
+        QFont f = l->font();
+        f.setPointSize(f.pointSize() * 2);
+        f.setBold(true);
+        l->setFont(f);
+    }
+    totalLine->addWidget(totalTitle);
+    totalLine->addWidget(CashSumLabel, 1);
+    left->addLayout(totalLine);
+    ButtonPanel = new QWidget(this);
+    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    auto *lineButtons = new QHBoxLayout(ButtonPanel);
+    lineButtons->setContentsMargins(0, 0, 0, 0);
+    SletteKnapp =
+            bigButton(QStringLiteral("SletteKnapp"), QStringLiteral("Slett post"), ButtonPanel);
+    SpeedButton1 =
+            bigButton(QStringLiteral("SpeedButton1"), QStringLiteral("Vareregister"), ButtonPanel);
+    lineButtons->addWidget(SletteKnapp);
+    lineButtons->addWidget(SpeedButton1);
+    left->addWidget(ButtonPanel);
+    body->addLayout(left, 2);
+
+    // Right: the quick keys, the entry field with its keyboard, and payment.
+    SalePanel = new QWidget(this);
+    SalePanel->setObjectName(QStringLiteral("SalePanel"));
+    auto *sale = new QVBoxLayout(SalePanel);
+    sale->setContentsMargins(pad, 0, 0, 0);
+    auto *keys = new QGridLayout;
+    for (int n = 1; n <= ShopQuickKeyCount; ++n) {
+        QPushButton *b =
+                bigButton(QStringLiteral("Button") + QString::number(n), QString(), SalePanel);
+        b->setProperty("Tag", n);
+        connect(b, &QPushButton::clicked, this, [this, n] { QuickKeyClick(n); });
+        keys->addWidget(b, (n - 1) / 2, (n - 1) % 2);
+        Buttons << b;
+    }
+    sale->addLayout(keys);
+    auto *entry = new QHBoxLayout;
+    Edit1 = new QLineEdit(SalePanel);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->installEventFilter(this);
+    QFont big = Edit1->font();
+    big.setPointSize(big.pointSize() * 2);
+    Edit1->setFont(big);
+    StarKey = captionButton(QStringLiteral("StarKey"), QStringLiteral("*"), SalePanel);
+    StarKey->setFont(big);
+    connect(StarKey, &QToolButton::clicked, this, [this] { Edit1->insert(QStringLiteral("*")); });
+    entry->addWidget(Edit1, 1);
+    entry->addWidget(StarKey);
+    sale->addLayout(entry);
+    TouchKeyboard = new ScreenKeyboard(ScreenKeyboard::Layout::Full, SalePanel);
+    sale->addWidget(TouchKeyboard);
+    auto *payment = new QHBoxLayout;
+    ButtonCard = bigButton(QStringLiteral("ButtonCard"), QStringLiteral("KORT"), SalePanel);
+    CashButton = bigButton(QStringLiteral("CashButton"), QStringLiteral("KONTANT"), SalePanel);
+    payment->addWidget(ButtonCard);
+    payment->addWidget(CashButton);
+    sale->addLayout(payment);
+    CashCalcPanel = new QWidget(SalePanel);
+    CashCalcPanel->setObjectName(QStringLiteral("CashCalcPanel"));
+    auto *calc = new QHBoxLayout(CashCalcPanel);
+    calc->setContentsMargins(0, 0, 0, 0);
+    calc->addWidget(new QLabel(QStringLiteral("Betalt:"), CashCalcPanel));
+    Edit2 = new QLineEdit(CashCalcPanel);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setFont(big);
+    calc->addWidget(Edit2, 1);
+    calc->addWidget(new QLabel(QStringLiteral("Tilbake:"), CashCalcPanel));
+    ChangeLabel = new QLabel(CashCalcPanel);
+    ChangeLabel->setObjectName(QStringLiteral("ChangeLabel"));
+    ChangeLabel->setFont(big);
+    calc->addWidget(ChangeLabel, 1);
+    sale->addWidget(CashCalcPanel);
+    sale->addStretch(1);
+    body->addWidget(SalePanel, 3);
+
+    connect(NewButton, &QToolButton::clicked, this, &TShopCashierForm::NewButtonClick);
+    connect(BongCopyButton, &QToolButton::clicked, this, &TShopCashierForm::BongCopyButtonClick);
+    connect(m_caption, &CaptionPanel::menuRequested, this, &TShopCashierForm::MenuButtonClick);
+    connect(ButtonCard, &QPushButton::clicked, this, &TShopCashierForm::ButtonCardClick);
+    connect(CashButton, &QPushButton::clicked, this, &TShopCashierForm::CashButtonClick);
+    connect(Edit2, &QLineEdit::textChanged, this, &TShopCashierForm::Edit2Change);
+    connect(SletteKnapp, &QPushButton::clicked, this, &TShopCashierForm::DeleteButtonClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TShopCashierForm::SpeedButton1Click);
+
+    setState(SaleState::Viewing);
+    resize(scaledPixels(1024, this), scaledPixels(700, this));
+}
+
+TShopCashierForm::~TShopCashierForm()
+{
+    if (ShopCashierForm == this)
+        ShopCashierForm = nullptr;
+}
+
+void TShopCashierForm::takeLastSale(bool showLines)
+{
+    CloseOfferForm();
+    CloseOrderForm();
+    ClosePOForm();
+    CloseInvoiceForm();
+    for (int n = 1; n <= ShopQuickKeyCount; ++n)
+        Buttons.at(n - 1)->setText(
+                RegReadString(QStringLiteral("CashString") + QString::number(n)));
+    TDatabaseModule *m = DatabaseModule;
+    NewItemsUserTagShown = m ? HighestShopSaleNumber(m->MyConnection) : 0;
+    NewItemsUserTag = NewItemsUserTagShown;
+    if (!showLines)
+        return;
+    PaintCaptionPanel(m_caption);
+    ShowShopSale(m, NewItemsUserTagShown);
+    m_caption->setCaption(saleCaption(NewItemsUserTagShown));
+    m_total = ShopSaleTotal(m);
+    showTotal();
+}
+
+void TShopCashierForm::formShow()
+{
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    takeLastSale(true);
+    if (!m_shownBefore)
+        setState(SaleState::Viewing);
+    m_shownBefore = true;
+}
+
+void TShopCashierForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    NewItemsUserTag = 0;
+    m_sale.release();
+}
+
+void TShopCashierForm::setState(SaleState state)
+{
+    m_state = state;
+    const bool selling = state == SaleState::Selling;
+    SalePanel->setEnabled(selling || state == SaleState::PaidInCash);
+    ButtonPanel->setEnabled(selling);
+    CashCalcPanel->setVisible(state == SaleState::PaidInCash);
+    NewButton->setVisible(!selling);
+}
+
+void TShopCashierForm::showTotal()
+{
+    CashSumLabel->setText(FormatAmount(m_total, 100, 2));
+}
+
+void TShopCashierForm::NewButtonClick()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    NewItemsUserTagShown = m_sale.take(m->MyConnection, 0);
+    RegWriteInt(QStringLiteral("ShopTransaction"), NewItemsUserTagShown);
+    ShowShopSale(m, NewItemsUserTagShown);
+    m_total = 0;
+    showTotal();
+    setState(SaleState::Selling);
+    Edit1->clear();
+    Edit1->setFocus();
+    m_caption->setCaption(saleCaption(NewItemsUserTagShown));
+}
+
+void TShopCashierForm::QuickKeyClick(int n)
+{
+    if (!SalePanel->isEnabled())
+        return;
+    double lineSum = 0;
+    const ShopKeyStep step = ShopQuickKeyAdd(DatabaseModule, n, Edit1->text(), &lineSum);
+    if (step == ShopKeyStep::Added) {
+        Edit1->clear();
+        m_total += lineSum;
+        showTotal();
+    }
+    Edit1->setFocus();
+}
+
+void TShopCashierForm::EanEnter()
+{
+    if (!SalePanel->isEnabled())
+        return;
+    if (!ShopAddByEan(DatabaseModule, Edit1->text()))
+        return;
+    m_total = ShopSaleTotal(DatabaseModule);
+    showTotal();
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TShopCashierForm::pay(int kind)
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !SalePanel->isEnabled())
+        return;
+    const bool hadLines = !m->ItemsQuery->isEmpty();
+    // The payment is stored before anything is printed: a receipt that fails loses nothing.
+    if (!ShopPay(m, kind))
+        return;
+    m_total = ShopSaleTotal(m);
+    showTotal();
+    setState(kind == 1 ? SaleState::PaidInCash : SaleState::PaidByCard);
+    if (kind == 1) {
+        Edit2->clear();
+        Edit2->setFocus();
+    }
+    if (hadLines && RegReadBool(QStringLiteral("PrintBong")))
+        printReceipt(true);
+}
+
+void TShopCashierForm::ButtonCardClick()
+{
+    pay(2);
+}
+
+void TShopCashierForm::CashButtonClick()
+{
+    pay(1);
+}
+
+void TShopCashierForm::Edit2Change()
+{
+    ChangeLabel->setText(
+            FormatAmount(ParseNumber(Edit2->text()) - ParseNumber(CashSumLabel->text()), 100, 2));
+}
+
+void TShopCashierForm::printReceipt(bool afterPayment)
+{
+    ShowReceiptNotPrinted(ShopPrintReceipt(DatabaseModule, true), afterPayment);
+}
+
+void TShopCashierForm::BongCopyButtonClick()
+{
+    printReceipt(m_state == SaleState::PaidByCard || m_state == SaleState::PaidInCash);
+}
+
+void TShopCashierForm::DeleteButtonClick()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty())
+        return;
+    const int row = DBGrid1->currentIndex().row();
+    if (row >= 0)
+        m->ItemsQuery->setRecNo(row + 1);
+    ItemLineCommands::deleteCurrentLine(m);
+    Recount();
+}
+
+void TShopCashierForm::Recount()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !m->ItemsQuery->isActive())
+        return;
+    m->ItemsQuery->refresh();
+    m_total = ShopSaleTotal(m);
+    showTotal();
+}
+
+void TShopCashierForm::SpeedButton1Click()
+{
+    ShowProductListForPicking();
+}
+
+void TShopCashierForm::MenuButtonClick()
+{
+    QString code = QStringLiteral("-113");
+    if (HasAdminRight(QStringLiteral("items")))
+        code.prepend(QStringLiteral("OE"));
+    MenuCommand(BuildMenuPanel(0, 0, QStringLiteral("Kasse"), code, this));
+}
+
+void TShopCashierForm::MenuCommand(int command)
+{
+    switch (command) {
+    case 1:
+        NewButtonClick();
+        break;
+    case 2:
+        ShowShopForm();
+        break;
+    case 4:
+        DeleteButtonClick();
+        break;
+    case 8:
+        ConfigButtonClick();
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Recount();
+        break;
+    case 113:
+        ShowShopReport();
+        break;
+    default:
+        break;
+    }
+}
+
+void TShopCashierForm::ConfigButtonClick()
+{
+    ShowShopCashierSetup();
+    takeLastSale(false);
+}
+
+bool TShopCashierForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (plainKey(key)) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                EanEnter();
+                return true;
+            }
+            if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
+                QuickKeyClick(key->key() - Qt::Key_F1 + 1);
+                return true;
+            }
+        }
+    }
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut && isVisible())
+        Recount();
+    return BvWindow::eventFilter(watched, event);
+}
+
+TShopCashierForm *EnsureShopCashierForm()
+{
+    if (!ShopCashierForm) {
+        ShopCashierForm = new TShopCashierForm;
+        DeleteAtQuit(ShopCashierForm, [] { ShopCashierForm = nullptr; });
+    }
+    return ShopCashierForm;
+}
+
+void ShowShopCashier()
+{
+    TShopCashierForm *form = EnsureShopCashierForm();
+    form->setWindowState(form->windowState() | Qt::WindowFullScreen);
+    form->showModal();
+}

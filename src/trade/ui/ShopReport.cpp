@@ -1,0 +1,114 @@
+#include "trade/ui/ShopReport.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "projects/ui/DateUnit.h"
+#include "trade/ShopReport.h"
+
+#include <QBoxLayout>
+#include <QDate>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+TShopReportForm *ShopReportForm = nullptr;
+
+namespace {
+const QString PlacementName = QStringLiteral("ShopReportForm");
+}
+
+TShopReportForm::TShopReportForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("ShopReportForm"));
+    setWindowTitle(QStringLiteral("Rapport kasse"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_caption = new CaptionPanel(this);
+    m_caption->setCaption(QStringLiteral("Kassarapport"));
+    m_caption->menuButton()->hide();
+    connect(m_caption->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
+            &QWidget::close);
+    layout->addWidget(m_caption);
+    auto *form = new QFormLayout;
+    const int pad = scaledPixels(16, this);
+    form->setContentsMargins(pad, pad, pad, pad);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    Adate = new QLineEdit(this);
+    Adate->setObjectName(QStringLiteral("Adate"));
+    Bdate = new QLineEdit(this);
+    Bdate->setObjectName(QStringLiteral("Bdate"));
+    form->addRow(QStringLiteral("Fra dato:"), Adate);
+    form->addRow(QStringLiteral("Til dato:"), Bdate);
+    BitBtn1 = new QPushButton(QStringLiteral("Utskrift"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    form->addRow(BitBtn1);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    Adate->installEventFilter(this);
+    Bdate->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TShopReportForm::BitBtn1Click);
+    resize(scaledPixels(320, this), scaledPixels(240, this));
+}
+
+TShopReportForm::~TShopReportForm()
+{
+    if (ShopReportForm == this)
+        ShopReportForm = nullptr;
+}
+
+void TShopReportForm::formShow()
+{
+    PaintCaptionPanel(m_caption);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    const QString today = DateText(QDate::currentDate());
+    Adate->setText(today);
+    Bdate->setText(today);
+}
+
+void TShopReportForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+}
+
+void TShopReportForm::AdateClick()
+{
+    if (!SelectPeriod())
+        return;
+    Adate->setText(SwapDateDots(PeriodFrom));
+    Bdate->setText(SwapDateDots(PeriodTo));
+}
+
+void TShopReportForm::BitBtn1Click()
+{
+    RunShopReport(DatabaseModule, Adate->text(), Bdate->text());
+}
+
+bool TShopReportForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Adate || watched == Bdate) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        AdateClick();
+        return true;
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+TShopReportForm *EnsureShopReportForm()
+{
+    if (!ShopReportForm) {
+        ShopReportForm = new TShopReportForm;
+        DeleteAtQuit(ShopReportForm, [] { ShopReportForm = nullptr; });
+    }
+    return ShopReportForm;
+}
+
+void ShowShopReport()
+{
+    EnsureShopReportForm()->showModal();
+}

@@ -1,0 +1,550 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "printing/utskrift.h"
+#include "projects/DateUnit.h"
+#include "trade/Shop.h"
+#include "trade/ShopReport.h"
+#include "trade/ui/ItemsAdd.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/Shop.h"
+#include "trade/ui/ShopCashier.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace TradeTest;
+
+// Counter sales on the seed business: quick keys, EANs, sale numbers, payment, the two sale
+// windows and the cash report's recording.
+class TestShop : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void quickKey_data();
+    void quickKey();
+    void eanEntry();
+    void newSaleOnTwoConnections();
+    void payment_data();
+    void payment();
+    void paymentRefusedWithoutRight();
+    void failingPaymentKeepsSale();
+    void failedReceiptAfterPayment();
+    void cashierStates();
+    void shopFormStatesAndCancel();
+    void cancelWithoutLines();
+    void report_data();
+    void report();
+
+private:
+    void setKey(int n, const QString &vat, const QString &defaultSum, const QString &cost);
+    int newSale();
+    QVariant lineValue(int usertag, const QString &column);
+    double stock(const QString &code);
+    void addSaleLine(int usertag, const QString &header, double sumWithoutVat, double count,
+                     const QDate &date);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+    ShopSaleNumber sale;
+};
+
+void TestShop::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    m->ProductTable->setFilterSql(QString());
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET instock=50 WHERE productcode='1001'")));
+    RegWriteString(QStringLiteral("CashType1"), QStringLiteral("DIV"));
+    RegWriteString(QStringLiteral("CashString1"), QStringLiteral("Diverse"));
+    setKey(1, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("25"));
+    RegWriteBool(QStringLiteral("PrintBong"), false);
+}
+
+void TestShop::cleanup()
+{
+    delete ShopCashierForm;
+    delete ShopForm;
+    delete ItemsAddForm;
+    sale.release();
+    NewItemsUserTag = 0;
+    m = nullptr;
+    f.reset();
+}
+
+void TestShop::setKey(int n, const QString &vat, const QString &defaultSum, const QString &cost)
+{
+    const QString k = QString::number(n);
+    RegWriteString(QStringLiteral("CashVAT") + k, vat);
+    RegWriteString(QStringLiteral("CashDefaultSum") + k, defaultSum);
+    RegWriteString(QStringLiteral("CashCostPercent") + k, cost);
+}
+
+int TestShop::newSale()
+{
+    const int number = sale.take(m->MyConnection, 0);
+    ShowShopSale(m, number);
+    return number;
+}
+
+QVariant TestShop::lineValue(int usertag, const QString &column)
+{
+    return f->scalar(QStringLiteral("SELECT `%1` FROM items WHERE usertag=%2 ORDER BY id LIMIT 1")
+                             .arg(column)
+                             .arg(usertag));
+}
+
+double TestShop::stock(const QString &code)
+{
+    return f->scalar(QStringLiteral("SELECT instock FROM product WHERE productcode='%1'").arg(code))
+            .toDouble();
+}
+
+void TestShop::quickKey_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("defaultSum");
+    QTest::addColumn<QString>("costPercent");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("sumVat");
+    // Code 1 is 15 %, code 2 12 %, code 4 0 % in the seed's rates.
+    QTest::newRow("amount and count, 25 %, mark-up 25")
+            << "125*2"
+            << "0"
+            << "0"
+            << "25" << true << 100.0 << 2.0 << 80.0 << 250.0;
+    QTest::newRow("amount alone") << "125"
+                                  << "0"
+                                  << "0"
+                                  << "0" << true << 100.0 << 1.0 << 0.0 << 125.0;
+    QTest::newRow("star and count take the default sum")
+            << "*2"
+            << "0"
+            << "62,50"
+            << "0" << true << 50.0 << 2.0 << 0.0 << 125.0;
+    QTest::newRow("empty takes the default sum") << ""
+                                                 << "0"
+                                                 << "62,50"
+                                                 << "0" << true << 50.0 << 1.0 << 0.0 << 62.5;
+    QTest::newRow("unreadable amount takes the default sum")
+            << "abc"
+            << "0"
+            << "25"
+            << "0" << true << 20.0 << 1.0 << 0.0 << 25.0;
+    QTest::newRow("nothing typed, no default sum") << ""
+                                                   << "0"
+                                                   << "0"
+                                                   << "0" << false << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("count that is no number") << "125*x"
+                                             << "0"
+                                             << "0"
+                                             << "0" << false << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("VAT code outside 0-4 is taxed at 25 %")
+            << "125"
+            << "7"
+            << "0"
+            << "0" << true << 100.0 << 1.0 << 0.0 << 125.0;
+    QTest::newRow("negative mark-up leaves the cost")
+            << "125"
+            << "0"
+            << "0"
+            << "-10" << true << 100.0 << 1.0 << 0.0 << 125.0;
+}
+
+void TestShop::quickKey()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, vat);
+    QFETCH(QString, defaultSum);
+    QFETCH(QString, costPercent);
+    QFETCH(bool, added);
+    setKey(1, vat, defaultSum, costPercent);
+    const int number = newSale();
+    double lineSum = -1;
+    const ShopKeyStep step = ShopQuickKeyAdd(m, 1, entry, &lineSum);
+    const int lines =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE usertag=%1").arg(number))
+                    .toInt();
+    if (!added) {
+        QVERIFY(step != ShopKeyStep::Added);
+        QCOMPARE(lines, 0);
+        QCOMPARE(f->prompt().messages.size(), entry.contains(QLatin1Char('x')) ? 1 : 0);
+        if (entry.contains(QLatin1Char('x')))
+            QCOMPARE(f->prompt().messages.first(), QStringLiteral("Antall må være et tall."));
+        return;
+    }
+    QFETCH(double, price);
+    QFETCH(double, count);
+    QFETCH(double, cost);
+    QFETCH(double, sumVat);
+    QCOMPARE(step, ShopKeyStep::Added);
+    QCOMPARE(lines, 1);
+    QCOMPARE(lineValue(number, QStringLiteral("price")).toDouble(), price);
+    QCOMPARE(lineValue(number, QStringLiteral("itemcount")).toDouble(), count);
+    QCOMPARE(lineValue(number, QStringLiteral("cost")).toDouble(), cost);
+    QCOMPARE(lineValue(number, QStringLiteral("productcode")).toString(), QStringLiteral("DIV"));
+    QCOMPARE(lineValue(number, QStringLiteral("producttext")).toString(),
+             QStringLiteral("Diverse"));
+    QCOMPARE(lineSum, sumVat);
+    QCOMPARE(ShopSaleTotal(m), sumVat);
+}
+
+void TestShop::eanEntry()
+{
+    CurrentOrderId = 0;
+    const int number = newSale();
+    m->ProductTable->setFilterSql(QStringLiteral("productcode='1004'"));
+    QVERIFY(ShopAddByEan(m, QStringLiteral("7033810100151")));
+    QVERIFY(!ShopAddByEan(m, QStringLiteral("0000000000000")));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE usertag=%1").arg(number))
+                     .toInt(),
+             1);
+    QCOMPARE(lineValue(number, QStringLiteral("productcode")).toString(), QStringLiteral("1001"));
+    QCOMPARE(lineValue(number, QStringLiteral("itemcount")).toDouble(), 1.0);
+    QVERIFY(ShopSaleTotal(m) > 0);
+}
+
+void TestShop::newSaleOnTwoConnections()
+{
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(f->db(), QStringLiteral("shop-other"));
+    QVERIFY(other.open());
+    {
+        ShopSaleNumber mine;
+        ShopSaleNumber theirs;
+        const int a = mine.take(f->db(), 0);
+        const int b = theirs.take(other, 0);
+        QVERIFY(a > 0);
+        QVERIFY(a != b);
+        // A floor above the lines wins (the keyboard window's "ShopTransaction" + 1).
+        ShopSaleNumber third;
+        QCOMPARE(third.take(f->db(), 500), 500);
+        // Let go, the number is free again.
+        mine.release();
+        QCOMPARE(theirs.take(other, 0), a);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("shop-other"));
+}
+
+void TestShop::payment_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("cash") << 1;
+    QTest::newRow("card") << 2;
+}
+
+void TestShop::payment()
+{
+    QFETCH(int, kind);
+    CurrentOrderId = 4711; // a card open meanwhile gives the sale's lines nothing
+    const int number = newSale();
+    QVERIFY(ShopAddByEan(m, QStringLiteral("7033810100151")));
+    QCOMPARE(ShopQuickKeyAdd(m, 1, QStringLiteral("100*3"), nullptr), ShopKeyStep::Added);
+    QVERIFY(ShopSaleHasUnpaidLines(m));
+    QVERIFY(ShopPay(m, kind));
+    QVERIFY(!ShopSaleHasUnpaidLines(m));
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT header, itemdelivered, itemcount, itemremain, "
+                                  "IFNULL(orderid,0), IFNULL(invoiceid,0), IFNULL(offerid,0), "
+                                  "IFNULL(poid,0) FROM items WHERE usertag=%1")
+                           .arg(number)));
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        QCOMPARE(q.value(0).toString(), QString::number(kind));
+        QCOMPARE(q.value(1).toDouble(), q.value(2).toDouble());
+        QCOMPARE(q.value(3).toDouble(), 0.0);
+        for (int c = 4; c < 8; ++c)
+            QCOMPARE(q.value(c).toInt(), 0);
+    }
+    QCOMPARE(rows, 2);
+    QCOMPARE(stock(QStringLiteral("1001")), 49.0);
+    CurrentOrderId = 0;
+}
+
+void TestShop::paymentRefusedWithoutRight()
+{
+    const int number = newSale();
+    QCOMPARE(ShopQuickKeyAdd(m, 1, QStringLiteral("50"), nullptr), ShopKeyStep::Added);
+    IsAdministrator = false;
+    UserRights = QStringLiteral("items=RF;invoice=F;");
+    QVERIFY(!ShopPay(m, 1));
+    QCOMPARE(f->prompt().messages.last(),
+             QStringLiteral("Du har ikke skriverett til varelinjer. Salget er ikke betalt."));
+    QCOMPARE(lineValue(number, QStringLiteral("header")).toString(), QString());
+    IsAdministrator = true;
+}
+
+void TestShop::failingPaymentKeepsSale()
+{
+    const int number = newSale();
+    QVERIFY(ShopAddByEan(m, QStringLiteral("7033810100151")));
+    QVERIFY(f->exec(QStringLiteral("CREATE TRIGGER no_stock BEFORE UPDATE ON product FOR EACH ROW "
+                                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='stopp'")));
+    QVERIFY(!ShopPay(m, 1));
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER no_stock")));
+    QCOMPARE(lineValue(number, QStringLiteral("header")).toString(), QString());
+    QCOMPARE(lineValue(number, QStringLiteral("itemdelivered")).toDouble(), 0.0);
+    QCOMPARE(stock(QStringLiteral("1001")), 50.0);
+    QVERIFY(ShopSaleHasUnpaidLines(m));
+}
+
+void TestShop::failedReceiptAfterPayment()
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("kvittering.txt"));
+    writeFile(plain, QByteArray());
+    RegWriteString(QStringLiteral("SmallPrinterName"), plain);
+    RegWriteBool(QStringLiteral("PrintBong"), true);
+    TShopCashierForm *form = EnsureShopCashierForm();
+    form->show();
+    form->NewButtonClick();
+    const int number = form->saleNumber();
+    form->Edit1->setText(QStringLiteral("40"));
+    form->QuickKeyClick(1);
+    form->CashButtonClick();
+    QCOMPARE(lineValue(number, QStringLiteral("header")).toString(), QStringLiteral("1"));
+    const QString shown = f->prompt().messages.join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(
+                     QStringLiteral("Kvitteringen ble ikke skrevet ut: Kvitteringsskriveren ") +
+                     plain + QStringLiteral(" er ikke en skriverenhet.")),
+             qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("Salget er betalt og lagret.")));
+    QCOMPARE(fileBytes(plain), QByteArray());
+    form->close();
+}
+
+void TestShop::cashierStates()
+{
+    RegWriteString(QStringLiteral("CashString2"), QStringLiteral("Kaffe"));
+    TShopCashierForm *form = EnsureShopCashierForm();
+    form->show();
+    QCOMPARE(form->saleState(), TShopCashierForm::SaleState::Viewing);
+    QVERIFY(!form->SalePanel->isEnabled());
+    QVERIFY(!form->ButtonPanel->isEnabled());
+    QVERIFY(form->CashCalcPanel->isHidden());
+    QVERIFY(!form->NewButton->isHidden());
+    QCOMPARE(form->Buttons.at(1)->text(), QStringLiteral("Kaffe"));
+
+    form->NewButtonClick();
+    const int number = form->saleNumber();
+    QCOMPARE(NewItemsUserTag, number);
+    QCOMPARE(RegReadInt(QStringLiteral("ShopTransaction")), number);
+    QCOMPARE(form->captionPanel()->caption(),
+             QStringLiteral("Kassetransaksjon nr. ") + QString::number(number));
+    QVERIFY(form->SalePanel->isEnabled());
+    QVERIFY(form->ButtonPanel->isEnabled());
+    QVERIFY(form->NewButton->isHidden());
+
+    // F1 presses quick key 1; Enter looks the EAN up.
+    form->Edit1->setText(QStringLiteral("125*2"));
+    QTest::keyClick(form->Edit1, Qt::Key_F1);
+    QCOMPARE(form->CashSumLabel->text().trimmed(), FormatAmount(250, 100, 2).trimmed());
+    form->Edit1->setText(QStringLiteral("7033810100151"));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QVERIFY(form->Edit1->text().isEmpty());
+    const double total = form->total();
+    QVERIFY(total > 250);
+
+    form->CashButtonClick();
+    QCOMPARE(form->saleState(), TShopCashierForm::SaleState::PaidInCash);
+    QVERIFY(form->SalePanel->isEnabled());
+    QVERIFY(!form->ButtonPanel->isEnabled());
+    QVERIFY(!form->CashCalcPanel->isHidden());
+    QVERIFY(!form->NewButton->isHidden());
+    form->Edit2->setText(QStringLiteral("500"));
+    QCOMPARE(form->ChangeLabel->text().trimmed(), FormatAmount(500 - total, 100, 2).trimmed());
+    QCOMPARE(stock(QStringLiteral("1001")), 49.0);
+
+    form->NewButtonClick();
+    QCOMPARE(form->saleNumber(), number + 1);
+    form->Edit1->setText(QStringLiteral("10"));
+    form->QuickKeyClick(1);
+    form->ButtonCardClick();
+    QCOMPARE(form->saleState(), TShopCashierForm::SaleState::PaidByCard);
+    QVERIFY(!form->SalePanel->isEnabled());
+    QCOMPARE(lineValue(number + 1, QStringLiteral("header")).toString(), QStringLiteral("2"));
+
+    form->close();
+    QCOMPARE(NewItemsUserTag, 0);
+    // Shown again, it opens on the last sale.
+    form->show();
+    QCOMPARE(form->saleNumber(), number + 1);
+    form->close();
+}
+
+void TestShop::shopFormStatesAndCancel()
+{
+    RegWriteInt(QStringLiteral("ShopTransaction"), 20);
+    TShopForm *form = EnsureShopForm();
+    form->show();
+    QCOMPARE(form->saleNumber(), 20);
+    QCOMPARE(form->saleState(), TShopForm::SaleState::Idle);
+    QVERIFY(form->kSalg->isEnabled());
+    QVERIFY(!form->kKontant->isEnabled());
+    QVERIFY(!form->BitBtn1->isEnabled());
+
+    runOnNextModal([](QWidget *modal) { modal->close(); });
+    form->kSalgClick();
+    QCOMPARE(form->saleNumber(), 21);
+    QCOMPARE(RegReadInt(QStringLiteral("ShopTransaction")), 21);
+    QCOMPARE(form->saleState(), TShopForm::SaleState::Selling);
+    QVERIFY(!form->kSalg->isEnabled());
+    QVERIFY(form->kKontant->isEnabled() && form->kKort->isEnabled() && form->BitBtn1->isEnabled());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Pluvento Butikk - Transaksjon nr. 21"));
+    QCOMPARE(ShopQuickKeyAdd(m, 1, QStringLiteral("100"), nullptr), ShopKeyStep::Added);
+
+    // "Nei" keeps the sale as it is.
+    f->prompt().yesNoAnswers = {false};
+    form->BitBtn1Click();
+    QCOMPARE(f->prompt().questions.last(),
+             QStringLiteral("Vil du avbryte salget? Varelinjene i salget slettes."));
+    QCOMPARE(form->saleState(), TShopForm::SaleState::Selling);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE usertag=21")).toInt(), 1);
+
+    f->prompt().yesNoAnswers = {true};
+    form->BitBtn1Click();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE usertag=21")).toInt(), 0);
+    QCOMPARE(RegReadInt(QStringLiteral("ShopTransaction")), 20);
+    QCOMPARE(form->saleState(), TShopForm::SaleState::Idle);
+
+    // A new sale, paid by cash with the change.
+    runOnNextModal([](QWidget *modal) { modal->close(); });
+    form->kSalgClick();
+    QCOMPARE(form->saleNumber(), 21);
+    QCOMPARE(ShopQuickKeyAdd(m, 1, QStringLiteral("99,60"), nullptr), ShopKeyStep::Added);
+    form->kKontantClick();
+    QCOMPARE(form->saleState(), TShopForm::SaleState::Paid);
+    QVERIFY(!form->BetalPanel->isHidden());
+    QVERIFY(form->Panel2->isHidden());
+    QVERIFY(form->kSalg->isEnabled() && !form->kKontant->isEnabled());
+    QVERIFY(!form->DBGrid1->isEnabled());
+    QCOMPARE(form->betalsum->text().trimmed(), FormatAmount(100, 8, 2).trimmed());
+    form->Betalmed->setText(QStringLiteral("200"));
+    QCOMPARE(form->Tilbake->text().trimmed(), FormatAmount(100, 8, 2).trimmed());
+    QCOMPARE(lineValue(21, QStringLiteral("header")).toString(), QStringLiteral("1"));
+    form->close();
+    QCOMPARE(NewItemsUserTag, 0);
+}
+
+void TestShop::cancelWithoutLines()
+{
+    RegWriteInt(QStringLiteral("ShopTransaction"), 7);
+    TShopForm *form = EnsureShopForm();
+    form->show();
+    runOnNextModal([](QWidget *modal) { modal->close(); });
+    form->kSalgClick();
+    QCOMPARE(form->saleNumber(), 8);
+    form->BitBtn1Click();
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(RegReadInt(QStringLiteral("ShopTransaction")), 7);
+    QCOMPARE(form->saleNumber(), 7);
+    form->close();
+}
+
+void TestShop::addSaleLine(int usertag, const QString &header, double sumWithoutVat, double count,
+                           const QDate &date)
+{
+    insertRow(*f, QStringLiteral("items"),
+              {{QStringLiteral("usertag"), usertag},
+               {QStringLiteral("header"), header},
+               {QStringLiteral("price"), sumWithoutVat / count},
+               {QStringLiteral("itemcount"), count},
+               {QStringLiteral("sum"), sumWithoutVat},
+               {QStringLiteral("VATcode"), 0},
+               {QStringLiteral("productcode"), QStringLiteral("DIV")},
+               {QStringLiteral("date"), QDateTime(date, QTime(14, 30))}});
+}
+
+void TestShop::report_data()
+{
+    QTest::addColumn<bool>("withLines");
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<int>("week");
+    QTest::newRow("one day with lines") << true << false << 0;
+    QTest::newRow("a range with a week number") << true << true << 50;
+    QTest::newRow("no lines") << false << false << 0;
+}
+
+void TestShop::report()
+{
+    QFETCH(bool, withLines);
+    QFETCH(bool, range);
+    QFETCH(int, week);
+    const QDate day(2026, 12, 10);
+    if (withLines) {
+        // Sale 31's lines on either side of sale 32's count once; sale 33 is not paid yet.
+        addSaleLine(31, QStringLiteral("1"), 100, 2, day);
+        addSaleLine(32, QStringLiteral("2"), 200, 1, day);
+        addSaleLine(31, QStringLiteral("1"), 40, 1, day);
+        addSaleLine(33, QString(), 80, 1, day);
+        addSaleLine(34, QStringLiteral("1"), 1000, 1, day.addDays(3)); // outside one day
+    }
+    PeriodWeek = quint16(week);
+    QVERIFY(!SelectShopReportLines(m, QStringLiteral("x"), QStringLiteral("10.12.2026")));
+    QCOMPARE(f->prompt().messages.last(), QStringLiteral("'x' er ikke en gyldig dato."));
+    QVERIFY(SelectShopReportLines(m, QStringLiteral("10.12.2026"),
+                                  range ? QStringLiteral("13.12.2026")
+                                        : QStringLiteral("10.12.2026")));
+    PrintLayoutProc = PrintShopReport;
+    const PrintRecording &rec = PrintEngine::refreshPreview();
+    const QStringList texts = rec.texts();
+    PeriodWeek = 0;
+    QVERIFY(texts.contains(QStringLiteral("KASSESALG")));
+    QCOMPARE(texts.contains(QStringLiteral("10.12.2026 - 13.12.2026")), range);
+    QCOMPARE(texts.contains(QStringLiteral("10.12.2026")), !range);
+    QCOMPARE(texts.contains(QStringLiteral("Ukenummer: 50")), week != 0);
+    auto after = [&texts](const QString &label) {
+        const qsizetype i = texts.indexOf(label);
+        return i >= 0 && i + 1 < texts.size() ? texts.at(i + 1).trimmed() : QString();
+    };
+    if (!withLines) {
+        QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Transaksjon")));
+        QCOMPARE(after(QStringLiteral("TOTAL INKL. MVA:")), FormatAmount(0, 12, 2).trimmed());
+        QCOMPARE(after(QStringLiteral("Antall salg:")), QStringLiteral("0"));
+        QVERIFY(!texts.contains(QStringLiteral("Ikke betalt:")));
+        return;
+    }
+    const double extra = range ? 1000 : 0;
+    QVERIFY(texts.contains(QStringLiteral("Transaksjon 31 - ") + (range ? "34" : "32")));
+    QCOMPARE(after(QStringLiteral("TOTAL EKS MVA:")), FormatAmount(340 + extra, 12, 2).trimmed());
+    QCOMPARE(after(QStringLiteral("MVA:")), FormatAmount((340 + extra) * 0.25, 12, 2).trimmed());
+    QCOMPARE(after(QStringLiteral("TOTAL INKL. MVA:")),
+             FormatAmount((340 + extra) * 1.25, 12, 2).trimmed());
+    QCOMPARE(after(QStringLiteral("Salg med kontanter:")),
+             FormatAmount((140 + extra) * 1.25, 100, 2).trimmed());
+    QCOMPARE(after(QStringLiteral("Salg med kort:")), FormatAmount(250, 100, 2).trimmed());
+    QCOMPARE(after(QStringLiteral("Ikke betalt:")), FormatAmount(100, 100, 2).trimmed());
+    QCOMPARE(after(QStringLiteral("Antall salg:")),
+             range ? QStringLiteral("3") : QStringLiteral("2"));
+    QCOMPARE(after(QStringLiteral("Antall varelinjer:")),
+             range ? QStringLiteral("4") : QStringLiteral("3"));
+    QCOMPARE(after(QStringLiteral("Antall varer:")),
+             range ? QStringLiteral("5") : QStringLiteral("4"));
+}
+
+QTEST_MAIN(TestShop)
+#include "tst_shop.moc"
