@@ -456,6 +456,8 @@ TShopCashierForm *EnsureShopCashierForm()
 
 void ShowShopCashier()
 {
+    if (!DatabaseModule)
+        return;
     TShopCashierForm *form = EnsureShopCashierForm();
     form->setWindowState(form->windowState() | Qt::WindowFullScreen);
     form->showModal();
