@@ -35,17 +35,13 @@ TShopCashierSetupForm::TShopCashierSetupForm(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("ShopCashierSetupForm"));
     setWindowTitle(QStringLiteral("Kasseoppsett"));
-    auto *layout = new QVBoxLayout(this);
+    const ClosableFrame frame = buildClosableFrame(this, 0, QStringLiteral("Kasseoppsett"));
+    m_caption = frame.caption;
+    auto *layout = new QVBoxLayout(frame.body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_caption = new CaptionPanel(this);
-    m_caption->setCaption(QStringLiteral("Kasseoppsett"));
-    m_caption->menuButton()->hide();
-    connect(m_caption->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(m_caption);
 
-    StringGrid1 = new QTableWidget(ShopQuickKeyCount, 6, this);
+    StringGrid1 = new QTableWidget(ShopQuickKeyCount, 6, frame.body);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setHorizontalHeaderLabels(
             {QString(), QStringLiteral("Varenr"), QStringLiteral("Tekst"), QStringLiteral("MK"),
@@ -61,7 +57,7 @@ TShopCashierSetupForm::TShopCashierSetupForm(QWidget *parent) : BvWindow(parent)
     }
     layout->addWidget(StringGrid1, 1);
 
-    BottomPanel = new QWidget(this);
+    BottomPanel = new QWidget(frame.body);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     BottomPanel->setAutoFillBackground(true);
     auto *bottom = new QHBoxLayout(BottomPanel);

@@ -26,30 +26,21 @@ TShopReportForm::TShopReportForm(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("ShopReportForm"));
     setWindowTitle(QStringLiteral("Rapport kasse"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_caption = new CaptionPanel(this);
-    m_caption->setCaption(QStringLiteral("Kassarapport"));
-    m_caption->menuButton()->hide();
-    connect(m_caption->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(m_caption);
-    auto *form = new QFormLayout;
+    const ClosableFrame frame = buildClosableFrame(this, 0, QStringLiteral("Kassarapport"));
+    m_caption = frame.caption;
+    auto *form = new QFormLayout(frame.body);
     const int pad = scaledPixels(16, this);
     form->setContentsMargins(pad, pad, pad, pad);
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    Adate = new QLineEdit(this);
+    Adate = new QLineEdit(frame.body);
     Adate->setObjectName(QStringLiteral("Adate"));
-    Bdate = new QLineEdit(this);
+    Bdate = new QLineEdit(frame.body);
     Bdate->setObjectName(QStringLiteral("Bdate"));
     form->addRow(QStringLiteral("Fra dato:"), Adate);
     form->addRow(QStringLiteral("Til dato:"), Bdate);
-    BitBtn1 = new QPushButton(QStringLiteral("Utskrift"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("Utskrift"), frame.body);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     form->addRow(BitBtn1);
-    layout->addLayout(form);
-    layout->addStretch(1);
     Adate->installEventFilter(this);
     Bdate->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TShopReportForm::BitBtn1Click);

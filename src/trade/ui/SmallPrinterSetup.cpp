@@ -45,24 +45,17 @@ TSmallPrinterSetupForm::TSmallPrinterSetupForm(QWidget *parent) : BvWindow(paren
 {
     setObjectName(QStringLiteral("SmallPrinterSetupForm"));
     setWindowTitle(QStringLiteral("Oppsett kvitteringsskriver"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_caption = new CaptionPanel(this);
-    m_caption->setCaption(QStringLiteral("Kvitteringsskriver"));
-    m_caption->menuButton()->hide();
-    connect(m_caption->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(m_caption);
-
-    auto *form = new QFormLayout;
+    const ClosableFrame frame = buildClosableFrame(this, 0, QStringLiteral("Kvitteringsskriver"));
+    m_caption = frame.caption;
+    QWidget *body = frame.body;
+    auto *form = new QFormLayout(body);
     const int pad = scaledPixels(16, this);
     form->setContentsMargins(pad, pad, pad, pad);
-    PrintCombo = new QComboBox(this);
+    PrintCombo = new QComboBox(body);
     PrintCombo->setObjectName(QStringLiteral("PrintCombo"));
     form->addRow(QStringLiteral("Skriver:"), PrintCombo);
-    auto margin = [this, form](const char *name, const char *label) {
-        auto *e = new QLineEdit(this);
+    auto margin = [body, form](const char *name, const char *label) {
+        auto *e = new QLineEdit(body);
         e->setObjectName(QString::fromLatin1(name));
         form->addRow(QString::fromUtf8(label), e);
         return e;
@@ -71,8 +64,8 @@ TSmallPrinterSetupForm::TSmallPrinterSetupForm(QWidget *parent) : BvWindow(paren
     RM = margin("RM", "Høyre:");
     TM = margin("TM", "Topp:");
     BM = margin("BM", "Bunn:");
-    auto box = [this, form](const char *name, const char *text) {
-        auto *b = new QCheckBox(QString::fromUtf8(text), this);
+    auto box = [body, form](const char *name, const char *text) {
+        auto *b = new QCheckBox(QString::fromUtf8(text), body);
         b->setObjectName(QString::fromLatin1(name));
         form->addRow(b);
         return b;
@@ -80,8 +73,6 @@ TSmallPrinterSetupForm::TSmallPrinterSetupForm(QWidget *parent) : BvWindow(paren
     PVAT = box("PVAT", "Ta med mva prosentsats");
     PPC = box("PPC", "Ta med varenummer");
     FF = box("FF", "Løse ark i skriver (ikke rull)");
-    layout->addLayout(form);
-    layout->addStretch(1);
     resize(scaledPixels(520, this), scaledPixels(420, this));
 }
 
