@@ -70,6 +70,8 @@ int measure(const QSqlDatabase &db)
         ShowShopSale(&module, number);
         return QStringLiteral("salg %1").arg(number);
     });
+    figure("\"NY\": bare nummeret tatt og holdt",
+           [&] { return QStringLiteral("salg %1").arg(sale.take(module.MyConnection, 0)); });
     figure("\"NY\": rå SELECT MAX(usertag)", [&] {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT MAX(usertag) FROM items"));

@@ -80,9 +80,41 @@ bool ShopSaleNumber::lock(int number)
 
 int ShopSaleNumber::take(const QSqlDatabase &db, int floor)
 {
-    release();
+    // One round trip in the usual case: the next number, its lock, and the former number let
+    // go (a lock taken twice in one session is held until released twice, so taking the same
+    // number again keeps it).
+    const QString prefix = QStringLiteral("bv-salg:") + db.databaseName() + QLatin1Char(':');
+    const bool shortNames = prefix.size() + 11 <= 64;
+    const bool wasHeld = m_held && m_db.isOpen() && shortNames;
+    const QString former = wasHeld ? lockName(m_db, m_number) : QString();
+    if (!wasHeld)
+        release();
     m_db = db;
-    int number = std::max(HighestShopSaleNumber(db) + 1, floor);
+    m_held = false;
+    m_number = 0;
+    int number = 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT t.n, ") +
+              (shortNames ? QStringLiteral("GET_LOCK(CONCAT(?, t.n), 0)") : QStringLiteral("0")) +
+              (wasHeld ? QStringLiteral(", RELEASE_LOCK(?)") : QString()) +
+              QStringLiteral(" FROM (SELECT GREATEST(IFNULL(MAX(`usertag`), 0) + 1, ?) AS n "
+                             "FROM `items`) t"));
+    if (shortNames)
+        q.addBindValue(prefix);
+    if (wasHeld)
+        q.addBindValue(former);
+    q.addBindValue(floor);
+    if (q.exec() && q.next()) {
+        number = q.value(0).toInt();
+        if (shortNames && q.value(1).toInt() == 1) {
+            m_held = true;
+            m_number = number;
+            return number;
+        }
+        ++number; // held by another workstation
+    } else {
+        number = std::max(HighestShopSaleNumber(db) + 1, floor);
+    }
     while (!lock(number))
         ++number;
     m_number = number;

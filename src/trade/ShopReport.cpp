@@ -19,10 +19,12 @@ QString ShopReportTo;
 
 namespace {
 
+// On the 72 mm a receipt roll can take, a label 30 mm in runs under its amount: the labels
+// start where the receipt's lines do, and the amount goes without its padding.
 void amountLine(const QString &label, const QString &amount)
 {
-    PrintTextAt(30, label);
-    PrintTextAtRightMargin(5, amount);
+    PrintTextAt(5, label);
+    PrintTextAtRightMargin(5, amount.trimmed());
 }
 
 } // namespace

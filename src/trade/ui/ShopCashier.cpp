@@ -42,7 +42,7 @@ QPushButton *bigButton(const QString &name, const QString &text, QWidget *parent
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setMinimumHeight(scaledPixels(56, parent));
+    b->setMinimumHeight(scaledPixels(48, parent));
     b->setFocusPolicy(Qt::NoFocus);
     QFont f = b->font();
     f.setPointSize(f.pointSize() + 4);
@@ -109,7 +109,7 @@ TShopCashierForm::TShopCashierForm(QWidget *parent) : BvWindow(parent)
     auto *left = new QVBoxLayout;
     DBGrid1 = new TItemsGrid(DatabaseModule ? DatabaseModule->ItemsSource : nullptr,
                              QStringLiteral("DBGrid1"), this);
-    DBGrid1->setGridColumns({{QStringLiteral("producttext"), QStringLiteral("produkt"), 260},
+    DBGrid1->setGridColumns({{QStringLiteral("producttext"), QStringLiteral("produkt"), 200},
                              {QStringLiteral("priceVAT"), QStringLiteral("pris"), 90},
                              {QStringLiteral("itemcount"), QStringLiteral("antall"), 70},
                              {QStringLiteral("sumVAT"), QStringLiteral("sum"), 100}});
@@ -153,7 +153,7 @@ TShopCashierForm::TShopCashierForm(QWidget *parent) : BvWindow(parent)
                 bigButton(QStringLiteral("Button") + QString::number(n), QString(), SalePanel);
         b->setProperty("Tag", n);
         connect(b, &QPushButton::clicked, this, [this, n] { QuickKeyClick(n); });
-        keys->addWidget(b, (n - 1) / 2, (n - 1) % 2);
+        keys->addWidget(b, (n - 1) / 4, (n - 1) % 4);
         Buttons << b;
     }
     sale->addLayout(keys);
