@@ -11,6 +11,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
 #include "trade/ItemsFrame.h"
 #include "trade/TradeKinds.h"
@@ -379,7 +380,11 @@ void TShopCashierForm::Recount()
 
 void TShopCashierForm::SpeedButton1Click()
 {
-    ShowProductListForPicking();
+    // Over the modal cash register the list takes input only when modal itself; the lines
+    // picked there join the sale.
+    ProductPickMode = true;
+    EnsureProductListForm()->showModal();
+    Recount();
 }
 
 void TShopCashierForm::MenuButtonClick()
