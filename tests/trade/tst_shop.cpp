@@ -18,11 +18,16 @@
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/Shop.h"
 #include "trade/ui/ShopCashier.h"
+#include "trade/ui/ShopCashierSetup.h"
+#include "trade/ui/SmallPrinterSetup.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -52,6 +57,8 @@ private Q_SLOTS:
     void cancelWithoutLines();
     void report_data();
     void report();
+    void cashierSetup();
+    void receiptPrinterSetup();
 
 private:
     void setKey(int n, const QString &vat, const QString &defaultSum, const QString &cost);
@@ -84,6 +91,8 @@ void TestShop::cleanup()
     delete ShopCashierForm;
     delete ShopForm;
     delete ItemsAddForm;
+    delete ShopCashierSetupForm;
+    delete SmallPrinterSetupForm;
     sale.release();
     NewItemsUserTag = 0;
     m = nullptr;
@@ -544,6 +553,50 @@ void TestShop::report()
              range ? QStringLiteral("4") : QStringLiteral("3"));
     QCOMPARE(after(QStringLiteral("Antall varer:")),
              range ? QStringLiteral("5") : QStringLiteral("4"));
+}
+
+void TestShop::cashierSetup()
+{
+    TShopCashierSetupForm *form = EnsureShopCashierSetupForm();
+    form->show();
+    QCOMPARE(form->StringGrid1->item(0, 1)->text(), QStringLiteral("DIV"));
+    QCOMPARE(form->StringGrid1->item(0, 2)->text(), QStringLiteral("Diverse"));
+    QCOMPARE(form->StringGrid1->item(0, 5)->text(), QStringLiteral("25"));
+    QCOMPARE(form->StringGrid1->item(13, 0)->text(), QStringLiteral("14"));
+    QVERIFY(!form->PrintBong->isChecked());
+    form->PrintBong->click(); // written at once
+    QVERIFY(RegReadBool(QStringLiteral("PrintBong")));
+    form->StringGrid1->item(1, 1)->setText(QStringLiteral("BOLLE"));
+    form->StringGrid1->item(1, 4)->setText(QStringLiteral("28,50"));
+    QCOMPARE(RegReadString(QStringLiteral("CashType2")), QString());
+    form->close();
+    QCOMPARE(RegReadString(QStringLiteral("CashType2")), QStringLiteral("BOLLE"));
+    QCOMPARE(ReadShopQuickKey(2).defaultSum, 28.5);
+}
+
+void TestShop::receiptPrinterSetup()
+{
+    // A device the list does not offer stays chosen until another choice is made.
+    RegWriteString(QStringLiteral("SmallPrinterName"), QStringLiteral("/dev/pts/99"));
+    RegWriteInt(QStringLiteral("SmallPrinterIndex"), 0);
+    TSmallPrinterSetupForm *form = EnsureSmallPrinterSetupForm();
+    form->show();
+    QCOMPARE(form->LM->text(), QStringLiteral("0"));
+    form->TM->setText(QStringLiteral("4"));
+    form->FF->setChecked(true);
+    form->close();
+    QCOMPARE(RegReadString(QStringLiteral("SmallPrinterName")), QStringLiteral("/dev/pts/99"));
+    QCOMPARE(RegReadString(QStringLiteral("SmallPrinterMargin_Top")), QStringLiteral("4"));
+    QVERIFY(RegReadBool(QStringLiteral("SmallPrinterFormFeed")));
+    // Nothing chosen: the name empty and the index -1, so the receipt takes the default
+    // printer.
+    RegWriteString(QStringLiteral("SmallPrinterName"), QString());
+    form->show();
+    form->PrintCombo->setCurrentIndex(-1);
+    form->close();
+    QCOMPARE(RegReadString(QStringLiteral("SmallPrinterName")), QString());
+    QCOMPARE(RegReadInt(QStringLiteral("SmallPrinterIndex")), -1);
+    QCOMPARE(form->TM->text(), QStringLiteral("4"));
 }
 
 QTEST_MAIN(TestShop)

@@ -73,6 +73,7 @@ TSmallPrinterSetupForm::TSmallPrinterSetupForm(QWidget *parent) : BvWindow(paren
     PVAT = box("PVAT", "Ta med mva prosentsats");
     PPC = box("PPC", "Ta med varenummer");
     FF = box("FF", "Løse ark i skriver (ikke rull)");
+    connect(PrintCombo, &QComboBox::activated, this, [this] { m_choiceMade = true; });
     resize(scaledPixels(520, this), scaledPixels(420, this));
 }
 
@@ -92,10 +93,14 @@ void TSmallPrinterSetupForm::formShow()
     PrintCombo->setCurrentIndex(index >= 0 && index < PrintCombo->count() ? index : -1);
     // The name wins over the index: the system's list may have changed since.
     const QString name = RegReadString(QStringLiteral("SmallPrinterName"));
+    m_absentPrinter = name;
     for (int i = 0; i < PrintCombo->count(); ++i) {
-        if (PrintCombo->itemText(i) == name)
+        if (PrintCombo->itemText(i) == name) {
             PrintCombo->setCurrentIndex(i);
+            m_absentPrinter.clear();
+        }
     }
+    m_choiceMade = false;
     for (const MarginField &m : Margins) {
         const QString text = RegReadString(QString::fromLatin1(m.key));
         (this->*m.edit)->setText(text.isEmpty() ? QStringLiteral("0") : text);
@@ -109,9 +114,11 @@ void TSmallPrinterSetupForm::formClose()
     SaveWindowPlacement(this, PlacementName, WindowModeName);
     // No printer chosen: the receipt goes to the default printer.
     const int index = PrintCombo->currentIndex();
-    RegWriteInt(QStringLiteral("SmallPrinterIndex"), index);
-    RegWriteString(QStringLiteral("SmallPrinterName"),
-                   index >= 0 ? PrintCombo->currentText() : QString());
+    if (m_absentPrinter.isEmpty() || m_choiceMade) {
+        RegWriteInt(QStringLiteral("SmallPrinterIndex"), index);
+        RegWriteString(QStringLiteral("SmallPrinterName"),
+                       index >= 0 ? PrintCombo->currentText() : QString());
+    }
     for (const MarginField &m : Margins)
         RegWriteString(QString::fromLatin1(m.key), (this->*m.edit)->text());
     for (const OptionBox &o : Options)

@@ -30,6 +30,10 @@ protected:
 
 private:
     CaptionPanel *m_caption;
+    // A stored printer that is not in the list (a device file the set-up does not offer, a
+    // queue removed): kept until another choice is made.
+    QString m_absentPrinter;
+    bool m_choiceMade = false;
 };
 
 extern TSmallPrinterSetupForm *SmallPrinterSetupForm;
