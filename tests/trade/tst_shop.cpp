@@ -19,6 +19,7 @@
 #include "trade/ui/Shop.h"
 #include "trade/ui/ShopCashier.h"
 #include "trade/ui/ShopCashierSetup.h"
+#include "trade/ui/ShopReport.h"
 #include "trade/ui/SmallPrinterSetup.h"
 
 #include <QCheckBox>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void cancelWithoutLines();
     void report_data();
     void report();
+    void reportWindow();
     void cashierSetup();
     void receiptPrinterSetup();
 
@@ -92,6 +94,7 @@ void TestShop::cleanup()
     delete ShopForm;
     delete ItemsAddForm;
     delete ShopCashierSetupForm;
+    delete ShopReportForm;
     delete SmallPrinterSetupForm;
     sale.release();
     NewItemsUserTag = 0;
@@ -553,6 +556,29 @@ void TestShop::report()
              range ? QStringLiteral("4") : QStringLiteral("3"));
     QCOMPARE(after(QStringLiteral("Antall varer:")),
              range ? QStringLiteral("5") : QStringLiteral("4"));
+}
+
+void TestShop::reportWindow()
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("rapport.txt"));
+    writeFile(plain, QByteArray());
+    RegWriteString(QStringLiteral("SmallPrinterName"), plain);
+    TShopReportForm *form = EnsureShopReportForm();
+    form->show();
+    const QString today = DateText(QDate::currentDate());
+    QCOMPARE(form->Adate->text(), today);
+    QCOMPARE(form->Bdate->text(), today);
+    form->Bdate->setText(QStringLiteral("31.02.2026"));
+    form->BitBtn1Click();
+    QCOMPARE(f->prompt().messages.last(), QStringLiteral("'31.02.2026' er ikke en gyldig dato."));
+    form->Bdate->setText(today);
+    form->BitBtn1Click();
+    QCOMPARE(f->prompt().messages.last(),
+             QStringLiteral("Rapporten ble ikke skrevet ut: Kvitteringsskriveren ") + plain +
+                     QStringLiteral(" er ikke en skriverenhet."));
+    QCOMPARE(fileBytes(plain), QByteArray());
+    form->close();
 }
 
 void TestShop::cashierSetup()
