@@ -22,6 +22,7 @@
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/TradeCard.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFormLayout>

@@ -23,6 +23,7 @@
 #include "trade/EntriesList.h"
 #include "trade/ui/TradeCard.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>

@@ -5,6 +5,7 @@
 #include "trade/ui/AccountList.h"
 
 class QMimeData;
+class QToolButton;
 
 // "Posteringsliste": the entries of EntriesTable in the filter a caller or the list set,
 // with the entries list and an account's balance list to print.
