@@ -151,8 +151,9 @@ int main(int argc, char **argv)
     return Bench::runOnFilledBusiness(
             [&](QSqlDatabase &db) { return fill(db, accounts, entries); },
             [&](QSqlDatabase &db, double fillSeconds) {
-                std::printf("%d kontoer, %d posteringer, fylt på %.1f s; median av %d kjøringer\n\n",
-                            accounts, entries, fillSeconds, repeats);
+                std::printf(
+                        "%d kontoer, %d posteringer, fylt på %.1f s; median av %d kjøringer\n\n",
+                        accounts, entries, fillSeconds, repeats);
                 std::printf("%-56s %9s\n", "", "ms");
                 return measure(db);
             });

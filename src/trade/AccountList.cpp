@@ -76,11 +76,10 @@ QMap<int, double> AccountBalances(TDatabaseModule &m, int account, Result *resul
     // an entry naming one account on both sides so cancels itself.
     const bool one = account >= 0;
     const QString within = QStringLiteral(" WHERE entrydate>=? AND entrydate<=?");
-    QString sql = QStringLiteral(
-                          "SELECT a.account, IFNULL(t.s,0) + IF(a.bankaccount=1 OR "
-                          "a.account=1500, IFNULL(t.v,0), 0) FROM accounts a LEFT JOIN "
-                          "(SELECT acc, SUM(s) AS s, SUM(v) AS v FROM ("
-                          "SELECT to_account AS acc, `sum` AS s, vatsum AS v FROM entries") +
+    QString sql = QStringLiteral("SELECT a.account, IFNULL(t.s,0) + IF(a.bankaccount=1 OR "
+                                 "a.account=1500, IFNULL(t.v,0), 0) FROM accounts a LEFT JOIN "
+                                 "(SELECT acc, SUM(s) AS s, SUM(v) AS v FROM ("
+                                 "SELECT to_account AS acc, `sum` AS s, vatsum AS v FROM entries") +
             within + (one ? QStringLiteral(" AND to_account=?") : QString()) +
             QStringLiteral(" UNION ALL SELECT from_account, -`sum`, -vatsum FROM entries") +
             within + (one ? QStringLiteral(" AND from_account=?") : QString()) +

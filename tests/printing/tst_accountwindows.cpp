@@ -39,6 +39,8 @@ private Q_SLOTS:
     void entriesPrintTitles();
     void creditNoteInBalanceList();
     void bookingShowsTheEntry();
+    void accountCard();
+    void setupStoresAsTyped();
 
 private:
     int addEntry(int no, const QDate &date, int to, int from, double sum, double vat);
@@ -86,8 +88,8 @@ int TestAccountWindows::addEntry(int no, const QDate &date, int to, int from, do
     q.prepare(QStringLiteral("INSERT INTO entries (entryno, entrydate, to_account, from_account, "
                              "sum, vatsum, vatcode, companyid, projectid, entrytext) VALUES "
                              "(?, ?, ?, ?, ?, ?, 0, 6, 1, ?)"));
-    for (const QVariant &v : QVariantList {no, date, to, from, sum, vat,
-                                           QStringLiteral("Postering %1").arg(no)})
+    for (const QVariant &v :
+         QVariantList {no, date, to, from, sum, vat, QStringLiteral("Postering %1").arg(no)})
         q.addBindValue(v);
     if (!q.exec())
         return 0;
@@ -109,8 +111,7 @@ void TestAccountWindows::periodFields()
     SetPeriod(QDate(today.year(), 3, 1), QDate(today.year(), 3, 31));
     ShowAccountList(false);
     QCOMPARE(AccountListForm->Period.from->objectName(), QStringLiteral("Adate"));
-    QCOMPARE(AccountListForm->Period.from->text(),
-             QStringLiteral("01.03.%1").arg(today.year()));
+    QCOMPARE(AccountListForm->Period.from->text(), QStringLiteral("01.03.%1").arg(today.year()));
     QCOMPARE(AccountListForm->Period.to->text(), QStringLiteral("31.03.%1").arg(today.year()));
     QCOMPARE(AccountListForm->MainPanel->caption(), QStringLiteral("Regnskap"));
     ShowEntriesList(false);
@@ -163,9 +164,10 @@ void TestAccountWindows::clearButtons()
     }
     QVERIFY(card->MainPanel->saveButton()->isVisibleTo(card));
     QVERIFY(m->EntriesTable->post());
-    QCOMPARE(f->data().scalar(QStringLiteral("SELECT projectid+subprojectid+assetid+documentid "
-                                             "FROM entries WHERE id=%1")
-                                      .arg(id))
+    QCOMPARE(f->data()
+                     .scalar(QStringLiteral("SELECT projectid+subprojectid+assetid+documentid "
+                                            "FROM entries WHERE id=%1")
+                                     .arg(id))
                      .toInt(),
              0);
     QVERIFY(!card->MainPanel->saveButton()->isVisibleTo(card));
@@ -326,6 +328,47 @@ void TestAccountWindows::bookingShowsTheEntry()
     QCOMPARE(shownId, entryId);
     QCOMPARE(CurrentEntryId, 0);
     QVERIFY(!EntriesDataForm);
+}
+
+void TestAccountWindows::accountCard()
+{
+    ShowAccountList(false);
+    QVERIFY(m->AccountTable->locate(QStringLiteral("account"), 1920));
+    ShowAccountData(false);
+    TAccountDataForm *card = AccountDataForm;
+    QVERIFY(card->cBank->isChecked());
+    QVERIFY(card->BankPanel->isVisible());
+    QCOMPARE(card->windowTitle(),
+             QStringLiteral("Konto [%1]")
+                     .arg(m->AccountTable->fieldByName(QStringLiteral("id")).asInteger()));
+    QVERIFY(m->AccountTable->locate(QStringLiteral("account"), 1500));
+    QVERIFY(!card->cBank->isChecked());
+    QVERIFY(!card->BankPanel->isVisible());
+    card->cBank->click();
+    QVERIFY(card->BankPanel->isVisible());
+    QCOMPARE(m->AccountTable->state(), Dataset::State::Edit);
+    card->Avbryt1Click();
+    QVERIFY(!card->cBank->isChecked());
+}
+
+// Accounts never stored show "0"; what is typed is stored as typed, and an account that is no
+// whole number is read as none.
+void TestAccountWindows::setupStoresAsTyped()
+{
+    RegWriteString(QStringLiteral("Satser_MVA"), QStringLiteral("25"));
+    ShowAccountSetup();
+    TAccountSetupForm *w = AccountSetupForm;
+    QCOMPARE(w->Fields.size(), 11);
+    auto *bank = w->findChild<QLineEdit *>(QStringLiteral("PosteringKontoBank"));
+    QVERIFY(bank);
+    QCOMPARE(bank->text(), QStringLiteral("0"));
+    QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Satser_MVA"))->text(), QStringLiteral("25"));
+    bank->setText(QStringLiteral("19x"));
+    w->close();
+    QCOMPARE(RegReadString(QStringLiteral("PosteringKontoBank")), QStringLiteral("19x"));
+    QCOMPARE(RegReadInt(QStringLiteral("PosteringKontoBank")), 0);
+    QCOMPARE(RegReadString(QStringLiteral("PosteringKontoKasse")), QStringLiteral("0"));
+    delete AccountSetupForm;
 }
 
 QTEST_MAIN(TestAccountWindows)

@@ -207,9 +207,9 @@ void TestAccounts::oneAccount()
 
 void TestAccounts::accountsBeyondAThousand()
 {
-    QVERIFY(f->exec(QStringLiteral(
-            "INSERT INTO accounts (account, accountname, sum, bankaccount) "
-            "SELECT 10000+seq, CONCAT('Konto ', seq), 5, 0 FROM seq_0_to_1099")));
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO accounts (account, accountname, sum, bankaccount) "
+                           "SELECT 10000+seq, CONCAT('Konto ', seq), 5, 0 FROM seq_0_to_1099")));
     addEntry(today.toString(Qt::ISODate), 11050, 11099, 77, 19.25);
     m->TableOpen(m->AccountTable, false, false);
     QVERIFY(RecalcAllAccountSums(*m));
@@ -292,9 +292,12 @@ void TestAccounts::entriesSearch()
     QFETCH(QList<int>, entries);
     const QString day = today.toString(Qt::ISODate);
     const QList<std::tuple<int, QString, int, double>> rows = {
-            {1, QStringLiteral("Til O'Brien"), 3000, 10},  {2, QStringLiteral("50% rabatt"), 3000, 10},
-            {3, QStringLiteral("a_b"), 3000, 10},          {4, QStringLiteral("axb"), 3000, 10},
-            {5, QStringLiteral("Innbetaling"), 1500, 10}, {6, QStringLiteral("Salg"), 3000, 1500},
+            {1, QStringLiteral("Til O'Brien"), 3000, 10},
+            {2, QStringLiteral("50% rabatt"), 3000, 10},
+            {3, QStringLiteral("a_b"), 3000, 10},
+            {4, QStringLiteral("axb"), 3000, 10},
+            {5, QStringLiteral("Innbetaling"), 1500, 10},
+            {6, QStringLiteral("Salg"), 3000, 1500},
             {7, QStringLiteral("Gebyr"), 3000, 1.5},
     };
     for (const auto &[no, text, to, sum] : rows)

@@ -400,13 +400,12 @@ TAccountDataForm::TAccountDataForm(QWidget *parent)
     panel->addField(0, QStringLiteral("Kontonavn:"), edit("accountname", "NameEdit", panel));
     panel->addField(0, QStringLiteral("Sum:"), edit("sum", "SumEdit", panel));
     panel->addField(0, QStringLiteral("Budsjett:"), edit("budget", "BudgetEdit", panel));
-    panel->addField(0, QStringLiteral("Forrige år:"),
-                    edit("lastyearsum", "LastYearEdit", panel));
+    panel->addField(0, QStringLiteral("Forrige år:"), edit("lastyearsum", "LastYearEdit", panel));
     panel->addField(0, QStringLiteral("MVA-kode:"), edit("vatcode", "VatCodeEdit", panel));
     panel->addField(1, QStringLiteral("Konto-kode:"), new VatTypeGroup(s, panel));
-    cBank = static_cast<DbCheckBox *>(
-            cardCheck(s, QStringLiteral("bankaccount"), QStringLiteral("Bankkonto"),
-                      QStringLiteral("cBank"), panel));
+    cBank = static_cast<DbCheckBox *>(cardCheck(s, QStringLiteral("bankaccount"),
+                                                QStringLiteral("Bankkonto"),
+                                                QStringLiteral("cBank"), panel));
     connect(cBank, &QCheckBox::clicked, this, &TAccountDataForm::cBankClick);
     connect(cBank, &QCheckBox::toggled, this, &TAccountDataForm::cBankClick);
     panel->addField(1, QString(), cBank);
@@ -459,7 +458,8 @@ void TAccountDataForm::formClose()
 
 void TAccountDataForm::updateCaption()
 {
-    const QString caption = QStringLiteral("Konto [") + QString::number(currentId()) + QLatin1Char(']');
+    const QString caption =
+            QStringLiteral("Konto [") + QString::number(currentId()) + QLatin1Char(']');
     setWindowTitle(caption);
     MainPanel->setCaption(caption);
 }

@@ -331,8 +331,7 @@ void EntrySumEdit::dropEvent(QDropEvent *event)
 
 TEntriesDataForm::TEntriesDataForm(QWidget *parent)
     : TRegisterCardForm(entriesTable(), DatabaseModule ? DatabaseModule->EntriesSource : nullptr,
-                        QStringLiteral("EntriesDataForm"), QStringLiteral("Posteringsdata"),
-                        parent)
+                        QStringLiteral("EntriesDataForm"), QStringLiteral("Posteringsdata"), parent)
 {
     TDatabaseModule *m = DatabaseModule;
     DataSource *s = source();
@@ -348,15 +347,15 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
     panel->addField(0, QStringLiteral("Nr.:"), edit("entryno", "EntryNoEdit"));
     DateEdit = cardDateEdit(s, QStringLiteral("entrydate"), QStringLiteral("DateEdit"), panel);
     panel->addField(0, QStringLiteral("Dato:"), DateEdit);
-    panel->addField(0, QStringLiteral("Firma:"),
-                    lookup("companyid", m ? m->CompanyQS : nullptr, "companyname", 25,
-                           "CompanyCombo"));
+    panel->addField(
+            0, QStringLiteral("Firma:"),
+            lookup("companyid", m ? m->CompanyQS : nullptr, "companyname", 25, "CompanyCombo"));
     panel->addField(0, QStringLiteral("INN:"),
-                    lookup("to_account", m ? m->AccountTable : nullptr, "account;accountname",
-                           20, "ToAccountCombo"));
+                    lookup("to_account", m ? m->AccountTable : nullptr, "account;accountname", 20,
+                           "ToAccountCombo"));
     panel->addField(0, QStringLiteral("UT:"),
-                    lookup("from_account", m ? m->AccountTable : nullptr,
-                           "account;accountname", 20, "FromAccountCombo"));
+                    lookup("from_account", m ? m->AccountTable : nullptr, "account;accountname", 20,
+                           "FromAccountCombo"));
     SumEdit = new EntrySumEdit(s, panel);
     CalculatorButton = cardTextButton(QStringLiteral("CalculatorButton"), QStringLiteral("="),
                                       QStringLiteral("Kalkulator"), panel);
@@ -374,25 +373,24 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
     panel->addField(0, QStringLiteral("Inkl. MVA:"), InclVatEdit);
     panel->addField(0, QStringLiteral("Tekst:"), edit("entrytext", "TextEdit"));
 
-    panel->addField(1, QStringLiteral("Prosjekt:"),
-                    lookup("projectid", m ? m->ProjectTable : nullptr, "projectname", 20,
-                           "ProjectCombo"),
-                    {clearButton(QStringLiteral("ProjectClearButton"), "projectid", panel)});
+    panel->addField(
+            1, QStringLiteral("Prosjekt:"),
+            lookup("projectid", m ? m->ProjectTable : nullptr, "projectname", 20, "ProjectCombo"),
+            {clearButton(QStringLiteral("ProjectClearButton"), "projectid", panel)});
     panel->addField(1, QStringLiteral("Prosjektdel:"),
                     lookup("subprojectid", m ? m->SubProjectTable : nullptr, "systemname", 20,
                            "SubProjectCombo"),
                     {clearButton(QStringLiteral("SubProjectClearButton"), "subprojectid", panel)});
     panel->addField(1, QStringLiteral("Utstyr:"),
-                    lookup("assetid", m ? m->AssetTable : nullptr, "assetnumber", 20,
-                           "AssetCombo"),
+                    lookup("assetid", m ? m->AssetTable : nullptr, "assetnumber", 20, "AssetCombo"),
                     {clearButton(QStringLiteral("AssetClearButton"), "assetid", panel)});
     panel->addField(1, QStringLiteral("Utstyrdel:"), edit("subassetid", "SubAssetEdit"));
     panel->addField(1, QStringLiteral("Avdeling:"), edit("department", "DepartmentEdit"));
     panel->addField(1, QStringLiteral("Fakturanummer:"), edit("invoiceno", "InvoiceNoEdit"));
-    panel->addField(1, QStringLiteral("Dokument-ID:"),
-                    lookup("documentid", m ? m->DocumentQuery : nullptr, "id;subject", 14,
-                           "DocumentCombo"),
-                    {clearButton(QStringLiteral("DocumentClearButton"), "documentid", panel)});
+    panel->addField(
+            1, QStringLiteral("Dokument-ID:"),
+            lookup("documentid", m ? m->DocumentQuery : nullptr, "id;subject", 14, "DocumentCombo"),
+            {clearButton(QStringLiteral("DocumentClearButton"), "documentid", panel)});
     auto *note = new DbMemo(s, QStringLiteral("object_text"), panel);
     note->setObjectName(QStringLiteral("NoteMemo"));
     panel->addField(1, QString(), note, {}, 3);
@@ -474,6 +472,10 @@ void TEntriesDataForm::updateCaption()
             QStringLiteral("Postering [") + QString::number(currentId()) + QLatin1Char(']');
     setWindowTitle(caption);
     MainPanel->setCaption(caption);
+    // A stored document links to the entry the open card shows, also one posted or reached
+    // with "Neste post" after the card opened.
+    if (isVisible())
+        CurrentEntryId = currentId();
 }
 
 void ShowEntryForm(bool modal)
