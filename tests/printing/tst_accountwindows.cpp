@@ -250,6 +250,8 @@ void TestAccountWindows::accountReportTitles()
     w->ResultatregnskapClick(true);
     QCOMPARE(PrintTitle, QStringLiteral("Resultatregnskap"));
     QVERIFY(PrintLayoutProc == PrintAccountsReport);
+    // The chart leaves the table at its end.
+    QVERIFY(m->AccountTable->locate(QStringLiteral("account"), 1920));
     w->SaldolisteClick(false);
     QCOMPARE(spooler->jobs.size(), 2);
     QCOMPARE(spooler->jobs.at(0).title, QStringLiteral("Kontoplan"));
