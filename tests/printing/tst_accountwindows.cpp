@@ -11,6 +11,7 @@
 #include "projects/DateUnit.h"
 #include "trade/ui/AccountList.h"
 #include "trade/ui/EntriesList.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QLabel>
 #include <QLineEdit>

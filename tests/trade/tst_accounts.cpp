@@ -3,6 +3,7 @@
 #include "TradeTestSupport.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/LogonState.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -30,9 +31,7 @@ private Q_SLOTS:
     void oneAccount();
     void accountsBeyondAThousand();
     void transferToLastYear();
-    void accountSearch_data();
     void accountSearch();
-    void entriesSearch_data();
     void entriesSearch();
     void balanceListAccount();
 
@@ -242,54 +241,42 @@ void TestAccounts::transferToLastYear()
     QCOMPARE(m->AccountTable->fieldByName(QStringLiteral("lastyearsum")).asFloat(), 15.0);
 }
 
-void TestAccounts::accountSearch_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QList<int>>("accounts");
-    QTest::newRow("quote") << "O'Brien" << QList<int> {8001};
-    QTest::newRow("percent") << "50%" << QList<int> {8002};
-    QTest::newRow("underscore") << "a_b" << QList<int> {8003};
-    QTest::newRow("number") << "1500" << QList<int> {1500};
-    QTest::newRow("decimal comma") << "1,5" << QList<int> {};
-    QTest::newRow("injection") << "x' OR '1'='1" << QList<int> {};
-    QTest::newRow("backslash") << "\\" << QList<int> {};
-}
-
+// The typed text is matched as typed; numbers are compared only where they are numbers.
 void TestAccounts::accountSearch()
 {
-    QFETCH(QString, typed);
-    QFETCH(QList<int>, accounts);
+    const QList<std::pair<QString, QList<int>>> searches = {
+            {QStringLiteral("O'Brien"), {8001}}, {QStringLiteral("50%"), {8002}},
+            {QStringLiteral("a_b"), {8003}},     {QStringLiteral("1500"), {1500}},
+            {QStringLiteral("1,5"), {}},         {QStringLiteral("x' OR '1'='1"), {}},
+            {QStringLiteral("\\"), {}},
+    };
     QVERIFY(f->exec(QStringLiteral(
             "INSERT INTO accounts (account, accountname) VALUES (8001, 'O''Brien konto'), "
             "(8002, 'Rabatt 50% av alt'), (8003, 'a_b konto'), (8004, 'axb konto')")));
     m->TableOpen(m->AccountTable, false, false);
-    m->AccountTable->setFilterSql(AccountSearchFilter(typed));
-    QVERIFY(m->AccountTable->isActive());
-    QList<int> found;
-    for (m->AccountTable->first(); !m->AccountTable->eof(); m->AccountTable->next())
-        found << m->AccountTable->fieldByName(QStringLiteral("account")).asInteger();
-    QCOMPARE(found, accounts);
+    for (const auto &[typed, accounts] : searches) {
+        m->AccountTable->setFilterSql(AccountSearchFilter(typed));
+        QVERIFY2(m->AccountTable->isActive(), qPrintable(typed));
+        QList<int> found;
+        for (m->AccountTable->first(); !m->AccountTable->eof(); m->AccountTable->next())
+            found << m->AccountTable->fieldByName(QStringLiteral("account")).asInteger();
+        QVERIFY2(found == accounts, qPrintable(typed));
+    }
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts")).toInt(), 16);
-}
-
-void TestAccounts::entriesSearch_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QList<int>>("entries");
-    QTest::newRow("quote") << "O'Brien" << QList<int> {1};
-    QTest::newRow("percent") << "50%" << QList<int> {2};
-    QTest::newRow("underscore") << "a_b" << QList<int> {3};
-    QTest::newRow("account or sum") << "1500" << QList<int> {5, 6};
-    QTest::newRow("decimal comma") << "1,5" << QList<int> {7};
-    QTest::newRow("decimal point") << "1.5" << QList<int> {7};
-    QTest::newRow("injection") << "1 OR 1=1" << QList<int> {};
-    QTest::newRow("word") << "Brien" << QList<int> {1};
 }
 
 void TestAccounts::entriesSearch()
 {
-    QFETCH(QString, typed);
-    QFETCH(QList<int>, entries);
+    const QList<std::pair<QString, QList<int>>> searches = {
+            {QStringLiteral("O'Brien"), {1}},
+            {QStringLiteral("50%"), {2}},
+            {QStringLiteral("a_b"), {3}},
+            {QStringLiteral("1500"), {5, 6}}, // to or from the account, or of that sum
+            {QStringLiteral("1,5"), {7}},
+            {QStringLiteral("1.5"), {7}},
+            {QStringLiteral("1 OR 1=1"), {}},
+            {QStringLiteral("Brien"), {1}},
+    };
     const QString day = today.toString(Qt::ISODate);
     const QList<std::tuple<int, QString, int, double>> rows = {
             {1, QStringLiteral("Til O'Brien"), 3000, 10},
@@ -316,12 +303,14 @@ void TestAccounts::entriesSearch()
                {QStringLiteral("to_account"), 1500},
                {QStringLiteral("sum"), 1500}});
     m->TableOpen(m->EntriesTable, false, false);
-    m->EntriesTable->setFilterSql(EntriesSearchFilter(typed));
-    QVERIFY(m->EntriesTable->isActive());
-    QList<int> found;
-    for (m->EntriesTable->first(); !m->EntriesTable->eof(); m->EntriesTable->next())
-        found << m->EntriesTable->fieldByName(QStringLiteral("entryno")).asInteger();
-    QCOMPARE(found, entries);
+    for (const auto &[typed, entries] : searches) {
+        m->EntriesTable->setFilterSql(EntriesSearchFilter(typed));
+        QVERIFY2(m->EntriesTable->isActive(), qPrintable(typed));
+        QList<int> found;
+        for (m->EntriesTable->first(); !m->EntriesTable->eof(); m->EntriesTable->next())
+            found << m->EntriesTable->fieldByName(QStringLiteral("entryno")).asInteger();
+        QVERIFY2(found == entries, qPrintable(typed));
+    }
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries")).toInt(), 8);
 }
 

@@ -298,9 +298,10 @@ bool EntrySumEdit::acceptsDrop(const QMimeData *data, const QObject *source)
 
 bool EntrySumEdit::takeDrop(const QMimeData *data, const QObject *source)
 {
-    if (!acceptsDrop(data, source))
+    if (!acceptsDrop(data, source) || !link()->write(ParseNumber(data->text())))
         return false;
-    return link()->write(ParseNumber(data->text()));
+    refresh();
+    return true;
 }
 
 void EntrySumEdit::dragEnterEvent(QDragEnterEvent *event)
