@@ -33,6 +33,7 @@ private Q_SLOTS:
     void periodFields();
     void cardInclVatAndCurrentEntry();
     void clearButtons();
+    void accountsChosenByNumber();
     void sumDrops();
     void sumThatIsNoNumber();
     void newEntryAfterFilteredList();
@@ -172,6 +173,24 @@ void TestAccountWindows::clearButtons()
                      .toInt(),
              0);
     QVERIFY(!card->MainPanel->saveButton()->isVisibleTo(card));
+}
+
+// "INN:" and "UT:" store the account's number, which the balances and prints read.
+void TestAccountWindows::accountsChosenByNumber()
+{
+    const int id = addEntry(1, today, 3000, 1920, 10, 2.5);
+    TEntriesDataForm *card = cardOn(id);
+    QVERIFY(card);
+    auto *to = card->findChild<DbLookupCombo *>(QStringLiteral("ToAccountCombo"));
+    QVERIFY(to);
+    QVERIFY(to->currentText().startsWith(QStringLiteral("3000")));
+    to->showPopup();
+    to->hidePopup();
+    const int row = to->findText(QStringLiteral("1500"), Qt::MatchStartsWith);
+    QVERIFY(row >= 0);
+    to->setCurrentIndex(row);
+    Q_EMIT to->activated(row);
+    QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("to_account")).asInteger(), 1500);
 }
 
 // A label's text dragged within the program becomes the sum; a text from another program

@@ -129,6 +129,7 @@ PeriodFields AddPeriodFields(CaptionPanel *caption, std::function<void()> clicke
 {
     PeriodFields f;
     auto *filter = new PeriodClick(std::move(clicked), caption);
+    caption->contentLayout()->addStretch(1);
     auto field = [caption, filter](const char *label, const char *name) {
         auto *l = new QLabel(QString::fromUtf8(label), caption);
         caption->contentLayout()->addWidget(l);
@@ -171,6 +172,10 @@ TAccountListForm::TAccountListForm(QWidget *parent)
                 {"budget", "Budsjett", 110},
                 {"lastyearsum", "Forrige år", 110},
                 {"vatcode", "MVA-kode", 70}});
+    if (Dataset *ds = accountTable()) {
+        for (const char *amount : {"sum", "budget", "lastyearsum"})
+            ds->setDisplayDecimals(QString::fromLatin1(amount), 2);
+    }
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const QString field = model()->fieldName(column);
         if (Dataset *ds = accountTable(); ds && !field.isEmpty())

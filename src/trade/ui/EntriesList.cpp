@@ -351,12 +351,19 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
     panel->addField(
             0, QStringLiteral("Firma:"),
             lookup("companyid", m ? m->CompanyQS : nullptr, "companyname", 25, "CompanyCombo"));
-    panel->addField(0, QStringLiteral("INN:"),
-                    lookup("to_account", m ? m->AccountTable : nullptr, "account;accountname", 20,
-                           "ToAccountCombo"));
-    panel->addField(0, QStringLiteral("UT:"),
-                    lookup("from_account", m ? m->AccountTable : nullptr, "account;accountname", 20,
-                           "FromAccountCombo"));
+    // The entries name their accounts by number, not by row.
+    for (const auto &[label, field, name] :
+         {std::tuple {"INN:", "to_account", "ToAccountCombo"},
+          std::tuple {"UT:", "from_account", "FromAccountCombo"}}) {
+        auto *account = new DbLookupCombo(panel);
+        account->setObjectName(QString::fromLatin1(name));
+        if (m)
+            account->setList(m->AccountTable, QStringLiteral("account"),
+                             QStringLiteral("account;accountname"));
+        account->setDropDownRows(20);
+        account->setField(s, QString::fromLatin1(field));
+        panel->addField(0, QString::fromLatin1(label), account);
+    }
     SumEdit = new EntrySumEdit(s, panel);
     CalculatorButton = cardTextButton(QStringLiteral("CalculatorButton"), QStringLiteral("="),
                                       QStringLiteral("Kalkulator"), panel);
