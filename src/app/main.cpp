@@ -14,6 +14,7 @@
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
 #include "registers/ui/ProductData.h"
+#include "trade/ui/EntriesList.h"
 #include "trade/ui/OrderData.h"
 
 #include <QSqlDatabase>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     InstallSQLform();
     InstallConnectForm();
     InstallOrderCard();
+    InstallEntryCard();
     InstallProductCard();
     InstallSelectUser();
     // Closing warns while all lines of a document sit cut in the item clip file.

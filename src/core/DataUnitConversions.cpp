@@ -504,9 +504,11 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
             if (entryId <= 0)
                 return Result::failure(failed);
             // The entry's own step puts the rate of its one VAT code into vatsum; the booking
-            // keeps the invoice's VAT, counted line by line and with its sign.
+            // keeps the invoice's VAT, counted line by line. A credit note's swapped accounts
+            // carry its direction, so its VAT is stored positive like its sum: sum + VAT then
+            // moves the whole amount back.
             if (!ExecuteSQL(QStringLiteral("UPDATE entries SET vatsum=? WHERE id=?"),
-                            {field(invoice, "orderVAT").asFloat(), entryId}))
+                            {std::abs(field(invoice, "orderVAT").asFloat()), entryId}))
                 return Result::failure(failed);
             const Result reread = entry.refresh();
             if (!reread)

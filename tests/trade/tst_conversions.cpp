@@ -627,7 +627,8 @@ void TestConversions::bookCreditNote()
                            .arg(entryId)));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), 500.0);
-    QCOMPARE(q.value(1).toDouble(), -100.0);
+    // The swapped accounts carry the direction; the VAT is positive like the sum.
+    QCOMPARE(q.value(1).toDouble(), 100.0);
     QCOMPARE(q.value(2).toInt(), 1500);
     QCOMPARE(q.value(3).toInt(), 3000);
     QCOMPARE(q.value(4).toString(), QStringLiteral("10420"));

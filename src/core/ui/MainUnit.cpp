@@ -22,6 +22,8 @@
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
+#include "trade/ui/AccountList.h"
+#include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
@@ -123,11 +125,11 @@ void showShopCashier()
 }
 void showAccountList()
 {
-    Prompt::notAvailableYet();
+    ShowAccountList(false);
 }
 void showEntriesList()
 {
-    Prompt::notAvailableYet();
+    ShowEntriesList(false);
 }
 void showAssetList()
 {

@@ -24,6 +24,7 @@
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/CountryUnit.h"
+#include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
@@ -389,8 +390,8 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Tilbud", "Ordrer" and "Fakturaer" have their windows yet; the others come with
-    // their registers and set no filter until then.
+    // Only "Tilbud", "Ordrer", "Fakturaer" and "Regnskapsposteringer" have their windows yet;
+    // the others come with their registers and set no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
@@ -404,6 +405,10 @@ void ShowCompanyLinks(QWidget *owner)
         DatabaseModule->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                                    QString::number(companyText("id").toInt()));
         ShowInvoiceList(false, true);
+    } else if (choice == 8) {
+        DatabaseModule->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
+                                                   QString::number(companyText("id").toInt()));
+        ShowEntriesList(true);
     } else if (choice > 0) {
         Prompt::notAvailableYet();
     }

@@ -12,6 +12,7 @@
 #include "registers/CompanyList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyFormat.h"
+#include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
@@ -122,9 +123,10 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text :
-         {"Dokumenter", "Timeregistreringer", "Varetransaksjoner", "Regnskapsposteringer"})
+    for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner"})
         addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Regnskapsposteringer1", "Regnskapsposteringer", {},
+             [this] { Regnskapsposteringer1Click(); });
     addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     addEntry(related, "", "Innkjøp", {}, notYet);
@@ -214,6 +216,16 @@ void TCompanyListForm::Fakturaer1Click()
     m->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                   QString::number(companyTable()->fieldByName("id").asInteger()));
     ShowInvoiceList(false, true);
+}
+
+void TCompanyListForm::Regnskapsposteringer1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !hasRow())
+        return;
+    m->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
+                                  QString::number(companyTable()->fieldByName("id").asInteger()));
+    ShowEntriesList(true);
 }
 
 void TCompanyListForm::Tilbud1Click()

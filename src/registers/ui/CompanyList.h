@@ -19,6 +19,7 @@ public:
     void Tilbud1Click();
     void Ordrer1Click();
     void Fakturaer1Click();
+    void Regnskapsposteringer1Click();
     void KopierAdresse1Click();
     void FormaterFirmaer1Click();
     void ImporterCordel1Click();
