@@ -23,6 +23,7 @@
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
@@ -110,7 +111,7 @@ void showProductGroupList()
 // Empties the filters of the purchase, order, offer, invoice and company tables first.
 void showItemsList()
 {
-    Prompt::notAvailableYet();
+    ShowItemsListFromMain();
 }
 void showInvoiceList()
 {

@@ -13,6 +13,7 @@
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyFormat.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
@@ -122,9 +123,13 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text :
-         {"Dokumenter", "Timeregistreringer", "Varetransaksjoner", "Regnskapsposteringer"})
+    for (const char *text : {"Dokumenter", "Timeregistreringer"})
         addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
+        if (hasRow())
+            ShowCompanyItemsList(companyTable()->fieldByName("id").asInteger());
+    });
+    addEntry(related, "", "Regnskapsposteringer", {}, notYet);
     addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     addEntry(related, "", "Innkjøp", {}, notYet);

@@ -15,6 +15,7 @@
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsMenu.h"
+#include "trade/ui/ItemsList.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -324,7 +325,11 @@ void TItemsButtonsFram::SpeedButton1Click()
 
 void TItemsButtonsFram::CalButtonClick()
 {
-    Prompt::notAvailableYet();
+    run([] {
+        ItemsHoursFromCalendarClick();
+        return Result::success();
+    },
+        true);
 }
 
 void TItemsButtonsFram::CalPlusButtonClick()
@@ -339,7 +344,8 @@ void TItemsButtonsFram::SpeedButton12Click()
 
 void TItemsButtonsFram::SumItemsButtonClick()
 {
-    Prompt::notAvailableYet();
+    takeGridLine();
+    ShowItemsStatus();
 }
 
 void TItemsButtonsFram::PrintItemsButtonClick()

@@ -107,7 +107,7 @@ void toggleResources()
 }
 void showFdvDocuments()
 {
-    Prompt::notAvailableYet();
+    ItemsShowFdvDocumentsClick();
 }
 void selectPersons()
 {
