@@ -57,21 +57,23 @@ QString ItemsShowAllWhere(int projectFilterId)
 
 QString ItemsPeriodWhere(const QString &from, const QString &to)
 {
-    return QStringLiteral("date>=") + SqlText::quote(SqlDate(from)) + QStringLiteral(" AND date<=") +
+    return QStringLiteral("date>=") + SqlText::quote(SqlDate(from)) +
+            QStringLiteral(" AND date<=") +
             SqlText::quote(SqlDate(to) + QStringLiteral(" 23:59:59"));
 }
 
 QString ItemsSerialWhere(const QString &serial, int projectFilterId)
 {
-    return QStringLiteral("serial=") + SqlText::quote(serial) + projectPart(projectFilterId, "projectid");
+    return QStringLiteral("serial=") + SqlText::quote(serial) +
+            projectPart(projectFilterId, "projectid");
 }
 
 QString ItemsSearchWhere(const QString &typed, int projectFilterId)
 {
     const QString pattern = SqlText::likePattern(typed);
     QString where = QStringLiteral("(items.producttext like ") + pattern;
-    for (const char *column : {"productcode", "customerorder", "to_location", "serial", "mark",
-                               "EAN"})
+    for (const char *column :
+         {"productcode", "customerorder", "to_location", "serial", "mark", "EAN"})
         where += QStringLiteral(" OR items.") + QLatin1String(column) + QStringLiteral(" like ") +
                 pattern;
     where += QLatin1Char(')');
@@ -179,9 +181,11 @@ ItemsStatus ItemsStatusOf(Dataset *items)
         const double lineSum = numberAt(items, row, sum);
         const double n = numberAt(items, row, count);
         s.sum += lineSum;
-        s.sumVat += lineSum + lineSum / 100 * VatPercent(vat < 0 ? 0 : items->valueAt(row, vat).toInt());
+        s.sumVat += lineSum +
+                lineSum / 100 * VatPercent(vat < 0 ? 0 : items->valueAt(row, vat).toInt());
         s.cost += numberAt(items, row, sumcost);
-        const QString unit = piece < 0 ? QString() : items->valueAt(row, piece).toString().toUpper();
+        const QString unit =
+                piece < 0 ? QString() : items->valueAt(row, piece).toString().toUpper();
         if (pieces.contains(unit))
             s.pieces += n;
         else if (metres.contains(unit))

@@ -88,8 +88,8 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
     const QByteArray bytes = file.file->readAll();
     CloseTextFile(file);
     EditedTextEncoding encoding;
-    const QStringList lines =
-            DecodeEditedText(bytes, &encoding).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lines = DecodeEditedText(bytes, &encoding)
+                                      .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     struct Limit
     {
         const QString *value;
@@ -114,13 +114,13 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
         if (metre >= 0)
             count3.remove(metre, 2);
         // The connection is not strict: the server would cut an over-long value silently.
-        for (const Limit &limit : {Limit {&part.lineCode, "Linjekode", 63},
-                                   Limit {&part.code, "Varenr.", 40},
-                                   Limit {&part.fromPos, "Prod varenr.", 63},
-                                   Limit {&part.text, "Varetekst", 128}}) {
+        for (const Limit &limit :
+             {Limit {&part.lineCode, "Linjekode", 63}, Limit {&part.code, "Varenr.", 40},
+              Limit {&part.fromPos, "Prod varenr.", 63}, Limit {&part.text, "Varetekst", 128}}) {
             if (limit.value->size() > limit.length)
                 return notice(m.MyConnection,
-                              lineMessage(lineNumber, QString::fromUtf8(limit.name) +
+                              lineMessage(lineNumber,
+                                          QString::fromUtf8(limit.name) +
                                                   QStringLiteral(" er lengre enn ") +
                                                   QString::number(limit.length) +
                                                   QStringLiteral(" tegn.")));
@@ -136,7 +136,8 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
         }
         if (!TryParseNumber(countText, &part.count))
             return notice(m.MyConnection,
-                          lineMessage(lineNumber, QLatin1Char('\'') + countText +
+                          lineMessage(lineNumber,
+                                      QLatin1Char('\'') + countText +
                                               QStringLiteral("' er ikke et gyldig tall.")));
         parts->append(part);
     }
@@ -231,8 +232,8 @@ Result openPurchaseLines(TDatabaseModule &m)
         return notice(m.MyConnection, NoPurchases);
     Dataset *po = m.ItemsQuery2;
     po->close();
-    po->setFilterSql(filter);
-    po->setOrderFields(QStringLiteral("id"));
+    po->setSql(QStringLiteral("select * from items where ") + filter +
+               QStringLiteral(" order by id"));
     return po->open();
 }
 
@@ -259,9 +260,9 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
             onOrder.insert(items->valueAt(row, code).toString().toUpper(),
                            items->valueAt(row, count).toDouble());
     }
-    static const char *const copied[] = {"cost",   "productcode", "producttext",   "piece",
-                                         "itemcount", "price",    "serial",        "customerorder",
-                                         "EAN",    "from_pos",    "to_pos",        "to_location",
+    static const char *const copied[] = {"cost",      "productcode", "producttext", "piece",
+                                         "itemcount", "price",       "serial",      "customerorder",
+                                         "EAN",       "from_pos",    "to_pos",      "to_location",
                                          "date"};
     const Result result = runWrite(m.MyConnection, {items}, [&]() -> Result {
         ControlsOff quiet(items);
@@ -312,8 +313,8 @@ Result UpdateCostsFromPurchases(TDatabaseModule &m)
                 return costs.contains(col(line, "productcode").asString().toUpper());
             },
             [&costs](Dataset &line) {
-                col(line, "cost").setAsFloat(
-                        costs.value(col(line, "productcode").asString().toUpper()));
+                col(line, "cost")
+                        .setAsFloat(costs.value(col(line, "productcode").asString().toUpper()));
             },
             QStringLiteral("Kan ikke endre varelinjen."));
 }
@@ -421,21 +422,20 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
             WorkRate rate;
             if (const Result r = readRates(m, "Arbeid_Timepris_50", "Arbeid_Kostpris50", &rate); !r)
                 return r;
-            if (const Result r = addLine(RegReadString(QStringLiteral("Arbeid_Varenummer50")),
-                                         text + QStringLiteral(" 50% overtid"), rate, hours50,
-                                         false);
+            if (const Result r =
+                        addLine(RegReadString(QStringLiteral("Arbeid_Varenummer50")),
+                                text + QStringLiteral(" 50% overtid"), rate, hours50, false);
                 !r)
                 return r;
         }
         if (hours100 > 0) {
             WorkRate rate;
-            if (const Result r =
-                        readRates(m, "Arbeid_Timepris_100", "Arbeid_Kostpris100", &rate);
+            if (const Result r = readRates(m, "Arbeid_Timepris_100", "Arbeid_Kostpris100", &rate);
                 !r)
                 return r;
-            if (const Result r = addLine(RegReadString(QStringLiteral("Arbeid_Varenummer100")),
-                                         text + QStringLiteral(" 100% overtid"), rate, hours100,
-                                         false);
+            if (const Result r =
+                        addLine(RegReadString(QStringLiteral("Arbeid_Varenummer100")),
+                                text + QStringLiteral(" 100% overtid"), rate, hours100, false);
                 !r)
                 return r;
         }

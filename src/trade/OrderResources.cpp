@@ -105,7 +105,8 @@ QString FdvDocumentFilter(TDatabaseModule &m, const QString &where)
                 QStringLiteral("))");
     else if (documents.size() == 1)
         tail = QStringLiteral(" OR document.id=") + documents.first() + QLatin1Char(')');
-    return QStringLiteral("(document_type=1038 OR document_type=1039) AND (document.productid IN (") +
+    return QStringLiteral(
+                   "(document_type=1038 OR document_type=1039) AND (document.productid IN (") +
             products.join(QLatin1Char(',')) + QLatin1Char(')') + tail;
 }
 

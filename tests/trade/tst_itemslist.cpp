@@ -27,9 +27,10 @@ using namespace TradeTest;
 // The item transaction list and the line status windows on the seed business, whose lines
 // are replaced by these (order 100 "O-1", invoice 200, offer 300, project 7):
 //   A  1001 "Kabel 3x2,5"  order      serial 50%_A  cost 5  price 10  count 2   MTR  2026-06-10
-//   B  1002 "Stikk 'Nord'" order+inv. serial S-1    cost 20 price 40  count 3   stk  2026-06-15 23:30
-//   C  2001 "Arbeid"       offer      EAN 7071234   cost 300 price 500 count 1.5 TIM 2026-06-16
-//   D  3001 "C:\\mappe"    project 7  mark Tavle    cost 1  price 2   count 4   KG   2026-05-01
+//   B  1002 "Stikk 'Nord'" order+inv. serial S-1    cost 20 price 40  count 3   stk  2026-06-15
+//   23:30 C  2001 "Arbeid"       offer      EAN 7071234   cost 300 price 500 count 1.5 TIM
+//   2026-06-16 D  3001 "C:\\mappe"    project 7  mark Tavle    cost 1  price 2   count 4   KG
+//   2026-05-01
 class TestItemsList : public QObject
 {
     Q_OBJECT
@@ -155,7 +156,8 @@ void TestItemsList::statusFigures()
     QCOMPARE(text("LD4"), FormatAmount(898 * 1.25, 100, 2).trimmed());
     QCOMPARE(text("LDCost"), FormatAmount(524, 100, 2).trimmed());
     QCOMPARE(text("LD2"), FormatAmount(374, 100, 2).trimmed());
-    QCOMPARE(text("LD2b"), (FormatNumber(PercentOf(898, 374), 3, 1) + QLatin1Char('%')).trimmed());
+    QCOMPARE(text("LD2b"),
+             QString(FormatNumber(PercentOf(898, 374), 3, 1) + QLatin1Char('%')).trimmed());
     QCOMPARE(text("LCC"), QStringLiteral("3.0"));
     QCOMPARE(text("LCM"), QStringLiteral("2.0"));
     QCOMPARE(text("LCW"), QStringLiteral("1.5"));
@@ -172,7 +174,8 @@ void TestItemsList::statusOfZeroSum()
     m->ReopenItemsQuery();
     TItemsStatusForm window;
     window.show();
-    QCOMPARE(window.LD2b->text().trimmed(), (FormatNumber(0, 3, 1) + QLatin1Char('%')).trimmed());
+    QCOMPARE(window.LD2b->text().trimmed(),
+             QString(FormatNumber(0, 3, 1) + QLatin1Char('%')).trimmed());
     QCOMPARE(window.LD1->text().trimmed(), FormatAmount(0, 100, 2).trimmed());
 }
 
@@ -184,26 +187,25 @@ void TestItemsList::filters_data()
     QTest::newRow("Vis alle") << ItemsShowAllWhere(0) << all;
     QTest::newRow("Vis alle, prosjekt") << ItemsShowAllWhere(7) << QStringList {"3001"};
     // The whole last day, 23:30 too.
-    QTest::newRow("Tidsperiode")
-            << ItemsPeriodWhere(QStringLiteral("2026.06.10"), QStringLiteral("2026.06.15"))
-            << QStringList {"1001", "1002"};
-    QTest::newRow("serial with % and _") << ItemsSerialWhere(QStringLiteral("50%_A"), 0)
-                                         << QStringList {"1001"};
-    QTest::newRow("serial of another project") << ItemsSerialWhere(QStringLiteral("50%_A"), 7)
-                                               << QStringList();
+    QTest::newRow("Tidsperiode") << ItemsPeriodWhere(QStringLiteral("2026.06.10"),
+                                                     QStringLiteral("2026.06.15"))
+                                 << QStringList {"1001", "1002"};
+    QTest::newRow("serial with % and _")
+            << ItemsSerialWhere(QStringLiteral("50%_A"), 0) << QStringList {"1001"};
+    QTest::newRow("serial of another project")
+            << ItemsSerialWhere(QStringLiteral("50%_A"), 7) << QStringList();
     QTest::newRow("search quote") << ItemsSearchWhere(QStringLiteral("'Nord'"), 0)
                                   << QStringList {"1002"};
     QTest::newRow("search %") << ItemsSearchWhere(QStringLiteral("%"), 0) << QStringList {"1001"};
-    QTest::newRow("search _") << ItemsSearchWhere(QStringLiteral("0%_"), 0)
-                              << QStringList {"1001"};
-    QTest::newRow("search backslash") << ItemsSearchWhere(QStringLiteral("C:\\m"), 0)
-                                      << QStringList {"3001"};
-    QTest::newRow("search EAN part") << ItemsSearchWhere(QStringLiteral("71234"), 0)
-                                     << QStringList {"2001"};
-    QTest::newRow("search mark, project") << ItemsSearchWhere(QStringLiteral("tavle"), 7)
-                                          << QStringList {"3001"};
-    QTest::newRow("search mark, other project") << ItemsSearchWhere(QStringLiteral("tavle"), 8)
-                                                << QStringList();
+    QTest::newRow("search _") << ItemsSearchWhere(QStringLiteral("0%_"), 0) << QStringList {"1001"};
+    QTest::newRow("search backslash")
+            << ItemsSearchWhere(QStringLiteral("C:\\m"), 0) << QStringList {"3001"};
+    QTest::newRow("search EAN part")
+            << ItemsSearchWhere(QStringLiteral("71234"), 0) << QStringList {"2001"};
+    QTest::newRow("search mark, project")
+            << ItemsSearchWhere(QStringLiteral("tavle"), 7) << QStringList {"3001"};
+    QTest::newRow("search mark, other project")
+            << ItemsSearchWhere(QStringLiteral("tavle"), 8) << QStringList();
 }
 
 void TestItemsList::filters()
@@ -243,11 +245,21 @@ void TestItemsList::opensTheDocumentOfTheCell_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("window"); // empty: nothing opens
-    QTest::newRow("order") << "1001" << "ordernumber" << "OrderDataForm";
-    QTest::newRow("invoice") << "1002" << "invoicenumber" << "InvoiceDataForm";
-    QTest::newRow("offer") << "2001" << "offernumber" << "OfferDataForm";
-    QTest::newRow("empty order cell") << "2001" << "ordernumber" << "";
-    QTest::newRow("text column") << "1001" << "producttext" << "";
+    QTest::newRow("order") << "1001"
+                           << "ordernumber"
+                           << "OrderDataForm";
+    QTest::newRow("invoice") << "1002"
+                             << "invoicenumber"
+                             << "InvoiceDataForm";
+    QTest::newRow("offer") << "2001"
+                           << "offernumber"
+                           << "OfferDataForm";
+    QTest::newRow("empty order cell") << "2001"
+                                      << "ordernumber"
+                                      << "";
+    QTest::newRow("text column") << "1001"
+                                 << "producttext"
+                                 << "";
 }
 
 void TestItemsList::opensTheDocumentOfTheCell()

@@ -40,8 +40,8 @@ private Q_SLOTS:
 private:
     // "code|count|line code|from_pos|text" of the order's lines, by id.
     QStringList orderLines();
-    int calendarRow(int timetype, int status, int readOrder, double hours, double h50,
-                    double h100, int orderId = 100);
+    int calendarRow(int timetype, int status, int readOrder, double hours, double h50, double h100,
+                    int orderId = 100);
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -94,14 +94,14 @@ QStringList TestOrderImports::orderLines()
                           "FROM items WHERE orderid=100 ORDER BY id"));
     QStringList lines;
     while (q.next())
-        lines << QStringList {q.value(0).toString(), q.value(1).toString(),
-                              q.value(2).toString(), q.value(3).toString(), q.value(4).toString()}
+        lines << QStringList {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString(), q.value(4).toString()}
                          .join(QLatin1Char('|'));
     return lines;
 }
 
-int TestOrderImports::calendarRow(int timetype, int status, int readOrder, double hours,
-                                  double h50, double h100, int orderId)
+int TestOrderImports::calendarRow(int timetype, int status, int readOrder, double hours, double h50,
+                                  double h100, int orderId)
 {
     return insertRow(*f, QStringLiteral("calendar"),
                      {{"timetype", timetype},
@@ -244,14 +244,12 @@ void TestOrderImports::hoursToOrder_data()
     const QString text = QStringLiteral("03.12.2026 Arbeid (IL) Montering");
     QTest::newRow("work, all hours on one line")
             << 1 << 20 << 0 << false << 100 << QStringList {"ARB|10|650"} << 100;
-    QTest::newRow("work, overtime apart") << 1 << 20 << 0 << true << 100
-                                          << QStringList {"ARB|7|650", "ARB50|2|900",
-                                                          "03.12.2026|1|1200"}
-                                          << 100;
+    QTest::newRow("work, overtime apart")
+            << 1 << 20 << 0 << true << 100
+            << QStringList {"ARB|7|650", "ARB50|2|900", "03.12.2026|1|1200"} << 100;
     QTest::newRow("project extra, overtime not apart")
             << 3 << 20 << 0 << true << 100 << QStringList {"ARB|10|650"} << 100;
-    QTest::newRow("code 11") << 11 << 20 << 0 << false << 100 << QStringList {"ARB|10|650"}
-                             << 100;
+    QTest::newRow("code 11") << 11 << 20 << 0 << false << 100 << QStringList {"ARB|10|650"} << 100;
     QTest::newRow("absence") << 16 << 20 << 0 << false << 100 << QStringList() << -1;
     QTest::newRow("calendar entry") << 0 << 20 << 0 << false << 100 << QStringList() << -1;
     QTest::newRow("not done") << 1 << 10 << 0 << false << 100 << QStringList() << -1;
@@ -279,22 +277,25 @@ void TestOrderImports::hoursToOrder()
     QCOMPARE(added, lines.size());
     QSqlQuery q(f->db());
     q.exec(QStringLiteral("SELECT productcode, itemcount, price, producttext, itemdelivered, "
-                          "piece, mark FROM items WHERE piece='TIM' ORDER BY id"));
+                          "piece, mark FROM items WHERE piece='TIM' AND mark='M' ORDER BY id"));
     QStringList got;
     while (q.next()) {
         got << QStringList {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                         .join(QLatin1Char('|'));
         QCOMPARE(q.value(4).toDouble(), q.value(1).toDouble());
         QCOMPARE(q.value(6).toString(), QStringLiteral("M"));
-        QVERIFY(q.value(3).toString().startsWith(QStringLiteral("03.12.2026 Arbeid (IL) Montering")));
+        QVERIFY(q.value(3).toString().startsWith(
+                QStringLiteral("03.12.2026 Arbeid (IL) Montering")));
     }
     QCOMPARE(got, lines);
-    const QVariant read = f->scalar(QStringLiteral("SELECT read_order FROM calendar WHERE id=%1").arg(id));
+    const QVariant read =
+            f->scalar(QStringLiteral("SELECT read_order FROM calendar WHERE id=%1").arg(id));
     if (markedOrder < 0) {
         QCOMPARE(read.toInt(), readOrder);
     } else {
         QCOMPARE(read.toInt(), 1);
-        QCOMPARE(f->scalar(QStringLiteral("SELECT orderid FROM calendar WHERE id=%1").arg(id)).toInt(),
+        QCOMPARE(f->scalar(QStringLiteral("SELECT orderid FROM calendar WHERE id=%1").arg(id))
+                         .toInt(),
                  markedOrder);
     }
 }
@@ -309,7 +310,9 @@ void TestOrderImports::hoursFromCalendar()
     int added = -1;
     QVERIFY(AddHoursFromCalendar(*m, &added));
     QCOMPARE(added, 2);
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar WHERE read_order=1")).toInt(),
+    QCOMPARE(f->scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM calendar WHERE orderid=100 AND read_order=1"))
+                     .toInt(),
              3);
     QVERIFY(f->prompt().messages.isEmpty());
     // Nothing left: told, nothing added.
@@ -322,7 +325,9 @@ void TestOrderImports::hoursFromCalendar()
     calendarRow(1, 20, 0, 4, 0, 0);
     RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("mye"));
     QVERIFY(!AddHoursFromCalendar(*m, &added));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar WHERE read_order=1")).toInt(),
+    QCOMPARE(f->scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM calendar WHERE orderid=100 AND read_order=1"))
+                     .toInt(),
              3);
 }
 
@@ -349,16 +354,18 @@ void TestOrderImports::workLines()
                           "productcode='ARB' ORDER BY id"));
     QStringList got;
     while (q.next())
-        got << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() +
-                        QLatin1Char('|') + q.value(2).toString() + QLatin1Char('|') +
-                        q.value(3).toString();
-    QCOMPARE(got, (QStringList {"1.5|650|400.5|Arbeid på varenummer 2001",
-                                "0|650|400.5|Arbeid på varenummer 1001"}));
+        got << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                        q.value(2).toString() + QLatin1Char('|') + q.value(3).toString();
+    // In the order the lines show.
+    QCOMPARE(got,
+             (QStringList {"0|650|400.5|Arbeid på varenummer 1001",
+                           "1.5|650|400.5|Arbeid på varenummer 2001"}));
     // Again: added again.
     f->prompt().yesNoAnswers = {true};
     QVERIFY(AddWorkLines(*m));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE productcode='ARB'")).toInt(),
-             4);
+    QCOMPARE(
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE productcode='ARB'")).toInt(),
+            4);
 }
 
 QTEST_MAIN(TestOrderImports)

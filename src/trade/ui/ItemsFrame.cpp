@@ -14,8 +14,8 @@
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
-#include "trade/ui/ItemsMenu.h"
 #include "trade/ui/ItemsList.h"
+#include "trade/ui/ItemsMenu.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -325,11 +325,12 @@ void TItemsButtonsFram::SpeedButton1Click()
 
 void TItemsButtonsFram::CalButtonClick()
 {
-    run([] {
-        ItemsHoursFromCalendarClick();
-        return Result::success();
-    },
-        true);
+    run(
+            [] {
+                ItemsHoursFromCalendarClick();
+                return Result::success();
+            },
+            true);
 }
 
 void TItemsButtonsFram::CalPlusButtonClick()

@@ -109,7 +109,8 @@ TItemsListForm::TItemsListForm(QWidget *parent) : BvWindow(parent)
     layout->addWidget(ItemsButtonsFram1);
 
     ItemsGrid = new TradeListGrid(items(), QStringLiteral("ItemsGrid"), listColumns, this);
-    ItemsGrid->setItemDelegate(new TradeListDelegate(ItemsGrid->datasetModel(), lineColor, ItemsGrid));
+    ItemsGrid->setItemDelegate(
+            new TradeListDelegate(ItemsGrid->datasetModel(), lineColor, ItemsGrid));
     connect(ItemsGrid, &TradeListGrid::titleClicked, this, &TItemsListForm::sortBy);
     // Enter posts a pending edit; a double-click opens the cell's document.
     connect(ItemsGrid, &TradeListGrid::rowOpened, this, [] {
@@ -239,8 +240,8 @@ void TItemsListForm::Tidsperiode1Click()
 
 void TItemsListForm::SerialSearch1Click()
 {
-    const QString serial = InputText(QStringLiteral("Serienummer / sporingsnummer:"),
-                                     RegReadString(SerialKey));
+    const QString serial =
+            InputText(QStringLiteral("Serienummer / sporingsnummer:"), RegReadString(SerialKey));
     if (serial.isEmpty())
         return;
     RegWriteString(SerialKey, serial);

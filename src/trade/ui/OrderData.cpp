@@ -26,8 +26,8 @@
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
-#include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderPrint.h"
+#include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderSetup.h"
 #include "trade/ui/TradeCard.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -177,9 +178,9 @@ void CalStatusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect cell = option.rect;
     painter->fillRect(cell.adjusted(0, 1, 0, -1), Qt::white);
     Dataset *ds = m_model->dataset();
-    const int status = ds ? ds->valueAt(index.row(), ds->findField(QStringLiteral("status")).index())
-                                    .toInt()
-                          : 0;
+    const int status = ds
+            ? ds->valueAt(index.row(), ds->findField(QStringLiteral("status")).index()).toInt()
+            : 0;
     const int side = qMax(1, cell.height() - 10);
     painter->fillRect(QRect(cell.left() + 5, cell.top() + 5, side, side),
                       status == 20 ? QColor(Qt::green) : QColor(Qt::yellow));
