@@ -15,6 +15,8 @@
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsGrid.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/OrderResources.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -136,7 +138,8 @@ void workLinesFromRegister()
 }
 void showResources()
 {
-    Prompt::notAvailableYet();
+    if (OrderDataForm && OrderDataForm->ResPanel)
+        OrderDataForm->ResPanel->toggle();
 }
 void costsFromPurchases()
 {
