@@ -48,7 +48,7 @@ Dataset *items()
 }
 
 const QList<TradeListColumn> listColumns = {
-        {"date", "Dato", 80},
+        {"date", "Dato", 120},
         {"productcode", "Varenr.", 100},
         {"producttext", "Varetekst", 250},
         {"itemcount", "Antall", 60},
