@@ -545,6 +545,11 @@ Result FormatItemsAsTender(TDatabaseModule &m)
 
 // ---------------------------------------------------------------- the list
 
+Result ReadWorkRate(TDatabaseModule &m, const QString &key, double *rate)
+{
+    return readRate(m, key, rate);
+}
+
 Result RecalcOpenDocument(TDatabaseModule &m)
 {
     TradeKind kind;

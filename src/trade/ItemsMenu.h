@@ -69,6 +69,8 @@ Result TransferItemEansToRegister(TDatabaseModule &m);
 // and nothing changes.
 Result AddWorkToCurrentItem(TDatabaseModule &m);
 Result AddWorkToAllItems(TDatabaseModule &m);
+// A work-rate setting ("Arbeid_Timepris", ...) as a number; empty or no number is reported.
+Result ReadWorkRate(TDatabaseModule &m, const QString &key, double *rate);
 
 // ---- prices and discounts
 // "Rund opp utpriser på alle varelinjer?": prices with øre up to the next whole krone.

@@ -51,7 +51,7 @@ private Q_SLOTS:
     void purchaseFromTheOffer();
     void purchaseRefusedWithoutTheRight();
     void noteWindowShowsTheNote();
-    void fdvIsNotThereYet();
+    void fdvWithoutDocumentReferences();
     void deliveryDateThatIsNoDate();
 
 private:
@@ -420,11 +420,13 @@ void TestOfferCard::noteWindowShowsTheNote()
     QVERIFY(!OfferMemoForm->isVisible());
 }
 
-void TestOfferCard::fdvIsNotThereYet()
+// No product of the seed carries a document reference.
+void TestOfferCard::fdvWithoutDocumentReferences()
 {
     showOffer(1);
     OfferDataForm->runPanelCommand(151);
-    QCOMPARE(f->prompt().messages, QStringList({Prompt::notAvailableYetText()}));
+    QCOMPARE(f->prompt().messages,
+             QStringList({QStringLiteral("Ingen FDV-dokumenter er knyttet til varene.")}));
 }
 
 void TestOfferCard::deliveryDateThatIsNoDate()

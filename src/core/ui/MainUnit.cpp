@@ -25,6 +25,7 @@
 #include "trade/ui/AccountList.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/ShopCashier.h"
@@ -113,7 +114,7 @@ void showProductGroupList()
 // Empties the filters of the purchase, order, offer, invoice and company tables first.
 void showItemsList()
 {
-    Prompt::notAvailableYet();
+    ShowItemsListFromMain();
 }
 void showInvoiceList()
 {

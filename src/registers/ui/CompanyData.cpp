@@ -26,6 +26,7 @@
 #include "registers/ui/CountryUnit.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
@@ -390,10 +391,12 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Tilbud", "Ordrer", "Fakturaer" and "Regnskapsposteringer" have their windows yet;
-    // the others come with their registers and set no filter until then.
+    // Only "Varetransaksjoner", "Tilbud", "Ordrer", "Fakturaer" and "Regnskapsposteringer" have
+    // their windows yet; the others come with their registers and set no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
-    if (choice == 4) {
+    if (choice == 2) {
+        ShowCompanyItemsList(companyText("id").toInt());
+    } else if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
         ShowOfferList();

@@ -14,6 +14,7 @@
 #include "registers/ui/CompanyFormat.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 
@@ -123,8 +124,12 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text : {"Dokumenter", "Timeregistreringer", "Varetransaksjoner"})
+    for (const char *text : {"Dokumenter", "Timeregistreringer"})
         addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
+        if (hasRow())
+            ShowCompanyItemsList(companyTable()->fieldByName("id").asInteger());
+    });
     addEntry(related, "Regnskapsposteringer1", "Regnskapsposteringer", {},
              [this] { Regnskapsposteringer1Click(); });
     addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });

@@ -25,6 +25,7 @@
 #include "registers/ui/ProductSetup.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
+#include "trade/ui/ItemsList.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -440,7 +441,10 @@ void TProductListForm::buildPopupMenu()
             ShowProductTecDataForm();
     });
     addEntry(p, "Dokumenter1", "Dokumenter", {}, notYet);
-    addEntry(p, "Varetransaksjoner1", "Varetransaksjoner", {}, notYet);
+    addEntry(p, "Varetransaksjoner1", "Varetransaksjoner", {}, [] {
+        if (hasProduct())
+            ShowProductItemsList(productText("productcode"));
+    });
     connect(p, &QMenu::aboutToShow, this, &TProductListForm::updatePopupMenu);
     updatePopupMenu();
 }

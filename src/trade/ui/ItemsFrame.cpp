@@ -14,6 +14,7 @@
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/ItemsMenu.h"
 
 #include <QBoxLayout>
@@ -324,7 +325,12 @@ void TItemsButtonsFram::SpeedButton1Click()
 
 void TItemsButtonsFram::CalButtonClick()
 {
-    Prompt::notAvailableYet();
+    run(
+            [] {
+                ItemsHoursFromCalendarClick();
+                return Result::success();
+            },
+            true);
 }
 
 void TItemsButtonsFram::CalPlusButtonClick()
@@ -339,7 +345,8 @@ void TItemsButtonsFram::SpeedButton12Click()
 
 void TItemsButtonsFram::SumItemsButtonClick()
 {
-    Prompt::notAvailableYet();
+    takeGridLine();
+    ShowItemsStatus();
 }
 
 void TItemsButtonsFram::PrintItemsButtonClick()

@@ -5,15 +5,23 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "printing/PrintRegisters.h"
+#include "printing/PrintUnit.h"
+#include "printing/utskrift.h"
 #include "registers/ui/ProductList.h"
 #include "trade/ItemsMenu.h"
+#include "trade/OrderImports.h"
+#include "trade/OrderResources.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsGrid.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/OrderResources.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -95,7 +103,8 @@ void itemsAddByNumber()
 }
 void hoursFromCalendar()
 {
-    Prompt::notAvailableYet();
+    if (TDatabaseModule *m = module())
+        AddHoursFromCalendar(*m);
 }
 void readHandTerminal()
 {
@@ -103,43 +112,93 @@ void readHandTerminal()
 }
 void importInventorParts()
 {
-    Prompt::notAvailableYet();
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+            QApplication::activeWindow(), QStringLiteral("Autodesk Inventor (CSV)"), QString(),
+            QStringLiteral("CSV-filer (*.csv);;Alle filer (*)"));
+    if (!path.isEmpty())
+        ImportInventorParts(*m, path);
 }
 void linesFromPurchases()
 {
-    Prompt::notAvailableYet();
+    if (TDatabaseModule *m = module())
+        AddLinesFromPurchases(*m);
 }
 void estimatedHoursFromRegister()
 {
-    Prompt::notAvailableYet();
+    if (TDatabaseModule *m = module())
+        AddEstimatedHours(*m);
 }
 void workLinesFromRegister()
 {
-    Prompt::notAvailableYet();
+    if (TDatabaseModule *m = module())
+        AddWorkLines(*m);
 }
 void showResources()
 {
-    Prompt::notAvailableYet();
+    if (OrderDataForm && OrderDataForm->ResPanel)
+        OrderDataForm->ResPanel->toggle();
 }
 void costsFromPurchases()
 {
-    Prompt::notAvailableYet();
+    if (TDatabaseModule *m = module())
+        UpdateCostsFromPurchases(*m);
 }
+void showDocumentList(const QString &filter, const QString &caption)
+{
+    if (ShowDocumentListHook)
+        ShowDocumentListHook(filter, caption);
+    else
+        Prompt::notAvailableYet();
+}
+// The list is not limited to the project the lists are, so the products' documents show.
 void showFdvDocuments()
 {
-    Prompt::notAvailableYet();
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    const FdvSource source = FdvSourceOfOpenDocument(*m);
+    if (source.where.isEmpty())
+        return;
+    const QString filter = FdvDocumentFilter(*m, source.where);
+    if (filter.isEmpty()) {
+        Prompt::message(NoFdvDocuments);
+        return;
+    }
+    const int project = ProjectFilterId;
+    ProjectFilterId = 0;
+    showDocumentList(filter, source.caption);
+    ProjectFilterId = project;
 }
 void showLineCertificate()
 {
-    Prompt::notAvailableYet();
+    if (!hasLine())
+        return;
+    showDocumentList(CertificateFilter(items()->fieldByName(QStringLiteral("from_pos")).asString(),
+                                       items()->fieldByName(QStringLiteral("serial")).asString()),
+                     QStringLiteral("Sertifikat: "));
 }
 void checkLineCertificates()
 {
-    Prompt::notAvailableYet();
+    if (TDatabaseModule *m = module())
+        CheckLineCertificates(*m);
 }
+// Straight to the printer, landscape: the list's columns reach 265 mm.
 void printCertificateList()
 {
-    Prompt::notAvailableYet();
+    TDatabaseModule *m = module();
+    if (!m)
+        return;
+    PrintTitle = QStringLiteral("Sertifikatliste");
+    PrintPriceLocked = CurrentOrderId > 0 && m->OrderTable->isActive() &&
+            !m->OrderTable->isEmpty() &&
+            m->OrderTable->fieldByName(QStringLiteral("pricelock")).asInteger() == 1;
+    PrintForceLandscape = true;
+    PrintLayoutProc = PrintCertificateList;
+    RunPrintJob();
+    PrintForceLandscape = false;
 }
 
 void showProductCard()
@@ -654,4 +713,29 @@ TItemsPopupMenu *ItemsPopupMenu()
         });
     }
     return g_menu;
+}
+
+void ItemsShowCertificateClick()
+{
+    showLineCertificate();
+}
+
+void ItemsCheckCertificatesClick()
+{
+    checkLineCertificates();
+}
+
+void ItemsPrintCertificatesClick()
+{
+    printCertificateList();
+}
+
+void ItemsHoursFromCalendarClick()
+{
+    hoursFromCalendar();
+}
+
+void ItemsShowFdvDocumentsClick()
+{
+    showFdvDocuments();
 }

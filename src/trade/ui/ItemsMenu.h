@@ -73,3 +73,8 @@ void ItemsUpdateAllFromRegisterClick(); // "Oppdater alle varer fra vareregister
 void ItemsRoundPricesClick(); // "Rund av utpriser på alle varelinjer"
 void ItemsSameDiscountClick(); // "Sett samme rabatt på alle varelinje"
 void ItemsPickFromRegisterClick(); // "Plukk varer fra vareregisteret"
+void ItemsHoursFromCalendarClick(); // "Hent timer fra kalender"
+void ItemsShowFdvDocumentsClick(); // "Vis FDV dokumenter"
+void ItemsShowCertificateClick(); // "Vis sertifikat"
+void ItemsCheckCertificatesClick(); // "Sjekk sertifikat i varelinjer"
+void ItemsPrintCertificatesClick(); // "Utskrift av sertifikatliste"

@@ -62,10 +62,9 @@ void sendOfferMail()
                      QStringLiteral("Tilbud ") + number + QLatin1Char(' ') + offerText("subject"),
                      QString(), DocumentPdfPath(TradeKind::Offer, number));
 }
-// The FDV documents come with the order's resources, which connect their opener here.
 void showFdvDocuments()
 {
-    Prompt::notAvailableYet();
+    ItemsShowFdvDocumentsClick();
 }
 
 } // namespace

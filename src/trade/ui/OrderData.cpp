@@ -27,6 +27,7 @@
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OrderPrint.h"
+#include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderSetup.h"
 #include "trade/ui/TradeCard.h"
 
@@ -103,11 +104,12 @@ void showHandTerminal()
 }
 void toggleResources()
 {
-    Prompt::notAvailableYet();
+    if (OrderDataForm)
+        OrderDataForm->ResPanel->toggle();
 }
 void showFdvDocuments()
 {
-    Prompt::notAvailableYet();
+    ItemsShowFdvDocumentsClick();
 }
 void selectPersons()
 {
@@ -139,6 +141,17 @@ TOrderDataForm::TOrderDataForm(QWidget *parent)
 {
     buildCard(QStringLiteral("OrderGrid"), OrderGridColumns(), ItemsFrameHost::Order);
     OrderGrid = grid();
+    // The resources panel sits right of the lines.
+    if (auto *column = qobject_cast<QBoxLayout *>(layout())) {
+        const int at = column->indexOf(OrderGrid);
+        column->removeWidget(OrderGrid);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(OrderGrid, 1);
+        ResPanel = new TOrderResPanel(this);
+        row->addWidget(ResPanel);
+        column->insertLayout(at, row, 1);
+    }
 
     followHead(&TDatabaseModule::OrderSourceStateChange, [this](const QString &field) {
         if (field == QLatin1String("vatcode") && isVisible())
@@ -362,6 +375,8 @@ void TOrderDataForm::FormClose()
 void TOrderDataForm::idChanged()
 {
     followHeadId(NoOrderNumbering);
+    if (ResPanel)
+        ResPanel->refresh();
 }
 
 void TOrderDataForm::recalcTotals()

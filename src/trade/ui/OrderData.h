@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class TItemsGrid;
+class TOrderResPanel;
 class CaptionPanel;
 
 // "Ordredata": the card of one customer order. It edits the current row of OrderTable and
@@ -37,6 +38,7 @@ public:
     ~TOrderDataForm() override;
 
     TItemsGrid *OrderGrid = nullptr;
+    TOrderResPanel *ResPanel = nullptr; // "Vis resurser"
 
     // Its own head fields (the shared ones in TTradeCardWindow).
     DbEdit *OrderVatEdit = nullptr;

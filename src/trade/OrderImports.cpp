@@ -1,0 +1,614 @@
+#include "trade/OrderImports.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "trade/ItemsMenu.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+using namespace DataUnitWrites;
+
+namespace {
+
+const QString NoPurchases = QStringLiteral("Det er ikke innkjøp på denne ordre.");
+
+Result stopped()
+{
+    return Result::failure(QString());
+}
+
+Field col(Dataset &ds, const char *name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+// The product table of the current stock location, as a name safe inside a statement.
+QString productTableName(TDatabaseModule &m)
+{
+    const QString name = m.ProductTable->tableName();
+    return SqlText::isPlainIdentifier(name) ? SqlText::quoteIdentifier(name)
+                                            : QStringLiteral("`product`");
+}
+
+// ---------------------------------------------------------------- Inventor parts list
+
+struct PartLine
+{
+    QString lineCode; // field 1
+    QString fromPos; // field 4
+    QString code; // field 5, else field 4
+    QString text; // field 6
+    double count = 0;
+    int productId = 0; // 0: not in the register
+    bool package = false;
+};
+
+struct ProductFacts
+{
+    int id = 0;
+    QString piece;
+    bool package = false;
+};
+
+bool findProduct(TDatabaseModule &m, const QString &code, ProductFacts *facts)
+{
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT id, piece, recalc_id FROM ") + productTableName(m) +
+              QStringLiteral(" WHERE productcode=? ORDER BY id LIMIT 1"));
+    q.addBindValue(code);
+    if (!q.exec() || !q.next())
+        return false;
+    facts->id = q.value(0).toInt();
+    facts->piece = q.value(1).toString();
+    facts->package = q.value(2).toInt() == 1;
+    return true;
+}
+
+QString lineMessage(int lineNumber, const QString &text)
+{
+    return QStringLiteral("Linje ") + QString::number(lineNumber) + QStringLiteral(" i filen: ") +
+            text;
+}
+
+// Reads and checks the whole file; nothing is written before every line has passed.
+Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *parts)
+{
+    TextFile file;
+    if (OpenTextRead(file, path) != 0)
+        return stopped(); // the text-file routines have told the user
+    const QByteArray bytes = file.file->readAll();
+    CloseTextFile(file);
+    EditedTextEncoding encoding;
+    const QStringList lines = DecodeEditedText(bytes, &encoding)
+                                      .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    struct Limit
+    {
+        const QString *value;
+        const char *name;
+        int length;
+    };
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.trimmed().isEmpty())
+            continue;
+        const int lineNumber = i + 1;
+        PartLine part;
+        part.lineCode = GetSemicolonField(line, 1);
+        const QString count2 = GetSemicolonField(line, 2);
+        QString count3 = GetSemicolonField(line, 3);
+        part.fromPos = GetSemicolonField(line, 4);
+        part.code = GetSemicolonField(line, 5);
+        if (part.code.isEmpty())
+            part.code = part.fromPos;
+        part.text = GetSemicolonField(line, 6);
+        const qsizetype metre = count3.indexOf(QStringLiteral(" m"));
+        if (metre >= 0)
+            count3.remove(metre, 2);
+        // The connection is not strict: the server would cut an over-long value silently.
+        for (const Limit &limit :
+             {Limit {&part.lineCode, "Linjekode", 63}, Limit {&part.code, "Varenr.", 40},
+              Limit {&part.fromPos, "Prod varenr.", 63}, Limit {&part.text, "Varetekst", 128}}) {
+            if (limit.value->size() > limit.length)
+                return notice(m.MyConnection,
+                              lineMessage(lineNumber,
+                                          QString::fromUtf8(limit.name) +
+                                                  QStringLiteral(" er lengre enn ") +
+                                                  QString::number(limit.length) +
+                                                  QStringLiteral(" tegn.")));
+        }
+        ProductFacts product;
+        QString countText = count2;
+        if (findProduct(m, part.code, &product)) {
+            part.productId = product.id;
+            part.package = product.package;
+            // A length in metres for products not sold by the piece.
+            if (count3 != count2 && product.piece.toUpper() != QLatin1String("STK"))
+                countText = count3;
+        }
+        if (!TryParseNumber(countText, &part.count))
+            return notice(m.MyConnection,
+                          lineMessage(lineNumber,
+                                      QLatin1Char('\'') + countText +
+                                              QStringLiteral("' er ikke et gyldig tall.")));
+        parts->append(part);
+    }
+    return Result::success();
+}
+
+// Puts the shared product table back on the user's filter, whatever happened.
+class ProductFilterKept
+{
+public:
+    explicit ProductFilterKept(Dataset *table) : m_table(table), m_filter(table->filterSql()) { }
+    ~ProductFilterKept()
+    {
+        if (m_table->isActive() && m_table->filterSql() != m_filter)
+            m_table->setFilterSql(m_filter);
+    }
+
+private:
+    Dataset *m_table;
+    QString m_filter;
+};
+
+} // namespace
+
+Result ImportInventorParts(TDatabaseModule &m, const QString &path)
+{
+    if (path.isEmpty())
+        return stopped();
+    if (!m.ProductTable->isActive())
+        m.TableOpen(m.ProductTable, false, false);
+    if (!m.ProductTable->isActive() || !m.ItemsQuery->isActive())
+        return stopped();
+    QList<PartLine> parts;
+    if (const Result r = readPartsList(m, path, &parts); !r)
+        return r;
+    bool hasPackage = false;
+    for (const PartLine &part : std::as_const(parts))
+        hasPackage = hasPackage || part.package;
+    // One answer for every package of the file, given before anything is written.
+    const bool split = hasPackage &&
+            Prompt::askYesNo(QStringLiteral("Vil du splitte opp pakken i varelinjer"), false);
+    WaitCursor wait(CursorShape::SqlWait);
+    Dataset *items = m.ItemsQuery;
+    Dataset *products = m.ProductTable;
+    ProductFilterKept keep(products);
+    return runWrite(m.MyConnection, {items, products, m.PackageTable}, [&]() -> Result {
+        ControlsOff quiet(items);
+        for (const PartLine &part : std::as_const(parts)) {
+            if (part.productId > 0) {
+                products->setFilterSql(QStringLiteral("id=") + QString::number(part.productId));
+                if (products->isEmpty())
+                    return failedStep(QStringLiteral("Varen ") + part.code +
+                                      QStringLiteral(" finnes ikke lenger i vareregisteret."));
+                Result r;
+                if (part.package && split) {
+                    r = m.AddPackageLinesToItems(part.productId, part.count);
+                } else {
+                    FlagGuard noQuestion(PackageExpansionActive, true);
+                    r = m.AddProductToItems(part.count, true);
+                }
+                if (!r)
+                    return r;
+            } else {
+                if (!items->insert())
+                    return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                col(*items, "productcode").setAsString(part.code);
+                col(*items, "itemcount").setAsFloat(part.count);
+                col(*items, "from_pos").setAsString(part.fromPos);
+                col(*items, "producttext").setAsString(part.text);
+                if (const Result r = items->post(); !r)
+                    return r;
+            }
+            if (!items->edit())
+                return failedStep(QStringLiteral("Kan ikke endre varelinjen."));
+            col(*items, "customerorder").setAsString(part.lineCode);
+            if (const Result r = items->post(); !r)
+                return r;
+        }
+        return Result::success();
+    });
+}
+
+// ---------------------------------------------------------------- purchase orders
+
+namespace {
+
+// The purchase lines of the open order, by ItemsQuery2; false (told) without purchases.
+Result openPurchaseLines(TDatabaseModule &m)
+{
+    const QString filter = m.OrderPOItemsFilter();
+    if (filter.isEmpty())
+        return notice(m.MyConnection, NoPurchases);
+    Dataset *po = m.ItemsQuery2;
+    po->close();
+    po->setSql(QStringLiteral("select * from items where ") + filter +
+               QStringLiteral(" order by id"));
+    return po->open();
+}
+
+} // namespace
+
+Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
+{
+    if (added)
+        *added = 0;
+    if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
+        return stopped();
+    if (const Result r = openPurchaseLines(m); !r)
+        return r;
+    Dataset *po = m.ItemsQuery2;
+    Dataset *items = m.ItemsQuery;
+    WaitCursor wait(CursorShape::SqlWait);
+    // What the order holds before: a code with the count of its first line.
+    QHash<QString, double> onOrder;
+    items->fetchAll();
+    {
+        const int code = items->findField(QStringLiteral("productcode")).index();
+        const int count = items->findField(QStringLiteral("itemcount")).index();
+        for (int row = items->fetchedCount() - 1; row >= 0; --row)
+            onOrder.insert(items->valueAt(row, code).toString().toUpper(),
+                           items->valueAt(row, count).toDouble());
+    }
+    static const char *const copied[] = {"cost",      "productcode", "producttext", "piece",
+                                         "itemcount", "price",       "serial",      "customerorder",
+                                         "EAN",       "from_pos",    "to_pos",      "to_location",
+                                         "date"};
+    const Result result = runWrite(m.MyConnection, {items}, [&]() -> Result {
+        ControlsOff quiet(items);
+        po->first();
+        while (!po->eof()) {
+            const QString key = col(*po, "productcode").asString().toUpper();
+            const auto found = onOrder.constFind(key);
+            if (found == onOrder.cend() || *found != col(*po, "itemcount").asFloat()) {
+                if (!items->append())
+                    return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                for (const char *name : copied)
+                    col(*items, name).setValue(col(*po, name).value());
+                col(*items, "mark").setAsString(QStringLiteral("IMPORT INNKJØP"));
+                if (const Result r = items->post(); !r)
+                    return r;
+                if (added)
+                    ++*added;
+            }
+            po->next();
+        }
+        return Result::success();
+    });
+    po->close();
+    return result;
+}
+
+Result UpdateCostsFromPurchases(TDatabaseModule &m)
+{
+    if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
+        return stopped();
+    if (const Result r = openPurchaseLines(m); !r)
+        return r;
+    Dataset *po = m.ItemsQuery2;
+    WaitCursor wait(CursorShape::SqlWait);
+    // The first purchase line of each product gives its cost.
+    QHash<QString, double> costs;
+    po->first();
+    while (!po->eof()) {
+        const QString code = col(*po, "productcode").asString().toUpper();
+        if (!costs.contains(code))
+            costs.insert(code, col(*po, "cost").asFloat());
+        po->next();
+    }
+    po->close();
+    return editEachRow(
+            m.MyConnection, m.ItemsQuery,
+            [&costs](Dataset &line) {
+                return costs.contains(col(line, "productcode").asString().toUpper());
+            },
+            [&costs](Dataset &line) {
+                col(line, "cost")
+                        .setAsFloat(costs.value(col(line, "productcode").asString().toUpper()));
+            },
+            QStringLiteral("Kan ikke endre varelinjen."));
+}
+
+// ---------------------------------------------------------------- hours
+
+namespace {
+
+struct WorkRate
+{
+    double price = 0;
+    double cost = 0;
+};
+
+Result readRates(TDatabaseModule &m, const char *priceKey, const char *costKey, WorkRate *rate)
+{
+    if (const Result r = ReadWorkRate(m, QString::fromLatin1(priceKey), &rate->price); !r)
+        return r;
+    return ReadWorkRate(m, QString::fromLatin1(costKey), &rate->cost);
+}
+
+bool overtimeApart()
+{
+    return RegReadBool(QStringLiteral("Arbeid_FakturerOvertid"));
+}
+
+QString userInitials(TDatabaseModule &m, int userId)
+{
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT initials FROM users WHERE id=?"));
+    q.addBindValue(userId);
+    if (!q.exec() || !q.next())
+        return QString();
+    return q.value(0).toString();
+}
+
+} // namespace
+
+Result WorkRatesReadable(TDatabaseModule &m)
+{
+    WorkRate rate;
+    if (const Result r = readRates(m, "Arbeid_Timepris", "Arbeid_Kostpris", &rate); !r)
+        return r;
+    if (!overtimeApart())
+        return Result::success();
+    if (const Result r = readRates(m, "Arbeid_Timepris_50", "Arbeid_Kostpris50", &rate); !r)
+        return r;
+    return readRates(m, "Arbeid_Timepris_100", "Arbeid_Kostpris100", &rate);
+}
+
+Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
+{
+    *added = 0;
+    Dataset &cal = *m.CalendarTable;
+    Dataset *items = m.ItemsQuery;
+    if (!cal.isActive() || cal.isEmpty())
+        return Result::success();
+    const int type = col(cal, "timetype").asInteger();
+    // Absence (16) is never billed to a customer.
+    static const QList<int> notWork = {0, 2, 4, 5, 6, 7, 8, 9, 10, 16};
+    if (col(cal, "read_order").asInteger() == 1 || col(cal, "status").asInteger() < 20 ||
+        notWork.contains(type))
+        return Result::success();
+    WorkRate normal;
+    if (const Result r = readRates(m, "Arbeid_Timepris", "Arbeid_Kostpris", &normal); !r)
+        return r;
+    const QString setting = RegReadString(QStringLiteral("Arbeid_Varenummer"));
+    const QDateTime from = col(cal, "time_from").asDateTime();
+    const QString dateText = from.isValid() ? DateText(from.date()) : QString();
+    QString text = col(cal, "subject").asString();
+    const QString initials = userInitials(m, col(cal, "userid").asInteger());
+    if (!initials.isEmpty())
+        text = QStringLiteral("Arbeid (") + initials + QStringLiteral(") ") + text;
+    if (!setting.isEmpty())
+        text = dateText + QLatin1Char(' ') + text;
+    const double hours = col(cal, "hours").asFloat();
+    const double hours50 = col(cal, "hours_50").asFloat();
+    const double hours100 = col(cal, "hours_100").asFloat();
+
+    auto addLine = [&](const QString &code, const QString &lineText, const WorkRate &rate,
+                       double count, bool withDate) -> Result {
+        if (!items->append())
+            return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+        col(*items, "productcode").setAsString(code.isEmpty() ? dateText : code);
+        if (withDate && from.isValid())
+            col(*items, "date").setAsDateTime(QDateTime(from.date(), QTime(0, 0)));
+        col(*items, "producttext").setAsString(lineText);
+        col(*items, "price").setAsFloat(rate.price);
+        col(*items, "piece").setAsString(QStringLiteral("TIM"));
+        col(*items, "itemcount").setAsFloat(count);
+        col(*items, "itemdelivered").setAsFloat(count);
+        col(*items, "cost").setAsFloat(rate.cost);
+        col(*items, "mark").setAsString(mark);
+        if (const Result r = items->post(); !r)
+            return r;
+        ++*added;
+        return Result::success();
+    };
+
+    if (type != 3 && overtimeApart()) {
+        if (hours > 0)
+            if (const Result r = addLine(setting, text, normal, hours, true); !r)
+                return r;
+        if (hours50 > 0) {
+            WorkRate rate;
+            if (const Result r = readRates(m, "Arbeid_Timepris_50", "Arbeid_Kostpris50", &rate); !r)
+                return r;
+            if (const Result r =
+                        addLine(RegReadString(QStringLiteral("Arbeid_Varenummer50")),
+                                text + QStringLiteral(" 50% overtid"), rate, hours50, false);
+                !r)
+                return r;
+        }
+        if (hours100 > 0) {
+            WorkRate rate;
+            if (const Result r = readRates(m, "Arbeid_Timepris_100", "Arbeid_Kostpris100", &rate);
+                !r)
+                return r;
+            if (const Result r =
+                        addLine(RegReadString(QStringLiteral("Arbeid_Varenummer100")),
+                                text + QStringLiteral(" 100% overtid"), rate, hours100, false);
+                !r)
+                return r;
+        }
+    } else if (const Result r = addLine(setting, text, normal, hours + hours50 + hours100, true);
+               !r) {
+        return r;
+    }
+    if (!cal.edit())
+        return failedStep(QStringLiteral("Kan ikke merke timeregistreringen som overført."));
+    col(cal, "read_order").setAsInteger(1);
+    if (CurrentOrderId > 0)
+        col(cal, "orderid").setAsInteger(CurrentOrderId);
+    return cal.post();
+}
+
+Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
+{
+    if (added)
+        *added = 0;
+    if (CurrentOrderId <= 0 && CurrentProjectId <= 0)
+        return stopped();
+    if (!HasWriteRight(QStringLiteral("items")))
+        return stopped();
+    if (const Result r = WorkRatesReadable(m); !r)
+        return r;
+    const QString condition = CurrentOrderId > 0
+            ? QStringLiteral(" AND orderid=") + QString::number(CurrentOrderId)
+            : QStringLiteral(" AND projectid=") + QString::number(CurrentProjectId);
+    Dataset *cal = m.CalendarTable;
+    m.TableOpen(cal, true, false);
+    if (!cal->isActive())
+        return stopped();
+    WaitCursor wait(CursorShape::SqlWait);
+    cal->setFilterSql(QStringLiteral("read_order<>1 AND status=20 AND (timetype=1 OR timetype=3)") +
+                      condition);
+    // By id, so a row that leaves the filter once marked cannot make another one skipped.
+    QList<QVariant> ids;
+    cal->first();
+    while (!cal->eof()) {
+        ids << cal->bookmark();
+        cal->next();
+    }
+    int sum = 0;
+    const Result result = runWrite(m.MyConnection, {m.ItemsQuery, cal}, [&]() -> Result {
+        ControlsOff quiet(m.ItemsQuery);
+        for (const QVariant &id : std::as_const(ids)) {
+            if (!cal->gotoBookmark(id))
+                continue;
+            int lines = 0;
+            if (const Result r = AddHoursToOrder(m, QString(), &lines); !r)
+                return r;
+            sum += lines;
+        }
+        return Result::success();
+    });
+    if (!result)
+        return result;
+    if (added)
+        *added = sum;
+    if (sum == 0)
+        Prompt::message(
+                QStringLiteral("Ingen timer å overføre (ved henting av timer fra kalender)."));
+    return Result::success();
+}
+
+// ---------------------------------------------------------------- the products' work
+
+namespace {
+
+// internalwork of the products on the open document's lines, by upper-case code.
+QHash<QString, double> workOfProducts(TDatabaseModule &m)
+{
+    QHash<QString, double> work;
+    Dataset *items = m.ItemsQuery;
+    items->fetchAll();
+    const int code = items->findField(QStringLiteral("productcode")).index();
+    QStringList codes;
+    for (int row = 0; row < items->fetchedCount(); ++row) {
+        const QString c = items->valueAt(row, code).toString();
+        if (!c.isEmpty())
+            codes << SqlText::quote(c);
+    }
+    if (codes.isEmpty())
+        return work;
+    codes.removeDuplicates();
+    QSqlQuery q(m.MyConnection);
+    if (!q.exec(QStringLiteral("SELECT productcode, internalwork FROM ") + productTableName(m) +
+                QStringLiteral(" WHERE productcode IN (") + codes.join(QLatin1Char(',')) +
+                QStringLiteral(") ORDER BY id DESC")))
+        return work;
+    while (q.next())
+        work.insert(q.value(0).toString().toUpper(), q.value(1).toDouble());
+    return work;
+}
+
+} // namespace
+
+Result AddEstimatedHours(TDatabaseModule &m)
+{
+    if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
+        return stopped();
+    if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
+        WaitCursor wait(CursorShape::SqlWait);
+        const QHash<QString, double> work = workOfProducts(m);
+        Dataset *items = m.ItemsQuery;
+        const int code = items->findField(QStringLiteral("productcode")).index();
+        const int count = items->findField(QStringLiteral("itemcount")).index();
+        double sum = 0;
+        for (int row = 0; row < items->fetchedCount(); ++row) {
+            const QString key = items->valueAt(row, code).toString().toUpper();
+            if (!key.isEmpty() && work.contains(key))
+                sum += work.value(key) * items->valueAt(row, count).toDouble();
+        }
+        Dataset *order = m.OrderTable;
+        const Result r = runWrite(m.MyConnection, {order}, [&]() -> Result {
+            if (!order->edit())
+                return failedStep(QStringLiteral("Kan ikke endre ordren."));
+            col(*order, "volume").setAsFloat(sum);
+            return order->post();
+        });
+        if (!r)
+            return r;
+    }
+    return RecalcOpenDocument(m);
+}
+
+Result AddWorkLines(TDatabaseModule &m)
+{
+    if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
+        return stopped();
+    if (Prompt::askYesNo(
+                QStringLiteral("Vil du hente timer for alle varelinjer som egne varelinjer?"),
+                false)) {
+        WorkRate rate;
+        if (const Result r = readRates(m, "Arbeid_Timepris", "Arbeid_Kostpris", &rate); !r)
+            return r;
+        const QString workCode = RegReadString(QStringLiteral("Arbeid_Varenummer"));
+        WaitCursor wait(CursorShape::SqlWait);
+        const QHash<QString, double> work = workOfProducts(m);
+        // The product lines as they are before: the new work lines are not examined.
+        struct Line
+        {
+            QString code;
+            double count;
+        };
+        QList<Line> lines;
+        Dataset *items = m.ItemsQuery;
+        const int code = items->findField(QStringLiteral("productcode")).index();
+        const int count = items->findField(QStringLiteral("itemcount")).index();
+        for (int row = 0; row < items->fetchedCount(); ++row) {
+            const QString c = items->valueAt(row, code).toString();
+            if (!c.isEmpty() && work.contains(c.toUpper()))
+                lines.append({c, items->valueAt(row, count).toDouble()});
+        }
+        const Result r = runWrite(m.MyConnection, {items}, [&]() -> Result {
+            ControlsOff quiet(items);
+            for (const Line &line : std::as_const(lines)) {
+                if (!items->append())
+                    return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                col(*items, "productcode").setAsString(workCode);
+                col(*items, "price").setAsFloat(rate.price);
+                col(*items, "piece").setAsString(QStringLiteral("TIM"));
+                col(*items, "cost").setAsFloat(rate.cost);
+                col(*items, "itemcount").setAsFloat(work.value(line.code.toUpper()) * line.count);
+                col(*items, "producttext")
+                        .setAsString(QStringLiteral("Arbeid på varenummer ") + line.code);
+                if (const Result posted = items->post(); !posted)
+                    return posted;
+            }
+            return Result::success();
+        });
+        if (!r)
+            return r;
+    }
+    return RecalcOpenDocument(m);
+}

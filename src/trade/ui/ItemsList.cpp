@@ -1,0 +1,580 @@
+#include "trade/ui/ItemsList.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
+#include "core/ui/ListMenu.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/ui/input.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "projects/ui/DateUnit.h"
+#include "trade/ItemsFrame.h"
+#include "trade/ItemsList.h"
+#include "trade/ItemsMenu.h"
+#include "trade/TradeKinds.h"
+#include "trade/ui/InvoiceData.h"
+#include "trade/ui/ItemsFrame.h"
+#include "trade/ui/ItemsMenu.h"
+#include "trade/ui/OfferData.h"
+#include "trade/ui/OrderData.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+TItemsListForm *ItemsListForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("ItemsListForm");
+const QString SearchKey = QStringLiteral("ItemsSearchStr");
+const QString SerialKey = QStringLiteral("LastSerialSearch");
+
+Dataset *items()
+{
+    return DatabaseModule ? DatabaseModule->ItemsQuery : nullptr;
+}
+
+const QList<TradeListColumn> listColumns = {
+        {"date", "Dato", 120},
+        {"productcode", "Varenr.", 100},
+        {"producttext", "Varetekst", 250},
+        {"itemcount", "Antall", 60},
+        {"itemdelivered", "Levert", 60},
+        {"itemremain", "Rest", 60},
+        {"piece", "Enhet", 45},
+        {"usertag", "KTR", 45},
+        {"offernumber", "Tilbud", 60},
+        {"ordernumber", "Ordre", 60},
+        {"ponumber", "Innkjøp", 60},
+        {"invoicenumber", "Faktura", 60},
+        {"projectnumber", "Prosjektnr.", 80},
+        {"systemnumber", "Systemnr.", 80},
+        {"cost", "Kostpris", 80},
+        {"price", "Utpris", 80},
+        {"serial", "Serienummer", 100},
+        {"volume", "Lev.", 50},
+        {"customerorder", "Linjekode", 80},
+        {"from_pos", "Prod varenr.", 100},
+        {"mark", "Merk/Avsnitt", 100},
+        {"updated", "updated", 120},
+        {"initials", "initials", 50},
+        {"to_location", "Kunderef.", 100},
+};
+
+QColor lineColor(Dataset *ds, int row)
+{
+    const QVariant v = ListRowValue(ds, row, QStringLiteral("user_favorite"));
+    return v.isNull() ? QColor() : ItemLineTextColor(v.toInt(), false);
+}
+
+// The head table filtered to the one document, the card shown modally, the filter emptied.
+void showDocumentModally(Dataset *head, int id, const std::function<void()> &show)
+{
+    TDatabaseModule *m = DatabaseModule;
+    head->setFilterSql(QStringLiteral("id=") + QString::number(id));
+    m->TableOpen(head, true, false);
+    show();
+    head->setFilterSql(QString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building the list
+
+TItemsListForm::TItemsListForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("ItemsListForm"));
+    setWindowTitle(QStringLiteral("Varetransaksjoner"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = AddListCaption(this, layout, QStringLiteral("Varetransaksjoner"),
+                               [this] { Image6Click(); });
+
+    ItemsButtonsFram1 = new TItemsButtonsFram(this);
+    ItemsButtonsFram1->setObjectName(QStringLiteral("ItemsButtonsFram1"));
+    layout->addWidget(ItemsButtonsFram1);
+
+    ItemsGrid = new TradeListGrid(items(), QStringLiteral("ItemsGrid"), listColumns, this);
+    ItemsGrid->setItemDelegate(
+            new TradeListDelegate(ItemsGrid->datasetModel(), lineColor, ItemsGrid));
+    connect(ItemsGrid, &TradeListGrid::titleClicked, this, &TItemsListForm::sortBy);
+    // Enter posts a pending edit; a double-click opens the cell's document.
+    connect(ItemsGrid, &TradeListGrid::rowOpened, this, [] {
+        if (Dataset *ds = items(); ds && ds->isEditing())
+            ds->post();
+    });
+    connect(ItemsGrid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { openDocument(index.row(), index.column()); });
+    layout->addWidget(ItemsGrid, 1);
+    ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ItemTransactions);
+    buildPopupMenu();
+    resize(scaledPixels(1100, this), scaledPixels(600, this));
+}
+
+TItemsListForm::~TItemsListForm()
+{
+    if (ItemsListForm == this)
+        ItemsListForm = nullptr;
+}
+
+void TItemsListForm::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](QMenu *menu, const char *name, const char *text, const QKeySequence &key,
+                      std::function<void()> slot) {
+        return addMenuEntry(this, menu, QString::fromLatin1(name), QString::fromUtf8(text), key,
+                            std::move(slot));
+    };
+    add(PopupMenu1, "Ny1", "Ny", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { Ny1Click(); });
+    add(PopupMenu1, "Slett1", "Slett", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { Slett1Click(); });
+    add(PopupMenu1, "Oppdater1", "Oppdater", QKeySequence(Qt::Key_F5),
+        [this] { Oppdater1Click(); });
+    QMenu *filter = addFilterMenu(this, PopupMenu1, [this] { FiltrerEtter1Click(); });
+    filter->setObjectName(QStringLiteral("Filter1"));
+    add(filter, "SerialSearch1", "Søk på serienummer", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F),
+        [this] { SerialSearch1Click(); });
+    add(filter, "Tidsperiode1", "Tidsperiode", QKeySequence(), [this] { Tidsperiode1Click(); });
+    add(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { VisAlle1Click(); });
+    QMenu *certificate = PopupMenu1->addMenu(QStringLiteral("Sertifikat"));
+    certificate->setObjectName(QStringLiteral("Sertifikat1"));
+    add(certificate, "VisSertifikat1", "Vis sertifikat", QKeySequence(Qt::Key_F6),
+        ItemsShowCertificateClick);
+    add(certificate, "SjekkSertifikat1", "Sjekk sertifikat i varelinjer", QKeySequence(),
+        ItemsCheckCertificatesClick);
+    add(certificate, "SertifikatListe1", "Utskrift av sertifikatliste", QKeySequence(),
+        ItemsPrintCertificatesClick);
+}
+
+// ---------------------------------------------------------------- show and close
+
+void TItemsListForm::FormShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(ItemsButtonsFram1, DesktopColorSmallPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    // No document is edited while its lines are listed here.
+    CloseInvoiceForm();
+    CloseOrderForm();
+    ClosePOForm();
+    CloseOfferForm();
+    m->ReopenItemsQuery();
+    const bool admin = HasAdminRight(QStringLiteral("items"));
+    ItemsGrid->datasetModel()->setEditable(admin);
+    ItemsGrid->setEditTriggers(admin ? QAbstractItemView::EditKeyPressed |
+                                               QAbstractItemView::AnyKeyPressed |
+                                               QAbstractItemView::SelectedClicked
+                                     : QAbstractItemView::NoEditTriggers);
+    QString caption = QStringLiteral("Varetransaksjoner");
+    if (m->ItemsQuery->isReadOnly())
+        caption += QStringLiteral(" (skrivebeskyttet)");
+    if (admin)
+        caption += QStringLiteral(" [ADMINISTRATOR]");
+    MainPanel->setCaption(caption);
+    setWindowTitle(caption);
+    ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ItemTransactions);
+    LoadGridLayout(ItemsGrid);
+    ItemsGrid->showCurrentRow();
+    ItemsGrid->setFocus();
+}
+
+void TItemsListForm::FormClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    ItemsButtonsFram1->SumItemsButton->hide();
+    ItemsButtonsFram1->PrintItemsButton->hide();
+    ItemsButtonsFram1->cMine->hide();
+    ItemsOwnOnly = false;
+    SaveGridLayout(ItemsGrid);
+}
+
+void TItemsListForm::keyPressEvent(QKeyEvent *event)
+{
+    if (!CloseListOnEscape(this, event))
+        BvWindow::keyPressEvent(event);
+}
+
+void TItemsListForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+// ---------------------------------------------------------------- filters and sorting
+
+void TItemsListForm::setWhere(const QString &where)
+{
+    ItemsWhere = where;
+    if (DatabaseModule)
+        DatabaseModule->ReopenItemsQuery();
+}
+
+void TItemsListForm::VisAlle1Click()
+{
+    setWhere(ItemsShowAllWhere(ProjectFilterId));
+}
+
+void TItemsListForm::Tidsperiode1Click()
+{
+    if (SelectPeriod())
+        setWhere(ItemsPeriodWhere(PeriodFrom, PeriodTo));
+}
+
+void TItemsListForm::SerialSearch1Click()
+{
+    const QString serial =
+            InputText(QStringLiteral("Serienummer / sporingsnummer:"), RegReadString(SerialKey));
+    if (serial.isEmpty())
+        return;
+    RegWriteString(SerialKey, serial);
+    setWhere(ItemsSerialWhere(serial, ProjectFilterId));
+}
+
+void TItemsListForm::FiltrerEtter1Click()
+{
+    searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(SearchKey)));
+}
+
+void TItemsListForm::searchFor(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    RegWriteString(SearchKey, text);
+    setWhere(ItemsSearchWhere(text, ProjectFilterId));
+}
+
+void TItemsListForm::sortBy(const QString &field)
+{
+    ItemsOrderBy = ItemsListSortField(field);
+    if (DatabaseModule)
+        DatabaseModule->ReopenItemsQuery();
+}
+
+// ---------------------------------------------------------------- the line's document
+
+void TItemsListForm::openDocument(int row, int column)
+{
+    TDatabaseModule *m = DatabaseModule;
+    Dataset *ds = items();
+    if (!m || !ds || !ds->isActive() || row < 0)
+        return;
+    const ItemDocument document =
+            ItemsDocumentOfColumn(ItemsGrid->datasetModel()->fieldName(column));
+    if (document == ItemDocument::None)
+        return;
+    const int id = ListRowValue(ds, row, ItemsDocumentIdField(document)).toInt();
+    if (id <= 0)
+        return;
+    const QString where = ItemsWhere;
+    if (ds->currentRow() != row)
+        ds->setRecNo(row + 1);
+    const QVariant mark = ds->bookmark();
+    switch (document) {
+    case ItemDocument::PO:
+        // The purchase-order card comes with the purchase list; it connects here.
+        Prompt::notAvailableYet();
+        return;
+    case ItemDocument::Offer:
+        showDocumentModally(m->OfferTable, id, [] { EnsureOfferDataForm()->showModal(); });
+        break;
+    case ItemDocument::Order:
+        showDocumentModally(m->OrderTable, id, [] { EnsureOrderDataForm()->showModal(); });
+        break;
+    case ItemDocument::Invoice:
+        showDocumentModally(m->InvoiceTable, id, [] { ShowInvoiceForm(true); });
+        break;
+    case ItemDocument::None:
+        return;
+    }
+    ItemsWhere = where;
+    m->ReopenItemsQuery();
+    ds->gotoBookmark(mark);
+    ItemsGrid->showCurrentRow();
+}
+
+// ---------------------------------------------------------------- commands
+
+void TItemsListForm::Ny1Click()
+{
+    if (Dataset *ds = items(); ds && ds->isActive() && ItemsGrid->datasetModel()->isEditable())
+        ds->append();
+}
+
+void TItemsListForm::Slett1Click()
+{
+    if (ItemsGrid->datasetModel()->isEditable())
+        ItemsButtonsFram1->SletteKnappClick();
+}
+
+void TItemsListForm::Oppdater1Click()
+{
+    if (Dataset *ds = items(); ds && ds->isActive())
+        ds->refresh();
+}
+
+void TItemsListForm::Image6Click()
+{
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Varetransaksjoner"),
+                                   QStringLiteral("ESZ-146-147"), this));
+}
+
+void TItemsListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        Ny1Click();
+        break;
+    case 2: {
+        const QModelIndex index = ItemsGrid->currentIndex();
+        openDocument(index.row(), index.column());
+        break;
+    }
+    case 3:
+        searchFor(RegReadString(QStringLiteral("LastInputStr")));
+        break;
+    case 4:
+        Slett1Click();
+        break;
+    case 5:
+        ShowItemsSums();
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        Oppdater1Click();
+        break;
+    case 31:
+        VisAlle1Click();
+        break;
+    case 146:
+        SerialSearch1Click();
+        break;
+    case 147:
+        Tidsperiode1Click();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- openers
+
+TItemsListForm *EnsureItemsListForm()
+{
+    if (!ItemsListForm) {
+        ItemsListForm = new TItemsListForm;
+        DeleteAtQuit(ItemsListForm, [] { ItemsListForm = nullptr; });
+    }
+    return ItemsListForm;
+}
+
+void ShowItemsList(bool modal)
+{
+    if (!DatabaseModule)
+        return;
+    TItemsListForm *list = EnsureItemsListForm();
+    if (modal)
+        list->showModal();
+    else
+        list->showCard();
+}
+
+void ShowItemsListWhere(const QString &where, bool modal)
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    const QString before = ItemsWhere;
+    ItemsWhere = where;
+    ShowItemsList(modal);
+    if (modal) {
+        ItemsWhere = before;
+        m->ReopenItemsQuery();
+    }
+}
+
+namespace {
+// The look-up columns then name every document, not only those of the lists' filters.
+void emptyDocumentFilters(bool company)
+{
+    TDatabaseModule *m = DatabaseModule;
+    for (Dataset *table : {m->POTable, m->OrderTable, m->OfferTable, m->InvoiceTable})
+        table->setFilterSql(QString());
+    if (company)
+        m->CompanyTable->setFilterSql(QString());
+}
+} // namespace
+
+void ShowItemsListFromMain()
+{
+    if (!DatabaseModule)
+        return;
+    emptyDocumentFilters(true);
+    ShowItemsList(false);
+}
+
+void ShowProductItemsList(const QString &productCode)
+{
+    if (!DatabaseModule)
+        return;
+    emptyDocumentFilters(false);
+    ShowItemsListWhere(QStringLiteral("productcode=") + SqlText::quote(productCode), true);
+}
+
+void ShowCompanyItemsList(int companyId)
+{
+    if (!DatabaseModule || companyId <= 0)
+        return;
+    ShowItemsListWhere(QStringLiteral("customerid=") + QString::number(companyId), false);
+}
+
+// ---------------------------------------------------------------- the figures windows
+
+TItemsFiguresWindow::TItemsFiguresWindow(const QString &objectName, const QString &caption,
+                                         QWidget *parent)
+    : BvWindow(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel = new CaptionPanel(this);
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setCaption(caption);
+    MainPanel->menuButton()->hide();
+    connect(MainPanel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
+            &QWidget::close);
+    layout->addWidget(MainPanel);
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("Body"));
+    auto *grid = new QGridLayout(body);
+    const int margin = scaledPixels(12, this);
+    grid->setContentsMargins(margin, margin, margin, margin);
+    layout->addWidget(body, 1);
+}
+
+QLabel *TItemsFiguresWindow::addRow(const QString &caption, const QString &valueName,
+                                    const QString &unit)
+{
+    auto *body = findChild<QWidget *>(QStringLiteral("Body"));
+    auto *grid = static_cast<QGridLayout *>(body->layout());
+    grid->addWidget(new QLabel(caption, body), m_rows, 0);
+    auto *value = new QLabel(body);
+    value->setObjectName(valueName);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(scaledPixels(110, this));
+    grid->addWidget(value, m_rows, 1);
+    if (!unit.isEmpty())
+        grid->addWidget(new QLabel(unit, body), m_rows, 2);
+    ++m_rows;
+    return value;
+}
+
+void TItemsFiguresWindow::formClose()
+{
+    SaveWindowPlacement(this, objectName(), QString());
+}
+
+TItemsStatusForm::TItemsStatusForm(QWidget *parent)
+    : TItemsFiguresWindow(QStringLiteral("ItemsStatusForm"), QStringLiteral("Varestatus"), parent)
+{
+    LD1 = addRow(QStringLiteral("Utpris varelinjer:"), QStringLiteral("LD1"),
+                 QStringLiteral("eks. mva"));
+    LD4 = addRow(QString(), QStringLiteral("LD4"), QStringLiteral("inkl. mva"));
+    LDCost = addRow(QStringLiteral("Kostpris varelinjer:"), QStringLiteral("LDCost"));
+    LD2 = addRow(QStringLiteral("Forteneste:"), QStringLiteral("LD2"));
+    LD2b = addRow(QString(), QStringLiteral("LD2b"));
+    LCC = addRow(QStringLiteral("Sum deler:"), QStringLiteral("LCC"), QStringLiteral("STK"));
+    LCM = addRow(QStringLiteral("Sum meter:"), QStringLiteral("LCM"), QStringLiteral("MTR"));
+    LCW = addRow(QStringLiteral("Sum timer:"), QStringLiteral("LCW"), QStringLiteral("TIM"));
+    LKG = addRow(QStringLiteral("Sum vekt:"), QStringLiteral("LKG"), QStringLiteral("KG"));
+    LIC = addRow(QStringLiteral("Innkjøp"), QStringLiteral("LIC"));
+    LOC = addRow(QStringLiteral("Ordre:"), QStringLiteral("LOC"));
+    LxC = addRow(QStringLiteral("Rest lager:"), QStringLiteral("LxC"));
+}
+
+void TItemsStatusForm::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    WaitCursor wait(CursorShape::SqlWait);
+    const ItemsStatus s = ItemsStatusOf(items());
+    LD1->setText(FormatAmount(s.sum, 100, 2));
+    LD4->setText(FormatAmount(s.sumVat, 100, 2));
+    LDCost->setText(FormatAmount(s.cost, 100, 2));
+    LD2->setText(FormatAmount(s.profit(), 100, 2));
+    LD2b->setText(FormatNumber(PercentOf(s.sum, s.profit()), 3, 1) + QLatin1Char('%'));
+    LCC->setText(FormatNumber(s.pieces, 100, 1));
+    LCM->setText(FormatNumber(s.metres, 100, 1));
+    LCW->setText(FormatNumber(s.hours, 100, 1));
+    LKG->setText(FormatNumber(s.weight, 100, 1));
+    LIC->setText(FormatNumber(s.purchased, 100, 1));
+    LOC->setText(FormatNumber(s.ordered, 100, 1));
+    LxC->setText(FormatNumber(s.rest(), 100, 1));
+}
+
+TItemsSumForm::TItemsSumForm(QWidget *parent)
+    : TItemsFiguresWindow(QStringLiteral("ItemsSumForm"), QStringLiteral("Varetransaksjoner"),
+                          parent)
+{
+    CountLabel = addRow(QStringLiteral("Antall varelinjer:"), QStringLiteral("CountLabel"));
+    FromLabel = addRow(QStringLiteral("Fra dato:"), QStringLiteral("FromLabel"));
+    ToLabel = addRow(QStringLiteral("Til dato:"), QStringLiteral("ToLabel"));
+    const char *kinds[4] = {"Tilbud:", "Innkjøp", "Ordre:", "Faktura:"};
+    const char *names[4] = {"Offer", "PO", "Order", "Invoice"};
+    for (int kind = 0; kind < 4; ++kind) {
+        addRow(QString::fromUtf8(kinds[kind]), QString());
+        Cost[kind] = addRow(QStringLiteral("Kostpris:"),
+                            QStringLiteral("Cost") + QLatin1String(names[kind]));
+        Price[kind] = addRow(QStringLiteral("Utpris:"),
+                             QStringLiteral("Price") + QLatin1String(names[kind]));
+    }
+}
+
+void TItemsSumForm::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, objectName(), QString());
+    WaitCursor wait(CursorShape::SqlWait);
+    const ItemsSums s = SumItemLines(items(), QDate::currentDate());
+    CountLabel->setText(QString::number(s.count) + QStringLiteral(" stk"));
+    FromLabel->setText(DateText(s.from));
+    ToLabel->setText(DateText(s.to));
+    for (int kind = 0; kind < 4; ++kind) {
+        Cost[kind]->setText(FormatAmount(s.cost[kind], 100, 2));
+        Price[kind]->setText(FormatAmount(s.price[kind], 100, 2));
+    }
+}
+
+void ShowItemsStatus()
+{
+    TItemsStatusForm window;
+    window.showModal();
+}
+
+void ShowItemsSums()
+{
+    TItemsSumForm window;
+    window.showModal();
+}
