@@ -90,6 +90,28 @@ Receipt receiptOf(const QString &status)
 
 } // namespace
 
+namespace {
+
+// Whether the line already holds what delivering delivered of it and the item row rules would
+// store: its delivered count and stock volume, its sums and its remaining count.
+bool deliveredAsSaved(Dataset &line, double delivered)
+{
+    const double price = field(line, "price").asFloat();
+    const double count = field(line, "itemcount").asFloat();
+    const double sum = (price - price / 100 * field(line, "discount").asFloat()) * count;
+    const double sumcost = field(line, "cost").asFloat() * count;
+    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"}) {
+        if (field(line, name).isNull())
+            return false;
+    }
+    return field(line, "itemdelivered").asFloat() == delivered &&
+            field(line, "volume").asFloat() == delivered && field(line, "sum").asFloat() == sum &&
+            field(line, "sumcost").asFloat() == sumcost &&
+            field(line, "itemremain").asFloat() == count - delivered;
+}
+
+} // namespace
+
 Result TDatabaseModule::DeliverItems(int orderId, bool all)
 {
     if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
@@ -113,12 +135,19 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
             Dataset &line = *ItemsQuery;
             line.first();
             while (!line.eof()) {
-                if (!line.edit())
-                    return Result::failure(failed);
                 const double count = field(line, "itemcount").asFloat();
                 const double remain = field(line, "itemremain").asFloat();
                 const bool whole = remain == 0 || all;
                 const double delivered = whole ? count : count - remain;
+                // A line delivered before, whose saved sums stand, would be saved unchanged:
+                // a card closed again on a long order must not edit every line to learn that.
+                if (deliveredAsSaved(line, delivered)) {
+                    CurrentItemMark = field(line, "mark").asString();
+                    line.next();
+                    continue;
+                }
+                if (!line.edit())
+                    return Result::failure(failed);
                 field(line, "itemdelivered").setAsFloat(delivered);
                 if (whole)
                     field(line, "itemremain").setAsFloat(0);

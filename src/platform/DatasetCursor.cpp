@@ -16,6 +16,10 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <atomic>
+#include <list>
+#include <thread>
+
 DatasetCursor::~DatasetCursor() = default;
 
 void DatasetCursor::setReadRest(std::function<void()>) { }
@@ -64,6 +68,33 @@ Pool &pool()
 }
 
 const int maxIdle = 4;
+
+// A result dropped half read, read to its stop on a thread of its own: the list that dropped
+// it shows its new rows without waiting for the old ones still on their way.
+struct Drain
+{
+    enum Outcome { Running, Reusable, Lost };
+    QString connection;
+    QSqlDatabase target; // what the connection was made like
+    std::thread thread;
+    std::atomic<int> outcome {Running};
+};
+
+struct Drains
+{
+    std::list<std::unique_ptr<Drain>> running;
+    ~Drains()
+    {
+        for (const std::unique_ptr<Drain> &d : running)
+            d->thread.join();
+    }
+};
+
+Drains &drains()
+{
+    thread_local Drains d;
+    return d;
+}
 // Results streamed at once; beyond that the oldest is read to its end to free its
 // connection, so that a program with many lists open holds few connections.
 const int maxStreaming = 8;
@@ -110,23 +141,71 @@ void giveBack(const QString &name)
         discard(p.idle.takeLast());
 }
 
+void endFinishedDrains();
+
 void discardIdle()
 {
+    endFinishedDrains();
     Pool &p = pool();
     while (!p.idle.isEmpty())
         discard(p.idle.takeLast());
 }
 
-// An open reading connection made like main; empty with the error when none can be made.
-QString takeConnection(const QSqlDatabase &main, QSqlError &error)
+void endDrain(std::list<std::unique_ptr<Drain>>::iterator it)
 {
-    makeRoom();
+    Drain &d = **it;
+    d.thread.join();
+    const QString name = d.connection;
+    const bool reusable = d.outcome.load() == Drain::Reusable;
+    drains().running.erase(it);
+    if (reusable)
+        giveBack(name);
+    else
+        discard(name);
+}
+
+// Connections whose dropped result has been read to its stop go back to the pool.
+void endFinishedDrains()
+{
+    auto &running = drains().running;
+    for (auto it = running.begin(); it != running.end();) {
+        const auto next = std::next(it);
+        if ((*it)->outcome.load() != Drain::Running)
+            endDrain(it);
+        it = next;
+    }
+}
+
+QString idleConnection(const QSqlDatabase &main)
+{
     Pool &p = pool();
     for (int i = 0; i < p.idle.size(); ++i) {
         const QSqlDatabase c = QSqlDatabase::database(p.idle[i], false);
         if (c.isValid() && c.isOpen() && sameTarget(c, main))
             return p.idle.takeAt(i);
     }
+    return QString();
+}
+
+// An open reading connection made like main; empty with the error when none can be made.
+QString takeConnection(const QSqlDatabase &main, QSqlError &error)
+{
+    makeRoom();
+    endFinishedDrains();
+    if (QString name = idleConnection(main); !name.isEmpty())
+        return name;
+    // A connection still reading a dropped result to its stop is nearly free: waiting for it
+    // keeps a list whose filter changes again and again on the same few connections.
+    auto &running = drains().running;
+    for (auto it = running.begin(); it != running.end(); ++it) {
+        if (sameTarget((*it)->target, main)) {
+            endDrain(it);
+            if (QString name = idleConnection(main); !name.isEmpty())
+                return name;
+            break;
+        }
+    }
+    Pool &p = pool();
     const QString name = QStringLiteral("bv-read-%1").arg(++p.serial);
     {
         QSqlDatabase c = QSqlDatabase::cloneDatabase(main, name);
@@ -392,8 +471,11 @@ private:
         if (!m_result)
             return;
         streams().active.removeOne(this);
-        const bool reusable =
-                ending == Ending::Complete || (ending == Ending::Dropped && stopStatement());
+        if (ending == Ending::Dropped && sendStop()) {
+            drainInBackground();
+            return;
+        }
+        const bool reusable = ending == Ending::Complete;
         if (!reusable)
             m_result->handle = nullptr; // freeing must not read the rest first
         mysql_free_result(m_result);
@@ -407,9 +489,8 @@ private:
     }
 
     // KILL QUERY through the dataset's own connection (the same account may stop its own
-    // statements), then what the server had sent before it stopped is read and thrown away.
-    // The statement ends with "interrupted", or whole when it had already been sent.
-    bool stopStatement()
+    // statements).
+    bool sendStop()
     {
         const QSqlDatabase owner = QSqlDatabase::database(m_owner, false);
         MYSQL *own = owner.isOpen() ? DbConnection::nativeHandle(owner) : nullptr;
@@ -417,19 +498,50 @@ private:
             return false;
         const QByteArray kill =
                 "KILL QUERY " + QByteArray::number(quint64(mysql_thread_id(m_handle)));
-        if (mysql_real_query(own, kill.constData(), static_cast<unsigned long>(kill.size())) != 0)
-            return false;
-        while (mysql_fetch_row(m_result)) { }
-        const unsigned int err = mysql_errno(m_handle);
-        if (err == ER_QUERY_INTERRUPTED)
-            return true;
-        if (err != 0 || mysql_more_results(m_handle))
-            return false;
-        // Sent whole before the stop came: the stop may still stand for the next statement,
-        // which this one takes instead.
-        static const char probe[] = "DO 0";
-        return mysql_real_query(m_handle, probe, sizeof probe - 1) == 0 ||
-                mysql_errno(m_handle) == ER_QUERY_INTERRUPTED;
+        return mysql_real_query(own, kill.constData(), static_cast<unsigned long>(kill.size())) ==
+                0;
+    }
+
+    // What the server had sent before it stopped is read and thrown away on a thread of its
+    // own; the connection goes back to the pool when that is done. Only the thread touches the
+    // connection's handle meanwhile: the connection is in no pool until then.
+    void drainInBackground()
+    {
+        auto drain = std::make_unique<Drain>();
+        drain->connection = m_connection;
+        drain->target = QSqlDatabase::database(m_connection, false);
+        Drain *d = drain.get();
+        MYSQL *handle = m_handle;
+        MYSQL_RES *result = m_result;
+        m_result = nullptr;
+        m_row = nullptr;
+        m_handle = nullptr;
+        d->thread = std::thread([d, handle, result] {
+            mysql_thread_init();
+            const bool reusable = readToStop(handle, result);
+            d->outcome.store(reusable ? Drain::Reusable : Drain::Lost);
+            mysql_thread_end();
+        });
+        drains().running.push_back(std::move(drain));
+    }
+
+    // The statement ends with "interrupted", or whole when it had already been sent.
+    static bool readToStop(MYSQL *handle, MYSQL_RES *result)
+    {
+        while (mysql_fetch_row(result)) { }
+        const unsigned int err = mysql_errno(handle);
+        bool reusable = err == ER_QUERY_INTERRUPTED;
+        if (err == 0 && !mysql_more_results(handle)) {
+            // Sent whole before the stop came: the stop may still stand for the next
+            // statement, which this one takes instead.
+            static const char probe[] = "DO 0";
+            reusable = mysql_real_query(handle, probe, sizeof probe - 1) == 0 ||
+                    mysql_errno(handle) == ER_QUERY_INTERRUPTED;
+        }
+        if (!reusable)
+            result->handle = nullptr; // freeing must not read the rest first
+        mysql_free_result(result);
+        return reusable && !mysql_more_results(handle);
     }
 
     QString m_connection;

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void deliveredStepByStep();
     void deliveredAllAtOnce();
     void creditLineMovesOnce();
+    void deliveredLinesNotWrittenAgain();
     void withdrawalWithoutOrder();
     void currentStockLocation();
     void deliverOrder_data();
@@ -219,6 +220,37 @@ void TestStockDelivery::creditLineMovesOnce()
     QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), -3.0);
     QVERIFY(m->DeliverItems(100, true));
     QCOMPARE(stock(QStringLiteral("1001")), 53.0);
+}
+
+// Closing the card again on a delivered order writes nothing; a line changed meanwhile is
+// delivered as before.
+void TestStockDelivery::deliveredLinesNotWrittenAgain()
+{
+    const int first =
+            orderLine(10, QStringLiteral("1001"), {{QStringLiteral("mark"), QStringLiteral("A")}});
+    const int second =
+            orderLine(4, QStringLiteral("1002"), {{QStringLiteral("mark"), QStringLiteral("B")}});
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    auto updates = [&] {
+        QSqlQuery q(f->db());
+        q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_update'"));
+        return q.next() ? q.value(1).toLongLong() : -1;
+    };
+    CurrentItemMark.clear();
+    const qint64 before = updates();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(updates(), before);
+    QCOMPARE(CurrentItemMark, QStringLiteral("B"));
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(first)));
+    m->OpenDocumentItems(QStringLiteral("order"), 100);
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 38.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 46.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), first, QStringLiteral("volume")).toDouble(), 12.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), second, QStringLiteral("volume")).toDouble(), 4.0);
 }
 
 void TestStockDelivery::withdrawalWithoutOrder()
