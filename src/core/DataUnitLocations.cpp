@@ -5,6 +5,7 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/zb_basic.h"
+#include "platform/Prompt.h"
 #include "platform/SqlText.h"
 
 #include <QDir>
@@ -121,8 +122,9 @@ Result TDatabaseModule::TableDump(const QString &tableName, const QString &fileN
         binary << isBinary;
         // The server writes each value as text, so zero dates and decimals come back as
         // they are stored.
-        selected << (isBinary ? QStringLiteral("HEX(") + column + QLatin1Char(')')
-                              : QStringLiteral("CAST(") + column + QStringLiteral(" AS CHAR)"));
+        selected << (isBinary ? QString(QStringLiteral("HEX(") + column + QLatin1Char(')'))
+                              : QString(QStringLiteral("CAST(") + column +
+                                        QStringLiteral(" AS CHAR)")));
     }
 
     QSaveFile file(fileName);

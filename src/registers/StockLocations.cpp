@@ -153,7 +153,7 @@ Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QStri
     *existing = 0;
     const Result checked = checkedPair(m, from, to);
     if (!checked)
-        return checked;
+        return report(m.MyConnection, checked);
     const QString source = SqlText::quoteIdentifier(from);
     const QString target = SqlText::quoteIdentifier(to);
     const QString condition = QStringLiteral(" WHERE s.") +

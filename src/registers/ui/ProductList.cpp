@@ -19,10 +19,13 @@
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/ui/CompanySelect.h"
+#include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductPrint.h"
 #include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductStore.h"
+#include "registers/ui/StockLocations.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
 
@@ -400,16 +403,19 @@ void TProductListForm::buildPopupMenu()
     addEntry(stock, "Rekalkuler1", "Rekalkuler alle varer", {}, [this] { RecalcClick(); });
     addEntry(stock, "RekalkulerKrone1", "Rekalkuler alle varer med kroneavrunding", {},
              [this] { RecalcRoundedClick(); });
-    m_adminEntries << addEntry(stock, "Prisjustering1", "Prisjustering", {}, notYet);
-    addEntry(stock, "PrisjusteringVekt1", "Prisjustering på vekt", {}, notYet);
+    m_adminEntries << addEntry(stock, "Prisjustering1", "Prisjustering", {},
+                               [] { ShowProductPriceUpdate(); });
+    addEntry(stock, "PrisjusteringVekt1", "Prisjustering på vekt", {},
+             [] { ShowProductPriceWeight(); });
     m_adminEntries << addEntry(stock, "ImporterPrisliste1", "Importer prisliste", {}, notYet);
     m_adminEntries << addEntry(stock, "ImporterRabattliste1", "Importer rabattliste", {}, notYet);
     stock->addSeparator();
-    addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, notYet);
-    addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, notYet);
-    addEntry(stock, "SkiftLager1", "Skift til annet lager", {}, notYet);
+    addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, [] { ShowProductStatus(); });
+    addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, [] { ShowProductCount(); });
+    addEntry(stock, "SkiftLager1", "Skift til annet lager", {},
+             [this] { SkiftLagerClick(); });
     addEntry(stock, "KopierTilLager1", "Kopier og oppdater varer til annet lager",
-             QKeySequence(Qt::Key_F7), notYet);
+             QKeySequence(Qt::Key_F7), [] { ShowProductUpdate(); });
     addEntry(stock, "Handterminal1", "Oppdater lager fra håndterminal", QKeySequence(Qt::Key_F4),
              notYet);
 
@@ -949,6 +955,12 @@ void TProductListForm::showLinks()
     ShowProductLinks(this);
 }
 
+void TProductListForm::SkiftLagerClick()
+{
+    ShowProductLocationSelect();
+    UpdateStatusbar();
+}
+
 void TProductListForm::GroupgridDblClick()
 {
     ApplyProductSelection();
@@ -1006,9 +1018,13 @@ void TProductListForm::runPanelCommand(int number)
         ShowProductSetupForm();
         showCodeFrame();
         break;
-    case 5: // stock status
+    case 5:
+        ShowProductStatus();
+        break;
+    case 122:
+        SkiftLagerClick();
+        break;
     case 12: // the hand-held terminal
-    case 122: // another stock location
         notYet();
         break;
     default:

@@ -74,6 +74,8 @@ public:
     void runPanelCommand(int number);
     void GridTitleClick(int column);
     void GroupgridDblClick();
+    // "Skift til annet lager": the location picker, then the caption and count.
+    void SkiftLagerClick();
 
     // The settings-dependent part of the show step: the code frame.
     void showCodeFrame();

@@ -15,6 +15,7 @@
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsMenu.h"
+#include "trade/ui/ItemStatus.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -309,7 +310,7 @@ void TItemsButtonsFram::NewButtonClick()
 
 void TItemsButtonsFram::Image1Click()
 {
-    Prompt::notAvailableYet();
+    ShowItemStock();
 }
 
 void TItemsButtonsFram::SpeedButton15Click()
