@@ -11,6 +11,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/CompanySelect.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QToolButton>
 
 TProductPriceUpdateForm *ProductPriceUpdateForm = nullptr;
 TProductPriceWeightForm *ProductPriceWeightForm = nullptr;

@@ -36,6 +36,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
 
 TProductStoreForm *ProductStoreForm = nullptr;
 TProductStatusForm *ProductStatusForm = nullptr;
@@ -325,8 +326,6 @@ void TProductStoreForm::postEdit()
     Dataset *ds = productTable();
     if (!ds || !ds->isEditing())
         return;
-    if (Grid->state() == QAbstractItemView::EditingState)
-        Grid->setCurrentIndex(Grid->currentIndex()); // commits the open editor
     const Result r = ds->post();
     if (!r && !r.message().isEmpty() && !ds->reportErrors())
         Prompt::error(r.message());

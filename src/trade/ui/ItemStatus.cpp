@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolButton>
 
 TItemStatusForm *ItemStatusForm = nullptr;
 
