@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -424,8 +425,9 @@ Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *
     return r;
 }
 
-// A later run: the database made before gets what the schema has gained since.
-Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+// Work on a database of the private server as its administrator.
+Result asAdministrator(const PrivateServer &server, const QString &database,
+                       const std::function<Result(QSqlDatabase)> &work)
 {
     DbConnection::Settings admin;
     admin.server = server.socketPath;
@@ -434,10 +436,19 @@ Result upgradeDatabase(const PrivateServer &server, const QString &database, QSt
     Result r = DbConnection::open(SetupConnection, admin);
     if (r) {
         QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
-        r = addMissingIndexes(db, database, report);
+        r = work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(SetupConnection);
+    return r;
+}
+
+// A later run: the database made before gets what the schema has gained since.
+Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+{
+    const Result r = asAdministrator(server, database, [&](QSqlDatabase db) {
+        return addMissingIndexes(db, database, report);
+    });
     if (!r)
         return Result::failure(
                 QStringLiteral("Kunne ikke legge til indeksene i databasen %1.").arg(database),
@@ -669,10 +680,10 @@ Result createLocationTable(QSqlDatabase db, const QString &name, QStringList *re
                                serverError(q.lastError()));
     if (q.value(0).toInt() > 0)
         return Result::failure(QStringLiteral("Tabellen %1 finnes fra før.").arg(name));
-    const Result r = exec(db,
-                          QStringLiteral("CREATE TABLE %1 LIKE `product`")
-                                  .arg(SqlText::quoteIdentifier(name)),
-                          QStringLiteral("Kan ikke opprette tabellen %1.").arg(name));
+    const Result r = exec(
+            db,
+            QStringLiteral("CREATE TABLE %1 LIKE `product`").arg(SqlText::quoteIdentifier(name)),
+            QStringLiteral("Kan ikke opprette tabellen %1.").arg(name));
     if (r)
         report->append(QStringLiteral("Lagertabellen %1 er opprettet.").arg(name));
     return r;
@@ -693,18 +704,8 @@ Result addLocationTable(const QString &name, QStringList *report)
     QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
     if (database.isEmpty())
         database = databaseName();
-    DbConnection::Settings admin;
-    admin.server = server.socketPath;
-    admin.user = QStringLiteral("root");
-    admin.database = database;
-    Result r = DbConnection::open(SetupConnection, admin);
-    if (r) {
-        QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
-        r = createLocationTable(db, name, report);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(SetupConnection);
-    return r;
+    return asAdministrator(server, database,
+                           [&](QSqlDatabase db) { return createLocationTable(db, name, report); });
 }
 
 } // namespace FirstUseSetup

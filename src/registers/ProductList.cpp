@@ -224,10 +224,11 @@ QString ProductSearchFilter(const QString &typed, bool exactProducerNumber)
     const QString like = SqlText::likePattern(typed);
     const QString exact = SqlText::quote(typed);
     return QStringLiteral("productcode like ") + like + QStringLiteral(" OR producttext like ") +
-            like + QStringLiteral(" OR vendorid=") + exact + (exactProducerNumber ? QStringLiteral(" OR vendorid2=") + exact
+            like + QStringLiteral(" OR vendorid=") + exact +
+            (exactProducerNumber ? QStringLiteral(" OR vendorid2=") + exact
                                  : QStringLiteral(" OR vendorid2 like ") + like) +
-            QStringLiteral(" OR ean =") + exact + QStringLiteral(" OR internaltext like ") +
-            like + QStringLiteral(" OR productgroup like ") + like;
+            QStringLiteral(" OR ean =") + exact + QStringLiteral(" OR internaltext like ") + like +
+            QStringLiteral(" OR productgroup like ") + like;
 }
 
 bool IsInsideLowercaseWord(const QString &text, int p)

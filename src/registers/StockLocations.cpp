@@ -58,11 +58,11 @@ Result checkedPair(TDatabaseModule &m, const QString &from, const QString &to)
 const QStringList &copiedColumns()
 {
     static const QStringList columns = {
-            "productcode", "EAN",         "productgroup", "producttext",   "internaltext",
-            "piece",       "real_cost",   "price",        "usertag",       "cost",
-            "discount",    "direct_cost", "freight",      "addpercent",    "addsum",
+            "productcode", "EAN",           "productgroup", "producttext", "internaltext",
+            "piece",       "real_cost",     "price",        "usertag",     "cost",
+            "discount",    "direct_cost",   "freight",      "addpercent",  "addsum",
             "vatcode",     "ownproduction", "internalwork", "weight",      "vendor",
-            "vendor2",     "vendorid",    "vendorid2"};
+            "vendor2",     "vendorid",      "vendorid2"};
     return columns;
 }
 
@@ -146,8 +146,7 @@ Result UpdateLocationProducts(TDatabaseModule &m, const QString &from, const QSt
 }
 
 Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QString &to,
-                            ProductUpdateBy by, const QString &value, int *copied,
-                            int *existing)
+                            ProductUpdateBy by, const QString &value, int *copied, int *existing)
 {
     *copied = 0;
     *existing = 0;
@@ -211,8 +210,8 @@ Result BackupLocationTable(TDatabaseModule &m, const QString &tableName, const Q
     if (file)
         *file = path;
     RegWriteString(QStringLiteral("Last_Backup_Table"), tableName);
-    LogLine(QStringLiteral("SQL-BACKUP: Backup av tabellen ") + tableName + QStringLiteral(" til ") +
-            path);
+    LogLine(QStringLiteral("SQL-BACKUP: Backup av tabellen ") + tableName +
+            QStringLiteral(" til ") + path);
     return m.TableDump(tableName, path);
 }
 
@@ -226,11 +225,11 @@ Result ReadStockStatus(TDatabaseModule &m, const QString &filter, StockStatusFig
     const QString failure = QStringLiteral("Varelagerstatus kunne ikke leses.");
     QSqlQuery q(m.MyConnection);
     if (!q.exec(QStringLiteral(
-                "SELECT COUNT(*), SUM(user_favorite=1), SUM(instock>0), SUM(minstock>0),"
-                " SUM(CASE WHEN instock>0 THEN real_cost*instock END),"
-                " SUM(CASE WHEN instock>0 THEN real_cost/100*value*instock END),"
-                " SUM(CASE WHEN instock>0 THEN price*instock END),"
-                " SUM(CASE WHEN instock>0 THEN weight*instock END) FROM ") +
+                        "SELECT COUNT(*), SUM(user_favorite=1), SUM(instock>0), SUM(minstock>0),"
+                        " SUM(CASE WHEN instock>0 THEN real_cost*instock END),"
+                        " SUM(CASE WHEN instock>0 THEN real_cost/100*value*instock END),"
+                        " SUM(CASE WHEN instock>0 THEN price*instock END),"
+                        " SUM(CASE WHEN instock>0 THEN weight*instock END) FROM ") +
                 table) ||
         !q.next())
         return Result::failure(failure, q.lastError().text());

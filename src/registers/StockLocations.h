@@ -35,8 +35,7 @@ Result UpdateLocationProducts(TDatabaseModule &m, const QString &from, const QSt
 // "Kopier": the source's products the target lacks are added (in one transaction);
 // *existing counts those the target held already.
 Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QString &to,
-                            ProductUpdateBy by, const QString &value, int *copied,
-                            int *existing);
+                            ProductUpdateBy by, const QString &value, int *copied, int *existing);
 // "<n> varer kopiert, <m> fantes fra før."
 QString CopyResultText(int copied, int existing);
 // "Backup": the table dumped to folder/table.sql; *file receives the path.

@@ -173,8 +173,9 @@ void TestStockLocations::tableArea()
 
 void TestStockLocations::updateAndCopy()
 {
-    QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 (productcode, producttext, productgroup, "
-                                   "price, instock) VALUES ('1001', 'Egen tekst', 'KABEL', 1, 7)")));
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO lager2 (productcode, producttext, productgroup, "
+                           "price, instock) VALUES ('1001', 'Egen tekst', 'KABEL', 1, 7)")));
     const int kabel = f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE "
                                                "productgroup='KABEL'"))
                               .toInt();
@@ -204,8 +205,7 @@ void TestStockLocations::updateAndCopy()
 
     int changed = 0;
     QVERIFY(bool(UpdateLocationProducts(*m, QStringLiteral("product"), QStringLiteral("lager2"),
-                                        ProductUpdateBy::Code, QStringLiteral("1001"),
-                                        &changed)));
+                                        ProductUpdateBy::Code, QStringLiteral("1001"), &changed)));
     QCOMPARE(changed, 1);
     QCOMPARE(value(QStringLiteral("lager2"), QStringLiteral("1001"), QStringLiteral("price")),
              value(QStringLiteral("product"), QStringLiteral("1001"), QStringLiteral("price")));
@@ -292,9 +292,8 @@ void TestStockLocations::setupMakesLocationTable()
                                      "table_schema=DATABASE() AND table_name='bil1' AND "
                                      "index_name='productcode'"))
                     .toInt() > 0);
-    for (const QString &refused :
-         {QStringLiteral("bil1"), QStringLiteral("users"), QStringLiteral("a;DROP TABLE product"),
-          QStringLiteral("a`b")}) {
+    for (const QString &refused : {QStringLiteral("bil1"), QStringLiteral("users"),
+                                   QStringLiteral("a;DROP TABLE product"), QStringLiteral("a`b")}) {
         report.clear();
         QVERIFY2(!FirstUseSetup::createLocationTable(f->db(), refused, &report),
                  qPrintable(refused));
@@ -406,8 +405,9 @@ void TestStockLocations::priceUpdateStatement()
     u.byVendor = true;
     u.vendorId = 3;
     const BoundStatement s = PriceUpdateStatement(QStringLiteral("product"), u);
-    QCOMPARE(s.text(), QStringLiteral("UPDATE `product` set cost=cost+(cost*(10/100)),discount=5 "
-                                      "WHERE productgroup='KABEL' AND vendor=3"));
+    QCOMPARE(s.text(),
+             QStringLiteral("UPDATE `product` set cost=cost+(cost*(10/100)),discount=5 "
+                            "WHERE productgroup='KABEL' AND vendor=3"));
     const double before =
             value(QStringLiteral("product"), QStringLiteral("1001"), QStringLiteral("cost"))
                     .toDouble();
@@ -466,8 +466,7 @@ void TestStockLocations::packageRefresh()
                     .toDouble();
     QVERIFY(qAbs(f->scalar(QStringLiteral("SELECT cost FROM product WHERE id=44")).toDouble() -
                  sum) < 0.001);
-    QVERIFY(qAbs(f->scalar(QStringLiteral("SELECT real_cost FROM product WHERE id=44"))
-                         .toDouble() -
+    QVERIFY(qAbs(f->scalar(QStringLiteral("SELECT real_cost FROM product WHERE id=44")).toDouble() -
                  sum) < 0.001);
     QCOMPARE(f->scalar(QStringLiteral("SELECT price FROM product WHERE id=44")).toDouble(), 9999.0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(lastpriceupdate) FROM product WHERE id=44"))
@@ -479,7 +478,8 @@ void TestStockLocations::packageRefresh()
     QVERIFY(f->exec(QStringLiteral("UPDATE product SET usertag=0, addpercent=0, addsum=0 "
                                    "WHERE id=44")));
     QVERIFY(bool(RefreshPackageCost(*m, 44)));
-    const double price = f->scalar(QStringLiteral("SELECT price FROM product WHERE id=44")).toDouble();
+    const double price =
+            f->scalar(QStringLiteral("SELECT price FROM product WHERE id=44")).toDouble();
     QVERIFY(qAbs(price - sum) < 0.001);
     QVERIFY(bool(m->RecalcProductPrices()));
     QCOMPARE(f->scalar(QStringLiteral("SELECT price FROM product WHERE id=44")).toDouble(), price);
@@ -496,8 +496,7 @@ void TestStockLocations::quickEntryAddsPackageParts()
     QCOMPARE(m->PackageTable->recordCount(), 9);
     QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1001")));
     ItemsAddMode = 0;
-    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("2"), QString()),
-             ItemsAddStep::Added);
+    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("2"), QString()), ItemsAddStep::Added);
     QCOMPARE(f->scalar(QStringLiteral("SELECT itemcount FROM package WHERE productid=44 AND "
                                       "productcode='1001'"))
                      .toDouble(),
@@ -555,7 +554,8 @@ void TestStockLocations::itemStockWithTwoLocations()
 
 void TestStockLocations::stockListSearchAndEnter()
 {
-    QVERIFY(f->exec(QStringLiteral("UPDATE product SET vendorid2='S-10' WHERE productcode='1001'")));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE product SET vendorid2='S-10' WHERE productcode='1001'")));
     QVERIFY(ProductSearchFilter(QStringLiteral("S-10"), true)
                     .contains(QStringLiteral(" OR vendorid2='S-10'")));
     ShowProductStore();

@@ -77,8 +77,8 @@ TProductPriceUpdateForm::TProductPriceUpdateForm(QWidget *parent) : BvWindow(par
         auto *box = new QCheckBox(QString::fromUtf8(text), frame.body);
         box->setObjectName(QString::fromLatin1(name));
         auto *edit = new QLineEdit(QStringLiteral("0"), frame.body);
-        edit->setObjectName(QString::fromLatin1(name).replace(QLatin1String("Box"),
-                                                              QLatin1String("Edit")));
+        edit->setObjectName(
+                QString::fromLatin1(name).replace(QLatin1String("Box"), QLatin1String("Edit")));
         edit->setValidator(new QRegularExpressionValidator(digits, edit));
         edit->setToolTip(QString::fromLatin1(hint));
         connect(edit, &QLineEdit::textEdited, box, [box] { box->setChecked(true); });
@@ -159,10 +159,10 @@ void TProductPriceUpdateForm::OppdaterPriserClick()
     if (!m)
         return;
     PriceUpdate u;
-    bool *ticks[] = {&u.cost, &u.discount, &u.directCost, &u.freight,
-                     &u.addPercent, &u.addSum, &u.vatCode};
-    QString *texts[] = {&u.costText, &u.discountText, &u.directCostText, &u.freightText,
-                        &u.addPercentText, &u.addSumText, &u.vatCodeText};
+    bool *ticks[] = {&u.cost,       &u.discount, &u.directCost, &u.freight,
+                     &u.addPercent, &u.addSum,   &u.vatCode};
+    QString *texts[] = {&u.costText,       &u.discountText, &u.directCostText, &u.freightText,
+                        &u.addPercentText, &u.addSumText,   &u.vatCodeText};
     for (int i = 0; i < ValueBoxes.size(); ++i) {
         *ticks[i] = ValueBoxes[i]->isChecked();
         *texts[i] = ValueEdits[i]->text();
@@ -171,8 +171,8 @@ void TProductPriceUpdateForm::OppdaterPriserClick()
     u.group = GroupEdit->text();
     u.byVendor = VendorBox->isChecked();
     Dataset *c = m->CompanyTable;
-    u.vendorId = c->isActive() && !c->isEmpty() ? c->fieldByName(QStringLiteral("id")).asInteger()
-                                                : 0;
+    u.vendorId =
+            c->isActive() && !c->isEmpty() ? c->fieldByName(QStringLiteral("id")).asInteger() : 0;
     const Result r = RunPriceUpdate(*m, u);
     if (!r)
         Prompt::errorWithDetail(r.message(), r.detail());
@@ -331,8 +331,7 @@ void TPackageListForm::formShow()
                               QLatin1Char(' ') +
                               product->fieldByName(QStringLiteral("producttext")).asString());
     }
-    m->PackageTable->setFilterSql(QStringLiteral("productid=") +
-                                  QString::number(CurrentPackageId));
+    m->PackageTable->setFilterSql(QStringLiteral("productid=") + QString::number(CurrentPackageId));
     if (!m->PackageTable->isActive())
         m->TableOpen(m->PackageTable, false, false);
     PaintCaptionPanel(MainPanel);

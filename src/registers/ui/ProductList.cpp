@@ -233,28 +233,43 @@ TProductListForm::~TProductListForm()
         ProductListForm = nullptr;
 }
 
+ProductFilterStrip AddProductFilterStrip(QFrame *sortPanel, const QStringList &names,
+                                         const std::function<void()> &filterChosen,
+                                         const std::function<void()> &codesChanged)
+{
+    auto *strip = qobject_cast<QHBoxLayout *>(sortPanel->layout());
+    ProductFilterStrip parts;
+    parts.filters = new QComboBox(sortPanel);
+    parts.filters->setObjectName(QStringLiteral("ComboBox1"));
+    parts.filters->addItems(names);
+    parts.filters->setMaxVisibleItems(ProductFilterCount);
+    QObject::connect(parts.filters, &QComboBox::activated, sortPanel, filterChosen);
+    strip->insertWidget(1, parts.filters);
+    parts.codes = new TProductCodeFrame(sortPanel);
+    parts.codes->setObjectName(QStringLiteral("ProductCodeFrame1"));
+    parts.codes->hide();
+    QList<QLineEdit *> codeEdits = parts.codes->Data;
+    codeEdits << parts.codes->Standard;
+    for (QLineEdit *edit : std::as_const(codeEdits))
+        QObject::connect(edit, &QLineEdit::textEdited, sortPanel, codesChanged);
+    strip->insertWidget(2, parts.codes);
+    parts.usedLastYear = new QCheckBox(QStringLiteral("Brukt siste år"), sortPanel);
+    parts.usedLastYear->setObjectName(QStringLiteral("OftenUSe"));
+    QObject::connect(parts.usedLastYear, &QCheckBox::clicked, sortPanel, codesChanged);
+    strip->insertWidget(3, parts.usedLastYear);
+    return parts;
+}
+
 void TProductListForm::buildFilterPanel()
 {
     auto *strip = qobject_cast<QHBoxLayout *>(SortPanel->layout());
-    ComboBox1 = new QComboBox(SortPanel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(ProductListFilterNames());
-    ComboBox1->setMaxVisibleItems(ProductFilterCount);
+    const ProductFilterStrip parts = AddProductFilterStrip(
+            SortPanel, ProductListFilterNames(), [this] { ComboBox1CloseUp(); },
+            [this] { codesChanged(); });
+    ComboBox1 = parts.filters;
+    ProductCodeFrame1 = parts.codes;
+    OftenUSe = parts.usedLastYear;
     ComboBox1->setCurrentIndex(ProductFilterPopular);
-    connect(ComboBox1, &QComboBox::activated, this, &TProductListForm::ComboBox1CloseUp);
-    strip->insertWidget(1, ComboBox1);
-    ProductCodeFrame1 = new TProductCodeFrame(SortPanel);
-    ProductCodeFrame1->setObjectName(QStringLiteral("ProductCodeFrame1"));
-    ProductCodeFrame1->hide();
-    QList<QLineEdit *> codeEdits = ProductCodeFrame1->Data;
-    codeEdits << ProductCodeFrame1->Standard;
-    for (QLineEdit *edit : std::as_const(codeEdits))
-        connect(edit, &QLineEdit::textEdited, this, &TProductListForm::codesChanged);
-    strip->insertWidget(2, ProductCodeFrame1);
-    OftenUSe = new QCheckBox(QStringLiteral("Brukt siste år"), SortPanel);
-    OftenUSe->setObjectName(QStringLiteral("OftenUSe"));
-    connect(OftenUSe, &QCheckBox::clicked, this, &TProductListForm::codesChanged);
-    strip->insertWidget(3, OftenUSe);
     ProgressBar1 = new QProgressBar(SortPanel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setMaximumWidth(scaledPixels(200, this));
@@ -412,8 +427,7 @@ void TProductListForm::buildPopupMenu()
     stock->addSeparator();
     addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, [] { ShowProductStatus(); });
     addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, [] { ShowProductCount(); });
-    addEntry(stock, "SkiftLager1", "Skift til annet lager", {},
-             [this] { SkiftLagerClick(); });
+    addEntry(stock, "SkiftLager1", "Skift til annet lager", {}, [this] { SkiftLagerClick(); });
     addEntry(stock, "KopierTilLager1", "Kopier og oppdater varer til annet lager",
              QKeySequence(Qt::Key_F7), [] { ShowProductUpdate(); });
     addEntry(stock, "Handterminal1", "Oppdater lager fra håndterminal", QKeySequence(Qt::Key_F4),

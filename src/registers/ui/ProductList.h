@@ -113,6 +113,18 @@ private:
     bool m_countPending = false;
 };
 
+// The filter list, the code frame and "Brukt siste år" put into a list's search strip (after
+// its find edit), each running its handler; the product list and the stock list share them.
+struct ProductFilterStrip
+{
+    QComboBox *filters = nullptr;
+    TProductCodeFrame *codes = nullptr;
+    QCheckBox *usedLastYear = nullptr;
+};
+ProductFilterStrip AddProductFilterStrip(QFrame *sortPanel, const QStringList &names,
+                                         const std::function<void()> &filterChosen,
+                                         const std::function<void()> &codesChanged);
+
 extern TProductListForm *ProductListForm;
 TProductListForm *EnsureProductListForm();
 // Shows the list in front (brought forward when open).

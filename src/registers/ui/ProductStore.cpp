@@ -68,8 +68,7 @@ public:
 QString storeCaption()
 {
     Dataset *ds = productTable();
-    return QStringLiteral("LagerListe (") + (ds ? ds->tableName() : QString()) +
-            QLatin1Char(')');
+    return QStringLiteral("LagerListe (") + (ds ? ds->tableName() : QString()) + QLatin1Char(')');
 }
 
 } // namespace
@@ -137,29 +136,15 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TProductStoreForm::Image6Click);
 
-    auto *strip = qobject_cast<QHBoxLayout *>(SortPanel->layout());
-    ComboBox1 = new QComboBox(SortPanel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     QStringList names = ProductListFilterNames();
     // Here "Mottatt i dag" comes before the last year's moves and the pickers.
     names.removeAt(ProductFilterReceivedToday);
     names.insert(17, QStringLiteral("Motatt i dag"));
-    ComboBox1->addItems(names);
-    ComboBox1->setMaxVisibleItems(ProductFilterCount);
-    connect(ComboBox1, &QComboBox::activated, this, &TProductStoreForm::ComboBox1CloseUp);
-    strip->insertWidget(1, ComboBox1);
-    ProductCodeFrame1 = new TProductCodeFrame(SortPanel);
-    ProductCodeFrame1->setObjectName(QStringLiteral("ProductCodeFrame1"));
-    ProductCodeFrame1->hide();
-    QList<QLineEdit *> codeEdits = ProductCodeFrame1->Data;
-    codeEdits << ProductCodeFrame1->Standard;
-    for (QLineEdit *edit : std::as_const(codeEdits))
-        connect(edit, &QLineEdit::textEdited, this, &TProductStoreForm::codesChanged);
-    strip->insertWidget(2, ProductCodeFrame1);
-    OftenUSe = new QCheckBox(QStringLiteral("Brukt siste år"), SortPanel);
-    OftenUSe->setObjectName(QStringLiteral("OftenUSe"));
-    connect(OftenUSe, &QCheckBox::clicked, this, &TProductStoreForm::codesChanged);
-    strip->insertWidget(3, OftenUSe);
+    const ProductFilterStrip parts = AddProductFilterStrip(
+            SortPanel, names, [this] { ComboBox1CloseUp(); }, [this] { codesChanged(); });
+    ComboBox1 = parts.filters;
+    ProductCodeFrame1 = parts.codes;
+    OftenUSe = parts.usedLastYear;
 
     // The product selections at the right.
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
@@ -171,8 +156,8 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     Groupgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Groupgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Groupgrid->verticalHeader()->hide();
-    auto *groups = new DatasetModel(DatabaseModule ? DatabaseModule->ProductGroupTable : nullptr,
-                                    this);
+    auto *groups =
+            new DatasetModel(DatabaseModule ? DatabaseModule->ProductGroupTable : nullptr, this);
     groups->setEditable(false);
     groups->setColumns({QStringLiteral("productname")});
     groups->setColumnTitle(0, QStringLiteral("Vareutvalg"));
@@ -506,10 +491,12 @@ void TProductStatusForm::formShow()
     auto count = [](qint64 n) { return QString::number(n); };
     auto money = [](double x) { return FormatAmount(x, 12, 2).trimmed(); };
     auto weight = [](double x) { return FormatAmount(x, 12, 0).trimmed(); };
-    const QStringList texts = {count(f.all),        count(f.favourites),   count(f.inStock),
-                               count(f.stockItems), money(f.stockCost),    money(f.stockValue),
-                               money(f.stockSales), count(f.selected),     money(f.selectedCost),
-                               weight(f.selectedWeight), weight(f.stockWeight)};
+    const QStringList texts = {count(f.all),          count(f.favourites),
+                               count(f.inStock),      count(f.stockItems),
+                               money(f.stockCost),    money(f.stockValue),
+                               money(f.stockSales),   count(f.selected),
+                               money(f.selectedCost), weight(f.selectedWeight),
+                               weight(f.stockWeight)};
     for (int i = 0; i < Values.size(); ++i)
         Values[i]->setText(texts.value(i));
     if (ds->filterSql() != inStock) {
@@ -657,8 +644,7 @@ void TProductCountForm::PeriodClick()
 
 bool TProductCountForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == FromEdit || watched == ToEdit) &&
-        event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == FromEdit || watched == ToEdit) && event->type() == QEvent::MouseButtonRelease) {
         PeriodClick();
         return true;
     }

@@ -80,7 +80,8 @@ TProductLocationSelectForm::TProductLocationSelectForm(QWidget *parent) : BvWind
 
     Grid = new QTableWidget(StockLocationCount, 2, frame.body);
     Grid->setObjectName(QStringLiteral("StringGrid1"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Navn på lager"), QStringLiteral("Tabellnavn")});
+    Grid->setHorizontalHeaderLabels(
+            {QStringLiteral("Navn på lager"), QStringLiteral("Tabellnavn")});
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setDefaultSectionSize(scaledPixels(300, this));
     Grid->verticalHeader()->setDefaultSectionSize(scaledPixels(30, this));
@@ -118,7 +119,8 @@ void TProductLocationSelectForm::formShow()
 void TProductLocationSelectForm::ExpandClick()
 {
     Grid->show();
-    resize(width(), MainPanel->sizeHint().height() + m_listPanel->sizeHint().height() +
+    resize(width(),
+           MainPanel->sizeHint().height() + m_listPanel->sizeHint().height() +
                    scaledPixels(30, this) * (StockLocationCount + 1) + scaledPixels(8, this));
 }
 
@@ -265,10 +267,10 @@ void TProductUpdateForm::OppdaterClick()
         return;
     const bool byCode = ByCode->isChecked();
     int changed = 0;
-    const Result r = UpdateLocationProducts(
-            *DatabaseModule, FromList->currentText(), ToList->currentText(),
-            byCode ? ProductUpdateBy::Code : ProductUpdateBy::Group,
-            byCode ? CodeEdit->text() : GroupEdit->text(), &changed);
+    const Result r =
+            UpdateLocationProducts(*DatabaseModule, FromList->currentText(), ToList->currentText(),
+                                   byCode ? ProductUpdateBy::Code : ProductUpdateBy::Group,
+                                   byCode ? CodeEdit->text() : GroupEdit->text(), &changed);
     if (!r)
         Prompt::errorWithDetail(r.message(), r.detail());
     else
@@ -284,10 +286,10 @@ void TProductUpdateForm::KopierClick()
     const bool byCode = ByCode->isChecked();
     int copied = 0;
     int existing = 0;
-    const Result r = CopyLocationProducts(
-            *DatabaseModule, FromList->currentText(), ToList->currentText(),
-            byCode ? ProductUpdateBy::Code : ProductUpdateBy::Group,
-            byCode ? CodeEdit->text() : GroupEdit->text(), &copied, &existing);
+    const Result r =
+            CopyLocationProducts(*DatabaseModule, FromList->currentText(), ToList->currentText(),
+                                 byCode ? ProductUpdateBy::Code : ProductUpdateBy::Group,
+                                 byCode ? CodeEdit->text() : GroupEdit->text(), &copied, &existing);
     // A failure has been shown by the copy itself.
     if (!r)
         return;

@@ -13,9 +13,9 @@
 #include "registers/ui/ProductData.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
+#include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsMenu.h"
-#include "trade/ui/ItemStatus.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
