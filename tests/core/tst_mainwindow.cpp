@@ -447,9 +447,9 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
     }
     QCOMPARE(clicked, 26);
     // "Ordre", "Tilbud", "Faktura", "Firmaer", "Kontakter", "Personal", "Vareregister",
-    // "Vareutvalg", "Kasse", "Regnskap", "Posteringer" and "Varetransaksjoner" open their
-    // windows, which need the data module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 12, Prompt::notAvailableYetText()));
+    // "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer" and "Varetransaksjoner" open
+    // their windows, which need the data module (none here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 13, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

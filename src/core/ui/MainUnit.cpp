@@ -22,6 +22,7 @@
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "trade/ui/AccountList.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
@@ -105,7 +106,7 @@ void showProductList()
 }
 void showProductStore()
 {
-    Prompt::notAvailableYet();
+    ShowProductStore();
 }
 void showProductGroupList()
 {
