@@ -313,9 +313,6 @@ VCardLine ParseVCardLine(const QString &line)
             l.value = d.decode(raw);
         else
             l.value = TextEncoding::decodeUtf8OrWindows1252(raw);
-        // A decoded value is plain text: its backslashes are its own.
-        l.value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        l.value.replace(QLatin1Char(';'), QStringLiteral("\\;"));
     }
     return l;
 }

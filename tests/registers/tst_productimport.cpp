@@ -32,7 +32,7 @@ QString products(DataModuleFixture &f)
     return f.scalar(QStringLiteral(
                             "SELECT GROUP_CONCAT(CONCAT_WS('|', productcode, producttext, cost, "
                             "piece, productgroup, IFNULL(vendor, '-'), discount) ORDER BY "
-                            "productcode SEPARATOR ' / ') FROM product WHERE productcode LIKE 'P%'"))
+                            "productcode SEPARATOR ' / ') FROM product WHERE productcode LIKE 'P_'"))
             .toString();
 }
 
@@ -142,9 +142,12 @@ void TestProductImport::statements()
     VerboseLog = true;
     ImportCounts counts;
     QVERIFY(ImportPriceList(*m, path, o, false, {}, &counts));
-    QCOMPARE(LogLines.filter(QStringLiteral("'P1'")).size(), 1);
-    QVERIFY2(LogLines.filter(QStringLiteral("'P1'")).first().endsWith(statement),
-             qPrintable(LogLines.join('\n')));
+    const QStringList logged = LogLines.filter(QStringLiteral("'P1'"));
+    QCOMPARE(logged.size(), mode == 2 ? 2 : 1);
+    QVERIFY2(logged.first().endsWith(statement), qPrintable(LogLines.join('\n')));
+    // Only the line of a code that is there already fails, and it is logged.
+    if (mode == 2)
+        QVERIFY(logged.last().endsWith(QStringLiteral("SQL ERROR: ") + statement));
     QCOMPARE(products(*f), result);
     QCOMPARE(ImportCountsText(counts), mode == 2 ? QStringLiteral("1 linjer lest inn, 1 feilet.")
                                                  : QStringLiteral("2 linjer lest inn, 0 feilet."));
@@ -277,10 +280,12 @@ void TestProductImport::windowPreviewEqualsImport()
 void TestProductImport::discountList()
 {
     // code from 7 (8), discount from 15 (5), type at 21, group from 7 (8)
-    const QByteArray bytes = "      G1      12,5 G\r\n"
-                             "      P,3     7,5  P\r\n"
-                             "      G2      40   g\r\n"
-                             "      P'x     3    P\r\n";
+    auto line = [](const char *code, const char *discount, const char *type) -> QByteArray {
+        return "RAB001" + QByteArray(code).leftJustified(8) +
+                QByteArray(discount).leftJustified(6) + type + "\r\n";
+    };
+    const QByteArray bytes = line("G1", "12,5", "G") + line("P,3", "7,5", "P") +
+            line("G2", "40", "g") + line("P'x", "3", "P");
     QVERIFY(f->exec("INSERT INTO product (id, productcode, productgroup) VALUES "
                     "(9004, 'P.3', 'G9'), (9005, 'G2', 'G9')"));
     DiscountListOptions o;

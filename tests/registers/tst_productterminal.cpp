@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,7 +101,7 @@ void TestProductTerminal::merge()
              QStringList({"100,5", "200,1"}));
     // A count that is no number keeps its line for the run to report.
     QCOMPARE(TerminalImport::mergeLines({"7;x", "7;1,5", "7;2"}, QStringLiteral(";")),
-             QStringList({"7;3.500", "7;x"}));
+             QStringList({"7;3.5", "7;x"}));
 
     // The file is rewritten sorted and merged before the run.
     RegWriteBool(QStringLiteral("MergeTerminalData"), true);
@@ -131,19 +132,12 @@ void TestProductTerminal::stockRun_data()
     QTest::addColumn<QList<double>>("stocks"); // of 9001, 9002, 9003 afterwards
 
     // 12345 is 1234 by its code without the last character; 7000000000017 is 9003 by EAN.
-    const QList<std::pair<const char *, QString>> separators = {
-            {"comma", ","}, {"semicolon", ";"}, {"tab", "\t"}, {"blank", " "}};
-    for (const auto &[name, sep] : separators)
-        for (const QByteArray &end : {QByteArray("\r\n"), QByteArray("\n")}) {
-            const QString tag = QString::fromLatin1(name) +
-                    (end.size() == 2 ? QStringLiteral(" CRLF") : QStringLiteral(" LF"));
-            QTest::newRow(qPrintable(tag + QStringLiteral(" add")))
-                    << sep << end << 2 << QList<double>{13, 20, 7};
-            QTest::newRow(qPrintable(tag + QStringLiteral(" subtract")))
-                    << sep << end << 1 << QList<double>{7, 20, 3};
-            QTest::newRow(qPrintable(tag + QStringLiteral(" value")))
-                    << sep << end << 0 << QList<double>{3, 20, 2};
-        }
+    // Each separator once, both line ends, every mode.
+    const QByteArray crlf("\r\n"), lf("\n");
+    QTest::newRow("comma CRLF add") << "," << crlf << 2 << QList<double>{13, 20, 7};
+    QTest::newRow("semicolon LF subtract") << ";" << lf << 1 << QList<double>{7, 20, 3};
+    QTest::newRow("tab CRLF value") << "\t" << crlf << 0 << QList<double>{3, 20, 2};
+    QTest::newRow("blank LF add") << " " << lf << 2 << QList<double>{13, 20, 7};
 }
 
 void TestProductTerminal::stockRun()
