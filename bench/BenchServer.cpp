@@ -40,7 +40,8 @@ bool Server::open()
     const qint64 pid = QCoreApplication::applicationPid();
     m_socket = qEnvironmentVariable("BV_BENCH_DB_SOCKET");
     if (!m_socket.isEmpty() && m_serverFiles) {
-        std::fprintf(stderr, "Filmappe for serveren krever en egen server (uten BV_BENCH_DB_SOCKET)\n");
+        std::fprintf(stderr,
+                     "Filmappe for serveren krever en egen server (uten BV_BENCH_DB_SOCKET)\n");
         return false;
     }
     if (m_socket.isEmpty()) {

@@ -151,7 +151,9 @@ bool writePriceList(const QString &path, int lines)
         price += QStringLiteral(",50");
         const QString line = QStringLiteral("VL01") +
                 QStringLiteral("V%1").arg(i, 7, 10, QLatin1Char('0')).leftJustified(14) +
-                QStringLiteral("Kabel på trommel, blå/grønn, særskilt nr %1").arg(i).leftJustified(52) +
+                QStringLiteral("Kabel på trommel, blå/grønn, særskilt nr %1")
+                        .arg(i)
+                        .leftJustified(52) +
                 QString::fromLatin1(units[i % 3]) + price.rightJustified(9) +
                 QString::fromUtf8(groups[i % 4]) + QStringLiteral("\r\n");
         all += line.toLatin1();
@@ -162,7 +164,9 @@ bool writePriceList(const QString &path, int lines)
 QString loadDataSql(const QString &path)
 {
     auto field = [](int pos, int len) {
-        return QStringLiteral("TRIM(TRAILING ' ' FROM SUBSTRING(TRIM(@l),%1,%2))").arg(pos).arg(len);
+        return QStringLiteral("TRIM(TRAILING ' ' FROM SUBSTRING(TRIM(@l),%1,%2))")
+                .arg(pos)
+                .arg(len);
     };
     return QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE product_copy CHARACTER SET latin1 "
                           "LINES TERMINATED BY '\\r\\n' (@l) SET productcode=%2, "
@@ -201,22 +205,29 @@ int measureImport(const QSqlDatabase &db, const QString &folder, int lines)
     const double load = timed([&] { return exec(db, QStringLiteral("TRUNCATE product_copy")); },
                               [&] { return exec(db, loadDataSql(path)); });
     o.mode = 1;
-    const double mode1 = timed([&] { return exec(db, QStringLiteral("TRUNCATE product")); },
-                               [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
+    const double mode1 =
+            timed([&] { return exec(db, QStringLiteral("TRUNCATE product")); },
+                  [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
     const int inserted = counts.read;
     o.mode = 0;
-    const double mode0 = timed([&] { return exec(db, QStringLiteral("UPDATE product SET cost=0")); },
-                               [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
+    const double mode0 =
+            timed([&] { return exec(db, QStringLiteral("UPDATE product SET cost=0")); },
+                  [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
     QSqlQuery check(db);
-    check.exec(QStringLiteral("SELECT COUNT(*), SUM(p.cost = c.cost AND p.producttext = "
-                              "c.producttext) FROM product p JOIN product_copy c USING (productcode)"));
+    check.exec(QStringLiteral(
+            "SELECT COUNT(*), SUM(p.cost = c.cost AND p.producttext = "
+            "c.producttext) FROM product p JOIN product_copy c USING (productcode)"));
     check.next();
     std::printf("\n%d linjer prisliste (Windows-1252)\n", lines);
     std::printf("%-52s %9.1f\n", "LOAD DATA INFILE i tom kopi", load);
-    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 1 i tom varetabell", mode1, inserted);
-    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 0 over varene", mode0, counts.read);
-    std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 1 / LOAD DATA", load > 0 ? mode1 / load : 0);
-    std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 0 / LOAD DATA", load > 0 ? mode0 / load : 0);
+    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 1 i tom varetabell", mode1,
+                inserted);
+    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 0 over varene", mode0,
+                counts.read);
+    std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 1 / LOAD DATA",
+                load > 0 ? mode1 / load : 0);
+    std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 0 / LOAD DATA",
+                load > 0 ? mode0 / load : 0);
     std::printf("%-52s %9d av %d\n", "Like rader med LOAD DATA", check.value(1).toInt(),
                 check.value(0).toInt());
     DatabaseModule = nullptr;
@@ -237,20 +248,13 @@ int main(int argc, char **argv)
 
     Bench::Server server;
     server.allowServerFiles();
-    if (!server.open())
-        return 1;
-    QSqlDatabase db = server.db();
-    QElapsedTimer t;
-    t.start();
-    if (const Result schema = CreateBusinessSchema(db); !schema) {
-        std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
-        return 1;
-    }
-    if (!fill(db, products))
-        return 1;
-    std::printf("%d produkter, fylt på %.1f s; median av %d kjøringer\n\n", products,
-                t.elapsed() / 1000.0, repeats);
-    std::printf("%-52s %9s\n", "", "ms");
-    const int printed = measure(db, products);
-    return measureImport(db, server.fileFolder(), products) | printed;
+    return Bench::runOnFilledBusiness(
+            server, [&](QSqlDatabase &db) { return fill(db, products); },
+            [&](QSqlDatabase &db, double fillSeconds) {
+                std::printf("%d produkter, fylt på %.1f s; median av %d kjøringer\n\n", products,
+                            fillSeconds, repeats);
+                std::printf("%-52s %9s\n", "", "ms");
+                const int printed = measure(db, products);
+                return measureImport(db, server.fileFolder(), products) | printed;
+            });
 }

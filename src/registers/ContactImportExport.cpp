@@ -40,7 +40,8 @@ Company companyById(const QSqlDatabase &db, int id)
     if (id == 0)
         return c;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT `companyname`, `telefax`, `homepage` FROM `company` WHERE `id`=?"));
+    q.prepare(QStringLiteral(
+            "SELECT `companyname`, `telefax`, `homepage` FROM `company` WHERE `id`=?"));
     q.addBindValue(id);
     if (q.exec() && q.next()) {
         c.name = q.value(0).toString();
@@ -354,9 +355,12 @@ Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgres
                         VCardEscape(text(ds, "email")));
         VCardWriteField(lines, QStringLiteral("EMAIL;TYPE=INTERNET;TYPE=HOME:"),
                         VCardEscape(text(ds, "home_email")));
-        VCardWriteField(lines, QStringLiteral("TEL;TYPE=WORK:"), VCardEscape(text(ds, "internalphone")));
-        VCardWriteField(lines, QStringLiteral("TEL;TYPE=CELL:"), VCardEscape(text(ds, "mobilephone")));
-        VCardWriteField(lines, QStringLiteral("TEL;TYPE=HOME:"), VCardEscape(text(ds, "homephone")));
+        VCardWriteField(lines, QStringLiteral("TEL;TYPE=WORK:"),
+                        VCardEscape(text(ds, "internalphone")));
+        VCardWriteField(lines, QStringLiteral("TEL;TYPE=CELL:"),
+                        VCardEscape(text(ds, "mobilephone")));
+        VCardWriteField(lines, QStringLiteral("TEL;TYPE=HOME:"),
+                        VCardEscape(text(ds, "homephone")));
         VCardWriteField(lines, QStringLiteral("URL:"), VCardEscape(text(ds, "homepage")));
         VCardWriteField(lines, QStringLiteral("ADR;TYPE=HOME:"),
                         VCardEscape(text(ds, "postaladdress")) + QStringLiteral(";;") +
@@ -371,7 +375,8 @@ Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgres
             if (!text(ds, "department").isEmpty())
                 org += QLatin1Char(';') + VCardEscape(text(ds, "department"));
             VCardWriteField(lines, QStringLiteral("ORG:"), org);
-            VCardWriteField(lines, QStringLiteral("TEL;TYPE=WORK;TYPE=FAX:"), VCardEscape(c.telefax));
+            VCardWriteField(lines, QStringLiteral("TEL;TYPE=WORK;TYPE=FAX:"),
+                            VCardEscape(c.telefax));
             VCardWriteField(lines, QStringLiteral("URL;TYPE=WORK:"), VCardEscape(c.homepage));
         }
         lines << QStringLiteral("END:VCARD");
@@ -383,8 +388,8 @@ Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgres
 
 Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const ContactProgress &progress)
 {
-    QStringList lines{QStringLiteral("Opera Hotlist version 2.0"),
-                      QStringLiteral("Options: encoding = utf8, version=3")};
+    QStringList lines {QStringLiteral("Opera Hotlist version 2.0"),
+                       QStringLiteral("Options: encoding = utf8, version=3")};
     const Result r = eachContact(m, progress, [&](Dataset &ds) {
         auto plain = [](QString v) { return v.replace(CrLf, Two); };
         QString mail = text(ds, "email");
@@ -396,8 +401,7 @@ Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const Contact
         while (address.contains(three))
             address.replace(three, Two);
         const Company c = companyById(m.MyConnection, text(ds, "companyid").toInt());
-        lines << QString() << QStringLiteral("#CONTACT")
-              << QStringLiteral("\tID=") + text(ds, "id")
+        lines << QString() << QStringLiteral("#CONTACT") << QStringLiteral("\tID=") + text(ds, "id")
               << QStringLiteral("\tNAME=") + text(ds, "realname")
               << QStringLiteral("\tURL=") + text(ds, "homepage") << QStringLiteral("\tCREATED=")
               << QStringLiteral("\tDESCRIPTION=") + plain(text(ds, "object_text"))
@@ -405,9 +409,8 @@ Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const Contact
               << QStringLiteral("\tACTIVE=YES") << QStringLiteral("\tMAIL=") + mail
               << QStringLiteral("\tPHONE=") + text(ds, "mobilephone")
               << QStringLiteral("\tFAX=") + c.telefax
-              << QStringLiteral("\tPOSTALADDRESS=") + address
-              << QStringLiteral("\tPICTUREURL=") << QStringLiteral("\tICON=")
-              << QStringLiteral("\tM2INDEXID=");
+              << QStringLiteral("\tPOSTALADDRESS=") + address << QStringLiteral("\tPICTUREURL=")
+              << QStringLiteral("\tICON=") << QStringLiteral("\tM2INDEXID=");
     });
     if (!r)
         return r;
@@ -517,19 +520,23 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
         const char *column;
         QString Card::*member;
     };
-    const Limit limits[] = {{"realname", &Card::realname},   {"title", &Card::title},
-                            {"email", &Card::email},         {"home_email", &Card::homeEmail},
+    const Limit limits[] = {{"realname", &Card::realname},
+                            {"title", &Card::title},
+                            {"email", &Card::email},
+                            {"home_email", &Card::homeEmail},
                             {"internalphone", &Card::internalphone},
-                            {"homephone", &Card::homephone}, {"mobilephone", &Card::mobilephone},
-                            {"homepage", &Card::homepage},   {"object_text", &Card::note},
+                            {"homephone", &Card::homephone},
+                            {"mobilephone", &Card::mobilephone},
+                            {"homepage", &Card::homepage},
+                            {"object_text", &Card::note},
                             {"department", &Card::department}};
     QHash<QString, int> lengths;
     for (const Limit &l : limits)
         lengths.insert(QString::fromLatin1(l.column),
                        ImportColumnLength(m.MyConnection, QStringLiteral("contact"),
                                           QString::fromLatin1(l.column)));
-    const int companyLength =
-            ImportColumnLength(m.MyConnection, QStringLiteral("company"), QStringLiteral("companyname"));
+    const int companyLength = ImportColumnLength(m.MyConnection, QStringLiteral("company"),
+                                                 QStringLiteral("companyname"));
     for (int i = 0; i < cards.size(); ++i) {
         const Card &c = cards[i];
         QString reason;

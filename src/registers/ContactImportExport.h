@@ -43,8 +43,7 @@ using ContactProgress = std::function<void(int done, int total, const QString &n
 
 // Every contact ContactQuery holds, from the first; each contact's company read by its id.
 Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgress &progress);
-Result ExportOperaHotlist(TDatabaseModule &m, const QString &path,
-                          const ContactProgress &progress);
+Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const ContactProgress &progress);
 
 // The id of the company named (without regard to case), made when createCompany; 0 for an
 // empty name or when none is made. -1 when the server failed.

@@ -64,8 +64,8 @@ struct Columns
 // The values of a line in the order of the Part's column list K.
 QString valueRow(const PriceListLine &l, const PriceListOptions &o)
 {
-    QString v = QLatin1Char('(') + SqlText::quote(l.code) + Comma + SqlText::quote(l.text) +
-            Comma + l.price + Comma + SqlText::quote(l.unit) + Comma + SqlText::quote(l.group);
+    QString v = QLatin1Char('(') + SqlText::quote(l.code) + Comma + SqlText::quote(l.text) + Comma +
+            l.price + Comma + SqlText::quote(l.unit) + Comma + SqlText::quote(l.group);
     if (o.useVendor)
         v += Comma + QString::number(o.vendorId);
     if (l.hasDiscount)
@@ -231,7 +231,8 @@ Result PriceBatcher::flush()
             if (m_o.updateGroup)
                 set << QStringLiteral("`productgroup`=VALUES(`productgroup`)");
         } else if (m_o.mode == 1) {
-            set << QStringLiteral("cost=VALUES(cost)") << QStringLiteral("producttext=VALUES(producttext)");
+            set << QStringLiteral("cost=VALUES(cost)")
+                << QStringLiteral("producttext=VALUES(producttext)");
             if (m_o.useVendor)
                 set << QStringLiteral("vendor=VALUES(vendor)");
             if (m_lines[from].hasDiscount)
@@ -267,7 +268,7 @@ Result PriceBatcher::end()
         return r;
     if (m_o.mode != 0)
         return Result::success();
-    QStringList set{QStringLiteral("p.`cost`=s.`cost`")};
+    QStringList set {QStringLiteral("p.`cost`=s.`cost`")};
     if (m_o.updateText)
         set << QStringLiteral("p.`producttext`=s.`producttext`");
     if (m_o.useVendor)

@@ -44,12 +44,12 @@ struct PriceListOptions
     bool onlyPrice = false;
     bool useVendor = false;
     int vendorId = 0;
-    ImportField code{5, 10};
-    ImportField text{19, 52};
-    ImportField price{74, 9};
-    ImportField discount{0, 0};
-    ImportField unit{71, 3};
-    ImportField group{83, 7};
+    ImportField code {5, 10};
+    ImportField text {19, 52};
+    ImportField price {74, 9};
+    ImportField discount {0, 0};
+    ImportField unit {71, 3};
+    ImportField group {83, 7};
 };
 
 // One line's fields as they go into the statement (texts unquoted, numbers cleaned).
@@ -92,10 +92,10 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
 
 struct DiscountListOptions
 {
-    ImportField code{7, 8};
-    ImportField discount{15, 5};
-    ImportField type{21, 1};
-    ImportField group{7, 8};
+    ImportField code {7, 8};
+    ImportField discount {15, 5};
+    ImportField type {21, 1};
+    ImportField group {7, 8};
     // "Oppdater database med 2 sekunds intervall": called after each line.
     std::function<void()> pause;
 };

@@ -65,7 +65,7 @@ QString firstLineEnd(const QByteArray &bytes)
     const qsizetype r = bytes.indexOf('\r');
     if (r >= 0 && (i < 0 || r < i))
         return r + 1 < bytes.size() && bytes.at(r + 1) == '\n' ? QStringLiteral("\r\n")
-                                                                 : QStringLiteral("\r");
+                                                               : QStringLiteral("\r");
     return i >= 0 ? QStringLiteral("\n") : QStringLiteral("\r\n");
 }
 
@@ -89,9 +89,10 @@ int findProduct(const QSqlDatabase &db, const QString &table, const QString &cod
 {
     const QString t = SqlText::quoteIdentifier(table);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("(SELECT `id`, 0 AS o FROM ") + t +
-              QStringLiteral(" WHERE `productcode`=? LIMIT 1) UNION ALL (SELECT `id`, 1 AS o FROM ") +
-              t + QStringLiteral(" WHERE `EAN`=? LIMIT 1) ORDER BY o LIMIT 1"));
+    q.prepare(
+            QStringLiteral("(SELECT `id`, 0 AS o FROM ") + t +
+            QStringLiteral(" WHERE `productcode`=? LIMIT 1) UNION ALL (SELECT `id`, 1 AS o FROM ") +
+            t + QStringLiteral(" WHERE `EAN`=? LIMIT 1) ORDER BY o LIMIT 1"));
     q.addBindValue(code);
     q.addBindValue(ean);
     if (!q.exec())
@@ -199,8 +200,7 @@ QStringList TerminalImport::mergeLines(const QStringList &lines, const QString &
         const QString code = codeOf(sorted[k]);
         double a = 0, b = 0;
         // Readings without a count that is a number keep their line, so the run reports them.
-        if (code != codeOf(sorted[k - 1]) || !countOf(sorted[k], &a) ||
-            !countOf(sorted[k - 1], &b))
+        if (code != codeOf(sorted[k - 1]) || !countOf(sorted[k], &a) || !countOf(sorted[k - 1], &b))
             continue;
         sorted[k - 1] = code + separator + FormatNumberTrim(a + b, 100, 3);
         sorted.removeAt(k);
@@ -306,8 +306,8 @@ Result TerminalImport::applyToStock(int mode)
     Dataset *products = m->ProductTable;
     const QString table = products->tableName();
     if (!HasWriteRight(TDatabaseModule::TableArea(products))) {
-        const Result r = Result::failure(
-                QStringLiteral("Du har ikke skriverett til vareregisteret."));
+        const Result r =
+                Result::failure(QStringLiteral("Du har ikke skriverett til vareregisteret."));
         Prompt::message(r.message());
         return r;
     }
@@ -455,9 +455,9 @@ Result TerminalImport::applyToDocument(int target, int mode)
         return r;
     }
     finishRun();
-    if (Dataset *head = m->HeadTable(target == TerminalPO        ? TradeKind::PO
-                                     : target == TerminalInvoice ? TradeKind::Invoice
-                                                                 : TradeKind::Order);
+    if (Dataset *head = m->HeadTable(target == TerminalPO                ? TradeKind::PO
+                                             : target == TerminalInvoice ? TradeKind::Invoice
+                                                                         : TradeKind::Order);
         head && head->isActive())
         head->refresh();
     return Result::success();

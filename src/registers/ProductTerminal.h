@@ -18,7 +18,12 @@ extern int TerminalTarget;
 // value, 1 subtract it, 2 add it.
 extern int TerminalMode;
 
-enum TerminalTargetKind { TerminalStock = 0, TerminalOrder = 1, TerminalPO = 2, TerminalInvoice = 3 };
+enum TerminalTargetKind {
+    TerminalStock = 0,
+    TerminalOrder = 1,
+    TerminalPO = 2,
+    TerminalInvoice = 3
+};
 
 // Program start: an empty file name becomes "FORM.DAT" and an empty folder the import folder;
 // both are written back.

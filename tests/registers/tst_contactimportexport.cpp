@@ -16,9 +16,9 @@
 
 namespace {
 
-const char *const Fields[] = {"realname",    "title",      "email",       "home_email",
+const char *const Fields[] = {"realname",      "title",     "email",       "home_email",
                               "internalphone", "homephone", "mobilephone", "homepage",
-                              "object_text", "department"};
+                              "object_text",   "department"};
 
 QString dataPath(const QString &name)
 {
@@ -86,26 +86,27 @@ private:
     QTemporaryDir m_dir;
 };
 
-const QString Note = QString(69, QLatin1Char('a')) + QStringLiteral(",") + QString(80, QLatin1Char('b'));
+const QString Note =
+        QString(69, QLatin1Char('a')) + QStringLiteral(",") + QString(80, QLatin1Char('b'));
 
 void TestContactImportExport::init()
 {
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
-    QVERIFY(f->exec(QStringLiteral(
-            "INSERT INTO company (id, companyname, telefax, homepage) VALUES "
-            "(9001, 'Kabel, Rør og Ø AS', '55 00 00 01', 'https://kro.example')")));
-    QVERIFY(f->exec(QStringLiteral(
-                            "INSERT INTO contact (id, realname, initials, title, email, "
-                            "internalphone, mobilephone, homepage, postaladdress, streetaddress, "
-                            "postalcode, city, object_text, companyid, department) VALUES "
-                            "(9001, 'Kari Anne Østby', 'KAØ', 'Innkjøper', 'kari@kro.example', "
-                            "'55 00 00 02', '900 00 001', 'https://kari.example', 'Postboks 12', "
-                            "'Sjøgata 1', '5013', 'Bergen', '%1', 9001, 'Innkjøp'), "
-                            "(9002, 'Madonna', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                            "NULL, NULL, NULL, 0, NULL)")
-                            .arg(Note)));
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO company (id, companyname, telefax, homepage) VALUES "
+                           "(9001, 'Kabel, Rør og Ø AS', '55 00 00 01', 'https://kro.example')")));
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO contact (id, realname, initials, title, email, "
+                           "internalphone, mobilephone, homepage, postaladdress, streetaddress, "
+                           "postalcode, city, object_text, companyid, department) VALUES "
+                           "(9001, 'Kari Anne Østby', 'KAØ', 'Innkjøper', 'kari@kro.example', "
+                           "'55 00 00 02', '900 00 001', 'https://kari.example', 'Postboks 12', "
+                           "'Sjøgata 1', '5013', 'Bergen', '%1', 9001, 'Innkjøp'), "
+                           "(9002, 'Madonna', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                           "NULL, NULL, NULL, 0, NULL)")
+                    .arg(Note)));
     ContactWhere = QStringLiteral("contact.id IN (9001, 9002)");
     m->ReopenContactQuery();
     QCOMPARE(m->ContactQuery->recordCount(), 2);
@@ -137,7 +138,8 @@ QString TestContactImportExport::contactByName(const QString &name, const char *
 
 void TestContactImportExport::escapeAndSplit()
 {
-    QCOMPARE(VCardEscape(QStringLiteral("A, B; C\\D\r\nE")), QStringLiteral("A\\, B\\; C\\\\D\\nE"));
+    QCOMPARE(VCardEscape(QStringLiteral("A, B; C\\D\r\nE")),
+             QStringLiteral("A\\, B\\; C\\\\D\\nE"));
     QString family, given;
     SplitRealName(QStringLiteral("Kari Anne Østby"), &family, &given);
     QCOMPARE(family, QStringLiteral("Østby"));
@@ -157,17 +159,16 @@ void TestContactImportExport::fold_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("folded");
     const QString a69(69, QLatin1Char('a'));
-    QTest::newRow("short") << QStringLiteral("NOTE:kort") << QStringList{"NOTE:kort"};
+    QTest::newRow("short") << QStringLiteral("NOTE:kort") << QStringList {"NOTE:kort"};
     QTest::newRow("not inside an escape pair")
             << QStringLiteral("NOTE:") + a69 + QStringLiteral("\\,") + QString(80, QLatin1Char('b'))
-            << QStringList{"NOTE:" + a69, " \\," + QString(72, QLatin1Char('b')),
-                           " " + QString(8, QLatin1Char('b'))};
-    QTest::newRow("not inside a letter")
-            << QStringLiteral("NOTE:") + a69 + QStringLiteral("øx")
-            << QStringList{"NOTE:" + a69, " øx"};
+            << QStringList {"NOTE:" + a69, " \\," + QString(72, QLatin1Char('b')),
+                            " " + QString(8, QLatin1Char('b'))};
+    QTest::newRow("not inside a letter") << QStringLiteral("NOTE:") + a69 + QStringLiteral("øx")
+                                         << QStringList {"NOTE:" + a69, " øx"};
     QTest::newRow("a doubled backslash is a pair of its own")
             << QStringLiteral("NOTE:") + QString(68, QLatin1Char('a')) + QStringLiteral("\\\\x")
-            << QStringList{"NOTE:" + QString(68, QLatin1Char('a')) + "\\\\", " x"};
+            << QStringList {"NOTE:" + QString(68, QLatin1Char('a')) + "\\\\", " x"};
 }
 
 void TestContactImportExport::fold()
@@ -221,13 +222,15 @@ void TestContactImportExport::operaBytes()
                             "\r\n#CONTACT\r\n\tID=9001\r\n\tNAME=Kari Anne Østby\r\n"
                             "\tURL=https://kari.example\r\n\tCREATED=\r\n\tDESCRIPTION=") +
              Note +
-             QStringLiteral("\r\n\tSHORTNAME=KAØ\r\n\tACTIVE=YES\r\n\tMAIL=kari@kro.example\r\n"
-                            "\tPHONE=900 00 001\r\n\tFAX=55 00 00 01\r\n\tPOSTALADDRESS=Postboks 12") +
+             QStringLiteral(
+                     "\r\n\tSHORTNAME=KAØ\r\n\tACTIVE=YES\r\n\tMAIL=kari@kro.example\r\n"
+                     "\tPHONE=900 00 001\r\n\tFAX=55 00 00 01\r\n\tPOSTALADDRESS=Postboks 12") +
              two + QStringLiteral("Sjøgata 1") + two +
-             QStringLiteral("5013 Bergen\r\n\tPICTUREURL=\r\n\tICON=\r\n\tM2INDEXID=\r\n"
-                            "\r\n#CONTACT\r\n\tID=9002\r\n\tNAME=Madonna\r\n\tURL=\r\n\tCREATED=\r\n"
-                            "\tDESCRIPTION=\r\n\tSHORTNAME=\r\n\tACTIVE=YES\r\n\tMAIL=\r\n\tPHONE=\r\n"
-                            "\tFAX=\r\n\tPOSTALADDRESS=") +
+             QStringLiteral(
+                     "5013 Bergen\r\n\tPICTUREURL=\r\n\tICON=\r\n\tM2INDEXID=\r\n"
+                     "\r\n#CONTACT\r\n\tID=9002\r\n\tNAME=Madonna\r\n\tURL=\r\n\tCREATED=\r\n"
+                     "\tDESCRIPTION=\r\n\tSHORTNAME=\r\n\tACTIVE=YES\r\n\tMAIL=\r\n\tPHONE=\r\n"
+                     "\tFAX=\r\n\tPOSTALADDRESS=") +
              two + QStringLiteral(" \r\n\tPICTUREURL=\r\n\tICON=\r\n\tM2INDEXID=\r\n"))
                     .toUtf8();
     QCOMPARE(fileBytes(path), expected);
@@ -271,7 +274,8 @@ void TestContactImportExport::roundTrip()
 {
     const QString path = m_dir.path() + QStringLiteral("/rundtur.vcf");
     QVERIFY(ExportVCard(*m, path, {}));
-    QVERIFY(f->exec("UPDATE contact SET realname=CONCAT(realname, ' (gammel)') WHERE id IN (9001, 9002)"));
+    QVERIFY(f->exec(
+            "UPDATE contact SET realname=CONCAT(realname, ' (gammel)') WHERE id IN (9001, 9002)"));
     int n = 0;
     QVERIFY(ImportVCard(*m, path, false, {}, &n));
     QCOMPARE(n, 2);
@@ -293,14 +297,17 @@ void TestContactImportExport::orgAndLoneBackslash()
     QVERIFY(file.open(QIODevice::WriteOnly));
     // Windows-1252 bytes with the old system's UTF-8 pairs in the note.
     file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Per \xd8sterud\r\nORG:kabel\\, r\xf8r og \xd8 as;"
-               "Avd\\; Nord\r\nNOTE:Bl\xc3\xa5" "b\xc3\xa6r\\\r\nEND:VCARD\r\n");
+               "Avd\\; Nord\r\nNOTE:Bl\xc3\xa5"
+               "b\xc3\xa6r\\\r\nEND:VCARD\r\n");
     file.close();
     QVERIFY(ImportVCard(*m, path, false, {}, nullptr));
     // The company is found without regard to case; the escaped semicolon is part of the name.
     QCOMPARE(contactByName(QStringLiteral("Per Østerud"), "companyid"), QStringLiteral("9001"));
-    QCOMPARE(contactByName(QStringLiteral("Per Østerud"), "department"), QStringLiteral("Avd; Nord"));
+    QCOMPARE(contactByName(QStringLiteral("Per Østerud"), "department"),
+             QStringLiteral("Avd; Nord"));
     // The pairs become letters again; a lone backslash at the end stays.
-    QCOMPARE(contactByName(QStringLiteral("Per Østerud"), "object_text"), QStringLiteral("Blåbær\\"));
+    QCOMPARE(contactByName(QStringLiteral("Per Østerud"), "object_text"),
+             QStringLiteral("Blåbær\\"));
 }
 
 void TestContactImportExport::refusals()

@@ -29,10 +29,11 @@ QByteArray priceLine(const QString &code, const QString &text, const QString &un
 
 QString products(DataModuleFixture &f)
 {
-    return f.scalar(QStringLiteral(
-                            "SELECT GROUP_CONCAT(CONCAT_WS('|', productcode, producttext, cost, "
-                            "piece, productgroup, IFNULL(vendor, '-'), discount) ORDER BY "
-                            "productcode SEPARATOR ' / ') FROM product WHERE productcode LIKE 'P_'"))
+    return f
+            .scalar(QStringLiteral(
+                    "SELECT GROUP_CONCAT(CONCAT_WS('|', productcode, producttext, cost, "
+                    "piece, productgroup, IFNULL(vendor, '-'), discount) ORDER BY "
+                    "productcode SEPARATOR ' / ') FROM product WHERE productcode LIKE 'P_'"))
             .toString();
 }
 
@@ -90,8 +91,8 @@ void TestProductImport::cleanup()
 QString TestProductImport::write(const QByteArray &bytes)
 {
     static int n = 0;
-    const QString path = m_dir.path() + QStringLiteral("/liste") + QString::number(++n) +
-            QStringLiteral(".txt");
+    const QString path =
+            m_dir.path() + QStringLiteral("/liste") + QString::number(++n) + QStringLiteral(".txt");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
@@ -106,8 +107,7 @@ void TestProductImport::statements_data()
     QTest::addColumn<QString>("result");
 
     QTest::newRow("update price")
-            << 0 << false
-            << "UPDATE product set cost=1234.50 WHERE productcode='P1'"
+            << 0 << false << "UPDATE product set cost=1234.50 WHERE productcode='P1'"
             << "P1|Gammel|1234.5|STK|G1|-|0 / P2|Gammel to|20|STK|G1|-|0 / P3|Tre|30|MTR|G2|-|0";
     QTest::newRow("update price and text")
             << 0 << true
@@ -118,7 +118,8 @@ void TestProductImport::statements_data()
             << "INSERT INTO product (productcode,producttext,cost,piece,productgroup) VALUES "
                "('P1','Ny tekst',1234.50,'PAK','G9') ON DUPLICATE KEY UPDATE cost=1234.50, "
                "producttext='Ny tekst'"
-            << "P1|Ny tekst|1234.5|STK|G1|-|0 / P2|Gammel to|20|STK|G1|-|0 / P3|Tre|30|MTR|G2|-|0 / "
+            << "P1|Ny tekst|1234.5|STK|G1|-|0 / P2|Gammel to|20|STK|G1|-|0 / P3|Tre|30|MTR|G2|-|0 "
+               "/ "
                "P4|Ny vare|5|PAK|G9|-|0";
     QTest::newRow("insert all")
             << 2 << false
@@ -149,8 +150,9 @@ void TestProductImport::statements()
     if (mode == 2)
         QVERIFY(logged.last().endsWith(QStringLiteral("SQL ERROR: ") + statement));
     QCOMPARE(products(*f), result);
-    QCOMPARE(ImportCountsText(counts), mode == 2 ? QStringLiteral("1 linjer lest inn, 1 feilet.")
-                                                 : QStringLiteral("2 linjer lest inn, 0 feilet."));
+    QCOMPARE(ImportCountsText(counts),
+             mode == 2 ? QStringLiteral("1 linjer lest inn, 1 feilet.")
+                       : QStringLiteral("2 linjer lest inn, 0 feilet."));
 }
 
 void TestProductImport::quotesAndZeroPrices()
@@ -179,8 +181,8 @@ void TestProductImport::laterLineWinsAndFailuresAreSkipped()
     // A price that is no number fails alone; a later line of the same code wins.
     QByteArray bytes;
     for (int i = 0; i < 1500; ++i)
-        bytes += priceLine(QStringLiteral("P%1").arg(i % 3 + 1), "Tekst", "STK",
-                           QString::number(i), "G1");
+        bytes += priceLine(QStringLiteral("P%1").arg(i % 3 + 1), "Tekst", "STK", QString::number(i),
+                           "G1");
     bytes += priceLine("P2", "Tekst", "STK", "1-", "G1");
     bytes += priceLine("P3", "Tekst", "STK", "99,5", "G1");
     bytes += "\r\n";
@@ -220,12 +222,18 @@ void TestProductImport::fieldChecks_data()
     QTest::addColumn<QString>("pos");
     QTest::addColumn<QString>("len");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("defaults") << "5" << "10" << true;
-    QTest::newRow("column length") << "1" << "40" << true;
-    QTest::newRow("too long") << "1" << "41" << false;
-    QTest::newRow("not whole") << "1,5" << "10" << false;
-    QTest::newRow("negative") << "-1" << "10" << false;
-    QTest::newRow("empty") << "" << "10" << false;
+    QTest::newRow("defaults") << "5"
+                              << "10" << true;
+    QTest::newRow("column length") << "1"
+                                   << "40" << true;
+    QTest::newRow("too long") << "1"
+                              << "41" << false;
+    QTest::newRow("not whole") << "1,5"
+                               << "10" << false;
+    QTest::newRow("negative") << "-1"
+                              << "10" << false;
+    QTest::newRow("empty") << ""
+                           << "10" << false;
 }
 
 void TestProductImport::fieldChecks()
@@ -233,14 +241,15 @@ void TestProductImport::fieldChecks()
     QFETCH(QString, pos);
     QFETCH(QString, len);
     QFETCH(bool, ok);
-    ImportFieldText t{QStringLiteral("Varenummer"), pos, len,
-                      ImportColumnLength(m->MyConnection, "product", "productcode")};
+    ImportFieldText t {QStringLiteral("Varenummer"), pos, len,
+                       ImportColumnLength(m->MyConnection, "product", "productcode")};
     ImportField field;
     const Result r = ParseImportField(t, &field);
     QCOMPARE(bool(r), ok);
     if (!ok)
-        QCOMPARE(r.message(), QStringLiteral("Feltet Varenummer: posisjon og lengde må være hele "
-                                             "tall, lengden høyst 40 tegn."));
+        QCOMPARE(r.message(),
+                 QStringLiteral("Feltet Varenummer: posisjon og lengde må være hele "
+                                "tall, lengden høyst 40 tegn."));
 }
 
 void TestProductImport::windowPreviewEqualsImport()
@@ -304,7 +313,8 @@ void TestProductImport::discountList()
 
     // A file that cannot be read: the file routines' message only.
     f->prompt().messages.clear();
-    QVERIFY(!ImportDiscountList(*m, m_dir.path() + "/borte.txt", DiscountListOptions(), {}, nullptr));
+    QVERIFY(!ImportDiscountList(*m, m_dir.path() + "/borte.txt", DiscountListOptions(), {},
+                                nullptr));
     QCOMPARE(f->prompt().messages.size(), 1);
 }
 

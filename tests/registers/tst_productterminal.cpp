@@ -134,10 +134,10 @@ void TestProductTerminal::stockRun_data()
     // 12345 is 1234 by its code without the last character; 7000000000017 is 9003 by EAN.
     // Each separator once, both line ends, every mode.
     const QByteArray crlf("\r\n"), lf("\n");
-    QTest::newRow("comma CRLF add") << "," << crlf << 2 << QList<double>{13, 20, 7};
-    QTest::newRow("semicolon LF subtract") << ";" << lf << 1 << QList<double>{7, 20, 3};
-    QTest::newRow("tab CRLF value") << "\t" << crlf << 0 << QList<double>{3, 20, 2};
-    QTest::newRow("blank LF add") << " " << lf << 2 << QList<double>{13, 20, 7};
+    QTest::newRow("comma CRLF add") << "," << crlf << 2 << QList<double> {13, 20, 7};
+    QTest::newRow("semicolon LF subtract") << ";" << lf << 1 << QList<double> {7, 20, 3};
+    QTest::newRow("tab CRLF value") << "\t" << crlf << 0 << QList<double> {3, 20, 2};
+    QTest::newRow("blank LF add") << " " << lf << 2 << QList<double> {13, 20, 7};
 }
 
 void TestProductTerminal::stockRun()
@@ -149,16 +149,15 @@ void TestProductTerminal::stockRun()
     RegWriteString(QStringLiteral("TerminalFileSeperator"), separator);
     const QByteArray sep = separator.toLatin1();
     writeTerminal("12345" + sep + "3" + lineEnd + "7000000000017" + sep + "2" + lineEnd + "999" +
-                  sep + "4" + lineEnd + "1234" + sep + lineEnd + "1234" + sep + "mange" +
-                  lineEnd);
+                  sep + "4" + lineEnd + "1234" + sep + lineEnd + "1234" + sep + "mange" + lineEnd);
 
     TerminalImport run(m);
     QVERIFY(run.applyToStock(mode));
     QCOMPARE(stock(9001), stocks[0]);
     QCOMPARE(stock(9002), stocks[1]);
     QCOMPARE(stock(9003), stocks[2]);
-    const QString lastsale = f->scalar("SELECT DATE_FORMAT(lastsale, '%Y') FROM product WHERE id=9001")
-                                     .toString();
+    const QString lastsale =
+            f->scalar("SELECT DATE_FORMAT(lastsale, '%Y') FROM product WHERE id=9001").toString();
     QCOMPARE(lastsale == QString::number(QDate::currentDate().year()), mode == 1);
     QCOMPARE(run.errorList,
              QStringList({"Finner ikke varenummer eller EAN-nummer 999, 4 ENH",
@@ -172,9 +171,9 @@ void TestProductTerminal::stockRun()
 void TestProductTerminal::stockRunIsOneTransaction()
 {
     RegWriteBool(QStringLiteral("TerminalFileDeleteOnDone"), true);
-    QVERIFY(f->exec(QStringLiteral(
-            "CREATE TRIGGER stop_9003 BEFORE UPDATE ON product FOR EACH ROW "
-            "BEGIN IF NEW.id = 9003 THEN SIGNAL SQLSTATE '45000'; END IF; END")));
+    QVERIFY(f->exec(
+            QStringLiteral("CREATE TRIGGER stop_9003 BEFORE UPDATE ON product FOR EACH ROW "
+                           "BEGIN IF NEW.id = 9003 THEN SIGNAL SQLSTATE '45000'; END IF; END")));
     writeTerminal("12345,3\n7000000000017,2\n");
     TerminalImport run(m);
     QVERIFY(!run.applyToStock(2));
@@ -201,9 +200,10 @@ void TestProductTerminal::errorFileAcrossRuns()
 
     // While the terminal file is there, the error list is not run.
     QVERIFY(!second.rerunErrorList(TerminalStock, 2));
-    QCOMPARE(f->prompt().messages.last(),
-             QStringLiteral("Filen ") + terminalPath() +
-                     QStringLiteral(" finnes fortsatt. Les den inn før feillisten kjøres på nytt."));
+    QCOMPARE(
+            f->prompt().messages.last(),
+            QStringLiteral("Filen ") + terminalPath() +
+                    QStringLiteral(" finnes fortsatt. Les den inn før feillisten kjøres på nytt."));
     QCOMPARE(readFile(errorPath()), QByteArray("999,4\r\n888,1\r\n"));
 
     // Product 999 has come: only 888 is left in the error file.
@@ -233,7 +233,8 @@ void TestProductTerminal::orderRun()
     RegWriteBool(QStringLiteral("TerminalFileDeleteOnDone"), true);
 
     // A document reading looks for the whole code first.
-    writeTerminal("12345,2\r\n7000000000017;x,1\r\n 7000000000017,1,5 \r\n1234,\r\n777,1\r\n1234,tre\r\n");
+    writeTerminal("12345,2\r\n7000000000017;x,1\r\n 7000000000017,1,5 "
+                  "\r\n1234,\r\n777,1\r\n1234,tre\r\n");
     TerminalImport run(m);
     QVERIFY(run.applyToDocument(TerminalOrder, 1));
     auto lines = [this] {

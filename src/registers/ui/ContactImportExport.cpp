@@ -50,7 +50,8 @@ TContactImportExportForm::TContactImportExportForm(QWidget *parent) : BvWindow(p
     formatRow->addWidget(new QLabel(QStringLiteral("Filformat:"), this));
     FileFormat = new QComboBox(this);
     FileFormat->setObjectName(QStringLiteral("FileFormat"));
-    FileFormat->addItems({QStringLiteral("VCARD 3.0"), QStringLiteral("Opera Hotlist version 2.0")});
+    FileFormat->addItems(
+            {QStringLiteral("VCARD 3.0"), QStringLiteral("Opera Hotlist version 2.0")});
     formatRow->addWidget(FileFormat, 1);
     body->addLayout(formatRow);
     auto *buttons = new QHBoxLayout;
@@ -122,8 +123,8 @@ void TContactImportExportForm::ExportButtonClick(const QString &given)
     }
     auto progress = [this](int d, int t, const QString &n) { step(d, t, n); };
     setEnabled(false);
-    const Result r = opera ? ExportOperaHotlist(*m, path, progress)
-                           : ExportVCard(*m, path, progress);
+    const Result r =
+            opera ? ExportOperaHotlist(*m, path, progress) : ExportVCard(*m, path, progress);
     setEnabled(true);
     ProgressBar->hide();
     setWindowTitle(Caption);

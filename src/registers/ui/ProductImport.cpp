@@ -128,7 +128,7 @@ bool TImportWindowBase::parseFields(QList<ImportField> *fields)
     fields->clear();
     const QString table = productTableName();
     for (const ImportFieldRow &row : std::as_const(Fields)) {
-        ImportFieldText text{row.label, row.pos->text(), row.len->text(), 30};
+        ImportFieldText text {row.label, row.pos->text(), row.len->text(), 30};
         if (!row.column.isEmpty() && DatabaseModule)
             text.maxLen = ImportColumnLength(DatabaseModule->MyConnection, table, row.column);
         ImportField f;
@@ -239,8 +239,10 @@ TProductImportForm::TProductImportForm(QWidget *parent)
         if (!FileNameEdit->text().isEmpty())
             CheckFile();
     };
+    // Leaving a length box previews again, changed or not.
     for (const ImportFieldRow &row : std::as_const(Fields))
-        connect(row.len, &QLineEdit::editingFinished, this, previewWhenNamed);
+        row.len->installEventFilter(this);
+    m_previewWhenNamed = previewWhenNamed;
     for (QCheckBox *b : {TextConvert, OnlyPrice, UpdateGroup})
         connect(b, &QCheckBox::clicked, this, previewWhenNamed);
     connect(ImportButton, &QPushButton::clicked, this, [this] { ImportProduct(false); });
@@ -269,6 +271,15 @@ void TProductImportForm::formShow()
             VendorName->setText(companies->fieldByName(QStringLiteral("companyname")).asString());
         }
     }
+}
+
+bool TProductImportForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && m_previewWhenNamed)
+        for (const ImportFieldRow &row : std::as_const(Fields))
+            if (row.len == watched)
+                m_previewWhenNamed();
+    return TImportWindowBase::eventFilter(watched, event);
 }
 
 void TProductImportForm::chooseVendor()

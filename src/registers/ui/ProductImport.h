@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class CaptionPanel;
 class QCheckBox;
 class QComboBox;
@@ -85,9 +87,11 @@ public:
 
 protected:
     void formShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void chooseVendor();
+    std::function<void()> m_previewWhenNamed;
 };
 
 // "Importer rabattliste".

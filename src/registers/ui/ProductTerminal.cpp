@@ -222,13 +222,15 @@ TProductTerminalDialogForm::TProductTerminalDialogForm(QWidget *parent)
     body->addLayout(top);
     connect(ReadButton, &QPushButton::clicked, this, [this] { LesInnClick(); });
 
-    // Collapsible panels: a checkable group box folds its contents away when unticked.
+    // Collapsible panels: a checkable group box folds down to its title when unticked.
     auto collapsible = [this](QGroupBox *box) {
         box->setCheckable(true);
         connect(box, &QGroupBox::toggled, box, [box](bool open) {
-            const auto children = box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            const auto children =
+                    box->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
             for (QWidget *w : children)
                 w->setVisible(open);
+            box->setMaximumHeight(open ? QWIDGETSIZE_MAX : box->fontMetrics().height() * 2);
         });
     };
     ErrorPanel = new QGroupBox(QStringLiteral("Feilmeldinger"), this);
@@ -253,6 +255,7 @@ TProductTerminalDialogForm::TProductTerminalDialogForm(QWidget *parent)
     fileLayout->addWidget(Memo);
     collapsible(FilePanel);
     body->addWidget(FilePanel, 1);
+    body->addStretch(0);
     auto *memoMenu = new QMenu(this);
     QAction *save = memoMenu->addAction(QStringLiteral("Lagre filen"));
     save->setObjectName(QStringLiteral("LagreFilen1"));
@@ -289,9 +292,9 @@ void TProductTerminalDialogForm::formClose()
 {
     const QString folder = TerminalFolder();
     if (RegReadBool(QStringLiteral("TerminalFileSaveCopy")) && QFileInfo(folder).isDir()) {
-        QSaveFile copy(QDir(folder).filePath(DateTimeStamp(QDateTime::currentDateTime()) +
-                                             QLatin1Char('_') +
-                                             RegReadString(QStringLiteral("ProductTerminalFilename"))));
+        QSaveFile copy(QDir(folder).filePath(
+                DateTimeStamp(QDateTime::currentDateTime()) + QLatin1Char('_') +
+                RegReadString(QStringLiteral("ProductTerminalFilename"))));
         if (copy.open(QIODevice::WriteOnly)) {
             copy.write(Memo->toPlainText().toUtf8());
             copy.commit();
