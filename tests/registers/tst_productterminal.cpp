@@ -7,10 +7,13 @@
 #include "registers/ProductTerminal.h"
 #include "registers/ui/ProductTerminal.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +40,7 @@ private Q_SLOTS:
     void orderRun();
     void orderRunKeepsLinesOnNo();
     void visibleCardChoosesTarget();
+    void settingsWindow();
 
 private:
     void writeTerminal(const QByteArray &bytes);
@@ -302,6 +306,30 @@ void TestProductTerminal::visibleCardChoosesTarget()
     QVERIFY(w->ErrorPanel->isChecked());
     QCOMPARE(w->ErrorList->count(), 1);
     w->close();
+}
+
+void TestProductTerminal::settingsWindow()
+{
+    RegWriteString(QStringLiteral("TerminalFileSeperator"), QStringLiteral("\t"));
+    RegWriteString(QStringLiteral("TerminalFileLineFeed"), QStringLiteral("CRLF+"));
+    TProductTerminalForm *w = EnsureProductTerminalForm();
+    w->show();
+    QCOMPARE(w->SeparatorBox->currentText(), QStringLiteral("Tab"));
+    // A stored value that matches no entry leaves the box at its first entry.
+    QCOMPARE(w->LineFeedBox->currentText(), QStringLiteral("CRLF"));
+    QCOMPARE(w->FolderEdit->text(), m_dir.path());
+    QVERIFY(!w->FolderWarning->isVisibleTo(w));
+    w->FolderEdit->setText(m_dir.path() + QStringLiteral("/finnes-ikke"));
+    QVERIFY(w->FolderWarning->isVisibleTo(w));
+    w->SeparatorBox->setCurrentIndex(1);
+    w->LineFeedBox->setCurrentIndex(2);
+    w->MergeData->setChecked(true);
+    w->close();
+    QCOMPARE(RegReadString(QStringLiteral("TerminalFileSeperator")), QStringLiteral(";"));
+    QCOMPARE(RegReadString(QStringLiteral("TerminalFileLineFeed")), QStringLiteral("LF"));
+    QVERIFY(RegReadBool(QStringLiteral("MergeTerminalData")));
+    QCOMPARE(TerminalFolder(), m_dir.path() + QStringLiteral("/finnes-ikke"));
+    delete w;
 }
 
 QTEST_MAIN(TestProductTerminal)
