@@ -156,7 +156,7 @@ TCompanySelectForm *EnsureCompanySelectForm()
     return CompanySelectForm;
 }
 
-int SelectCompany(int kind, bool intoDocument)
+int SelectCompany(int kind, bool withAddress)
 {
     TDatabaseModule *module = DatabaseModule;
     if (!module)
@@ -183,7 +183,7 @@ int SelectCompany(int kind, bool intoDocument)
     }
     form->exec();
 
-    if (kind == CompanySelectAll && intoDocument) {
+    if (kind == CompanySelectAll && withAddress) {
         const QString address = CompanyAddressText(module, SelectedCompanyId);
         if (!address.isEmpty())
             PutDeliveryAddress(module, address);
