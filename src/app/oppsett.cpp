@@ -4,9 +4,11 @@
 // another server.
 //
 //   brevandolin6-oppsett [--dbserver PATH-TO-dbserver.sh] [--eksempeldata [PATH-TO-seed.sql]]
+//                        [--nytt-lager NAVN]
 //
 // --eksempeldata also fills the private business database with the sample business, when
-// that database is still empty.
+// that database is still empty. --nytt-lager makes the table of a new stock location there
+// (the program itself never makes tables).
 
 #include "core/FirstUseSetup.h"
 #include "core/textfil.h"
@@ -26,6 +28,7 @@ int main(int argc, char **argv)
     QString script;
     bool sample = false;
     QString sampleFile;
+    QString newLocation;
     const QStringList args = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--dbserver") && i + 1 < args.size()) {
@@ -34,9 +37,11 @@ int main(int argc, char **argv)
             sample = true;
             if (i + 1 < args.size() && !args.at(i + 1).startsWith(QLatin1String("--")))
                 sampleFile = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--nytt-lager") && i + 1 < args.size()) {
+            newLocation = args.at(++i);
         } else {
             err << "bruk: brevandolin6-oppsett [--dbserver STI-TIL-dbserver.sh] "
-                   "[--eksempeldata [STI-TIL-seed.sql]]\n";
+                   "[--eksempeldata [STI-TIL-seed.sql]] [--nytt-lager NAVN]\n";
             return 2;
         }
     }
@@ -53,7 +58,9 @@ int main(int argc, char **argv)
     ZbBasicStartup();
     TextfilStartup();
     QStringList report;
-    const Result r = FirstUseSetup::run(script, &report, sampleScript);
+    Result r = FirstUseSetup::run(script, &report, sampleScript);
+    if (r && !newLocation.isEmpty())
+        r = FirstUseSetup::addLocationTable(newLocation, &report);
     for (const QString &line : std::as_const(report))
         out << line << '\n';
     out.flush();

@@ -932,10 +932,11 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
 
 QString TDatabaseModule::TableArea(const Dataset *table)
 {
-    const QString name = table->tableName();
-    if (!name.isEmpty() && name == RegReadString(QStringLiteral("LastProductTable")))
+    // Only the product dataset is ever pointed at a location's table, and only after the
+    // name was checked; a setting naming some other table gives it no product rights.
+    if (table->objectName() == QLatin1String("ProductTable"))
         return QStringLiteral("product");
-    return name;
+    return table->tableName();
 }
 
 void TDatabaseModule::ApplyDocumentBlobMode()
@@ -950,7 +951,7 @@ void TDatabaseModule::ApplyDocumentBlobMode()
 
 bool TDatabaseModule::SetProductTableName(const QString &tableName)
 {
-    if (!SqlText::isPlainIdentifier(tableName) || !SqlText::tableExists(MyConnection, tableName))
+    if (!IsStockLocationTable(tableName))
         return false;
     if (ProductTable->tableName() == tableName)
         return true;

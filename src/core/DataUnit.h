@@ -373,15 +373,22 @@ public:
         std::function<void()> prepare; // run before the step when set (filters, SQL)
     };
     QList<OpenStep> LogonOpenSteps();
-    // The rights area of a table: its name, or "product" for the stock-location table in use
-    // (setting "LastProductTable").
+    // The rights area of a table: its name, or "product" for the table ProductTable has open
+    // (a checked stock-location table).
     static QString TableArea(const Dataset *table);
     // Whether table document lacks its data column: then DocumentTable works on
     // "document_blob". Sets DocumentBlobMode and writes "AutoDocument_BlobFile".
     void ApplyDocumentBlobMode();
-    // Points ProductTable at another stock-location table (closed first). The name must be a
-    // plain identifier naming a table of the database; false (nothing changes) otherwise.
+    // Points ProductTable at another stock-location table (closed first). The name must pass
+    // IsStockLocationTable; false (nothing changes) otherwise.
     bool SetProductTableName(const QString &tableName);
+    // Whether a name (from settings, the location picker or the copy lists) may stand for a
+    // stock location's table: "product", or a plain identifier naming an existing table that
+    // has every column of product and is no other business table.
+    bool IsStockLocationTable(const QString &tableName);
+    // One table as an SQL script (no header comment) that the mariadb client restores: the
+    // table dropped and created again, then its rows. Written whole or not at all.
+    Result TableDump(const QString &tableName, const QString &fileName);
 
     // ---- table access and SQL
     // Opens, reopens or refreshes a table of the module after checking the read right on its
@@ -467,8 +474,9 @@ public:
     QString OrderPOItemsFilter();
     Result SetItemsVatCode(int code);
 
-    // Product prices of the current stock location (DataUnitPrices.cpp).
-    Result RecalcProductPrices();
+    // Product prices of the current stock location (DataUnitPrices.cpp). With a product id
+    // only that product, whose cost price follows its cost also when its price is locked.
+    Result RecalcProductPrices(int productId = 0);
 
     // Clip files (DataUnitClipFiles.cpp).
     Result CopyItemsToClipFile(bool all, bool append);

@@ -21,6 +21,7 @@
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -424,8 +425,9 @@ Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *
     return r;
 }
 
-// A later run: the database made before gets what the schema has gained since.
-Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+// Work on a database of the private server as its administrator.
+Result asAdministrator(const PrivateServer &server, const QString &database,
+                       const std::function<Result(QSqlDatabase)> &work)
 {
     DbConnection::Settings admin;
     admin.server = server.socketPath;
@@ -434,10 +436,19 @@ Result upgradeDatabase(const PrivateServer &server, const QString &database, QSt
     Result r = DbConnection::open(SetupConnection, admin);
     if (r) {
         QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
-        r = addMissingIndexes(db, database, report);
+        r = work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(SetupConnection);
+    return r;
+}
+
+// A later run: the database made before gets what the schema has gained since.
+Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+{
+    const Result r = asAdministrator(server, database, [&](QSqlDatabase db) {
+        return addMissingIndexes(db, database, report);
+    });
     if (!r)
         return Result::failure(
                 QStringLiteral("Kunne ikke legge til indeksene i databasen %1.").arg(database),
@@ -645,6 +656,56 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
     }
     QSqlDatabase::removeDatabase(SetupConnection);
     return r;
+}
+
+Result createLocationTable(QSqlDatabase db, const QString &name, QStringList *report)
+{
+    if (!SqlText::isPlainIdentifier(name))
+        return Result::failure(QStringLiteral("Ugyldig tabellnavn for et lager: %1. Bruk bare "
+                                              "bokstavene a-z, sifre og _.")
+                                       .arg(name));
+    for (const QString &t : businessTableNames()) {
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return Result::failure(
+                    QStringLiteral("%1 er en av databasens egne tabeller og kan ikke være et "
+                                   "lager.")
+                            .arg(name));
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                             "table_schema=DATABASE() AND table_name=?"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
+                               serverError(q.lastError()));
+    if (q.value(0).toInt() > 0)
+        return Result::failure(QStringLiteral("Tabellen %1 finnes fra før.").arg(name));
+    const Result r = exec(
+            db,
+            QStringLiteral("CREATE TABLE %1 LIKE `product`").arg(SqlText::quoteIdentifier(name)),
+            QStringLiteral("Kan ikke opprette tabellen %1.").arg(name));
+    if (r)
+        report->append(QStringLiteral("Lagertabellen %1 er opprettet.").arg(name));
+    return r;
+}
+
+Result addLocationTable(const QString &name, QStringList *report)
+{
+    IniFile current;
+    const QString settingsPath = mainSettingsPath();
+    if (!current.load(settingsPath))
+        return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
+    const PrivateServer server = privateServer();
+    const QString servername = current.value(LogonSection, QStringLiteral("Servername")).trimmed();
+    if (!isPrivateSocket(servername, server))
+        return Result::failure(QStringLiteral("Lagertabeller lages bare i den lokale databasen; "
+                                              "be den som har ansvar for databaseserveren "
+                                              "lage tabellen."));
+    QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
+    if (database.isEmpty())
+        database = databaseName();
+    return asAdministrator(server, database,
+                           [&](QSqlDatabase db) { return createLocationTable(db, name, report); });
 }
 
 } // namespace FirstUseSetup

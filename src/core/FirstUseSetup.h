@@ -70,4 +70,12 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
 Result run(const QString &serverScript, QStringList *report,
            const QString &sampleScript = QString());
 
+// A stock location's table, made with the columns and indexes of product. Refused (nothing
+// made) for a name that is not a plain identifier, names a table of the schema or a table
+// that exists already.
+Result createLocationTable(QSqlDatabase db, const QString &name, QStringList *report);
+// "--nytt-lager": after run, the table in the private business database (the settings must
+// name the private server).
+Result addLocationTable(const QString &name, QStringList *report);
+
 } // namespace FirstUseSetup

@@ -212,7 +212,7 @@ bool ParseCodeRange(const QString &text, QString *from, QString *to)
     return true;
 }
 
-QString ProductSearchFilter(const QString &typed)
+QString ProductSearchFilter(const QString &typed, bool exactProducerNumber)
 {
     QString from;
     QString to;
@@ -224,9 +224,11 @@ QString ProductSearchFilter(const QString &typed)
     const QString like = SqlText::likePattern(typed);
     const QString exact = SqlText::quote(typed);
     return QStringLiteral("productcode like ") + like + QStringLiteral(" OR producttext like ") +
-            like + QStringLiteral(" OR vendorid=") + exact + QStringLiteral(" OR vendorid2 like ") +
-            like + QStringLiteral(" OR ean =") + exact + QStringLiteral(" OR internaltext like ") +
-            like + QStringLiteral(" OR productgroup like ") + like;
+            like + QStringLiteral(" OR vendorid=") + exact +
+            (exactProducerNumber ? QStringLiteral(" OR vendorid2=") + exact
+                                 : QStringLiteral(" OR vendorid2 like ") + like) +
+            QStringLiteral(" OR ean =") + exact + QStringLiteral(" OR internaltext like ") + like +
+            QStringLiteral(" OR productgroup like ") + like;
 }
 
 bool IsInsideLowercaseWord(const QString &text, int p)

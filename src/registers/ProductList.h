@@ -78,8 +78,9 @@ QString CombineProductFilter(const QString &where, const QString &extra);
 // All blanks removed, split at the first "-", both parts positive whole numbers.
 bool ParseCodeRange(const QString &text, QString *from, QString *to);
 // The free-text search: a code range, else the text in the code, text, vendor numbers, EAN,
-// internal text or group. Empty for an empty text.
-QString ProductSearchFilter(const QString &typed);
+// internal text or group. Empty for an empty text. The stock list compares the producer's
+// number whole (exactProducerNumber).
+QString ProductSearchFilter(const QString &typed, bool exactProducerNumber = false);
 
 // Position p (from 1) of the text stands inside a word of lower-case letters (a-z only).
 bool IsInsideLowercaseWord(const QString &text, int p);

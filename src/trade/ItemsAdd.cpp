@@ -41,13 +41,12 @@ void takeProject(Dataset *head)
 
 ItemsAddStep addCurrentProduct(TDatabaseModule *m, double count)
 {
+    // While a package's parts are edited the product becomes a part, whatever document is
+    // open.
+    if (PackageListVisibleHook && PackageListVisibleHook())
+        return m->AddProductToPackage(count) ? ItemsAddStep::Added : ItemsAddStep::Refused;
     if (m->ItemsQuery->isActive() && !RefuseReadOnlyItems(*m))
         return ItemsAddStep::Refused;
-    // The package window comes with the package register.
-    if (PackageListVisibleHook && PackageListVisibleHook()) {
-        Prompt::notAvailableYet();
-        return ItemsAddStep::Refused;
-    }
     return m->AddProductToItems(count, true) ? ItemsAddStep::Added : ItemsAddStep::Refused;
 }
 

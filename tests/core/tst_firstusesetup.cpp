@@ -550,6 +550,30 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
                  before);
         QSqlDatabase::database(QStringLiteral("sample"), false).close();
     }
+
+    // A stock location's table, made once, never a table of the schema.
+    const QStringList newLocation = {QStringLiteral("--dbserver"), serverScript(),
+                                     QStringLiteral("--nytt-lager"), QStringLiteral("bil1")};
+    const Run made = runSetup(appData, dir.path(), newLocation);
+    QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+    QVERIFY2(made.output.contains(QStringLiteral("Lagertabellen bil1 er opprettet.")),
+             qPrintable(made.output));
+    const Run twice = runSetup(appData, dir.path(), newLocation);
+    QCOMPARE(twice.exitCode, 1);
+    QVERIFY2(twice.output.contains(QStringLiteral("Tabellen bil1 finnes fra før.")),
+             qPrintable(twice.output));
+    const Run schema = runSetup(appData, dir.path(),
+                                {QStringLiteral("--dbserver"), serverScript(),
+                                 QStringLiteral("--nytt-lager"), QStringLiteral("users")});
+    QCOMPARE(schema.exitCode, 1);
+    {
+        const Result r = DbConnection::open(QStringLiteral("sample"), s);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("sample"), false));
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM bil1")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QSqlDatabase::database(QStringLiteral("sample"), false).close();
+    }
     QSqlDatabase::removeDatabase(QStringLiteral("sample"));
 }
 

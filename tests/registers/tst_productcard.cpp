@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "registers/ProductBarcode.h"
+#include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductSetup.h"
 #include "trade/ui/ItemsFrame.h"
@@ -212,12 +213,13 @@ void TestProductCard::packageShowsItsLinesEntry()
     QTest::mouseClick(card->PackageCheck, Qt::LeftButton);
     QVERIFY(card->PackageCheck->font().bold());
     QCOMPARE(card->panelCode(), QStringLiteral("L-121-131-151-130"));
-    // Later windows: the package lines, the product's documents.
-    for (const char *name : {"Pakkelinjer1", "Dokumenter1"}) {
-        f->prompt().messages.clear();
-        entry(name)->trigger();
-        QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
-    }
+    // The package lines; the product's documents come later.
+    f->prompt().messages.clear();
+    entry("Pakkelinjer1")->trigger();
+    QVERIFY(PackageListForm && PackageListForm->isVisible());
+    PackageListForm->close();
+    entry("Dokumenter1")->trigger();
+    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
     QVERIFY(card->LinkedDocumentsButton->isVisibleTo(card));
 }
 

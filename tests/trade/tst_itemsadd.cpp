@@ -346,14 +346,20 @@ void TestItemsAdd::packageWindowBranch()
 {
     PackageListVisibleHook = [] { return true; };
     int added = -1;
+    // While the package list shows, the product becomes a part of the package it edits.
+    CurrentPackageId = 44;
     added = showWith(1, [](TItemsAddForm *form) {
         enter(form->Edit2, QStringLiteral("2001"));
         enter(form->Edit1, QStringLiteral("2"));
     });
-    QCOMPARE(added, 0);
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    CurrentPackageId = 0;
+    QCOMPARE(added, 1);
+    QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(lineCount(), 0);
-    QCOMPARE(f->scalar("SELECT COUNT(*) FROM package").toInt(), 9);
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM package WHERE productid=44 AND productcode='2001' "
+                       "AND itemcount=2")
+                     .toInt(),
+             1);
 }
 
 void TestItemsAdd::searchesTakeTextLiterally_data()

@@ -682,7 +682,7 @@ void TestItemsFrame::buttonsOfEachHost()
 void TestItemsFrame::laterWindows_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char *name : {"NewButton", "Image1", "CalButton", "CalPlusButton", "SumItemsButton"})
+    for (const char *name : {"NewButton", "CalButton", "CalPlusButton", "SumItemsButton"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

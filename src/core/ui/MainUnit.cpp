@@ -22,6 +22,7 @@
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
@@ -101,7 +102,7 @@ void showProductList()
 }
 void showProductStore()
 {
-    Prompt::notAvailableYet();
+    ShowProductStore();
 }
 void showProductGroupList()
 {

@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "registers/ProductBarcode.h"
 #include "registers/ProductData.h"
+#include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductPrint.h"
 #include "trade/ui/TradeCard.h"
 
@@ -474,7 +475,9 @@ void TProductDataForm::runPanelCommand(int number)
     case 121:
         ShowProductLabelPrintForm();
         break;
-    case 130: // the package lines
+    case 130:
+        ShowPackageList();
+        break;
     case 151: // the product's data sheets
         Prompt::notAvailableYet();
         break;
@@ -673,6 +676,7 @@ void ShowProductLinks(QWidget *owner)
 void InstallProductCard()
 {
     ShowProductCardHook = [] { ShowProductDataForm(); };
+    InstallPackageList();
 }
 
 void NewProductFromItemLineClick()

@@ -16,6 +16,7 @@
 #include "platform/ui/DbControls.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QFileDialog>
@@ -63,7 +64,8 @@ void ApplyProductSelection()
     TDatabaseModule *m = DatabaseModule;
     if (!m)
         return;
-    if (!ProductListForm || !ProductListForm->isVisible()) {
+    const bool storeShown = ProductStoreForm && ProductStoreForm->isVisible();
+    if ((!ProductListForm || !ProductListForm->isVisible()) && !storeShown) {
         ShowProductGroupDataForm();
         return;
     }
@@ -79,7 +81,10 @@ void ApplyProductSelection()
             m->TableOpen(m->ProductTable, false, false);
         m->ProductTable->setFilterSql(filter);
     }
-    ProductListForm->UpdateStatusbar();
+    if (ProductListForm)
+        ProductListForm->UpdateStatusbar();
+    if (storeShown)
+        ProductStoreForm->UpdateStatusbar();
     if (ProductGroupListForm)
         ProductGroupListForm->close();
 }

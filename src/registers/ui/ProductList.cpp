@@ -19,12 +19,15 @@
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/ui/CompanySelect.h"
+#include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductImport.h"
 #include "registers/ui/ProductPrint.h"
 #include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductStore.h"
 #include "registers/ui/ProductTerminal.h"
+#include "registers/ui/StockLocations.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
 
@@ -78,9 +81,8 @@ QString productText(const char *name)
                         : QString();
 }
 
-// The windows of these come with the stock locations, the stock list, the price updates, the
-// register imports, the document archive and the item transactions list; each connects its
-// entry here.
+// The windows of these come with the document archive and the item transactions list; each
+// connects its entry here.
 void notYet()
 {
     Prompt::notAvailableYet();
@@ -232,28 +234,43 @@ TProductListForm::~TProductListForm()
         ProductListForm = nullptr;
 }
 
+ProductFilterStrip AddProductFilterStrip(QFrame *sortPanel, const QStringList &names,
+                                         const std::function<void()> &filterChosen,
+                                         const std::function<void()> &codesChanged)
+{
+    auto *strip = qobject_cast<QHBoxLayout *>(sortPanel->layout());
+    ProductFilterStrip parts;
+    parts.filters = new QComboBox(sortPanel);
+    parts.filters->setObjectName(QStringLiteral("ComboBox1"));
+    parts.filters->addItems(names);
+    parts.filters->setMaxVisibleItems(ProductFilterCount);
+    QObject::connect(parts.filters, &QComboBox::activated, sortPanel, filterChosen);
+    strip->insertWidget(1, parts.filters);
+    parts.codes = new TProductCodeFrame(sortPanel);
+    parts.codes->setObjectName(QStringLiteral("ProductCodeFrame1"));
+    parts.codes->hide();
+    QList<QLineEdit *> codeEdits = parts.codes->Data;
+    codeEdits << parts.codes->Standard;
+    for (QLineEdit *edit : std::as_const(codeEdits))
+        QObject::connect(edit, &QLineEdit::textEdited, sortPanel, codesChanged);
+    strip->insertWidget(2, parts.codes);
+    parts.usedLastYear = new QCheckBox(QStringLiteral("Brukt siste år"), sortPanel);
+    parts.usedLastYear->setObjectName(QStringLiteral("OftenUSe"));
+    QObject::connect(parts.usedLastYear, &QCheckBox::clicked, sortPanel, codesChanged);
+    strip->insertWidget(3, parts.usedLastYear);
+    return parts;
+}
+
 void TProductListForm::buildFilterPanel()
 {
     auto *strip = qobject_cast<QHBoxLayout *>(SortPanel->layout());
-    ComboBox1 = new QComboBox(SortPanel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(ProductListFilterNames());
-    ComboBox1->setMaxVisibleItems(ProductFilterCount);
+    const ProductFilterStrip parts = AddProductFilterStrip(
+            SortPanel, ProductListFilterNames(), [this] { ComboBox1CloseUp(); },
+            [this] { codesChanged(); });
+    ComboBox1 = parts.filters;
+    ProductCodeFrame1 = parts.codes;
+    OftenUSe = parts.usedLastYear;
     ComboBox1->setCurrentIndex(ProductFilterPopular);
-    connect(ComboBox1, &QComboBox::activated, this, &TProductListForm::ComboBox1CloseUp);
-    strip->insertWidget(1, ComboBox1);
-    ProductCodeFrame1 = new TProductCodeFrame(SortPanel);
-    ProductCodeFrame1->setObjectName(QStringLiteral("ProductCodeFrame1"));
-    ProductCodeFrame1->hide();
-    QList<QLineEdit *> codeEdits = ProductCodeFrame1->Data;
-    codeEdits << ProductCodeFrame1->Standard;
-    for (QLineEdit *edit : std::as_const(codeEdits))
-        connect(edit, &QLineEdit::textEdited, this, &TProductListForm::codesChanged);
-    strip->insertWidget(2, ProductCodeFrame1);
-    OftenUSe = new QCheckBox(QStringLiteral("Brukt siste år"), SortPanel);
-    OftenUSe->setObjectName(QStringLiteral("OftenUSe"));
-    connect(OftenUSe, &QCheckBox::clicked, this, &TProductListForm::codesChanged);
-    strip->insertWidget(3, OftenUSe);
     ProgressBar1 = new QProgressBar(SortPanel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setMaximumWidth(scaledPixels(200, this));
@@ -402,18 +419,20 @@ void TProductListForm::buildPopupMenu()
     addEntry(stock, "Rekalkuler1", "Rekalkuler alle varer", {}, [this] { RecalcClick(); });
     addEntry(stock, "RekalkulerKrone1", "Rekalkuler alle varer med kroneavrunding", {},
              [this] { RecalcRoundedClick(); });
-    m_adminEntries << addEntry(stock, "Prisjustering1", "Prisjustering", {}, notYet);
-    addEntry(stock, "PrisjusteringVekt1", "Prisjustering på vekt", {}, notYet);
+    m_adminEntries << addEntry(stock, "Prisjustering1", "Prisjustering", {},
+                               [] { ShowProductPriceUpdate(); });
+    addEntry(stock, "PrisjusteringVekt1", "Prisjustering på vekt", {},
+             [] { ShowProductPriceWeight(); });
     m_adminEntries << addEntry(stock, "ImporterPrisliste1", "Importer prisliste", {},
                                [] { ShowProductImportForm(); });
     m_adminEntries << addEntry(stock, "ImporterRabattliste1", "Importer rabattliste", {},
                                [] { ShowProductImportDiscountForm(); });
     stock->addSeparator();
-    addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, notYet);
-    addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, notYet);
-    addEntry(stock, "SkiftLager1", "Skift til annet lager", {}, notYet);
+    addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, [] { ShowProductStatus(); });
+    addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, [] { ShowProductCount(); });
+    addEntry(stock, "SkiftLager1", "Skift til annet lager", {}, [this] { SkiftLagerClick(); });
     addEntry(stock, "KopierTilLager1", "Kopier og oppdater varer til annet lager",
-             QKeySequence(Qt::Key_F7), notYet);
+             QKeySequence(Qt::Key_F7), [] { ShowProductUpdate(); });
     addEntry(stock, "Handterminal1", "Oppdater lager fra håndterminal", QKeySequence(Qt::Key_F4),
              [] { ShowProductTerminalDialog(TerminalStock); });
 
@@ -953,6 +972,12 @@ void TProductListForm::showLinks()
     ShowProductLinks(this);
 }
 
+void TProductListForm::SkiftLagerClick()
+{
+    ShowProductLocationSelect();
+    UpdateStatusbar();
+}
+
 void TProductListForm::GroupgridDblClick()
 {
     ApplyProductSelection();
@@ -1010,12 +1035,14 @@ void TProductListForm::runPanelCommand(int number)
         ShowProductSetupForm();
         showCodeFrame();
         break;
+    case 5:
+        ShowProductStatus();
+        break;
+    case 122:
+        SkiftLagerClick();
+        break;
     case 12:
         ShowProductTerminalDialog(TerminalStock);
-        break;
-    case 5: // stock status
-    case 122: // another stock location
-        notYet();
         break;
     default:
         break;

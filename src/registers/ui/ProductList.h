@@ -74,6 +74,8 @@ public:
     void runPanelCommand(int number);
     void GridTitleClick(int column);
     void GroupgridDblClick();
+    // "Skift til annet lager": the location picker, then the caption and count.
+    void SkiftLagerClick();
 
     // The settings-dependent part of the show step: the code frame.
     void showCodeFrame();
@@ -110,6 +112,18 @@ private:
     DatasetModel *m_itemsModel = nullptr;
     bool m_countPending = false;
 };
+
+// The filter list, the code frame and "Brukt siste år" put into a list's search strip (after
+// its find edit), each running its handler; the product list and the stock list share them.
+struct ProductFilterStrip
+{
+    QComboBox *filters = nullptr;
+    TProductCodeFrame *codes = nullptr;
+    QCheckBox *usedLastYear = nullptr;
+};
+ProductFilterStrip AddProductFilterStrip(QFrame *sortPanel, const QStringList &names,
+                                         const std::function<void()> &filterChosen,
+                                         const std::function<void()> &codesChanged);
 
 extern TProductListForm *ProductListForm;
 TProductListForm *EnsureProductListForm();

@@ -13,6 +13,7 @@
 #include "registers/ui/ProductData.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
+#include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsMenu.h"
 
@@ -309,7 +310,7 @@ void TItemsButtonsFram::NewButtonClick()
 
 void TItemsButtonsFram::Image1Click()
 {
-    Prompt::notAvailableYet();
+    ShowItemStock();
 }
 
 void TItemsButtonsFram::SpeedButton15Click()

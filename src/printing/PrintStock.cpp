@@ -1,0 +1,29 @@
+#include "printing/PrintStock.h"
+
+#include "core/zb_basic.h"
+#include "platform/Prompt.h"
+#include "printing/utskrift.h"
+
+#include <QDate>
+
+QList<StockStatusRow> StockStatusPrintRows;
+
+void PrintStockStatus()
+{
+    WaitCursor wait;
+    PrintPageHeader(PrintTitle, false);
+    PrintLinesDown(2);
+    PrintTextAt(2, QStringLiteral("Dato: ") + DateText(QDate::currentDate()));
+    PrintLinesDown(5);
+    for (int i = 0; i < StockStatusPrintRows.size(); ++i) {
+        const StockStatusRow &row = StockStatusPrintRows.at(i);
+        // The sums of money stand apart from the counts.
+        if (i == 4)
+            PrintLinesDown(4);
+        else if (i > 0)
+            PrintLinesDown(2);
+        PrintTextAt(0, row.label);
+        PrintTextRight(50, row.value);
+        PrintTextAt(53, row.unit);
+    }
+}

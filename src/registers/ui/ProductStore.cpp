@@ -1,0 +1,684 @@
+#include "registers/ui/ProductStore.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "printing/PrintStock.h"
+#include "printing/utskrift.h"
+#include "projects/ui/DateUnit.h"
+#include "registers/ProductList.h"
+#include "registers/ui/ProductData.h"
+#include "registers/ui/ProductGroup.h"
+#include "registers/ui/ProductList.h"
+#include "registers/ui/ProductPrint.h"
+#include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductTerminal.h"
+#include "registers/ui/StockLocations.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+
+TProductStoreForm *ProductStoreForm = nullptr;
+TProductStatusForm *ProductStatusForm = nullptr;
+TProductCountForm *ProductCountForm = nullptr;
+
+namespace {
+
+const QString StoreSearchKey = QStringLiteral("LastSearchProductStore");
+
+Dataset *productTable()
+{
+    return DatabaseModule ? DatabaseModule->ProductTable : nullptr;
+}
+
+// The stock list's cost price is computed, so its column is not edited.
+class StoreModel : public DatasetModel
+{
+public:
+    using DatasetModel::DatasetModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags fl = DatasetModel::flags(index);
+        if (fieldName(index.column()) == QLatin1String("real_cost"))
+            fl &= ~Qt::ItemIsEditable;
+        return fl;
+    }
+};
+
+QString storeCaption()
+{
+    Dataset *ds = productTable();
+    return QStringLiteral("LagerListe (") + (ds ? ds->tableName() : QString()) + QLatin1Char(')');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the stock list
+
+TProductStoreForm::TProductStoreForm(QWidget *parent)
+    : TRegisterListForm(productTable(), QStringLiteral("ProductStoreForm"),
+                        QStringLiteral("Lagerliste"), QStringLiteral("productcode"), parent)
+{
+    setModel(new StoreModel(productTable(), this));
+    model()->setEditable(true);
+    Grid->setObjectName(QStringLiteral("ProductStoreGrid"));
+    Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    Grid->verticalHeader()->show();
+    disconnect(Grid, &QTableView::doubleClicked, nullptr, nullptr);
+    setColumns({{"EAN", "EAN", 110},
+                {"productcode", "varenr.", 100},
+                {"productgroup", "gruppe", 70},
+                {"producttext", "tekst", 250},
+                {"instock", "lager", 60},
+                {"minstock", "minimum", 60},
+                {"maxstock", "maksimum", 60},
+                {"insale", "I ordre", 60},
+                {"inorder", "I bestilling", 60},
+                {"piece", "enhet", 50},
+                {"firstsale", "Først inn", 90},
+                {"lastorder", "Siste inn", 90},
+                {"lastsale", "Sist ut", 90},
+                {"lastpriceupdate", "Prisoppdatert", 90},
+                {"updated", "Oppdatert", 90},
+                {"location", "Lokasjon", 80},
+                {"locationpos", "Posisjon", 70},
+                {"ownproduction", "egenprod.", 60},
+                {"internalwork", "arbeid", 60},
+                {"weight", "vekt", 60},
+                {"inrecentstock", "telling", 60},
+                {"inrecentstockdate", "telledato", 90},
+                {"value", "Kuranse %", 60},
+                {"cost", "Innpris", 70},
+                {"discount", "Rabatt", 60},
+                {"real_cost", "Kostpris", 70},
+                {"addpercent", "Påslag %", 60},
+                {"addsum", "Påslag kr", 60},
+                {"price", "Utpris", 70},
+                {"vendorid2", "Prod. Varenr.", 100},
+                {"standard", "standard", 80},
+                {"code1", "code1", 60},
+                {"code2", "code2", 60},
+                {"code3", "code3", 60},
+                {"code4", "code4", 60},
+                {"code5", "code5", 60},
+                {"code6", "code6", 60}});
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const QString field = model()->fieldName(column);
+        if (Dataset *ds = productTable(); ds && !field.isEmpty()) {
+            WaitCursor wait(CursorShape::SqlWait);
+            ds->setOrderFields(field == QLatin1String("product_companyname")
+                                       ? QStringLiteral("vendorid")
+                                       : field);
+        }
+    });
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TProductStoreForm::Image6Click);
+
+    QStringList names = ProductListFilterNames();
+    // Here "Mottatt i dag" comes before the last year's moves and the pickers.
+    names.removeAt(ProductFilterReceivedToday);
+    names.insert(17, QStringLiteral("Motatt i dag"));
+    const ProductFilterStrip parts = AddProductFilterStrip(
+            SortPanel, names, [this] { ComboBox1CloseUp(); }, [this] { codesChanged(); });
+    ComboBox1 = parts.filters;
+    ProductCodeFrame1 = parts.codes;
+    OftenUSe = parts.usedLastYear;
+
+    // The product selections at the right.
+    auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+    layout->removeWidget(Grid);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(Grid);
+    Groupgrid = new QTableView(this);
+    Groupgrid->setObjectName(QStringLiteral("Groupgrid"));
+    Groupgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Groupgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Groupgrid->verticalHeader()->hide();
+    auto *groups =
+            new DatasetModel(DatabaseModule ? DatabaseModule->ProductGroupTable : nullptr, this);
+    groups->setEditable(false);
+    groups->setColumns({QStringLiteral("productname")});
+    groups->setColumnTitle(0, QStringLiteral("Vareutvalg"));
+    Groupgrid->setModel(groups);
+    Groupgrid->horizontalHeader()->setStretchLastSection(true);
+    connect(Groupgrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (DatabaseModule && index.isValid())
+            DatabaseModule->ProductGroupTable->setRecNo(index.row() + 1);
+        ApplyProductSelection();
+        UpdateStatusbar();
+    });
+    splitter->addWidget(Groupgrid);
+    splitter->setStretchFactor(0, 1);
+    splitter->setSizes({scaledPixels(900, this), scaledPixels(200, this)});
+    layout->addWidget(splitter, 1);
+
+    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
+        LoadGridLayout(Grid);
+    resize(scaledPixels(1100, this), scaledPixels(600, this));
+}
+
+TProductStoreForm::~TProductStoreForm()
+{
+    if (ProductStoreForm == this)
+        ProductStoreForm = nullptr;
+}
+
+int TProductStoreForm::ProductListPosition(int entry)
+{
+    switch (entry) {
+    case 17:
+        return ProductFilterReceivedToday;
+    case 18:
+        return ProductFilterMovedLastYear;
+    case 19:
+        return ProductFilterChooseVendor;
+    case 20:
+        return ProductFilterChooseProducer;
+    default:
+        return entry;
+    }
+}
+
+void TProductStoreForm::formShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(SortPanel, DesktopColorDetailPanel);
+    RestoreWindowPlacement(this, QStringLiteral("ProductStoreForm"), WindowModeName);
+    TProductListForm *list = EnsureProductListForm();
+    list->ApplyProductFilter(
+            ProductListFilterText(ProductFilterStock, ProductFilterRow(), QDate::currentDate()));
+    m->TableOpen(m->ProductTable, true, false);
+    if (!m->ProductGroupTable->isActive())
+        m->TableOpen(m->ProductGroupTable, false, false);
+    {
+        const QSignalBlocker quiet(ComboBox1);
+        ComboBox1->setCurrentIndex(ProductFilterStock);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const int column = model()->columnOf(QStringLiteral("code") + QString::number(i));
+        const QString title = RegReadString(QStringLiteral("ProductCodeText") + QString::number(i));
+        if (column >= 0 && !title.isEmpty())
+            model()->setColumnTitle(column, title);
+    }
+    showCodeFrame();
+    UpdateStatusbar();
+    showCurrentRow();
+}
+
+void TProductStoreForm::showCodeFrame()
+{
+    const bool codes = RegReadBool(QStringLiteral("UseProductCode"));
+    ProductCodeFrame1->setVisible(codes);
+    if (codes) {
+        ProductCodeFrame1->LoadProductCodeCaptions();
+        ProductCodeFrame1->LoadProductCodes();
+    }
+    if (ProductListForm)
+        OftenUSe->setChecked(ProductListForm->OftenUSe->isChecked());
+}
+
+void TProductStoreForm::formClose()
+{
+    if (Dataset *ds = productTable(); ds && ds->isEditing())
+        ds->post();
+    SaveGridLayout(Grid);
+    SaveWindowPlacement(this, QStringLiteral("ProductStoreForm"), WindowModeName);
+    if (RegReadBool(QStringLiteral("UseProductCode")))
+        ProductCodeFrame1->SaveProductCodes();
+}
+
+void TProductStoreForm::UpdateStatusbar()
+{
+    MainPanel->setCaption(storeCaption());
+    setWindowTitle(storeCaption());
+    if (ProductListForm) {
+        ProductListForm->UpdateStatusbar();
+        InfoLabel->setText(ProductListForm->InfoLabel->text());
+        if (!ProductListForm->InfoLabel->text().isEmpty())
+            return;
+    }
+    Dataset *ds = productTable();
+    InfoLabel->setText(ds && ds->isActive() && !ds->canFetchMore()
+                               ? QString::number(ds->recordCount()) + QStringLiteral(" stk")
+                               : QString());
+}
+
+void TProductStoreForm::codesChanged()
+{
+    TProductListForm *list = EnsureProductListForm();
+    for (int i = 0; i < ProductCodeFrame1->Data.size() && i < list->ProductCodeFrame1->Data.size();
+         ++i)
+        list->ProductCodeFrame1->Data[i]->setText(ProductCodeFrame1->Data[i]->text());
+    list->ProductCodeFrame1->Standard->setText(ProductCodeFrame1->Standard->text());
+    list->OftenUSe->setChecked(OftenUSe->isChecked());
+    list->ApplyProductFilter(list->CurrentProductFilter);
+    UpdateStatusbar();
+}
+
+void TProductStoreForm::ComboBox1CloseUp()
+{
+    Grid->setFocus();
+    const int entry = ComboBox1->currentIndex();
+    if (entry == ProductFilterText) {
+        QString text = RegReadString(StoreSearchKey);
+        if (Prompt::inputText(QString(), QStringLiteral("Filter på produkt:"), text))
+            search(text);
+        return;
+    }
+    TProductListForm *list = EnsureProductListForm();
+    list->chooseFilter(ProductListPosition(entry));
+    UpdateStatusbar();
+}
+
+void TProductStoreForm::search(const QString &text)
+{
+    const QString filter = ProductSearchFilter(text, true);
+    if (!filter.isEmpty()) {
+        RegWriteString(StoreSearchKey, text);
+        EnsureProductListForm()->ApplyProductFilter(filter);
+    }
+    ComboBox1->setCurrentIndex(ProductFilterText);
+    UpdateStatusbar();
+}
+
+void TProductStoreForm::postEdit()
+{
+    Dataset *ds = productTable();
+    if (!ds || !ds->isEditing())
+        return;
+    const Result r = ds->post();
+    if (!r && !r.message().isEmpty() && !ds->reportErrors())
+        Prompt::error(r.message());
+}
+
+bool TProductStoreForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            postEdit();
+            return true;
+        }
+    }
+    return TRegisterListForm::eventFilter(watched, event);
+}
+
+void TProductStoreForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The product list's commands, on the same product table.
+    EnsureProductListForm()->PopupMenu1->popup(event->globalPos());
+}
+
+void TProductStoreForm::openCard()
+{
+    if (ShowProductCardHook)
+        ShowProductCardHook();
+}
+
+void TProductStoreForm::Image6Click()
+{
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(StoreSearchKey));
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Lagerliste"),
+                                   QStringLiteral("OESZLPT-121-122"), this));
+}
+
+void TProductStoreForm::runPanelCommand(int number)
+{
+    TProductListForm *list = EnsureProductListForm();
+    Dataset *ds = productTable();
+    switch (number) {
+    case 1:
+        if (ds && ds->isActive() && ds->insert())
+            Grid->setFocus();
+        break;
+    case 2:
+        openCard();
+        break;
+    case 3:
+        search(RegReadString(QStringLiteral("LastInputStr")));
+        break;
+    case 4:
+        list->SlettClick();
+        break;
+    case 5:
+        ShowProductStatus();
+        break;
+    case 6:
+        list->showLinks();
+        break;
+    case 7:
+        list->UtskriftAvListerClick();
+        break;
+    case 8:
+        ShowProductSetupForm();
+        showCodeFrame();
+        break;
+    case 9:
+        close();
+        break;
+    case 12:
+        ShowProductTerminalDialog(TerminalStock);
+        break;
+    case 13:
+        list->OppdaterClick();
+        break;
+    case 31:
+        list->chooseFilter(ProductFilterAll);
+        {
+            const QSignalBlocker quiet(ComboBox1);
+            ComboBox1->setCurrentIndex(ProductFilterAll);
+        }
+        break;
+    case 121:
+        list->UtskriftAvEtikettClick();
+        break;
+    case 122:
+        ShowProductLocationSelect();
+        break;
+    default:
+        break;
+    }
+    UpdateStatusbar();
+}
+
+TProductStoreForm *EnsureProductStoreForm()
+{
+    if (!ProductStoreForm) {
+        ProductStoreForm = new TProductStoreForm;
+        DeleteAtQuit(ProductStoreForm, [] { ProductStoreForm = nullptr; });
+    }
+    return ProductStoreForm;
+}
+
+void ShowProductStore()
+{
+    if (DatabaseModule)
+        ShowInFront(EnsureProductStoreForm());
+}
+
+// ---------------------------------------------------------------- the stock status
+
+const QStringList &TProductStatusForm::StockStatusLabels()
+{
+    static const QStringList labels = {
+            QStringLiteral("Varer i vareregisteret"), QStringLiteral("Favorittvarer"),
+            QStringLiteral("Varer på lager"),         QStringLiteral("Lagervare"),
+            QStringLiteral("Kostpris varelager"),     QStringLiteral("Varelagerverdi"),
+            QStringLiteral("Salgsverdi varelager"),   QStringLiteral("Varer i filterutvalg"),
+            QStringLiteral("Kostpris filterutvalg"),  QStringLiteral("Vekt filterutvalg"),
+            QStringLiteral("Vekt varelager")};
+    return labels;
+}
+
+TProductStatusForm::TProductStatusForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("ProductStatusForm"));
+    setWindowTitle(QStringLiteral("Varelagerstatus"));
+    const ClosableFrame frame = buildClosableFrame(this, 0, QStringLiteral("Varelagerstatus"));
+    MainPanel = frame.caption;
+    auto *grid = new QGridLayout(frame.body);
+    static const char *const units[] = {"stk", "stk", "stk", "stk", "Kr", "Kr",
+                                        "Kr",  "stk", "Kr",  "Kg",  "Kg"};
+    const QStringList &labels = StockStatusLabels();
+    for (int i = 0; i < labels.size(); ++i) {
+        grid->addWidget(new QLabel(labels.at(i), frame.body), i, 0);
+        auto *value = new QLabel(frame.body);
+        value->setObjectName(QStringLiteral("Value") + QString::number(i + 1));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(value, i, 1);
+        grid->addWidget(new QLabel(QString::fromLatin1(units[i]), frame.body), i, 2);
+        Values << value;
+    }
+    PrintButton = new QPushButton(QStringLiteral("Utskrift"), frame.body);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    connect(PrintButton, &QPushButton::clicked, this, &TProductStatusForm::UtskriftClick);
+    grid->addWidget(PrintButton, labels.size(), 0, 1, 3, Qt::AlignRight);
+    resize(scaledPixels(380, this), scaledPixels(360, this));
+}
+
+TProductStatusForm::~TProductStatusForm()
+{
+    if (ProductStatusForm == this)
+        ProductStatusForm = nullptr;
+}
+
+void TProductStatusForm::formShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, QStringLiteral("ProductStatusForm"), WindowModeName);
+    WaitCursor wait;
+    Dataset *ds = m->ProductTable;
+    const QString inStock = QStringLiteral("instock>0");
+    // A second show while open keeps the filter kept the first time.
+    if (!m_holding) {
+        m_keptFilter = ds->filterSql();
+        m_holding = true;
+    }
+    const Result r = ReadStockStatus(*m, m_keptFilter, &Figures);
+    if (!r)
+        Prompt::errorWithDetail(r.message(), r.detail());
+    const StockStatusFigures &f = Figures;
+    auto count = [](qint64 n) { return QString::number(n); };
+    auto money = [](double x) { return FormatAmount(x, 12, 2).trimmed(); };
+    auto weight = [](double x) { return FormatAmount(x, 12, 0).trimmed(); };
+    const QStringList texts = {count(f.all),          count(f.favourites),
+                               count(f.inStock),      count(f.stockItems),
+                               money(f.stockCost),    money(f.stockValue),
+                               money(f.stockSales),   count(f.selected),
+                               money(f.selectedCost), weight(f.selectedWeight),
+                               weight(f.stockWeight)};
+    for (int i = 0; i < Values.size(); ++i)
+        Values[i]->setText(texts.value(i));
+    if (ds->filterSql() != inStock) {
+        ds->setFilterSql(inStock);
+        if (!ds->isActive())
+            m->TableOpen(ds, false, false);
+    }
+    if (ProductListForm)
+        ProductListForm->UpdateStatusbar();
+}
+
+void TProductStatusForm::formClose()
+{
+    SaveWindowPlacement(this, QStringLiteral("ProductStatusForm"), WindowModeName);
+    if (m_holding && DatabaseModule) {
+        DatabaseModule->ProductTable->setFilterSql(m_keptFilter);
+        if (ProductListForm)
+            ProductListForm->UpdateStatusbar();
+        if (ProductStoreForm && ProductStoreForm->isVisible())
+            ProductStoreForm->UpdateStatusbar();
+    }
+    m_holding = false;
+}
+
+void TProductStatusForm::UtskriftClick()
+{
+    StockStatusPrintRows.clear();
+    static const char *const units[] = {"stk", "stk", "stk", "stk", "Kr", "Kr", "Kr"};
+    for (int i = 0; i < 7; ++i)
+        StockStatusPrintRows.append(
+                {StockStatusLabels().at(i), Values.at(i)->text(), QString::fromLatin1(units[i])});
+    PrintTitle = QStringLiteral("Varelagerstatus");
+    PrintLayoutProc = PrintStockStatus;
+    RunPrintJob();
+    close();
+}
+
+TProductStatusForm *EnsureProductStatusForm()
+{
+    if (!ProductStatusForm) {
+        ProductStatusForm = new TProductStatusForm;
+        DeleteAtQuit(ProductStatusForm, [] { ProductStatusForm = nullptr; });
+    }
+    return ProductStatusForm;
+}
+
+void ShowProductStatus()
+{
+    if (!DatabaseModule)
+        return;
+    TProductStatusForm *form = EnsureProductStatusForm();
+    if (form->isVisible())
+        form->showCard();
+    else
+        ShowInFront(form);
+}
+
+// ---------------------------------------------------------------- consumption
+
+TProductCountForm::TProductCountForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("ProductCountForm"));
+    setWindowTitle(QStringLiteral("Forbruk av varer"));
+    const ClosableFrame frame = buildClosableFrame(this, 0, QStringLiteral("Forbruk av varer"));
+    MainPanel = frame.caption;
+    auto *layout = new QVBoxLayout(frame.body);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Fra:"), frame.body));
+    FromEdit = new QLineEdit(frame.body);
+    FromEdit->setObjectName(QStringLiteral("FromEdit"));
+    FromEdit->setReadOnly(true);
+    FromEdit->installEventFilter(this);
+    top->addWidget(FromEdit);
+    top->addWidget(new QLabel(QStringLiteral("Til:"), frame.body));
+    ToEdit = new QLineEdit(frame.body);
+    ToEdit->setObjectName(QStringLiteral("ToEdit"));
+    ToEdit->setReadOnly(true);
+    ToEdit->installEventFilter(this);
+    top->addWidget(ToEdit);
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> kinds = {
+            {"Faktura", "FakturaButton", "invoiceid", "Forbruk fakturerte varer"},
+            {"Innkjøp", "InnkjopButton", "poid", "Forbruk innkjøpte varer"},
+            {"Tilbud", "TilbudButton", "offerid", "Forbruk tilbudte varer"},
+            {"Ordre", "OrdreButton", "orderid", "Forbruk varer i ordre"},
+            {"Vis alle", "VisAlleButton", "", "Forbruk av varer"}};
+    for (const auto &[text, name, kind, caption] : kinds) {
+        auto *b = new QPushButton(QString::fromUtf8(text), frame.body);
+        b->setObjectName(QString::fromLatin1(name));
+        const QString k = QString::fromLatin1(kind);
+        const QString c = QString::fromUtf8(caption);
+        connect(b, &QPushButton::clicked, this, [this, k, c] { showKind(k, c); });
+        top->addWidget(b);
+    }
+    layout->addLayout(top);
+    Grid = new QTableView(frame.body);
+    Grid->setObjectName(QStringLiteral("DBGrid1"));
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->verticalHeader()->hide();
+    m_model = new DatasetModel(DatabaseModule ? DatabaseModule->ProductCountQuery : nullptr, this);
+    m_model->setEditable(false);
+    Grid->setModel(m_model);
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const QString field = m_model->fieldName(column);
+        if (field.isEmpty() && DatabaseModule)
+            return;
+        SortColumn = field.isEmpty() ? SortColumn : field;
+        BuildProductCountQuery(Kind);
+    });
+    layout->addWidget(Grid, 1);
+    resize(scaledPixels(760, this), scaledPixels(520, this));
+}
+
+TProductCountForm::~TProductCountForm()
+{
+    if (ProductCountForm == this)
+        ProductCountForm = nullptr;
+}
+
+void TProductCountForm::BuildProductCountQuery(const QString &kind)
+{
+    if (!DatabaseModule)
+        return;
+    const Result r = ::BuildProductCountQuery(*DatabaseModule, kind, SortColumn);
+    if (!r && !r.message().isEmpty())
+        Prompt::errorWithDetail(r.message(), r.detail());
+    Grid->setColumnWidth(0, scaledPixels(100, this));
+    Kind = kind;
+}
+
+void TProductCountForm::showKind(const QString &kind, const QString &caption)
+{
+    MainPanel->setCaption(caption);
+    BuildProductCountQuery(kind);
+}
+
+void TProductCountForm::PeriodClick()
+{
+    if (!SelectPeriod())
+        return;
+    FromEdit->setText(SwapDateDots(PeriodFrom));
+    ToEdit->setText(SwapDateDots(PeriodTo));
+    BuildProductCountQuery(Kind);
+}
+
+bool TProductCountForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == FromEdit || watched == ToEdit) && event->type() == QEvent::MouseButtonRelease) {
+        PeriodClick();
+        return true;
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+void TProductCountForm::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, QStringLiteral("ProductCountForm"), WindowModeName);
+    FromEdit->setText(SwapDateDots(PeriodFrom));
+    ToEdit->setText(SwapDateDots(PeriodTo));
+    showKind(QString(), QStringLiteral("Forbruk av varer"));
+}
+
+void TProductCountForm::formClose()
+{
+    if (DatabaseModule)
+        DatabaseModule->ProductCountQuery->close();
+    SaveWindowPlacement(this, QStringLiteral("ProductCountForm"), WindowModeName);
+}
+
+TProductCountForm *EnsureProductCountForm()
+{
+    if (!ProductCountForm) {
+        ProductCountForm = new TProductCountForm;
+        DeleteAtQuit(ProductCountForm, [] { ProductCountForm = nullptr; });
+    }
+    return ProductCountForm;
+}
+
+void ShowProductCount()
+{
+    if (DatabaseModule)
+        ShowInFront(EnsureProductCountForm());
+}

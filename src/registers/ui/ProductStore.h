@@ -1,0 +1,115 @@
+#pragma once
+
+#include "registers/StockLocations.h"
+#include "registers/ui/RegisterWindows.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TProductCodeFrame;
+
+// "Lagerliste": the stock columns of the product table in use, edited in place, under the
+// product list's filters.
+class TProductStoreForm : public TRegisterListForm
+{
+    Q_OBJECT
+public:
+    explicit TProductStoreForm(QWidget *parent = nullptr);
+    ~TProductStoreForm() override;
+
+    QComboBox *ComboBox1 = nullptr;
+    TProductCodeFrame *ProductCodeFrame1 = nullptr;
+    QCheckBox *OftenUSe = nullptr;
+    QTableView *Groupgrid = nullptr;
+
+    // The position of the product list's filter that an entry of this list runs.
+    static int ProductListPosition(int entry);
+    void ComboBox1CloseUp();
+    void search(const QString &text);
+    void UpdateStatusbar();
+    void runPanelCommand(int number);
+    void Image6Click();
+    // Enter: a row being edited is posted; a refusal keeps it in edit with its message.
+    void postEdit();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    void openCard() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void showCodeFrame();
+    void codesChanged();
+};
+
+extern TProductStoreForm *ProductStoreForm;
+TProductStoreForm *EnsureProductStoreForm();
+void ShowProductStore();
+
+// "Varelagerstatus": counts and values of the stock; holds the product table on
+// "instock>0" while open.
+class TProductStatusForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    explicit TProductStatusForm(QWidget *parent = nullptr);
+    ~TProductStatusForm() override;
+
+    CaptionPanel *MainPanel = nullptr;
+    QPushButton *PrintButton = nullptr; // "Utskrift"
+    // The value labels, in the order of StockStatusLabels().
+    QList<QLabel *> Values;
+    StockStatusFigures Figures;
+
+    static const QStringList &StockStatusLabels();
+    void UtskriftClick();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+
+private:
+    QString m_keptFilter;
+    bool m_holding = false;
+};
+
+extern TProductStatusForm *ProductStatusForm;
+TProductStatusForm *EnsureProductStatusForm();
+void ShowProductStatus();
+
+// "Forbruk av varer": the item lines of a period summed per product code.
+class TProductCountForm : public BvWindow
+{
+    Q_OBJECT
+public:
+    explicit TProductCountForm(QWidget *parent = nullptr);
+    ~TProductCountForm() override;
+
+    CaptionPanel *MainPanel = nullptr;
+    QLineEdit *FromEdit = nullptr; // "Fra:"
+    QLineEdit *ToEdit = nullptr; // "Til:"
+    QTableView *Grid = nullptr;
+    QString Kind; // the document kind column last used
+    QString SortColumn = QStringLiteral("antall");
+
+    void BuildProductCountQuery(const QString &kind);
+    void showKind(const QString &kind, const QString &caption);
+    void PeriodClick();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DatasetModel *m_model = nullptr;
+};
+
+extern TProductCountForm *ProductCountForm;
+TProductCountForm *EnsureProductCountForm();
+void ShowProductCount();
