@@ -22,9 +22,11 @@
 #include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductGroup.h"
+#include "registers/ui/ProductImport.h"
 #include "registers/ui/ProductPrint.h"
 #include "registers/ui/ProductSetup.h"
 #include "registers/ui/ProductStore.h"
+#include "registers/ui/ProductTerminal.h"
 #include "registers/ui/StockLocations.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
@@ -80,9 +82,8 @@ QString productText(const char *name)
                         : QString();
 }
 
-// The windows of these come with the stock locations, the stock list, the price updates, the
-// register imports, the document archive and the item transactions list; each connects its
-// entry here.
+// The windows of these come with the document archive and the item transactions list; each
+// connects its entry here.
 void notYet()
 {
     Prompt::notAvailableYet();
@@ -423,8 +424,10 @@ void TProductListForm::buildPopupMenu()
                                [] { ShowProductPriceUpdate(); });
     addEntry(stock, "PrisjusteringVekt1", "Prisjustering på vekt", {},
              [] { ShowProductPriceWeight(); });
-    m_adminEntries << addEntry(stock, "ImporterPrisliste1", "Importer prisliste", {}, notYet);
-    m_adminEntries << addEntry(stock, "ImporterRabattliste1", "Importer rabattliste", {}, notYet);
+    m_adminEntries << addEntry(stock, "ImporterPrisliste1", "Importer prisliste", {},
+                               [] { ShowProductImportForm(); });
+    m_adminEntries << addEntry(stock, "ImporterRabattliste1", "Importer rabattliste", {},
+                               [] { ShowProductImportDiscountForm(); });
     stock->addSeparator();
     addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, [] { ShowProductStatus(); });
     addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, [] { ShowProductCount(); });
@@ -432,7 +435,7 @@ void TProductListForm::buildPopupMenu()
     addEntry(stock, "KopierTilLager1", "Kopier og oppdater varer til annet lager",
              QKeySequence(Qt::Key_F7), [] { ShowProductUpdate(); });
     addEntry(stock, "Handterminal1", "Oppdater lager fra håndterminal", QKeySequence(Qt::Key_F4),
-             notYet);
+             [] { ShowProductTerminalDialog(TerminalStock); });
 
     addEntry(p, "GenererEAN1", "Generer EAN-nummer", {}, [this] { GenererEanClick(); });
     QMenu *charset = p->addMenu(QStringLiteral("Tegnsett"));
@@ -1042,8 +1045,8 @@ void TProductListForm::runPanelCommand(int number)
     case 122:
         SkiftLagerClick();
         break;
-    case 12: // the hand-held terminal
-        notYet();
+    case 12:
+        ShowProductTerminalDialog(TerminalStock);
         break;
     default:
         break;

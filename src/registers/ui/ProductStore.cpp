@@ -20,6 +20,7 @@
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductPrint.h"
 #include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductTerminal.h"
 #include "registers/ui/StockLocations.h"
 
 #include <QBoxLayout>
@@ -383,8 +384,8 @@ void TProductStoreForm::runPanelCommand(int number)
     case 9:
         close();
         break;
-    case 12: // the hand-held terminal
-        Prompt::notAvailableYet();
+    case 12:
+        ShowProductTerminalDialog(TerminalStock);
         break;
     case 13:
         list->OppdaterClick();
