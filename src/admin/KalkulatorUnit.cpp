@@ -254,12 +254,7 @@ QString squareText(const QString &input)
         e = Exact();
     const Fraction x = fractionOf(e);
     const Wide ore = roundDiv(x.num * x.num * 100, x.den * x.den);
-    QString s = plainText(ore);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s;
+    return StripTrailingZeros(plainText(ore));
 }
 
 QString rootText(const QString &input)
@@ -277,11 +272,7 @@ QString piText()
 
 QString sineText(const QString &input)
 {
-    QString s = QString::number(SinDeg(ParseNumber(input)), 'f', 10);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
+    QString s = StripTrailingZeros(QString::number(SinDeg(ParseNumber(input)), 'f', 10));
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     return s;
@@ -289,15 +280,7 @@ QString sineText(const QString &input)
 
 QString droppedText(const QString &labelText)
 {
-    QString s = labelText;
-    s.remove(QLatin1Char(' '));
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s;
+    return StripTrailingZeros(labelText);
 }
 
 Totals computeTotals(const Tape &tape, Operation operation, const QString &calcNumber,

@@ -90,7 +90,8 @@ void CalcLabel::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     m_pressAt = event->position().toPoint();
-    QLabel::mousePressEvent(event);
+    // Taken here, so the drag follows and the panel below does not open its colour dialog.
+    event->accept();
 }
 
 void CalcLabel::mouseMoveEvent(QMouseEvent *event)
@@ -290,7 +291,7 @@ void TKalkulatorForm::buildPanels()
     auto value = [&fixed](const QString &name, QWidget *parent) {
         auto *l = new CalcLabel(name, parent);
         l->setFont(fixed);
-        l->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("W")) * 16);
+        l->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QStringLiteral("0")) * 17);
         return l;
     };
     auto caption = [](const QString &text, QWidget *parent) {
@@ -686,7 +687,11 @@ bool TKalkulatorForm::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
-        if (auto *p = qobject_cast<QFrame *>(watched)) {
+        // Only the bare panel: a press on a caption inside it reaches the panel too.
+        auto *p = qobject_cast<QFrame *>(watched);
+        const auto *m = static_cast<QMouseEvent *>(event);
+        QWidget *under = p ? p->childAt(m->position().toPoint()) : nullptr;
+        if (p && !under) {
             choosePanelColour(p);
             return true;
         }
