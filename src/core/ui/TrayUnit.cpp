@@ -32,6 +32,7 @@
 
 namespace {
 
+// The marking-code window comes with its own tools.
 void showTFMForm()
 {
     Prompt::notAvailableYet();
