@@ -133,8 +133,10 @@ TKalkulatorForm::TKalkulatorForm(QWidget *parent) : BvWindow(parent)
     RestoreWindowPlacement(this, PlacementName, stored);
     applyFlags(parseFlags(stored));
     Tape loaded;
-    if (loadTape(loaded, tapeFileName()))
+    if (loadTape(loaded, tapeFileName())) {
         setTape(loaded);
+        SummerListe();
+    }
     setWindowTitle(QStringLiteral("Pluvento Kalkulator"));
     holdWidth();
 }
