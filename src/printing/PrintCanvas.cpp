@@ -324,6 +324,18 @@ void TPrintCanvas::polyline(const QPolygon &points)
     add(std::move(op));
 }
 
+void TPrintCanvas::polygon(const QPolygon &points)
+{
+    if (points.isEmpty())
+        return;
+    PrintOp op = makeOp(PrintOpKind::Polygon);
+    auto shapes = std::make_shared<PrintOpShapes>();
+    shapes->points = points;
+    op.shapes = std::move(shapes);
+    op.rect = points.boundingRect();
+    add(std::move(op));
+}
+
 void TPrintCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     PrintOp op = makeOp(PrintOpKind::Rectangle);
@@ -445,6 +457,11 @@ void replayOp(QPainter &painter, const PrintOp &op)
     case PrintOpKind::Polyline:
         painter.setPen(penOf(op));
         painter.drawPolyline(op.points());
+        break;
+    case PrintOpKind::Polygon:
+        painter.setPen(penOf(op));
+        painter.setBrush(brushOf(op, painter));
+        painter.drawPolygon(op.points());
         break;
     case PrintOpKind::Rectangle:
         painter.setPen(penOf(op));

@@ -46,7 +46,8 @@ enum class PrintOpKind {
     Ellipse,
     Arc,
     Picture,
-    Barcode
+    Barcode,
+    Polygon
 };
 
 // What only polylines, pictures and barcodes carry, held apart so the many texts and lines
@@ -146,6 +147,8 @@ public:
     void lineTo(int x, int y);
     QPoint penPos() const { return m_penPos; }
     void polyline(const QPolygon &points);
+    // A closed shape filled with the brush and outlined with the pen.
+    void polygon(const QPolygon &points);
     void rectangle(int x1, int y1, int x2, int y2);
     void roundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight);
     void ellipse(int x1, int y1, int x2, int y2);

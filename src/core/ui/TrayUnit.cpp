@@ -1,7 +1,10 @@
 #include "core/ui/TrayUnit.h"
 
 #include "admin/sendmail.h"
+#include "admin/ui/KalkulatorUnit.h"
 #include "admin/ui/Setup.h"
+#include "admin/ui/TimerUnit.h"
+#include "admin/ui/trekant.h"
 #include "core/Felles.h"
 #include "core/MainUnit.h"
 #include "core/textfil.h"
@@ -29,23 +32,8 @@
 
 namespace {
 
-// The windows of these buttons come with the administration tools and the QR window.
-void showTimerForm()
-{
-    Prompt::notAvailableYet();
-}
-
-void showCalculator()
-{
-    Prompt::notAvailableYet();
-}
-
+// The marking-code window comes with its own tools.
 void showTFMForm()
-{
-    Prompt::notAvailableYet();
-}
-
-void showPytagorasForm()
 {
     Prompt::notAvailableYet();
 }
@@ -169,13 +157,13 @@ TTrayFrame::TTrayFrame(QWidget *parent) : QFrame(parent)
 
     connect(SetupButton, &QToolButton::clicked, this, &TTrayFrame::SetupButtonClick);
     connect(Image1, &QToolButton::clicked, this, &TTrayFrame::Image1Click);
-    connect(TimerButton, &QToolButton::clicked, this, [] { showTimerForm(); });
-    connect(CalculatorButton, &QToolButton::clicked, this, [] { showCalculator(); });
+    connect(TimerButton, &QToolButton::clicked, this, [] { ShowTimerForm(); });
+    connect(CalculatorButton, &QToolButton::clicked, this, [] { ShowCalculator(); });
     connect(FilesButton, &QToolButton::clicked, this, &TTrayFrame::FilesButtonClick);
     connect(PDFbutton, &QToolButton::clicked, this, &TTrayFrame::PDFbuttonClick);
     connect(TempButton, &QToolButton::clicked, this, &TTrayFrame::TempButtonClick);
     connect(TFMButton, &QToolButton::clicked, this, [] { showTFMForm(); });
-    connect(Image3, &QToolButton::clicked, this, [] { showPytagorasForm(); });
+    connect(Image3, &QToolButton::clicked, this, [] { ShowPytagorasForm(); });
     connect(WebButton, &QToolButton::clicked, this, &TTrayFrame::WebButtonClick);
     connect(SendButton, &QToolButton::clicked, this, [] { sendEmptyMail(); });
     connect(EditButton, &QToolButton::clicked, this, &TTrayFrame::EditButtonClick);

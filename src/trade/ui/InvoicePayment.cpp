@@ -1,5 +1,6 @@
 #include "trade/ui/InvoicePayment.h"
 
+#include "admin/ui/KalkulatorUnit.h"
 #include "core/DataUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -83,8 +84,7 @@ TInvoicePaymentForm::TInvoicePaymentForm(QWidget *parent) : BvWindow(parent)
     MainPanel = new CaptionPanel(this);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
     MainPanel->setCaption(QStringLiteral("Innbetaling faktura"));
-    // The top panel's picture would open the calculator.
-    connect(MainPanel, &CaptionPanel::menuRequested, this, [] { Prompt::notAvailableYet(); });
+    connect(MainPanel, &CaptionPanel::menuRequested, this, [] { ShowCalculator(); });
     layout->addWidget(MainPanel);
 
     DataSource *s = DatabaseModule ? DatabaseModule->EntriesSource : nullptr;
