@@ -229,7 +229,7 @@ public:
     // A contact chosen: the contact list offers every contact again.
     void ContactCloseUp();
     // Head events of the shared fields.
-    void CompanyCloseUp();
+    virtual void CompanyCloseUp();
     void ContactClearClick();
     void SpeedButton9Click();
     void SpeedButton1Click();
@@ -256,6 +256,12 @@ protected:
     QString headText(const char *field) const;
     // The head into edit and an id field set to 0 (the "X" buttons).
     void clearField(const char *field);
+    // A look-up of an id field under its label, the buttons beside it followed by an "X"
+    // (objectName + "ClearButton") that sets the id to 0.
+    DbLookupCombo *addLinkedField(CardFieldPanel *panel, int column, const QString &label,
+                                  const char *field, Dataset *list, const QString &listFields,
+                                  int rows, const QString &objectName,
+                                  QList<QWidget *> beside = {});
     // An "X" that runs clearField for the field.
     QToolButton *clearingButton(const QString &objectName, const char *field, QWidget *parent);
 
@@ -271,7 +277,8 @@ protected:
     void addConditionField(CardFieldPanel *panel, int column);
     void addPaymentField(CardFieldPanel *panel, int column);
     void addTextField(CardFieldPanel *panel, int column);
-    void addTotalField(CardFieldPanel *panel, int column, const QString &label);
+    void addTotalField(CardFieldPanel *panel, int column, const QString &label,
+                       const QString &field = QStringLiteral("ordertotal"));
     void addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
                          const QString &buttonHint);
     void addProfitField(CardFieldPanel *panel, int column);

@@ -9,6 +9,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "trade/OrderData.h"
 #include "trade/OrderList.h"
 
 #include <QApplication>
@@ -83,6 +84,28 @@ void AddFilterChoice(QWidget *list, QHBoxLayout *bar, const QStringList &filters
     bar->addWidget(*edit);
 }
 
+QComboBox *AddDepartmentBox(QWidget *list, QHBoxLayout *bar)
+{
+    auto *box = new QComboBox(list);
+    box->setObjectName(QStringLiteral("DepartmentCombo"));
+    box->setToolTip(QStringLiteral("Avdeling"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(scaledPixels(160, list));
+    bar->addWidget(box);
+    return box;
+}
+
+void FillDepartmentBox(QComboBox *box)
+{
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(DepartmentChoices());
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+}
+
 void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
                    const QString &placementName, Dataset *ds, bool filterFollows)
 {
@@ -141,6 +164,12 @@ void TradeListDelegate::initStyleOption(QStyleOptionViewItem *option,
     if (color.isValid()) {
         option->palette.setColor(QPalette::Text, color);
         option->palette.setColor(QPalette::HighlightedText, color);
+    }
+    if (m_backgroundOf) {
+        const QColor background =
+                m_backgroundOf(ds, index.row(), m_model->fieldName(index.column()));
+        if (background.isValid())
+            option->backgroundBrush = background;
     }
 }
 
@@ -229,8 +258,10 @@ void TradeListGrid::keyPressEvent(QKeyEvent *event)
 
 TTradeStatusWindow::TTradeStatusWindow(const QString &objectName, const QString &caption,
                                        Dataset *head, QString (*sumCaption)(int),
-                                       QWidget *(*list)(), QWidget *parent, bool withProfit)
-    : BvWindow(parent), m_head(head), m_sumCaption(sumCaption), m_list(list)
+                                       QWidget *(*list)(), QWidget *parent, bool withProfit,
+                                       const QString &totalField)
+    : BvWindow(parent), m_head(head), m_totalField(totalField), m_sumCaption(sumCaption),
+      m_list(list)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -307,7 +338,7 @@ void TTradeStatusWindow::formClose()
 void TTradeStatusWindow::ShowStatus()
 {
     WaitCursor wait(CursorShape::SqlWait);
-    const OrderListTotals totals = SumListedRows(m_head);
+    const OrderListTotals totals = SumListedRows(m_head, m_totalField);
     Sumlabel->setText(m_sumCaption(totals.count));
     LD1->setText(FormatAmount(totals.total, 12, 2));
     LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));

@@ -49,6 +49,11 @@ QHBoxLayout *AddFilterBar(QWidget *list, QBoxLayout *layout, QFrame **panel);
 // entry ("Edit1") at the start of the filter bar.
 void AddFilterChoice(QWidget *list, QHBoxLayout *bar, const QStringList &filters, int first,
                      QComboBox **combo, QLineEdit **edit);
+// The department box of a filter bar ("DepartmentCombo"): typed or chosen from the
+// departments of the settings.
+QComboBox *AddDepartmentBox(QWidget *list, QHBoxLayout *bar);
+// Refilled from the settings, keeping what the box holds (the filter goes on as it was).
+void FillDepartmentBox(QComboBox *box);
 // The show work of a list: caption and filter bar painted, the placement restored, the
 // dataset opened on its newest row; when the filter chosen right after the show reads the list
 // (filterFollows), the rows are not read before it, nor every one of them to land on the newest.
@@ -72,6 +77,11 @@ class TradeListDelegate : public QStyledItemDelegate
 public:
     TradeListDelegate(DatasetModel *model, std::function<QColor(Dataset *, int)> colorOf,
                       QObject *parent);
+    // The background of a cell by its row and the column's field (invalid: the grid's own).
+    void setCellBackground(std::function<QColor(Dataset *, int, const QString &)> backgroundOf)
+    {
+        m_backgroundOf = std::move(backgroundOf);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -80,6 +90,7 @@ protected:
 private:
     DatasetModel *m_model;
     std::function<QColor(Dataset *, int)> m_colorOf;
+    std::function<QColor(Dataset *, int, const QString &)> m_backgroundOf;
 };
 
 // Read-only rows, one selected at a time; moving the selection moves the dataset, and the
@@ -131,12 +142,14 @@ public:
 protected:
     TTradeStatusWindow(const QString &objectName, const QString &caption, Dataset *head,
                        QString (*sumCaption)(int count), QWidget *(*list)(), QWidget *parent,
-                       bool withProfit = true);
+                       bool withProfit = true,
+                       const QString &totalField = QStringLiteral("ordertotal"));
     void formShow() override;
     void formClose() override;
 
 private:
     Dataset *m_head;
+    QString m_totalField;
     QString (*m_sumCaption)(int);
     QWidget *(*m_list)();
 };
