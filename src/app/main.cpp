@@ -15,6 +15,7 @@
 #include "printing/ui/utskrift.h"
 #include "registers/ui/ProductData.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QSqlDatabase>
 #include <QTimer>
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     InstallSQLform();
     InstallConnectForm();
     InstallOrderCard();
+    InstallPOCard();
     InstallProductCard();
     InstallSelectUser();
     // Closing warns while all lines of a document sit cut in the item clip file.

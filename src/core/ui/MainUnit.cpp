@@ -25,6 +25,7 @@
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -91,9 +92,10 @@ void showKmList()
 {
     Prompt::notAvailableYet();
 }
+// The list, then the filter of its box ("Ikke mottatt" when it is new).
 void showPOList()
 {
-    Prompt::notAvailableYet();
+    ShowPOListFromMain();
 }
 void showProductList()
 {

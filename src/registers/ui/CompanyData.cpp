@@ -27,6 +27,7 @@
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -389,8 +390,8 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Tilbud", "Ordrer" and "Fakturaer" have their windows yet; the others come with
-    // their registers and set no filter until then.
+    // Only "Tilbud", "Ordrer", "Innkjøp" and "Fakturaer" have their windows yet; the others come
+    // with their registers and set no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
@@ -400,6 +401,8 @@ void ShowCompanyLinks(QWidget *owner)
         DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
         ShowOrderList();
+    } else if (choice == 6) {
+        ShowPOListFiltered(QStringLiteral("companyid=") + companyText("id"));
     } else if (choice == 7) {
         DatabaseModule->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                                    QString::number(companyText("id").toInt()));

@@ -15,6 +15,7 @@
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -127,7 +128,11 @@ void TCompanyListForm::buildPopupMenu()
         addEntry(related, "", text, {}, notYet);
     addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
-    addEntry(related, "", "Innkjøp", {}, notYet);
+    addEntry(related, "Innkjop1", "Innkjøp", {}, [this] {
+        if (hasRow())
+            ShowPOListFiltered(QStringLiteral("companyid=") +
+                               QString::number(companyTable()->fieldByName("id").asInteger()));
+    });
     addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
     addEntry(related, "", "Utstyr", {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
