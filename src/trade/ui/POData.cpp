@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,14 +186,8 @@ void TPODataForm::buildPopupMenu()
 
 void TPODataForm::updatePopupEntries()
 {
-    const bool editing = head() && head()->isEditing();
-    auto entry = [this](const char *name) {
-        return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
-    };
-    entry("Lagre1")->setEnabled(editing);
-    entry("Avbryt1")->setEnabled(editing);
-    entry("NyPost1")->setEnabled(!editing);
-    entry("SendMail1")
+    updateEditEntries();
+    popupEntry("SendMail1")
             ->setEnabled(hasPO() && QFileInfo::exists(POPdfPath(headText("ordernumber"))));
 }
 
@@ -319,28 +314,13 @@ void TPODataForm::Image4Click()
 
 void TPODataForm::runPanelCommand(int number)
 {
-    switch (number) {
-    case 6:
-        ShowPOLinks(this);
-        break;
-    case 7:
-        Utskrift1Click();
-        break;
-    case 9:
-        close();
-        break;
-    case 10:
-        VisNotat1Click();
-        break;
-    case 11:
-        SendMail1Click();
-        break;
-    case 12:
-        Terminal1Click();
-        break;
-    default:
-        break;
-    }
+    const QHash<int, std::function<void()>> commands = {
+            {6, [this] { ShowPOLinks(this); }}, {7, [this] { Utskrift1Click(); }},
+            {9, [this] { close(); }},           {10, [this] { VisNotat1Click(); }},
+            {11, [this] { SendMail1Click(); }}, {12, [this] { Terminal1Click(); }},
+    };
+    if (const std::function<void()> command = commands.value(number))
+        command();
 }
 
 void TPODataForm::StatusComboChange(const QString &status)

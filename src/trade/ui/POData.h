@@ -58,6 +58,8 @@ protected:
     void rowShown() override;
     void idChanged() override;
     void recalcTotals() override;
+    // A purchase order shows no profit.
+    void updateLabels() override { }
 
 private:
     bool m_modalUse = false;

@@ -25,8 +25,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -80,7 +79,7 @@ bool filterFollowsShow = false;
 
 // ---------------------------------------------------------------- building the list
 
-TPOListForm::TPOListForm(QWidget *parent) : BvWindow(parent)
+TPOListForm::TPOListForm(QWidget *parent) : TTradeListWindow(poTable(), parent)
 {
     setObjectName(QStringLiteral("POListForm"));
     setWindowTitle(QStringLiteral("Innkjøp"));
@@ -199,41 +198,6 @@ void TPOListForm::FormClose()
     RegWriteBool(MineKey, cMine->isChecked());
 }
 
-void TPOListForm::keyPressEvent(QKeyEvent *event)
-{
-    if (!CloseListOnEscape(this, event))
-        BvWindow::keyPressEvent(event);
-}
-
-void TPOListForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->popup(event->globalPos());
-}
-
-bool TPOListForm::hasRow() const
-{
-    Dataset *ds = poTable();
-    return ds && ds->isActive() && !ds->isEmpty();
-}
-
-void TPOListForm::setFilter(const QString &filter)
-{
-    if (Dataset *ds = poTable())
-        ds->setFilterSql(filter);
-}
-
-void TPOListForm::chooseFilter(int position)
-{
-    ComboBox1->setCurrentIndex(position);
-    ComboBox1CloseUp();
-}
-
-void TPOListForm::Oppdater1Click()
-{
-    if (Dataset *ds = poTable(); ds && ds->isActive())
-        ds->refresh();
-}
-
 // ---------------------------------------------------------------- filters
 
 void TPOListForm::ComboBox1CloseUp()
@@ -336,37 +300,19 @@ void TPOListForm::Image6Click()
 
 void TPOListForm::runPanelCommand(int number)
 {
-    switch (number) {
-    case 1:
-        Ny1Click();
-        break;
-    case 2:
-        ShowPOForm(false);
-        break;
-    case 3:
-        searchLastInput();
-        break;
-    case 4:
-        Slett1Click();
-        break;
-    case 5:
-        ShowInFront(EnsurePOStatusForm());
-        break;
-    case 6:
-        ShowPOLinks(this);
-        break;
-    case 9:
-        close();
-        break;
-    case 13:
-        Oppdater1Click();
-        break;
-    case 31:
-        chooseFilter(POFilterAll);
-        break;
-    default:
-        break;
-    }
+    const QHash<int, std::function<void()>> commands = {
+            {1, [this] { Ny1Click(); }},
+            {2, [] { ShowPOForm(false); }},
+            {3, [this] { searchLastInput(); }},
+            {4, [this] { Slett1Click(); }},
+            {5, [] { ShowInFront(EnsurePOStatusForm()); }},
+            {6, [this] { ShowPOLinks(this); }},
+            {9, [this] { close(); }},
+            {13, [this] { Oppdater1Click(); }},
+            {31, [this] { chooseFilter(POFilterAll); }},
+    };
+    if (const std::function<void()> command = commands.value(number))
+        command();
 }
 
 // ---------------------------------------------------------------- openers
@@ -425,18 +371,12 @@ void ShowPOLinks(QWidget *owner)
     Dataset *po = poTable();
     if (!owner || !po || !po->isActive() || po->isEmpty())
         return;
-    // The document list and the deviation list come later; until then a choice changes no
-    // filter.
-    switch (ShowLinks(owner, QStringLiteral("1A"),
-                      QStringLiteral("INNKJØP ") +
-                              po->fieldByName(QStringLiteral("ordernumber")).asString())) {
-    case 1:
-    case 10:
+    // Both kinds offered, the document list and the deviation list, come later; until then a
+    // choice changes no filter.
+    if (ShowLinks(owner, QStringLiteral("1A"),
+                  QStringLiteral("INNKJØP ") +
+                          po->fieldByName(QStringLiteral("ordernumber")).asString()) > 0)
         Prompt::notAvailableYet();
-        break;
-    default:
-        break;
-    }
 }
 
 // ---------------------------------------------------------------- the totals window

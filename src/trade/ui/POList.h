@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ui/BvWindow.h"
 #include "trade/ui/TradeList.h"
 
 class CaptionPanel;
@@ -15,7 +14,7 @@ class QMenu;
 // coloured. It creates and deletes purchase orders, sets two statuses directly and opens the
 // purchase-order card; it docks into the main window's bottom dock site on a double-click on
 // its caption.
-class TPOListForm : public BvWindow
+class TPOListForm : public TTradeListWindow
 {
     Q_OBJECT
 public:
@@ -24,19 +23,16 @@ public:
 
     CaptionPanel *MainPanel = nullptr;
     QFrame *FilterPanel = nullptr;
-    QComboBox *ComboBox1 = nullptr; // the filter list
     QLineEdit *Edit1 = nullptr; // the text of "Filter ..."
     QCheckBox *cMine = nullptr;
     QComboBox *DepartmentCombo = nullptr;
     TradeListGrid *OrderGrid = nullptr;
-    QMenu *PopupMenu1 = nullptr;
 
     // The filter chosen in ComboBox1 applied to POTable; PODepartmentFilter takes the
     // department box's text.
-    void ComboBox1CloseUp();
+    void ComboBox1CloseUp() override;
     // A filter by its position (the combo's or the pop-up's own), with the boxes.
     void applyFilter(int position);
-    void chooseFilter(int position);
     void Edit1Change(const QString &text);
     // The search of the side panel: the text of "LastInputStr".
     void searchLastInput();
@@ -44,7 +40,6 @@ public:
     void Ny1Click();
     void Rediger1Click();
     void Slett1Click();
-    void Oppdater1Click();
     // "Sett status": "Bestilt" or "Ordrebekreftet" saved at once.
     void SetStatusClick(const QString &status);
     void VisVarer1Click(); // "Vis varer i bestilling"
@@ -57,14 +52,10 @@ public:
 protected:
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildPopupMenu();
     void search(const QString &text);
-    void setFilter(const QString &filter);
-    bool hasRow() const;
 };
 
 extern TPOListForm *POListForm;

@@ -738,6 +738,19 @@ QToolButton *TTradeCardWindow::clearingButton(const QString &objectName, const c
     return b;
 }
 
+QAction *TTradeCardWindow::popupEntry(const char *name) const
+{
+    return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void TTradeCardWindow::updateEditEntries()
+{
+    const bool editing = hasHead() && head()->isEditing();
+    popupEntry("Lagre1")->setEnabled(editing);
+    popupEntry("Avbryt1")->setEnabled(editing);
+    popupEntry("NyPost1")->setEnabled(!editing);
+}
+
 DbLookupCombo *TTradeCardWindow::addLinkedField(CardFieldPanel *panel, int column,
                                                 const QString &label, const char *field,
                                                 Dataset *list, const QString &listFields, int rows,

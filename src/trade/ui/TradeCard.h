@@ -321,6 +321,10 @@ protected:
     // The sums of the lines into the head.
     virtual void recalcTotals() = 0;
     virtual void updatePopupEntries() { }
+    // An entry of PopupMenu1 by name; "Lagre" and "Avbryt" enabled while the head is edited,
+    // "Ny post" while it is not.
+    QAction *popupEntry(const char *name) const;
+    void updateEditEntries();
     virtual void buildHead() = 0;
     virtual void buildExtended() = 0;
     virtual void buildPopupMenu() = 0;

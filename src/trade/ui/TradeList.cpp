@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -255,6 +256,43 @@ void TradeListGrid::keyPressEvent(QKeyEvent *event)
 }
 
 // ---------------------------------------------------------------- TTradeStatusWindow
+
+TTradeListWindow::TTradeListWindow(Dataset *head, QWidget *parent) : BvWindow(parent), m_head(head)
+{ }
+
+void TTradeListWindow::chooseFilter(int position)
+{
+    ComboBox1->setCurrentIndex(position);
+    ComboBox1CloseUp();
+}
+
+void TTradeListWindow::Oppdater1Click()
+{
+    if (m_head && m_head->isActive())
+        m_head->refresh();
+}
+
+bool TTradeListWindow::hasRow() const
+{
+    return m_head && m_head->isActive() && !m_head->isEmpty();
+}
+
+void TTradeListWindow::setFilter(const QString &filter)
+{
+    if (m_head)
+        m_head->setFilterSql(filter);
+}
+
+void TTradeListWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!CloseListOnEscape(this, event))
+        BvWindow::keyPressEvent(event);
+}
+
+void TTradeListWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
 
 TTradeStatusWindow::TTradeStatusWindow(const QString &objectName, const QString &caption,
                                        Dataset *head, QString (*sumCaption)(int),

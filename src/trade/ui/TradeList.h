@@ -122,6 +122,32 @@ private:
     bool m_syncing = false;
 };
 
+// What a list of trade documents has around its own filters: Escape closes it, a right click
+// opens its pop-up menu, a filter position is chosen in its filter list and applied, and the
+// head dataset's rows are read again.
+class TTradeListWindow : public BvWindow
+{
+    Q_OBJECT
+public:
+    QComboBox *ComboBox1 = nullptr; // the filter list
+    QMenu *PopupMenu1 = nullptr;
+
+    // The filter chosen in ComboBox1 applied to the head dataset.
+    virtual void ComboBox1CloseUp() = 0;
+    // Chooses the filter's position in ComboBox1 and applies it (the menu's filter entries).
+    void chooseFilter(int position);
+    void Oppdater1Click();
+
+protected:
+    TTradeListWindow(Dataset *head, QWidget *parent);
+    bool hasRow() const;
+    void setFilter(const QString &filter);
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+    Dataset *m_head;
+};
+
 // The totals window of a list: "Sum <n> ...:" with the sums excluding and including VAT, and
 // (withProfit) the profit and its share. Centred on its list the first time, then where the
 // user put it.
