@@ -8,8 +8,11 @@
 #include "platform/Prompt.h"
 #include "printing/PrintTrade.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <functional>
 
 using namespace DataUnitRows;
 using namespace DataUnitWrites;
@@ -117,6 +120,61 @@ Result postEntry(const QSqlDatabase &db, Dataset *entry, bool keepVat, double va
     return Result::success();
 }
 
+// What sets the approval of one payment apart: checks before the transaction (which may stop
+// it), a check first in the transaction, and the head's own fields beside its status.
+struct PaymentSteps
+{
+    std::function<Result(double sum)> ready;
+    std::function<Result()> locked;
+    std::function<void(const QDate &paidDate, double sum)> fill;
+};
+
+// The pending entry checked, then posted with the head saved as "Betalt", all or nothing.
+Result approvePayment(TDatabaseModule &m, Dataset *head, const PaymentSteps &steps)
+{
+    Dataset *entry = m.EntriesTable;
+    const QSqlDatabase db = m.MyConnection;
+    double sum = 0;
+    double vatSum = 0;
+    bool keepVat = false;
+    const Result checked = checkEntry(db, entry, &sum, &vatSum, &keepVat);
+    if (!checked)
+        return checked;
+    if (steps.ready) {
+        const Result ready = steps.ready(sum);
+        if (!ready)
+            return ready;
+    }
+    WaitCursor wait(CursorShape::SqlWait);
+    MessagesAfterWork held;
+    NumberHold numbers(db, QStringLiteral("entries"));
+    if (!numbers.isHeld())
+        return numbers.failure();
+    const Result result = runCommittedWrite(db, {head, entry}, [&]() -> Result {
+        if (steps.locked) {
+            const Result locked = steps.locked();
+            if (!locked)
+                return locked;
+        }
+        const QDate paidDate = field(*entry, "entrydate").asDate();
+        const Result entryPosted = postEntry(db, entry, keepVat, vatSum);
+        if (!entryPosted)
+            return entryPosted;
+        if (!head->isEditing() && !head->edit())
+            return Result::failure(postFailed);
+        field(*head, "status").setAsString(QStringLiteral("Betalt"));
+        if (steps.fill)
+            steps.fill(paidDate, sum);
+        const Result headPosted = head->post();
+        return headPosted ? headPosted : stepFailure(headPosted);
+    });
+    if (result) {
+        proposal = Proposal();
+        entry->refresh();
+    }
+    return result;
+}
+
 } // namespace
 
 Result PrepareInvoicePayment(TDatabaseModule &m)
@@ -139,32 +197,21 @@ Result PrepareInvoicePayment(TDatabaseModule &m)
 
 Result ApproveInvoicePayment(TDatabaseModule &m)
 {
-    Dataset *entry = m.EntriesTable;
     Dataset *invoice = m.InvoiceTable;
     const QSqlDatabase db = m.MyConnection;
-    double sum = 0;
-    double vatSum = 0;
-    bool keepVat = false;
-    const Result checked = checkEntry(db, entry, &sum, &vatSum, &keepVat);
-    if (!checked)
-        return checked;
-
-    if (currentId(invoice) != proposal.headId && !invoice->gotoBookmark(proposal.headId))
-        return report(db, Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
-    const double invoiceTotal = field(*invoice, "ordertotal").asFloat();
-    if (RoundToOre(sum) < RoundToOre(invoiceTotal) &&
-        !Prompt::askYesNo(QStringLiteral("Beløpet er mindre enn fakturasummen. Vil du likevel "
-                                         "registrere fakturaen som betalt?"),
-                          false))
-        return Result::failure(QString());
-
-    WaitCursor wait(CursorShape::SqlWait);
-    MessagesAfterWork held;
-    NumberHold numbers(db, QStringLiteral("entries"));
-    if (!numbers.isHeld())
-        return numbers.failure();
     const int invoiceId = proposal.headId;
-    const Result result = runCommittedWrite(db, {invoice, entry}, [&]() -> Result {
+    auto ready = [&](double sum) -> Result {
+        if (currentId(invoice) != invoiceId && !invoice->gotoBookmark(invoiceId))
+            return report(db, Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
+        const double invoiceTotal = field(*invoice, "ordertotal").asFloat();
+        if (RoundToOre(sum) < RoundToOre(invoiceTotal) &&
+            !Prompt::askYesNo(QStringLiteral("Beløpet er mindre enn fakturasummen. Vil du "
+                                             "likevel registrere fakturaen som betalt?"),
+                              false))
+            return Result::failure(QString());
+        return Result::success();
+    };
+    auto locked = [&]() -> Result {
         // Read under a lock: two workstations paying the same invoice pay it once.
         QSqlQuery stored(db);
         stored.prepare(QStringLiteral("SELECT IFNULL(payd,0) FROM invoice WHERE id=? FOR UPDATE"));
@@ -175,27 +222,14 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
             return Result::failure(QStringLiteral("Fakturaen finnes ikke lenger."));
         if (stored.value(0).toInt() >= 1)
             return Result::failure(QStringLiteral("Fakturaen er allerede betalt."));
-
-        const QDate paidDate = field(*entry, "entrydate").asDate();
-        const Result entryPosted = postEntry(db, entry, keepVat, vatSum);
-        if (!entryPosted)
-            return entryPosted;
-        if (!invoice->edit())
-            return Result::failure(postFailed);
-        field(*invoice, "status").setAsString(QStringLiteral("Betalt"));
+        return Result::success();
+    };
+    auto fill = [&](const QDate &paidDate, double sum) {
         field(*invoice, "payd").setAsInteger(1);
         field(*invoice, "payd_date").setAsDate(paidDate);
         field(*invoice, "sum_paid").setAsFloat(sum);
-        const Result invoicePosted = invoice->post();
-        if (!invoicePosted)
-            return stepFailure(invoicePosted);
-        return Result::success();
-    });
-    if (result) {
-        proposal = Proposal();
-        entry->refresh();
-    }
-    return result;
+    };
+    return approvePayment(m, invoice, {ready, locked, fill});
 }
 
 void CancelInvoicePayment(TDatabaseModule &m)
@@ -220,37 +254,22 @@ Result PreparePOPayment(TDatabaseModule &m)
 
 Result ApprovePOPayment(TDatabaseModule &m)
 {
-    Dataset *entry = m.EntriesTable;
     Dataset *po = m.POTable;
-    const QSqlDatabase db = m.MyConnection;
-    double sum = 0;
-    double vatSum = 0;
-    bool keepVat = false;
-    const Result checked = checkEntry(db, entry, &sum, &vatSum, &keepVat);
-    if (!checked)
-        return checked;
-    if (currentId(po) != proposal.headId)
-        return report(db, Result::failure(QStringLiteral("Bestillingen finnes ikke lenger.")));
-
-    WaitCursor wait(CursorShape::SqlWait);
-    MessagesAfterWork held;
-    NumberHold numbers(db, QStringLiteral("entries"));
-    if (!numbers.isHeld())
-        return numbers.failure();
-    // A failure rolls both back and reads the order again: its stored status comes back.
-    const Result result = runCommittedWrite(db, {po, entry}, [&]() -> Result {
-        const Result entryPosted = postEntry(db, entry, keepVat, vatSum);
-        if (!entryPosted)
-            return entryPosted;
-        if (!po->isEditing() && !po->edit())
-            return Result::failure(postFailed);
-        field(*po, "status").setAsString(QStringLiteral("Betalt"));
-        const Result poPosted = po->post();
-        return poPosted ? poPosted : stepFailure(poPosted);
-    });
-    if (result) {
-        proposal = Proposal();
-        entry->refresh();
+    const int poId = proposal.headId;
+    auto ready = [&](double) -> Result {
+        if (currentId(po) != poId)
+            return report(m.MyConnection,
+                          Result::failure(QStringLiteral("Bestillingen finnes ikke lenger.")));
+        return Result::success();
+    };
+    const Result result = approvePayment(m, po, {ready, {}, {}});
+    // Both rolled back: the order shows its stored status again, its other changes kept.
+    if (!result && po->isEditing() && currentId(po) == poId) {
+        QSqlQuery stored(m.MyConnection);
+        stored.prepare(QStringLiteral("SELECT status FROM po WHERE id=?"));
+        stored.addBindValue(poId);
+        if (stored.exec() && stored.next())
+            field(*po, "status").setAsString(stored.value(0).toString());
     }
     return result;
 }
