@@ -446,9 +446,10 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
         ++clicked;
     }
     QCOMPARE(clicked, 26);
-    // "Ordre", "Tilbud", "Faktura", "Firmaer", "Kontakter", "Personal", "Vareregister" and
-    // "Vareutvalg" open their lists, which need the data module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 8, Prompt::notAvailableYetText()));
+    // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
+    // "Vareregister" and "Vareutvalg" open their lists, which need the data module (none
+    // here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 9, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);
