@@ -39,10 +39,23 @@ bool Server::open()
 {
     const qint64 pid = QCoreApplication::applicationPid();
     m_socket = qEnvironmentVariable("BV_BENCH_DB_SOCKET");
+    if (!m_socket.isEmpty() && m_serverFiles) {
+        std::fprintf(stderr,
+                     "Filmappe for serveren krever en egen server (uten BV_BENCH_DB_SOCKET)\n");
+        return false;
+    }
     if (m_socket.isEmpty()) {
         m_serverDir = QStringLiteral("/tmp/bvbench-%1").arg(pid);
-        if (QProcess::execute(QStringLiteral("bash"),
-                              {serverScript(), QStringLiteral("start"), m_serverDir}) != 0) {
+        QProcess start;
+        if (m_serverFiles) {
+            QDir().mkpath(fileFolder());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("BV_DB_FILE_FOLDER"), fileFolder());
+            start.setProcessEnvironment(env);
+        }
+        start.setProcessChannelMode(QProcess::ForwardedChannels);
+        start.start(QStringLiteral("bash"), {serverScript(), QStringLiteral("start"), m_serverDir});
+        if (!start.waitForFinished(-1) || start.exitCode() != 0) {
             std::fprintf(stderr, "Kunne ikke starte MariaDB\n");
             return false;
         }

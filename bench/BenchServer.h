@@ -19,6 +19,10 @@ public:
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
 
+    // Before open(): the private server may read files from fileFolder() (LOAD DATA INFILE);
+    // refused with a server the environment names.
+    void allowServerFiles() { m_serverFiles = true; }
+    QString fileFolder() const { return m_serverDir + QStringLiteral("/files"); }
     bool open(); // prints why it failed
     QString socket() const { return m_socket; }
     QString database() const { return m_database; }
@@ -29,6 +33,7 @@ private:
     QString m_serverDir;
     QString m_database;
     bool m_connected = false;
+    bool m_serverFiles = false;
 };
 
 } // namespace Bench

@@ -54,6 +54,12 @@ int runOnFilledBusiness(const std::function<bool(QSqlDatabase &)> &fill,
                         const std::function<int(QSqlDatabase &, double fillSeconds)> &measure)
 {
     Server server;
+    return runOnFilledBusiness(server, fill, measure);
+}
+
+int runOnFilledBusiness(Server &server, const std::function<bool(QSqlDatabase &)> &fill,
+                        const std::function<int(QSqlDatabase &, double fillSeconds)> &measure)
+{
     if (!server.open())
         return 1;
     QSqlDatabase db = server.db();

@@ -28,5 +28,9 @@ double figure(const char *name, int nameWidth, int repeats, const std::function<
 // 1 when a step before it failed (the reason printed).
 int runOnFilledBusiness(const std::function<bool(QSqlDatabase &)> &fill,
                         const std::function<int(QSqlDatabase &, double fillSeconds)> &measure);
+// The same on a server the caller set up (not opened yet).
+class Server;
+int runOnFilledBusiness(Server &server, const std::function<bool(QSqlDatabase &)> &fill,
+                        const std::function<int(QSqlDatabase &, double fillSeconds)> &measure);
 
 } // namespace Bench

@@ -1,8 +1,11 @@
 // The price list of a large product register drawn in the print engine's paper run into its
 // recording (no printer), against a raw QSqlQuery fetch of the same rows in the same run.
-// Each figure is the median of three runs, the two measured in turn. Starts a private
-// MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the products are made
-// through MariaDB's sequence engine.
+// Then a supplier's price list of as many lines read in, in mode 1 into an empty product
+// table and in mode 0 over the products it made, against the server reading the same file
+// itself (LOAD DATA INFILE, its fields cut by SUBSTRING) into an empty copy of the table.
+// Each figure is the median of three runs. Starts its own private MariaDB (scripts/dbserver.sh),
+// which may read files from one folder only; the products are made through MariaDB's sequence
+// engine.
 //
 //   bench_pricelist [products]
 
@@ -16,9 +19,11 @@
 #include "platform/Dataset.h"
 #include "printing/PrintProducts.h"
 #include "printing/utskrift.h"
+#include "registers/ProductImport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSqlQuery>
@@ -127,6 +132,108 @@ int measure(const QSqlDatabase &db, int products)
     return rows == products ? 0 : 1;
 }
 
+// A supplier's list in Windows-1252 at the default positions: a record mark, the code from
+// column 5, the text from 19, the unit from 71, the price ("1 234,50") from 74, the group
+// from 83.
+bool writePriceList(const QString &path, int lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    static const char *const units[] = {"STK", "MTR", "PAK"};
+    static const char *const groups[] = {"KABEL", "SIKRING", "LYS", "VERKTØY"};
+    QByteArray all;
+    for (int i = 1; i <= lines; ++i) {
+        const int kroner = i % 25000;
+        QString price = QString::number(kroner);
+        if (kroner >= 1000)
+            price = price.left(price.size() - 3) + QLatin1Char(' ') + price.right(3);
+        price += QStringLiteral(",50");
+        const QString line = QStringLiteral("VL01") +
+                QStringLiteral("V%1").arg(i, 7, 10, QLatin1Char('0')).leftJustified(14) +
+                QStringLiteral("Kabel på trommel, blå/grønn, særskilt nr %1")
+                        .arg(i)
+                        .leftJustified(52) +
+                QString::fromLatin1(units[i % 3]) + price.rightJustified(9) +
+                QString::fromUtf8(groups[i % 4]) + QStringLiteral("\r\n");
+        all += line.toLatin1();
+    }
+    return f.write(all) == all.size();
+}
+
+QString loadDataSql(const QString &path)
+{
+    auto field = [](int pos, int len) {
+        return QStringLiteral("TRIM(TRAILING ' ' FROM SUBSTRING(TRIM(@l),%1,%2))")
+                .arg(pos)
+                .arg(len);
+    };
+    return QStringLiteral("LOAD DATA INFILE '%1' INTO TABLE product_copy CHARACTER SET latin1 "
+                          "LINES TERMINATED BY '\\r\\n' (@l) SET productcode=%2, "
+                          "producttext=%3, piece=%4, cost=REPLACE(REPLACE(%5,' ',''),',','.'), "
+                          "productgroup=%6")
+            .arg(path, field(5, 10), field(19, 52), field(71, 3), field(74, 9), field(83, 7));
+}
+
+int measureImport(const QSqlDatabase &db, const QString &folder, int lines)
+{
+    const QString path = folder + QStringLiteral("/prisliste.txt");
+    if (!writePriceList(path, lines) ||
+        !exec(db, QStringLiteral("CREATE TABLE product_copy LIKE product")))
+        return 1;
+    ResetDataUnitState();
+    CurrentUserId = 1;
+    IsAdministrator = true;
+    ConnectionState = 1;
+    TDatabaseModule module(db);
+    DatabaseModule = &module;
+    PriceListOptions o;
+    ImportCounts counts;
+    auto timed = [](const std::function<bool()> &prepare, const std::function<bool()> &run) {
+        QList<double> ms;
+        for (int i = 0; i < repeats; ++i) {
+            if (!prepare())
+                return -1.0;
+            QElapsedTimer t;
+            t.start();
+            if (!run())
+                return -1.0;
+            ms << t.nsecsElapsed() / 1e6;
+        }
+        return median(ms);
+    };
+    const double load = timed([&] { return exec(db, QStringLiteral("TRUNCATE product_copy")); },
+                              [&] { return exec(db, loadDataSql(path)); });
+    o.mode = 1;
+    const double mode1 =
+            timed([&] { return exec(db, QStringLiteral("TRUNCATE product")); },
+                  [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
+    const int inserted = counts.read;
+    o.mode = 0;
+    const double mode0 =
+            timed([&] { return exec(db, QStringLiteral("UPDATE product SET cost=0")); },
+                  [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
+    QSqlQuery check(db);
+    check.exec(QStringLiteral(
+            "SELECT COUNT(*), SUM(p.cost = c.cost AND p.producttext = "
+            "c.producttext) FROM product p JOIN product_copy c USING (productcode)"));
+    check.next();
+    std::printf("\n%d linjer prisliste (Windows-1252)\n", lines);
+    std::printf("%-52s %9.1f\n", "LOAD DATA INFILE i tom kopi", load);
+    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 1 i tom varetabell", mode1,
+                inserted);
+    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 0 over varene", mode0,
+                counts.read);
+    std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 1 / LOAD DATA",
+                load > 0 ? mode1 / load : 0);
+    std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 0 / LOAD DATA",
+                load > 0 ? mode0 / load : 0);
+    std::printf("%-52s %9d av %d\n", "Like rader med LOAD DATA", check.value(1).toInt(),
+                check.value(0).toInt());
+    DatabaseModule = nullptr;
+    return load < 0 || mode1 < 0 || mode0 < 0 || check.value(1).toInt() != lines ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -139,12 +246,15 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
 
+    Bench::Server server;
+    server.allowServerFiles();
     return Bench::runOnFilledBusiness(
-            [&](QSqlDatabase &db) { return fill(db, products); },
+            server, [&](QSqlDatabase &db) { return fill(db, products); },
             [&](QSqlDatabase &db, double fillSeconds) {
                 std::printf("%d produkter, fylt på %.1f s; median av %d kjøringer\n\n", products,
                             fillSeconds, repeats);
                 std::printf("%-52s %9s\n", "", "ms");
-                return measure(db, products);
+                const int printed = measure(db, products);
+                return measureImport(db, server.fileFolder(), products) | printed;
             });
 }

@@ -78,8 +78,13 @@ do_start() {
     rm -f "$sock" "$pidfile"
     mkdir -p "$tmp"
     chmod 700 "$tmp"
+    # BV_DB_FILE_FOLDER: the one folder the server may read files from (LOAD DATA INFILE).
+    local file_args=()
+    if [[ -n "${BV_DB_FILE_FOLDER:-}" ]]; then
+        file_args=(--secure-file-priv="$BV_DB_FILE_FOLDER")
+    fi
     TMPDIR="$tmp" "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
-        --tmpdir="$tmp" \
+        --tmpdir="$tmp" "${file_args[@]}" \
         --log-error="$errlog" --skip-networking "${user_args[@]}" \
         --character-set-server=utf8mb4 \
         --innodb-buffer-pool-size=128M --innodb-log-file-size=48M \

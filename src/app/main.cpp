@@ -13,6 +13,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
+#include "registers/ProductTerminal.h"
 #include "registers/ui/ProductData.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/POData.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     arguments.removeFirst();
     try {
         StartModules(arguments);
+        ApplyTerminalDefaults();
     } catch (const std::exception &e) {
         BvApplication::showException(QString::fromUtf8(e.what()));
     }

@@ -156,7 +156,7 @@ TCompanySelectForm *EnsureCompanySelectForm()
     return CompanySelectForm;
 }
 
-int SelectCompany(int kind)
+int SelectCompany(int kind, bool withAddress)
 {
     TDatabaseModule *module = DatabaseModule;
     if (!module)
@@ -183,7 +183,7 @@ int SelectCompany(int kind)
     }
     form->exec();
 
-    if (kind == CompanySelectAll) {
+    if (kind == CompanySelectAll && withAddress) {
         const QString address = CompanyAddressText(module, SelectedCompanyId);
         if (!address.isEmpty())
             PutDeliveryAddress(module, address);

@@ -15,6 +15,7 @@
 #include "registers/ContactList.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactFormat.h"
+#include "registers/ui/ContactImportExport.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -152,7 +153,8 @@ void TContactListForm::buildPopupMenu()
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Dokumenter1", "Dokumenter", {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
-    addEntry(advanced, "EksporterImporter1", "Eksporter / Importer", {}, notYet);
+    addEntry(advanced, "EksporterImporter1", "Eksporter / Importer", {},
+             [] { ShowContactImportExportForm(); });
     addEntry(advanced, "FormaterKontakter1", "Formatér kontakter", {},
              [this] { FormaterKontakter1Click(); });
     TilknyttTilFirma1 = addEntry(p, "TilknyttTilFirma1", "Tilknytt til firma", {},

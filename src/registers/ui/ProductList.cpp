@@ -21,8 +21,10 @@
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductGroup.h"
+#include "registers/ui/ProductImport.h"
 #include "registers/ui/ProductPrint.h"
 #include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductTerminal.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ui/ItemsAdd.h"
 
@@ -402,8 +404,10 @@ void TProductListForm::buildPopupMenu()
              [this] { RecalcRoundedClick(); });
     m_adminEntries << addEntry(stock, "Prisjustering1", "Prisjustering", {}, notYet);
     addEntry(stock, "PrisjusteringVekt1", "Prisjustering på vekt", {}, notYet);
-    m_adminEntries << addEntry(stock, "ImporterPrisliste1", "Importer prisliste", {}, notYet);
-    m_adminEntries << addEntry(stock, "ImporterRabattliste1", "Importer rabattliste", {}, notYet);
+    m_adminEntries << addEntry(stock, "ImporterPrisliste1", "Importer prisliste", {},
+                               [] { ShowProductImportForm(); });
+    m_adminEntries << addEntry(stock, "ImporterRabattliste1", "Importer rabattliste", {},
+                               [] { ShowProductImportDiscountForm(); });
     stock->addSeparator();
     addEntry(stock, "Varelagerstatus1", "Varelagerstatus", {}, notYet);
     addEntry(stock, "Vareforbruk1", "Vareforbruk", {}, notYet);
@@ -411,7 +415,7 @@ void TProductListForm::buildPopupMenu()
     addEntry(stock, "KopierTilLager1", "Kopier og oppdater varer til annet lager",
              QKeySequence(Qt::Key_F7), notYet);
     addEntry(stock, "Handterminal1", "Oppdater lager fra håndterminal", QKeySequence(Qt::Key_F4),
-             notYet);
+             [] { ShowProductTerminalDialog(TerminalStock); });
 
     addEntry(p, "GenererEAN1", "Generer EAN-nummer", {}, [this] { GenererEanClick(); });
     QMenu *charset = p->addMenu(QStringLiteral("Tegnsett"));
@@ -1006,8 +1010,10 @@ void TProductListForm::runPanelCommand(int number)
         ShowProductSetupForm();
         showCodeFrame();
         break;
+    case 12:
+        ShowProductTerminalDialog(TerminalStock);
+        break;
     case 5: // stock status
-    case 12: // the hand-held terminal
     case 122: // another stock location
         notYet();
         break;

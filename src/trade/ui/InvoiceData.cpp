@@ -19,6 +19,7 @@
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
+#include "registers/ui/ProductTerminal.h"
 #include "trade/InvoiceData.h"
 #include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
@@ -100,10 +101,9 @@ void sendInvoiceMail()
                      QString(), InvoicePdfPath(number));
 }
 
-// The hand-held terminal imports come with their own window, which connects its opener here.
 void showHandTerminal()
 {
-    Prompt::notAvailableYet();
+    ShowProductTerminalDialog(TerminalInvoice);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "registers/ui/ProductList.h"
+#include "registers/ui/ProductTerminal.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"
@@ -81,7 +82,7 @@ void run(Result (*command)(TDatabaseModule &))
 }
 
 // The windows these open come with the line imports, the resources panel, the document
-// archive and the hand-held terminal; each connects its opener here.
+// archive; each connects its opener here.
 void showProductList()
 {
     ShowProductListForPicking();
@@ -97,9 +98,28 @@ void hoursFromCalendar()
 {
     Prompt::notAvailableYet();
 }
+// The document of the visible card takes the readings; the invoice card wins over the order
+// and purchase cards. With none of them visible the target stays as it was.
 void readHandTerminal()
 {
-    Prompt::notAvailableYet();
+    bool order = false, po = false, invoice = false;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        auto *card = qobject_cast<TTradeCardWindow *>(w);
+        if (!card || !card->isVisible())
+            continue;
+        order = order || card->kind() == TradeKind::Order;
+        po = po || card->kind() == TradeKind::PO;
+        invoice = invoice || card->kind() == TradeKind::Invoice;
+    }
+    int target = TerminalTarget;
+    if (order)
+        target = TerminalOrder;
+    else if (po)
+        target = TerminalPO;
+    if (invoice)
+        target = TerminalInvoice;
+    ShowProductTerminalDialog(target);
 }
 void importInventorParts()
 {

@@ -20,6 +20,7 @@
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/ProductTerminal.h"
 #include "trade/OrderData.h"
 #include "trade/TradeKinds.h"
 #include "trade/ui/IncoTerms.h"
@@ -75,7 +76,7 @@ QString orderText(const char *field)
 }
 
 // The windows these open come with the links, the time registrations,
-// the hand-held terminal, the resources panel, the FDV documents, the company and contact
+// the resources panel, the FDV documents, the company and contact
 // cards, the persons picker and the equipment picker; each connects its opener here.
 void showOrderPrint()
 {
@@ -100,7 +101,7 @@ void showOrderHours()
 }
 void showHandTerminal()
 {
-    Prompt::notAvailableYet();
+    ShowProductTerminalDialog(TerminalOrder);
 }
 void toggleResources()
 {

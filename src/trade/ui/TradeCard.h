@@ -216,6 +216,7 @@ public:
     DbDateEdit *DateEdit = nullptr; // "Leveringsdato:"
     QToolButton *DateButton = nullptr;
 
+    TradeKind kind() const { return m_kind; }
     // Where the item-line toolbar goes (above the grid).
     QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
     // The save and cancel pictures follow the head dataset's state.

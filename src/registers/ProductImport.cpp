@@ -1,0 +1,495 @@
+#include "registers/ProductImport.h"
+
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Rows per statement of a batch.
+const int BatchRows = 1000;
+const QString Comma = QStringLiteral(",");
+
+QString cut(const QString &line, const ImportField &f)
+{
+    if (f.pos < 1 || f.len < 1)
+        return QString();
+    return TrimTrailingBlanks(line.mid(f.pos - 1, f.len));
+}
+
+bool isZero(const QString &number)
+{
+    double v = 0;
+    return TryParseNumber(number, &v) && v == 0;
+}
+
+// The lines of a file in the file routines' code page, without their line ends.
+bool readLines(const QString &path, QStringList *lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        qsizetype stop = end;
+        while (stop > start && bytes.at(stop - 1) == '\r')
+            --stop;
+        *lines << TextEncoding::decode(bytes.mid(start, stop - start),
+                                       TextEncoding::Codec::Windows1252);
+        start = end + 1;
+    }
+    return true;
+}
+
+struct Columns
+{
+    QStringList names; // of the statement, in order
+    QStringList onDuplicate; // "col=VALUES(col)" of a batch's ON DUPLICATE KEY UPDATE
+};
+
+// The values of a line in the order of the Part's column list K.
+QString valueRow(const PriceListLine &l, const PriceListOptions &o)
+{
+    QString v = QLatin1Char('(') + SqlText::quote(l.code) + Comma + SqlText::quote(l.text) + Comma +
+            l.price + Comma + SqlText::quote(l.unit) + Comma + SqlText::quote(l.group);
+    if (o.useVendor)
+        v += Comma + QString::number(o.vendorId);
+    if (l.hasDiscount)
+        v += Comma + l.discount;
+    return v + QLatin1Char(')');
+}
+
+// A batch that changes the products as its lines' statements would one after the other. The
+// updates of mode 0 gather in a temporary table first (a later line of a code replacing an
+// earlier one) and go into the products in one statement at the end.
+class PriceBatcher
+{
+public:
+    PriceBatcher(TDatabaseModule &m, const PriceListOptions &o, const QString &table,
+                 ImportCounts &counts)
+        : m_m(m), m_o(o), m_table(SqlText::quoteIdentifier(table)), m_counts(counts)
+    { }
+
+    Result begin();
+    Result add(const PriceListLine &line, const QString &statement);
+    Result end();
+    void dropTemporary();
+
+private:
+    Result flush();
+    QString head(bool hasDiscount) const;
+    QString stagedRow(const PriceListLine &l) const;
+    bool runAlone(const PriceListLine &l, const QString &statement);
+
+    TDatabaseModule &m_m;
+    const PriceListOptions &m_o;
+    QString m_table;
+    ImportCounts &m_counts;
+    QList<PriceListLine> m_lines;
+    QStringList m_statements;
+    bool m_temporary = false;
+};
+
+const QString Staged = QStringLiteral("`bv_pricelist_import`");
+
+Result PriceBatcher::begin()
+{
+    if (m_o.mode != 0)
+        return Result::success();
+    QSqlQuery q(m_m.MyConnection);
+    q.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Staged);
+    // The staged columns take their types (and the code its collation) from the products.
+    if (!q.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + Staged +
+                QStringLiteral(" (PRIMARY KEY (`productcode`)) SELECT `productcode`, "
+                               "`producttext`, `cost`, `productgroup`, `vendor`, `discount` "
+                               "FROM ") +
+                m_table + QStringLiteral(" LIMIT 0")))
+        return Result::failure(QStringLiteral("Prislisten kan ikke leses inn."),
+                               q.lastError().text());
+    m_temporary = true;
+    return Result::success();
+}
+
+void PriceBatcher::dropTemporary()
+{
+    if (!m_temporary)
+        return;
+    QSqlQuery q(m_m.MyConnection);
+    q.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Staged);
+    m_temporary = false;
+}
+
+QString PriceBatcher::head(bool hasDiscount) const
+{
+    if (m_o.mode == 0) {
+        QString cols = QStringLiteral("`productcode`,`cost`");
+        if (m_o.updateText)
+            cols += QStringLiteral(",`producttext`");
+        if (m_o.useVendor)
+            cols += QStringLiteral(",`vendor`");
+        if (hasDiscount)
+            cols += QStringLiteral(",`discount`");
+        if (m_o.updateGroup)
+            cols += QStringLiteral(",`productgroup`");
+        return QStringLiteral("INSERT INTO ") + Staged + QStringLiteral(" (") + cols +
+                QStringLiteral(") VALUES ");
+    }
+    QString cols = QStringLiteral("productcode,producttext,cost,piece,productgroup");
+    if (m_o.useVendor)
+        cols += QStringLiteral(",vendor");
+    if (hasDiscount)
+        cols += QStringLiteral(",discount");
+    return QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + cols +
+            QStringLiteral(") VALUES ");
+}
+
+QString PriceBatcher::stagedRow(const PriceListLine &l) const
+{
+    if (m_o.mode != 0)
+        return valueRow(l, m_o);
+    QString v = QLatin1Char('(') + SqlText::quote(l.code) + Comma + l.price;
+    if (m_o.updateText)
+        v += Comma + SqlText::quote(l.text);
+    if (m_o.useVendor)
+        v += Comma + QString::number(m_o.vendorId);
+    if (l.hasDiscount)
+        v += Comma + l.discount;
+    if (m_o.updateGroup)
+        v += Comma + SqlText::quote(l.group);
+    return v + QLatin1Char(')');
+}
+
+Result PriceBatcher::add(const PriceListLine &line, const QString &statement)
+{
+    m_lines << line;
+    m_statements << statement;
+    if (m_lines.size() >= BatchRows)
+        return flush();
+    return Result::success();
+}
+
+// A line's own statement (mode 0: its row staged), logged when it fails.
+bool PriceBatcher::runAlone(const PriceListLine &l, const QString &statement)
+{
+    QSqlQuery q(m_m.MyConnection);
+    QString sql = statement;
+    if (m_o.mode == 0) {
+        sql = head(l.hasDiscount) + stagedRow(l) + QStringLiteral(" ON DUPLICATE KEY UPDATE ");
+        QStringList set;
+        for (const char *c : {"cost", "producttext", "vendor", "discount", "productgroup"}) {
+            const QString col = QLatin1Char('`') + QLatin1String(c) + QLatin1Char('`');
+            if (sql.contains(col + QLatin1Char(',')) || sql.contains(col + QLatin1Char(')')))
+                set << col + QStringLiteral("=VALUES(") + col + QLatin1Char(')');
+        }
+        sql += set.join(Comma);
+    }
+    if (q.exec(sql))
+        return true;
+    LogLine(QStringLiteral("SQL ERROR: ") + statement);
+    return false;
+}
+
+Result PriceBatcher::flush()
+{
+    if (m_lines.isEmpty())
+        return Result::success();
+    // One statement per run of lines with the same columns (the discount may come and go).
+    qsizetype from = 0;
+    while (from < m_lines.size()) {
+        qsizetype to = from;
+        while (to < m_lines.size() && m_lines[to].hasDiscount == m_lines[from].hasDiscount)
+            ++to;
+        QString sql = head(m_lines[from].hasDiscount);
+        for (qsizetype i = from; i < to; ++i) {
+            if (i > from)
+                sql += Comma;
+            sql += stagedRow(m_lines[i]);
+        }
+        QStringList set;
+        if (m_o.mode == 0) {
+            set << QStringLiteral("`cost`=VALUES(`cost`)");
+            if (m_o.updateText)
+                set << QStringLiteral("`producttext`=VALUES(`producttext`)");
+            if (m_o.useVendor)
+                set << QStringLiteral("`vendor`=VALUES(`vendor`)");
+            if (m_lines[from].hasDiscount)
+                set << QStringLiteral("`discount`=VALUES(`discount`)");
+            if (m_o.updateGroup)
+                set << QStringLiteral("`productgroup`=VALUES(`productgroup`)");
+        } else if (m_o.mode == 1) {
+            set << QStringLiteral("cost=VALUES(cost)")
+                << QStringLiteral("producttext=VALUES(producttext)");
+            if (m_o.useVendor)
+                set << QStringLiteral("vendor=VALUES(vendor)");
+            if (m_lines[from].hasDiscount)
+                set << QStringLiteral("discount=VALUES(discount)");
+            if (m_o.updateGroup)
+                set << QStringLiteral("productgroup=VALUES(productgroup)");
+        }
+        if (!set.isEmpty())
+            sql += QStringLiteral(" ON DUPLICATE KEY UPDATE ") + set.join(Comma);
+        QSqlQuery q(m_m.MyConnection);
+        if (q.exec(sql)) {
+            m_counts.read += int(to - from);
+        } else {
+            // A failing statement changes nothing: its lines go again one by one, so only
+            // the failing ones are left out.
+            for (qsizetype i = from; i < to; ++i) {
+                if (runAlone(m_lines[i], m_statements[i]))
+                    ++m_counts.read;
+                else
+                    ++m_counts.failed;
+            }
+        }
+        from = to;
+    }
+    m_lines.clear();
+    m_statements.clear();
+    return Result::success();
+}
+
+Result PriceBatcher::end()
+{
+    if (const Result r = flush(); !r)
+        return r;
+    if (m_o.mode != 0)
+        return Result::success();
+    QStringList set {QStringLiteral("p.`cost`=s.`cost`")};
+    if (m_o.updateText)
+        set << QStringLiteral("p.`producttext`=s.`producttext`");
+    if (m_o.useVendor)
+        set << QStringLiteral("p.`vendor`=s.`vendor`");
+    if (m_o.discount.pos > 0)
+        set << QStringLiteral("p.`discount`=s.`discount`");
+    if (m_o.updateGroup)
+        set << QStringLiteral("p.`productgroup`=s.`productgroup`");
+    QSqlQuery q(m_m.MyConnection);
+    if (!q.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" p JOIN ") + Staged +
+                QStringLiteral(" s ON p.`productcode`=s.`productcode` SET ") + set.join(Comma)))
+        return Result::failure(QStringLiteral("Prislisten kan ikke leses inn."),
+                               q.lastError().text());
+    return Result::success();
+}
+
+} // namespace
+
+Result ParseImportField(const ImportFieldText &text, ImportField *field)
+{
+    bool okPos = false, okLen = false;
+    const int pos = text.pos.trimmed().toInt(&okPos);
+    const int len = text.len.trimmed().toInt(&okLen);
+    if (!okPos || !okLen || pos < 0 || len < 0 || len > text.maxLen)
+        return Result::failure(QStringLiteral("Feltet ") + text.label +
+                               QStringLiteral(": posisjon og lengde må være hele tall, lengden "
+                                              "høyst ") +
+                               QString::number(text.maxLen) + QStringLiteral(" tegn."));
+    field->pos = pos;
+    field->len = len;
+    return Result::success();
+}
+
+int ImportColumnLength(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                             "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=? AND COLUMN_NAME=?"));
+    q.addBindValue(table);
+    q.addBindValue(column);
+    if (q.exec() && q.next() && !q.value(0).isNull())
+        return q.value(0).toInt();
+    return 30;
+}
+
+PriceListLine CutPriceListLine(const QString &rawLine, const PriceListOptions &o)
+{
+    QString line = TrimBlanks(rawLine);
+    if (o.textConvert)
+        line = ConvertDosLetters(line);
+    line.replace(QLatin1Char('\''), QChar(0x00B4));
+    PriceListLine l;
+    l.code = cut(line, o.code);
+    l.text = cut(line, o.text);
+    l.price = CleanNumberText(cut(line, o.price));
+    l.unit = cut(line, o.unit);
+    l.group = cut(line, o.group);
+    l.hasDiscount = o.discount.pos > 0;
+    if (l.hasDiscount)
+        l.discount = CleanNumberText(cut(line, o.discount));
+    return l;
+}
+
+QString PriceListStatement(const PriceListLine &l, const PriceListOptions &o, const QString &table)
+{
+    const QString c = SqlText::quote(l.code);
+    const QString t = SqlText::quote(l.text);
+    const QString g = SqlText::quote(l.group);
+    QString e;
+    if (o.updateText)
+        e += QStringLiteral(", producttext=") + t;
+    if (o.useVendor)
+        e += QStringLiteral(", vendor=") + QString::number(o.vendorId);
+    if (l.hasDiscount)
+        e += QStringLiteral(", discount=") + l.discount;
+    if (o.updateGroup)
+        e += QStringLiteral(", productgroup=") + g;
+    QString k = QStringLiteral("productcode,producttext,cost,piece,productgroup");
+    if (o.useVendor)
+        k += QStringLiteral(",vendor");
+    if (l.hasDiscount)
+        k += QStringLiteral(",discount");
+    const QString v = valueRow(l, o).mid(1).chopped(1);
+    switch (o.mode) {
+    case 0:
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" set cost=") + l.price + e +
+                QStringLiteral(" WHERE productcode=") + c;
+    case 1:
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + k +
+                QStringLiteral(")") + QStringLiteral(" VALUES (") + v +
+                QStringLiteral(") ON DUPLICATE KEY UPDATE cost=") + l.price +
+                QStringLiteral(", producttext=") + t + e;
+    default:
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + k +
+                QStringLiteral(")") + QStringLiteral(" VALUES (") + v + QStringLiteral(")");
+    }
+}
+
+QString ImportCountsText(const ImportCounts &counts)
+{
+    return QString::number(counts.read) + QStringLiteral(" linjer lest inn, ") +
+            QString::number(counts.failed) + QStringLiteral(" feilet.");
+}
+
+Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListOptions &o,
+                       bool test, const ImportProgress &progress, ImportCounts *countsOut)
+{
+    ImportCounts counts;
+    if (!QFileInfo::exists(path))
+        return Result::success();
+    const QString table = m.ProductTable->tableName();
+    if (!SqlText::isPlainIdentifier(table))
+        return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
+    QStringList lines;
+    if (!readLines(path, &lines)) {
+        const Result r = Result::failure(QStringLiteral("Kan ikke lese filen ") + path);
+        Prompt::message(r.message(), QString(), MessageKind::Error);
+        return r;
+    }
+    WaitCursor wait(CursorShape::SqlWait);
+    PriceBatcher batcher(m, o, table, counts);
+    auto run = [&]() -> Result {
+        if (!test)
+            if (const Result r = batcher.begin(); !r)
+                return r;
+        const int total = int(lines.size());
+        for (int i = 0; i < total; ++i) {
+            if (progress && (i % 500 == 0 || i + 1 == total))
+                progress(i, total);
+            if (TrimBlanks(lines[i]).isEmpty()) {
+                ++counts.skipped;
+                continue;
+            }
+            const PriceListLine l = CutPriceListLine(lines[i], o);
+            const QString statement = PriceListStatement(l, o, table);
+            if (VerboseLog)
+                LogLine(statement);
+            if (test)
+                continue;
+            if (o.onlyPrice && isZero(l.price)) {
+                ++counts.skipped;
+                continue;
+            }
+            if (const Result r = batcher.add(l, statement); !r)
+                return r;
+        }
+        if (test)
+            return Result::success();
+        return batcher.end();
+    };
+    Result r = test ? run() : DataUnitWrites::runWrite(m.MyConnection, {m.ProductTable}, run);
+    batcher.dropTemporary();
+    if (!r) {
+        counts.read = 0;
+        if (countsOut)
+            *countsOut = counts;
+        return r;
+    }
+    if (!test && m.ProductTable->isActive())
+        m.ProductTable->refresh();
+    if (countsOut)
+        *countsOut = counts;
+    return Result::success();
+}
+
+QString DiscountListStatement(const QString &rawLine, const DiscountListOptions &o,
+                              const QString &table)
+{
+    QString line = rawLine;
+    line.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString code = SqlText::quote(cut(line, o.code));
+    const QString discount = CleanNumberText(cut(line, o.discount));
+    const QString type = cut(line, o.type);
+    const QString group = SqlText::quote(cut(line, o.group));
+    if (type == QLatin1String("G"))
+        return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET discount=") + discount +
+                QStringLiteral(" WHERE productgroup=") + group;
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET discount=") + discount +
+            QStringLiteral(" WHERE productcode=") + code;
+}
+
+Result ImportDiscountList(TDatabaseModule &m, const QString &path, const DiscountListOptions &o,
+                          const ImportProgress &progress, ImportCounts *countsOut)
+{
+    ImportCounts counts;
+    const QString table = m.ProductTable->tableName();
+    if (!SqlText::isPlainIdentifier(table))
+        return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
+    TextFile f;
+    if (OpenTextRead(f, path) != 0)
+        return Result::failure(QString());
+    QStringList lines;
+    while (!TextEof(f))
+        lines << ReadTextLine(f);
+    CloseTextFile(f);
+    auto run = [&]() -> Result {
+        const int total = int(lines.size());
+        for (int i = 0; i < total; ++i) {
+            if (progress)
+                progress(i, total);
+            if (lines[i].isEmpty()) {
+                ++counts.skipped;
+                continue;
+            }
+            if (m.ExecuteSQL(DiscountListStatement(lines[i], o, table)))
+                ++counts.read;
+            else
+                ++counts.failed;
+            if (o.pause)
+                o.pause();
+        }
+        return Result::success();
+    };
+    Result r = Result::success();
+    {
+        WaitCursor wait(CursorShape::SqlWait);
+        r = o.pause ? run() : DataUnitWrites::runWrite(m.MyConnection, {m.ProductTable}, run);
+    }
+    if (countsOut)
+        *countsOut = counts;
+    if (!r)
+        return r;
+    return m.RecalcProductPrices();
+}

@@ -1,0 +1,464 @@
+#include "registers/ProductTerminal.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+int TerminalTarget = TerminalStock;
+int TerminalMode = 2;
+
+namespace {
+
+const QString FolderKey = QStringLiteral("ProductTerminalFilePath");
+const QString NameKey = QStringLiteral("ProductTerminalFilename");
+const QString SeparatorKey = QStringLiteral("TerminalFileSeperator");
+const QString DeleteKey = QStringLiteral("TerminalFileDeleteOnDone");
+const QString MergeKey = QStringLiteral("MergeTerminalData");
+const QString ErrorFileName = QStringLiteral("FORM_ERROR.DAT");
+
+QString missingFileText(const QString &path)
+{
+    return QStringLiteral("Finner ikke filen ") + path;
+}
+
+QString lineErrorText(int lineNo, const QString &line)
+{
+    return QStringLiteral("FEIL I LINJE: ") + QString::number(lineNo) + QStringLiteral(": ") + line;
+}
+
+QString joinedPath(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return name;
+    return QDir(folder).filePath(name);
+}
+
+// The lines of a text with any line end; a last line end makes no empty line.
+QStringList splitLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString firstLineEnd(const QByteArray &bytes)
+{
+    const qsizetype i = bytes.indexOf('\n');
+    const qsizetype r = bytes.indexOf('\r');
+    if (r >= 0 && (i < 0 || r < i))
+        return r + 1 < bytes.size() && bytes.at(r + 1) == '\n' ? QStringLiteral("\r\n")
+                                                               : QStringLiteral("\r");
+    return i >= 0 ? QStringLiteral("\n") : QStringLiteral("\r\n");
+}
+
+bool writeLines(const QString &path, const QStringList &lines, EditedTextEncoding encoding,
+                const QString &lineEnd)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QString text;
+    for (const QString &line : lines)
+        text += line + lineEnd;
+    f.write(EncodeEditedText(text, encoding));
+    return f.commit();
+}
+
+// The id of the product a reading means on the location table: by product code, else by
+// EAN; 0 when none; -1 when the server failed.
+int findProduct(const QSqlDatabase &db, const QString &table, const QString &code,
+                const QString &ean)
+{
+    const QString t = SqlText::quoteIdentifier(table);
+    QSqlQuery q(db);
+    q.prepare(
+            QStringLiteral("(SELECT `id`, 0 AS o FROM ") + t +
+            QStringLiteral(" WHERE `productcode`=? LIMIT 1) UNION ALL (SELECT `id`, 1 AS o FROM ") +
+            t + QStringLiteral(" WHERE `EAN`=? LIMIT 1) ORDER BY o LIMIT 1"));
+    q.addBindValue(code);
+    q.addBindValue(ean);
+    if (!q.exec())
+        return -1;
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+} // namespace
+
+void ApplyTerminalDefaults()
+{
+    if (RegReadString(NameKey).isEmpty())
+        RegWriteString(NameKey, QStringLiteral("FORM.DAT"));
+    if (RegReadString(FolderKey).isEmpty())
+        RegWriteString(FolderKey, pluventopath(QStringLiteral("import")));
+}
+
+QString TerminalFolder()
+{
+    return RegReadString(FolderKey);
+}
+
+QString TerminalFilePath()
+{
+    return joinedPath(TerminalFolder(), RegReadString(NameKey));
+}
+
+QString TerminalErrorFilePath()
+{
+    return joinedPath(TerminalFolder(), ErrorFileName);
+}
+
+QString TerminalSeparator()
+{
+    QString s = RegReadString(SeparatorKey);
+    if (s.isEmpty()) {
+        s = QStringLiteral(",");
+        RegWriteString(SeparatorKey, s);
+    }
+    return s;
+}
+
+QStringList TerminalModeTexts(int target)
+{
+    switch (target) {
+    case TerminalOrder:
+        return {QStringLiteral("Bruk som ordreantall"),
+                QStringLiteral("Trekk antall i fra ordre (retur)"),
+                QStringLiteral("Legg til antall i ordre")};
+    case TerminalPO:
+        return {QStringLiteral("Bruk som antall i bestilling"),
+                QStringLiteral("Trekk antall i fra bestilling"),
+                QStringLiteral("Legg til antall i bestilling")};
+    case TerminalInvoice:
+        return {QStringLiteral("Bruk som antall i faktura"),
+                QStringLiteral("Trekk antall i fra faktura"),
+                QStringLiteral("Legg til antall i faktura")};
+    default:
+        return {QStringLiteral("Bruk antall som lagerverdi"),
+                QStringLiteral("Trekk antall i fra lager"),
+                QStringLiteral("Legg til antall på lager")};
+    }
+}
+
+// ---------------------------------------------------------------- one import window's runs
+
+bool TerminalImport::splitLine(const QString &line, const QString &separator, QString *code,
+                               QString *count)
+{
+    code->clear();
+    count->clear();
+    const qsizetype i = line.indexOf(separator);
+    if (i < 0) {
+        errorList << QStringLiteral("Feil i importfil fra håndterminal ") + TerminalFilePath();
+        return false;
+    }
+    *code = line.left(i);
+    QString rest = line.mid(i + separator.size());
+    rest.replace(QLatin1Char('\n'), QLatin1Char(','));
+    const qsizetype j = rest.indexOf(separator);
+    *count = j < 0 ? rest : rest.left(j);
+    return true;
+}
+
+QStringList TerminalImport::mergeLines(const QStringList &lines, const QString &separator)
+{
+    QStringList sorted = lines;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString &a, const QString &b) { return a < b; });
+    auto codeOf = [&separator](const QString &line) {
+        const qsizetype i = line.indexOf(separator);
+        return i < 0 ? line : line.left(i);
+    };
+    auto countOf = [&separator](const QString &line, double *value) {
+        const qsizetype i = line.indexOf(separator);
+        if (i < 0)
+            return false;
+        QString rest = line.mid(i + separator.size());
+        const qsizetype j = rest.indexOf(separator);
+        if (j >= 0)
+            rest = rest.left(j);
+        return TryParseNumber(rest.trimmed(), value);
+    };
+    for (qsizetype k = sorted.size() - 1; k >= 1; --k) {
+        const QString code = codeOf(sorted[k]);
+        double a = 0, b = 0;
+        // Readings without a count that is a number keep their line, so the run reports them.
+        if (code != codeOf(sorted[k - 1]) || !countOf(sorted[k], &a) || !countOf(sorted[k - 1], &b))
+            continue;
+        sorted[k - 1] = code + separator + FormatNumberTrim(a + b, 100, 3);
+        sorted.removeAt(k);
+    }
+    return sorted;
+}
+
+QStringList TerminalImport::fileLines() const
+{
+    return splitLines(fileText);
+}
+
+bool TerminalImport::prepareRun()
+{
+    errorList.clear();
+    const QString errorPath = TerminalErrorFilePath();
+    if (QFileInfo::exists(errorPath)) {
+        QFile f(errorPath);
+        if (f.open(QIODevice::ReadOnly)) {
+            EditedTextEncoding enc;
+            rememberedErrors = splitLines(DecodeEditedText(f.readAll(), &enc));
+        }
+    }
+    const QString separator = TerminalSeparator();
+    const QString path = TerminalFilePath();
+    QFile f(path);
+    if (!QFileInfo::exists(path) || !f.open(QIODevice::ReadOnly)) {
+        errorList << missingFileText(path);
+        errorPanelOpen = true;
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    m_lineEnd = firstLineEnd(bytes);
+    fileText = DecodeEditedText(bytes, &m_encoding);
+    QStringList lines = splitLines(fileText);
+    if (RegReadBool(MergeKey))
+        lines = mergeLines(lines, separator);
+    fileText = lines.join(m_lineEnd) + (lines.isEmpty() ? QString() : m_lineEnd);
+    writeLines(path, lines, m_encoding, m_lineEnd);
+    return true;
+}
+
+void TerminalImport::reportReading(const QString &code, const QString &count)
+{
+    errorList << QStringLiteral("Finner ikke varenummer eller EAN-nummer ") + code +
+                    QStringLiteral(", ") + count + QStringLiteral(" ENH");
+    errorPanelOpen = true;
+    rememberedErrors << code + QLatin1Char(',') + count;
+}
+
+void TerminalImport::finishRun()
+{
+    if (RegReadBool(DeleteKey))
+        QFile::remove(TerminalFilePath());
+    const QString errorPath = TerminalErrorFilePath();
+    if (rememberedErrors.isEmpty())
+        QFile::remove(errorPath);
+    else if (!writeLines(errorPath, rememberedErrors, EditedTextEncoding::Utf8,
+                         QStringLiteral("\r\n")))
+        errorList << QStringLiteral("Kan ikke skrive feillisten ") + errorPath;
+}
+
+bool TerminalImport::saveFileText(const QString &text)
+{
+    fileText = text;
+    return writeLines(TerminalFilePath(), splitLines(text), m_encoding, m_lineEnd);
+}
+
+Result TerminalImport::readIn(int target, int mode)
+{
+    const QString path = TerminalFilePath();
+    if (!QFileInfo::exists(path)) {
+        const Result r = Result::failure(missingFileText(path));
+        Prompt::message(r.message());
+        return r;
+    }
+    TerminalMode = mode;
+    return target == TerminalStock ? applyToStock(mode) : applyToDocument(target, mode);
+}
+
+Result TerminalImport::rerunErrorList(int target, int mode)
+{
+    const QString path = TerminalFilePath();
+    if (QFileInfo::exists(path)) {
+        const Result r = Result::failure(QStringLiteral("Filen ") + path +
+                                         QStringLiteral(" finnes fortsatt. Les den inn før "
+                                                        "feillisten kjøres på nytt."));
+        Prompt::message(r.message());
+        return r;
+    }
+    // The errors become the readings of this run; what it cannot find is remembered anew.
+    if (QFile::rename(TerminalErrorFilePath(), path))
+        rememberedErrors.clear();
+    return readIn(target, mode);
+}
+
+Result TerminalImport::applyToStock(int mode)
+{
+    TDatabaseModule *m = m_module ? m_module : DatabaseModule;
+    if (!m)
+        return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
+    Dataset *products = m->ProductTable;
+    const QString table = products->tableName();
+    if (!HasWriteRight(TDatabaseModule::TableArea(products))) {
+        const Result r =
+                Result::failure(QStringLiteral("Du har ikke skriverett til vareregisteret."));
+        Prompt::message(r.message());
+        return r;
+    }
+    if (!SqlText::isPlainIdentifier(table))
+        return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
+    if (!prepareRun())
+        return Result::failure(QString());
+    const QString separator = TerminalSeparator();
+    const QStringList lines = fileLines();
+    const QString t = SqlText::quoteIdentifier(table);
+    QString update;
+    switch (mode) {
+    case 0:
+        update = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET `instock`=? WHERE `id`=?");
+        break;
+    case 1:
+        update = QStringLiteral("UPDATE ") + t +
+                QStringLiteral(" SET `instock`=`instock`-?, `lastsale`=? WHERE `id`=?");
+        break;
+    default:
+        update = QStringLiteral("UPDATE ") + t +
+                QStringLiteral(" SET `instock`=`instock`+?, `lastorder`=? WHERE `id`=?");
+        break;
+    }
+    const QStringList errorsBefore = errorList;
+    const QStringList rememberedBefore = rememberedErrors;
+    const QDate today = QDate::currentDate();
+    WaitCursor wait(CursorShape::SqlWait);
+    const Result r = DataUnitWrites::runWrite(m->MyConnection, {}, [&]() -> Result {
+        int lineNo = 0;
+        for (const QString &line : lines) {
+            ++lineNo;
+            if (line.trimmed().isEmpty())
+                continue;
+            QString code, countText;
+            splitLine(line, separator, &code, &countText);
+            double count = 0;
+            if (code.isEmpty() || countText.isEmpty() || !TryParseNumber(countText, &count)) {
+                errorList << lineErrorText(lineNo, line);
+                errorPanelOpen = true;
+                continue;
+            }
+            const int id = findProduct(m->MyConnection, table, code.chopped(1), code);
+            if (id < 0)
+                return Result::failure(QStringLiteral("Kan ikke søke i vareregisteret."),
+                                       QSqlDatabase(m->MyConnection).lastError().text());
+            if (id == 0) {
+                reportReading(code, countText);
+                continue;
+            }
+            QSqlQuery q(m->MyConnection);
+            q.prepare(update);
+            q.addBindValue(count);
+            if (mode != 0)
+                q.addBindValue(today);
+            q.addBindValue(id);
+            if (!q.exec())
+                return Result::failure(QStringLiteral("Varelageret kunne ikke endres."),
+                                       q.lastError().text());
+        }
+        return Result::success();
+    });
+    if (!r) {
+        // Nothing was stored: the file stays and the error file is left as it was.
+        errorList = errorsBefore;
+        rememberedErrors = rememberedBefore;
+        errorList << r.message();
+        errorPanelOpen = true;
+        return r;
+    }
+    finishRun();
+    if (products->isActive())
+        products->refresh();
+    return Result::success();
+}
+
+Result TerminalImport::applyToDocument(int target, int mode)
+{
+    TDatabaseModule *m = m_module ? m_module : DatabaseModule;
+    if (!m)
+        return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
+    if (mode == 0 && !Prompt::askYesNo(QStringLiteral("Slette eksisterende ordrelinjer?"), false))
+        return Result::failure(QString());
+    Dataset *products = m->ProductTable;
+    const QString table = products->tableName();
+    if (!SqlText::isPlainIdentifier(table))
+        return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
+    const QString filter = products->filterSql();
+    if (!prepareRun())
+        return Result::failure(QString());
+    WaitCursor wait;
+    Result r = Result::success();
+    {
+        DataUnitWrites::ControlsOff frozen(m->ItemsQuery);
+        if (mode == 0)
+            r = m->DeleteAllItems();
+        if (target == TerminalOrder)
+            CurrentItemMark = DateTimeText(QDateTime::currentDateTime());
+        const QString separator = TerminalSeparator();
+        int lineNo = 0;
+        const QStringList lines = fileLines();
+        for (const QString &raw : lines) {
+            if (!r)
+                break;
+            ++lineNo;
+            const QString line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            QString code, countText;
+            splitLine(line, separator, &code, &countText);
+            if (code.isEmpty() || countText.isEmpty())
+                continue;
+            double count = 0;
+            if (!TryParseNumber(countText, &count)) {
+                errorList << lineErrorText(lineNo, line);
+                errorPanelOpen = true;
+                continue;
+            }
+            const int id = findProduct(m->MyConnection, table, code, code);
+            if (id < 0) {
+                r = Result::failure(QStringLiteral("Kan ikke søke i vareregisteret."));
+                break;
+            }
+            if (id == 0) {
+                reportReading(code, countText);
+                continue;
+            }
+            products->setFilterSql(QStringLiteral("id=") + QString::number(id));
+            if (!products->isActive())
+                m->TableOpen(products, false, false);
+            if (!products->locate(QStringLiteral("id"), id)) {
+                reportReading(code, countText);
+                continue;
+            }
+            r = m->AddProductToItems(mode == 1 ? -count : count, true);
+        }
+        products->setFilterSql(filter);
+    }
+    if (!r) {
+        // The run stops at the failed line and keeps the file for another try.
+        if (!r.message().isEmpty()) {
+            errorList << r.message();
+            errorPanelOpen = true;
+        }
+        return r;
+    }
+    finishRun();
+    if (Dataset *head = m->HeadTable(target == TerminalPO                ? TradeKind::PO
+                                             : target == TerminalInvoice ? TradeKind::Invoice
+                                                                         : TradeKind::Order);
+        head && head->isActive())
+        head->refresh();
+    return Result::success();
+}
