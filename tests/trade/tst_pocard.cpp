@@ -12,6 +12,8 @@
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "registers/ProductTerminal.h"
+#include "registers/ui/ProductTerminal.h"
 #include "trade/InvoicePayment.h"
 #include "trade/POData.h"
 #include "trade/TradeKinds.h"
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void sidePanelCodeAndMailSubject();
     void printWindowRecording();
     void cardDisposedOnClose();
+    void handTerminalForThePurchase();
 
 private:
     void showCard();
@@ -460,6 +463,15 @@ void TestPOCard::cardDisposedOnClose()
     ClosePOForm();
     QVERIFY(!PODataForm);
     QCOMPARE(CurrentPOId, 0);
+}
+
+void TestPOCard::handTerminalForThePurchase()
+{
+    showCard();
+    QTest::keyClick(PODataForm, Qt::Key_F4);
+    QCOMPARE(TerminalTarget, int(TerminalPO));
+    QVERIFY(ProductTerminalDialogForm && ProductTerminalDialogForm->isVisible());
+    delete ProductTerminalDialogForm;
 }
 
 QTEST_MAIN(TestPOCard)

@@ -14,6 +14,8 @@
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "registers/ProductTerminal.h"
+#include "registers/ui/ProductTerminal.h"
 #include "trade/InvoicePayment.h"
 #include "trade/OrderData.h"
 #include "trade/POData.h"
@@ -293,8 +295,7 @@ void TPODataForm::SendMail1Click()
 
 void TPODataForm::Terminal1Click()
 {
-    // The hand-held terminal's import window connects here (TerminalTarget 2).
-    Prompt::notAvailableYet();
+    ShowProductTerminalDialog(TerminalPO);
 }
 
 void TPODataForm::VisNotat1Click()
