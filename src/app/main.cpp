@@ -17,6 +17,7 @@
 #include "registers/ui/ProductData.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QSqlDatabase>
 #include <QTimer>
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     InstallConnectForm();
     InstallOrderCard();
     InstallEntryCard();
+    InstallPOCard();
     InstallProductCard();
     InstallSelectUser();
     // Closing warns while all lines of a document sit cut in the item clip file.

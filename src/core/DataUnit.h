@@ -542,6 +542,9 @@ public:
     Result DeleteOrder();
     // Deletes the offer OfferTable stands on with its lines the same way, whatever its status.
     Result DeleteOffer();
+    // A purchase order with its lines, in one transaction and with no stock effect; refused
+    // while a line has been taken into stock.
+    Result DeletePO();
 
     // ---- invoices (DataUnitInvoices.cpp)
     // Deletes the invoice InvoiceTable stands on, in one transaction: the lines that belong to

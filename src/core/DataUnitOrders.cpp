@@ -45,6 +45,27 @@ Result deleteRefusal(const QSqlDatabase &db, int orderId, bool lock, QString *re
     return Result::success();
 }
 
+// Received goods stay in stock: a purchase order with a line taken into stock stays too.
+Result poDeleteRefusal(const QSqlDatabase &db, int poId, bool lock, QString *refusal)
+{
+    refusal->clear();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT IFNULL(volume,0) FROM items WHERE poid=?") +
+              (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.addBindValue(poId);
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese varelinjene i bestillingen."),
+                               q.lastError().text());
+    while (q.next()) {
+        if (q.value(0).toDouble() > 0) {
+            *refusal = QStringLiteral("Bestillingen kan ikke slettes: varer i bestillingen er "
+                                      "tatt inn på lager.");
+            break;
+        }
+    }
+    return Result::success();
+}
+
 } // namespace
 
 namespace {
@@ -156,4 +177,18 @@ Result TDatabaseModule::DeleteOffer()
                                 QStringLiteral("Kunne ikke slette varelinjene i tilbudet."),
                                 QStringLiteral("Kunne ikke slette tilbudet."),
                                 {}});
+}
+
+Result TDatabaseModule::DeletePO()
+{
+    const QSqlDatabase db = MyConnection;
+    return deleteHeadWithLines(*this,
+                               {POTable, "poid",
+                                QStringLiteral("Du har ikke tilgang til å slette innkjøp."),
+                                QStringLiteral("Bestillingen finnes ikke lenger."),
+                                QStringLiteral("Kunne ikke slette varelinjene i bestillingen."),
+                                QStringLiteral("Kunne ikke slette bestillingen."),
+                                [db](int id, bool lock, QString *refusal) {
+                                    return poDeleteRefusal(db, id, lock, refusal);
+                                }});
 }

@@ -8,8 +8,11 @@
 #include "platform/Prompt.h"
 #include "printing/PrintTrade.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <functional>
 
 using namespace DataUnitRows;
 using namespace DataUnitWrites;
@@ -19,7 +22,7 @@ namespace {
 // What the entry was proposed with, to tell whether the user kept it.
 struct Proposal
 {
-    int invoiceId = 0;
+    int headId = 0;
     double sum = 0;
     int vatCode = 0;
 };
@@ -34,20 +37,17 @@ Result stepFailure(const Result &step)
     return step;
 }
 
-} // namespace
-
-Result PrepareInvoicePayment(TDatabaseModule &m)
+int headIdOf(Dataset *head)
 {
-    Dataset *invoice = m.InvoiceTable;
-    const int invoiceId = invoice->isActive() && invoice->state() != Dataset::State::Insert
-            ? currentId(invoice)
-            : 0;
-    if (invoiceId <= 0)
-        return notice(m.MyConnection,
-                      QStringLiteral("Fakturaen må være lagret før den kan "
-                                     "betales."));
-    if (!invoice->checkBrowseMode())
-        return Result::failure(QString());
+    return head->isActive() && head->state() != Dataset::State::Insert ? currentId(head) : 0;
+}
+
+// A row inserted into EntriesTable (opened when it is not) for the head's payment: today, the
+// head's company, the sum of its sum field, its VAT and VAT code, the text and the accounts
+// of the two settings; remembered as the proposal.
+Result insertEntry(TDatabaseModule &m, Dataset *head, const char *sumField, const QString &text,
+                   const QString &fromKey, const QString &toKey)
+{
     m.TableOpen(m.EntriesTable, true, false);
     m.TableOpen(m.AccountTable, true, false);
     Dataset *entry = m.EntriesTable;
@@ -55,32 +55,26 @@ Result PrepareInvoicePayment(TDatabaseModule &m)
         return Result::failure(QString());
     if (!entry->insert())
         return report(m.MyConnection, Result::failure(postFailed));
-    proposal = {invoiceId, field(*invoice, "ordertotal").asFloat(),
-                field(*invoice, "vatcode").asInteger()};
-    const QString number = field(*invoice, "ordernumber").asString();
+    proposal = {headIdOf(head), field(*head, sumField).asFloat(),
+                field(*head, "vatcode").asInteger()};
     field(*entry, "entrydate").setAsDate(QDate::currentDate());
-    field(*entry, "companyid").setAsInteger(field(*invoice, "companyid").asInteger());
-    field(*entry, "invoiceno").setAsString(number);
+    field(*entry, "companyid").setAsInteger(field(*head, "companyid").asInteger());
     field(*entry, "sum").setAsFloat(proposal.sum);
-    field(*entry, "vatsum").setAsFloat(field(*invoice, "orderVAT").asFloat());
-    field(*entry, "entrytext").setAsString(QStringLiteral("Betaling faktura ") + number);
+    field(*entry, "vatsum").setAsFloat(field(*head, "orderVAT").asFloat());
+    field(*entry, "entrytext").setAsString(text);
     field(*entry, "vatcode").setAsInteger(proposal.vatCode);
-    field(*entry, "to_account").setAsInteger(RegReadInt(QStringLiteral("PosteringKontoBank")));
-    field(*entry, "from_account")
-            .setAsInteger(RegReadInt(QStringLiteral("PosteringKontoFordring")));
+    field(*entry, "from_account").setAsInteger(RegReadInt(fromKey));
+    field(*entry, "to_account").setAsInteger(RegReadInt(toKey));
     return Result::success();
 }
 
-Result ApproveInvoicePayment(TDatabaseModule &m)
+// The pending entry's sum, VAT and accounts, refused with a message when one is missing;
+// keepVat tells whether the head's own VAT stays (the sum and code as proposed).
+Result checkEntry(const QSqlDatabase &db, Dataset *entry, double *sum, double *vatSum,
+                  bool *keepVat)
 {
-    Dataset *entry = m.EntriesTable;
-    Dataset *invoice = m.InvoiceTable;
-    const QSqlDatabase db = m.MyConnection;
-    if (!entry->isActive() || entry->state() != Dataset::State::Insert || proposal.invoiceId <= 0)
+    if (!entry->isActive() || entry->state() != Dataset::State::Insert || proposal.headId <= 0)
         return notice(db, QStringLiteral("Det er ingen betaling å registrere."));
-
-    double sum = 0;
-    double vatSum = 0;
     int toAccount = 0;
     int fromAccount = 0;
     QString problem;
@@ -89,8 +83,8 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
             problem = QStringLiteral("Sum: må være et tall.");
         else if (field(*entry, "vatsum").isNull())
             problem = QStringLiteral("MVA: må være et tall.");
-        sum = field(*entry, "sum").asFloat();
-        vatSum = field(*entry, "vatsum").asFloat();
+        *sum = field(*entry, "sum").asFloat();
+        *vatSum = field(*entry, "vatsum").asFloat();
         toAccount = field(*entry, "to_account").asInteger();
         fromAccount = field(*entry, "from_account").asInteger();
     } catch (const std::exception &) {
@@ -102,27 +96,122 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
         problem = QStringLiteral("Velg konto i UT:.");
     if (!problem.isEmpty())
         return notice(db, problem + QStringLiteral(" Betalingen er ikke registrert."));
-
-    if (currentId(invoice) != proposal.invoiceId && !invoice->gotoBookmark(proposal.invoiceId))
-        return report(db, Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
-    const double invoiceTotal = field(*invoice, "ordertotal").asFloat();
-    if (RoundToOre(sum) < RoundToOre(invoiceTotal) &&
-        !Prompt::askYesNo(QStringLiteral("Beløpet er mindre enn fakturasummen. Vil du likevel "
-                                         "registrere fakturaen som betalt?"),
-                          false))
-        return Result::failure(QString());
-    // The invoice's own VAT, counted line by line, stays when the amount and code are those
+    // The head's own VAT, counted line by line, stays when the amount and code are those
     // proposed; otherwise the entry's rule gives the VAT of its one code.
-    const bool keepVat = RoundToOre(sum) == RoundToOre(proposal.sum) &&
+    *keepVat = RoundToOre(*sum) == RoundToOre(proposal.sum) &&
             field(*entry, "vatcode").asInteger() == proposal.vatCode;
+    return Result::success();
+}
 
+// Posts the pending entry inside the caller's transaction, its VAT written after the entry's
+// rule when it is kept.
+Result postEntry(const QSqlDatabase &db, Dataset *entry, bool keepVat, double vatSum)
+{
+    const Result entryPosted = entry->post();
+    if (!entryPosted)
+        return stepFailure(entryPosted);
+    if (keepVat) {
+        QSqlQuery vat(db);
+        vat.prepare(QStringLiteral("UPDATE entries SET vatsum=? WHERE id=LAST_INSERT_ID()"));
+        vat.addBindValue(vatSum);
+        if (!vat.exec())
+            return Result::failure(postFailed, vat.lastError().text());
+    }
+    return Result::success();
+}
+
+// What sets the approval of one payment apart: checks before the transaction (which may stop
+// it), a check first in the transaction, and the head's own fields beside its status.
+struct PaymentSteps
+{
+    std::function<Result(double sum)> ready;
+    std::function<Result()> locked;
+    std::function<void(const QDate &paidDate, double sum)> fill;
+};
+
+// The pending entry checked, then posted with the head saved as "Betalt", all or nothing.
+Result approvePayment(TDatabaseModule &m, Dataset *head, const PaymentSteps &steps)
+{
+    Dataset *entry = m.EntriesTable;
+    const QSqlDatabase db = m.MyConnection;
+    double sum = 0;
+    double vatSum = 0;
+    bool keepVat = false;
+    const Result checked = checkEntry(db, entry, &sum, &vatSum, &keepVat);
+    if (!checked)
+        return checked;
+    if (steps.ready) {
+        const Result ready = steps.ready(sum);
+        if (!ready)
+            return ready;
+    }
     WaitCursor wait(CursorShape::SqlWait);
     MessagesAfterWork held;
     NumberHold numbers(db, QStringLiteral("entries"));
     if (!numbers.isHeld())
         return numbers.failure();
-    const int invoiceId = proposal.invoiceId;
-    const Result result = runCommittedWrite(db, {invoice, entry}, [&]() -> Result {
+    const Result result = runCommittedWrite(db, {head, entry}, [&]() -> Result {
+        if (steps.locked) {
+            const Result locked = steps.locked();
+            if (!locked)
+                return locked;
+        }
+        const QDate paidDate = field(*entry, "entrydate").asDate();
+        const Result entryPosted = postEntry(db, entry, keepVat, vatSum);
+        if (!entryPosted)
+            return entryPosted;
+        if (!head->isEditing() && !head->edit())
+            return Result::failure(postFailed);
+        field(*head, "status").setAsString(QStringLiteral("Betalt"));
+        if (steps.fill)
+            steps.fill(paidDate, sum);
+        const Result headPosted = head->post();
+        return headPosted ? headPosted : stepFailure(headPosted);
+    });
+    if (result) {
+        proposal = Proposal();
+        entry->refresh();
+    }
+    return result;
+}
+
+} // namespace
+
+Result PrepareInvoicePayment(TDatabaseModule &m)
+{
+    Dataset *invoice = m.InvoiceTable;
+    if (headIdOf(invoice) <= 0)
+        return notice(m.MyConnection,
+                      QStringLiteral("Fakturaen må være lagret før den kan "
+                                     "betales."));
+    if (!invoice->checkBrowseMode())
+        return Result::failure(QString());
+    const QString number = field(*invoice, "ordernumber").asString();
+    const Result inserted = insertEntry(
+            m, invoice, "ordertotal", QStringLiteral("Betaling faktura ") + number,
+            QStringLiteral("PosteringKontoFordring"), QStringLiteral("PosteringKontoBank"));
+    if (inserted)
+        field(*m.EntriesTable, "invoiceno").setAsString(number);
+    return inserted;
+}
+
+Result ApproveInvoicePayment(TDatabaseModule &m)
+{
+    Dataset *invoice = m.InvoiceTable;
+    const QSqlDatabase db = m.MyConnection;
+    const int invoiceId = proposal.headId;
+    auto ready = [&](double sum) -> Result {
+        if (currentId(invoice) != invoiceId && !invoice->gotoBookmark(invoiceId))
+            return report(db, Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
+        const double invoiceTotal = field(*invoice, "ordertotal").asFloat();
+        if (RoundToOre(sum) < RoundToOre(invoiceTotal) &&
+            !Prompt::askYesNo(QStringLiteral("Beløpet er mindre enn fakturasummen. Vil du "
+                                             "likevel registrere fakturaen som betalt?"),
+                              false))
+            return Result::failure(QString());
+        return Result::success();
+    };
+    auto locked = [&]() -> Result {
         // Read under a lock: two workstations paying the same invoice pay it once.
         QSqlQuery stored(db);
         stored.prepare(QStringLiteral("SELECT IFNULL(payd,0) FROM invoice WHERE id=? FOR UPDATE"));
@@ -133,34 +222,14 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
             return Result::failure(QStringLiteral("Fakturaen finnes ikke lenger."));
         if (stored.value(0).toInt() >= 1)
             return Result::failure(QStringLiteral("Fakturaen er allerede betalt."));
-
-        const QDate paidDate = field(*entry, "entrydate").asDate();
-        const Result entryPosted = entry->post();
-        if (!entryPosted)
-            return stepFailure(entryPosted);
-        if (keepVat) {
-            QSqlQuery vat(db);
-            vat.prepare(QStringLiteral("UPDATE entries SET vatsum=? WHERE id=LAST_INSERT_ID()"));
-            vat.addBindValue(vatSum);
-            if (!vat.exec())
-                return Result::failure(postFailed, vat.lastError().text());
-        }
-        if (!invoice->edit())
-            return Result::failure(postFailed);
-        field(*invoice, "status").setAsString(QStringLiteral("Betalt"));
+        return Result::success();
+    };
+    auto fill = [&](const QDate &paidDate, double sum) {
         field(*invoice, "payd").setAsInteger(1);
         field(*invoice, "payd_date").setAsDate(paidDate);
         field(*invoice, "sum_paid").setAsFloat(sum);
-        const Result invoicePosted = invoice->post();
-        if (!invoicePosted)
-            return stepFailure(invoicePosted);
-        return Result::success();
-    });
-    if (result) {
-        proposal = Proposal();
-        entry->refresh();
-    }
-    return result;
+    };
+    return approvePayment(m, invoice, {ready, locked, fill});
 }
 
 void CancelInvoicePayment(TDatabaseModule &m)
@@ -168,4 +237,44 @@ void CancelInvoicePayment(TDatabaseModule &m)
     if (m.EntriesTable->isActive() && m.EntriesTable->isEditing())
         m.EntriesTable->cancel();
     proposal = Proposal();
+}
+
+Result PreparePOPayment(TDatabaseModule &m)
+{
+    Dataset *po = m.POTable;
+    if (headIdOf(po) <= 0)
+        return notice(m.MyConnection,
+                      QStringLiteral("Bestillingen må være lagret før den kan betales."));
+    // The order may stand in edit with "Betalt" chosen: it is saved with the entry.
+    return insertEntry(m, po, "ordercost",
+                       QStringLiteral("Betaling innkjøp ") + field(*po, "ordernumber").asString(),
+                       QStringLiteral("PosteringKontoBank"),
+                       QStringLiteral("PosteringKontoInnkjøp"));
+}
+
+Result ApprovePOPayment(TDatabaseModule &m)
+{
+    Dataset *po = m.POTable;
+    const int poId = proposal.headId;
+    auto ready = [&](double) -> Result {
+        if (currentId(po) != poId)
+            return report(m.MyConnection,
+                          Result::failure(QStringLiteral("Bestillingen finnes ikke lenger.")));
+        return Result::success();
+    };
+    const Result result = approvePayment(m, po, {ready, {}, {}});
+    // Both rolled back: the order shows its stored status again, its other changes kept.
+    if (!result && po->isEditing() && currentId(po) == poId) {
+        QSqlQuery stored(m.MyConnection);
+        stored.prepare(QStringLiteral("SELECT status FROM po WHERE id=?"));
+        stored.addBindValue(poId);
+        if (stored.exec() && stored.next())
+            field(*po, "status").setAsString(stored.value(0).toString());
+    }
+    return result;
+}
+
+void CancelPOPayment(TDatabaseModule &m)
+{
+    CancelInvoicePayment(m);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The payment of an invoice as one accounting entry: the entry proposed from the invoice, and
-// its approval, which posts the entry and marks the invoice paid in one transaction.
+// The payment of an invoice, or of a supplier's invoice for a purchase order, as one
+// accounting entry: the entry proposed from the document, and its approval, which posts the
+// entry and marks the document paid in one transaction.
 
 #include "platform/Result.h"
 
@@ -24,3 +25,15 @@ Result ApproveInvoicePayment(TDatabaseModule &m);
 
 // "Avbryt": the pending entry is dropped; the invoice is not touched.
 void CancelInvoicePayment(TDatabaseModule &m);
+
+// The same for the purchase order POTable stands on (it may be in edit with "Betalt" chosen):
+// today, the supplier, `ordercost`, `orderVAT` and VAT code, the text "Betaling innkjøp " +
+// number, "UT:" the setting "PosteringKontoBank" and "INN:" the setting
+// "PosteringKontoInnkjøp"; "Fakturanr.:" is left for the supplier's invoice number.
+Result PreparePOPayment(TDatabaseModule &m);
+// "Godkjenn betaling": the entry posted and the order saved as "Betalt", all or nothing; a
+// failure reads the order again, so its stored status comes back. Refused before any work as
+// the invoice's payment is. The order's VAT stays while the sum and VAT code are as proposed.
+Result ApprovePOPayment(TDatabaseModule &m);
+// "Avbryt": the pending entry is dropped; the order keeps "Betalt" chosen.
+void CancelPOPayment(TDatabaseModule &m);

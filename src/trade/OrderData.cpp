@@ -181,7 +181,7 @@ void ApplyOrderCompany(TDatabaseModule &m)
     ApplyHeadCompany(m, m.OrderTable);
 }
 
-void ApplyHeadCompany(TDatabaseModule &m, Dataset *order)
+void ApplyHeadCompany(TDatabaseModule &m, Dataset *order, bool fillAddress)
 {
     if (!hasRow(order))
         return;
@@ -193,8 +193,9 @@ void ApplyHeadCompany(TDatabaseModule &m, Dataset *order)
         lastCompanyFill = CompanyFill {order, id, QString(), 0};
     if (companyId > 0) {
         Field addressField = orderField(order, "deliveryaddress");
-        if (addressField.asString().isEmpty() ||
-            filledByEarlierChoice(addressField, lastCompanyFill.address)) {
+        if (fillAddress &&
+            (addressField.asString().isEmpty() ||
+             filledByEarlierChoice(addressField, lastCompanyFill.address))) {
             const QString address = CompanyAddressText(&m, companyId);
             addressField.setAsString(address);
             lastCompanyFill.address = address;

@@ -48,8 +48,9 @@ QString OrderSidePanelCode(bool editable, bool pdfExists, bool hasNote);
 // gets the company's address, an empty "Deres kontakt" its default contact, and the contact
 // list offers the company's contacts.
 void ApplyOrderCompany(TDatabaseModule &m);
-// The same for the head row of any trade document (the invoice card's company).
-void ApplyHeadCompany(TDatabaseModule &m, Dataset *head);
+// The same for the head row of any trade document (the invoice card's company); without
+// fillAddress the delivery address is left as it is (the purchase order's).
+void ApplyHeadCompany(TDatabaseModule &m, Dataset *head, bool fillAddress = true);
 
 // Saves the row OrderTable stands on, and keeps the order in the table: a status that the
 // table's filter hides (an order just invoiced or finished) widens the filter by the order's

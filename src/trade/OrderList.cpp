@@ -308,14 +308,14 @@ OrderListTotals SumListedOrders(TDatabaseModule &m)
     return SumListedRows(m.OrderTable);
 }
 
-OrderListTotals SumListedRows(Dataset *order)
+OrderListTotals SumListedRows(Dataset *order, const QString &totalField)
 {
     OrderListTotals totals;
     if (!order || !order->isActive())
         return totals;
     // Read from the rows held, so the list and the card stay on their row.
     order->fetchAll();
-    const int total = order->findField(QStringLiteral("ordertotal")).index();
+    const int total = order->findField(totalField).index();
     const int profit = order->findField(QStringLiteral("profit")).index();
     const int vat = order->findField(QStringLiteral("orderVAT")).index();
     totals.count = order->fetchedCount();

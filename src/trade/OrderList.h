@@ -118,8 +118,10 @@ struct OrderListTotals
     double totalWithVat = 0; // Σ (ordertotal + orderVAT)
 };
 OrderListTotals SumListedOrders(TDatabaseModule &m);
-// The same over every row of another head dataset (the invoice list's).
-OrderListTotals SumListedRows(Dataset *head);
+// The same over every row of another head dataset (the invoice list's), summing totalField
+// (the purchase list sums `ordercost`).
+OrderListTotals SumListedRows(Dataset *head,
+                              const QString &totalField = QStringLiteral("ordertotal"));
 // "Sum <n> ordrer:".
 QString OrderTotalsCaption(int count);
 // The profit as a share of the total, FormatAmount(width 5, 2 decimals) and "%"; a total of

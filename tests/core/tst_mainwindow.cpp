@@ -446,10 +446,11 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
         ++clicked;
     }
     QCOMPARE(clicked, 26);
-    // "Ordre", "Tilbud", "Faktura", "Firmaer", "Kontakter", "Personal", "Vareregister",
-    // "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer" and "Varetransaksjoner" open
-    // their windows, which need the data module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 13, Prompt::notAvailableYetText()));
+    // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
+    // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer" and
+    // "Varetransaksjoner" open their windows, which need the data module (none here): no
+    // message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 14, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

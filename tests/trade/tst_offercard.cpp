@@ -20,6 +20,7 @@
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -85,7 +86,9 @@ void TestOfferCard::cleanup()
     delete OrderMemoForm;
     delete CompanyDataForm;
     delete ContactDataForm;
+    delete PODataForm;
     ShowOrderCardHook = nullptr;
+    ShowPOCardHook = nullptr;
     m = nullptr;
     f.reset();
 }
@@ -383,6 +386,7 @@ void TestOfferCard::acceptedWithAFailingConversion()
 void TestOfferCard::purchaseFromTheOffer()
 {
     showOffer(1);
+    InstallPOCard();
     const int pos = count(QStringLiteral("po"));
     OfferDataForm->LagInnkjop1Click();
     QCOMPARE(count(QStringLiteral("po")), pos + 1);
@@ -390,8 +394,12 @@ void TestOfferCard::purchaseFromTheOffer()
     QCOMPARE(
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE poid=%1").arg(poId)).toInt(),
             7);
-    // The purchase-order card comes later.
-    QVERIFY(f->prompt().messages.contains(Prompt::notAvailableYetText()));
+    // The purchase-order card shows the new order with the pasted lines; the offer card closed.
+    QVERIFY(f->prompt().messages.isEmpty());
+    QVERIFY(PODataForm && PODataForm->isVisible());
+    QVERIFY(!OfferDataForm || !OfferDataForm->isVisible());
+    QCOMPARE(CurrentPOId, poId);
+    QCOMPARE(m->ItemsQuery->recordCount(), 7);
 }
 
 void TestOfferCard::purchaseRefusedWithoutTheRight()

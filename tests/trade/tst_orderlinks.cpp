@@ -10,6 +10,7 @@
 #include "trade/OrderData.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,6 +48,7 @@ private Q_SLOTS:
         delete OrderDataForm;
         delete OrderMemoForm;
         delete OrderListForm;
+        delete POListForm;
         m = nullptr;
         f.reset();
     }
@@ -58,10 +60,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sharedMessage");
         QTest::newRow("card, documents") << false << "Label1" << true;
         QTest::newRow("card, hours") << false << "Label3" << true;
-        QTest::newRow("card, purchases") << false << "Label6" << true;
+        QTest::newRow("card, purchases") << false << "Label6" << false;
         QTest::newRow("card, deviations") << false << "Label10" << true;
         QTest::newRow("card, closed") << false << "CloseImage" << false;
-        QTest::newRow("list, purchases") << true << "Label6" << true;
+        QTest::newRow("list, purchases") << true << "Label6" << false;
     }
 
     void popUpOffersFourKinds()
@@ -98,8 +100,13 @@ private Q_SLOTS:
                                QStringLiteral("Innkjøp"), QStringLiteral("Avvik")}));
         QCOMPARE(f->prompt().messages,
                  sharedMessage ? QStringList {Prompt::notAvailableYetText()} : QStringList());
-        // No list is filtered by a kind whose window is not there yet.
+        // No list is filtered by a kind whose window is not there yet; "Innkjøp" lists the
+        // order's purchases.
         QCOMPARE(m->OrderTable->filterSql(), filterBefore);
+        if (choice == QLatin1String("Label6")) {
+            QVERIFY(POListForm && POListForm->isVisible());
+            QCOMPARE(m->POTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));
+        }
     }
 };
 

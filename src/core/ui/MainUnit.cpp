@@ -29,6 +29,7 @@
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 #include "trade/ui/ShopCashier.h"
 
 #include <QBoxLayout>
@@ -96,9 +97,10 @@ void showKmList()
 {
     Prompt::notAvailableYet();
 }
+// The list, then the filter of its box ("Ikke mottatt" when it is new).
 void showPOList()
 {
-    Prompt::notAvailableYet();
+    ShowPOListFromMain();
 }
 void showProductList()
 {

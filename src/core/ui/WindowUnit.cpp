@@ -11,6 +11,7 @@
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -52,7 +53,7 @@ void openCalendarRegCard()
 // ShowPOForm, not modal.
 void openPOCard()
 {
-    Prompt::notAvailableYet();
+    ShowPOForm(false);
 }
 void openAssetCard()
 {

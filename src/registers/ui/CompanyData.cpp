@@ -29,6 +29,7 @@
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -391,8 +392,9 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Varetransaksjoner", "Tilbud", "Ordrer", "Fakturaer" and "Regnskapsposteringer" have
-    // their windows yet; the others come with their registers and set no filter until then.
+    // Only "Varetransaksjoner", "Tilbud", "Ordrer", "Innkjøp", "Fakturaer" and
+    // "Regnskapsposteringer" have their windows yet; the others come with their registers and set
+    // no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 2) {
         ShowCompanyItemsList(companyText("id").toInt());
@@ -404,6 +406,8 @@ void ShowCompanyLinks(QWidget *owner)
         DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
         ShowOrderList();
+    } else if (choice == 6) {
+        ShowPOListFiltered(QStringLiteral("companyid=") + companyText("id"));
     } else if (choice == 7) {
         DatabaseModule->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                                    QString::number(companyText("id").toInt()));

@@ -17,6 +17,7 @@
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -134,7 +135,11 @@ void TCompanyListForm::buildPopupMenu()
              [this] { Regnskapsposteringer1Click(); });
     addEntry(related, "Tilbud1", "Tilbud", {}, [this] { Tilbud1Click(); });
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
-    addEntry(related, "", "Innkjøp", {}, notYet);
+    addEntry(related, "Innkjop1", "Innkjøp", {}, [this] {
+        if (hasRow())
+            ShowPOListFiltered(QStringLiteral("companyid=") +
+                               QString::number(companyTable()->fieldByName("id").asInteger()));
+    });
     addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
     addEntry(related, "", "Utstyr", {}, notYet);
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));

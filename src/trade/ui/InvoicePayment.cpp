@@ -23,8 +23,6 @@ TInvoicePaymentForm *InvoicePaymentForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("InvoicePaymentForm");
-
 Dataset *entries()
 {
     return DatabaseModule ? DatabaseModule->EntriesTable : nullptr;
@@ -74,16 +72,23 @@ QString inclVatText()
 
 } // namespace
 
-TInvoicePaymentForm::TInvoicePaymentForm(QWidget *parent) : BvWindow(parent)
+TInvoicePaymentForm::TInvoicePaymentForm(QWidget *parent)
+    : TInvoicePaymentForm(QStringLiteral("InvoicePaymentForm"),
+                          QStringLiteral("Innbetaling faktura"), false, parent)
+{ }
+
+TInvoicePaymentForm::TInvoicePaymentForm(const QString &objectName, const QString &caption,
+                                         bool withInvoiceNo, QWidget *parent)
+    : BvWindow(parent)
 {
-    setObjectName(QStringLiteral("InvoicePaymentForm"));
-    setWindowTitle(QStringLiteral("Innbetaling faktura"));
+    setObjectName(objectName);
+    setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     MainPanel = new CaptionPanel(this);
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Innbetaling faktura"));
+    MainPanel->setCaption(caption);
     connect(MainPanel, &CaptionPanel::menuRequested, this, [] { ShowCalculator(); });
     layout->addWidget(MainPanel);
 
@@ -122,6 +127,11 @@ TInvoicePaymentForm::TInvoicePaymentForm(QWidget *parent) : BvWindow(parent)
     panel->addField(0, QStringLiteral("MVA-kode:"), VatCodeCombo);
     TextEdit = cardEdit(s, QStringLiteral("entrytext"), QStringLiteral("TextEdit"), panel);
     panel->addField(0, QStringLiteral("Tekst:"), TextEdit);
+    if (withInvoiceNo) {
+        InvoiceNoEdit =
+                cardEdit(s, QStringLiteral("invoiceno"), QStringLiteral("InvoiceNoEdit"), panel);
+        panel->addField(0, QStringLiteral("Fakturanr.:"), InvoiceNoEdit);
+    }
     panel->finish();
     layout->addWidget(panel, 1);
 
@@ -150,11 +160,10 @@ TInvoicePaymentForm::~TInvoicePaymentForm()
 void TInvoicePaymentForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
-    Dataset *invoice = DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
-    if (invoice && invoice->isActive() && !invoice->isEmpty())
-        setWindowTitle(QStringLiteral("Innbetaling faktura nr.: ") +
-                       invoice->fieldByName(QStringLiteral("ordernumber")).asString());
+    RestoreWindowPlacement(this, objectName(), QStringLiteral("OnlyPos"));
+    const QString title = shownTitle();
+    if (!title.isEmpty())
+        setWindowTitle(title);
     InclVatEdit->setText(inclVatText());
     EntryDateEdit->setFocus();
     EntryDateEdit->selectAll();
@@ -162,8 +171,27 @@ void TInvoicePaymentForm::formShow()
 
 void TInvoicePaymentForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, QString());
+    SaveWindowPlacement(this, objectName(), QString());
     // Closed otherwise than by approving: the entry is not made.
+    cancelPayment();
+}
+
+QString TInvoicePaymentForm::shownTitle() const
+{
+    Dataset *invoice = DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
+    if (!invoice || !invoice->isActive() || invoice->isEmpty())
+        return QString();
+    return QStringLiteral("Innbetaling faktura nr.: ") +
+            invoice->fieldByName(QStringLiteral("ordernumber")).asString();
+}
+
+Result TInvoicePaymentForm::approvePayment()
+{
+    return ApproveInvoicePayment(*DatabaseModule);
+}
+
+void TInvoicePaymentForm::cancelPayment()
+{
     if (DatabaseModule)
         CancelInvoicePayment(*DatabaseModule);
 }
@@ -180,7 +208,7 @@ void TInvoicePaymentForm::ApproveButtonClick()
         Prompt::message(QStringLiteral("MVA: må være et tall. Betalingen er ikke registrert."));
         return;
     }
-    const Result r = ApproveInvoicePayment(*DatabaseModule);
+    const Result r = approvePayment();
     // A refusal before the work leaves the entry pending for the user to put right; after a
     // failed posting there is nothing left to approve.
     Dataset *ds = entries();

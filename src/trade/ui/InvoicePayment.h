@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
+#include "platform/Result.h"
 
 class CaptionPanel;
 class DbDateEdit;
@@ -11,7 +12,8 @@ class QLineEdit;
 class QPushButton;
 
 // "Innbetaling faktura": the payment of the invoice InvoiceTable stands on, as an entry the
-// user may adjust before approving it. Exists only while it is shown.
+// user may adjust before approving it. Exists only while it is shown. The purchase order's
+// payment window is the same window over its own entry.
 class TInvoicePaymentForm : public BvWindow
 {
     Q_OBJECT
@@ -35,10 +37,17 @@ public:
     QLineEdit *InclVatEdit = nullptr; // "Inkl. MVA:", not stored
     QPushButton *ApproveButton = nullptr;
     QPushButton *CancelButton = nullptr;
+    DbEdit *InvoiceNoEdit = nullptr; // "Fakturanr.:", only where the user types it
 
 protected:
+    TInvoicePaymentForm(const QString &objectName, const QString &caption, bool withInvoiceNo,
+                        QWidget *parent);
     void formShow() override;
     void formClose() override;
+    // The window's title for the document paid.
+    virtual QString shownTitle() const;
+    virtual Result approvePayment();
+    virtual void cancelPayment();
 
 private:
     bool m_prepared = false;

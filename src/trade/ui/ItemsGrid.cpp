@@ -100,6 +100,25 @@ const QList<ItemsGridColumn> &OfferGridColumns()
     return columns;
 }
 
+const QList<ItemsGridColumn> &POGridColumns()
+{
+    static const QList<ItemsGridColumn> columns = [] {
+        QList<ItemsGridColumn> list = pickOrderColumns(
+                {"productcode", "producttext", "cost", "itemcount", "itemdelivered", "itemremain",
+                 "piece", "sumcost", "mark", "VATcode", "serial", "weight", "customerorder", "EAN",
+                 "from_pos", "to_location", "from_location"});
+        const QHash<QString, QString> titles = {
+                {QStringLiteral("cost"), QStringLiteral("Pris")},
+                {QStringLiteral("itemdelivered"), QStringLiteral("Mottatt")},
+                {QStringLiteral("VATcode"), QStringLiteral("M.K.")},
+                {QStringLiteral("serial"), QStringLiteral("Serie nr.")}};
+        for (ItemsGridColumn &c : list)
+            c.title = titles.value(c.field, c.title);
+        return list;
+    }();
+    return columns;
+}
+
 namespace {
 
 // A small picture of "..." for the product code's button.

@@ -29,6 +29,8 @@ const QList<ItemsGridColumn> &InvoiceGridColumns();
 // The columns of the offer grid: those of the order grid an offer has (no delivery, serial,
 // date, pallet or lock).
 const QList<ItemsGridColumn> &OfferGridColumns();
+// The columns of the purchase-order grid: the cost as "Pris", the received count as "Mottatt".
+const QList<ItemsGridColumn> &POGridColumns();
 
 // The grid of a document's item lines on ItemsQuery, for the order card and the other cards
 // that show lines: lines painted in their colour (grey in a tender for lines that head no

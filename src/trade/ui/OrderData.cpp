@@ -30,6 +30,7 @@
 #include "trade/ui/OrderPrint.h"
 #include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderSetup.h"
+#include "trade/ui/POList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -659,12 +660,14 @@ void ShowOrderLinks(QWidget *owner)
 {
     if (!hasOrder())
         return;
-    // The document list, the hours, the purchase list and the deviation list come later;
-    // until then a choice changes no filter.
+    // The document list and the deviation list come later; until then a choice changes no
+    // filter.
     switch (ShowLinks(owner, QStringLiteral("136A"),
                       QStringLiteral("ORDRE ") + orderText("ordernumber"))) {
-    case 1:
     case 6:
+        ShowPOListFiltered(QStringLiteral("orderid=") + QString::number(orderText("id").toInt()));
+        break;
+    case 1:
     case 10:
         Prompt::notAvailableYet();
         break;

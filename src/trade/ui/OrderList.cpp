@@ -236,18 +236,12 @@ void TOrderListForm::buildFilterBar(QBoxLayout *layout)
     connect(Colorimage, &QToolButton::clicked, this, &TOrderListForm::EndreFarge1Click);
     bar->addWidget(Colorimage);
 
-    DepartmentCombo = new QComboBox(FilterPanel);
-    DepartmentCombo->setObjectName(QStringLiteral("DepartmentCombo"));
-    DepartmentCombo->setToolTip(QStringLiteral("Avdeling"));
-    DepartmentCombo->setEditable(true);
-    DepartmentCombo->setInsertPolicy(QComboBox::NoInsert);
-    DepartmentCombo->setMinimumWidth(scaledPixels(160, this));
+    DepartmentCombo = AddDepartmentBox(FilterPanel, bar);
     connect(DepartmentCombo, &QComboBox::activated, this, &TOrderListForm::ComboBox1CloseUp);
     // A typed department counts once the typing is done: run per key, the period chooser or
     // the company picker would open on every key, and "Filter ..." would take the focus.
     connect(DepartmentCombo->lineEdit(), &QLineEdit::editingFinished, this,
             &TOrderListForm::DepartmentComboExit);
-    bar->addWidget(DepartmentCombo);
     bar->addStretch(1);
 }
 
@@ -354,13 +348,7 @@ void TOrderListForm::FormClose()
 
 void TOrderListForm::fillDepartments()
 {
-    // Refilled from the settings, keeping what the box holds (the filter goes on as it was).
-    const QString text = DepartmentCombo->currentText();
-    const QSignalBlocker block(DepartmentCombo);
-    DepartmentCombo->clear();
-    DepartmentCombo->addItems(DepartmentChoices());
-    DepartmentCombo->setCurrentIndex(DepartmentCombo->findText(text));
-    DepartmentCombo->setEditText(text);
+    FillDepartmentBox(DepartmentCombo);
 }
 
 void TOrderListForm::updateCaption()

@@ -695,10 +695,10 @@ void TTradeCardWindow::addTextField(CardFieldPanel *panel, int column)
     panel->addField(column, QStringLiteral("Tekst:"), StdTextCombo);
 }
 
-void TTradeCardWindow::addTotalField(CardFieldPanel *panel, int column, const QString &label)
+void TTradeCardWindow::addTotalField(CardFieldPanel *panel, int column, const QString &label,
+                                     const QString &field)
 {
-    OrderTotalEdit = cardEdit(m_source, QStringLiteral("ordertotal"),
-                              QStringLiteral("OrderTotalEdit"), panel);
+    OrderTotalEdit = cardEdit(m_source, field, QStringLiteral("OrderTotalEdit"), panel);
     panel->addField(column, label, OrderTotalEdit);
 }
 
@@ -736,6 +736,31 @@ QToolButton *TTradeCardWindow::clearingButton(const QString &objectName, const c
     QToolButton *b = cardClearButton(objectName, parent);
     connect(b, &QToolButton::clicked, this, [this, field] { clearField(field); });
     return b;
+}
+
+QAction *TTradeCardWindow::popupEntry(const char *name) const
+{
+    return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void TTradeCardWindow::updateEditEntries()
+{
+    const bool editing = hasHead() && head()->isEditing();
+    popupEntry("Lagre1")->setEnabled(editing);
+    popupEntry("Avbryt1")->setEnabled(editing);
+    popupEntry("NyPost1")->setEnabled(!editing);
+}
+
+DbLookupCombo *TTradeCardWindow::addLinkedField(CardFieldPanel *panel, int column,
+                                                const QString &label, const char *field,
+                                                Dataset *list, const QString &listFields, int rows,
+                                                const QString &objectName, QList<QWidget *> beside)
+{
+    DbLookupCombo *combo = cardLookup(m_source, QString::fromLatin1(field), list, listFields, rows,
+                                      objectName, panel);
+    beside << clearingButton(objectName + QStringLiteral("ClearButton"), field, panel);
+    panel->addField(column, label, combo, beside);
+    return combo;
 }
 
 void TTradeCardWindow::addProjectFields(CardFieldPanel *panel, int column)

@@ -230,7 +230,7 @@ public:
     // A contact chosen: the contact list offers every contact again.
     void ContactCloseUp();
     // Head events of the shared fields.
-    void CompanyCloseUp();
+    virtual void CompanyCloseUp();
     void ContactClearClick();
     void SpeedButton9Click();
     void SpeedButton1Click();
@@ -257,6 +257,12 @@ protected:
     QString headText(const char *field) const;
     // The head into edit and an id field set to 0 (the "X" buttons).
     void clearField(const char *field);
+    // A look-up of an id field under its label, the buttons beside it followed by an "X"
+    // (objectName + "ClearButton") that sets the id to 0.
+    DbLookupCombo *addLinkedField(CardFieldPanel *panel, int column, const QString &label,
+                                  const char *field, Dataset *list, const QString &listFields,
+                                  int rows, const QString &objectName,
+                                  QList<QWidget *> beside = {});
     // An "X" that runs clearField for the field.
     QToolButton *clearingButton(const QString &objectName, const char *field, QWidget *parent);
 
@@ -272,7 +278,8 @@ protected:
     void addConditionField(CardFieldPanel *panel, int column);
     void addPaymentField(CardFieldPanel *panel, int column);
     void addTextField(CardFieldPanel *panel, int column);
-    void addTotalField(CardFieldPanel *panel, int column, const QString &label);
+    void addTotalField(CardFieldPanel *panel, int column, const QString &label,
+                       const QString &field = QStringLiteral("ordertotal"));
     void addVatCodeField(CardFieldPanel *panel, int column, const QString &label,
                          const QString &buttonHint);
     void addProfitField(CardFieldPanel *panel, int column);
@@ -315,6 +322,10 @@ protected:
     // The sums of the lines into the head.
     virtual void recalcTotals() = 0;
     virtual void updatePopupEntries() { }
+    // An entry of PopupMenu1 by name; "Lagre" and "Avbryt" enabled while the head is edited,
+    // "Ny post" while it is not.
+    QAction *popupEntry(const char *name) const;
+    void updateEditEntries();
     virtual void buildHead() = 0;
     virtual void buildExtended() = 0;
     virtual void buildPopupMenu() = 0;

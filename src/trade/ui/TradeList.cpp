@@ -9,11 +9,13 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "trade/OrderData.h"
 #include "trade/OrderList.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -83,6 +85,28 @@ void AddFilterChoice(QWidget *list, QHBoxLayout *bar, const QStringList &filters
     bar->addWidget(*edit);
 }
 
+QComboBox *AddDepartmentBox(QWidget *list, QHBoxLayout *bar)
+{
+    auto *box = new QComboBox(list);
+    box->setObjectName(QStringLiteral("DepartmentCombo"));
+    box->setToolTip(QStringLiteral("Avdeling"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(scaledPixels(160, list));
+    bar->addWidget(box);
+    return box;
+}
+
+void FillDepartmentBox(QComboBox *box)
+{
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(DepartmentChoices());
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
+}
+
 void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
                    const QString &placementName, Dataset *ds, bool filterFollows)
 {
@@ -141,6 +165,12 @@ void TradeListDelegate::initStyleOption(QStyleOptionViewItem *option,
     if (color.isValid()) {
         option->palette.setColor(QPalette::Text, color);
         option->palette.setColor(QPalette::HighlightedText, color);
+    }
+    if (m_backgroundOf) {
+        const QColor background =
+                m_backgroundOf(ds, index.row(), m_model->fieldName(index.column()));
+        if (background.isValid())
+            option->backgroundBrush = background;
     }
 }
 
@@ -227,10 +257,49 @@ void TradeListGrid::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- TTradeStatusWindow
 
+TTradeListWindow::TTradeListWindow(Dataset *head, QWidget *parent) : BvWindow(parent), m_head(head)
+{ }
+
+void TTradeListWindow::chooseFilter(int position)
+{
+    ComboBox1->setCurrentIndex(position);
+    ComboBox1CloseUp();
+}
+
+void TTradeListWindow::Oppdater1Click()
+{
+    if (m_head && m_head->isActive())
+        m_head->refresh();
+}
+
+bool TTradeListWindow::hasRow() const
+{
+    return m_head && m_head->isActive() && !m_head->isEmpty();
+}
+
+void TTradeListWindow::setFilter(const QString &filter)
+{
+    if (m_head)
+        m_head->setFilterSql(filter);
+}
+
+void TTradeListWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (!CloseListOnEscape(this, event))
+        BvWindow::keyPressEvent(event);
+}
+
+void TTradeListWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
 TTradeStatusWindow::TTradeStatusWindow(const QString &objectName, const QString &caption,
                                        Dataset *head, QString (*sumCaption)(int),
-                                       QWidget *(*list)(), QWidget *parent, bool withProfit)
-    : BvWindow(parent), m_head(head), m_sumCaption(sumCaption), m_list(list)
+                                       QWidget *(*list)(), QWidget *parent, bool withProfit,
+                                       const QString &totalField)
+    : BvWindow(parent), m_head(head), m_totalField(totalField), m_sumCaption(sumCaption),
+      m_list(list)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -307,7 +376,7 @@ void TTradeStatusWindow::formClose()
 void TTradeStatusWindow::ShowStatus()
 {
     WaitCursor wait(CursorShape::SqlWait);
-    const OrderListTotals totals = SumListedRows(m_head);
+    const OrderListTotals totals = SumListedRows(m_head, m_totalField);
     Sumlabel->setText(m_sumCaption(totals.count));
     LD1->setText(FormatAmount(totals.total, 12, 2));
     LD4->setText(FormatAmount(totals.totalWithVat, 12, 2));

@@ -49,6 +49,11 @@ QHBoxLayout *AddFilterBar(QWidget *list, QBoxLayout *layout, QFrame **panel);
 // entry ("Edit1") at the start of the filter bar.
 void AddFilterChoice(QWidget *list, QHBoxLayout *bar, const QStringList &filters, int first,
                      QComboBox **combo, QLineEdit **edit);
+// The department box of a filter bar ("DepartmentCombo"): typed or chosen from the
+// departments of the settings.
+QComboBox *AddDepartmentBox(QWidget *list, QHBoxLayout *bar);
+// Refilled from the settings, keeping what the box holds (the filter goes on as it was).
+void FillDepartmentBox(QComboBox *box);
 // The show work of a list: caption and filter bar painted, the placement restored, the
 // dataset opened on its newest row; when the filter chosen right after the show reads the list
 // (filterFollows), the rows are not read before it, nor every one of them to land on the newest.
@@ -72,6 +77,11 @@ class TradeListDelegate : public QStyledItemDelegate
 public:
     TradeListDelegate(DatasetModel *model, std::function<QColor(Dataset *, int)> colorOf,
                       QObject *parent);
+    // The background of a cell by its row and the column's field (invalid: the grid's own).
+    void setCellBackground(std::function<QColor(Dataset *, int, const QString &)> backgroundOf)
+    {
+        m_backgroundOf = std::move(backgroundOf);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
@@ -80,6 +90,7 @@ protected:
 private:
     DatasetModel *m_model;
     std::function<QColor(Dataset *, int)> m_colorOf;
+    std::function<QColor(Dataset *, int, const QString &)> m_backgroundOf;
 };
 
 // Read-only rows, one selected at a time; moving the selection moves the dataset, and the
@@ -111,6 +122,32 @@ private:
     bool m_syncing = false;
 };
 
+// What a list of trade documents has around its own filters: Escape closes it, a right click
+// opens its pop-up menu, a filter position is chosen in its filter list and applied, and the
+// head dataset's rows are read again.
+class TTradeListWindow : public BvWindow
+{
+    Q_OBJECT
+public:
+    QComboBox *ComboBox1 = nullptr; // the filter list
+    QMenu *PopupMenu1 = nullptr;
+
+    // The filter chosen in ComboBox1 applied to the head dataset.
+    virtual void ComboBox1CloseUp() = 0;
+    // Chooses the filter's position in ComboBox1 and applies it (the menu's filter entries).
+    void chooseFilter(int position);
+    void Oppdater1Click();
+
+protected:
+    TTradeListWindow(Dataset *head, QWidget *parent);
+    bool hasRow() const;
+    void setFilter(const QString &filter);
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+    Dataset *m_head;
+};
+
 // The totals window of a list: "Sum <n> ...:" with the sums excluding and including VAT, and
 // (withProfit) the profit and its share. Centred on its list the first time, then where the
 // user put it.
@@ -131,12 +168,14 @@ public:
 protected:
     TTradeStatusWindow(const QString &objectName, const QString &caption, Dataset *head,
                        QString (*sumCaption)(int count), QWidget *(*list)(), QWidget *parent,
-                       bool withProfit = true);
+                       bool withProfit = true,
+                       const QString &totalField = QStringLiteral("ordertotal"));
     void formShow() override;
     void formClose() override;
 
 private:
     Dataset *m_head;
+    QString m_totalField;
     QString (*m_sumCaption)(int);
     QWidget *(*m_list)();
 };

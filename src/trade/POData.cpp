@@ -1,0 +1,282 @@
+#include "trade/POData.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/zb_basic.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/SqlText.h"
+#include "trade/OrderData.h"
+#include "trade/OrderList.h"
+#include "trade/TradeKinds.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString ordered = QStringLiteral("Bestilt");
+const QString partly = QStringLiteral("Delvis mottatt");
+const QString allReceived = QStringLiteral("Alt mottatt");
+
+bool hasRow(Dataset *ds)
+{
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+QString statusFilter(const QString &status)
+{
+    return QLatin1Char('(') + ExactStatusCondition(status) + QLatin1Char(')');
+}
+
+QString anyStatus(std::initializer_list<const char *> statuses)
+{
+    QStringList parts;
+    for (const char *status : statuses)
+        parts << ExactStatusCondition(QString::fromUtf8(status));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString notReceived()
+{
+    return anyStatus({"Bestilt", "Ordrebekreftet", "Ikke bestilt", "Delvis mottatt"});
+}
+
+QString projectAndBoxes(const POListBoxes &boxes)
+{
+    return ProjectFilterClause() + POListExtraCondition(boxes, CurrentUserId);
+}
+
+QString userCondition(int userId)
+{
+    return QStringLiteral("userid=") + QString::number(userId);
+}
+
+} // namespace
+
+QString POSidePanelCode(bool hasNote, bool pdfExists)
+{
+    QString code = QStringLiteral("MPLT");
+    if (hasNote)
+        code.prepend(QLatin1Char('+'));
+    if (pdfExists)
+        code += QLatin1Char('@');
+    return code;
+}
+
+QString POStockQuestion(const QString &productTable)
+{
+    if (productTable.isEmpty() || productTable == QLatin1String("product"))
+        return QStringLiteral("Oppdatere varelager?");
+    return QStringLiteral("Oppdatere varelager (") + productTable + QStringLiteral(")?");
+}
+
+Result ChangePOStatus(TDatabaseModule &m, const QString &status)
+{
+    Dataset *po = m.POTable;
+    if (!hasRow(po))
+        return Result::success();
+    const QDate today = QDate::currentDate();
+    const bool receipt = status == partly || status == allReceived;
+
+    // The questions first: nothing is written until every answer is in.
+    const bool orderDateToday = status == ordered &&
+            po->fieldByName(QStringLiteral("orderdate")).asDate() != today &&
+            Prompt::askYesNo(QStringLiteral("Skal bestillingsdato settes til i dag?"), true);
+    bool moveStock = false;
+    bool markDelivered = false;
+    bool deliveryToday = false;
+    if (status == ordered || receipt) {
+        moveStock = Prompt::askYesNo(POStockQuestion(m.ProductTable->tableName()), false);
+        if (!moveStock && status == allReceived) {
+            deliveryToday = Prompt::askYesNo(
+                    QStringLiteral("Skal leveringsdatoen settes til i dag?"), true);
+            markDelivered = true;
+        }
+    }
+    const QDate delivery = po->fieldByName(QStringLiteral("deliverydate")).asDate();
+    if (receipt && !delivery.isValid())
+        deliveryToday = true;
+
+    // The stock moves with the status stored in its own transaction; a failure leaves the
+    // row as it was.
+    if (moveStock) {
+        if (po->state() == Dataset::State::Insert) {
+            const Result posted = po->post();
+            if (!posted)
+                return posted;
+        }
+        const Result moved = m.ApplyPOStatusToStock(status);
+        if (!moved)
+            return moved;
+    }
+    if (!po->isEditing() && !po->edit())
+        return Result::failure(QString());
+    po->fieldByName(QStringLiteral("status")).setAsString(status);
+    if (orderDateToday)
+        po->fieldByName(QStringLiteral("orderdate")).setAsDate(today);
+    if (deliveryToday && delivery != today)
+        po->fieldByName(QStringLiteral("deliverydate")).setAsDate(today);
+    if (moveStock)
+        return PostHeadShown(po);
+    if (markDelivered)
+        return m.MarkAllItemsDelivered();
+    return Result::success();
+}
+
+void ApplyPOProject(TDatabaseModule &m)
+{
+    Dataset *po = m.POTable;
+    if (!hasRow(po) ||
+        !Prompt::askYesNo(QStringLiteral("Vil du hente vareleveringsadressen fra prosjektet?"),
+                          false))
+        return;
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral("SELECT projectlocation FROM project WHERE id=?"));
+    q.addBindValue(po->fieldByName(QStringLiteral("projectid")).asInteger());
+    if (!q.exec() || !q.next())
+        return;
+    if (!po->isEditing() && !po->edit())
+        return;
+    po->fieldByName(QStringLiteral("deliveryaddress")).setAsString(q.value(0).toString());
+}
+
+Result SetPOListStatus(TDatabaseModule &m, const QString &status)
+{
+    Dataset *po = m.POTable;
+    if (!hasRow(po))
+        return Result::success();
+    if (!po->isEditing() && !po->edit())
+        return Result::failure(QString());
+    po->fieldByName(QStringLiteral("status")).setAsString(status);
+    return PostHeadShown(po);
+}
+
+const QStringList &POListFilterNames()
+{
+    static const QStringList names = {
+            QStringLiteral("Alle"),
+            QStringLiteral("Filter ..."),
+            QStringLiteral("Ikke bestilt"),
+            QStringLiteral("Ikke mottatt"),
+            QStringLiteral("Levert"),
+            QStringLiteral("Denne leverandøren"),
+            QStringLiteral("Prisforespørsler"),
+            QStringLiteral("Velg leverandør..."),
+            QStringLiteral("Tidsperiode"),
+            QStringLiteral("Ferdig til kontering"),
+            QString(),
+    };
+    return names;
+}
+
+QString POListExtraCondition(const POListBoxes &boxes, int userId)
+{
+    QString s;
+    if (boxes.mine)
+        s = QStringLiteral(" AND (") + userCondition(userId) + QLatin1Char(')');
+    if (!boxes.department.isEmpty())
+        s += QStringLiteral(" AND department LIKE ") + SqlText::likePattern(boxes.department);
+    return s;
+}
+
+QString POListFilterText(int position, const POListBoxes &boxes, int thisCompanyId)
+{
+    switch (position) {
+    case POFilterAll: {
+        QString filter;
+        if (ProjectFilterId > 0)
+            filter = QStringLiteral("projectid=") + QString::number(ProjectFilterId);
+        if (boxes.mine) {
+            if (!filter.isEmpty())
+                filter += QStringLiteral(" AND ");
+            filter += userCondition(CurrentUserId);
+        }
+        return filter;
+    }
+    case POFilterNotOrdered:
+        return statusFilter(QStringLiteral("Ikke bestilt")) + projectAndBoxes(boxes);
+    case POFilterNotReceived:
+        return notReceived() + projectAndBoxes(boxes);
+    case POFilterMineNotReceived:
+        return notReceived() + QStringLiteral(" AND ") + userCondition(CurrentUserId) +
+                projectAndBoxes(boxes);
+    case POFilterReceived:
+        return statusFilter(allReceived) + projectAndBoxes(boxes);
+    case POFilterThisSupplier:
+        return POCompanyFilter(thisCompanyId, boxes);
+    case POFilterAllMine:
+        return QLatin1Char('(') + userCondition(CurrentUserId) + QLatin1Char(')') +
+                projectAndBoxes(boxes);
+    case POFilterPriceRequests:
+        return statusFilter(QStringLiteral("Prisforespørsel")) + projectAndBoxes(boxes);
+    case POFilterReadyForBooking:
+        return anyStatus({"Alt mottatt", "Faktura inn"}) + projectAndBoxes(boxes);
+    case POFilterWithoutOrder:
+        return QStringLiteral("(orderid=0 OR orderid IS NULL)") + projectAndBoxes(boxes);
+    case POFilterWithoutSystem:
+        return QStringLiteral("(systemid=0 OR systemid IS NULL)") + projectAndBoxes(boxes);
+    default:
+        return QString();
+    }
+}
+
+QString POTextFilter(const QString &typed, const POListBoxes &boxes)
+{
+    const QString pattern = SqlText::likePattern(typed);
+    return QStringLiteral("(ordernumber LIKE ") + pattern + QStringLiteral(" OR subject LIKE ") +
+            pattern + QLatin1Char(')') + projectAndBoxes(boxes);
+}
+
+QString POCompanyFilter(int companyId, const POListBoxes &boxes)
+{
+    return QStringLiteral("(companyid=") + QString::number(companyId) + QLatin1Char(')') +
+            projectAndBoxes(boxes);
+}
+
+QString POPeriodFilter(const POListBoxes &boxes)
+{
+    return OrderDateFilter + projectAndBoxes(boxes);
+}
+
+QString POListSortField(const QString &fieldName)
+{
+    if (fieldName == QLatin1String("OrderIDnumber"))
+        return QStringLiteral("orderid");
+    return OrderListSortField(fieldName.toLower());
+}
+
+QColor PORowTextColor(const QString &status)
+{
+    if (status == allReceived)
+        return QColor(128, 128, 128);
+    if (status == ordered)
+        return QColor(128, 0, 0);
+    return QColor();
+}
+
+QColor POCellBackground(const QString &field, const QString &status, const QDate &orderDate,
+                        const QDate &deliveryDate, const QDate &today)
+{
+    if (field == QLatin1String("deliverydate") && deliveryDate.isValid() &&
+        (status == ordered || status == QLatin1String("Ordrebekreftet") || status == partly)) {
+        if (deliveryDate < today)
+            return QColor(240, 128, 128);
+        if (deliveryDate == today)
+            return QColor(Qt::yellow);
+    }
+    // Sky blue, colour value 15780518 (blue 240, green 202, red 166).
+    if (field == QLatin1String("orderdate") && status == QLatin1String("Ikke bestilt") &&
+        orderDate.isValid() && orderDate <= today)
+        return QColor(166, 202, 240);
+    return QColor();
+}
+
+QString POTotalsCaption(int count)
+{
+    return QStringLiteral("Sum ") + QString::number(count) + QStringLiteral(" bestillinger:");
+}
+
+Result InsertNewPO(TDatabaseModule &m, const QString &filter)
+{
+    return InsertNewHead(m, m.POTable, filter);
+}
