@@ -1,5 +1,6 @@
 #include "trade/ui/EntriesList.h"
 
+#include "admin/ui/KalkulatorUnit.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
@@ -367,7 +368,7 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
     SumEdit = new EntrySumEdit(s, panel);
     CalculatorButton = cardTextButton(QStringLiteral("CalculatorButton"), QStringLiteral("="),
                                       QStringLiteral("Kalkulator"), panel);
-    connect(CalculatorButton, &QToolButton::clicked, this, [] { Prompt::notAvailableYet(); });
+    connect(CalculatorButton, &QToolButton::clicked, this, [] { ShowCalculator(); });
     panel->addField(0, QStringLiteral("Sum:"), SumEdit, {CalculatorButton});
     panel->addField(0, QStringLiteral("MVA-kode:"),
                     cardCombo(s, QStringLiteral("vatcode"),

@@ -25,6 +25,7 @@
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -289,9 +290,8 @@ void TItemsListForm::openDocument(int row, int column)
     const QVariant mark = ds->bookmark();
     switch (document) {
     case ItemDocument::PO:
-        // The purchase-order card comes with the purchase list; it connects here.
-        Prompt::notAvailableYet();
-        return;
+        showDocumentModally(m->POTable, id, [] { ShowPOForm(true); });
+        break;
     case ItemDocument::Offer:
         showDocumentModally(m->OfferTable, id, [] { EnsureOfferDataForm()->showModal(); });
         break;

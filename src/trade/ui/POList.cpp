@@ -20,6 +20,7 @@
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanySelect.h"
 #include "trade/POData.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/POData.h"
 
 #include <QBoxLayout>
@@ -288,8 +289,7 @@ void TPOListForm::SetStatusClick(const QString &status)
 
 void TPOListForm::VisVarer1Click()
 {
-    // The item transaction list connects here ("itemremain>0 AND poid>0").
-    Prompt::notAvailableYet();
+    ShowItemsListWhere(QStringLiteral("itemremain>0 AND poid>0"), true);
 }
 
 void TPOListForm::Image6Click()

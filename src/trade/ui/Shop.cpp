@@ -1,5 +1,6 @@
 #include "trade/ui/Shop.h"
 
+#include "admin/ui/KalkulatorUnit.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
@@ -373,8 +374,7 @@ void TShopForm::ReportButtonClick()
 
 void TShopForm::KalkisKnappClick()
 {
-    // The calculator window comes with its own issue.
-    Prompt::notAvailableYet();
+    ShowCalculator();
 }
 
 TShopForm *EnsureShopForm()
