@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TradeTest;
@@ -467,6 +468,9 @@ void TestPOCard::cardDisposedOnClose()
 
 void TestPOCard::handTerminalForThePurchase()
 {
+    // With a terminal folder in place the window opens without its set-up first.
+    QTemporaryDir folder;
+    RegWriteString(QStringLiteral("ProductTerminalFilePath"), folder.path());
     showCard();
     QTest::keyClick(PODataForm, Qt::Key_F4);
     QCOMPARE(TerminalTarget, int(TerminalPO));

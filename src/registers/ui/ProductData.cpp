@@ -18,6 +18,7 @@
 #include "registers/ProductData.h"
 #include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductPrint.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
@@ -668,8 +669,11 @@ void ShowProductLinks(QWidget *owner)
 {
     if (!hasProduct())
         return;
-    // 1 the documents, 2 the item transactions: both windows come later.
-    if (ShowLinks(owner, QStringLiteral("12xxxxxx"), productText("productcode")) > 0)
+    // 1 the documents: that window comes with the document archive.
+    const int choice = ShowLinks(owner, QStringLiteral("12xxxxxx"), productText("productcode"));
+    if (choice == 2)
+        ShowProductItemsList(productText("productcode"));
+    else if (choice > 0)
         Prompt::notAvailableYet();
 }
 
