@@ -5,6 +5,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintAccounts.h"
 #include "printing/utskrift.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void sumDrops();
     void sumThatIsNoNumber();
     void newEntryAfterFilteredList();
+    void gridEdits();
     void accountReportTitles();
     void entriesPrintTitles();
     void creditNoteInBalanceList();
@@ -259,6 +262,44 @@ void TestAccountWindows::newEntryAfterFilteredList()
     // Cancelled, the new entry's card closes.
     EntriesDataForm->Avbryt1Click();
     QVERIFY(!EntriesDataForm->isVisible());
+}
+
+// Typed in the list's grid an entry is stored on Enter, and the next Enter opens its card; the
+// company name and the amount with VAT are not typed there.
+void TestAccountWindows::gridEdits()
+{
+    const int id = addEntry(5, today, 3000, 1920, 10, 2.5);
+    QVERIFY(id > 0);
+    ShowEntriesList(false);
+    TEntriesListForm *w = EntriesListForm;
+    Dataset &e = *m->EntriesTable;
+    QVERIFY(e.locate(QStringLiteral("id"), id));
+    DatasetModel *model = w->model();
+    const int row = e.currentRow();
+    auto cell = [&](const char *field) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->fieldName(c) == QLatin1String(field))
+                return model->index(row, c);
+        }
+        return QModelIndex();
+    };
+    QVERIFY(!(model->flags(cell("inclvat")) & Qt::ItemIsEditable));
+    QVERIFY(!(model->flags(cell("companyname")) & Qt::ItemIsEditable));
+    QVERIFY(model->flags(cell("entrytext")) & Qt::ItemIsEditable);
+
+    w->Grid->setCurrentIndex(cell("entrytext"));
+    QVERIFY(model->setData(cell("entrytext"), QStringLiteral("Husleie mars"), Qt::EditRole));
+    QVERIFY(e.isEditing());
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    QCOMPARE(e.state(), Dataset::State::Browse);
+    QVERIFY(!EntriesDataForm || !EntriesDataForm->isVisible());
+    QSqlQuery q(f->data().db());
+    QVERIFY(q.exec(QStringLiteral("SELECT entrytext FROM entries WHERE id=%1").arg(id)) &&
+            q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Husleie mars"));
+
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    QVERIFY(EntriesDataForm && EntriesDataForm->isVisible());
 }
 
 void TestAccountWindows::accountReportTitles()

@@ -309,12 +309,7 @@ void TProductStoreForm::search(const QString &text)
 
 void TProductStoreForm::postEdit()
 {
-    Dataset *ds = productTable();
-    if (!ds || !ds->isEditing())
-        return;
-    const Result r = ds->post();
-    if (!r && !r.message().isEmpty() && !ds->reportErrors())
-        Prompt::error(r.message());
+    postGridEdit();
 }
 
 bool TProductStoreForm::eventFilter(QObject *watched, QEvent *event)

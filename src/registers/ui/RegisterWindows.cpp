@@ -175,6 +175,15 @@ void TRegisterListForm::showCurrentRow()
     m_syncing = false;
 }
 
+void TRegisterListForm::postGridEdit()
+{
+    if (!m_dataset || !m_dataset->isEditing())
+        return;
+    const Result r = m_dataset->post();
+    if (!r && !r.message().isEmpty() && !m_dataset->reportErrors())
+        Prompt::error(r.message());
+}
+
 void TRegisterListForm::currentRowMoved(int row)
 {
     if (m_syncing || !m_dataset || !m_dataset->isActive() || m_dataset->currentRow() == row)

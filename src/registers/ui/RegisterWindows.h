@@ -68,6 +68,8 @@ protected:
     QAction *addEntry(QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
                       std::function<void()> handler);
     void setModel(DatasetModel *model);
+    // Stores a row typed in the grid; a refusal the dataset does not report itself is shown.
+    void postGridEdit();
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

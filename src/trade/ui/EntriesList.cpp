@@ -28,6 +28,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -60,6 +61,21 @@ QString sortFieldOf(const QString &field)
     return field;
 }
 
+// The company name is a look-up and the amount with VAT is computed: neither is typed in the grid.
+class EntriesModel : public DatasetModel
+{
+public:
+    using DatasetModel::DatasetModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags fl = DatasetModel::flags(index);
+        const QString field = fieldName(index.column());
+        if (field == QLatin1String("companyname") || field == QLatin1String("inclvat"))
+            fl &= ~Qt::ItemIsEditable;
+        return fl;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- the list
@@ -75,6 +91,10 @@ TEntriesListForm::TEntriesListForm(QWidget *parent)
     Period = AddPeriodFields(MainPanel, [this] { EtterDatoClick(); });
     SortPanel->hide();
     Grid->setObjectName(QStringLiteral("EntriesGrid"));
+    // Entries are typed in the grid as well as in the card; a double-click still opens the card.
+    setModel(new EntriesModel(entriesTable(), this));
+    model()->setEditable(true);
+    Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setColumns({{"entryno", "Nr.", 60},
                 {"entrydate", "Dato", 90},
                 {"from_account", "Fra konto", 70},
@@ -149,7 +169,24 @@ void TEntriesListForm::formShow()
 
 void TEntriesListForm::formClose()
 {
+    postGridEdit();
     SaveWindowPlacement(this, QStringLiteral("EntriesListForm"), WindowModeName);
+}
+
+bool TEntriesListForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter after typing in a cell stores the entry; on a row not being edited it opens the card
+    // as in the other lists.
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        Dataset *ds = entriesTable();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ds && ds->isEditing()) {
+            postGridEdit();
+            return true;
+        }
+    }
+    return TRegisterListForm::eventFilter(watched, event);
 }
 
 void TEntriesListForm::openCard()

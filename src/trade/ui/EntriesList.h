@@ -32,6 +32,7 @@ protected:
     void formShow() override;
     void formClose() override;
     void openCard() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPopupMenu();
