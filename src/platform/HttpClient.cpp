@@ -269,6 +269,12 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
 
     if (result.status == 0)
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The length that counts is the one the final answer announced: under load Qt can report a
+    // redirect hop's header (its "Content-Length: 0") before marking it as a redirect.
+    if (bodyWanted && result.status >= 200 && result.status <= 299) {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        result.announced = length.isValid() ? length.toLongLong() : -1;
+    }
     if (!run.failure.isEmpty())
         result.error = run.failure;
     else if (reply->error() == QNetworkReply::TooManyRedirectsError ||
