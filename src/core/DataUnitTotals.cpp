@@ -11,6 +11,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "trade/TradeKinds.h"
@@ -173,6 +174,32 @@ bool TDatabaseModule::IsTenderHeaderLine(int tag)
     return (code.isEmpty() && !group.isEmpty()) || code == group;
 }
 
+// The mark of the line the item query shows last, without reading the lines a long document
+// has not shown yet. Sorted on the mark first, the last line holds the greatest mark; the
+// collation may call marks equal that differ in their letters' case or trailing blanks, so
+// the answer is only taken when every line holding the greatest mark holds the same text.
+static bool lastItemMark(const QSqlDatabase &db, const QString &tables, const QString &where,
+                         int headId, QString *mark)
+{
+    if (ItemsOrderBy.section(QLatin1Char(','), 0, 0).trimmed() != QLatin1String("mark"))
+        return false;
+    const QString sql = QStringLiteral("SELECT MIN(items.mark), COUNT(DISTINCT "
+                                       "CAST(items.mark AS BINARY)) FROM ") +
+            tables + where + QStringLiteral(" AND items.mark=(SELECT MAX(items.mark) FROM ") +
+            tables + where + QLatin1Char(')');
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(headId);
+    q.addBindValue(headId);
+    if (VerboseLog)
+        LogLine(QStringLiteral("SQL: ") + sql);
+    if (!q.exec() || !q.next() || q.value(1).toInt() > 1)
+        return false;
+    // No line holds a greatest mark when every mark is empty (NULL).
+    *mark = q.value(1).toInt() == 0 ? QString() : q.value(0).toString();
+    return true;
+}
+
 Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
 {
     Dataset *head = HeadTable(kind);
@@ -237,7 +264,9 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (!update.exec())
             return Result::failure(QStringLiteral("Kan ikke oppdatere varelinjene."),
                                    stamp + QLatin1Char('\n') + update.lastError().text());
-        if (update.numRowsAffected() != 0)
+        // Only lines whose stored values changed need reading again.
+        const qint64 stamped = DbConnection::changedRows(MyConnection);
+        if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0))
             linesChanged = true;
 
         const QString counted = CountedItemsCondition(tag);
@@ -317,11 +346,14 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             ReopenItemsQuery();
         if (!ItemsQuery->isEmpty()) {
             // The mark of the last line, as saving each line in turn left it.
-            ItemsQuery->fetchAll();
             const Field mark = ItemsQuery->findField(QStringLiteral("mark"));
-            if (mark.isValid())
+            if (mark.isValid() &&
+                (!ItemsQuery->canFetchMore() ||
+                 !lastItemMark(MyConnection, tables, where, headId, &CurrentItemMark))) {
+                ItemsQuery->fetchAll();
                 CurrentItemMark = ItemsQuery->valueAt(ItemsQuery->fetchedCount() - 1, mark.index())
                                           .toString();
+            }
         }
     }
     if (result && hoursSummed && OrderHoursChangedHook)

@@ -71,6 +71,26 @@ MYSQL *nativeHandle(const QSqlDatabase &db)
     return *static_cast<MYSQL *const *>(v.constData());
 }
 
+qint64 changedRows(const QSqlDatabase &db)
+{
+    MYSQL *h = nativeHandle(db);
+    const char *info = h ? mysql_info(h) : nullptr;
+    if (!info)
+        return -1;
+    // "Rows matched: 3  Changed: 1  Warnings: 0"
+    const QByteArray text(info);
+    const QByteArray key("Changed: ");
+    const qsizetype at = text.indexOf(key);
+    if (at < 0)
+        return -1;
+    qsizetype end = at + key.size();
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    bool ok = false;
+    const qint64 n = text.mid(at + key.size(), end - at - key.size()).toLongLong(&ok);
+    return ok ? n : -1;
+}
+
 QString sessionSqlMode()
 {
     // Strict for transactional tables, so a value that does not fit its column is refused

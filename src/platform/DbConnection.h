@@ -34,6 +34,10 @@ Result open(const QString &connectionName, const Settings &settings);
 // The client library's handle of an open QMYSQL connection; null for any other.
 st_mysql *nativeHandle(const QSqlDatabase &db);
 
+// The rows the last UPDATE on the connection changed, not only matched (the session reports
+// matched rows as affected); -1 when the server did not say.
+qint64 changedRows(const QSqlDatabase &db);
+
 // The session set-up open() runs after connecting; also run after a reconnect.
 Result prepareSession(const QSqlDatabase &db);
 

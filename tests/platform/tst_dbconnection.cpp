@@ -15,6 +15,7 @@ private Q_SLOTS:
     void failureCarriesServerText_data();
     void failureCarriesServerText();
     void reconnectsAfterKilledConnection();
+    void changedRowsAreNotMatchedRows();
 };
 
 static QVariant scalar(const QSqlDatabase &db, const QString &sql)
@@ -157,6 +158,34 @@ void TestDbConnection::reconnectsAfterKilledConnection()
     QCOMPARE(scalar(db, QStringLiteral("SELECT @@SESSION.sql_mode")).toString(),
              DbConnection::sessionSqlMode());
     QVERIFY(!QSqlQuery(db).exec(QStringLiteral("SELECT 1; SELECT 2")));
+}
+
+// Affected rows count the rows an UPDATE matched; whether anything was written is asked apart.
+void TestDbConnection::changedRowsAreNotMatchedRows()
+{
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    const QSqlDatabase db = tdb.db();
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE `t` (`id` INT PRIMARY KEY, `n` DOUBLE)")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO `t` VALUES (1, 2.5), (2, 2.5), (3, 7)")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE `t` SET `n`=2.5")));
+    QCOMPARE(q.numRowsAffected(), 3);
+    QCOMPARE(DbConnection::changedRows(db), 1);
+    QSqlQuery bound(db);
+    bound.prepare(QStringLiteral("UPDATE `t` SET `n`=? WHERE `id`<?"));
+    bound.addBindValue(2.5);
+    bound.addBindValue(3);
+    QVERIFY(bound.exec());
+    QCOMPARE(bound.numRowsAffected(), 2);
+    QCOMPARE(DbConnection::changedRows(db), 0);
+    bound.addBindValue(1.25);
+    bound.addBindValue(10);
+    QVERIFY(bound.exec());
+    QCOMPARE(DbConnection::changedRows(db), 3);
+    // No UPDATE said anything: unknown.
+    QVERIFY(q.exec(QStringLiteral("SELECT 1")));
+    QCOMPARE(DbConnection::changedRows(db), -1);
 }
 
 QTEST_GUILESS_MAIN(TestDbConnection)

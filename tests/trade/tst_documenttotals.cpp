@@ -42,6 +42,8 @@ private Q_SLOTS:
     void linesStampedInOneStatement_data();
     void linesStampedInOneStatement();
     void unchangedHeadIsNotWritten();
+    void lastLineMark_data();
+    void lastLineMark();
 
 private:
     qint64 updates() const;
@@ -606,13 +608,66 @@ void TestDocumentTotals::unchangedHeadIsNotWritten()
     QVERIFY(f->exec(QStringLiteral("CREATE TRIGGER count_heads BEFORE UPDATE ON orders FOR EACH "
                                    "ROW SET @head_writes=IFNULL(@head_writes,0)+1")));
     const qint64 before = updates();
+    QSignalSpy reads(m->ItemsQuery, &Dataset::resetDone);
     QVERIFY(m->RecalcOrderTotals());
     QCOMPARE(updates() - before, 1); // the lines' stamp, which finds nothing to change
+    QCOMPARE(reads.count(), 1); // the lines shown, not read again after the stamp
     QCOMPARE(f->scalar(QStringLiteral("SELECT IFNULL(@head_writes,0)")).toInt(), 0);
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
              total);
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("updated")), updated);
     QCOMPARE(m->OrderTable->state(), Dataset::State::Browse);
+}
+
+using Marks = QList<QVariant>;
+
+void TestDocumentTotals::lastLineMark_data()
+{
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<Marks>("marks"); // of lines with product codes A, B, C, ...
+    QTest::addColumn<QString>("expected");
+
+    const QVariant none;
+    const QString byMark = QStringLiteral("mark,productcode");
+    QTest::newRow("greatest mark") << byMark << Marks {"2. etg", "Kjeller", "1. etg", "Kjeller"}
+                                   << QStringLiteral("Kjeller");
+    QTest::newRow("empty marks sort first")
+            << byMark << Marks {none, "Bad", none, QString()} << QStringLiteral("Bad");
+    QTest::newRow("no line marked") << byMark << Marks {none, none, none, none} << QString();
+    // Equal to the collation, not in their letters: the last line in the sort decides.
+    QTest::newRow("marks differing in case")
+            << byMark << Marks {"bad", "Bad", "BAD", "Bad"} << QStringLiteral("Bad");
+    QTest::newRow("a trailing blank") << byMark << Marks {"Bad ", "Bad", "A", "A"}
+                                      << QStringLiteral("Bad");
+    QTest::newRow("sorted on the product code")
+            << QStringLiteral("productcode") << Marks {"Kjeller", "Bad", "Tak", "Loft"}
+            << QStringLiteral("Loft");
+}
+
+// The mark the totals leave for the next line added is the last shown line's, also when
+// only the first lines of a long document have been read.
+void TestDocumentTotals::lastLineMark()
+{
+    QFETCH(QString, orderBy);
+    QFETCH(Marks, marks);
+    QFETCH(QString, expected);
+    const int id = makeDocument(TradeKind::Order, {});
+    for (int i = 0; i < marks.size(); ++i)
+        insertLine(*f, QStringLiteral("orderid"), id, {10, 1, 0, 0, 5, 0},
+                   {{QStringLiteral("productcode"), QString(QLatin1Char('A' + i))},
+                    {QStringLiteral("mark"), marks[i]}});
+    ItemsOrderBy = orderBy;
+    m->ItemsQuery->setFetchRows(2);
+    CurrentItemMark = QStringLiteral("før");
+    QVERIFY(m->RecalcOrderTotals());
+    const QString mark = CurrentItemMark;
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    m->ItemsQuery->fetchAll();
+    const int last = m->ItemsQuery->fetchedCount() - 1;
+    QCOMPARE(last, marks.size() - 1);
+    QCOMPARE(mark,
+             m->ItemsQuery->valueAt(last, m->ItemsQuery->fieldByName("mark").index()).toString());
+    QCOMPARE(mark, expected);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentTotals)
