@@ -3,6 +3,7 @@
 #include "BenchServer.h"
 #include "core/DatabaseSchema.h"
 #include "core/zb_reg.h"
+#include "platform/Environment.h"
 #include "platform/Result.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@ namespace Bench {
 
 void preferOffscreen()
 {
+    // As the program does at its start.
+    Env::settleLocalTimeZone();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

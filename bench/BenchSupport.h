@@ -8,8 +8,9 @@
 
 namespace Bench {
 
-// Runs the benchmark off screen unless the caller chose a platform; call before the
-// application object is made.
+// Runs the benchmark off screen unless the caller chose a platform, in the surroundings the
+// program sets up at its start (its local time zone); call before the application object
+// is made.
 void preferOffscreen();
 
 // The middle of the sorted runs; 0 for none.

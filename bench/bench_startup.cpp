@@ -15,6 +15,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/DbConnection.h"
+#include "platform/Environment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,9 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     QElapsedTimer t;
     t.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own start sets this before anything else.
+    if (phase != QLatin1String("empty"))
+        Env::settleLocalTimeZone();
     QApplication app(argc, argv);
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());

@@ -10,6 +10,7 @@
 #include "core/ui/SQLunit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "platform/Environment.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
@@ -31,6 +32,7 @@ static void logException(const QString &text)
 
 int main(int argc, char **argv)
 {
+    Env::settleLocalTimeZone();
     BvApplication app(argc, argv);
     BvApplication::installQtTranslation();
     QuitOnTerminationSignals();

@@ -6,10 +6,20 @@
 #include <QHostInfo>
 
 #include <cstring>
+#include <ctime>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace Env {
+
+void settleLocalTimeZone()
+{
+    // glibc reads the zone file again only when TZ changes; Qt takes this value for the
+    // system's own zone.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
 
 QString variable(const char *name)
 {

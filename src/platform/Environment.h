@@ -25,6 +25,12 @@ QString programFilePath(); // full path of the running program
 QString programFolder(); // its folder, ending in "/"
 QString programFileName(); // its file name
 
+// Names the local time zone for the C library once, before the program starts any thread:
+// without it, every conversion of a date and time read from the database asks the file
+// system whether /etc/localtime changed. A zone changed while the program runs shows from
+// its next start. A zone the user chose (TZ) stays.
+void settleLocalTimeZone();
+
 // Linux error number of the last failed system call, and its text.
 QString errnoText(int err);
 
