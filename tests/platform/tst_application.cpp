@@ -1,9 +1,12 @@
+#include "platform/Environment.h"
 #include "platform/ui/BvApplication.h"
 
 #include <QMessageBox>
+#include <QTimeZone>
 #include <QTimer>
 #include <QtTest>
 
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -32,6 +35,7 @@ class TestApplication : public QObject
 private Q_SLOTS:
     void escapedExceptionIsShownAndWorkGoesOn();
     void menuKeyNamesInNorwegian();
+    void startKeepsTheLocalTimeZone();
 };
 
 void TestApplication::escapedExceptionIsShownAndWorkGoesOn()
@@ -69,6 +73,36 @@ void TestApplication::menuKeyNamesInNorwegian()
              QStringLiteral("Ctrl+Mellomrom"));
     QCOMPARE(QKeySequence(Qt::Key_Backspace).toString(QKeySequence::NativeText),
              QStringLiteral("Rettetast"));
+}
+
+// Naming the zone at the start changes no time the program shows or stores.
+void TestApplication::startKeepsTheLocalTimeZone()
+{
+    const QByteArray tz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    tzset();
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const QList<QDateTime> times {QDateTime(QDate(2024, 1, 15), QTime(8, 30)),
+                                  QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59))};
+    QList<qint64> utc;
+    for (const QDateTime &t : times)
+        utc << t.toSecsSinceEpoch();
+    Env::settleLocalTimeZone();
+    QCOMPARE(QTimeZone::systemTimeZoneId(), zone);
+    for (int i = 0; i < times.size(); ++i) {
+        QCOMPARE(QDateTime(times[i].date(), times[i].time()).toSecsSinceEpoch(), utc[i]);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(utc[i]).time(), times[i].time());
+    }
+    // A zone the user chose stays.
+    qputenv("TZ", "Europe/Oslo");
+    Env::settleLocalTimeZone();
+    QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Oslo"));
+    if (hadTz)
+        qputenv("TZ", tz);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 int main(int argc, char **argv)

@@ -607,11 +607,14 @@ void TestDocumentTotals::unchangedHeadIsNotWritten()
     QVERIFY(total > 0);
     QVERIFY(f->exec(QStringLiteral("CREATE TRIGGER count_heads BEFORE UPDATE ON orders FOR EACH "
                                    "ROW SET @head_writes=IFNULL(@head_writes,0)+1")));
-    const qint64 before = updates();
     QSignalSpy reads(m->ItemsQuery, &Dataset::resetDone);
+    m->ReopenItemsQuery();
+    const qint64 oneRead = reads.count();
+    reads.clear();
+    const qint64 before = updates();
     QVERIFY(m->RecalcOrderTotals());
     QCOMPARE(updates() - before, 1); // the lines' stamp, which finds nothing to change
-    QCOMPARE(reads.count(), 1); // the lines shown, not read again after the stamp
+    QCOMPARE(reads.count(), oneRead); // the lines shown, not read again after the stamp
     QCOMPARE(f->scalar(QStringLiteral("SELECT IFNULL(@head_writes,0)")).toInt(), 0);
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
              total);
