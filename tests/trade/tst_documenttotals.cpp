@@ -640,8 +640,8 @@ void TestDocumentTotals::lastLineMark_data()
     // Equal to the collation, not in their letters: the last line in the sort decides.
     QTest::newRow("marks differing in case")
             << byMark << Marks {"bad", "Bad", "BAD", "Bad"} << QStringLiteral("Bad");
-    QTest::newRow("a trailing blank") << byMark << Marks {"Bad ", "Bad", "A", "A"}
-                                      << QStringLiteral("Bad");
+    QTest::newRow("a trailing blank")
+            << byMark << Marks {"Bad ", "Bad", "A", "A"} << QStringLiteral("Bad");
     QTest::newRow("sorted on the product code")
             << QStringLiteral("productcode") << Marks {"Kjeller", "Bad", "Tak", "Loft"}
             << QStringLiteral("Loft");
