@@ -498,6 +498,8 @@ CREATE TABLE `document` (
   `countrycode` int(11),
   PRIMARY KEY (`id`),
   KEY `document_type_index` (`document_type`),
+  KEY `document_name_index` (`document_name`),
+  KEY `document_created_index` (`document_created`),
   FULLTEXT KEY `document_text_index` (`category`,`subject`,`document_path`,`document_name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 

@@ -10,6 +10,7 @@
 #include "core/ui/SQLunit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "printing/ui/utskrift.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     InstallPOCard();
     InstallProductCard();
     InstallSelectUser();
+    InstallDocumentArchive();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

@@ -8,6 +8,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -83,8 +84,15 @@ TUserDataForm::TUserDataForm(QWidget *parent)
     PopupMenu1->addSeparator();
     addMenuEntry(this, PopupMenu1, QStringLiteral("Brukertilgang1"),
                  QStringLiteral("Brukertilgang"), {}, [this] { Image1Click(); });
-    addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-                 [] { Prompt::notAvailableYet(); });
+    addMenuEntry(
+            this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
+            [this] {
+                if (hasRow())
+                    ShowRecordDocuments(
+                            QStringLiteral("user"), currentId(),
+                            QStringLiteral("Dokument: ") +
+                                    dataset()->fieldByName(QStringLiteral("realname")).asString());
+            });
     watchKeys();
     resize(scaledPixels(820, this), scaledPixels(560, this));
 }

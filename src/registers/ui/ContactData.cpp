@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -40,8 +41,15 @@ TContactDataForm::TContactDataForm(QWidget *parent)
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TContactDataForm::Image4Click);
     buildFields();
     PopupMenu1->addSeparator();
-    addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-                 [] { Prompt::notAvailableYet(); });
+    addMenuEntry(
+            this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
+            [this] {
+                if (hasRow())
+                    ShowRecordDocuments(
+                            QStringLiteral("userid"), currentId(),
+                            QStringLiteral("Dokument: ") +
+                                    dataset()->fieldByName(QStringLiteral("realname")).asString());
+            });
     watchKeys();
     resize(scaledPixels(760, this), scaledPixels(520, this));
 }
