@@ -403,9 +403,7 @@ QString SubjectFromFileName(const QString &name)
 
 QString DocumentFileName(const QString &name, int id)
 {
-    QString last = name;
-    last.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    last = last.mid(last.lastIndexOf(QLatin1Char('/')) + 1);
+    QString last = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
     last.remove(QChar(0));
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
         return QStringLiteral("dokument-") + QString::number(id);

@@ -166,8 +166,8 @@ void TestDocumentData::hostileFileNames_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("climbs") << "../../etc/passwd"
                             << "passwd";
-    QTest::newRow("windows path") << "C:\\Users\\x\\brev.doc"
-                                  << "brev.doc";
+    QTest::newRow("backslash is a letter") << "a\\..\\b.doc"
+                                           << "a\\..\\b.doc";
     QTest::newRow("empty") << ""
                            << "dokument-7";
     QTest::newRow("dot") << "."
@@ -348,7 +348,7 @@ void TestDocumentData::noStoredData()
 
 void TestDocumentData::programFilesNeverRun()
 {
-    const QString script = writeFile(QStringLiteral("faktura.pdf"), "#!/bin/sh\necho hei\n");
+    const QString script = writeFile(QStringLiteral("faktura"), "#!/bin/sh\necho hei\n");
     const QString exe = writeFile(QStringLiteral("tall.txt"), "1 2 3");
     QFile::setPermissions(exe,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -356,8 +356,9 @@ void TestDocumentData::programFilesNeverRun()
     QVERIFY(IsProgramDocument(exe, 4)); // the execute bit
     QVERIFY(IsProgramDocument(dir->filePath("ukjent.dat"), 5)); // the type
     QVERIFY(!IsProgramDocument(writeFile(QStringLiteral("brev.txt"), "Hei"), 4));
-    QVERIFY(!OpenDocumentSafely(script, QStringLiteral("faktura.pdf"), 4));
-    QVERIFY(f->prompt().messages.contains(ProgramDocumentRefusal(QStringLiteral("faktura.pdf"))));
+    QVERIFY(IsProgramDocument(writeFile(QStringLiteral("rydd.sh"), "rm -rf ~"), 4));
+    QVERIFY(!OpenDocumentSafely(script, QStringLiteral("faktura"), 4));
+    QVERIFY(f->prompt().messages.contains(ProgramDocumentRefusal(QStringLiteral("faktura"))));
     QVERIFY(!OpenDocumentSafely(QUrl::fromLocalFile(exe).toString(), QStringLiteral("x"), 6));
     QVERIFY(desktop.opened.isEmpty());
 }
