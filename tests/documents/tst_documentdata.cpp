@@ -31,6 +31,7 @@ class TestDocumentData : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -76,6 +77,12 @@ void TestDocumentData::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &desktop, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &desktop, "open");
+}
+
+void TestDocumentData::cleanupTestCase()
+{
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
 void TestDocumentData::init()
@@ -459,7 +466,8 @@ void TestDocumentData::xmlList()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(file.readAll());
-    QVERIFY(xml.contains(QLatin1String("<document_subject>Rør &amp; &lt;kabler&gt;")));
+    QVERIFY2(xml.contains(QStringLiteral("<document_subject>Rør &amp; &lt;kabler&gt;")),
+             qPrintable(xml));
     QVERIFY(xml.contains(QLatin1String("<document_inside_database>1</document_inside_database>")));
     QVERIFY(xml.contains(QLatin1String("https://www.nek.no/"))); // the published link
     QVERIFY(!xml.contains(QLatin1String("tavle.jpg"))); // not published

@@ -33,6 +33,7 @@ public Q_SLOTS:
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -56,6 +57,11 @@ private:
 void TestDocumentList::initTestCase()
 {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+}
+
+void TestDocumentList::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void TestDocumentList::init()
@@ -195,7 +201,7 @@ void TestDocumentList::cardMasksPassword()
     QCOMPARE(DocumentDataForm->LabelFolder->text(), QStringLiteral("Passord:"));
     QCOMPARE(DocumentDataForm->FolderEdit->echoMode(), QLineEdit::Password);
     QCOMPARE(DocumentDataForm->MainPanel->caption(), QStringLiteral("Dokument ID: 3"));
-    QVERIFY(m->DocumentQuery->locate(QStringLiteral("id"), 2));
+    QVERIFY(m->DocumentQuery->locate(QStringLiteral("id"), 1));
     QCOMPARE(DocumentDataForm->LabelFolder->text(), QStringLiteral("Mappe:"));
     QCOMPARE(DocumentDataForm->FolderEdit->echoMode(), QLineEdit::Normal);
     // A new row cancelled closes the card.

@@ -84,15 +84,11 @@ TUserDataForm::TUserDataForm(QWidget *parent)
     PopupMenu1->addSeparator();
     addMenuEntry(this, PopupMenu1, QStringLiteral("Brukertilgang1"),
                  QStringLiteral("Brukertilgang"), {}, [this] { Image1Click(); });
-    addMenuEntry(
-            this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-            [this] {
-                if (hasRow())
-                    ShowRecordDocuments(
-                            QStringLiteral("user"), currentId(),
-                            QStringLiteral("Dokument: ") +
-                                    dataset()->fieldByName(QStringLiteral("realname")).asString());
-            });
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
+                 [this] {
+                     ShowDatasetDocuments(dataset(), QStringLiteral("user"),
+                                          QStringLiteral("Dokument: "), QStringLiteral("realname"));
+                 });
     watchKeys();
     resize(scaledPixels(820, this), scaledPixels(560, this));
 }

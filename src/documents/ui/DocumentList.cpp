@@ -617,13 +617,20 @@ void TDocumentListForm::applyComboItem(int item)
     reload();
 }
 
-void TDocumentListForm::search(const QString &text)
+// Shows the search box under the combo item; false while the text is shorter than
+// "DocumentFilterChars".
+bool TDocumentListForm::searchBoxReady(int item, const QString &text)
 {
-    if (ComboBox1->currentIndex() != 1)
-        ComboBox1->setCurrentIndex(1);
+    if (ComboBox1->currentIndex() != item)
+        ComboBox1->setCurrentIndex(item);
     Edit1->show();
     Edit1->setFocus();
-    if (text.size() < RegReadInt(QStringLiteral("DocumentFilterChars")))
+    return text.size() >= RegReadInt(QStringLiteral("DocumentFilterChars"));
+}
+
+void TDocumentListForm::search(const QString &text)
+{
+    if (!searchBoxReady(1, text))
         return;
     DocumentWhere = DocumentSearchWhere(text, RegReadBool(QStringLiteral("DocumentSearchWords")));
     if (!text.isEmpty())
@@ -634,11 +641,7 @@ void TDocumentListForm::search(const QString &text)
 
 void TDocumentListForm::filterCategory(const QString &text)
 {
-    if (ComboBox1->currentIndex() != 18)
-        ComboBox1->setCurrentIndex(18);
-    Edit1->show();
-    Edit1->setFocus();
-    if (text.size() < RegReadInt(QStringLiteral("DocumentFilterChars")))
+    if (!searchBoxReady(18, text))
         return;
     if (!text.isEmpty()) {
         DocumentWhere = DocumentCategoryWhere(text);

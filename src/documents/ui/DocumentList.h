@@ -75,6 +75,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    bool searchBoxReady(int item, const QString &text);
     void buildPopupMenu();
     void buildSwitchPanels(QBoxLayout *layout);
     QAction *m_thumbOne = nullptr;

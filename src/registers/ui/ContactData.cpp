@@ -41,15 +41,11 @@ TContactDataForm::TContactDataForm(QWidget *parent)
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TContactDataForm::Image4Click);
     buildFields();
     PopupMenu1->addSeparator();
-    addMenuEntry(
-            this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-            [this] {
-                if (hasRow())
-                    ShowRecordDocuments(
-                            QStringLiteral("userid"), currentId(),
-                            QStringLiteral("Dokument: ") +
-                                    dataset()->fieldByName(QStringLiteral("realname")).asString());
-            });
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
+                 [this] {
+                     ShowDatasetDocuments(dataset(), QStringLiteral("userid"),
+                                          QStringLiteral("Dokument: "), QStringLiteral("realname"));
+                 });
     watchKeys();
     resize(scaledPixels(760, this), scaledPixels(520, this));
 }
