@@ -556,7 +556,9 @@ void TestSchema::indexes()
         if (table == QLatin1String("document")) {
             expected = QStringList {
                     "document_text_index FULLTEXT (category,subject,document_path,document_name)",
-                    "document_type_index BTREE (document_type)", primary};
+                    "document_type_index BTREE (document_type)",
+                    "document_name_index BTREE (document_name)",
+                    "document_created_index BTREE (document_created)", primary};
         }
         QStringList actual = actualIndexes(tdb.db(), table);
         actual.sort(Qt::CaseInsensitive);
@@ -570,7 +572,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 9);
+    QCOMPARE(plain.size(), 11);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -611,6 +613,7 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
     QCOMPARE(added,
              QStringList({"calendar.orderid_index", "calendar.projectid_index",
+                          "document.document_name_index", "document.document_created_index",
                           "items.orderid_index", "items.invoiceid_index", "items.offerid_index",
                           "items.productcode_index", "items.usertag_index", "lager 2.EAN_index",
                           "product.EAN_index"}));

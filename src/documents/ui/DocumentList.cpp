@@ -10,6 +10,7 @@
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/OverUnit.h"
 #include "core/ui/TrayUnit.h"
@@ -338,6 +339,8 @@ TDocumentListForm::TDocumentListForm(QWidget *parent) : TTradeListWindow(documen
         });
     PopupMenu1 = new QMenu(this);
     buildPopupMenu();
+    if (RegReadBool(QStringLiteral("LoadDBGridValues")))
+        LoadGridLayout(DocumentGrid);
 }
 
 TDocumentListForm::~TDocumentListForm()
@@ -539,6 +542,7 @@ void TDocumentListForm::formClose()
     PreviewImage->setFixedWidth(5);
     PreviewImage->clear();
     SlideTimer->stop();
+    SaveGridLayout(DocumentGrid);
     SaveWindowPlacement(this, PlacementName, WindowModeName);
 }
 
