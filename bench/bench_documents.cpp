@@ -60,9 +60,11 @@ QString rawFetch(const QSqlDatabase &db, const QString &where, const QString &or
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT document.id,subject,category,document_created,updated,"
-                          "document_name,document_path,document_size,regnumber,department,"
-                          "reference,object_tag,rwx_group,rwx_all,initials FROM document LEFT "
+    q.exec(QStringLiteral("SELECT document.id,document.subject,document.category,"
+                          "document.document_created,document.updated,document.document_name,"
+                          "document.document_path,document.document_size,document.regnumber,"
+                          "document.department,document.reference,document.object_tag,"
+                          "document.rwx_group,document.rwx_all,users.initials FROM document LEFT "
                           "JOIN users ON document.user=users.id") +
            (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
            QStringLiteral(" ORDER BY ") + order);

@@ -613,10 +613,10 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
     QCOMPARE(added,
              QStringList({"calendar.orderid_index", "calendar.projectid_index",
-                          "document.document_name_index", "document.document_created_index",
                           "items.orderid_index", "items.invoiceid_index", "items.offerid_index",
                           "items.productcode_index", "items.usertag_index", "lager 2.EAN_index",
-                          "product.EAN_index"}));
+                          "product.EAN_index", "document.document_name_index",
+                          "document.document_created_index"}));
     QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
     QCOMPARE(actualIndexes(db, QStringLiteral("product")).join(QLatin1Char('|')), made.at(2));
     QCOMPARE(actualIndexes(db, QStringLiteral("lager 2")), actualIndexes(db, "product"));
