@@ -18,9 +18,9 @@
 --   * float(M,D) became DECIMAL(M,D) and plain float became DOUBLE: single precision cannot
 --     hold every øre of an amount above about 100 000.
 --   * document gets a FULLTEXT index for the document list's whole-word search.
---   * items, product and calendar get indexes on the columns that documents and look-ups
---     select by; the set-up program adds them to databases made before
---     (AddMissingBusinessIndexes).
+--   * items, product, calendar and document get indexes on the columns that documents, the
+--     document import and look-ups select by; the set-up program adds them to databases
+--     made before (AddMissingBusinessIndexes).
 --
 -- Stock-location tables are made by the business with CREATE TABLE ... LIKE `product`, which
 -- copies the indexes too.
@@ -498,6 +498,8 @@ CREATE TABLE `document` (
   `countrycode` int(11),
   PRIMARY KEY (`id`),
   KEY `document_type_index` (`document_type`),
+  KEY `document_name_index` (`document_name`),
+  KEY `document_created_index` (`document_created`),
   FULLTEXT KEY `document_text_index` (`category`,`subject`,`document_path`,`document_name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 

@@ -89,6 +89,7 @@ do_start() {
         --character-set-server=utf8mb4 \
         --innodb-buffer-pool-size=128M --innodb-log-file-size=48M \
         --innodb-flush-log-at-trx-commit=2 --max-connections=500 \
+        --max-allowed-packet=1G \
         >/dev/null 2>&1 &
     local i
     for i in $(seq 1 300); do

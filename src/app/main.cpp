@@ -10,6 +10,7 @@
 #include "core/ui/SQLunit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Environment.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     InstallPOCard();
     InstallProductCard();
     InstallSelectUser();
+    InstallDocumentArchive();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

@@ -166,6 +166,8 @@ QList<SchemaIndex> businessIndexes()
     add("items", "productcode");
     add("items", "usertag");
     add("product", "EAN");
+    add("document", "document_name");
+    add("document", "document_created");
     return list;
 }
 

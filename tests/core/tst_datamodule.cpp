@@ -789,6 +789,8 @@ void TestDataModule::projectSourceStateSetsProjectIds()
 
 void TestDataModule::documentNoteCaption()
 {
+    // Only this test's documents, not the seed's.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM document")));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO document (id, user, subject, document_info) VALUES "
                                    "(5, 1, 'Samsvarserklæring', 'rev. B')")));
     QSignalSpy caption(m, &TDatabaseModule::DocumentNoteCaptionChange);

@@ -223,6 +223,8 @@ void TestDataQueries::documentFilter()
 
 void TestDataQueries::documentRowsFollowTheSwitches()
 {
+    // Only this test's documents, not the seed's.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM document")));
     QVERIFY(f->exec(QStringLiteral(
             "INSERT INTO document (id, user, usergroup, rwx_group, rwx_all, persons, object_tag, "
             "subject) VALUES "
@@ -252,6 +254,8 @@ void TestDataQueries::documentRowsFollowTheSwitches()
 
 void TestDataQueries::initialsAreNoWildcards()
 {
+    // Only this test's documents, not the seed's.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM document")));
     QVERIFY(f->exec(QStringLiteral(
             "INSERT INTO document (id, user, usergroup, rwx_group, rwx_all, persons) VALUES "
             "(90, 2, 100, 0, 0, 'IL'), (91, 2, 100, 0, 0, 'A%B'), (92, 2, 100, 0, 0, 'X_Y')")));

@@ -538,6 +538,8 @@ void TestDataRowRules::packageCost()
 
 void TestDataRowRules::documentUpdatedOnSave()
 {
+    // Only this test's documents, not the seed's.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM document")));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO document (id, user, subject, updated) VALUES "
                                    "(5, 1, 'Tegning', '2020-01-01 00:00:00')")));
     DocumentWhere = QStringLiteral("document.id=5");

@@ -447,10 +447,10 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
     }
     QCOMPARE(clicked, 26);
     // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
-    // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer" and
-    // "Varetransaksjoner" open their windows, which need the data module (none here): no
-    // message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 14, Prompt::notAvailableYetText()));
+    // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer",
+    // "Varetransaksjoner" and "Dokumenter" open their windows, which need the data module (none
+    // here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 15, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);
@@ -669,8 +669,8 @@ void TestMainWindow::statusStripDocumentNumber_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no whole number")
             << QStringLiteral("12a") << QStringLiteral("'12a' er ikke en gyldig heltallsverdi.");
-    QTest::newRow("a number: the archive comes later")
-            << QStringLiteral("42") << Prompt::notAvailableYetText();
+    QTest::newRow("a number: not in the archive")
+            << QStringLiteral("42") << QStringLiteral("Finner ingen dokument med ID=42.");
 }
 
 void TestMainWindow::statusStripDocumentNumber()
@@ -713,8 +713,9 @@ void TestMainWindow::sideWindowPlaceAndProjectMark()
     QVERIFY(!over->showsProjectMark());
     QVERIFY(over->ProjectClr->isHidden());
 
+    // A new document needs the data module (none here): nothing happens.
     QTest::mouseClick(over->Image3, Qt::LeftButton);
-    QCOMPARE(m_prompt->messages, QStringList {Prompt::notAvailableYetText()});
+    QVERIFY(m_prompt->messages.isEmpty());
 }
 
 void TestMainWindow::sideWindowBackToTheMainWindow()

@@ -556,7 +556,9 @@ void TestSchema::indexes()
         if (table == QLatin1String("document")) {
             expected = QStringList {
                     "document_text_index FULLTEXT (category,subject,document_path,document_name)",
-                    "document_type_index BTREE (document_type)", primary};
+                    "document_type_index BTREE (document_type)",
+                    "document_name_index BTREE (document_name)",
+                    "document_created_index BTREE (document_created)", primary};
         }
         QStringList actual = actualIndexes(tdb.db(), table);
         actual.sort(Qt::CaseInsensitive);
@@ -570,7 +572,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 9);
+    QCOMPARE(plain.size(), 11);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -613,7 +615,8 @@ void TestSchema::olderDatabaseGetsItsIndexes()
              QStringList({"calendar.orderid_index", "calendar.projectid_index",
                           "items.orderid_index", "items.invoiceid_index", "items.offerid_index",
                           "items.productcode_index", "items.usertag_index", "lager 2.EAN_index",
-                          "product.EAN_index"}));
+                          "product.EAN_index", "document.document_name_index",
+                          "document.document_created_index"}));
     QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
     QCOMPARE(actualIndexes(db, QStringLiteral("product")).join(QLatin1Char('|')), made.at(2));
     QCOMPARE(actualIndexes(db, QStringLiteral("lager 2")), actualIndexes(db, "product"));

@@ -9,6 +9,7 @@
 #include "core/ui/WindowUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -650,8 +651,16 @@ void TestCompanyRegister::linksOpenTheCompanysLists()
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
         QCOMPARE(it.value()->filterSql(),
                  it.key() == table ? QStringLiteral("companyid=3") : before.value(it.key()));
+    // The documents open in the document list.
+    const bool documents = choice == QLatin1String("P1");
     QCOMPARE(f->prompt().messages,
-             table.isEmpty() ? QStringList {Prompt::notAvailableYetText()} : QStringList());
+             table.isEmpty() && !documents ? QStringList {Prompt::notAvailableYetText()}
+                                           : QStringList());
+    if (documents) {
+        QVERIFY(DocumentListForm && DocumentListForm->isVisible());
+        QCOMPARE(DocumentWhere, QStringLiteral("document.companyid=3"));
+        delete DocumentListForm;
+    }
 }
 
 QTEST_MAIN(TestCompanyRegister)

@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -213,13 +214,16 @@ void TestProductCard::packageShowsItsLinesEntry()
     QTest::mouseClick(card->PackageCheck, Qt::LeftButton);
     QVERIFY(card->PackageCheck->font().bold());
     QCOMPARE(card->panelCode(), QStringLiteral("L-121-131-151-130"));
-    // The package lines; the product's documents come later.
+    // The package lines, and the product's documents in the document list.
     f->prompt().messages.clear();
     entry("Pakkelinjer1")->trigger();
     QVERIFY(PackageListForm && PackageListForm->isVisible());
     PackageListForm->close();
     entry("Dokumenter1")->trigger();
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QVERIFY(f->prompt().messages.isEmpty());
+    QVERIFY(DocumentListForm && DocumentListForm->isVisible());
+    QVERIFY(DocumentWhere.startsWith(QLatin1String("document.productid=")));
+    delete DocumentListForm;
     QVERIFY(card->LinkedDocumentsButton->isVisibleTo(card));
 }
 
@@ -235,8 +239,10 @@ void TestProductCard::documentIdButton()
     QCoreApplication::processEvents();
     QCOMPARE(card->DocumentIdEdit->text(), QStringLiteral("12"));
     QVERIFY(card->ShowDocumentButton->isVisibleTo(card));
+    // The archive holds no document 12.
     QTest::mouseClick(card->ShowDocumentButton, Qt::LeftButton);
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Finner ingen dokument med ID=12.")});
 }
 
 void TestProductCard::eanButton_data()

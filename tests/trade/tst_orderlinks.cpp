@@ -5,6 +5,7 @@
 
 #include "core/DataUnit.h"
 #include "core/ui/LinkUnit.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/OrderData.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
         delete OrderMemoForm;
         delete OrderListForm;
         delete POListForm;
+        delete DocumentListForm;
         m = nullptr;
         f.reset();
     }
@@ -58,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromList");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("sharedMessage");
-        QTest::newRow("card, documents") << false << "Label1" << true;
+        QTest::newRow("card, documents") << false << "Label1" << false;
         QTest::newRow("card, hours") << false << "Label3" << true;
         QTest::newRow("card, purchases") << false << "Label6" << false;
         QTest::newRow("card, deviations") << false << "Label10" << true;
@@ -103,6 +105,10 @@ private Q_SLOTS:
         // No list is filtered by a kind whose window is not there yet; "Innkjøp" lists the
         // order's purchases.
         QCOMPARE(m->OrderTable->filterSql(), filterBefore);
+        if (choice == QLatin1String("Label1")) {
+            QVERIFY(DocumentListForm && DocumentListForm->isVisible());
+            QCOMPARE(DocumentWhere, QStringLiteral("document.orderid=%1").arg(m_order));
+        }
         if (choice == QLatin1String("Label6")) {
             QVERIFY(POListForm && POListForm->isVisible());
             QCOMPARE(m->POTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));

@@ -8,6 +8,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -84,7 +85,10 @@ TUserDataForm::TUserDataForm(QWidget *parent)
     addMenuEntry(this, PopupMenu1, QStringLiteral("Brukertilgang1"),
                  QStringLiteral("Brukertilgang"), {}, [this] { Image1Click(); });
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-                 [] { Prompt::notAvailableYet(); });
+                 [this] {
+                     ShowDatasetDocuments(dataset(), QStringLiteral("user"),
+                                          QStringLiteral("Dokument: "), QStringLiteral("realname"));
+                 });
     watchKeys();
     resize(scaledPixels(820, this), scaledPixels(560, this));
 }

@@ -17,6 +17,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -134,7 +135,10 @@ void TUserListForm::buildPopupMenu()
     addEntry(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
-    addEntry(related, "Dokumenter1", "Dokumenter", {}, [] { Prompt::notAvailableYet(); });
+    addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
+        ShowDatasetDocuments(DatabaseModule->UserTable, QStringLiteral("user"),
+                             QStringLiteral("Dokument: "), QStringLiteral("realname"));
+    });
     addEntry(p, "Brukertilgang1", "Brukertilgang", {}, [this] { Brukertilgang1Click(); });
     addEntry(p, "ByttBruker1", "Bytt til denne brukeren", {}, [this] { ByttBruker1Click(); });
     connect(p, &QMenu::aboutToShow, this, &TUserListForm::updatePopupEntries);

@@ -16,6 +16,7 @@
 #include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
@@ -162,7 +163,8 @@ void showDeviationList()
 // No filter, caption "Dokument", with the list's own filter combo.
 void showDocumentList()
 {
-    Prompt::notAvailableYet();
+    InstallDocumentArchive();
+    ShowDocumentListFromMain();
 }
 void showToDoList()
 {

@@ -9,6 +9,9 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowUnit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentData.h"
+#include "documents/ui/DocumentList.h"
+#include "platform/Dataset.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -22,12 +25,20 @@ TOverForm *OverForm = nullptr;
 
 namespace {
 
-// The document card and the archive's settings come with the document archive.
+// A new document row on the card.
 void showNewDocumentCard()
 {
-    Prompt::notAvailableYet();
+    InstallDocumentArchive();
+    Dataset *ds = DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
+    if (!ds)
+        return;
+    if (!ds->isActive())
+        DatabaseModule->ReopenDocumentQuery();
+    if (ds->isActive() && ds->insert())
+        ShowDocumentCard(false);
 }
 
+// The archive's settings come with the watched-folder import.
 void showAutoDocumentSetup()
 {
     Prompt::notAvailableYet();

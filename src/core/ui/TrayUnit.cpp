@@ -14,6 +14,8 @@
 #include "core/ui/editor.h"
 #include "core/ui/qrprint.h"
 #include "core/zb_reg.h"
+#include "documents/DocumentData.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 
@@ -63,13 +65,11 @@ void showFolderSetup()
     Prompt::notAvailableYet();
 }
 
-// The document archive opens a document by its number; it comes with the archive. Gives
-// whether the document was found.
+// Gives whether the document was found.
 bool openDocumentById(int id)
 {
-    Q_UNUSED(id);
-    Prompt::notAvailableYet();
-    return false;
+    InstallDocumentArchive();
+    return OpenDocumentById(id);
 }
 
 constexpr double SeeThroughOpacity = 0.75;

@@ -5,6 +5,8 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/DocumentData.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Prompt.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
@@ -62,7 +64,8 @@ void openAssetCard()
 // As a double-click in the document list opens the current document.
 void openCurrentDocument()
 {
-    Prompt::notAvailableYet();
+    InstallDocumentArchive();
+    OpenCurrentDocument();
 }
 
 constexpr int RowHeight = 45;

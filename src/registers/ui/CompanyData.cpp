@@ -13,6 +13,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -85,7 +86,12 @@ TCompanyDataForm::TCompanyDataForm(QWidget *parent)
     addMenuEntry(this, PopupMenu1, QStringLiteral("Timeregistreringer1"),
                  QStringLiteral("Timeregistreringer"), {}, [] { Prompt::notAvailableYet(); });
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-                 [] { Prompt::notAvailableYet(); });
+                 [this] {
+                     if (hasRow())
+                         ShowRecordDocuments(QStringLiteral("companyid"), currentId(),
+                                             QStringLiteral("Dokument: ") +
+                                                     companyText("companyname"));
+                 });
     QAction *admin =
             addMenuEntry(this, PopupMenu1, QStringLiteral("Admin1"), QStringLiteral("Admin"),
                          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Admin1Click(); });
@@ -416,6 +422,9 @@ void ShowCompanyLinks(QWidget *owner)
         DatabaseModule->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
                                                    QString::number(companyText("id").toInt()));
         ShowEntriesList(true);
+    } else if (choice == 1) {
+        ShowDatasetDocuments(DatabaseModule->CompanyTable, QStringLiteral("companyid"),
+                             QStringLiteral("Dokument: "), QStringLiteral("companyname"));
     } else if (choice > 0) {
         Prompt::notAvailableYet();
     }

@@ -6,6 +6,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -125,8 +126,11 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text : {"Dokumenter", "Timeregistreringer"})
-        addEntry(related, "", text, {}, notYet);
+    addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
+        ShowDatasetDocuments(DatabaseModule->CompanyTable, QStringLiteral("companyid"),
+                             QStringLiteral("Dokument: "), QStringLiteral("companyname"));
+    });
+    addEntry(related, "", "Timeregistreringer", {}, notYet);
     addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
         if (hasRow())
             ShowCompanyItemsList(companyTable()->fieldByName("id").asInteger());

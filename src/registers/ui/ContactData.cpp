@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -41,7 +42,10 @@ TContactDataForm::TContactDataForm(QWidget *parent)
     buildFields();
     PopupMenu1->addSeparator();
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
-                 [] { Prompt::notAvailableYet(); });
+                 [this] {
+                     ShowDatasetDocuments(dataset(), QStringLiteral("userid"),
+                                          QStringLiteral("Dokument: "), QStringLiteral("realname"));
+                 });
     watchKeys();
     resize(scaledPixels(760, this), scaledPixels(520, this));
 }

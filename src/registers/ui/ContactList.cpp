@@ -9,6 +9,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -94,11 +95,6 @@ private:
     DatasetModel *m_model;
 };
 
-void notYet()
-{
-    Prompt::notAvailableYet();
-}
-
 } // namespace
 
 TContactListForm::TContactListForm(QWidget *parent)
@@ -151,7 +147,10 @@ void TContactListForm::buildPopupMenu()
     addEntry(filter, "Alle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { Alle1Click(); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
-    addEntry(related, "Dokumenter1", "Dokumenter", {}, notYet);
+    addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
+        ShowDatasetDocuments(DatabaseModule->ContactQuery, QStringLiteral("userid"),
+                             QStringLiteral("Dokument: "), QStringLiteral("realname"));
+    });
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
     addEntry(advanced, "EksporterImporter1", "Eksporter / Importer", {},
              [] { ShowContactImportExportForm(); });
@@ -351,8 +350,12 @@ void ShowContactLinks(QWidget *owner)
     Dataset *ds = contactQuery();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // The document list and the time registrations come later; a choice sets no filter yet.
-    if (ShowLinks(owner, QStringLiteral("1X3XXXXX"),
-                  ds->fieldByName(QStringLiteral("realname")).asString()) > 0)
+    // The time registrations come later; that choice sets no filter yet.
+    const int choice = ShowLinks(owner, QStringLiteral("1X3XXXXX"),
+                                 ds->fieldByName(QStringLiteral("realname")).asString());
+    if (choice == 1)
+        ShowDatasetDocuments(ds, QStringLiteral("userid"), QStringLiteral("Dokument: "),
+                             QStringLiteral("realname"));
+    else if (choice > 0)
         Prompt::notAvailableYet();
 }

@@ -11,6 +11,8 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
 #include "core/zb_reg.h"
+#include "documents/DocumentData.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -71,10 +73,10 @@ QString productText(const char *field)
     return productTable()->fieldByName(QString::fromLatin1(field)).asString();
 }
 
-// The documents of the product and its data sheets wait for the document archive.
 void showProductDocuments()
 {
-    Prompt::notAvailableYet();
+    ShowDatasetDocuments(productTable(), QStringLiteral("productid"),
+                         QStringLiteral("Dokument til varenr. "), QStringLiteral("productcode"));
 }
 
 } // namespace
@@ -439,13 +441,14 @@ void TProductDataForm::ShowDocumentClick()
 {
     const QString text = DocumentIdEdit->text().trimmed();
     bool ok = false;
-    text.toInt(&ok);
+    const int id = text.toInt(&ok);
     if (!ok) {
         Prompt::message(QStringLiteral("'%1' er ikke et gyldig heltall").arg(text), QString(),
                         MessageKind::Error);
         return;
     }
-    showProductDocuments();
+    InstallDocumentArchive();
+    OpenDocumentById(id);
 }
 
 void TProductDataForm::DocumentsClick()
@@ -480,7 +483,13 @@ void TProductDataForm::runPanelCommand(int number)
         ShowPackageList();
         break;
     case 151: // the product's data sheets
-        Prompt::notAvailableYet();
+        if (hasProduct()) {
+            InstallDocumentArchive();
+            ShowDocumentList(QStringLiteral("(document_type=1038 OR document_type=1039) AND "
+                                            "productid=") +
+                                     QString::number(productText("id").toInt()),
+                             QStringLiteral("FDV: ") + productText("productcode"));
+        }
         break;
     case 131:
         TecDataClick();
@@ -669,10 +678,11 @@ void ShowProductLinks(QWidget *owner)
 {
     if (!hasProduct())
         return;
-    // 1 the documents: that window comes with the document archive.
     const int choice = ShowLinks(owner, QStringLiteral("12xxxxxx"), productText("productcode"));
     if (choice == 2)
         ShowProductItemsList(productText("productcode"));
+    else if (choice == 1)
+        showProductDocuments();
     else if (choice > 0)
         Prompt::notAvailableYet();
 }

@@ -12,6 +12,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -80,13 +81,6 @@ QString productText(const char *name)
 {
     return hasProduct() ? productTable()->fieldByName(QString::fromLatin1(name)).asString()
                         : QString();
-}
-
-// The windows of these come with the document archive and the item transactions list; each
-// connects its entry here.
-void notYet()
-{
-    Prompt::notAvailableYet();
 }
 
 QDate rowDate(Dataset *ds, int row, const QString &name)
@@ -463,7 +457,11 @@ void TProductListForm::buildPopupMenu()
         if (hasProduct())
             ShowProductTecDataForm();
     });
-    addEntry(p, "Dokumenter1", "Dokumenter", {}, notYet);
+    addEntry(p, "Dokumenter1", "Dokumenter", {}, [] {
+        ShowDatasetDocuments(DatabaseModule->ProductTable, QStringLiteral("productid"),
+                             QStringLiteral("Dokument til varenr. "),
+                             QStringLiteral("productcode"));
+    });
     addEntry(p, "Varetransaksjoner1", "Varetransaksjoner", {}, [] {
         if (hasProduct())
             ShowProductItemsList(productText("productcode"));

@@ -10,6 +10,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -633,11 +634,13 @@ void ShowInvoiceLinks(QWidget *owner)
 {
     if (!owner || !hasInvoice())
         return;
-    // The document list and the deviation list come later; until then a choice changes no
-    // filter.
+    // The deviation list comes later; until then that choice changes no filter.
     switch (ShowLinks(owner, QStringLiteral("1A"),
                       QStringLiteral("FAKTURA ") + InvoiceRowText("ordernumber"))) {
     case 1:
+        ShowDatasetDocuments(DatabaseModule->InvoiceTable, QStringLiteral("invoiceid"),
+                             QStringLiteral("Dokument: Faktura "), QStringLiteral("ordernumber"));
+        break;
     case 10:
         Prompt::notAvailableYet();
         break;

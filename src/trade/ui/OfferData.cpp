@@ -9,6 +9,7 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -363,11 +364,11 @@ void ShowOfferLinks(QWidget *owner)
     Dataset *offer = module() ? module()->OfferTable : nullptr;
     if (!offer || !offer->isActive() || offer->isEmpty())
         return;
-    // The document list comes later; until then a choice changes no filter.
     if (ShowLinks(owner, QStringLiteral("1"),
                   QStringLiteral("TILBUD ") +
                           offer->fieldByName(QStringLiteral("ordernumber")).asString()) == 1)
-        Prompt::notAvailableYet();
+        ShowDatasetDocuments(offer, QStringLiteral("offerid"), QStringLiteral("Dokument: Tilbud "),
+                             QStringLiteral("ordernumber"));
 }
 
 // ---------------------------------------------------------------- the note window

@@ -13,6 +13,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -660,14 +661,16 @@ void ShowOrderLinks(QWidget *owner)
 {
     if (!hasOrder())
         return;
-    // The document list and the deviation list come later; until then a choice changes no
-    // filter.
+    // The deviation list comes later; until then that choice changes no filter.
     switch (ShowLinks(owner, QStringLiteral("136A"),
                       QStringLiteral("ORDRE ") + orderText("ordernumber"))) {
     case 6:
         ShowPOListFiltered(QStringLiteral("orderid=") + QString::number(orderText("id").toInt()));
         break;
     case 1:
+        ShowDatasetDocuments(DatabaseModule->OrderTable, QStringLiteral("orderid"),
+                             QStringLiteral("Dokument: Ordre "), QStringLiteral("ordernumber"));
+        break;
     case 10:
         Prompt::notAvailableYet();
         break;

@@ -12,6 +12,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -371,11 +372,14 @@ void ShowPOLinks(QWidget *owner)
     Dataset *po = poTable();
     if (!owner || !po || !po->isActive() || po->isEmpty())
         return;
-    // Both kinds offered, the document list and the deviation list, come later; until then a
-    // choice changes no filter.
-    if (ShowLinks(owner, QStringLiteral("1A"),
-                  QStringLiteral("INNKJØP ") +
-                          po->fieldByName(QStringLiteral("ordernumber")).asString()) > 0)
+    // The deviation list comes later; until then that choice changes no filter.
+    const int choice = ShowLinks(owner, QStringLiteral("1A"),
+                                 QStringLiteral("INNKJØP ") +
+                                         po->fieldByName(QStringLiteral("ordernumber")).asString());
+    if (choice == 1)
+        ShowDatasetDocuments(po, QStringLiteral("poid"), QStringLiteral("Dokument: Innkjøp "),
+                             QStringLiteral("ordernumber"));
+    else if (choice > 0)
         Prompt::notAvailableYet();
 }
 

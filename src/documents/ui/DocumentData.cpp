@@ -1,0 +1,343 @@
+#include "documents/ui/DocumentData.h"
+
+#include "admin/ui/PersonsSelect.h"
+#include "core/CodeSets.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/webdocument.h"
+#include "core/zb_reg.h"
+#include "documents/DocumentData.h"
+#include "documents/ui/DocumentNote.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+TDocumentDataForm *DocumentDataForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("DocumentDataForm");
+
+Dataset *documents()
+{
+    return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
+}
+
+const QList<std::pair<int, const char *>> Languages = {
+        {578, "Norsk"}, {826, "Engelsk"}, {276, "Tysk"}, {250, "Fransk"}, {724, "Spansk"}};
+
+const QStringList MimeProposals = {"application/acad",
+                                   "application/doc",
+                                   "application/exe",
+                                   "application/pdf",
+                                   "application/postscript",
+                                   "application/ppt",
+                                   "application/xml",
+                                   "application/zip",
+                                   "audio/mp3",
+                                   "audio/wav",
+                                   "image/bmp",
+                                   "image/gif",
+                                   "image/jpeg",
+                                   "image/jpg",
+                                   "image/png",
+                                   "image/svg+xml",
+                                   "image/tiff",
+                                   "message/rfc822",
+                                   "text/css",
+                                   "text/html",
+                                   "text/javascript",
+                                   "text/plain"};
+
+} // namespace
+
+TDocumentDataForm::TDocumentDataForm(QWidget *parent)
+    : TRegisterCardForm(documents(), DatabaseModule ? DatabaseModule->Documentsource : nullptr,
+                        QStringLiteral("DocumentDataForm"), QStringLiteral("Dokumentdata"), parent)
+{
+    buildFields();
+    PopupMenu1->addSeparator();
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Lagredokument1"),
+                 QStringLiteral("Lagre dokument"), {}, [] {});
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Visnotatfelt1"), QStringLiteral("Vis notatfelt"),
+                 {}, [] { ShowMemoForm(); });
+    watchKeys();
+    AutoDocumentTimer = new QTimer(this);
+    AutoDocumentTimer->setObjectName(QStringLiteral("AutoDocumentTimer"));
+    if (DataSource *s = source()) {
+        connect(s, &DataSource::dataChanged, this, [this] { refreshFromRow(); });
+        connect(s, &DataSource::stateChanged, this, [this] {
+            UpdateButtons();
+            if (DocumentNoteForm)
+                DocumentNoteForm->UpdateButtons();
+        });
+    }
+    resize(scaledPixels(980, this), scaledPixels(600, this));
+}
+
+TDocumentDataForm::~TDocumentDataForm()
+{
+    if (DocumentDataForm == this)
+        DocumentDataForm = nullptr;
+}
+
+void TDocumentDataForm::buildFields()
+{
+    DataSource *s = source();
+    TDatabaseModule *m = DatabaseModule;
+    CardFieldPanel *panel = addFieldPanel();
+    auto edit = [s, panel](const char *field, const char *name) {
+        return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
+    };
+    auto check = [s, panel](const char *field, const char *text, const char *name, const char *on,
+                            const char *off) {
+        auto *box = new DbCheckBox(QString::fromUtf8(text), panel);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setValues(QString::fromLatin1(on), QString::fromLatin1(off));
+        box->setField(s, QString::fromLatin1(field));
+        return box;
+    };
+    panel->addField(0, QStringLiteral("Tekst:"), edit("subject", "SubjectEdit"));
+    panel->addField(0, QStringLiteral("Kategori:"), edit("category", "CategoryEdit"));
+    panel->addField(0, QStringLiteral("Eier:"),
+                    cardLookup(s, QStringLiteral("user"), m ? m->UserQS : nullptr,
+                               QStringLiteral("initials;realname"), 15,
+                               QStringLiteral("OwnerCombo"), panel));
+    panel->addField(0, QString(),
+                    check("rwx_all", "Offentlig publisert", "PublishedCheck", "5", "0"));
+    panel->addField(0, QString(), check("rwx_group", "Privat", "PrivateCheck", "0", "7"));
+    QToolButton *persons =
+            cardPickButton(QStringLiteral("PersonsButton"), QStringLiteral("Velg personer"), panel);
+    connect(persons, &QToolButton::clicked, this, [this] {
+        if (hasRow() || dataset()->isEditing())
+            SelectPersons(dataset());
+    });
+    panel->addField(0, QStringLiteral("Personer:"), edit("persons", "PersonsEdit"), {persons});
+
+    // The links, each with its "X" that clears it.
+    struct Link
+    {
+        const char *label;
+        const char *field;
+        Dataset *list;
+        const char *listFields;
+        int column;
+    };
+    const QList<Link> links = {
+            {"Jobb:", "jobid", nullptr, nullptr, 1},
+            {"Firma:", "companyid", m ? m->CompanyQS : nullptr, "companyname", 1},
+            {"Kontakt:", "userid", m ? m->ContactQS : nullptr, "realname", 1},
+            {"Prosjekt:", "projectid", m ? m->ProjectQS : nullptr, "projectnumber;projectname", 1},
+            {"System:", "systemid", m ? m->SystemQS : nullptr, "systemnumber;systemname", 1},
+            {"Produkt:", "productid", nullptr, nullptr, 1},
+            {"Utstyr:", "assetid", m ? m->AssetQS : nullptr, "assetnumber;assetname", 1},
+            {"Tilbud:", "offerid", m ? m->OfferQS : nullptr, "ordernumber", 1},
+            {"Ordre:", "orderid", m ? m->OrderQS : nullptr, "ordernumber", 1},
+            {"Innkjøp:", "poid", m ? m->PoQS : nullptr, "ordernumber", 1},
+            {"Faktura:", "invoiceid", m ? m->InvoiceQS : nullptr, "ordernumber", 1},
+            {"Nyhet:", "newsid", nullptr, nullptr, 1},
+            {"WEB", "bannerid", nullptr, nullptr, 1},
+            {"Avvik:", "otherid", nullptr, nullptr, 2},
+            {"Kalender:", "calendarid", nullptr, nullptr, 2}};
+    for (const Link &l : links) {
+        const QString field = QString::fromLatin1(l.field);
+        QWidget *control = l.list
+                ? static_cast<QWidget *>(cardLookup(s, field, l.list,
+                                                    QString::fromLatin1(l.listFields), 15,
+                                                    field + QStringLiteral("Combo"), panel))
+                : static_cast<QWidget *>(cardEdit(s, field, field + QStringLiteral("Edit"), panel));
+        QToolButton *clear = cardClearButton(field + QStringLiteral("Clear"), panel);
+        connect(clear, &QToolButton::clicked, this, [this, field] {
+            Dataset *ds = dataset();
+            if (!ds || !ds->isActive() || (!ds->isEditing() && !ds->edit()))
+                return;
+            ds->fieldByName(field).setAsInteger(0);
+        });
+        panel->addField(l.column, QString::fromUtf8(l.label), control, {clear});
+    }
+
+    // The type and the file.
+    auto *typeBox = new QFrame(panel);
+    typeBox->setObjectName(QStringLiteral("TypeRadioGroup"));
+    auto *typeLayout = new QGridLayout(typeBox);
+    typeLayout->setContentsMargins(0, 0, 0, 0);
+    TypeGroup = new QButtonGroup(this);
+    int n = 0;
+    for (const CodeEntry &e : DocumentTypeCode::entries()) {
+        auto *radio = new QRadioButton(e.caption, typeBox);
+        TypeGroup->addButton(radio, e.code);
+        typeLayout->addWidget(radio, n / 2, n % 2);
+        ++n;
+    }
+    connect(TypeGroup, &QButtonGroup::idClicked, this, [this](int code) {
+        Dataset *ds = dataset();
+        if (!ds || !ds->isActive() || (!ds->isEditing() && !ds->edit()))
+            return;
+        ds->fieldByName(QStringLiteral("document_type")).setAsInteger(code);
+    });
+    panel->addField(2, QStringLiteral("Dokumenttype:"), typeBox, {}, 4);
+    panel->addField(2, QString(),
+                    check("dataincluded", "Data i databasen", "DataIncludedCheck", "1", "0"));
+    panel->addField(2, QStringLiteral("MIME:"),
+                    cardCombo(s, QStringLiteral("document_mime"), MimeProposals, true,
+                              QStringLiteral("MimeCombo"), panel));
+    panel->addField(2, QStringLiteral("Filinfo / Revisjon:"), edit("document_info", "InfoEdit"));
+    panel->addField(2, QStringLiteral("Størrelse:"), edit("document_size", "SizeEdit"));
+    panel->addField(2, QStringLiteral("Lastet:"), edit("regnumber", "CountEdit"));
+    FolderEdit = edit("document_path", "FolderEdit");
+    LabelFolder = panel->addField(2, QStringLiteral("Mappe:"), FolderEdit);
+    LabelFolder->setObjectName(QStringLiteral("LabelFolder"));
+    NameEdit = edit("document_name", "NameEdit");
+    QToolButton *load =
+            cardPickButton(QStringLiteral("LoadButton"), QStringLiteral("Hent fil"), panel);
+    connect(load, &QToolButton::clicked, this, &TDocumentDataForm::LoadButtonClick);
+    QToolButton *save = cardTextButton(QStringLiteral("SaveFileButton"), QStringLiteral("S"),
+                                       QStringLiteral("Lagre til disk"), panel);
+    connect(save, &QToolButton::clicked, this, &TDocumentDataForm::SaveButtonClick);
+    panel->addField(2, QStringLiteral("Filnavn:"), NameEdit, {load, save});
+    panel->addField(2, QStringLiteral("Spesifikk dokumenttype:"), edit("object_tag", "DetailEdit"));
+    panel->addField(2, QStringLiteral("Endret:"), edit("updated", "UpdatedEdit"));
+    panel->addField(2, QStringLiteral("Opprettet:"),
+                    cardDateEdit(s, QStringLiteral("document_created"),
+                                 QStringLiteral("CreatedEdit"), panel));
+    LanguageCombo = new QComboBox(panel);
+    LanguageCombo->setObjectName(QStringLiteral("LanguageCombo"));
+    for (const auto &[code, text] : Languages)
+        LanguageCombo->addItem(QString::fromUtf8(text), code);
+    connect(LanguageCombo, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        Dataset *ds = dataset();
+        if (!ds || !ds->isActive() || (!ds->isEditing() && !ds->edit()))
+            return;
+        ds->fieldByName(QStringLiteral("countrycode"))
+                .setAsInteger(LanguageCombo->itemData(index).toInt());
+    });
+    panel->addField(2, QStringLiteral("Språk:"), LanguageCombo);
+    panel->finish();
+}
+
+void TDocumentDataForm::refreshFromRow()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    const bool included =
+            ds->fieldByName(QStringLiteral("dataincluded")).asString() == QLatin1String("1");
+    LabelFolder->setText(included ? QStringLiteral("Passord:") : QStringLiteral("Mappe:"));
+    FolderEdit->setEchoMode(included ? QLineEdit::Password : QLineEdit::Normal);
+    const int type = ds->fieldByName(QStringLiteral("document_type")).value().toInt();
+    if (QAbstractButton *b = TypeGroup->button(type))
+        b->setChecked(true);
+    const int code = ds->fieldByName(QStringLiteral("countrycode")).value().toInt();
+    const int index = LanguageCombo->findData(code);
+    LanguageCombo->setCurrentIndex(index < 0 ? 0 : index);
+    MainPanel->setCaption(QStringLiteral("Dokument ID: ") +
+                          ds->fieldByName(QStringLiteral("id")).asString());
+}
+
+void TDocumentDataForm::formShow()
+{
+    if (TDatabaseModule *m = DatabaseModule) {
+        m->TableOpen(m->ProjectTable, true, false);
+        if (!m->DeviationTable->isActive())
+            m->TableOpen(m->DeviationTable, true, false);
+    }
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    refreshFromRow();
+    UpdateButtons();
+}
+
+void TDocumentDataForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+}
+
+void TDocumentDataForm::Lagre1Click()
+{
+    TRegisterCardForm::Lagre1Click();
+    if (ScanBusy)
+        close();
+}
+
+void TDocumentDataForm::LoadButtonClick()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive())
+        return;
+    const bool included =
+            ds->fieldByName(QStringLiteral("dataincluded")).asString() != QLatin1String("0") &&
+            !ds->fieldByName(QStringLiteral("dataincluded")).asString().isEmpty();
+    const QString folder = included
+            ? UserDocumentsFolder()
+            : LocalFolderForUrl(ds->fieldByName(QStringLiteral("document_path")).asString());
+    const QString path = QFileDialog::getOpenFileName(
+            this, QString(),
+            folder + QLatin1Char('/') +
+                    ds->fieldByName(QStringLiteral("document_name")).asString());
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void TDocumentDataForm::loadFile(const QString &path)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive())
+        return;
+    const bool store =
+            ds->fieldByName(QStringLiteral("dataincluded")).asString() == QLatin1String("1");
+    FillDocumentFromFile(path, store, false);
+}
+
+void TDocumentDataForm::SaveButtonClick()
+{
+    SaveCurrentDocumentToDisk(this);
+}
+
+TDocumentDataForm *EnsureDocumentDataForm()
+{
+    if (!DocumentDataForm) {
+        DocumentDataForm = new TDocumentDataForm;
+        DeleteAtQuit(DocumentDataForm, [] { DocumentDataForm = nullptr; });
+    }
+    return DocumentDataForm;
+}
+
+void ShowDocumentCard(bool modal)
+{
+    TDocumentDataForm *f = EnsureDocumentDataForm();
+    if (modal) {
+        if (f->isVisible())
+            f->close();
+        f->showModal();
+    } else {
+        f->showCard();
+    }
+}
+
+void SaveCurrentDocumentToDisk(QWidget *owner)
+{
+    Dataset *ds = documents();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    if (ds->fieldByName(QStringLiteral("dataincluded")).asString() != QLatin1String("1"))
+        return;
+    const int id = ds->fieldByName(QStringLiteral("id")).asInteger();
+    const QString name =
+            DocumentFileName(ds->fieldByName(QStringLiteral("document_name")).asString(), id);
+    const QString path = QFileDialog::getSaveFileName(
+            owner, QString(), UserDocumentsFolder() + QLatin1Char('/') + name);
+    if (!path.isEmpty() && !SaveDocumentDataAs(path))
+        Prompt::message(QStringLiteral("Kan ikke lagre dokumentet til ") + path + QLatin1Char('.'));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "registers/ui/RegisterWindows.h"
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class DbEdit;
+
+// "Dokumentdata": the current row of DocumentQuery, its links, type and file.
+class TDocumentDataForm : public TRegisterCardForm
+{
+    Q_OBJECT
+public:
+    explicit TDocumentDataForm(QWidget *parent = nullptr);
+    ~TDocumentDataForm() override;
+
+    QLabel *LabelFolder = nullptr; // "Mappe:", or "Passord:" while the data is in the database
+    DbEdit *FolderEdit = nullptr;
+    DbEdit *NameEdit = nullptr;
+    QButtonGroup *TypeGroup = nullptr;
+    QComboBox *LanguageCombo = nullptr;
+    QTimer *AutoDocumentTimer = nullptr; // the watched folder's; its scan comes with that import
+
+    void Lagre1Click() override;
+    // The "..." by "Filnavn:": a file read into the row.
+    void loadFile(const QString &path);
+    void LoadButtonClick();
+    void SaveButtonClick();
+    void refreshFromRow();
+
+protected:
+    void formShow() override;
+    void formClose() override;
+
+private:
+    void buildFields();
+};
+
+extern TDocumentDataForm *DocumentDataForm;
+TDocumentDataForm *EnsureDocumentDataForm();
+// The card on the current document (modal when asked).
+void ShowDocumentCard(bool modal);
+// "Lagre dokument til disk": the stored bytes into a file the user names.
+void SaveCurrentDocumentToDisk(QWidget *owner);
