@@ -13,6 +13,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetHint.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
@@ -599,6 +600,7 @@ void TProductListForm::applyFilter(const QString &filter)
             Prompt::message(checked.message(), QString(), MessageKind::Error);
             return;
         }
+        SetTableHint(m->ProductTable, filter, ProductListHint(*m, filter));
         if (m->ProductTable->isActive())
             m->ProductTable->setFilterSql(filter);
         else {
