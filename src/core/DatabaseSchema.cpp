@@ -5,12 +5,12 @@
 #include "platform/TransactionScope.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QHash>
 #include <QVariant>
 
 namespace {
@@ -170,7 +170,7 @@ QList<SchemaIndex> businessIndexes()
     // The item transaction list's order: the server streams the whole table in it instead
     // of sorting every line before the first one is sent.
     list.append({QStringLiteral("items"), QStringLiteral("mark_productcode_index"),
-                  QStringLiteral("mark,productcode")});
+                 QStringLiteral("mark,productcode")});
     add("product", "EAN");
     return list;
 }
@@ -220,9 +220,9 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     QString lastIndex;
     while (q.next()) {
         const QString index = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
-        leading = index == lastIndex ? leading + QLatin1Char(',') + q.value(2).toString()
-                                     : q.value(0).toString() + QLatin1Char('/') +
-                        q.value(2).toString();
+        leading = index == lastIndex
+                ? leading + QLatin1Char(',') + q.value(2).toString()
+                : q.value(0).toString() + QLatin1Char('/') + q.value(2).toString();
         lastIndex = index;
         indexed.insert(leading.toLower());
     }
@@ -254,11 +254,10 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     for (const auto &[table, indexes] : std::as_const(work)) {
         QStringList clauses;
         for (const SchemaIndex &index : indexes)
-            clauses.append(QStringLiteral("ADD INDEX %1`%2` (`%3`)")
-                                   .arg(mariaDb ? QStringLiteral("IF NOT EXISTS ") : QString(),
-                                        index.name,
-                                        index.column.split(QLatin1Char(','))
-                                                .join(QStringLiteral("`,`"))));
+            clauses.append(
+                    QStringLiteral("ADD INDEX %1`%2` (`%3`)")
+                            .arg(mariaDb ? QStringLiteral("IF NOT EXISTS ") : QString(), index.name,
+                                 index.column.split(QLatin1Char(',')).join(QStringLiteral("`,`"))));
         const QString statement =
                 QStringLiteral("ALTER TABLE %1 %2")
                         .arg(SqlText::quoteIdentifier(table), clauses.join(QStringLiteral(", ")));
@@ -308,8 +307,8 @@ QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QStri
             const QString name = q.value(keyName).toString();
             if (name == QLatin1String("PRIMARY"))
                 continue;
-            if (q.value(collation).toString() != QLatin1String("A") ||
-                !q.value(subPart).isNull() || q.value(type).toString() != QLatin1String("BTREE"))
+            if (q.value(collation).toString() != QLatin1String("A") || !q.value(subPart).isNull() ||
+                q.value(type).toString() != QLatin1String("BTREE"))
                 unusable.insert(name);
             if (indexes.isEmpty() || indexes.last().first != name)
                 indexes.append({name, {}});

@@ -545,11 +545,13 @@ void TestSchema::indexes()
             expected.append(QStringLiteral("EAN_index BTREE (EAN)"));
         }
         if (table == QLatin1String("items")) {
-            expected += QStringList {
-                    "orderid_index BTREE (orderid)",         "invoiceid_index BTREE (invoiceid)",
-                    "offerid_index BTREE (offerid)",         "poid_index BTREE (poid)",
-                    "productcode_index BTREE (productcode)", "usertag_index BTREE (usertag)",
-                    "mark_productcode_index BTREE (mark,productcode)"};
+            expected += QStringList {"orderid_index BTREE (orderid)",
+                                     "invoiceid_index BTREE (invoiceid)",
+                                     "offerid_index BTREE (offerid)",
+                                     "poid_index BTREE (poid)",
+                                     "productcode_index BTREE (productcode)",
+                                     "usertag_index BTREE (usertag)",
+                                     "mark_productcode_index BTREE (mark,productcode)"};
         }
         if (table == QLatin1String("calendar")) {
             expected += QStringList {"orderid_index BTREE (orderid)",

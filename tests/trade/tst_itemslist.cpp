@@ -14,9 +14,9 @@
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsList.h"
-#include "trade/ui/TradeList.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/TradeList.h"
 
 #include <QLabel>
 #include <QSqlQuery>
