@@ -697,7 +697,8 @@ CREATE TABLE `items` (
   KEY `offerid_index` (`offerid`),
   KEY `poid_index` (`poid`),
   KEY `productcode_index` (`productcode`),
-  KEY `usertag_index` (`usertag`)
+  KEY `usertag_index` (`usertag`),
+  KEY `mark_productcode_index` (`mark`,`productcode`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `jobs` (

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 
+#include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
@@ -53,9 +54,15 @@ void TDatabaseModule::ReopenItemsQuery()
         if (!ItemsWhere.isEmpty())
             own.prepend(QStringLiteral(" AND "));
     }
+    // Every line of the table: read along the order's index, so the first lines show before
+    // the server has sorted the last.
+    const QString where = ItemsWhere + own;
+    if (QueryHint.isEmpty() && ItemsJoinTable.isEmpty() && ItemsExtraWhere.isEmpty() &&
+        (where.isEmpty() || where.endsWith(QLatin1Char('='))))
+        QueryHint = OrderIndexHint(ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
     reopenQuietly(ItemsQuery,
                   SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn,
-                                ItemsWhere + own, ItemsExtraWhere, ItemsOrderBy));
+                                where, ItemsExtraWhere, ItemsOrderBy));
 }
 
 void TDatabaseModule::ReopenContactQuery()

@@ -5,10 +5,12 @@
 #include "platform/TransactionScope.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -165,6 +167,10 @@ QList<SchemaIndex> businessIndexes()
     add("items", "poid");
     add("items", "productcode");
     add("items", "usertag");
+    // The item transaction list's order: the server streams the whole table in it instead
+    // of sorting every line before the first one is sent.
+    list.append({QStringLiteral("items"), QStringLiteral("mark_productcode_index"),
+                 QStringLiteral("mark,productcode")});
     add("product", "EAN");
     add("document", "document_name");
     add("document", "document_created");
@@ -204,16 +210,24 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     while (q.next())
         productTables.append(q.value(0).toString());
 
-    // "table/column" of every column that leads an index: such a column is served already,
-    // whatever the index is called.
+    // "table/columns" of every leading part of an index: columns an index starts with are
+    // served already, whatever the index is called.
     QSet<QString> indexed;
     QSet<QString> tables;
-    if (!q.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.STATISTICS "
-                               "WHERE TABLE_SCHEMA = DATABASE() AND SEQ_IN_INDEX = 1")))
+    if (!q.exec(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM "
+                               "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                               "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")))
         return Result::failure(failed, serverError(q.lastError()));
-    while (q.next())
-        indexed.insert(
-                (q.value(0).toString() + QLatin1Char('/') + q.value(1).toString()).toLower());
+    QString leading;
+    QString lastIndex;
+    while (q.next()) {
+        const QString index = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        leading = index == lastIndex
+                ? leading + QLatin1Char(',') + q.value(2).toString()
+                : q.value(0).toString() + QLatin1Char('/') + q.value(2).toString();
+        lastIndex = index;
+        indexed.insert(leading.toLower());
+    }
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                "WHERE TABLE_SCHEMA = DATABASE()")))
         return Result::failure(failed, serverError(q.lastError()));
@@ -242,9 +256,10 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     for (const auto &[table, indexes] : std::as_const(work)) {
         QStringList clauses;
         for (const SchemaIndex &index : indexes)
-            clauses.append(QStringLiteral("ADD INDEX %1`%2` (`%3`)")
-                                   .arg(mariaDb ? QStringLiteral("IF NOT EXISTS ") : QString(),
-                                        index.name, index.column));
+            clauses.append(
+                    QStringLiteral("ADD INDEX %1`%2` (`%3`)")
+                            .arg(mariaDb ? QStringLiteral("IF NOT EXISTS ") : QString(), index.name,
+                                 index.column.split(QLatin1Char(',')).join(QStringLiteral("`,`"))));
         const QString statement =
                 QStringLiteral("ALTER TABLE %1 %2")
                         .arg(SqlText::quoteIdentifier(table), clauses.join(QStringLiteral(", ")));
@@ -255,4 +270,59 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
             added->append(table + QLatin1Char('.') + index.name);
     }
     return Result::success();
+}
+
+QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy)
+{
+    static const QRegularExpression plainColumn(
+            QStringLiteral(R"(^`?([A-Za-z0-9_]+)`?(?:\s+ASC)?$)"),
+            QRegularExpression::CaseInsensitiveOption);
+    QStringList wanted;
+    for (const QString &part : orderBy.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = plainColumn.match(part.trimmed());
+        if (!m.hasMatch())
+            return QString();
+        wanted.append(m.captured(1).toLower());
+    }
+    if (wanted.isEmpty() || !db.isOpen())
+        return QString();
+
+    // index name -> its columns in order, of the plain ascending indexes that hold whole
+    // column values (a prefix index cannot give the order).
+    using Indexes = QList<QPair<QString, QStringList>>;
+    static QHash<QString, Indexes> known;
+    const QString key = db.databaseName().toLower() + QLatin1Char('/') + table.toLower();
+    auto it = known.find(key);
+    if (it == known.end()) {
+        Indexes indexes;
+        QSet<QString> unusable;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SHOW INDEX FROM ") + SqlText::quoteIdentifier(table)))
+            return QString();
+        const QSqlRecord rec = q.record();
+        const int keyName = rec.indexOf(QStringLiteral("Key_name"));
+        const int column = rec.indexOf(QStringLiteral("Column_name"));
+        const int collation = rec.indexOf(QStringLiteral("Collation"));
+        const int subPart = rec.indexOf(QStringLiteral("Sub_part"));
+        const int type = rec.indexOf(QStringLiteral("Index_type"));
+        while (q.next()) {
+            const QString name = q.value(keyName).toString();
+            if (name == QLatin1String("PRIMARY"))
+                continue;
+            if (q.value(collation).toString() != QLatin1String("A") || !q.value(subPart).isNull() ||
+                q.value(type).toString() != QLatin1String("BTREE"))
+                unusable.insert(name);
+            if (indexes.isEmpty() || indexes.last().first != name)
+                indexes.append({name, {}});
+            indexes.last().second.append(q.value(column).toString().toLower());
+        }
+        indexes.removeIf([&](const auto &index) { return unusable.contains(index.first); });
+        it = known.insert(key, indexes);
+    }
+    for (const auto &[name, columns] : std::as_const(*it)) {
+        if (columns.mid(0, wanted.size()) == wanted)
+            return QStringLiteral("FORCE INDEX FOR ORDER BY (") + SqlText::quoteIdentifier(name) +
+                    QLatin1Char(')');
+    }
+    return QString();
 }

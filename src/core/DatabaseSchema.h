@@ -31,13 +31,21 @@ struct SchemaIndex
 {
     QString table;
     QString name;
-    QString column;
+    QString column; // columns of a composite index joined by ","
 };
 QList<SchemaIndex> businessIndexes();
 
 // Adds those indexes to a database made before they were in the schema script, and to its
-// stock-location tables. A column that already leads an index is left alone, so a second run
+// stock-location tables. Columns an index already starts with are left alone, so a second run
 // changes nothing; *added receives "table.index" for each index made. MariaDB gets
 // ADD INDEX IF NOT EXISTS, MySQL the plain form. Not inside a transaction (ALTER TABLE
 // commits it).
 Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
+
+// "FORCE INDEX FOR ORDER BY (`name`)" when an index of the table starts with exactly the
+// columns of orderBy, ascending ("mark,productcode"), else empty. Without LIMIT the server
+// would sort the whole result before sending its first row; reading along the index streams
+// the first rows at once, in the same order. Worth it only where most of the table is read:
+// for a few rows found by another condition the walk along the index costs more than the
+// sort. The table's indexes are asked once per database and table.
+QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy);

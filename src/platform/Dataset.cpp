@@ -1,6 +1,7 @@
 #include "platform/Dataset.h"
 
 #include "platform/DatasetCursor.h"
+#include "platform/DatasetHint.h"
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
 #include "platform/PackedRow.h"
@@ -293,6 +294,29 @@ bool isWholeNumberText(const QString &text)
     return whole.match(text).hasMatch();
 }
 
+// Index hints of table datasets (DatasetHint.h), kept beside the datasets so the class stays
+// as it is; each holds for the filter and order it was given for.
+struct TableHint
+{
+    QString hint;
+    QString filter;
+    QString order;
+};
+
+QHash<const Dataset *, TableHint> &tableHints()
+{
+    static QHash<const Dataset *, TableHint> hints;
+    return hints;
+}
+
+QString tableHintFor(const Dataset *dataset, const QString &filter, const QString &order)
+{
+    const auto it = tableHints().constFind(dataset);
+    if (it == tableHints().constEnd() || it->filter != filter || it->order != order)
+        return QString();
+    return it->hint;
+}
+
 } // namespace
 
 struct Dataset::Private
@@ -490,6 +514,9 @@ struct Dataset::Private
         if (kind == Kind::Query)
             return sql;
         QString s = QStringLiteral("SELECT * FROM ") + quoteId(tableName);
+        const QString hint = tableHintFor(q, filter, orderFields);
+        if (!hint.isEmpty())
+            s += QLatin1Char(' ') + hint;
         if (!filter.trimmed().isEmpty())
             s += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
         if (!orderFields.trimmed().isEmpty())
@@ -1527,7 +1554,18 @@ Dataset::Dataset(Kind kind, QObject *parent) : QObject(parent), d(std::make_uniq
     d->kind = kind;
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    tableHints().remove(this);
+}
+
+void SetTableHint(Dataset *dataset, const QString &filter, const QString &hint)
+{
+    if (hint.isEmpty())
+        tableHints().remove(dataset);
+    else
+        tableHints().insert(dataset, {hint, filter, dataset->orderFields()});
+}
 
 Dataset::Kind Dataset::kind() const
 {

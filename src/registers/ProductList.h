@@ -104,6 +104,10 @@ QString ProductSelectionFilter(const ProductSelection &s);
 // Checks a filter against the product table before it is set; false with the server's
 // text when it is rejected.
 Result CheckProductFilter(TDatabaseModule &m, const QString &filter);
+// The index hint the list reads the filter with (core's OrderIndexHint for the table's order)
+// when the filter keeps much of the table, as a sample of its first rows tells; empty for a
+// filter that finds few rows, which the server reads faster by its own plan.
+QString ProductListHint(TDatabaseModule &m, const QString &filter);
 
 // ---- commands
 

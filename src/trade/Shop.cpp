@@ -6,6 +6,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlText.h"
 #include "printing/PrintRegisters.h"
 #include "printing/utskrift.h"
 #include "trade/ItemsAdd.h"
@@ -93,18 +94,18 @@ int ShopSaleNumber::take(const QSqlDatabase &db, int floor)
     m_held = false;
     m_number = 0;
     int number = 0;
+    // Sent as text: a prepared statement would cost a second round trip for its preparing.
+    const QString sql = QStringLiteral("SELECT t.n, ") +
+            (shortNames ? QStringLiteral("GET_LOCK(CONCAT(%1, t.n), 0)").arg(SqlText::quote(prefix))
+                        : QStringLiteral("0")) +
+            (wasHeld ? QStringLiteral(", RELEASE_LOCK(%1)").arg(SqlText::quote(former))
+                     : QString()) +
+            QStringLiteral(" FROM (SELECT GREATEST(IFNULL(MAX(`usertag`), 0) + 1, %1) AS n "
+                           "FROM `items`) t")
+                    .arg(floor);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT t.n, ") +
-              (shortNames ? QStringLiteral("GET_LOCK(CONCAT(?, t.n), 0)") : QStringLiteral("0")) +
-              (wasHeld ? QStringLiteral(", RELEASE_LOCK(?)") : QString()) +
-              QStringLiteral(" FROM (SELECT GREATEST(IFNULL(MAX(`usertag`), 0) + 1, ?) AS n "
-                             "FROM `items`) t"));
-    if (shortNames)
-        q.addBindValue(prefix);
-    if (wasHeld)
-        q.addBindValue(former);
-    q.addBindValue(floor);
-    if (q.exec() && q.next()) {
+    q.setForwardOnly(true);
+    if (q.exec(sql) && q.next()) {
         number = q.value(0).toInt();
         if (shortNames && q.value(1).toInt() == 1) {
             m_held = true;

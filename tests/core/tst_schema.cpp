@@ -444,6 +444,7 @@ private Q_SLOTS:
     void tablesAreInnoDbWithTheirOwnCollation();
     void indexes();
     void olderDatabaseGetsItsIndexes();
+    void orderIndexHint();
     void productCodeUniqueness_data();
     void productCodeUniqueness();
     void textSortsNorwegian_data();
@@ -544,10 +545,13 @@ void TestSchema::indexes()
             expected.append(QStringLiteral("EAN_index BTREE (EAN)"));
         }
         if (table == QLatin1String("items")) {
-            expected += QStringList {
-                    "orderid_index BTREE (orderid)",         "invoiceid_index BTREE (invoiceid)",
-                    "offerid_index BTREE (offerid)",         "poid_index BTREE (poid)",
-                    "productcode_index BTREE (productcode)", "usertag_index BTREE (usertag)"};
+            expected += QStringList {"orderid_index BTREE (orderid)",
+                                     "invoiceid_index BTREE (invoiceid)",
+                                     "offerid_index BTREE (offerid)",
+                                     "poid_index BTREE (poid)",
+                                     "productcode_index BTREE (productcode)",
+                                     "usertag_index BTREE (usertag)",
+                                     "mark_productcode_index BTREE (mark,productcode)"};
         }
         if (table == QLatin1String("calendar")) {
             expected += QStringList {"orderid_index BTREE (orderid)",
@@ -572,7 +576,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 11);
+    QCOMPARE(plain.size(), 12);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -614,7 +618,8 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QCOMPARE(added,
              QStringList({"calendar.orderid_index", "calendar.projectid_index",
                           "items.orderid_index", "items.invoiceid_index", "items.offerid_index",
-                          "items.productcode_index", "items.usertag_index", "lager 2.EAN_index",
+                          "items.productcode_index", "items.usertag_index",
+                          "items.mark_productcode_index", "lager 2.EAN_index",
                           "product.EAN_index", "document.document_name_index",
                           "document.document_created_index"}));
     QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
@@ -639,6 +644,57 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QCOMPARE(added, QStringList());
     QVERIFY(q.exec(alters) && q.next());
     QCOMPARE(q.value(1).toInt(), altersBefore);
+}
+
+// The hint names an index whose leading columns give the order exactly; the rows come the same.
+void TestSchema::orderIndexHint()
+{
+    TestDatabase tdb;
+    QVERIFY(createSchema(tdb));
+    struct Case
+    {
+        const char *table;
+        const char *orderBy;
+        const char *index;
+    };
+    const Case cases[] = {
+            {"items", "mark,productcode", "mark_productcode_index"},
+            {"items", " `mark` ASC , productcode asc", "mark_productcode_index"},
+            {"items", "mark", "mark_productcode_index"},
+            {"items", "productcode", "productcode_index"},
+            {"product", "productcode", "productcode"}, // the unique key
+            {"items", "productcode,mark", ""},
+            {"items", "mark,productcode,producttext", ""},
+            {"items", "mark DESC,productcode", ""},
+            {"items", "IFNULL(mark,'')", ""},
+            {"items", "producttext", ""},
+            {"items", "id", ""}, // the primary key is the table's own order
+            {"document", "category", ""}, // full text
+            {"items", "", ""},
+            {"nosuchtable", "id", ""},
+    };
+    for (const Case &c : cases) {
+        const QString index = QString::fromLatin1(c.index);
+        QCOMPARE(OrderIndexHint(tdb.db(), QString::fromLatin1(c.table),
+                                QString::fromLatin1(c.orderBy)),
+                 index.isEmpty() ? QString()
+                                 : QStringLiteral("FORCE INDEX FOR ORDER BY (`%1`)").arg(index));
+    }
+    QString error;
+    QVERIFY2(exec(tdb.db(),
+                  QStringLiteral("INSERT INTO items (productcode, mark) VALUES ('B', 'x'), "
+                                 "('A', 'y'), ('C', 'x'), ('A', 'x'), ('A', 'x')"),
+                  &error),
+             qPrintable(error));
+    const QString sql =
+            QStringLiteral("SELECT CONCAT(id, mark, productcode) FROM items %1 ORDER BY "
+                           "mark,productcode");
+    const QStringList plain = column(tdb.db(), sql.arg(QString()));
+    QCOMPARE(plain.size(), 5);
+    QCOMPARE(column(tdb.db(),
+                    sql.arg(OrderIndexHint(tdb.db(), QStringLiteral("items"),
+                                           QStringLiteral("mark,productcode")))),
+             plain);
 }
 
 void TestSchema::productCodeUniqueness_data()

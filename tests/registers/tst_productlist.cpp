@@ -64,6 +64,7 @@ private Q_SLOTS:
     void searches();
     void emptySearchKeepsTheFilter();
     void rejectedFilterKeepsTheTable();
+    void readAlongTheCodeIndexWhenMuchIsListed();
     void codeFieldsReapplyTheListsFilter();
     void stockStepFromTwoWorkstations();
     void stockStatements();
@@ -454,6 +455,59 @@ void TestProductList::rejectedFilterKeepsTheTable()
     QVERIFY(m->ProductTable->isActive());
     QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("user_favorite=1"));
     QCOMPARE(listed(), (QStringList {"100", "200"}));
+}
+
+// "Alle" and a filter that keeps much of the table are read along the code's index (first
+// rows at once); a filter that finds few rows, or another order, by the server's own plan.
+// The rows and their order are the plain statement's.
+void TestProductList::readAlongTheCodeIndexWhenMuchIsListed()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext) SELECT "
+                                   "CONCAT('K', seq), 'Kabel' FROM seq_1_to_30")));
+    const QString hint = QStringLiteral("FORCE INDEX FOR ORDER BY (`productcode`)");
+    TProductListForm *list = showList();
+    auto shown = [this] {
+        Dataset *ds = m->ProductTable;
+        ds->fetchAll();
+        QStringList codes;
+        const int column = ds->findField(QStringLiteral("productcode")).index();
+        for (int row = 0; row < ds->fetchedCount(); ++row)
+            codes << ds->valueAt(row, column).toString();
+        return codes;
+    };
+    auto plain = [this](const QString &filter) {
+        QSqlQuery q(m->MyConnection);
+        q.exec(QStringLiteral("SELECT productcode FROM product%1 ORDER BY productcode")
+                       .arg(filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter));
+        QStringList codes;
+        while (q.next())
+            codes << q.value(0).toString();
+        return codes;
+    };
+    const struct
+    {
+        QString typed;
+        QString filter;
+        bool hinted;
+    } cases[] = {
+            {QString(), QString(), true},
+            {QStringLiteral("Kabel"), QStringLiteral("producttext LIKE '%Kabel%'"), true},
+            {QStringLiteral("lampe"), QStringLiteral("producttext LIKE '%lampe%'"), false},
+    };
+    for (const auto &c : cases) {
+        if (c.typed.isEmpty())
+            list->chooseFilter(ProductFilterAll);
+        else
+            list->search(c.typed);
+        QCOMPARE(m->ProductTable->sql().contains(hint), c.hinted);
+        const QStringList rows = shown();
+        QCOMPARE(rows, plain(c.filter));
+        QVERIFY(!rows.isEmpty());
+    }
+    list->chooseFilter(ProductFilterAll);
+    m->ProductTable->setOrderFields(QStringLiteral("producttext"));
+    QVERIFY(!m->ProductTable->sql().contains(hint));
+    QCOMPARE(m->ProductTable->recordCount(), 36);
 }
 
 void TestProductList::codeFieldsReapplyTheListsFilter()

@@ -16,8 +16,10 @@
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/TradeList.h"
 
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void gridReadOnlyWithoutAdministerRight();
     void sums();
     void openedFromTheMainWindow();
+    void showAllReadsAlongTheOrdersIndex();
     void openedForACompanyAndAProduct();
     void toolbarOfTheList();
 
@@ -351,6 +354,36 @@ void TestItemsList::openedFromTheMainWindow()
     ItemsOwnOnly = true;
     ItemsListForm->close();
     QVERIFY(!ItemsOwnOnly);
+}
+
+// Every line: the server reads along the index of the list's order instead of sorting the
+// table first; the lines and their order are those of the plain statement.
+void TestItemsList::showAllReadsAlongTheOrdersIndex()
+{
+    const QString hint = QStringLiteral("FORCE INDEX FOR ORDER BY (`mark_productcode_index`)");
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET mark='Tavle' WHERE productcode='1002'")));
+    ShowItemsListWhere(QStringLiteral("id<1"), false);
+    ItemsListForm->VisAlle1Click();
+    QVERIFY2(m->ItemsQuery->sql().contains(hint), qPrintable(m->ItemsQuery->sql()));
+    Dataset *ds = m->ItemsQuery;
+    ds->fetchAll();
+    QStringList shown;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        shown << ListRowValue(ds, row, QStringLiteral("productcode")).toString();
+    QSqlQuery q(m->MyConnection);
+    QVERIFY(q.exec(QStringLiteral("SELECT productcode FROM items ORDER BY mark,productcode")));
+    QStringList plain;
+    while (q.next())
+        plain << q.value(0).toString();
+    QCOMPARE(shown, plain);
+    QCOMPARE(shown.size(), 4);
+    // A filter or another order: the server's own plan.
+    ItemsListForm->searchFor(QStringLiteral("Kabel"));
+    QVERIFY(!m->ItemsQuery->sql().contains(hint));
+    ItemsListForm->VisAlle1Click();
+    ItemsListForm->sortBy(QStringLiteral("producttext"));
+    QVERIFY(!m->ItemsQuery->sql().contains(hint));
+    QCOMPARE(listed().size(), 4);
 }
 
 void TestItemsList::openedForACompanyAndAProduct()

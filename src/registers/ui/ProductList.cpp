@@ -14,6 +14,7 @@
 #include "core/zb_reg.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetHint.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
@@ -597,6 +598,7 @@ void TProductListForm::applyFilter(const QString &filter)
             Prompt::message(checked.message(), QString(), MessageKind::Error);
             return;
         }
+        SetTableHint(m->ProductTable, filter, ProductListHint(*m, filter));
         if (m->ProductTable->isActive())
             m->ProductTable->setFilterSql(filter);
         else {
