@@ -228,4 +228,24 @@ INSERT INTO `accounts` (`id`, `user`, `usergroup`, `rwx_all`, `account`, `accoun
 (11, 1, 147, 0, 5000, 'Lønn til ansatte', 4, 0, 0, NULL, 1, 0.00, 2100000.00, 1987450.00),
 (12, 1, 147, 0, 6300, 'Leie lokale', 0, 1, 0, NULL, 1, 0.00, 240000.00, 234000.00);
 
+-- The to-do start page: Håkon's open tasks (event type 1024) and calendar entries in the
+-- week of 14 December 2026, two standard jobs, a certificate about to expire and an open
+-- deviation. Ids from 901 leave the low ids to the tests' own rows.
+INSERT INTO `calendar` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `allday`, `event_type`, `status`, `persons`, `time_from`, `time_to`, `subject`, `location`, `userid`, `hours`, `hours_50`, `hours_100`, `timetype`, `timetype2`, `read_order`, `priority`, `privacy`, `outdoor`, `object_text`) VALUES
+(901, '01.12.2026', 1, 1, 147, 0, 0, 1024, 0, '', '2026-12-14 08:00:00', '2026-12-14 16:00:00', 'Bestille sikringer til Åsane Borettslag', '', 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, NULL),
+(902, '02.12.2026', 1, 1, 147, 0, 0, 1024, 0, 'ØB', '2026-12-15 08:00:00', '2026-12-15 16:00:00', 'Ringe Fjellheim Bygg om tilbudet', '', 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, NULL),
+(903, '03.12.2026', 1, 1, 147, 0, 0, 1024, 0, '', '2026-12-16 08:00:00', '2026-12-16 16:00:00', 'Kontrollere "varsel" om el-tilsyn; svare innen fredag', '', 1, 0, 0, 0, 0, 0, 0, 3, 0, 0, NULL),
+(904, '04.12.2026', 1, 1, 147, 0, 0, 2, 0, 'IL, ØB', '2026-12-15 09:00:00', '2026-12-15 10:30:00', 'Planleggingsmøte, uke 51', 'Kontoret, Kokstad', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'Agenda:\r\n1. Bemanning\r\n2. Elbillader på Sørlie'),
+(905, '04.12.2026', 1, 1, 147, 0, 0, 1, 0, '', '2026-12-17 13:00:00', '2026-12-17 14:00:00', 'Befaring hos Bakeriet på Torget', 'Torget 3, Bergen', 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, NULL);
+
+INSERT INTO `jobs` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `allday`, `event_type`, `status`, `persons`, `time_from`, `time_to`, `subject`, `location`, `userid`, `hours`, `job`, `timetype`, `outdoor`, `day_interval`, `external_company`, `object_text`) VALUES
+(1, '01.11.2026', 1, 1, 147, 0, 0, 0, 0, '', '1999-01-01 07:30:00', '1999-01-01 10:00:00', 'Service nødlys', 'Åsane Borettslag', 1, 2.5, 101, 1, 0, 180, 6, 'Kontroll av alle nødlysarmaturer, bytte batterier ved behov.'),
+(2, '01.11.2026', 1, 1, 147, 0, 0, 0, 0, '', '1999-01-01 08:00:00', '1999-01-01 16:00:00', 'Årlig termografering av tavler', 'Sørlie Eiendom AS', 3, 0, 102, 1, 0, 365, 8, NULL);
+
+INSERT INTO `certificate` (`id`, `created`, `user_created`, `user`, `usergroup`, `header`, `usertag`, `date_new`, `date_expire`, `certtype`, `certowner`) VALUES
+(1, '05.01.2022', 1, 1, 147, 'Sertifikat for arbeid på høyspentanlegg', 0, '2022-01-05', '2026-12-30', 'FSE-kurs', 3);
+
+INSERT INTO `deviations` (`id`, `created`, `user_created`, `user`, `usergroup`, `deviationdate`, `status`, `subject`, `description`, `userid`) VALUES
+(901, '08.12.2026', 1, 1, 147, '2026-12-08', 1, 'Skadet kabeltrommel ved levering', 'Kabeltrommelen var knust ved mottak.', 1);
+
 SET SESSION sql_mode = @bv_saved_sql_mode;

@@ -18,6 +18,9 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarTodoList.h"
+#include "projects/ui/JobList.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
@@ -141,7 +144,7 @@ void showAssetList()
 }
 void showJobList()
 {
-    Prompt::notAvailableYet();
+    ShowJobList();
 }
 void showCertificateList()
 {
@@ -166,11 +169,11 @@ void showDocumentList()
 }
 void showToDoList()
 {
-    Prompt::notAvailableYet();
+    ShowToDoList();
 }
 void showCalendarList()
 {
-    Prompt::notAvailableYet();
+    ShowCalendarList();
 }
 
 // The main menu's windows come with the administration and the downloads.
