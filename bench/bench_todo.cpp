@@ -125,21 +125,18 @@ int measure(const QSqlDatabase &db)
         step.query->open();
     module.TableOpen(module.CalendarTable, false, false);
 
-    const double page = Bench::figure("To Do: oppgaver, oppføringer og fire påminnelser", 56,
-                                      repeats, [&module] {
-                                          const int tasks = RefreshToDoLines(module, false).size();
-                                          const int entries =
-                                                  RefreshCalendarLines(module, false).size();
-                                          CheckCertificate(module, today);
-                                          CheckDeviation(module, today);
-                                          CheckOrder(module, today);
-                                          CheckPO(module, today);
-                                          return QStringLiteral("%1 oppgaver, %2 oppføringer")
-                                                  .arg(tasks)
-                                                  .arg(entries);
-                                      });
-    const double direct =
-            Bench::figure("Rå QSqlQuery, de samme seks SELECT", 56, repeats, [&db] { return raw(db); });
+    const double page = Bench::figure(
+            "To Do: oppgaver, oppføringer og fire påminnelser", 56, repeats, [&module] {
+                const int tasks = RefreshToDoLines(module, false).size();
+                const int entries = RefreshCalendarLines(module, false).size();
+                CheckCertificate(module, today);
+                CheckDeviation(module, today);
+                CheckOrder(module, today);
+                CheckPO(module, today);
+                return QStringLiteral("%1 oppgaver, %2 oppføringer").arg(tasks).arg(entries);
+            });
+    const double direct = Bench::figure("Rå QSqlQuery, de samme seks SELECT", 56, repeats,
+                                        [&db] { return raw(db); });
     std::printf("\nForhold: %.2f\n", direct > 0 ? page / direct : 0.0);
     DatabaseModule = nullptr;
     return 0;

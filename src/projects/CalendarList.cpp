@@ -155,9 +155,10 @@ void appendComponent(QByteArray &out, const RowReader &r)
     const QString kind = todo ? QStringLiteral("VTODO") : QStringLiteral("VEVENT");
     appendLine(out, QStringLiteral("BEGIN:") + kind);
     const int privacy = r.integer("privacy");
-    appendLine(out, privacy == 1   ? QStringLiteral("CLASS:PRIVATE")
-                     : privacy == 2 ? QStringLiteral("CLASS:CONFIDENTIAL")
-                                    : QStringLiteral("CLASS:PUBLIC"));
+    appendLine(out,
+               privacy == 1           ? QStringLiteral("CLASS:PRIVATE")
+                       : privacy == 2 ? QStringLiteral("CLASS:CONFIDENTIAL")
+                                      : QStringLiteral("CLASS:PUBLIC"));
     // "created" of the new-row rule holds only the date: no time of day to convert.
     const QString created = r.text("created").trimmed();
     if (created.size() > 10) {
@@ -180,10 +181,12 @@ void appendComponent(QByteArray &out, const RowReader &r)
     if (!todo && from.isValid()) {
         if (r.integer("allday") == 1) {
             const QDate last = to.isValid() && to.date() > from.date() ? to.date() : from.date();
-            appendLine(out, QStringLiteral("DTSTART;VALUE=DATE:") +
-                                    from.date().toString(QStringLiteral("yyyyMMdd")));
-            appendLine(out, QStringLiteral("DTEND;VALUE=DATE:") +
-                                    last.addDays(1).toString(QStringLiteral("yyyyMMdd")));
+            appendLine(out,
+                       QStringLiteral("DTSTART;VALUE=DATE:") +
+                               from.date().toString(QStringLiteral("yyyyMMdd")));
+            appendLine(out,
+                       QStringLiteral("DTEND;VALUE=DATE:") +
+                               last.addDays(1).toString(QStringLiteral("yyyyMMdd")));
         } else {
             appendLine(out, QStringLiteral("DTSTART:") + localStamp(from));
             if (to.isValid() && to > from)
@@ -211,9 +214,10 @@ void appendComponent(QByteArray &out, const RowReader &r)
     appendLine(out, QStringLiteral("UID:") + r.text("id") + QStringLiteral("@VE6-2"));
     const int status = r.integer("status");
     if (!todo) {
-        appendLine(out, status > 0 ? (status == 25 ? QStringLiteral("STATUS:CANCELLED")
-                                                   : QStringLiteral("STATUS:CONFIRMED"))
-                                   : QStringLiteral("STATUS:TENTATIVE"));
+        appendLine(out,
+                   status > 0 ? (status == 25 ? QStringLiteral("STATUS:CANCELLED")
+                                              : QStringLiteral("STATUS:CONFIRMED"))
+                              : QStringLiteral("STATUS:TENTATIVE"));
     } else if (status > 9) {
         if (status == 25) {
             appendLine(out, QStringLiteral("STATUS:CANCELLED"));
@@ -238,9 +242,8 @@ void appendComponent(QByteArray &out, const RowReader &r)
 QByteArray CalendarICalendar(Dataset &calendar, const QString &calendarName)
 {
     QByteArray out;
-    for (const char *head :
-         {"BEGIN:VCALENDAR", "PRODID:-//Pluvento/Brevandolin", "VERSION:2.0",
-          "CALSCALE:GREGORIAN", "METHOD:PUBLISH"})
+    for (const char *head : {"BEGIN:VCALENDAR", "PRODID:-//Pluvento/Brevandolin", "VERSION:2.0",
+                             "CALSCALE:GREGORIAN", "METHOD:PUBLISH"})
         appendLine(out, QLatin1String(head));
     if (!calendarName.isEmpty())
         appendLine(out, QStringLiteral("X-WR-CALNAME:") + escapeText(calendarName));

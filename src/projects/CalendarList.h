@@ -18,8 +18,7 @@ QByteArray CalendarICalendar(Dataset &calendar, const QString &calendarName);
 
 // CalendarICalendar written to the file whole or not at all. A failure carries "Feil under
 // oppretting av ny fil: " with the file name and the reason.
-Result ExportCalendarFile(Dataset &calendar, const QString &fileName,
-                          const QString &calendarName);
+Result ExportCalendarFile(Dataset &calendar, const QString &fileName, const QString &calendarName);
 
 // The calendar list's search: the subject or the location holding the typed text literally.
 QString CalendarSearchFilter(const QString &text);

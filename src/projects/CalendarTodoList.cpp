@@ -36,8 +36,7 @@ QString dateLiteral(const QDate &d, const char *clock)
     return SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1String(clock));
 }
 
-void setFilterAndOrder(TDatabaseModule &m, Dataset *ds, const QString &filter,
-                       const QString &order)
+void setFilterAndOrder(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
 {
     if (!order.isNull())
         ds->setOrderFields(order);
@@ -57,12 +56,13 @@ QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
     for (int row = 0; row < ds->fetchedCount(); ++row) {
         QString text = ds->valueAt(row, subjectIndex).toString();
         if (withFrom) {
-            const QString from = DateTimeText(ds->valueAt(row, ds->fieldByName(
-                    QStringLiteral("time_from")).index()).toDateTime());
-            const QString to = DateTimeText(ds->valueAt(row, ds->fieldByName(
-                    QStringLiteral("time_to")).index()).toDateTime());
-            text = (from.left(16) + QLatin1Char('-') + to.mid(11, 5)) + QStringLiteral("  ") +
-                    text;
+            const QString from = DateTimeText(
+                    ds->valueAt(row, ds->fieldByName(QStringLiteral("time_from")).index())
+                            .toDateTime());
+            const QString to = DateTimeText(
+                    ds->valueAt(row, ds->fieldByName(QStringLiteral("time_to")).index())
+                            .toDateTime());
+            text = (from.left(16) + QLatin1Char('-') + to.mid(11, 5)) + QStringLiteral("  ") + text;
         }
         lines.append({ds->valueAt(row, idIndex).toInt(), text});
     }
@@ -243,7 +243,8 @@ OpenReminder CheckOrder(TDatabaseModule &m, const QDate &today)
         r.text += QStringLiteral(" Det er ") + QString::number(a) +
                 QStringLiteral(" pågående ordrer.");
     if (b > 0)
-        r.text += QLatin1Char(' ') + QString::number(b) + QStringLiteral(" ordrer er ikke startet.");
+        r.text +=
+                QLatin1Char(' ') + QString::number(b) + QStringLiteral(" ordrer er ikke startet.");
     if (c > 0)
         r.text += QLatin1Char(' ') + QString::number(c) +
                 QStringLiteral(" ordrer venter på kontroll.");

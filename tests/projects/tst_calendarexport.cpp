@@ -68,9 +68,8 @@ void TestCalendarExport::init()
     };
     const QList<Insert> inserts = {
             {1, 0, 0, 0, 0, 3, "2026-03-02 10:00:00", "2026-03-02 11:30:00",
-             QStringLiteral("Møte, med; Ås\\Ørje"), longNote(),
-             QStringLiteral("Kontor \"A\" 'B'"), QStringLiteral("Kunde, viktig"),
-             QStringLiteral("https://eksempel.no/a b?x=æ")},
+             QStringLiteral("Møte, med; Ås\\Ørje"), longNote(), QStringLiteral("Kontor \"A\" 'B'"),
+             QStringLiteral("Kunde, viktig"), QStringLiteral("https://eksempel.no/a b?x=æ")},
             {0, 10, 1, 1, 0, 0, "2026-03-05 00:00:00", "2026-03-06 00:00:00",
              QStringLiteral("Samling\nto linjer"), QString(), QString(), QString(),
              QStringLiteral("ikke en adresse")},
@@ -95,10 +94,10 @@ void TestCalendarExport::init()
             "category, object_url, userid, timetype) VALUES "
             "('01.03.2026', '2026-03-01 12:00:00', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0)"));
     for (const Insert &i : inserts) {
-        for (const QVariant &v : QVariantList {i.type, i.status, i.privacy, i.allday, i.percent,
-                                               i.priority, QString::fromLatin1(i.from),
-                                               QString::fromLatin1(i.to), i.subject, i.note,
-                                               i.location, i.category, i.url})
+        for (const QVariant &v :
+             QVariantList {i.type, i.status, i.privacy, i.allday, i.percent, i.priority,
+                           QString::fromLatin1(i.from), QString::fromLatin1(i.to), i.subject,
+                           i.note, i.location, i.category, i.url})
             q.addBindValue(v);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         m_rows.append({q.lastInsertId().toInt(), i.subject, i.note, i.location, i.category});

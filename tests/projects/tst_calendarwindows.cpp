@@ -153,7 +153,8 @@ void TestCalendarWindows::saveAndCancelThroughTheRegistrationCard()
     QVERIFY(card);
     QVERIFY(!card->MainPanel->saveButton()->isVisible());
     QVERIFY(m->CalendarTable->edit());
-    m->CalendarTable->fieldByName(QStringLiteral("location")).setAsString(QStringLiteral("Torget 5"));
+    m->CalendarTable->fieldByName(QStringLiteral("location"))
+            .setAsString(QStringLiteral("Torget 5"));
     QVERIFY(card->MainPanel->saveButton()->isVisible());
     card->Lagre1Click();
     QVERIFY(!m->CalendarTable->isEditing());

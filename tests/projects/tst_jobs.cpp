@@ -58,12 +58,18 @@ void TestJobs::clockTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored"); // empty: refused, nothing stored
     QTest::addColumn<bool>("refused");
-    QTest::newRow("five characters") << "08:00" << "1999-01-01 08:00:00" << false;
-    QTest::newRow("afternoon") << "16:45" << "1999-01-01 16:45:00" << false;
-    QTest::newRow("four characters") << "8:00" << "" << true;
-    QTest::newRow("no such hour") << "25:00" << "" << true;
-    QTest::newRow("letters") << "ab:cd" << "" << true;
-    QTest::newRow("empty") << "" << "" << false;
+    QTest::newRow("five characters") << "08:00"
+                                     << "1999-01-01 08:00:00" << false;
+    QTest::newRow("afternoon") << "16:45"
+                               << "1999-01-01 16:45:00" << false;
+    QTest::newRow("four characters") << "8:00"
+                                     << "" << true;
+    QTest::newRow("no such hour") << "25:00"
+                                  << "" << true;
+    QTest::newRow("letters") << "ab:cd"
+                             << "" << true;
+    QTest::newRow("empty") << ""
+                           << "" << false;
 }
 
 void TestJobs::clockTexts()
@@ -79,9 +85,9 @@ void TestJobs::clockTexts()
         QCOMPARE(r.message(), QStringLiteral("'%1' er ikke et gyldig klokkeslett.").arg(text));
     if (job->isEditing())
         QVERIFY(job->post().ok());
-    const QString inDb =
-            f->scalar(QStringLiteral("SELECT time_from FROM jobs WHERE id=1")).toDateTime().toString(
-                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString inDb = f->scalar(QStringLiteral("SELECT time_from FROM jobs WHERE id=1"))
+                                 .toDateTime()
+                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(inDb, stored.isEmpty() ? QStringLiteral("1999-01-01 07:30:00") : stored);
 }
 
@@ -152,7 +158,8 @@ void TestJobs::doubleClickWhileTimeRegistrationListIsOpen()
     QVERIFY(CalendarRegDataForm && CalendarRegDataForm->isVisible());
     Dataset *c = m->CalendarTable;
     QCOMPARE(c->fieldByName(QStringLiteral("job")).asInteger(), 1);
-    QCOMPARE(c->fieldByName(QStringLiteral("subject")).asString(), QStringLiteral("Service nødlys"));
+    QCOMPARE(c->fieldByName(QStringLiteral("subject")).asString(),
+             QStringLiteral("Service nødlys"));
     // 2.5 hours from 07:30 today.
     QCOMPARE(c->fieldByName(QStringLiteral("time_from")).asDateTime(),
              QDateTime(QDate::currentDate(), QTime(7, 30)));

@@ -134,8 +134,9 @@ void TestToDoList::reminderTexts()
     QCOMPARE(one.newestColor, QColor(Qt::red));
     QCOMPARE(one.countColor, QColor(Qt::black));
     QCOMPARE(one.oldestColor, QColor(Qt::black));
-    QCOMPARE(one.text, QStringLiteral("Det er 1 åpne avvik. Det er 6 dager siden siste "
-                                      "registrerte avvik. Eldste åpne avvik er 6 dager."));
+    QCOMPARE(one.text,
+             QStringLiteral("Det er 1 åpne avvik. Det er 6 dager siden siste "
+                            "registrerte avvik. Eldste åpne avvik er 6 dager."));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO deviations (id, deviationdate, status) VALUES "
                                    "(1, '2026-10-01', 0), (2, '2026-12-01', 5)")));
     QString rows;
@@ -158,9 +159,10 @@ void TestToDoList::reminderTexts()
             "(4, 4, 'Ferdig', 1, '', '2026-01-01'), (5, 5, 'Pågående', 2, 'ØB', '2026-01-01')")));
     const OpenReminder orders = CheckOrder(*m, m_today);
     QVERIFY(orders.shown);
-    QCOMPARE(orders.text, QStringLiteral("Du har totalt 3 åpne ordrer.  Det er 1 pågående "
-                                         "ordrer. 1 ordrer er ikke startet. 1 ordrer venter på "
-                                         "kontroll. Eldste ordre er 10 dager gammel."));
+    QCOMPARE(orders.text,
+             QStringLiteral("Du har totalt 3 åpne ordrer.  Det er 1 pågående "
+                            "ordrer. 1 ordrer er ikke startet. 1 ordrer venter på "
+                            "kontroll. Eldste ordre er 10 dager gammel."));
     QVERIFY(f->exec(QStringLiteral("DELETE FROM po")));
     QVERIFY(f->exec(QStringLiteral(
             "INSERT INTO po (id, ordernumber, status, userid, orderdate) VALUES "
@@ -168,9 +170,10 @@ void TestToDoList::reminderTexts()
             "(3, 3, 'Bestilt', 2, '2026-11-01'), (4, 4, 'Alt mottatt', 1, '2026-11-01')")));
     const OpenReminder po = CheckPO(*m, m_today);
     QVERIFY(po.shown);
-    QCOMPARE(po.text, QStringLiteral("Du har 2 innkjøp som ikke er mottatt. Det er 1 innkjøp "
-                                     "som ikke er ordrebekreftet. Eldste innkjøp er 13 dager "
-                                     "gammelt."));
+    QCOMPARE(po.text,
+             QStringLiteral("Du har 2 innkjøp som ikke er mottatt. Det er 1 innkjøp "
+                            "som ikke er ordrebekreftet. Eldste innkjøp er 13 dager "
+                            "gammelt."));
 }
 
 void TestToDoList::emptyReminders()
@@ -198,9 +201,10 @@ void TestToDoList::pageShowsTasksEntriesAndReminders()
     QStringList tasks;
     for (int i = 0; i < page->ToDoList->count(); ++i)
         tasks << page->ToDoList->item(i)->text();
-    QCOMPARE(tasks, QStringList({"Bestille sikringer til Åsane Borettslag",
-                                 "Ringe Fjellheim Bygg om tilbudet",
-                                 "Kontrollere \"varsel\" om el-tilsyn; svare innen fredag"}));
+    QCOMPARE(tasks,
+             QStringList({"Bestille sikringer til Åsane Borettslag",
+                          "Ringe Fjellheim Bygg om tilbudet",
+                          "Kontrollere \"varsel\" om el-tilsyn; svare innen fredag"}));
     QCOMPARE(page->ToDoList->currentRow(), 0);
     QCOMPARE(page->LastToDoIndex, -1);
     QCOMPARE(page->CalendarList->count(), 2);

@@ -136,13 +136,13 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
     project->finish();
     ProjectPanel = project;
     CardFieldPanel *contact = sidePanel("ContactPanel");
-    ContactCombo = cardLookup(src, QStringLiteral("external_contact"), m ? m->ContactQS : nullptr,
-                              QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"),
-                              contact);
+    ContactCombo =
+            cardLookup(src, QStringLiteral("external_contact"), m ? m->ContactQS : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), contact);
     contact->addField(0, QStringLiteral("Kontakt:"), ContactCombo);
-    CompanyCombo = cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
-                              QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
-                              contact);
+    CompanyCombo =
+            cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
+                       QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"), contact);
     contact->addField(0, QString(), CompanyCombo);
     contact->finish();
     ContactPanel = contact;

@@ -58,7 +58,8 @@ TCalendarListForm::TCalendarListForm(QWidget *parent)
     Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     // A double-click is the pop-up's "Rediger", which the shared menu connects.
     disconnect(Grid, &QTableView::doubleClicked, nullptr, nullptr);
-    connect(Grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+    connect(
+            Grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { postGridEdit(); }, Qt::QueuedConnection);
     setColumns({{"time_from", "Fra", 130},
                 {"calendar_initials", "Eier", 60},
@@ -200,7 +201,7 @@ void TCalendarListForm::GridTitleClick(int column)
     if (!ds || field.isEmpty())
         return;
     ds->setOrderFields(field == QLatin1String("calendar_initials") ? QStringLiteral("userid")
-                                                                    : field);
+                                                                   : field);
 }
 
 void TCalendarListForm::openCard()

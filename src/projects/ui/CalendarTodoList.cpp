@@ -2,11 +2,11 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
-#include "core/zb_basic.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MainUnit.h"
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"

@@ -34,9 +34,14 @@ struct TimeTypeChoice
     int value;
 };
 const TimeTypeChoice timeTypes[] = {
-        {"Kun kalender", 0},   {"Timearbeid", 1},   {"Prosjekt og anbud", 2},
-        {"Prosjekt tillegg", 3}, {"Garantiarbeid", 4}, {"Avspasering", 7},
-        {"Ferie", 9},          {"Fråvær", 16},
+        {"Kun kalender", 0},
+        {"Timearbeid", 1},
+        {"Prosjekt og anbud", 2},
+        {"Prosjekt tillegg", 3},
+        {"Garantiarbeid", 4},
+        {"Avspasering", 7},
+        {"Ferie", 9},
+        {"Fråvær", 16},
 };
 
 } // namespace
@@ -55,9 +60,9 @@ TJobDataForm::TJobDataForm(QWidget *parent)
     };
     auto lookup = [&](const char *field, Dataset *list, const char *fields, const char *name,
                       const char *label, int column) {
-        DbLookupCombo *c = cardLookup(src, QString::fromLatin1(field), list,
-                                      QString::fromLatin1(fields), 15, QString::fromLatin1(name),
-                                      panel);
+        DbLookupCombo *c =
+                cardLookup(src, QString::fromLatin1(field), list, QString::fromLatin1(fields), 15,
+                           QString::fromLatin1(name), panel);
         panel->addField(column, QString::fromUtf8(label), c);
         return c;
     };
@@ -102,8 +107,8 @@ TJobDataForm::TJobDataForm(QWidget *parent)
                           "Prosjekt:", 1);
     SystemCombo = lookup("systemid", m ? m->SystemQS : nullptr, "systemname", "SystemCombo",
                          "System:", 1);
-    AssetCombo = lookup("assetid", m ? m->AssetQS : nullptr, "assetname", "AssetCombo",
-                        "Utstyr:", 1);
+    AssetCombo =
+            lookup("assetid", m ? m->AssetQS : nullptr, "assetname", "AssetCombo", "Utstyr:", 1);
     OutdoorBox = new DbCheckBox(QStringLiteral("Ute"), panel);
     OutdoorBox->setObjectName(QStringLiteral("OutdoorBox"));
     OutdoorBox->setField(src, QStringLiteral("outdoor"));
@@ -181,8 +186,8 @@ void TJobDataForm::ClockExit(QLineEdit *clock)
     Dataset *ds = dataset();
     if (!ds)
         return;
-    const QString field = clock == FromClock ? QStringLiteral("time_from")
-                                             : QStringLiteral("time_to");
+    const QString field =
+            clock == FromClock ? QStringLiteral("time_from") : QStringLiteral("time_to");
     const Result r = SetJobClock(*ds, field, clock->text());
     if (!r.ok())
         Prompt::error(r.message());

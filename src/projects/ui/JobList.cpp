@@ -41,8 +41,8 @@ bool timeRegListShown()
 } // namespace
 
 TJobListForm::TJobListForm(QWidget *parent)
-    : TRegisterListForm(jobQuery(), QStringLiteral("JobListForm"),
-                        QStringLiteral("Standardjobber"), QStringLiteral("job"), parent)
+    : TRegisterListForm(jobQuery(), QStringLiteral("JobListForm"), QStringLiteral("Standardjobber"),
+                        QStringLiteral("job"), parent)
 {
     // The list searches through its filter, not by typing a number.
     SortPanel->hide();

@@ -43,4 +43,3 @@ private:
 extern TJobListForm *JobListForm;
 TJobListForm *EnsureJobListForm();
 void ShowJobList();
-
