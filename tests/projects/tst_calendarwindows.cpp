@@ -163,7 +163,7 @@ void TestCalendarWindows::saveAndCancelThroughTheRegistrationCard()
     QVERIFY(card->isVisible());
     // A new row cancelled closes the card.
     QVERIFY(m->CalendarTable->insert());
-    card->Avbryt1Click();
+    card->CancelClick();
     QVERIFY(!m->CalendarTable->isEditing());
     QVERIFY(!card->isVisible());
 }

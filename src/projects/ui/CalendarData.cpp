@@ -15,6 +15,7 @@
 #include "projects/ui/CalendarRegData.h"
 #include "trade/ui/TradeCard.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -153,6 +154,14 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
     NoteMemo->setField(src, QStringLiteral("object_text"));
     layout->addWidget(NoteMemo, 1);
 
+    // Cancel goes through the time registration card, from the picture and the pop-up alike.
+    disconnect(MainPanel->cancelButton(), &QToolButton::clicked, this, nullptr);
+    connect(MainPanel->cancelButton(), &QToolButton::clicked, this,
+            &TCalendarDataForm::CancelClick);
+    if (QAction *cancel = PopupMenu1->findChild<QAction *>(QStringLiteral("Avbryt1"))) {
+        disconnect(cancel, &QAction::triggered, this, nullptr);
+        connect(cancel, &QAction::triggered, this, &TCalendarDataForm::CancelClick);
+    }
     addMenuEntry(this, PopupMenu1, QStringLiteral("Slett1"), QStringLiteral("Slett"),
                  QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
                      if (hasRow())
@@ -223,7 +232,7 @@ void TCalendarDataForm::Lagre1Click()
     EnsureCalendarRegDataForm()->Lagre1Click();
 }
 
-void TCalendarDataForm::Avbryt1Click()
+void TCalendarDataForm::CancelClick()
 {
     Dataset *ds = dataset();
     const bool inserting = ds && ds->state() == Dataset::State::Insert;
