@@ -2,7 +2,6 @@
 
 #include "platform/Dataset.h"
 #include "platform/Field.h"
-#include "platform/SqlText.h"
 
 #include <QDateTime>
 #include <QSaveFile>
@@ -279,9 +278,3 @@ Result ExportCalendarFile(Dataset &calendar, const QString &fileName, const QStr
     return Result::success();
 }
 
-QString CalendarSearchFilter(const QString &text)
-{
-    const QString pattern = SqlText::likePattern(text);
-    return QStringLiteral("(subject like ") + pattern + QStringLiteral(" OR location like ") +
-            pattern + QLatin1Char(')');
-}

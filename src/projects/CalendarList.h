@@ -20,5 +20,3 @@ QByteArray CalendarICalendar(Dataset &calendar, const QString &calendarName);
 // oppretting av ny fil: " with the file name and the reason.
 Result ExportCalendarFile(Dataset &calendar, const QString &fileName, const QString &calendarName);
 
-// The calendar list's search: the subject or the location holding the typed text literally.
-QString CalendarSearchFilter(const QString &text);
