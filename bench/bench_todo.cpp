@@ -30,7 +30,7 @@ namespace {
 const int repeats = 5;
 const QDate today(2026, 12, 14);
 
-// Three users over two years; every tenth row a task, one in five open.
+// Three users over two years; every tenth row a task; a few rows in a hundred still open.
 bool fill(const QSqlDatabase &db, int rows)
 {
     return exec(db,
@@ -42,7 +42,7 @@ bool fill(const QSqlDatabase &db, int rows)
                          "INSERT INTO calendar (created, user, usergroup, event_type, status, "
                          "persons, time_from, time_to, subject, userid, timetype, priority, "
                          "hours) SELECT '01.01.2025', 1, 147, IF(seq % 10 = 0, 1024, seq % 4), "
-                         "IF(seq % 5 = 0, 0, 20), IF(seq % 7 = 0, 'HS, IL', ''), "
+                         "IF(seq % 50 < 2 OR seq % 730 > 700, 0, 20), IF(seq % 7 = 0, 'HS, IL', ''), "
                          "'2025-01-01 07:00:00' + INTERVAL (seq % 730) DAY + INTERVAL "
                          "(seq % 9) HOUR, '2025-01-01 08:00:00' + INTERVAL (seq % 730) DAY + "
                          "INTERVAL (seq % 9) HOUR, CONCAT('Oppføring ', seq), seq % 3 + 1, "
@@ -81,7 +81,7 @@ int readAll(QSqlQuery &q)
     return rows;
 }
 
-QString raw(const QSqlDatabase &db)
+QStringList rawStatements()
 {
     const QString like = SqlText::likePattern(QStringLiteral("HS"));
     const QStringList statements = {
@@ -100,8 +100,21 @@ QString raw(const QSqlDatabase &db)
             QStringLiteral("SELECT * FROM po WHERE (status='Bestilt' OR status='Ordrebekreftet' "
                            "OR status='Ikke bestilt' OR status='Delvis mottatt') and userid=1"),
     };
+    return statements;
+}
+
+QString rawOne(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    return QStringLiteral("%1 rader").arg(readAll(q));
+}
+
+QString raw(const QSqlDatabase &db)
+{
     int rows = 0;
-    for (const QString &sql : statements) {
+    for (const QString &sql : rawStatements()) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(sql);
@@ -135,6 +148,22 @@ int measure(const QSqlDatabase &db)
                 CheckPO(module, today);
                 return QStringLiteral("%1 oppgaver, %2 oppføringer").arg(tasks).arg(entries);
             });
+    // Each part beside its own raw statement, to see where the time goes.
+    const QStringList raws = rawStatements();
+    const QList<std::pair<const char *, std::function<QString()>>> parts = {
+            {"  oppgaveliste",
+             [&module] { return QString::number(RefreshToDoLines(module, false).size()); }},
+            {"  oppføringsliste",
+             [&module] { return QString::number(RefreshCalendarLines(module, false).size()); }},
+            {"  sertifikater", [&module] { return CheckCertificate(module, today).text; }},
+            {"  avvik", [&module] { return QString::number(CheckDeviation(module, today).count); }},
+            {"  ordrer", [&module] { return CheckOrder(module, today).text.left(30); }},
+            {"  innkjøp", [&module] { return CheckPO(module, today).text.left(30); }},
+    };
+    for (int i = 0; i < parts.size(); ++i) {
+        Bench::figure(parts[i].first, 56, repeats, parts[i].second);
+        Bench::figure("    rå", 56, repeats, [&db, &raws, i] { return rawOne(db, raws[i]); });
+    }
     const double direct = Bench::figure("Rå QSqlQuery, de samme seks SELECT", 56, repeats,
                                         [&db] { return raw(db); });
     std::printf("\nForhold: %.2f\n", direct > 0 ? page / direct : 0.0);

@@ -36,13 +36,22 @@ QString dateLiteral(const QDate &d, const char *clock)
     return SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1String(clock));
 }
 
-void setFilterAndOrder(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
+// The table read once with the filter and order (a null order keeps the table's): setting
+// either on an open table reads it again, so a change of order closes it first.
+void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
 {
+    if (ds->isActive() && !order.isNull() && ds->orderFields() != order)
+        ds->close();
     if (!order.isNull())
         ds->setOrderFields(order);
-    ds->setFilterSql(filter);
-    if (!ds->isActive())
+    if (!ds->isActive()) {
+        ds->setFilterSql(filter);
         m.TableOpen(ds, false, false);
+    } else if (ds->filterSql() != filter) {
+        ds->setFilterSql(filter);
+    } else {
+        ds->refresh();
+    }
 }
 
 QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
@@ -53,16 +62,17 @@ QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
     ds->fetchAll();
     const int idIndex = ds->fieldByName(QStringLiteral("id")).index();
     const int subjectIndex = ds->fieldByName(QStringLiteral("subject")).index();
-    for (int row = 0; row < ds->fetchedCount(); ++row) {
+    const int fromIndex = ds->fieldByName(QStringLiteral("time_from")).index();
+    const int toIndex = ds->fieldByName(QStringLiteral("time_to")).index();
+    const int count = ds->fetchedCount();
+    lines.reserve(count);
+    for (int row = 0; row < count; ++row) {
         QString text = ds->valueAt(row, subjectIndex).toString();
         if (withFrom) {
-            const QString from = DateTimeText(
-                    ds->valueAt(row, ds->fieldByName(QStringLiteral("time_from")).index())
-                            .toDateTime());
-            const QString to = DateTimeText(
-                    ds->valueAt(row, ds->fieldByName(QStringLiteral("time_to")).index())
-                            .toDateTime());
-            text = (from.left(16) + QLatin1Char('-') + to.mid(11, 5)) + QStringLiteral("  ") + text;
+            // ShortFrom: the start to the minute, "-" and the end's clock time.
+            const QString from = DateTimeText(ds->valueAt(row, fromIndex).toDateTime());
+            const QString to = DateTimeText(ds->valueAt(row, toIndex).toDateTime());
+            text = from.left(16) + QLatin1Char('-') + to.mid(11, 5) + QStringLiteral("  ") + text;
         }
         lines.append({ds->valueAt(row, idIndex).toInt(), text});
     }
@@ -104,16 +114,14 @@ QString ThisCalendarString(int id)
 QList<ToDoLine> RefreshToDoLines(TDatabaseModule &m, bool showInvolved)
 {
     Dataset *ds = m.CalendarTable;
-    setFilterAndOrder(m, ds, MyToDoString(showInvolved),
-                      QStringLiteral("priority,time_from,created"));
+    readWith(m, ds, MyToDoString(showInvolved), QStringLiteral("priority,time_from,created"));
     return readLines(ds, false);
 }
 
 QList<ToDoLine> RefreshCalendarLines(TDatabaseModule &m, bool showInvolved)
 {
     Dataset *ds = m.CalendarTable;
-    setFilterAndOrder(m, ds, MyCalendarString(showInvolved),
-                      QStringLiteral("time_from,priority,created"));
+    readWith(m, ds, MyCalendarString(showInvolved), QStringLiteral("time_from,priority,created"));
     return readLines(ds, true);
 }
 
@@ -122,7 +130,7 @@ bool TickToDo(TDatabaseModule &m, int id)
     Dataset *ds = m.CalendarTable;
     ds->disableControls();
     const QString saved = ds->filterSql();
-    setFilterAndOrder(m, ds, ThisToDoString(id), QString());
+    readWith(m, ds, ThisToDoString(id), QString());
     bool done = false;
     if (ds->isActive() && !ds->isEmpty() && ds->edit()) {
         ds->fieldByName(QStringLiteral("status")).setAsInteger(20);
@@ -154,22 +162,22 @@ bool AddToDo(TDatabaseModule &m, const QString &subject)
 
 void SelectToDoRow(TDatabaseModule &m, int id)
 {
-    setFilterAndOrder(m, m.CalendarTable, ThisToDoString(id), QString());
+    readWith(m, m.CalendarTable, ThisToDoString(id), QString());
 }
 
 void SelectCalendarRow(TDatabaseModule &m, int id)
 {
-    setFilterAndOrder(m, m.CalendarTable, ThisCalendarString(id), QString());
+    readWith(m, m.CalendarTable, ThisCalendarString(id), QString());
 }
 
 CertificateReminder CheckCertificate(TDatabaseModule &m, const QDate &today)
 {
     CertificateReminder r;
     Dataset *ds = m.CertificateTable;
-    ds->setOrderFields(QStringLiteral("date_expire"));
-    ds->setFilterSql(QStringLiteral("date_expire<") + dateLiteral(today.addDays(30), "") +
-                     QStringLiteral(" AND usertag<>1"));
-    m.TableOpen(ds, true, true);
+    readWith(m, ds,
+             QStringLiteral("date_expire<") + dateLiteral(today.addDays(30), "") +
+                     QStringLiteral(" AND usertag<>1"),
+             QStringLiteral("date_expire"));
     const int n = countRows(ds);
     if (n == 0)
         return r;
@@ -189,9 +197,7 @@ DeviationReminder CheckDeviation(TDatabaseModule &m, const QDate &today)
 {
     DeviationReminder r;
     Dataset *ds = m.DeviationTable;
-    ds->setOrderFields(QStringLiteral("deviationdate"));
-    ds->setFilterSql(QStringLiteral("status<5"));
-    m.TableOpen(ds, true, false);
+    readWith(m, ds, QStringLiteral("status<5"), QStringLiteral("deviationdate"));
     r.count = countRows(ds);
     if (r.count == 0)
         return r;
@@ -217,10 +223,11 @@ OpenReminder CheckOrder(TDatabaseModule &m, const QDate &today)
 {
     OpenReminder r;
     Dataset *ds = m.OrderTable;
-    ds->setFilterSql(QStringLiteral("(status<>'Ferdig' AND status<>'Faktura' AND "
-                                    "status<>'Balanse' AND status<>'Kontant') and ") +
-                     userCondition(true));
-    m.TableOpen(ds, true, false);
+    readWith(m, ds,
+             QStringLiteral("(status<>'Ferdig' AND status<>'Faktura' AND status<>'Balanse' AND "
+                            "status<>'Kontant') and ") +
+                     userCondition(true),
+             QString());
     const int n = countRows(ds);
     r.text = QStringLiteral("Du har totalt ") + QString::number(n) +
             QStringLiteral(" åpne ordrer. ");
@@ -258,11 +265,11 @@ OpenReminder CheckPO(TDatabaseModule &m, const QDate &today)
 {
     OpenReminder r;
     Dataset *ds = m.POTable;
-    ds->setFilterSql(QStringLiteral("(status='Bestilt' OR status='Ordrebekreftet' OR "
-                                    "status='Ikke bestilt' OR status='Delvis mottatt') and "
-                                    "userid=") +
-                     QString::number(CurrentUserId));
-    m.TableOpen(ds, true, false);
+    readWith(m, ds,
+             QStringLiteral("(status='Bestilt' OR status='Ordrebekreftet' OR status='Ikke "
+                            "bestilt' OR status='Delvis mottatt') and userid=") +
+                     QString::number(CurrentUserId),
+             QString());
     const int n = countRows(ds);
     r.text = QStringLiteral("Du har ") + QString::number(n) +
             QStringLiteral(" innkjøp som ikke er mottatt.");
