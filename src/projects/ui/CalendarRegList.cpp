@@ -20,6 +20,7 @@
 #include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegSum.h"
 #include "projects/ui/DateUnit.h"
+#include "projects/ui/JobList.h"
 #include "projects/ui/WorkSetup.h"
 
 #include <QBoxLayout>
@@ -399,7 +400,7 @@ void TCalendarRegListForm::runPanelCommand(int number)
         UpdateButtons();
         break;
     case 109:
-        Prompt::notAvailableYet();
+        ShowJobList();
         break;
     case 150:
         if (ShowSelectUser()) {
