@@ -104,7 +104,7 @@ QString validUrl(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const QUrl url(trimmed, QUrl::StrictMode);
+    const QUrl url(trimmed, QUrl::TolerantMode);
     if (!url.isValid() || url.isRelative() || url.scheme().isEmpty())
         return {};
     if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
@@ -277,4 +277,3 @@ Result ExportCalendarFile(Dataset &calendar, const QString &fileName, const QStr
         return failure(file.errorString());
     return Result::success();
 }
-

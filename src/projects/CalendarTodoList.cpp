@@ -238,9 +238,9 @@ OpenReminder CheckOrder(TDatabaseModule &m, const QDate &today)
         const int dateIndex = ds->fieldByName(QStringLiteral("orderdate")).index();
         for (int row = 0; row < ds->fetchedCount(); ++row) {
             const QString status = ds->valueAt(row, statusIndex).toString();
-            a += status == QLatin1String("Pågående");
-            b += status == QLatin1String("Ikke startet");
-            c += status == QLatin1String("Venter på kontroll");
+            a += status == QStringLiteral("Pågående");
+            b += status == QStringLiteral("Ikke startet");
+            c += status == QStringLiteral("Venter på kontroll");
             const QDate d = ds->valueAt(row, dateIndex).toDate();
             if (d.isValid() && d < earliest)
                 earliest = d;

@@ -149,7 +149,7 @@ void TestCalendarExport::parsersReadEveryText()
     const QJsonObject both = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
     // Line breaks come back as "\n", whatever the row held.
     auto plain = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
-    for (const QString parser : {QStringLiteral("icalendar"), QStringLiteral("vobject")}) {
+    for (const QString &parser : {QStringLiteral("icalendar"), QStringLiteral("vobject")}) {
         const QJsonObject comps = both.value(parser).toObject();
         QCOMPARE(comps.size(), m_rows.size());
         for (const Row &row : std::as_const(m_rows)) {

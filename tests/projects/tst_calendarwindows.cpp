@@ -2,9 +2,11 @@
 #include "TestDatabase.h"
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarData.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarRegData.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

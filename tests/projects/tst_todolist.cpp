@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "projects/CalendarTodoList.h"
@@ -227,7 +228,10 @@ void TestToDoList::pageShowsTasksEntriesAndReminders()
     QVERIFY(RegReadBool(QStringLiteral("ShowInvolvedInToDo")));
     QVERIFY(!page->ToDoList->findItems(QStringLiteral("Bistå IL"), Qt::MatchExactly).isEmpty());
     // Opening a task shows the entry card on that row.
-    page->ToDoList->setCurrentRow(1);
+    for (int i = 0; i < page->ToDoList->count(); ++i) {
+        if (page->ToDoList->item(i)->data(Qt::UserRole).toInt() == 902)
+            page->ToDoList->setCurrentRow(i);
+    }
     page->OpenToDo();
     QVERIFY(CalendarDataForm && CalendarDataForm->isVisible());
     QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger(), 902);

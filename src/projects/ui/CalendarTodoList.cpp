@@ -419,7 +419,7 @@ void TCalendarToDoListForm::LinkClick(const QString &link)
             MainForm6->TimeRegButtonClick(nullptr);
     } else if (link == QLatin1String("Ordre")) {
         ShowOrderList();
-    } else if (link == QLatin1String("Innkjøp")) {
+    } else if (link == QStringLiteral("Innkjøp")) {
         ShowPOList();
     } else {
         // The deviation and certificate lists come with the document archive.
