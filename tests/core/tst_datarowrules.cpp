@@ -475,7 +475,10 @@ void TestDataRowRules::duplicateCalendarEntry()
     QVERIFY(c->fieldByName(QStringLiteral("persons")).isNull());
     QCOMPARE(c->fieldByName(QStringLiteral("user")).asInteger(), 1);
     QVERIFY(c->post());
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), 2);
+    QCOMPARE(f->scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM calendar WHERE subject='Montasje, kjøkken'"))
+                     .toInt(),
+             2);
 }
 
 void TestDataRowRules::mileageDistance()
