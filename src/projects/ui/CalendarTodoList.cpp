@@ -220,7 +220,7 @@ void TCalendarToDoListForm::formShow()
     if (!m)
         return;
     PaintCaptionPanel(MainPanel);
-    PaintCaptionPanel(ToDoPanel);
+    paintPanel(ToDoPanel, DesktopColorTopPanel);
     paintPanel(CalendarPanel, DesktopColorDetailPanel);
     paintPanel(ReminderPanel, DesktopColorFormBackground);
     if (OverForm)
