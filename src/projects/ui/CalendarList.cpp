@@ -61,7 +61,7 @@ TCalendarListForm::TCalendarListForm(QWidget *parent)
     connect(
             Grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { postGridEdit(); }, Qt::QueuedConnection);
-    setColumns({{"time_from", "Fra", 130},
+    setColumns({{"time_from", "Fra", 150},
                 {"calendar_initials", "Eier", 60},
                 {"subject", "Emne", 360},
                 {"priority", "Prioritet", 70}});
