@@ -19,4 +19,3 @@ QByteArray CalendarICalendar(Dataset &calendar, const QString &calendarName);
 // CalendarICalendar written to the file whole or not at all. A failure carries "Feil under
 // oppretting av ny fil: " with the file name and the reason.
 Result ExportCalendarFile(Dataset &calendar, const QString &fileName, const QString &calendarName);
-
