@@ -339,3 +339,68 @@ QColor CalendarBoxColor(CalendarBoxColumn column, const CalendarBoxRow &r)
     }
     return QColor();
 }
+
+// ---------------------------------------------------------------- new rows from an order
+
+namespace {
+
+// The order's links in one SELECT; a deleted order gives none.
+void fillFromOrder(TDatabaseModule &m, Dataset &cal, int orderId)
+{
+    cal.fieldByName(QStringLiteral("orderid")).setAsInteger(orderId);
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral(
+            "SELECT projectid, systemid, assetid, companyid FROM orders WHERE id=?"));
+    q.addBindValue(orderId);
+    if (!q.exec() || !q.next())
+        return;
+    cal.fieldByName(QStringLiteral("projectid")).setAsInteger(q.value(0).toInt());
+    cal.fieldByName(QStringLiteral("systemid")).setAsInteger(q.value(1).toInt());
+    cal.fieldByName(QStringLiteral("assetid")).setAsInteger(q.value(2).toInt());
+    cal.fieldByName(QStringLiteral("external_company")).setAsInteger(q.value(3).toInt());
+}
+
+Result insertCalendarRow(TDatabaseModule &m)
+{
+    Dataset *cal = m.CalendarTable;
+    m.TableOpen(cal, false, false);
+    if (!cal->isActive() || !cal->insert())
+        return Result::failure(QString());
+    return Result::success();
+}
+
+} // namespace
+
+Result NewRegistrationForOpenDocument(TDatabaseModule &m)
+{
+    if (const Result r = insertCalendarRow(m); !r)
+        return r;
+    Dataset &cal = *m.CalendarTable;
+    if (CurrentOrderId > 0) {
+        cal.fieldByName(QStringLiteral("timetype")).setAsInteger(1);
+        fillFromOrder(m, cal, CurrentOrderId);
+    }
+    if (CurrentProjectId > 0) {
+        cal.fieldByName(QStringLiteral("timetype")).setAsInteger(3);
+        cal.fieldByName(QStringLiteral("projectid")).setAsInteger(CurrentProjectId);
+        cal.fieldByName(QStringLiteral("systemid")).setAsInteger(CurrentSubProjectId);
+    }
+    cal.fieldByName(QStringLiteral("status")).setAsInteger(20);
+    return Result::success();
+}
+
+Result NewOrderResourceRow(TDatabaseModule &m)
+{
+    if (const Result r = insertCalendarRow(m); !r)
+        return r;
+    Dataset &cal = *m.CalendarTable;
+    if (CurrentOrderId != 0) {
+        cal.fieldByName(QStringLiteral("timetype"))
+                .setAsInteger(RegReadBool(QStringLiteral("ORP_UseCalReg")) ? 1 : 0);
+        fillFromOrder(m, cal, CurrentOrderId);
+        cal.fieldByName(QStringLiteral("subject"))
+                .setAsString(QStringLiteral("ARBEID TILORDNET AV ") + UserInitials);
+    }
+    cal.fieldByName(QStringLiteral("status")).setAsInteger(0);
+    return Result::success();
+}

@@ -1,5 +1,6 @@
 #include "core/ui/MainUnit.h"
 
+#include "projects/ui/CalendarRegList.h"
 #include "admin/UserList.h"
 #include "admin/ui/Timesetu.h"
 #include "admin/ui/UserList.h"
@@ -90,8 +91,7 @@ void showItemsProjectForm()
 // A click also sets the period "Denne uken" (ApplyPeriod 2) before the list shows.
 void showCalendarRegList(bool byClick)
 {
-    Q_UNUSED(byClick);
-    Prompt::notAvailableYet();
+    ShowCalendarRegList(byClick);
 }
 void showKmList()
 {

@@ -1,5 +1,6 @@
 #include "core/ui/WindowUnit.h"
 
+#include "projects/ui/CalendarRegData.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
@@ -48,7 +49,8 @@ void openInvoiceCard()
 }
 void openCalendarRegCard()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule && LocateRegisterRow(DatabaseModule->CalendarTable, LastCalendarId))
+        ShowCalendarRegData();
 }
 // ShowPOForm, not modal.
 void openPOCard()

@@ -489,3 +489,27 @@ void ShowOrderHours(int orderId)
 {
     showRecordHours(QStringLiteral("orderid=") + QString::number(orderId));
 }
+
+void ShowCompanyHours(int companyId)
+{
+    if (!DatabaseModule)
+        return;
+    CalendarShowToDo = false;
+    CalendarShowHours = true;
+    DatabaseModule->SetCalendarFilter(QStringLiteral("external_company=") +
+                                      QString::number(companyId));
+    TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->FilterBar->hide();
+    list->showCard();
+    ShowInFront(list);
+}
+
+void ShowContactHours(int contactId)
+{
+    if (!DatabaseModule)
+        return;
+    TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->showCard();
+    list->showFiltered(QStringLiteral("external_contact=") + QString::number(contactId));
+    ShowInFront(list);
+}

@@ -8,6 +8,8 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "printing/PrintProducts.h"
+#include "projects/CalendarReg.h"
+#include "projects/ui/CalendarRegData.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
 #include "registers/ui/ProductData.h"
@@ -336,7 +338,8 @@ void TItemsButtonsFram::CalButtonClick()
 
 void TItemsButtonsFram::CalPlusButtonClick()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule && NewRegistrationForOpenDocument(*DatabaseModule))
+        ShowCalendarRegData();
 }
 
 void TItemsButtonsFram::SpeedButton12Click()

@@ -1,4 +1,5 @@
 #include "trade/ui/OrderData.h"
+#include "projects/ui/CalendarRegList.h"
 #include "admin/sendmail.h"
 
 #include "admin/ui/PersonsSelect.h"
@@ -98,7 +99,8 @@ void showOrderLinks()
 }
 void showOrderHours()
 {
-    Prompt::notAvailableYet();
+    if (CurrentOrderId > 0)
+        ShowOrderHours(CurrentOrderId);
 }
 void showHandTerminal()
 {
