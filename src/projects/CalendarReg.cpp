@@ -264,10 +264,22 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         cal->setFilterSql(QStringLiteral("orderid=") + QString::number(CurrentOrderId) +
                           QStringLiteral(" OR projectid=") + QString::number(projectId));
         cal->first();
-        mark = cal->isEmpty() ? QStringLiteral("/")
-                              : cal->fieldByName(QStringLiteral("projectnumber")).asString() +
-                        QLatin1Char('/') +
-                        cal->fieldByName(QStringLiteral("systemnumber")).asString();
+        QString project, part;
+        if (!cal->isEmpty()) {
+            // The numbers of the first row's project and part, read now: the look-up lists
+            // may be older than the project.
+            QSqlQuery q(m.MyConnection);
+            q.prepare(QStringLiteral(
+                    "SELECT (SELECT projectnumber FROM project WHERE id=?), "
+                    "(SELECT systemnumber FROM subproject WHERE id=?)"));
+            q.addBindValue(cal->fieldByName(QStringLiteral("projectid")).asInteger());
+            q.addBindValue(cal->fieldByName(QStringLiteral("systemid")).asInteger());
+            if (q.exec() && q.next()) {
+                project = q.value(0).toString();
+                part = q.value(1).toString();
+            }
+        }
+        mark = project + QLatin1Char('/') + part;
     } else {
         cal->setFilterSql(QStringLiteral("orderid=") + QString::number(CurrentOrderId));
     }
