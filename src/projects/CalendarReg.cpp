@@ -196,9 +196,9 @@ bool IsWorkClockKey(const QString &key)
 bool IsWorkNumberKey(const QString &key)
 {
     static const QSet<QString> keys = {
-            QStringLiteral("arbeid_timepris"),    QStringLiteral("arbeid_timepris_50"),
+            QStringLiteral("arbeid_timepris"),     QStringLiteral("arbeid_timepris_50"),
             QStringLiteral("arbeid_timepris_100"), QStringLiteral("arbeid_kostpris"),
-            QStringLiteral("arbeid_kostpris50"),  QStringLiteral("arbeid_kostpris100")};
+            QStringLiteral("arbeid_kostpris50"),   QStringLiteral("arbeid_kostpris100")};
     return keys.contains(key.toLower());
 }
 
@@ -269,9 +269,8 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
             // The numbers of the first row's project and part, read now: the look-up lists
             // may be older than the project.
             QSqlQuery q(m.MyConnection);
-            q.prepare(QStringLiteral(
-                    "SELECT (SELECT projectnumber FROM project WHERE id=?), "
-                    "(SELECT systemnumber FROM subproject WHERE id=?)"));
+            q.prepare(QStringLiteral("SELECT (SELECT projectnumber FROM project WHERE id=?), "
+                                     "(SELECT systemnumber FROM subproject WHERE id=?)"));
             q.addBindValue(cal->fieldByName(QStringLiteral("projectid")).asInteger());
             q.addBindValue(cal->fieldByName(QStringLiteral("systemid")).asInteger());
             if (q.exec() && q.next()) {

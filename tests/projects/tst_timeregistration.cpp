@@ -18,8 +18,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -106,6 +106,9 @@ void TestTimeRegistration::openCalendar(const QString &filter)
 
 void TestTimeRegistration::init()
 {
+    // The colour table needs no database.
+    if (qstrcmp(QTest::currentTestFunction(), "paintedBoxes") == 0)
+        return;
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
@@ -131,6 +134,7 @@ void TestTimeRegistration::cleanup()
     CurrentProjectId = 0;
     CurrentSubProjectId = 0;
     CalendarDataCardVisibleHook = nullptr;
+    CalendarOnlyMine = false;
     m = nullptr;
     f.reset();
 }
@@ -147,23 +151,30 @@ void TestTimeRegistration::cardEntries_data()
     QTest::addColumn<QList<double>>("hours");
     const QDate tue(2015, 3, 3);
     // Nothing in "Til:" is 00:00, which sorts first: midnight the next day.
-    QTest::newRow("8 and nothing") << "03.03.2015" << "8" << "" << QDateTime(tue, QTime(8, 0))
-                                   << QDateTime(tue.addDays(1), QTime(0, 0))
-                                   << QList<double> {6.5, 6, 3};
-    QTest::newRow("night shift") << "03.03.2015" << "2200" << "0600"
-                                 << QDateTime(tue, QTime(22, 0))
+    QTest::newRow("8 and nothing")
+            << "03.03.2015"
+            << "8"
+            << "" << QDateTime(tue, QTime(8, 0)) << QDateTime(tue.addDays(1), QTime(0, 0))
+            << QList<double> {6.5, 6, 3};
+    QTest::newRow("night shift") << "03.03.2015"
+                                 << "2200"
+                                 << "0600" << QDateTime(tue, QTime(22, 0))
                                  << QDateTime(tue.addDays(1), QTime(6, 0))
                                  << QList<double> {0, 0, 8};
     QTest::newRow("day and month take CurrentYear")
-            << "05.03" << "0800" << "16" << QDateTime(QDate(2015, 3, 5), QTime(8, 0))
+            << "05.03"
+            << "0800"
+            << "16" << QDateTime(QDate(2015, 3, 5), QTime(8, 0))
             << QDateTime(QDate(2015, 3, 5), QTime(16, 0)) << QList<double> {6.5, 1, 0};
-    QTest::newRow("saturday") << "07.03.2015" << "8" << "16"
-                              << QDateTime(QDate(2015, 3, 7), QTime(8, 0))
+    QTest::newRow("saturday") << "07.03.2015"
+                              << "8"
+                              << "16" << QDateTime(QDate(2015, 3, 7), QTime(8, 0))
                               << QDateTime(QDate(2015, 3, 7), QTime(16, 0))
                               << QList<double> {0, 7.5, 0};
-    QTest::newRow("midnight start") << "03.03.2015" << "0" << "0100"
-                                    << QDateTime(tue, QTime(0, 0)) << QDateTime(tue, QTime(1, 0))
-                                    << QList<double> {0, 1, 0};
+    QTest::newRow("midnight start") << "03.03.2015"
+                                    << "0"
+                                    << "0100" << QDateTime(tue, QTime(0, 0))
+                                    << QDateTime(tue, QTime(1, 0)) << QList<double> {0, 1, 0};
 }
 
 void TestTimeRegistration::cardEntries()
@@ -203,10 +214,14 @@ void TestTimeRegistration::refusedEntries_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("from");
-    QTest::newRow("no such date") << "32.13" << "8";
-    QTest::newRow("no such hour") << "03.03.2015" << "25:00";
-    QTest::newRow("second colon") << "03.03.2015" << "8:30";
-    QTest::newRow("letters") << "abc" << "8";
+    QTest::newRow("no such date") << "32.13"
+                                  << "8";
+    QTest::newRow("no such hour") << "03.03.2015"
+                                  << "25:00";
+    QTest::newRow("second colon") << "03.03.2015"
+                                  << "8:30";
+    QTest::newRow("letters") << "abc"
+                             << "8";
 }
 
 void TestTimeRegistration::refusedEntries()
@@ -378,12 +393,12 @@ void TestTimeRegistration::paintedBoxes_data()
     QTest::addColumn<QColor>("color");
     using C = CalendarBoxColumn;
     const QColor none;
-    QTest::newRow("order hours not read") << int(C::ReadOrder) << QVariantList {1, 20, 0, 0, 5, 0, 0}
-                                          << QColor(255, 0, 0);
-    QTest::newRow("order hours read") << int(C::ReadOrder) << QVariantList {1, 20, 0, 1, 5, 0, 0}
-                                      << QColor(0, 255, 0);
-    QTest::newRow("project extra") << int(C::ReadOrder) << QVariantList {3, 20, 0, 0, 0, 4, 0}
-                                   << QColor(255, 0, 0);
+    QTest::newRow("order hours not read")
+            << int(C::ReadOrder) << QVariantList {1, 20, 0, 0, 5, 0, 0} << QColor(255, 0, 0);
+    QTest::newRow("order hours read")
+            << int(C::ReadOrder) << QVariantList {1, 20, 0, 1, 5, 0, 0} << QColor(0, 255, 0);
+    QTest::newRow("project extra")
+            << int(C::ReadOrder) << QVariantList {3, 20, 0, 0, 0, 4, 0} << QColor(255, 0, 0);
     QTest::newRow("company one") << int(C::ReadOrder) << QVariantList {1, 20, 0, 0, 0, 0, 1}
                                  << QColor(255, 0, 0);
     QTest::newRow("not billable") << int(C::ReadOrder) << QVariantList {2, 20, 0, 0, 5, 4, 0}
@@ -396,10 +411,10 @@ void TestTimeRegistration::paintedBoxes_data()
     QTest::newRow("open") << int(C::Status) << QVariantList {1, 10, 0, 0, 0, 0, 0}
                           << QColor(255, 255, 0);
     const QList<QPair<QVariantList, QColor>> types = {
-            {{1, 20}, QColor(128, 0, 128)}, {{1, 0}, QColor(255, 0, 255)},
-            {{2, 0}, QColor(0, 0, 255)},    {{3, 20}, QColor(0, 0, 128)},
-            {{3, 0}, QColor(0, 0, 255)},    {{4, 0}, QColor(0, 0, 0)},
-            {{7, 0}, QColor(166, 202, 240)}, {{9, 0}, QColor(192, 192, 192)},
+            {{1, 20}, QColor(128, 0, 128)},   {{1, 0}, QColor(255, 0, 255)},
+            {{2, 0}, QColor(0, 0, 255)},      {{3, 20}, QColor(0, 0, 128)},
+            {{3, 0}, QColor(0, 0, 255)},      {{4, 0}, QColor(0, 0, 0)},
+            {{7, 0}, QColor(166, 202, 240)},  {{9, 0}, QColor(192, 192, 192)},
             {{16, 0}, QColor(128, 128, 128)}, {{0, 0}, QColor(255, 255, 255)}};
     for (const auto &[values, color] : types)
         QTest::addRow("type %d status %d", values[0].toInt(), values[1].toInt())
@@ -428,12 +443,16 @@ void TestTimeRegistration::hourSums()
 {
     auto at = [](int y, int mo, int d) { return QDateTime(QDate(y, mo, d), QTime(8, 0)); };
     // Every time type, in two years' Marches and a January.
-    calendarRow({{"timetype", 1}, {"time_from", at(2015, 3, 2)}, {"hours", 7}, {"hours_50", 2},
+    calendarRow({{"timetype", 1},
+                 {"time_from", at(2015, 3, 2)},
+                 {"hours", 7},
+                 {"hours_50", 2},
                  {"hours_100", 1}});
     calendarRow({{"timetype", 3}, {"time_from", at(2014, 3, 3)}, {"hours", 4}});
     calendarRow({{"timetype", 0}, {"time_from", at(2015, 3, 4)}, {"hours", 1}});
     calendarRow({{"timetype", 7}, {"time_from", at(2015, 3, 5)}, {"hours", 7.5}});
-    calendarRow({{"timetype", 16}, {"timetype2", 17}, {"time_from", at(2015, 3, 6)}, {"hours", 7.5}});
+    calendarRow(
+            {{"timetype", 16}, {"timetype2", 17}, {"time_from", at(2015, 3, 6)}, {"hours", 7.5}});
     calendarRow({{"timetype", 9}, {"time_from", at(2015, 1, 6)}, {"hours", 7.5}});
     openCalendar();
     ScanHourSums(*m->CalendarTable, 2015);
@@ -469,8 +488,7 @@ void TestTimeRegistration::workSettingsRoundTrip()
     RegWriteBool(QStringLiteral("Arbeid_FakturerOvertid"), true);
     auto *w = new TWorkSetupForm;
     w->LoadSettings();
-    QCOMPARE(w->Texts.value(QStringLiteral("Arbeid_KostprisReise"))->text(),
-             QStringLiteral("310"));
+    QCOMPARE(w->Texts.value(QStringLiteral("Arbeid_KostprisReise"))->text(), QStringLiteral("310"));
     QCOMPARE(w->Texts.value(QStringLiteral("Arbeid_Kostpris"))->text(), QStringLiteral("420"));
     QVERIFY(w->ProsentButton->isChecked());
     QVERIFY(w->SaveSettings());
@@ -496,12 +514,18 @@ void TestTimeRegistration::workSettingsRefused_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("start 25:00") << "Arbeid_ArbeidstidStart" << "25:00"
+    QTest::newRow("start 25:00") << "Arbeid_ArbeidstidStart"
+                                 << "25:00"
                                  << "'25:00' er ikke et gyldig klokkeslett.";
-    QTest::newRow("break 12:75") << "Arbeid_PauseTid2" << "12:75"
+    QTest::newRow("break 12:75") << "Arbeid_PauseTid2"
+                                 << "12:75"
                                  << "'12:75' er ikke et gyldig klokkeslett.";
-    QTest::newRow("price") << "Arbeid_Timepris_50" << "mye" << "'mye' er ikke et tall.";
-    QTest::newRow("cost") << "Arbeid_Kostpris100" << "1x" << "'1x' er ikke et tall.";
+    QTest::newRow("price") << "Arbeid_Timepris_50"
+                           << "mye"
+                           << "'mye' er ikke et tall.";
+    QTest::newRow("cost") << "Arbeid_Kostpris100"
+                          << "1x"
+                          << "'1x' er ikke et tall.";
 }
 
 void TestTimeRegistration::workSettingsRefused()
@@ -530,7 +554,8 @@ void TestTimeRegistration::copyJob()
             "INSERT INTO jobs (id, user, usergroup, subject, hours, timetype, day_interval, "
             "projectid, time_from, time_to, userid) VALUES "
             "(71, 1, 147, 'Service', 2, 1, 7, 4, '2020-01-01 00:00:00', '2020-01-01 00:00:00', 2),"
-            "(72, 1, 147, 'Kontroll', 0, 3, 0, 0, '2020-01-01 09:15:00', '2020-01-01 11:45:00', 3)")));
+            "(72, 1, 147, 'Kontroll', 0, 3, 0, 0, '2020-01-01 09:15:00', '2020-01-01 11:45:00', "
+            "3)")));
     // From an entry at 10:00 on a Monday, interval 7: the Monday after, for the job's hours.
     const int id = calendarRow({{"time_from", QDateTime(QDate(2026, 11, 30), QTime(10, 0))},
                                 {"time_to", QDateTime(QDate(2026, 11, 30), QTime(11, 0))}});
@@ -567,7 +592,9 @@ void TestTimeRegistration::summaries()
 {
     calendarRow({{"orderid", 2}, {"hours", 5}, {"hours_50", 1}});
     calendarRow({{"orderid", 2}, {"hours", 2}, {"userid", 1}});
-    calendarRow({{"orderid", 2}, {"hours", 9}, {"time_from", QDateTime(QDate(2025, 1, 2), QTime(8, 0))}});
+    calendarRow({{"orderid", 2},
+                 {"hours", 9},
+                 {"time_from", QDateTime(QDate(2025, 1, 2), QTime(8, 0))}});
     calendarRow({{"orderid", 999}, {"hours", 3}}); // the order is gone: empty look-ups
     SetPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
     CalendarOnlyMine = false;
@@ -607,8 +634,8 @@ void TestTimeRegistration::hoursToOrder()
     QFETCH(bool, withProject);
     QFETCH(bool, tableElsewhere);
     if (withProject) {
-        QVERIFY(f->exec(QStringLiteral(
-                "INSERT INTO project (id, projectnumber, projectname) VALUES (4, 'P-44', 'Bakeri')")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO project (id, projectnumber, projectname) "
+                                       "VALUES (4, 'P-44', 'Bakeri')")));
         QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=4 WHERE id=2")));
     }
     // The first row under the filter gives the mark: its project number and part number.
@@ -624,7 +651,8 @@ void TestTimeRegistration::hoursToOrder()
     QVERIFY(m->OrderTable->locate(QStringLiteral("id"), tableElsewhere ? 1 : 2));
     CurrentOrderId = 2;
     m->OpenDocumentItems(QStringLiteral("order"), 2);
-    const int linesBefore = scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt();
+    const int linesBefore =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt();
     TCalendarRegListForm *list = EnsureCalendarRegListForm();
     list->CalendarMenu->HentTilOrdre1Click();
     QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join(';')));
@@ -633,7 +661,9 @@ void TestTimeRegistration::hoursToOrder()
     QCOMPARE(added, withProject ? 2 : 1);
     auto readOrder = [this](int id) {
         return scalar(QStringLiteral("SELECT CONCAT(read_order, '/', orderid) FROM calendar "
-                                     "WHERE id=%1").arg(id)).toString();
+                                     "WHERE id=%1")
+                              .arg(id))
+                .toString();
     };
     QCOMPARE(readOrder(done), QStringLiteral("1/2"));
     QCOMPARE(readOrder(open), QStringLiteral("0/2"));
@@ -645,11 +675,13 @@ void TestTimeRegistration::hoursToOrder()
     // The filter stays in force.
     QVERIFY(m->CalendarTable->filterSql().startsWith(QStringLiteral("orderid=2")));
     if (withProject)
-        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2 AND mark='P-44/'"))
+        QCOMPARE(scalar(QStringLiteral(
+                                "SELECT COUNT(*) FROM items WHERE orderid=2 AND mark='P-44/'"))
                          .toInt(),
                  2);
     // The order's totals were summed again with the new lines.
-    const double total = scalar(QStringLiteral("SELECT ordertotal FROM orders WHERE id=2")).toDouble();
+    const double total =
+            scalar(QStringLiteral("SELECT ordertotal FROM orders WHERE id=2")).toDouble();
     QVERIFY(total > 24241.0);
 }
 
@@ -657,10 +689,10 @@ void TestTimeRegistration::hoursToOrderFailingLine()
 {
     const int first = calendarRow({{"orderid", 2}, {"subject", QStringLiteral("Godt")}});
     const int second = calendarRow({{"orderid", 2}, {"subject", QStringLiteral("FEIL her")}});
-    QVERIFY(f->exec(QStringLiteral(
-            "CREATE TRIGGER items_refuse BEFORE INSERT ON items FOR EACH ROW "
-            "BEGIN IF NEW.producttext LIKE '%FEIL%' THEN "
-            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nektet'; END IF; END")));
+    QVERIFY(f->exec(
+            QStringLiteral("CREATE TRIGGER items_refuse BEFORE INSERT ON items FOR EACH ROW "
+                           "BEGIN IF NEW.producttext LIKE '%FEIL%' THEN "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nektet'; END IF; END")));
     m->TableOpen(m->OrderTable, false, false);
     QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 2));
     CurrentOrderId = 2;
@@ -678,7 +710,8 @@ void TestTimeRegistration::hoursToOrderFailingLine()
 
 void TestTimeRegistration::newHoursFromOrderAndProject()
 {
-    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=4, systemid=6, assetid=8 WHERE id=2")));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE orders SET projectid=4, systemid=6, assetid=8 WHERE id=2")));
     CurrentOrderId = 2;
     QVERIFY(NewRegistrationForOpenDocument(*m));
     Dataset &cal = *m->CalendarTable;
@@ -686,10 +719,10 @@ void TestTimeRegistration::newHoursFromOrderAndProject()
     auto value = [&cal](const char *name) {
         return cal.fieldByName(QString::fromLatin1(name)).asInteger();
     };
-    QCOMPARE((QList<int> {value("timetype"), value("orderid"), value("projectid"),
-                          value("systemid"), value("assetid"), value("external_company"),
-                          value("status")}),
-             (QList<int> {1, 2, 4, 6, 8, 7, 20}));
+    QCOMPARE(
+            (QList<int> {value("timetype"), value("orderid"), value("projectid"), value("systemid"),
+                         value("assetid"), value("external_company"), value("status")}),
+            (QList<int> {1, 2, 4, 6, 8, 7, 20}));
     cal.cancel();
     CurrentOrderId = 0;
     CurrentProjectId = 4;

@@ -1,6 +1,5 @@
 #include "core/ui/MainUnit.h"
 
-#include "projects/ui/CalendarRegList.h"
 #include "admin/UserList.h"
 #include "admin/ui/Timesetu.h"
 #include "admin/ui/UserList.h"
@@ -19,6 +18,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegList.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"

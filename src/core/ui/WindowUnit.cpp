@@ -1,12 +1,12 @@
 #include "core/ui/WindowUnit.h"
 
-#include "projects/ui/CalendarRegData.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "trade/ui/InvoiceData.h"

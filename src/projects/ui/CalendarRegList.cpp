@@ -155,10 +155,12 @@ TCalendarRegListForm::TCalendarRegListForm(QWidget *parent)
     AlleButton = filterButton(QStringLiteral("AlleButton"), QStringLiteral("Alle"), FilterBar);
     IkkeUtfortButton = filterButton(QStringLiteral("IkkeUtfortButton"),
                                     QStringLiteral("Ikke utført"), FilterBar);
-    FerdigButton = filterButton(QStringLiteral("FerdigButton"), QStringLiteral("Ferdig"), FilterBar);
+    FerdigButton =
+            filterButton(QStringLiteral("FerdigButton"), QStringLiteral("Ferdig"), FilterBar);
     IkkeAnfortButton = filterButton(QStringLiteral("IkkeAnfortButton"),
                                     QStringLiteral("Ikke anført"), FilterBar);
-    AnfortButton = filterButton(QStringLiteral("AnfortButton"), QStringLiteral("Anført"), FilterBar);
+    AnfortButton =
+            filterButton(QStringLiteral("AnfortButton"), QStringLiteral("Anført"), FilterBar);
     connect(MineButton, &QToolButton::clicked, this, &TCalendarRegListForm::MineClick);
     connect(AlleButton, &QToolButton::clicked, this, &TCalendarRegListForm::AlleClick);
     connect(IkkeUtfortButton, &QToolButton::clicked, this, &TCalendarRegListForm::IkkeUtfortClick);
@@ -374,7 +376,8 @@ void TCalendarRegListForm::runPanelCommand(int number)
         ShowCalendarRegSum();
         break;
     case 6:
-        if (hasRow() && ShowLinks(this, QStringLiteral("1"), QStringLiteral("TIMEREGISTRERING")) == 1)
+        if (hasRow() &&
+            ShowLinks(this, QStringLiteral("1"), QStringLiteral("TIMEREGISTRERING")) == 1)
             Prompt::notAvailableYet();
         break;
     case 7:

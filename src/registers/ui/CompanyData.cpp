@@ -1,6 +1,6 @@
-#include "projects/ui/CalendarRegList.h"
 #include "registers/ui/CompanyData.h"
 #include "core/HttpDownload.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "admin/sendmail.h"
 #include "core/AccessRights.h"

@@ -1,5 +1,5 @@
-#include "projects/ui/CalendarRegList.h"
 #include "registers/ui/CompanyList.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"

@@ -1,5 +1,5 @@
-#include "projects/ui/CalendarRegList.h"
 #include "registers/ui/ContactList.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"

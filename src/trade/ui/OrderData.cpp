@@ -1,6 +1,6 @@
 #include "trade/ui/OrderData.h"
-#include "projects/ui/CalendarRegList.h"
 #include "admin/sendmail.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/AccessRights.h"
