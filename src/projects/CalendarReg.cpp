@@ -282,26 +282,9 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
     } else {
         cal->setFilterSql(QStringLiteral("orderid=") + QString::number(CurrentOrderId));
     }
-    QList<QVariant> ids;
-    cal->first();
-    while (!cal->eof()) {
-        ids << cal->bookmark();
-        cal->next();
-    }
     int sum = 0;
     WaitCursor wait(CursorShape::SqlWait);
-    const Result result = runWrite(m.MyConnection, {m.ItemsQuery, cal}, [&]() -> Result {
-        ControlsOff quiet(m.ItemsQuery);
-        for (const QVariant &id : std::as_const(ids)) {
-            if (!cal->gotoBookmark(id))
-                continue;
-            int added = 0;
-            if (const Result r = AddHoursToOrder(m, mark, &added); !r)
-                return r;
-            sum += added;
-        }
-        return Result::success();
-    });
+    const Result result = AddHoursOfCalendarRows(m, mark, &sum);
     if (!result)
         return result;
     if (lines)
