@@ -245,8 +245,8 @@ Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate)
         return Result::failure(QString());
     }
     field(cal, "job").setAsInteger(field(job, "id").asInteger());
-    for (const char *name : {"subject", "hours", "location", "allday", "outdoor", "userid",
-                             "persons", "timetype"})
+    for (const char *name :
+         {"subject", "hours", "location", "allday", "outdoor", "userid", "persons", "timetype"})
         field(cal, name).setValue(field(job, name).value());
     const double hours = field(job, "hours").asFloat();
     const qint64 hourSeconds = qint64(hours * 3600.0 + (hours >= 0 ? 0.5 : -0.5));
@@ -274,8 +274,8 @@ Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate)
             field(cal, "time_to").setAsDateTime(QDateTime(today, QTime(end.hour(), end.minute())));
         }
     }
-    for (const char *name :
-         {"projectid", "systemid", "assetid", "external_contact", "external_company", "object_text"})
+    for (const char *name : {"projectid", "systemid", "assetid", "external_contact",
+                             "external_company", "object_text"})
         field(cal, name).setValue(field(job, name).value());
     return cal.post();
 }

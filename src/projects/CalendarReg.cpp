@@ -196,9 +196,9 @@ bool IsWorkClockKey(const QString &key)
 bool IsWorkNumberKey(const QString &key)
 {
     static const QSet<QString> keys = {
-            QStringLiteral("arbeid_timepris"),    QStringLiteral("arbeid_timepris_50"),
+            QStringLiteral("arbeid_timepris"),     QStringLiteral("arbeid_timepris_50"),
             QStringLiteral("arbeid_timepris_100"), QStringLiteral("arbeid_kostpris"),
-            QStringLiteral("arbeid_kostpris50"),  QStringLiteral("arbeid_kostpris100")};
+            QStringLiteral("arbeid_kostpris50"),   QStringLiteral("arbeid_kostpris100")};
     return keys.contains(key.toLower());
 }
 
@@ -264,33 +264,27 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         cal->setFilterSql(QStringLiteral("orderid=") + QString::number(CurrentOrderId) +
                           QStringLiteral(" OR projectid=") + QString::number(projectId));
         cal->first();
-        mark = cal->isEmpty() ? QStringLiteral("/")
-                              : cal->fieldByName(QStringLiteral("projectnumber")).asString() +
-                        QLatin1Char('/') +
-                        cal->fieldByName(QStringLiteral("systemnumber")).asString();
+        QString project, part;
+        if (!cal->isEmpty()) {
+            // The numbers of the first row's project and part, read now: the look-up lists
+            // may be older than the project.
+            QSqlQuery q(m.MyConnection);
+            q.prepare(QStringLiteral("SELECT (SELECT projectnumber FROM project WHERE id=?), "
+                                     "(SELECT systemnumber FROM subproject WHERE id=?)"));
+            q.addBindValue(cal->fieldByName(QStringLiteral("projectid")).asInteger());
+            q.addBindValue(cal->fieldByName(QStringLiteral("systemid")).asInteger());
+            if (q.exec() && q.next()) {
+                project = q.value(0).toString();
+                part = q.value(1).toString();
+            }
+        }
+        mark = project + QLatin1Char('/') + part;
     } else {
         cal->setFilterSql(QStringLiteral("orderid=") + QString::number(CurrentOrderId));
     }
-    QList<QVariant> ids;
-    cal->first();
-    while (!cal->eof()) {
-        ids << cal->bookmark();
-        cal->next();
-    }
     int sum = 0;
     WaitCursor wait(CursorShape::SqlWait);
-    const Result result = runWrite(m.MyConnection, {m.ItemsQuery, cal}, [&]() -> Result {
-        ControlsOff quiet(m.ItemsQuery);
-        for (const QVariant &id : std::as_const(ids)) {
-            if (!cal->gotoBookmark(id))
-                continue;
-            int added = 0;
-            if (const Result r = AddHoursToOrder(m, mark, &added); !r)
-                return r;
-            sum += added;
-        }
-        return Result::success();
-    });
+    const Result result = AddHoursOfCalendarRows(m, mark, &sum);
     if (!result)
         return result;
     if (lines)
@@ -338,4 +332,69 @@ QColor CalendarBoxColor(CalendarBoxColumn column, const CalendarBoxRow &r)
         }
     }
     return QColor();
+}
+
+// ---------------------------------------------------------------- new rows from an order
+
+namespace {
+
+// The order's links in one SELECT; a deleted order gives none.
+void fillFromOrder(TDatabaseModule &m, Dataset &cal, int orderId)
+{
+    cal.fieldByName(QStringLiteral("orderid")).setAsInteger(orderId);
+    QSqlQuery q(m.MyConnection);
+    q.prepare(QStringLiteral(
+            "SELECT projectid, systemid, assetid, companyid FROM orders WHERE id=?"));
+    q.addBindValue(orderId);
+    if (!q.exec() || !q.next())
+        return;
+    cal.fieldByName(QStringLiteral("projectid")).setAsInteger(q.value(0).toInt());
+    cal.fieldByName(QStringLiteral("systemid")).setAsInteger(q.value(1).toInt());
+    cal.fieldByName(QStringLiteral("assetid")).setAsInteger(q.value(2).toInt());
+    cal.fieldByName(QStringLiteral("external_company")).setAsInteger(q.value(3).toInt());
+}
+
+Result insertCalendarRow(TDatabaseModule &m)
+{
+    Dataset *cal = m.CalendarTable;
+    m.TableOpen(cal, false, false);
+    if (!cal->isActive() || !cal->insert())
+        return Result::failure(QString());
+    return Result::success();
+}
+
+} // namespace
+
+Result NewRegistrationForOpenDocument(TDatabaseModule &m)
+{
+    if (const Result r = insertCalendarRow(m); !r)
+        return r;
+    Dataset &cal = *m.CalendarTable;
+    if (CurrentOrderId > 0) {
+        cal.fieldByName(QStringLiteral("timetype")).setAsInteger(1);
+        fillFromOrder(m, cal, CurrentOrderId);
+    }
+    if (CurrentProjectId > 0) {
+        cal.fieldByName(QStringLiteral("timetype")).setAsInteger(3);
+        cal.fieldByName(QStringLiteral("projectid")).setAsInteger(CurrentProjectId);
+        cal.fieldByName(QStringLiteral("systemid")).setAsInteger(CurrentSubProjectId);
+    }
+    cal.fieldByName(QStringLiteral("status")).setAsInteger(20);
+    return Result::success();
+}
+
+Result NewOrderResourceRow(TDatabaseModule &m)
+{
+    if (const Result r = insertCalendarRow(m); !r)
+        return r;
+    Dataset &cal = *m.CalendarTable;
+    if (CurrentOrderId != 0) {
+        cal.fieldByName(QStringLiteral("timetype"))
+                .setAsInteger(RegReadBool(QStringLiteral("ORP_UseCalReg")) ? 1 : 0);
+        fillFromOrder(m, cal, CurrentOrderId);
+        cal.fieldByName(QStringLiteral("subject"))
+                .setAsString(QStringLiteral("ARBEID TILORDNET AV ") + UserInitials);
+    }
+    cal.fieldByName(QStringLiteral("status")).setAsInteger(0);
+    return Result::success();
 }

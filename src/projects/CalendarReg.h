@@ -107,3 +107,13 @@ struct CalendarBoxRow
 };
 // The box colour of the cell; invalid when no box is drawn.
 QColor CalendarBoxColor(CalendarBoxColumn column, const CalendarBoxRow &row);
+
+// ---------------------------------------------------------------- new rows from an order
+
+// "Legg inn timer": a new, done registration on CalendarTable (left inserted): hourly work on
+// the open order (its project, part, equipment and company), or project extra on the open
+// project.
+Result NewRegistrationForOpenDocument(TDatabaseModule &m);
+// The resources panel's "new": a new row of the open order (left inserted), a time
+// registration when "ORP_UseCalReg" is on, else a calendar entry, not done.
+Result NewOrderResourceRow(TDatabaseModule &m);

@@ -19,6 +19,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/JobList.h"
 #include "registers/ui/CompanyList.h"
@@ -93,8 +94,7 @@ void showItemsProjectForm()
 // A click also sets the period "Denne uken" (ApplyPeriod 2) before the list shows.
 void showCalendarRegList(bool byClick)
 {
-    Q_UNUSED(byClick);
-    Prompt::notAvailableYet();
+    ShowCalendarRegList(byClick);
 }
 void showKmList()
 {

@@ -111,10 +111,9 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
                                       QStringLiteral("Filtrer på ordrenummer"), {},
                                       [this] { FiltrerPaOrdrenummer1Click(); });
     // The hours distribution window comes with the time-sheet prints.
-    for (const auto &[name, caption] :
-         {std::pair{"TimerProsjekt1", "Timer fordelt på prosjekt"},
-          std::pair{"TimerOrdre1", "Timer fordelt på  ordre"},
-          std::pair{"TimerUtstyr1", "Timer fordelt på utstyr"}})
+    for (const auto &[name, caption] : {std::pair {"TimerProsjekt1", "Timer fordelt på prosjekt"},
+                                        std::pair {"TimerOrdre1", "Timer fordelt på  ordre"},
+                                        std::pair {"TimerUtstyr1", "Timer fordelt på utstyr"}})
         addMenuEntry(owner, this, QString::fromLatin1(name), QString::fromUtf8(caption), {},
                      [] { Prompt::notAvailableYet(); });
     EksporterAction = addMenuEntry(owner, this, QStringLiteral("EksporterKalender1"),

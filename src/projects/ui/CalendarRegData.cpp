@@ -57,8 +57,8 @@ DataSource *calendarSource()
 }
 
 const QList<QPair<int, const char *>> TimeTypes = {
-        {1, "Timearbeid"}, {2, "Prosjekt og anbud"}, {3, "Prosjekt tillegg"},
-        {4, "Garantiarbeid"}, {7, "Avspasering"},  {9, "Ferie"},
+        {1, "Timearbeid"},    {2, "Prosjekt og anbud"}, {3, "Prosjekt tillegg"},
+        {4, "Garantiarbeid"}, {7, "Avspasering"},       {9, "Ferie"},
         {16, "Fravær"}};
 
 const QList<QPair<int, const char *>> AbsenceTypes = {
@@ -162,9 +162,9 @@ void TCalendarRegDataForm::buildFields()
     JobButton = cardTextButton(QStringLiteral("JobButton"), QStringLiteral("Jobb"),
                                QStringLiteral("Ny timeregistrering fra standardjobben"), MainPanel);
     connect(JobButton, &QToolButton::clicked, this, &TCalendarRegDataForm::JobButtonClick);
-    QToolButton *keyboard = cardTextButton(QStringLiteral("KeyboardButton"),
-                                           QStringLiteral("Tastatur"), QStringLiteral("Tastatur"),
-                                           MainPanel);
+    QToolButton *keyboard =
+            cardTextButton(QStringLiteral("KeyboardButton"), QStringLiteral("Tastatur"),
+                           QStringLiteral("Tastatur"), MainPanel);
     connect(keyboard, &QToolButton::clicked, this,
             [this] { m_keyboard->setVisible(!m_keyboard->isVisible()); });
     QToolButton *closeButton = MainPanel->addCloseButton(QStringLiteral("CloseButton"));
@@ -187,9 +187,9 @@ void TCalendarRegDataForm::buildFields()
     dataLayout->addLayout(right);
     Pages->addTab(dataPage, QStringLiteral("Timedata"));
 
-    UserCombo = cardLookup(src, QStringLiteral("userid"), m ? m->UserQS : nullptr,
-                           QStringLiteral("initials;realname"), 12, QStringLiteral("UserCombo"),
-                           panel);
+    UserCombo =
+            cardLookup(src, QStringLiteral("userid"), m ? m->UserQS : nullptr,
+                       QStringLiteral("initials;realname"), 12, QStringLiteral("UserCombo"), panel);
     LockBox = new QCheckBox(QStringLiteral("LÅS"), panel);
     LockBox->setObjectName(QStringLiteral("LockBox"));
     LockBox->setToolTip(QStringLiteral("Lås feltet slik at samme person blr valgt ved ny post"));
@@ -247,9 +247,9 @@ void TCalendarRegDataForm::buildFields()
 
     auto lookupWithClear = [&](const char *field, Dataset *list, const char *listFields,
                                const char *name, const char *label, QList<QWidget *> beside) {
-        DbLookupCombo *combo = cardLookup(src, QString::fromLatin1(field), list,
-                                          QString::fromLatin1(listFields), 15,
-                                          QString::fromLatin1(name), panel);
+        DbLookupCombo *combo =
+                cardLookup(src, QString::fromLatin1(field), list, QString::fromLatin1(listFields),
+                           15, QString::fromLatin1(name), panel);
         QToolButton *clear =
                 cardClearButton(QString::fromLatin1(name) + QStringLiteral("ClearButton"), panel);
         const char *column = field;
@@ -272,16 +272,16 @@ void TCalendarRegDataForm::buildFields()
     connect(assetPick, &QToolButton::clicked, this, [] { Prompt::notAvailableYet(); });
     lookupWithClear("assetid", m ? m->AssetTable : nullptr, "assetnumber;assetname", "AssetCombo",
                     "Utstyr:", {assetPick});
-    panel->addField(0, QStringLiteral("Utstyrdel:"),
-                    cardEdit(src, QStringLiteral("subassetid"), QStringLiteral("SubAssetEdit"),
-                             panel));
+    panel->addField(
+            0, QStringLiteral("Utstyrdel:"),
+            cardEdit(src, QStringLiteral("subassetid"), QStringLiteral("SubAssetEdit"), panel));
     panel->addField(0, QStringLiteral("Firma:"),
-                    cardLookup(src, QStringLiteral("external_company"),
-                               m ? m->CompanyQS : nullptr, QStringLiteral("companyname"), 15,
-                               QStringLiteral("CompanyCombo"), panel));
-    DbLookupCombo *jobCombo = cardLookup(src, QStringLiteral("job"), m ? m->JobQuery : nullptr,
-                                         QStringLiteral("id;subject"), 15,
-                                         QStringLiteral("JobCombo"), panel);
+                    cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
+                               QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
+                               panel));
+    DbLookupCombo *jobCombo =
+            cardLookup(src, QStringLiteral("job"), m ? m->JobQuery : nullptr,
+                       QStringLiteral("id;subject"), 15, QStringLiteral("JobCombo"), panel);
     panel->addField(0, QStringLiteral("Jobb:"), jobCombo);
     panel->finish();
 
@@ -319,8 +319,8 @@ void TCalendarRegDataForm::buildFields()
                        QStringLiteral("systemnumber"), QStringLiteral("assetnumber"),
                        QStringLiteral("subassetid"), QStringLiteral("job"),
                        QStringLiteral("subject")});
-    const QStringList titles = {"Init.", "Fra",     "Til",    "Timer",  "50%",
-                                "100%",  "Ordre",   "Prosjekt", "System", "Utstyr",
+    const QStringList titles = {"Init.",     "Fra",     "Til",      "Timer",  "50%",
+                                "100%",      "Ordre",   "Prosjekt", "System", "Utstyr",
                                 "Utstyrdel", "Jobbnr.", "Tekst"};
     for (int i = 0; i < titles.size(); ++i)
         model->setColumnTitle(i, titles.at(i));
@@ -572,11 +572,12 @@ void TCalendarRegDataForm::RowChanged(bool force)
     Dataset *ds = dataset();
     if (!ds || !hasRow())
         return;
-    const int status = AbsenceStatusOnArrival(
-            ds->fieldByName(QStringLiteral("timetype")).asInteger(),
-            ds->fieldByName(QStringLiteral("timetype2")).asInteger(),
-            ds->fieldByName(QStringLiteral("status")).asInteger(),
-            ds->fieldByName(QStringLiteral("time_from")).asDateTime(), QDateTime::currentDateTime());
+    const int status =
+            AbsenceStatusOnArrival(ds->fieldByName(QStringLiteral("timetype")).asInteger(),
+                                   ds->fieldByName(QStringLiteral("timetype2")).asInteger(),
+                                   ds->fieldByName(QStringLiteral("status")).asInteger(),
+                                   ds->fieldByName(QStringLiteral("time_from")).asDateTime(),
+                                   QDateTime::currentDateTime());
     if (status < 0)
         return;
     if (!ds->isEditing() && !ds->edit())
@@ -596,8 +597,8 @@ void TCalendarRegDataForm::formShow()
     if (!m)
         return;
     PaintCaptionPanel(MainPanel);
-    for (Dataset *t : {m->ProjectTable, m->SubProjectTable, m->OrderTable, m->AssetTable,
-                       m->UserTable}) {
+    for (Dataset *t :
+         {m->ProjectTable, m->SubProjectTable, m->OrderTable, m->AssetTable, m->UserTable}) {
         if (!t->isActive())
             m->TableOpen(t, false, false);
     }

@@ -156,10 +156,12 @@ TCalendarRegListForm::TCalendarRegListForm(QWidget *parent)
     AlleButton = filterButton(QStringLiteral("AlleButton"), QStringLiteral("Alle"), FilterBar);
     IkkeUtfortButton = filterButton(QStringLiteral("IkkeUtfortButton"),
                                     QStringLiteral("Ikke utført"), FilterBar);
-    FerdigButton = filterButton(QStringLiteral("FerdigButton"), QStringLiteral("Ferdig"), FilterBar);
+    FerdigButton =
+            filterButton(QStringLiteral("FerdigButton"), QStringLiteral("Ferdig"), FilterBar);
     IkkeAnfortButton = filterButton(QStringLiteral("IkkeAnfortButton"),
                                     QStringLiteral("Ikke anført"), FilterBar);
-    AnfortButton = filterButton(QStringLiteral("AnfortButton"), QStringLiteral("Anført"), FilterBar);
+    AnfortButton =
+            filterButton(QStringLiteral("AnfortButton"), QStringLiteral("Anført"), FilterBar);
     connect(MineButton, &QToolButton::clicked, this, &TCalendarRegListForm::MineClick);
     connect(AlleButton, &QToolButton::clicked, this, &TCalendarRegListForm::AlleClick);
     connect(IkkeUtfortButton, &QToolButton::clicked, this, &TCalendarRegListForm::IkkeUtfortClick);
@@ -375,7 +377,8 @@ void TCalendarRegListForm::runPanelCommand(int number)
         ShowCalendarRegSum();
         break;
     case 6:
-        if (hasRow() && ShowLinks(this, QStringLiteral("1"), QStringLiteral("TIMEREGISTRERING")) == 1)
+        if (hasRow() &&
+            ShowLinks(this, QStringLiteral("1"), QStringLiteral("TIMEREGISTRERING")) == 1)
             Prompt::notAvailableYet();
         break;
     case 7:
@@ -489,4 +492,28 @@ void ShowAssetHours(int assetId)
 void ShowOrderHours(int orderId)
 {
     showRecordHours(QStringLiteral("orderid=") + QString::number(orderId));
+}
+
+void ShowCompanyHours(int companyId)
+{
+    if (!DatabaseModule)
+        return;
+    CalendarShowToDo = false;
+    CalendarShowHours = true;
+    DatabaseModule->SetCalendarFilter(QStringLiteral("external_company=") +
+                                      QString::number(companyId));
+    TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->FilterBar->hide();
+    list->showCard();
+    ShowInFront(list);
+}
+
+void ShowContactHours(int contactId)
+{
+    if (!DatabaseModule)
+        return;
+    TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->showCard();
+    list->showFiltered(QStringLiteral("external_contact=") + QString::number(contactId));
+    ShowInFront(list);
 }

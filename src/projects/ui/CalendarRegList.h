@@ -62,3 +62,8 @@ void ShowProjectHours(int projectId, int subProjectId, bool extraOnly);
 void ShowProjectExtraHours(int projectId, bool extraOnly);
 void ShowAssetHours(int assetId);
 void ShowOrderHours(int orderId);
+// The company register's "Timeregistreringer": this period's registrations of the company,
+// the filter bar hidden.
+void ShowCompanyHours(int companyId);
+// A contact's links, kind 3: every registration of the contact.
+void ShowContactHours(int contactId);

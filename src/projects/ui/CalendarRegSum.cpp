@@ -86,7 +86,7 @@ void TCalendarRegSumForm::paintEvent(QPaintEvent *event)
     p.setFont(titleFont);
     // Titles in the window's text colour: the desktop background colour would hide them.
     p.setPen(palette().color(QPalette::WindowText));
-    const QStringList titles = {"timer", "50%",  "100%",  "sum",  "avsp.",
+    const QStringList titles = {"timer",  "50%",   "100%",  "sum",  "avsp.",
                                 "fråvær", "ferie", "total", "min.", "diff."};
     for (int n = 1; n <= 10; ++n) {
         const QRect r(200 + colWidth * (n - 1), 108 - rowHeight + 8, colWidth - inset, rowHeight);

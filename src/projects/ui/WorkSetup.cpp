@@ -35,9 +35,8 @@ const char *const TextKeys[] = {
         "Arbeid_VarenummerReise", "Arbeid_KmSumBil",        "Arbeid_KmSumPassasjer",
         "Arbeid_KmSumHenger",     "Arbeid_KmSumUtstyr",     "Arbeid_Diettpenger",
         "Arbeid_KmUtpris"};
-const char *const NumberKeys[] = {"Arbeid_PauseLengd1", "Arbeid_PauseLengd2",
-                                  "Arbeid_PauseLengd3", "Arbeid_PauseLengd4",
-                                  "Arbeid_Bortetillegg"};
+const char *const NumberKeys[] = {"Arbeid_PauseLengd1", "Arbeid_PauseLengd2", "Arbeid_PauseLengd3",
+                                  "Arbeid_PauseLengd4", "Arbeid_Bortetillegg"};
 const char *const SwitchKeys[] = {"AutoCorrectHours", "Arbeid_ToDesimaler",
                                   "Arbeid_FakturerOvertid"};
 
@@ -135,11 +134,10 @@ TWorkSetupForm::TWorkSetupForm(QWidget *parent) : BvWindow(parent)
         const char *price;
         const char *cost;
         const char *code;
-    } priceRows[] = {
-            {"Ordinær", "Arbeid_Timepris", "Arbeid_Kostpris", "Arbeid_Varenummer"},
-            {"50%", "Arbeid_Timepris_50", "Arbeid_Kostpris50", "Arbeid_Varenummer50"},
-            {"100%", "Arbeid_Timepris_100", "Arbeid_Kostpris100", "Arbeid_Varenummer100"},
-            {"Reise", "Arbeid_Reise", "Arbeid_KostprisReise", "Arbeid_VarenummerReise"}};
+    } priceRows[] = {{"Ordinær", "Arbeid_Timepris", "Arbeid_Kostpris", "Arbeid_Varenummer"},
+                     {"50%", "Arbeid_Timepris_50", "Arbeid_Kostpris50", "Arbeid_Varenummer50"},
+                     {"100%", "Arbeid_Timepris_100", "Arbeid_Kostpris100", "Arbeid_Varenummer100"},
+                     {"Reise", "Arbeid_Reise", "Arbeid_KostprisReise", "Arbeid_VarenummerReise"}};
     int row = 1;
     for (const auto &r : priceRows) {
         priceGrid->addWidget(new QLabel(QString::fromUtf8(r.row), prices), row, 0);
@@ -152,12 +150,11 @@ TWorkSetupForm::TWorkSetupForm(QWidget *parent) : BvWindow(parent)
 
     auto *allowance = new QGroupBox(QStringLiteral("Godtgjørelse:"), body);
     auto *allowGrid = new QGridLayout(allowance);
-    const QList<QPair<const char *, const char *>> rates = {
-            {"personbil", "Arbeid_KmSumBil"},
-            {"passasjer", "Arbeid_KmSumPassasjer"},
-            {"henger", "Arbeid_KmSumHenger"},
-            {"utstyr", "Arbeid_KmSumUtstyr"},
-            {"Diettpenger", "Arbeid_Diettpenger"}};
+    const QList<QPair<const char *, const char *>> rates = {{"personbil", "Arbeid_KmSumBil"},
+                                                            {"passasjer", "Arbeid_KmSumPassasjer"},
+                                                            {"henger", "Arbeid_KmSumHenger"},
+                                                            {"utstyr", "Arbeid_KmSumUtstyr"},
+                                                            {"Diettpenger", "Arbeid_Diettpenger"}};
     row = 0;
     for (const auto &[caption, key] : rates) {
         allowGrid->addWidget(new QLabel(QString::fromUtf8(caption), allowance), row, 0);
@@ -209,7 +206,8 @@ void TWorkSetupForm::LoadSettings()
         const QString k = QString::fromLatin1(key);
         Switches.value(k)->setChecked(RegReadBool(k));
     }
-    const bool percent = RegReadString(QStringLiteral("Arbeid_BorteProsent")) == QLatin1String("JA");
+    const bool percent =
+            RegReadString(QStringLiteral("Arbeid_BorteProsent")) == QLatin1String("JA");
     ProsentButton->setChecked(percent);
     KronerButton->setChecked(!percent);
 }
