@@ -11,7 +11,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     xdg-utils cups-client
     poppler-utils libxml2-utils clang-format
-    xvfb zbar-tools python3-vobject
+    xvfb zbar-tools python3-vobject python3-icalendar
     breeze-icon-theme libqt6svg6
     qt6-translations-l10n
 )

@@ -404,6 +404,7 @@ void TestDataModule::numberLockIsPerDatabaseAndTable()
 
 void TestDataModule::calendarHoursWithTwoDecimals()
 {
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM calendar")));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO calendar (id, user, status, hours) VALUES "
                                    "(1, 1, 0, 7.5)")));
     auto shown = [](TDatabaseModule &module) {

@@ -406,6 +406,8 @@ void TestDataRowRules::calendarBadSettingStopsTheSave()
 
 void TestDataRowRules::calendarCalculatedFields()
 {
+    // The rows of the seed's calendar give way to the test's own ids.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM calendar")));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO asset (id, assetnumber, status) VALUES "
                                    "(6, '+A1-MÅLER', 2), (7, 'A1-X', 2)")));
     QVERIFY(f->exec(QStringLiteral(
@@ -439,6 +441,7 @@ void TestDataRowRules::duplicateCalendarEntry_data()
 
 void TestDataRowRules::duplicateCalendarEntry()
 {
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM calendar")));
     QFETCH(bool, nextDay);
     QFETCH(int, day);
     setWorkingDay();
@@ -475,7 +478,10 @@ void TestDataRowRules::duplicateCalendarEntry()
     QVERIFY(c->fieldByName(QStringLiteral("persons")).isNull());
     QCOMPARE(c->fieldByName(QStringLiteral("user")).asInteger(), 1);
     QVERIFY(c->post());
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), 2);
+    QCOMPARE(f->scalar(QStringLiteral(
+                               "SELECT COUNT(*) FROM calendar WHERE subject='Montasje, kjøkken'"))
+                     .toInt(),
+             2);
 }
 
 void TestDataRowRules::mileageDistance()

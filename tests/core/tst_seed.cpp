@@ -162,6 +162,10 @@ void TestSeed::rowCounts_data()
     QTest::newRow("invoice") << "invoice" << 1;
     QTest::newRow("items") << "items" << 46;
     QTest::newRow("accounts") << "accounts" << 12;
+    QTest::newRow("calendar") << "calendar" << 16;
+    QTest::newRow("jobs") << "jobs" << 2;
+    QTest::newRow("certificate") << "certificate" << 1;
+    QTest::newRow("deviations") << "deviations" << 1;
 }
 
 void TestSeed::rowCounts()

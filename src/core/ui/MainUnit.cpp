@@ -19,6 +19,10 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarTodoList.h"
+#include "projects/ui/JobList.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
@@ -91,8 +95,7 @@ void showItemsProjectForm()
 // A click also sets the period "Denne uken" (ApplyPeriod 2) before the list shows.
 void showCalendarRegList(bool byClick)
 {
-    Q_UNUSED(byClick);
-    Prompt::notAvailableYet();
+    ShowCalendarRegList(byClick);
 }
 void showKmList()
 {
@@ -142,7 +145,7 @@ void showAssetList()
 }
 void showJobList()
 {
-    Prompt::notAvailableYet();
+    ShowJobList();
 }
 void showCertificateList()
 {
@@ -168,11 +171,11 @@ void showDocumentList()
 }
 void showToDoList()
 {
-    Prompt::notAvailableYet();
+    ShowToDoList();
 }
 void showCalendarList()
 {
-    Prompt::notAvailableYet();
+    ShowCalendarList();
 }
 
 // The main menu's windows come with the administration and the downloads.

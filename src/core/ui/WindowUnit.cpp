@@ -8,6 +8,7 @@
 #include "documents/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "trade/ui/InvoiceData.h"
@@ -50,7 +51,8 @@ void openInvoiceCard()
 }
 void openCalendarRegCard()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule && LocateRegisterRow(DatabaseModule->CalendarTable, LastCalendarId))
+        ShowCalendarRegData();
 }
 // ShowPOForm, not modal.
 void openPOCard()

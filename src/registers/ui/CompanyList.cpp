@@ -1,4 +1,5 @@
 #include "registers/ui/CompanyList.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
@@ -130,7 +131,10 @@ void TCompanyListForm::buildPopupMenu()
         ShowDatasetDocuments(DatabaseModule->CompanyTable, QStringLiteral("companyid"),
                              QStringLiteral("Dokument: "), QStringLiteral("companyname"));
     });
-    addEntry(related, "", "Timeregistreringer", {}, notYet);
+    addEntry(related, "Timeregistreringer1", "Timeregistreringer", {}, [this] {
+        if (hasRow())
+            ShowCompanyHours(companyTable()->fieldByName("id").asInteger());
+    });
     addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
         if (hasRow())
             ShowCompanyItemsList(companyTable()->fieldByName("id").asInteger());

@@ -1,4 +1,5 @@
 #include "registers/ui/ContactList.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
@@ -350,12 +351,13 @@ void ShowContactLinks(QWidget *owner)
     Dataset *ds = contactQuery();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // The time registrations come later; that choice sets no filter yet.
     const int choice = ShowLinks(owner, QStringLiteral("1X3XXXXX"),
                                  ds->fieldByName(QStringLiteral("realname")).asString());
     if (choice == 1)
         ShowDatasetDocuments(ds, QStringLiteral("userid"), QStringLiteral("Dokument: "),
                              QStringLiteral("realname"));
+    else if (choice == 3)
+        ShowContactHours(ds->fieldByName(QStringLiteral("id")).asInteger());
     else if (choice > 0)
         Prompt::notAvailableYet();
 }

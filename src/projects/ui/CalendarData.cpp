@@ -1,0 +1,361 @@
+#include "projects/ui/CalendarData.h"
+
+#include "admin/ui/PersonsSelect.h"
+#include "core/CodeSets.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/MainUnit.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_basic.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
+#include "projects/ui/CalendarRegData.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+TCalendarDataForm *CalendarDataForm = nullptr;
+
+namespace {
+
+Dataset *calendarTable()
+{
+    return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
+}
+
+QDateTime rowTime(Dataset *ds, const char *name)
+{
+    return ds->fieldByName(QString::fromLatin1(name)).asDateTime();
+}
+
+} // namespace
+
+TCalendarDataForm::TCalendarDataForm(QWidget *parent)
+    : TRegisterCardForm(calendarTable(), DatabaseModule ? DatabaseModule->CalendarSource : nullptr,
+                        QStringLiteral("CalendarDataForm"), QStringLiteral("Kalenderdata"), parent)
+{
+    TDatabaseModule *m = DatabaseModule;
+    DataSource *src = source();
+    auto *layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QHBoxLayout;
+    layout->addLayout(top);
+    auto *panel = new CardFieldPanel(QStringLiteral("FieldPanel"), 1, body());
+    top->addWidget(panel, 2);
+    auto *side = new QVBoxLayout;
+    top->addLayout(side, 1);
+
+    UserCombo = cardLookup(src, QStringLiteral("userid"), m ? m->UserQS : nullptr,
+                           QStringLiteral("initials"), 15, QStringLiteral("UserCombo"), panel);
+    panel->addField(0, QStringLiteral("Ansatt:"), UserCombo);
+    auto dateAndClock = [&](bool from) {
+        auto *date = new QDateEdit(panel);
+        date->setObjectName(from ? QStringLiteral("FromDate") : QStringLiteral("ToDate"));
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        date->setCalendarPopup(true);
+        connect(date, &QDateEdit::dateChanged, this, [this, from] {
+            if (!m_showing)
+                DatePicked(from);
+        });
+        auto *clock = new QLineEdit(panel);
+        clock->setObjectName(from ? QStringLiteral("FromClock") : QStringLiteral("ToClock"));
+        clock->setInputMask(QStringLiteral("99:99;_"));
+        clock->setMaximumWidth(scaledPixels(60, this));
+        connect(clock, &QLineEdit::editingFinished, this, [this, from] {
+            if (!m_showing)
+                ClockExit(from);
+        });
+        panel->addField(0, from ? QStringLiteral("Fra:") : QStringLiteral("Til:"), date, {clock});
+        (from ? FromDate : ToDate) = date;
+        (from ? FromClock : ToClock) = clock;
+    };
+    dateAndClock(true);
+    dateAndClock(false);
+    auto check = [&](const char *name, const char *text, const char *field, const char *on) {
+        auto *box = new DbCheckBox(QString::fromUtf8(text), panel);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setValues(QString::fromLatin1(on), QStringLiteral("0"));
+        box->setField(src, QString::fromLatin1(field));
+        return box;
+    };
+    AllDayBox = check("AllDayBox", "Full dag", "allday", "1");
+    OutdoorBox = check("OutdoorBox", "Ute", "outdoor", "1");
+    DoneBox = check("DoneBox", "Ferdig", "status", "20");
+    PublishedBox = check("PublishedBox", "Publisert", "rwx_all", "5");
+    auto *boxes = new QWidget(panel);
+    auto *boxRow = new QHBoxLayout(boxes);
+    boxRow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : {static_cast<QWidget *>(AllDayBox), static_cast<QWidget *>(OutdoorBox),
+                       static_cast<QWidget *>(DoneBox), static_cast<QWidget *>(PublishedBox)})
+        boxRow->addWidget(w);
+    boxRow->addStretch(1);
+    panel->addField(0, QString(), boxes);
+    EventTypeCombo = new QComboBox(panel);
+    EventTypeCombo->setObjectName(QStringLiteral("EventTypeCombo"));
+    for (const CodeEntry &e : CalendarEventType::entries())
+        EventTypeCombo->addItem(e.caption, e.code);
+    connect(EventTypeCombo, &QComboBox::activated, this, &TCalendarDataForm::EventTypeChosen);
+    panel->addField(0, QStringLiteral("Oppføringstype:"), EventTypeCombo);
+    LocationEdit = cardEdit(src, QStringLiteral("location"), QStringLiteral("LocationEdit"), panel);
+    panel->addField(0, QStringLiteral("Sted:"), LocationEdit);
+    SubjectEdit = cardEdit(src, QStringLiteral("subject"), QStringLiteral("SubjectEdit"), panel);
+    panel->addField(0, QStringLiteral("Tekst:"), SubjectEdit);
+    PersonsMemo = new DbMemo(panel);
+    PersonsMemo->setObjectName(QStringLiteral("PersonsMemo"));
+    PersonsMemo->setField(src, QStringLiteral("persons"));
+    PersonsMemo->setMaximumHeight(scaledPixels(50, this));
+    PersonsButton = cardTextButton(QStringLiteral("PersonsButton"), QStringLiteral("..."),
+                                   QStringLiteral("Velg personer"), panel);
+    connect(PersonsButton, &QToolButton::clicked, this, &TCalendarDataForm::PersonsButtonClick);
+    panel->addField(0, QStringLiteral("Personer:"), PersonsMemo, {PersonsButton});
+    panel->finish();
+
+    auto sidePanel = [&](const char *name) {
+        auto *p = new CardFieldPanel(QString::fromLatin1(name), 1, body());
+        side->addWidget(p);
+        return p;
+    };
+    CardFieldPanel *project = sidePanel("ProjectPanel");
+    ProjectCombo = cardLookup(src, QStringLiteral("projectid"), m ? m->ProjectQS : nullptr,
+                              QStringLiteral("projectnumber;projectname"), 15,
+                              QStringLiteral("ProjectCombo"), project);
+    project->addField(0, QStringLiteral("Prosjekt:"), ProjectCombo);
+    SystemCombo = cardLookup(src, QStringLiteral("systemid"), m ? m->SystemQS : nullptr,
+                             QStringLiteral("systemnumber;systemname"), 15,
+                             QStringLiteral("SystemCombo"), project);
+    project->addField(0, QString(), SystemCombo);
+    project->finish();
+    ProjectPanel = project;
+    CardFieldPanel *contact = sidePanel("ContactPanel");
+    ContactCombo =
+            cardLookup(src, QStringLiteral("external_contact"), m ? m->ContactQS : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), contact);
+    contact->addField(0, QStringLiteral("Kontakt:"), ContactCombo);
+    CompanyCombo =
+            cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
+                       QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"), contact);
+    contact->addField(0, QString(), CompanyCombo);
+    contact->finish();
+    ContactPanel = contact;
+    side->addStretch(1);
+
+    NoteMemo = new DbMemo(body());
+    NoteMemo->setObjectName(QStringLiteral("NoteMemo"));
+    NoteMemo->setField(src, QStringLiteral("object_text"));
+    layout->addWidget(NoteMemo, 1);
+
+    // Cancel goes through the time registration card, from the picture and the pop-up alike.
+    disconnect(MainPanel->cancelButton(), &QToolButton::clicked, this, nullptr);
+    connect(MainPanel->cancelButton(), &QToolButton::clicked, this,
+            &TCalendarDataForm::CancelClick);
+    if (QAction *cancel = PopupMenu1->findChild<QAction *>(QStringLiteral("Avbryt1"))) {
+        disconnect(cancel, &QAction::triggered, this, nullptr);
+        connect(cancel, &QAction::triggered, this, &TCalendarDataForm::CancelClick);
+    }
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Slett1"), QStringLiteral("Slett"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
+                     if (hasRow())
+                         dataset()->deleteRecord();
+                 });
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Hovedmeny1"), QStringLiteral("Hovedmeny"),
+                 QKeySequence(Qt::Key_F10), [] {
+                     if (MainForm6)
+                         ShowInFront(MainForm6);
+                 });
+    watchKeys();
+    if (src) {
+        connect(src, &DataSource::dataChanged, this, [this](const Field &field) {
+            const QString name = field.isValid() ? field.name() : QString();
+            if (name.isEmpty() || name == QLatin1String("time_from") ||
+                name == QLatin1String("time_to"))
+                showTimes();
+            if (name.isEmpty() || name == QLatin1String("event_type"))
+                showEventType();
+            if (name.isEmpty() || name == QLatin1String("allday"))
+                showAllDay();
+        });
+    }
+    CalendarDataCardVisibleHook = [] { return CalendarDataForm && CalendarDataForm->isVisible(); };
+    CalendarDataCardButtonsHook = [](bool editing) {
+        if (CalendarDataForm)
+            CalendarDataForm->MainPanel->showEditButtons(editing);
+    };
+    resize(scaledPixels(860, this), scaledPixels(560, this));
+}
+
+TCalendarDataForm::~TCalendarDataForm()
+{
+    if (CalendarDataForm == this) {
+        CalendarDataForm = nullptr;
+        CalendarDataCardVisibleHook = nullptr;
+        CalendarDataCardButtonsHook = nullptr;
+    }
+}
+
+void TCalendarDataForm::formShow()
+{
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, QStringLiteral("CalendarDataForm"), WindowModeName);
+    CurrentCalendarId = currentId();
+    updateCaption();
+    showTimes();
+    showEventType();
+    showAllDay();
+    UpdateButtons();
+}
+
+void TCalendarDataForm::formClose()
+{
+    SaveWindowPlacement(this, QStringLiteral("CalendarDataForm"), WindowModeName);
+    CurrentCalendarId = 0;
+}
+
+void TCalendarDataForm::updateCaption()
+{
+    const QString caption = QStringLiteral("Kalenderdata [%1]").arg(currentId());
+    setWindowTitle(caption);
+    MainPanel->setCaption(caption);
+}
+
+void TCalendarDataForm::Lagre1Click()
+{
+    EnsureCalendarRegDataForm()->Lagre1Click();
+}
+
+void TCalendarDataForm::CancelClick()
+{
+    Dataset *ds = dataset();
+    const bool inserting = ds && ds->state() == Dataset::State::Insert;
+    EnsureCalendarRegDataForm()->Avbryt();
+    if (inserting)
+        close();
+}
+
+void TCalendarDataForm::showTimes()
+{
+    Dataset *ds = dataset();
+    if (m_showing || !ds || !ds->isActive() || ds->isEmpty())
+        return;
+    m_showing = true;
+    const QDateTime from = rowTime(ds, "time_from");
+    QDateTime to = rowTime(ds, "time_to");
+    FromDate->setDate(from.isValid() ? from.date() : QDate::currentDate());
+    FromClock->setText(DateTimeText(from).mid(11, 5));
+    // An end before the start is moved to the start.
+    if (from.isValid() && to.isValid() && to < from && ds->edit()) {
+        ds->fieldByName(QStringLiteral("time_to")).setAsDateTime(from);
+        to = from;
+    }
+    ToDate->setDate(to.isValid() ? to.date() : QDate::currentDate());
+    ToClock->setText(DateTimeText(to).mid(11, 5));
+    m_showing = false;
+}
+
+void TCalendarDataForm::showAllDay()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    const bool clocks = ds->fieldByName(QStringLiteral("allday")).asInteger() <= 0;
+    FromClock->setVisible(clocks);
+    ToClock->setVisible(clocks);
+}
+
+void TCalendarDataForm::showEventType()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    const int type = ds->fieldByName(QStringLiteral("event_type")).asInteger();
+    const int position = CalendarEventType::listPosition(type);
+    if (position >= 0)
+        EventTypeCombo->setCurrentIndex(position);
+    ProjectPanel->setVisible(type == CalendarEventType::ProjectEntry);
+    ContactPanel->setVisible(type == CalendarEventType::Meeting);
+}
+
+void TCalendarDataForm::EventTypeChosen(int position)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || position < 0 || position >= EventTypeCombo->count() ||
+        !ds->edit())
+        return;
+    ds->fieldByName(QStringLiteral("event_type"))
+            .setAsInteger(EventTypeCombo->itemData(position).toInt());
+}
+
+void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &clock)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || !ds->edit())
+        return;
+    const bool allDay = ds->fieldByName(QStringLiteral("allday")).asInteger() > 0;
+    QTime time(0, 0);
+    if (!allDay) {
+        time = QTime::fromString(clock, QStringLiteral("HH:mm"));
+        if (!time.isValid()) {
+            Prompt::error(QLatin1Char('\'') + clock +
+                          QStringLiteral("' er ikke et gyldig klokkeslett."));
+            return;
+        }
+    }
+    ds->fieldByName(from ? QStringLiteral("time_from") : QStringLiteral("time_to"))
+            .setAsDateTime(QDateTime(date, time));
+}
+
+void TCalendarDataForm::DatePicked(bool from)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    QLineEdit *clock = from ? FromClock : ToClock;
+    const QDate date = (from ? FromDate : ToDate)->date();
+    const QString stored = DateTimeText(rowTime(ds, from ? "time_from" : "time_to")).mid(11, 5);
+    m_showing = true;
+    clock->setText(stored.isEmpty() ? QStringLiteral("00:00") : stored);
+    m_showing = false;
+    if (!from && stored.isEmpty())
+        ds->edit();
+    if (clock->isVisibleTo(this))
+        clock->setFocus();
+    else
+        writeTime(from, date, QString());
+}
+
+void TCalendarDataForm::ClockExit(bool from)
+{
+    writeTime(from, (from ? FromDate : ToDate)->date(), (from ? FromClock : ToClock)->text());
+}
+
+void TCalendarDataForm::PersonsButtonClick()
+{
+    if (Dataset *ds = dataset(); ds && ds->isActive())
+        SelectPersons(ds);
+}
+
+// ---------------------------------------------------------------- openers
+
+TCalendarDataForm *EnsureCalendarDataForm()
+{
+    if (!CalendarDataForm) {
+        CalendarDataForm = new TCalendarDataForm;
+        DeleteAtQuit(CalendarDataForm, [] { CalendarDataForm = nullptr; });
+    }
+    return CalendarDataForm;
+}
+
+void ShowCalendarData()
+{
+    if (DatabaseModule)
+        ShowInFront(EnsureCalendarDataForm());
+}

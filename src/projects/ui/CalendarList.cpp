@@ -1,0 +1,306 @@
+#include "projects/ui/CalendarList.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/LogonState.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/LinkUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/Prompt.h"
+#include "projects/CalendarList.h"
+#include "projects/ui/CalendarData.h"
+#include "projects/ui/CalendarPopup.h"
+
+#include <QAbstractItemDelegate>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+TCalendarListForm *CalendarListForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("CalendarListForm");
+
+Dataset *calendarTable()
+{
+    return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
+}
+
+QToolButton *filterButton(const char *name, const char *text, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(text));
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    return b;
+}
+
+} // namespace
+
+TCalendarListForm::TCalendarListForm(QWidget *parent)
+    : TRegisterListForm(calendarTable(), QStringLiteral("CalendarListForm"),
+                        QStringLiteral("Kalender"), QStringLiteral("subject"), parent)
+{
+    model()->setEditable(true);
+    Grid->setObjectName(QStringLiteral("CalGrid"));
+    Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A double-click is the pop-up's "Rediger", which the shared menu connects.
+    disconnect(Grid, &QTableView::doubleClicked, nullptr, nullptr);
+    connect(
+            Grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { postGridEdit(); }, Qt::QueuedConnection);
+    setColumns({{"time_from", "Fra", 150},
+                {"calendar_initials", "Eier", 60},
+                {"subject", "Emne", 360},
+                {"priority", "Prioritet", 70}});
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TCalendarListForm::GridTitleClick);
+
+    // The search strip becomes the filter bar of the switches.
+    GotoEdit->hide();
+    auto *bar = static_cast<QHBoxLayout *>(SortPanel->layout());
+    MineButton = filterButton("MineButton", "Mine", SortPanel);
+    AlleButton = filterButton("AlleButton", "Alle", SortPanel);
+    auto *owner = new QButtonGroup(this);
+    owner->addButton(MineButton);
+    owner->addButton(AlleButton);
+    IkkeUtfortButton = filterButton("IkkeUtfortButton", "Ikke utført", SortPanel);
+    FerdigButton = filterButton("FerdigButton", "Ferdig", SortPanel);
+    // Group 2 may have both buttons up.
+    connect(IkkeUtfortButton, &QToolButton::clicked, this, [this](bool down) {
+        if (down)
+            FerdigButton->setChecked(false);
+        IkkeUtfortClick(down);
+    });
+    connect(FerdigButton, &QToolButton::clicked, this, [this](bool down) {
+        if (down)
+            IkkeUtfortButton->setChecked(false);
+        FerdigClick(down);
+    });
+    connect(MineButton, &QToolButton::clicked, this, &TCalendarListForm::MineClick);
+    connect(AlleButton, &QToolButton::clicked, this, &TCalendarListForm::AlleClick);
+    int at = 0;
+    for (QToolButton *b : {MineButton, AlleButton, IkkeUtfortButton, FerdigButton})
+        bar->insertWidget(at++, b);
+
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TCalendarListForm::Image6Click);
+
+    CalendarMenu = new TCalendarPopupMenu(this);
+    CalendarMenu->showCard = [this](bool insert) { ShowCard(insert); };
+    CalendarMenu->exportCalendar = [this] { Eksporterkalender1Click(); };
+    CalendarMenu->filterChanged = [this] { UpdateButtons(); };
+    CalendarMenu->attach(Grid);
+    PopupMenu1 = CalendarMenu;
+    resize(scaledPixels(800, this), scaledPixels(520, this));
+}
+
+TCalendarListForm::~TCalendarListForm()
+{
+    if (CalendarListForm == this)
+        CalendarListForm = nullptr;
+}
+
+void TCalendarListForm::formShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    paintPanel(SortPanel, DesktopColorDetailPanel);
+    MainPanel->setCaption(QStringLiteral("Kalender"));
+    Grid->setColumnHidden(0, false);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    m->SetCalendarFilter(QString());
+    m->TableOpen(m->CalendarTable, false, false);
+    MineButton->setChecked(CalendarOnlyMine);
+    AlleButton->setChecked(!CalendarOnlyMine);
+    CalendarStatusFilter = true;
+    FerdigButton->setChecked(CalendarShowDone);
+    IkkeUtfortButton->setChecked(!CalendarShowDone);
+    showCurrentRow();
+    Grid->setFocus();
+}
+
+void TCalendarListForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+}
+
+void TCalendarListForm::changeEvent(QEvent *event)
+{
+    TRegisterListForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        UpdateButtons();
+}
+
+void TCalendarListForm::UpdateButtons()
+{
+    // Both buttons of a group may be up: the group is not exclusive while the switches say so.
+    for (QToolButton *b : {MineButton, AlleButton})
+        b->group()->setExclusive(false);
+    MineButton->setChecked(CalendarUserFilter && CalendarOnlyMine);
+    AlleButton->setChecked(CalendarUserFilter && !CalendarOnlyMine);
+    MineButton->group()->setExclusive(true);
+    IkkeUtfortButton->setChecked(CalendarStatusFilter && !CalendarShowDone);
+    FerdigButton->setChecked(CalendarStatusFilter && CalendarShowDone);
+}
+
+void TCalendarListForm::refilter()
+{
+    if (TDatabaseModule *m = DatabaseModule) {
+        WaitCursor wait(CursorShape::SqlWait);
+        m->SetCalendarFilter(CalendarExtraWhere);
+    }
+}
+
+void TCalendarListForm::MineClick()
+{
+    CalendarOnlyMine = true;
+    refilter();
+}
+
+void TCalendarListForm::AlleClick()
+{
+    CalendarOnlyMine = false;
+    refilter();
+}
+
+void TCalendarListForm::IkkeUtfortClick(bool down)
+{
+    CalendarStatusFilter = down;
+    if (down)
+        CalendarShowDone = false;
+    refilter();
+}
+
+void TCalendarListForm::FerdigClick(bool down)
+{
+    CalendarStatusFilter = down;
+    if (down)
+        CalendarShowDone = true;
+    refilter();
+}
+
+void TCalendarListForm::GridTitleClick(int column)
+{
+    const QString field = model()->fieldName(column);
+    Dataset *ds = dataset();
+    if (!ds || field.isEmpty())
+        return;
+    ds->setOrderFields(field == QLatin1String("calendar_initials") ? QStringLiteral("userid")
+                                                                   : field);
+}
+
+void TCalendarListForm::openCard()
+{
+    ShowCard(false);
+}
+
+void TCalendarListForm::ShowCard(bool insert)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive())
+        return;
+    if (!insert && ds->isEmpty())
+        return;
+    ShowCalendarData();
+    if (insert)
+        ds->insert();
+}
+
+void TCalendarListForm::Eksporterkalender1Click()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Eksporter kalender"), LoggedOnUserName + QStringLiteral(".ics"),
+            QStringLiteral("iCalendar (*.ics)"));
+    if (fileName.isEmpty())
+        return;
+    ExportTo(fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive)
+                     ? fileName
+                     : fileName + QStringLiteral(".ics"));
+}
+
+void TCalendarListForm::ExportTo(const QString &fileName)
+{
+    Dataset *ds = dataset();
+    if (!ds)
+        return;
+    WaitCursor wait;
+    const Result r = ExportCalendarFile(*ds, fileName, UserEmail);
+    if (!r.ok())
+        Prompt::error(r.message());
+}
+
+void TCalendarListForm::showLinks()
+{
+    if (!hasRow())
+        return;
+    // The document list comes with the document archive.
+    if (ShowLinks(this, QStringLiteral("1"), QStringLiteral("KALENDER")) == 1)
+        Prompt::notAvailableYet();
+}
+
+void TCalendarListForm::Image6Click()
+{
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Kalender"), QStringLiteral("ESL"), this));
+}
+
+void TCalendarListForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 1:
+        ShowCard(true);
+        break;
+    case 2:
+        ShowCard(false);
+        break;
+    case 3:
+        CalendarMenu->FilterBy(RegReadString(QStringLiteral("LastInputStr")));
+        break;
+    case 4:
+        CalendarMenu->Slett1Click();
+        break;
+    case 6:
+        showLinks();
+        break;
+    case 9:
+        close();
+        break;
+    case 13:
+        CalendarMenu->Oppdater1Click();
+        break;
+    case 31:
+        CalendarMenu->SetExtraFilter(QString());
+        break;
+    default:
+        break;
+    }
+}
+
+TCalendarListForm *EnsureCalendarListForm()
+{
+    if (!CalendarListForm) {
+        CalendarListForm = new TCalendarListForm;
+        DeleteAtQuit(CalendarListForm, [] { CalendarListForm = nullptr; });
+    }
+    return CalendarListForm;
+}
+
+void ShowCalendarList()
+{
+    if (DatabaseModule)
+        ShowInFront(EnsureCalendarListForm());
+}

@@ -1,0 +1,222 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "core/DataUnit.h"
+#include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
+#include "projects/ui/CalendarData.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarRegData.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// The calendar entry card and the calendar list on the seed business (entries 904, 905).
+class TestCalendarWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void kindsByListPosition_data();
+    void kindsByListPosition();
+    void projectHoursLeaveTheListAlone();
+    void endBeforeStartMovesToTheStart();
+    void allDayStoresDates();
+    void saveAndCancelThroughTheRegistrationCard();
+    void listFiltersAndSorting();
+    void exportToAFolderThatCannotBeWritten();
+
+private:
+    TCalendarDataForm *openCard(int id);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestCalendarWindows::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    m->CalendarTable->setFilterSql(QStringLiteral("id>900"));
+    m->CalendarTable->setOrderFields(QStringLiteral("id"));
+    m->TableOpen(m->CalendarTable, false, false);
+    QVERIFY(m->CalendarTable->isActive());
+}
+
+void TestCalendarWindows::cleanup()
+{
+    delete CalendarDataForm;
+    delete CalendarListForm;
+    delete CalendarRegDataForm;
+    m = nullptr;
+    f.reset();
+}
+
+TCalendarDataForm *TestCalendarWindows::openCard(int id)
+{
+    if (!m->CalendarTable->locate(QStringLiteral("id"), id))
+        return nullptr;
+    ShowCalendarData();
+    return CalendarDataForm;
+}
+
+void TestCalendarWindows::kindsByListPosition_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("projectPanel");
+    QTest::addColumn<bool>("contactPanel");
+    QTest::newRow("Oppgave") << "Oppgave" << 1024 << false << false;
+    QTest::newRow("Helligdag") << "Helligdag" << 32 << false << false;
+    QTest::newRow("Arrangement") << "Arrangement" << 2048 << false << false;
+    QTest::newRow("Møte") << "Møte" << 2 << false << true;
+    QTest::newRow("Prosjektoppføring") << "Prosjektoppføring" << 1028 << true << false;
+    QTest::newRow("Kalender") << "Kalender" << 0 << false << false;
+}
+
+void TestCalendarWindows::kindsByListPosition()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, stored);
+    QFETCH(bool, projectPanel);
+    QFETCH(bool, contactPanel);
+    TCalendarDataForm *card = openCard(905);
+    QVERIFY(card && card->isVisible());
+    QCOMPARE(card->windowTitle(), QStringLiteral("Kalenderdata [905]"));
+    QCOMPARE(card->EventTypeCombo->count(), 12);
+    const int position = card->EventTypeCombo->findText(caption);
+    QVERIFY(position >= 0);
+    card->EventTypeChosen(position);
+    QVERIFY(m->CalendarTable->isEditing());
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("event_type")).asInteger(), stored);
+    QCOMPARE(card->ProjectPanel->isVisible(), projectPanel);
+    QCOMPARE(card->ContactPanel->isVisible(), contactPanel);
+    QCOMPARE(card->EventTypeCombo->currentIndex(), position);
+}
+
+void TestCalendarWindows::projectHoursLeaveTheListAlone()
+{
+    TCalendarDataForm *card = openCard(904); // a meeting: the contact panel
+    QVERIFY(card);
+    QCOMPARE(card->EventTypeCombo->currentText(), QStringLiteral("Møte"));
+    QVERIFY(card->ContactPanel->isVisible());
+    QVERIFY(m->CalendarTable->edit());
+    m->CalendarTable->fieldByName(QStringLiteral("event_type")).setAsInteger(4);
+    QCOMPARE(card->EventTypeCombo->currentText(), QStringLiteral("Møte"));
+    QVERIFY(!card->ContactPanel->isVisible());
+    QVERIFY(!card->ProjectPanel->isVisible());
+}
+
+void TestCalendarWindows::endBeforeStartMovesToTheStart()
+{
+    TCalendarDataForm *card = openCard(905); // 17.12.2026 13:00-14:00
+    QVERIFY(card);
+    QCOMPARE(card->FromClock->text(), QStringLiteral("13:00"));
+    QCOMPARE(card->ToClock->text(), QStringLiteral("14:00"));
+    card->ToClock->setText(QStringLiteral("11:15"));
+    card->ClockExit(false);
+    const QDateTime start(QDate(2026, 12, 17), QTime(13, 0));
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_to")).asDateTime(), start);
+    QCOMPARE(card->ToClock->text(), QStringLiteral("13:00"));
+    // A clock text that is no time stores nothing and says so.
+    card->FromClock->setText(QStringLiteral("27:00"));
+    card->ClockExit(true);
+    QCOMPARE(f->prompt().messages.last(), QStringLiteral("'27:00' er ikke et gyldig klokkeslett."));
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_from")).asDateTime(), start);
+}
+
+void TestCalendarWindows::allDayStoresDates()
+{
+    TCalendarDataForm *card = openCard(905);
+    QVERIFY(card);
+    QVERIFY(card->FromClock->isVisible());
+    card->AllDayBox->click();
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("allday")).asInteger(), 1);
+    QVERIFY(!card->FromClock->isVisible());
+    QVERIFY(!card->ToClock->isVisible());
+    card->FromDate->setDate(QDate(2026, 12, 18));
+    card->ToDate->setDate(QDate(2026, 12, 19));
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_from")).asDateTime(),
+             QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_to")).asDateTime(),
+             QDateTime(QDate(2026, 12, 19), QTime(0, 0)));
+}
+
+void TestCalendarWindows::saveAndCancelThroughTheRegistrationCard()
+{
+    TCalendarDataForm *card = openCard(905);
+    QVERIFY(card);
+    QVERIFY(!card->MainPanel->saveButton()->isVisible());
+    QVERIFY(m->CalendarTable->edit());
+    m->CalendarTable->fieldByName(QStringLiteral("location"))
+            .setAsString(QStringLiteral("Torget 5"));
+    QVERIFY(card->MainPanel->saveButton()->isVisible());
+    card->Lagre1Click();
+    QVERIFY(!m->CalendarTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT location FROM calendar WHERE id=905")).toString(),
+             QStringLiteral("Torget 5"));
+    QVERIFY(card->isVisible());
+    // A new row cancelled closes the card.
+    QVERIFY(m->CalendarTable->insert());
+    card->CancelClick();
+    QVERIFY(!m->CalendarTable->isEditing());
+    QVERIFY(!card->isVisible());
+}
+
+void TestCalendarWindows::listFiltersAndSorting()
+{
+    CalendarShowToDo = false;
+    CalendarShowHours = false;
+    CalendarStatusFilter = true;
+    CalendarReadFilter = false;
+    CalendarUserFilter = true;
+    CalendarOnlyMine = true;
+    ShowCalendarList();
+    TCalendarListForm *list = CalendarListForm;
+    QVERIFY(list && list->isVisible());
+    QVERIFY(list->MineButton->isChecked());
+    QVERIFY(list->IkkeUtfortButton->isChecked());
+    QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("userid=1")));
+    QCOMPARE(m->CalendarTable->recordCount(), 2); // the meeting and the appointment
+    list->AlleButton->click();
+    QVERIFY(!CalendarOnlyMine);
+    QVERIFY(!m->CalendarTable->filterSql().contains(QStringLiteral("userid=1")));
+    list->FerdigButton->click();
+    QVERIFY(CalendarShowDone && CalendarStatusFilter);
+    QVERIFY(!list->IkkeUtfortButton->isChecked());
+    QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("status=20")));
+    list->FerdigButton->click(); // up: no status condition
+    QVERIFY(!CalendarStatusFilter);
+    list->GridTitleClick(1);
+    QCOMPARE(m->CalendarTable->orderFields(), QStringLiteral("userid"));
+    list->GridTitleClick(2);
+    QCOMPARE(m->CalendarTable->orderFields(), QStringLiteral("subject"));
+}
+
+void TestCalendarWindows::exportToAFolderThatCannotBeWritten()
+{
+    ShowCalendarList();
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("fil")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString file = dir.filePath(QStringLiteral("fil/HS.ics"));
+    CalendarListForm->ExportTo(file);
+    QVERIFY(!f->prompt().messages.isEmpty());
+    QVERIFY(f->prompt().messages.last().startsWith(
+            QStringLiteral("Feil under oppretting av ny fil: ") + file));
+    QCOMPARE(f->prompt().captions.last(), QStringLiteral("FEIL"));
+    const QString good = dir.filePath(QStringLiteral("HS.ics"));
+    CalendarListForm->ExportTo(good);
+    QVERIFY(QFile::exists(good));
+}
+
+QTEST_MAIN(TestCalendarWindows)
+#include "tst_calendarwindows.moc"
