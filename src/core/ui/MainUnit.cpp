@@ -18,6 +18,8 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/ItemsProject.h"
+#include "projects/ui/ProjectList.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
@@ -81,11 +83,11 @@ void showOrderList()
 }
 void showProjectList()
 {
-    Prompt::notAvailableYet();
+    ShowProjectList();
 }
 void showItemsProjectForm()
 {
-    Prompt::notAvailableYet();
+    ShowItemsProjectForm();
 }
 // A click also sets the period "Denne uken" (ApplyPeriod 2) before the list shows.
 void showCalendarRegList(bool byClick)
