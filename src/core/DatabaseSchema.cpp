@@ -159,12 +159,15 @@ QList<SchemaIndex> businessIndexes()
     };
     add("calendar", "orderid");
     add("calendar", "projectid");
+    add("calendar", "systemid");
     add("items", "orderid");
     add("items", "invoiceid");
     add("items", "offerid");
     add("items", "poid");
     add("items", "productcode");
     add("items", "usertag");
+    add("items", "projectid");
+    add("subproject", "project");
     add("product", "EAN");
     return list;
 }

@@ -90,17 +90,15 @@ QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int pa
                               "offerid is NULL)");
         break;
     }
-    const QString part = partId > 0
-            ? QStringLiteral(" and subprojectid=") + QString::number(partId)
-            : QString();
+    const QString part =
+            partId > 0 ? QStringLiteral(" and subprojectid=") + QString::number(partId) : QString();
     const QString lines = QStringLiteral(" from items where projectid=:project") + part + kind +
             QStringLiteral(" and ") + column + QStringLiteral(">0");
     // Text and unit come from the code's first line, so that a code with lines in two units
     // still shows as one row.
     return QStringLiteral("select g.varenr, f.producttext as varetekst, g.antall, f.piece as "
                           "enh, g.linjer from (select productcode as varenr, sum(") +
-            column + QStringLiteral(") as antall, count(*) as linjer, min(id) as firstid") +
-            lines +
+            column + QStringLiteral(") as antall, count(*) as linjer, min(id) as firstid") + lines +
             QStringLiteral(" group by productcode) g join items f on f.id=g.firstid order by "
                            "f.piece, g.varenr");
 }

@@ -36,9 +36,8 @@ QDate ProjectPeriodDate(const QString &periodText)
     return QDate::fromString(periodText.trimmed(), QStringLiteral("yyyy.MM.dd"));
 }
 
-Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from,
-                            const QDate &to, bool withOrders, bool withPurchases,
-                            ProjectCalculation *out)
+Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from, const QDate &to,
+                            bool withOrders, bool withPurchases, ProjectCalculation *out)
 {
     ProjectCalculation calc;
     calc.project.id = projectId;

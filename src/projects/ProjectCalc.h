@@ -35,9 +35,8 @@ struct ProjectCalculation
 // they are stored in one transaction as the registered figures of the project and its parts
 // (ProjectTable and SubProjectTable read again); without it they are only returned, and the
 // user is told ("Du har ikke skriverett til prosjektene. Tallene er ikke lagret.").
-Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from,
-                            const QDate &to, bool withOrders, bool withPurchases,
-                            ProjectCalculation *out);
+Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from, const QDate &to,
+                            bool withOrders, bool withPurchases, ProjectCalculation *out);
 // PeriodFrom and PeriodTo ("yyyy.mm.dd") as dates (invalid for a text that is none).
 QDate ProjectPeriodDate(const QString &periodText);
 inline const QString ProjectCalcNoWriteRight =

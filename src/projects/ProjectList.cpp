@@ -28,8 +28,7 @@ QString likeAny(const QStringList &columns, const QString &typed)
 
 const QList<int> &ProjectStatusCodes()
 {
-    static const QList<int> codes = {ProjectNotStarted, ProjectRunning, ProjectPaused,
-                                     ProjectDone};
+    static const QList<int> codes = {ProjectNotStarted, ProjectRunning, ProjectPaused, ProjectDone};
     return codes;
 }
 
@@ -52,9 +51,12 @@ QString ProjectStatusCaption(int code)
 const QStringList &ProjectListFilterNames()
 {
     static const QStringList names = {
-            QStringLiteral("Alle"),    QStringLiteral("Filter"),
-            QStringLiteral("Mine"),    QStringLiteral("Pågående"),
-            QStringLiteral("Midlertidig stoppet"), QStringLiteral("Ferdigstilte"),
+            QStringLiteral("Alle"),
+            QStringLiteral("Filter"),
+            QStringLiteral("Mine"),
+            QStringLiteral("Pågående"),
+            QStringLiteral("Midlertidig stoppet"),
+            QStringLiteral("Ferdigstilte"),
     };
     return names;
 }
@@ -114,8 +116,8 @@ QStringList ProjectDepartmentLines()
 {
     QStringList lines;
     for (int i = 1; i <= 9; ++i) {
-        const QString account = RegReadString(QStringLiteral("Arbeid_Timekonto") +
-                                              QString::number(i));
+        const QString account =
+                RegReadString(QStringLiteral("Arbeid_Timekonto") + QString::number(i));
         if (!account.isEmpty())
             lines << account + QStringLiteral("  ") +
                             RegReadString(QStringLiteral("Avdeling") + QString::number(i));
@@ -166,9 +168,8 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
                 " FROM calendar c JOIN subproject s ON s.id=c.systemid WHERE s.project=? AND "
                 "c.status=20 AND c.time_from>?");
         QSqlQuery parts(db);
-        parts.prepare(QStringLiteral(
-                              "UPDATE subproject p LEFT JOIN (SELECT c.systemid, "
-                              "MIN(c.time_from) AS f, MAX(c.time_to) AS t") +
+        parts.prepare(QStringLiteral("UPDATE subproject p LEFT JOIN (SELECT c.systemid, "
+                                     "MIN(c.time_from) AS f, MAX(c.time_to) AS t") +
                       done +
                       QStringLiteral(" GROUP BY c.systemid) a ON a.systemid=p.id SET "
                                      "p.startdate=IF(a.f IS NOT NULL AND DATE(a.f)<?, DATE(a.f), "

@@ -4,28 +4,28 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/ui/CaptionPanel.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
-#include "core/ui/CaptionPanel.h"
-#include "trade/ui/ItemsGrid.h"
 #include "projects/ItemsProject.h"
 #include "projects/ProjectCalc.h"
 #include "projects/ProjectList.h"
 #include "projects/ProjectPlanPrint.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/ProjectAccount.h"
+#include "projects/ui/ProjectCalc.h"
 #include "projects/ui/ProjectData.h"
 #include "projects/ui/ProjectList.h"
-#include "projects/ui/ProjectCalc.h"
 #include "projects/ui/SubProjectList.h"
+#include "projects/ui/projectitems.h"
 #include "trade/ui/InvoiceList.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OfferList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
-#include "projects/ui/projectitems.h"
-#include "trade/ui/ItemsList.h"
 #include "trade/ui/TradeList.h"
 
 #include <QCheckBox>
@@ -126,21 +126,22 @@ void TestProjects::init()
                 "(12, 1, 902, 0, 20, '2026-11-12 08:00', '2026-11-12 11:00', 3, 0, 0)"));
     // Item lines of project 901: withdrawals, an order line, a purchase line, an offer line,
     // an invoice line, and a withdrawal after November.
-    QVERIFY(sql("INSERT INTO items (id, offerid, orderid, poid, invoiceid, usertag, projectid, "
-                "subprojectid, date, productcode, producttext, piece, itemcount, itemdelivered, "
-                "itemremain, volume, price, cost, `sum`, sumcost) VALUES "
-                "(101, 0, 0, 0, 0, 0, 901, 911, '2026-11-05', '1001', 'Kabel A', 'MTR', 10, 0, 10, "
-                "0, 10, 10, 100, 100),"
-                "(102, 0, 1, 0, 0, 0, 901, 912, '2026-11-06', '1001', 'Kabel B', 'STK', 5, 5, 0, 0, "
-                "10, 10, 50, 50),"
-                "(103, 0, 0, 1, 0, 0, 901, 911, '2026-11-07', '2001', 'Boks', 'STK', 3, 3, 0, 0, "
-                "10, 10, 30, 30),"
-                "(104, 1, 0, 0, 0, 0, 901, 911, '2026-11-07', '2002', 'Tilbud', 'STK', 1, 0, 1, 0, "
-                "1000, 1000, 1000, 1000),"
-                "(105, 0, 0, 0, 1, 0, 901, 911, '2026-11-08', '2003', 'Faktura', 'STK', 1, 1, 0, 0, "
-                "2000, 2000, 2000, 2000),"
-                "(106, 0, 0, 0, 0, 0, 901, 912, '2026-12-01', '2001', 'Boks', 'STK', 7, 0, 7, 0, 1, "
-                "1, 7, 7)"));
+    QVERIFY(sql(
+            "INSERT INTO items (id, offerid, orderid, poid, invoiceid, usertag, projectid, "
+            "subprojectid, date, productcode, producttext, piece, itemcount, itemdelivered, "
+            "itemremain, volume, price, cost, `sum`, sumcost) VALUES "
+            "(101, 0, 0, 0, 0, 0, 901, 911, '2026-11-05', '1001', 'Kabel A', 'MTR', 10, 0, 10, "
+            "0, 10, 10, 100, 100),"
+            "(102, 0, 1, 0, 0, 0, 901, 912, '2026-11-06', '1001', 'Kabel B', 'STK', 5, 5, 0, 0, "
+            "10, 10, 50, 50),"
+            "(103, 0, 0, 1, 0, 0, 901, 911, '2026-11-07', '2001', 'Boks', 'STK', 3, 3, 0, 0, "
+            "10, 10, 30, 30),"
+            "(104, 1, 0, 0, 0, 0, 901, 911, '2026-11-07', '2002', 'Tilbud', 'STK', 1, 0, 1, 0, "
+            "1000, 1000, 1000, 1000),"
+            "(105, 0, 0, 0, 1, 0, 901, 911, '2026-11-08', '2003', 'Faktura', 'STK', 1, 1, 0, 0, "
+            "2000, 2000, 2000, 2000),"
+            "(106, 0, 0, 0, 0, 0, 901, 912, '2026-12-01', '2001', 'Boks', 'STK', 7, 0, 7, 0, 1, "
+            "1, 7, 7)"));
     for (Dataset *ds : {m->ProjectTable, m->OrderTable}) {
         ds->setFilterSql(QString());
         m->TableOpen(ds, false, false);
@@ -210,9 +211,9 @@ void TestProjects::listFilters_data()
                                   << QStringList {"P-903"};
     QTest::newRow("Oppstartet") << int(ProjectFilterStarted) << "projectstatus<20"
                                 << QStringList {"P-901", "P-902", "P-904"};
-    QTest::newRow("Mine pågående") << int(ProjectFilterMineRunning)
-                                   << "projectstatus<20 and internalcontact=1"
-                                   << QStringList {"P-901"};
+    QTest::newRow("Mine pågående")
+            << int(ProjectFilterMineRunning) << "projectstatus<20 and internalcontact=1"
+            << QStringList {"P-901"};
     QTest::newRow("Alle mine") << int(ProjectFilterAllMine) << "internalcontact=1"
                                << QStringList {"P-901", "P-903"};
 }
@@ -314,8 +315,8 @@ void TestProjects::cardDepartmentsAndContact()
     QCOMPARE(ProjectDataForm->windowTitle(), QStringLiteral("Prosjektdata [902]"));
 
     // A company takes its default contact when none is set, and offers its contacts.
-    const int contact = f->scalar(QStringLiteral("SELECT defaultcontact FROM company WHERE id=5"))
-                                .toInt();
+    const int contact =
+            f->scalar(QStringLiteral("SELECT defaultcontact FROM company WHERE id=5")).toInt();
     QVERIFY(contact > 0);
     ProjectDataForm->CompanyChosen(5);
     QCOMPARE(m->ProjectTable->fieldByName(QStringLiteral("projectcontact")).asInteger(), contact);
@@ -458,7 +459,8 @@ void TestProjects::withdrawalClicks()
 
     standOn(901, 912);
     ShowItemsProjectForm();
-    QCOMPARE(ItemsWhere, QStringLiteral("projectid=901 AND subprojectid=912") + WithdrawalCondition);
+    QCOMPARE(ItemsWhere,
+             QStringLiteral("projectid=901 AND subprojectid=912") + WithdrawalCondition);
     QCOMPARE(CurrentProjectId, 901);
     QCOMPARE(CurrentSubProjectId, 912);
     QCOMPARE(listed(ItemsProjectForm->ItemsGrid->model(), 1), QStringList {"2001"});
@@ -566,10 +568,8 @@ void TestProjects::consumption()
     w->UpdateButtonClick();
     w->ActiveGrid = 1;
     w->POGrid->selectRow(0);
-    QCOMPARE(w->query(3)->fieldByName(QStringLiteral("varenr")).asString(),
-             QStringLiteral("2001"));
-    QCOMPARE(w->query(4)->fieldByName(QStringLiteral("varenr")).asString(),
-             QStringLiteral("2001"));
+    QCOMPARE(w->query(3)->fieldByName(QStringLiteral("varenr")).asString(), QStringLiteral("2001"));
+    QCOMPARE(w->query(4)->fieldByName(QStringLiteral("varenr")).asString(), QStringLiteral("2001"));
     // A part's consumption.
     ShowProjectItemsForm(QStringLiteral("Vareforbruk for system 01"), 911);
     QCOMPARE(rows(w->AllGrid), (QStringList {"1001|10|MTR|1", "2001|3|STK|1", "2003|1|STK|1"}));

@@ -60,10 +60,10 @@ TItemsProjectForm::TItemsProjectForm(QWidget *parent) : BvWindow(parent)
     LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
     LeftPanel->setAutoFillBackground(true);
     auto *left = new QVBoxLayout(LeftPanel);
-    ProjectGrid = new TradeListGrid(m ? m->ProjectTable : nullptr, QStringLiteral("ProjectGrid"),
-                                    {{"projectnumber", "Prosjektnr.", 80},
-                                     {"projectname", "Prosjektnavn", 180}},
-                                    LeftPanel);
+    ProjectGrid = new TradeListGrid(
+            m ? m->ProjectTable : nullptr, QStringLiteral("ProjectGrid"),
+            {{"projectnumber", "Prosjektnr.", 80}, {"projectname", "Prosjektnavn", 180}},
+            LeftPanel);
     connect(ProjectGrid, &QTableView::clicked, this, &TItemsProjectForm::ProjectClick);
     left->addWidget(ProjectGrid, 2);
     PartGrid = new TradeListGrid(m ? m->SubProjectTable : nullptr, QStringLiteral("PartGrid"),

@@ -66,8 +66,7 @@ TProjectAccountForm::TProjectAccountForm(QWidget *parent) : BvWindow(parent)
     Grid->setItemDelegate(new DbGridDelegate(Grid));
     auto *model = new DatasetModel(accountTable(), this);
     model->setColumns({QStringLiteral("account"), QStringLiteral("accountname"),
-                       QStringLiteral("budget"), QStringLiteral("sum"),
-                       QStringLiteral("vatcode")});
+                       QStringLiteral("budget"), QStringLiteral("sum"), QStringLiteral("vatcode")});
     const QStringList titles = {QStringLiteral("Kontonr."), QStringLiteral("Kontonavn"),
                                 QStringLiteral("Budsjett"), QStringLiteral("Sum"),
                                 QStringLiteral("MK")};

@@ -131,11 +131,10 @@ TProjectCalcForm::TProjectCalcForm(QWidget *parent) : BvWindow(parent)
 
     PartGrid = new QTableWidget(0, 5, this);
     PartGrid->setObjectName(QStringLiteral("PartGrid"));
-    PartGrid->setHorizontalHeaderLabels({QStringLiteral("Prosjektdelnr."),
-                                         QStringLiteral("Kalk. timer"),
-                                         QStringLiteral("Reg. timer"),
-                                         QStringLiteral("Kalk. kost."),
-                                         QStringLiteral("Reg. kost")});
+    PartGrid->setHorizontalHeaderLabels(
+            {QStringLiteral("Prosjektdelnr."), QStringLiteral("Kalk. timer"),
+             QStringLiteral("Reg. timer"), QStringLiteral("Kalk. kost."),
+             QStringLiteral("Reg. kost")});
     PartGrid->verticalHeader()->hide();
     PartGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(PartGrid, 1);
@@ -182,8 +181,7 @@ void TProjectCalcForm::showPeriod()
 
 bool TProjectCalcForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == FromEdit || watched == ToEdit) &&
-        event->type() == QEvent::MouseButtonPress) {
+    if ((watched == FromEdit || watched == ToEdit) && event->type() == QEvent::MouseButtonPress) {
         PeriodClick();
         return true;
     }

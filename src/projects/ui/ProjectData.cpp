@@ -81,9 +81,8 @@ ProjectStatusGroup::ProjectStatusGroup(DataSource *source, const QString &field,
 void ProjectStatusGroup::refresh()
 {
     Dataset *ds = m_source ? m_source->dataset() : nullptr;
-    const int code = ds && ds->isActive() && !ds->isEmpty()
-            ? ds->fieldByName(m_field).asInteger()
-            : 0;
+    const int code =
+            ds && ds->isActive() && !ds->isEmpty() ? ds->fieldByName(m_field).asInteger() : 0;
     m_buttons->setExclusive(false);
     for (QAbstractButton *b : m_buttons->buttons())
         b->setChecked(m_buttons->id(b) == code);
@@ -137,11 +136,11 @@ void TProjectDataForm::buildFields()
         return w;
     };
     auto dateField = [this, s, panel](const char *field, const char *name, const char *button) {
-        DbDateEdit *e = cardDateEdit(s, QString::fromLatin1(field), QString::fromLatin1(name),
-                                     panel);
+        DbDateEdit *e =
+                cardDateEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
         e->installEventFilter(this);
-        QToolButton *b = cardPickButton(QString::fromLatin1(button),
-                                        QStringLiteral("Velg dato"), panel);
+        QToolButton *b =
+                cardPickButton(QString::fromLatin1(button), QStringLiteral("Velg dato"), panel);
         connect(b, &QToolButton::clicked, this, [e] { PickDateInto(e); });
         return std::pair {e, b};
     };
@@ -149,27 +148,26 @@ void TProjectDataForm::buildFields()
     NumberEdit = edit("projectnumber", "NumberEdit");
     panel->addField(0, QStringLiteral("Prosjektnummer:"), NumberEdit);
     panel->addField(0, QStringLiteral("Prosjektnavn:"), edit("projectname", "NameEdit"));
-    ResponsibleCombo = cardLookup(s, QStringLiteral("internalcontact"), m ? m->UserQS : nullptr,
-                                  QStringLiteral("initials"), 15,
-                                  QStringLiteral("ResponsibleCombo"), panel);
+    ResponsibleCombo =
+            cardLookup(s, QStringLiteral("internalcontact"), m ? m->UserQS : nullptr,
+                       QStringLiteral("initials"), 15, QStringLiteral("ResponsibleCombo"), panel);
     panel->addField(0, QStringLiteral("Ansvarlig:"), ResponsibleCombo);
-    CompanyCombo = cardLookup(s, QStringLiteral("projectcompany"), m ? m->CompanyQS : nullptr,
-                              QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
-                              panel);
+    CompanyCombo =
+            cardLookup(s, QStringLiteral("projectcompany"), m ? m->CompanyQS : nullptr,
+                       QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"), panel);
     connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TProjectDataForm::CompanyChosen);
-    CompanyButton = cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Firmakort"),
-                                   panel);
+    CompanyButton =
+            cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Firmakort"), panel);
     connect(CompanyButton, &QToolButton::clicked, this, &TProjectDataForm::CompanyButtonClick);
     panel->addField(0, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
-    ContactCombo = cardLookup(s, QStringLiteral("projectcontact"), m ? m->ContactQuery : nullptr,
-                              QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"),
-                              panel);
+    ContactCombo =
+            cardLookup(s, QStringLiteral("projectcontact"), m ? m->ContactQuery : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel);
     ContactClearButton = cardTextButton(QStringLiteral("ContactClearButton"), QStringLiteral("X"),
                                         QStringLiteral("Fjern kontaktperson"), panel);
-    connect(ContactClearButton, &QToolButton::clicked, this,
-            &TProjectDataForm::ContactClearClick);
-    ContactButton = cardPickButton(QStringLiteral("ContactButton"),
-                                   QStringLiteral("Kontaktkort"), panel);
+    connect(ContactClearButton, &QToolButton::clicked, this, &TProjectDataForm::ContactClearClick);
+    ContactButton =
+            cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Kontaktkort"), panel);
     connect(ContactButton, &QToolButton::clicked, this, &TProjectDataForm::ContactButtonClick);
     panel->addField(0, QStringLiteral("Kontaktperson:"), ContactCombo,
                     {ContactClearButton, ContactButton});
@@ -185,16 +183,16 @@ void TProjectDataForm::buildFields()
     panel->addField(0, QStringLiteral("Sluttdato:"), EndDateEdit, {end.second});
     PersonsMemo = memo("persons", "PersonsMemo");
     PersonsMemo->viewport()->installEventFilter(this);
-    PersonsButton = cardPickButton(QStringLiteral("PersonsButton"),
-                                   QStringLiteral("Velg personer"), panel);
+    PersonsButton =
+            cardPickButton(QStringLiteral("PersonsButton"), QStringLiteral("Velg personer"), panel);
     connect(PersonsButton, &QToolButton::clicked, this, &TProjectDataForm::PersonsClick);
     panel->addField(0, QStringLiteral("Personer:"), PersonsMemo, {PersonsButton}, 2);
 
     panel->addField(1, QStringLiteral("Notat:"), memo("object_text", "NoteMemo"), {}, 2);
     panel->addField(1, QStringLiteral("Administrasjonsadresse:"),
                     memo("adminaddress", "AdminAddressMemo"), {}, 2);
-    panel->addField(1, QStringLiteral("Prosjektadresse:"),
-                    memo("projectlocation", "LocationMemo"), {}, 2);
+    panel->addField(1, QStringLiteral("Prosjektadresse:"), memo("projectlocation", "LocationMemo"),
+                    {}, 2);
     StatusGroup = new ProjectStatusGroup(s, QStringLiteral("projectstatus"), panel);
     panel->addField(1, QString(), StatusGroup, {}, 2);
     panel->finish();
@@ -261,14 +259,13 @@ void TProjectDataForm::formClose()
 
 void TProjectDataForm::updateCaption()
 {
-    const QString caption = QStringLiteral("Prosjektdata [") + QString::number(currentId()) +
-            QLatin1Char(']');
+    const QString caption =
+            QStringLiteral("Prosjektdata [") + QString::number(currentId()) + QLatin1Char(']');
     setWindowTitle(caption);
     MainPanel->setCaption(caption);
     if (SubProjectListForm)
         SubProjectListForm->setWindowTitle(CurrentProjectRowText("projectnumber") +
-                                           QLatin1Char(' ') +
-                                           CurrentProjectRowText("projectname"));
+                                           QLatin1Char(' ') + CurrentProjectRowText("projectname"));
 }
 
 bool TProjectDataForm::eventFilter(QObject *watched, QEvent *event)

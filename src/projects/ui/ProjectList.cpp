@@ -113,15 +113,14 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
             break;
         }
         if (partId > 0) {
-            ShowDocumentListHook(QStringLiteral("document.systemid=") + QString::number(partId),
-                                 QStringLiteral("Dokument: ") +
-                                         m->SubProjectTable->fieldByName(
-                                                                   QStringLiteral("systemnumber"))
-                                                 .asString());
+            ShowDocumentListHook(
+                    QStringLiteral("document.systemid=") + QString::number(partId),
+                    QStringLiteral("Dokument: ") +
+                            m->SubProjectTable->fieldByName(QStringLiteral("systemnumber"))
+                                    .asString());
         } else {
             ProjectFilterId = projectId;
-            ShowDocumentListHook(QStringLiteral("document.projectid=") +
-                                         QString::number(projectId),
+            ShowDocumentListHook(QStringLiteral("document.projectid=") + QString::number(projectId),
                                  QStringLiteral("Dokumenter til prosjekt ") +
                                          CurrentProjectRowText("projectnumber"));
             UpdateProjectMark();
@@ -163,15 +162,42 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
     }
 }
 
+QMenu *AddRelatedMenu(QWidget *owner, QMenu *menu, bool forPart,
+                      const std::function<void(ProjectRelated)> &run)
+{
+    QMenu *show = menu->addMenu(QStringLiteral("Vis tilhørende"));
+    show->setObjectName(QStringLiteral("VisTilhorende1"));
+    const QList<std::pair<const char *, ProjectRelated>> entries = {
+            {"Prosjektdeler", ProjectRelated::Parts},
+            {"Dokumenter", ProjectRelated::Documents},
+            {"Timeregistreringer", ProjectRelated::Hours},
+            {"Tilleggstimer", ProjectRelated::ExtraHours},
+            {"Varetransaksjoner", ProjectRelated::Items},
+            {"Tilbud", ProjectRelated::Offers},
+            {"Ordrer", ProjectRelated::Orders},
+            {"Innkjøp", ProjectRelated::Purchases},
+            {"Fakturaer", ProjectRelated::Invoices},
+            {"Utstyr", ProjectRelated::Equipment},
+    };
+    for (const auto &[text, kind] : entries) {
+        // A part has no parts, and its hours come as one list.
+        if (forPart && (kind == ProjectRelated::Parts || kind == ProjectRelated::ExtraHours))
+            continue;
+        addMenuEntry(owner, show, QString(), QString::fromUtf8(text), {},
+                     [run, kind = kind] { run(kind); });
+    }
+    return show;
+}
+
 void ShowProjectLinks(QWidget *owner)
 {
     const int id = CurrentProjectRowId();
     if (!owner || id <= 0)
         return;
     static const ProjectRelated byChoice[] = {
-            ProjectRelated::Documents, ProjectRelated::Items,     ProjectRelated::Hours,
-            ProjectRelated::Offers,    ProjectRelated::Orders,    ProjectRelated::Purchases,
-            ProjectRelated::Invoices,  ProjectRelated::Entries,   ProjectRelated::Equipment,
+            ProjectRelated::Documents,  ProjectRelated::Items,   ProjectRelated::Hours,
+            ProjectRelated::Offers,     ProjectRelated::Orders,  ProjectRelated::Purchases,
+            ProjectRelated::Invoices,   ProjectRelated::Entries, ProjectRelated::Equipment,
             ProjectRelated::Deviations,
     };
     const int choice =
@@ -262,16 +288,12 @@ void TProjectListForm::buildPopupMenu()
         return addMenuEntry(this, menu, name, text, key, std::move(slot));
     };
     auto apply = [this](int position) { return [this, position] { applyFilter(position); }; };
-    auto related = [](ProjectRelated kind) {
-        return [kind] { ShowProjectRelated(kind, CurrentProjectRowId()); };
-    };
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     addListEditEntries(this, PopupMenu1,
                        {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
                         [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
-    QMenu *filter =
-            addFilterMenu(this, PopupMenu1, [this] { chooseFilter(ProjectFilterText); });
+    QMenu *filter = addFilterMenu(this, PopupMenu1, [this] { chooseFilter(ProjectFilterText); });
     filter->setObjectName(QStringLiteral("Filter1"));
     add(filter, QStringLiteral("VisAlle1"), QStringLiteral("Vis alle"),
         QKeySequence(Qt::CTRL | Qt::Key_A), [this] { chooseFilter(ProjectFilterAll); });
@@ -287,22 +309,8 @@ void TProjectListForm::buildPopupMenu()
         apply(ProjectFilterMineRunning));
     add(filter, QStringLiteral("AlleMine1"), QStringLiteral("Alle mine"), {},
         apply(ProjectFilterAllMine));
-    QMenu *show = PopupMenu1->addMenu(QStringLiteral("Vis tilhørende"));
-    show->setObjectName(QStringLiteral("VisTilhorende1"));
-    const QList<std::pair<const char *, ProjectRelated>> entries = {
-            {"Prosjektdeler", ProjectRelated::Parts},
-            {"Dokumenter", ProjectRelated::Documents},
-            {"Timeregistreringer", ProjectRelated::Hours},
-            {"Tilleggstimer", ProjectRelated::ExtraHours},
-            {"Varetransaksjoner", ProjectRelated::Items},
-            {"Tilbud", ProjectRelated::Offers},
-            {"Ordrer", ProjectRelated::Orders},
-            {"Innkjøp", ProjectRelated::Purchases},
-            {"Fakturaer", ProjectRelated::Invoices},
-            {"Utstyr", ProjectRelated::Equipment},
-    };
-    for (const auto &e : entries)
-        add(show, QString(), QString::fromUtf8(e.first), {}, related(e.second));
+    AddRelatedMenu(this, PopupMenu1, false,
+                   [](ProjectRelated kind) { ShowProjectRelated(kind, CurrentProjectRowId()); });
     add(PopupMenu1, QStringLiteral("Kalkulasjon1"), QStringLiteral("Kalkulasjon"), {},
         ShowProjectCalculation);
     add(PopupMenu1, QStringLiteral("Vareforbruk1"), QStringLiteral("Vareforbruk"), {},
@@ -443,8 +451,7 @@ struct PrintKey
 };
 const PrintKey printKeys[] = {
         {&TProjectPrintForm::cProjectData, "PrintProjectData", "Prosjektdata", "cProjectData"},
-        {&TProjectPrintForm::cProjectStatus, "PrintProjectStatus", "Kalkulasjon",
-         "cProjectStatus"},
+        {&TProjectPrintForm::cProjectStatus, "PrintProjectStatus", "Kalkulasjon", "cProjectStatus"},
         {&TProjectPrintForm::cProjectAccount, "PrintProjectAccount", "Kontoplan",
          "cProjectAccount"},
         {&TProjectPrintForm::cSystemData, "PrintSystemData", "Systemdetaljer", "cSystemData"},

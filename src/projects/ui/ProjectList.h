@@ -6,6 +6,7 @@ class CaptionPanel;
 class QCheckBox;
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class TPrinterFrame;
 
@@ -102,6 +103,9 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId = 0);
 // The id, number and name of ProjectTable's current row (0 and empty without one).
 int CurrentProjectRowId();
 QString CurrentProjectRowText(const char *field);
+// The "Vis tilhørende" sub-menu of a project's (or, forPart, a part's) related records.
+QMenu *AddRelatedMenu(QWidget *owner, QMenu *menu, bool forPart,
+                      const std::function<void(ProjectRelated)> &run);
 // "Tilknytninger" of the current project: kinds "123456789A", the project name as heading.
 void ShowProjectLinks(QWidget *owner);
 // The commands of the project windows that open the others.

@@ -22,10 +22,10 @@
 #include "trade/ui/TradeCard.h"
 
 #include <QFrame>
-#include <QHeaderView>
-#include <QTableView>
 #include <QHash>
+#include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 #include <QToolButton>
 
 TSubProjectListForm *SubProjectListForm = nullptr;
@@ -71,12 +71,11 @@ void ShowPartLinks(QWidget *owner)
     if (!owner || CurrentPartRowId() <= 0)
         return;
     static const ProjectRelated byChoice[] = {
-            ProjectRelated::Documents, ProjectRelated::Items,    ProjectRelated::Hours,
-            ProjectRelated::Offers,    ProjectRelated::Orders,   ProjectRelated::Purchases,
-            ProjectRelated::Invoices,  ProjectRelated::Entries,  ProjectRelated::Equipment,
+            ProjectRelated::Documents, ProjectRelated::Items,   ProjectRelated::Hours,
+            ProjectRelated::Offers,    ProjectRelated::Orders,  ProjectRelated::Purchases,
+            ProjectRelated::Invoices,  ProjectRelated::Entries, ProjectRelated::Equipment,
     };
-    const int choice =
-            ShowLinks(owner, QStringLiteral("123456789"), partText("systemnumber"));
+    const int choice = ShowLinks(owner, QStringLiteral("123456789"), partText("systemnumber"));
     if (choice >= 1 && choice <= 9)
         partRelated(byChoice[choice - 1]);
 }
@@ -116,20 +115,7 @@ TSubProjectListForm::TSubProjectListForm(QWidget *parent)
     QMenu *filter = addFilterMenu(this, PopupMenu1, [this] { FiltrerEtter1Click(); });
     addEntry(filter, "VisAlle1", "Vis alle", QKeySequence(Qt::CTRL | Qt::Key_A),
              [this] { VisAlle1Click(); });
-    QMenu *show = PopupMenu1->addMenu(QStringLiteral("Vis tilhørende"));
-    show->setObjectName(QStringLiteral("VisTilhorende1"));
-    const QList<std::pair<const char *, ProjectRelated>> entries = {
-            {"Dokumenter", ProjectRelated::Documents},
-            {"Timeregistreringer", ProjectRelated::Hours},
-            {"Varetransaksjoner", ProjectRelated::Items},
-            {"Tilbud", ProjectRelated::Offers},
-            {"Ordrer", ProjectRelated::Orders},
-            {"Innkjøp", ProjectRelated::Purchases},
-            {"Fakturaer", ProjectRelated::Invoices},
-            {"Utstyr", ProjectRelated::Equipment},
-    };
-    for (const auto &e : entries)
-        addEntry(show, "", e.first, {}, [kind = e.second] { partRelated(kind); });
+    AddRelatedMenu(this, PopupMenu1, true, partRelated);
     addEntry(PopupMenu1, "Vareforbruk1", "Vareforbruk", {}, ShowPartConsumption);
 }
 
@@ -225,8 +211,7 @@ void ShowSubProjectList()
 
 TSubProjectDataForm::TSubProjectDataForm(QWidget *parent)
     : TRegisterCardForm(partTable(), DatabaseModule ? DatabaseModule->SubProjectSource : nullptr,
-                        QStringLiteral("SubProjectDataForm"), QStringLiteral("Prosjektdel"),
-                        parent)
+                        QStringLiteral("SubProjectDataForm"), QStringLiteral("Prosjektdel"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TSubProjectDataForm::Image4Click);
@@ -248,10 +233,10 @@ TSubProjectDataForm::TSubProjectDataForm(QWidget *parent)
     };
     auto dateField = [this, s, panel](const char *label, const char *field, const char *name,
                                       const char *button) {
-        DbDateEdit *e = cardDateEdit(s, QString::fromLatin1(field), QString::fromLatin1(name),
-                                     panel);
-        QToolButton *b = cardPickButton(QString::fromLatin1(button),
-                                        QStringLiteral("Velg dato"), panel);
+        DbDateEdit *e =
+                cardDateEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
+        QToolButton *b =
+                cardPickButton(QString::fromLatin1(button), QStringLiteral("Velg dato"), panel);
         connect(b, &QToolButton::clicked, this, [e] { PickDateInto(e); });
         panel->addField(0, QString::fromUtf8(label), e, {b});
         return e;
@@ -260,24 +245,24 @@ TSubProjectDataForm::TSubProjectDataForm(QWidget *parent)
     panel->addField(0, QStringLiteral("Systemnavn:"), edit("systemname", "NameEdit"));
     panel->addField(0, QStringLiteral("Systemansvarlig:"),
                     cardLookup(s, QStringLiteral("internalcontact"), m ? m->UserQS : nullptr,
-                               QStringLiteral("realname"), 15,
-                               QStringLiteral("ResponsibleCombo"), panel));
+                               QStringLiteral("realname"), 15, QStringLiteral("ResponsibleCombo"),
+                               panel));
     panel->addField(0, QStringLiteral("Firma:"),
                     cardLookup(s, QStringLiteral("systemcompany"), m ? m->CompanyQS : nullptr,
                                QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
                                panel),
                     {idButton("CompanyButton", "Firmakort", "systemcompany",
                               [](int id) { ShowCompanyCardById(id); })});
-    panel->addField(
-            0, QStringLiteral("Kontaktperson:"),
-            cardLookup(s, QStringLiteral("systemcontact"), m ? m->ContactQuery : nullptr,
-                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel),
-            {idButton("ContactButton", "Kontaktkort", "systemcontact", [](int id) {
-                TDatabaseModule *mod = DatabaseModule;
-                if (mod && mod->ContactQuery->isActive() &&
-                    mod->ContactQuery->locate(QStringLiteral("id"), id))
-                    ShowContactDataForm();
-            })});
+    panel->addField(0, QStringLiteral("Kontaktperson:"),
+                    cardLookup(s, QStringLiteral("systemcontact"), m ? m->ContactQuery : nullptr,
+                               QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"),
+                               panel),
+                    {idButton("ContactButton", "Kontaktkort", "systemcontact", [](int id) {
+                        TDatabaseModule *mod = DatabaseModule;
+                        if (mod && mod->ContactQuery->isActive() &&
+                            mod->ContactQuery->locate(QStringLiteral("id"), id))
+                            ShowContactDataForm();
+                    })});
     panel->addField(0, QStringLiteral("Avdeling:"), edit("department", "DepartmentEdit"));
     StartDateEdit = dateField("Startdato:", "startdate", "StartDateEdit", "StartDateButton");
     EndDateEdit = dateField("Sluttdato:", "enddate", "EndDateEdit", "EndDateButton");

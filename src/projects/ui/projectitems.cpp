@@ -2,8 +2,8 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
-#include "core/textfil.h"
 #include "core/WindowUnit.h"
+#include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
@@ -91,8 +91,8 @@ TProjectItemsForm::TProjectItemsForm(QWidget *parent) : BvWindow(parent)
         partLayouts[i] = new QVBoxLayout(parts[i]);
     }
     POGrid = titledGrid(parts[0], partLayouts[0], query(1), "POGrid", QStringLiteral("Innkjøp"));
-    OrderGrid = titledGrid(parts[1], partLayouts[1], query(2), "OrderGrid",
-                           QStringLiteral("Ordre"));
+    OrderGrid =
+            titledGrid(parts[1], partLayouts[1], query(2), "OrderGrid", QStringLiteral("Ordre"));
     StockGrid = titledGrid(parts[2], partLayouts[2], query(4), "StockGrid",
                            QStringLiteral("Lageruttak"));
     layout->addWidget(Panel1, 1);
@@ -216,8 +216,8 @@ void TProjectItemsForm::ShowTransactions(TradeListGrid *from)
         project = CurrentProjectId;
     if (project <= 0)
         project = CurrentProjectRowId();
-    for (Dataset *head : {m->POTable, m->OrderTable, m->OfferTable, m->InvoiceTable,
-                          m->CompanyTable})
+    for (Dataset *head :
+         {m->POTable, m->OrderTable, m->OfferTable, m->InvoiceTable, m->CompanyTable})
         head->setFilterSql(QString());
     const QString code = source->fieldByName(QStringLiteral("varenr")).asString();
     ShowItemsListWhere(QStringLiteral("projectid=") + QString::number(project) + PartCondition +
@@ -251,9 +251,8 @@ void ShowProjectItemsForm(const QString &heading, int partId)
     TProjectItemsForm *form = EnsureProjectItemsForm();
     form->MainPanel->setCaption(heading);
     form->PartId = partId;
-    form->PartCondition = partId > 0
-            ? QStringLiteral(" and subprojectid=") + QString::number(partId)
-            : QString();
+    form->PartCondition =
+            partId > 0 ? QStringLiteral(" and subprojectid=") + QString::number(partId) : QString();
     if (form->isVisible())
         form->UpdateButtonClick();
     ShowInFront(form);
