@@ -618,8 +618,8 @@ void TestSchema::olderDatabaseGetsItsIndexes()
              QStringList({"calendar.orderid_index", "calendar.projectid_index",
                           "calendar.systemid_index", "items.orderid_index", "items.invoiceid_index",
                           "items.offerid_index", "items.productcode_index", "items.usertag_index",
-                          "items.projectid_index", "lager 2.EAN_index", "product.EAN_index",
-                          "subproject.project_index"}));
+                          "items.projectid_index", "subproject.project_index", "lager 2.EAN_index",
+                          "product.EAN_index"}));
     QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
     QCOMPARE(actualIndexes(db, QStringLiteral("product")).join(QLatin1Char('|')), made.at(2));
     QCOMPARE(actualIndexes(db, QStringLiteral("lager 2")), actualIndexes(db, "product"));
