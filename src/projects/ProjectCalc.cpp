@@ -5,6 +5,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"
+#include "projects/ProjectList.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -164,10 +165,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
         return result;
     }
     calc.stored = true;
-    // A row being typed in keeps what was typed; the stored figures show at its post.
-    for (Dataset *ds : {m.ProjectTable, m.SubProjectTable})
-        if (ds->state() == Dataset::State::Browse)
-            ds->refresh();
+    RereadProjectRows(m, projectId);
     if (out)
         *out = calc;
     return result;

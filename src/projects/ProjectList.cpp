@@ -137,6 +137,20 @@ QString AddPersonInitials(const QString &persons, const QString &initials)
     return persons.isEmpty() ? added : persons + QStringLiteral(", ") + added;
 }
 
+void RereadProjectRows(TDatabaseModule &m, int projectId)
+{
+    // Only what was written is read again: the project's own row, and its parts when they are
+    // the ones listed. A row being typed in keeps what was typed.
+    Dataset *project = m.ProjectTable;
+    if (project->state() == Dataset::State::Browse && !project->isEmpty() &&
+        project->fieldByName(QStringLiteral("id")).asInteger() == projectId)
+        project->refreshRecord();
+    Dataset *parts = m.SubProjectTable;
+    if (parts->state() == Dataset::State::Browse &&
+        parts->filterSql() == QStringLiteral("project=") + QString::number(projectId))
+        parts->refresh();
+}
+
 Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &todayGiven)
 {
     if (projectId <= 0)
@@ -214,9 +228,6 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
         Prompt::errorWithDetail(result.message(), result.detail());
         return result;
     }
-    // A row being typed in keeps what was typed; the stored figures show at its post.
-    for (Dataset *ds : {m.ProjectTable, m.SubProjectTable})
-        if (ds->state() == Dataset::State::Browse)
-            ds->refresh();
+    RereadProjectRows(m, projectId);
     return result;
 }

@@ -63,6 +63,10 @@ QStringList ProjectDepartmentLines();
 // holds them already; empty initials change nothing.
 QString AddPersonInitials(const QString &persons, const QString &initials);
 
+// After a write to a project and its parts: the project's row of ProjectTable and the parts
+// SubProjectTable lists for it read again.
+void RereadProjectRows(TDatabaseModule &m, int projectId);
+
 // "Korriger dato" on the project: every part's start becomes today or its earliest done
 // registration after 01.01.1992 when earlier, its end the latest end of those when later; the
 // project takes the earliest part start, the latest part end and the initials of the users
