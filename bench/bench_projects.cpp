@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -82,21 +81,6 @@ void figure(const char *name, const std::function<QString()> &step)
     Bench::figure(name, 60, repeats, step);
 }
 
-QString rawFetch(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(sql);
-    int rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-        ++rows;
-    }
-    return QStringLiteral("%1 rader").arg(rows);
-}
-
 QString rawCalculation(const QSqlDatabase &db)
 {
     QSqlQuery h(db);
@@ -132,15 +116,15 @@ QString rawCalculation(const QSqlDatabase &db)
 
 QString rawCorrection(const QSqlDatabase &db)
 {
-    rawFetch(db,
-             QStringLiteral("SELECT systemid, MIN(time_from), MAX(time_to) FROM calendar "
-                            "WHERE systemid IN (SELECT id FROM subproject WHERE project=1) "
-                            "AND status=20 AND time_from>'1992-01-01' GROUP BY systemid"));
-    return rawFetch(db,
-                    QStringLiteral("SELECT c.userid, MIN(c.time_from) FROM calendar c JOIN "
-                                   "subproject s ON s.id=c.systemid WHERE s.project=1 AND "
-                                   "c.status=20 AND c.time_from>'1992-01-01' GROUP BY "
-                                   "s.systemnumber, s.id, c.userid"));
+    Bench::fetchAll(db,
+                    QStringLiteral("SELECT systemid, MIN(time_from), MAX(time_to) FROM calendar "
+                                   "WHERE systemid IN (SELECT id FROM subproject WHERE project=1) "
+                                   "AND status=20 AND time_from>'1992-01-01' GROUP BY systemid"));
+    return Bench::fetchAll(db,
+                           QStringLiteral("SELECT c.userid, MIN(c.time_from) FROM calendar c JOIN "
+                                          "subproject s ON s.id=c.systemid WHERE s.project=1 AND "
+                                          "c.status=20 AND c.time_from>'1992-01-01' GROUP BY "
+                                          "s.systemnumber, s.id, c.userid"));
 }
 
 QString rawConsumption(const QSqlDatabase &db)
@@ -148,9 +132,9 @@ QString rawConsumption(const QSqlDatabase &db)
     QString last;
     for (ConsumptionGrid grid : {ConsumptionGrid::AllLines, ConsumptionGrid::Purchases,
                                  ConsumptionGrid::Orders, ConsumptionGrid::Withdrawals})
-        last = rawFetch(db,
-                        ConsumptionStatement(grid, QStringLiteral("itemcount"), 0)
-                                .replace(QStringLiteral(":project"), QStringLiteral("1")));
+        last = Bench::fetchAll(db,
+                               ConsumptionStatement(grid, QStringLiteral("itemcount"), 0)
+                                       .replace(QStringLiteral(":project"), QStringLiteral("1")));
     return last;
 }
 
@@ -182,9 +166,9 @@ int measure(const QSqlDatabase &db)
         return QStringLiteral("%1 rader").arg(projects->recordCount());
     });
     figure("Rå QSqlQuery, alle prosjekter", [&db] {
-        return rawFetch(db,
-                        QStringLiteral("SELECT * FROM project ORDER BY startdate, "
-                                       "projectnumber"));
+        return Bench::fetchAll(db,
+                               QStringLiteral("SELECT * FROM project ORDER BY startdate, "
+                                              "projectnumber"));
     });
     figure("Søk \"Prosjekt 12\", alle treff", [&] {
         projects->setFilterSql(QStringLiteral("id=0"));
@@ -193,11 +177,11 @@ int measure(const QSqlDatabase &db)
         return QStringLiteral("%1 rader").arg(projects->recordCount());
     });
     figure("Rå QSqlQuery, samme søk", [&db] {
-        return rawFetch(db,
-                        QStringLiteral("SELECT * FROM project WHERE projectname like "
-                                       "'%Prosjekt 12%' OR department like '%Prosjekt "
-                                       "12%' OR projectlocation like '%Prosjekt 12%' ORDER "
-                                       "BY startdate, projectnumber"));
+        return Bench::fetchAll(db,
+                               QStringLiteral("SELECT * FROM project WHERE projectname like "
+                                              "'%Prosjekt 12%' OR department like '%Prosjekt "
+                                              "12%' OR projectlocation like '%Prosjekt 12%' ORDER "
+                                              "BY startdate, projectnumber"));
     });
     figure("Kalkulasjon, prosjekt med 10 deler, et år", [&module] {
         ProjectCalculation calc;

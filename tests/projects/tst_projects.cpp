@@ -41,7 +41,7 @@
 //  903  P-903  20     1                "Bad"
 //  904  P-904  5      2    "HS"        "Garasje\x"; part 941 with a registration of 1991 only
 //
-// Users 3 and 4 carry the initials "KAB" and "AB". Registrations (calendar) and item lines of
+// Users 3 and 40 carry the initials "KAB" and "AB". Registrations (calendar) and item lines of
 // project 901 are listed where the tests use them.
 class TestProjects : public QObject
 {
@@ -92,7 +92,7 @@ void TestProjects::init()
     CurrentUserId = 1;
     UserInitials = QStringLiteral("HS");
     QVERIFY(sql("UPDATE users SET initials='KAB' WHERE id=3"));
-    QVERIFY(sql("INSERT INTO users (id, username, realname, initials) VALUES (4, 'ab', "
+    QVERIFY(sql("INSERT INTO users (id, username, realname, initials) VALUES (40, 'ab', "
                 "'Anne Berg', 'AB')"));
     QVERIFY(sql("INSERT INTO project (id, projectnumber, projectname, projectstatus, "
                 "internalcontact, persons, department, projectlocation, startdate, enddate, "
@@ -112,18 +112,18 @@ void TestProjects::init()
     // the end of November, one on the project without part.
     QVERIFY(sql("INSERT INTO calendar (id, userid, projectid, systemid, status, time_from, "
                 "time_to, hours, hours_50, hours_100) VALUES "
-                "(1, 1, 901, 911, 20, '2026-11-02 08:00', '2026-11-02 16:00', 8, 0, 0),"
-                "(2, 2, 901, 911, 20, '2026-11-03 08:00', '2026-11-03 16:00', 7, 1, 0),"
-                "(3, 1, 901, 911, 20, '2026-11-05 08:00', '2026-11-05 16:00', 8, 0, 0),"
-                "(4, 1, 901, 911, 10, '2026-10-01 08:00', '2026-10-01 16:00', 5, 0, 0),"
-                "(5, 3, 901, 912, 20, '2026-12-20 08:00', '2027-01-05 12:00', 0, 0, 0),"
-                "(6, 4, 901, 912, 20, '2026-12-21 08:00', '2026-12-21 12:00', 0, 0, 0),"
-                "(7, 1, 901, 912, 20, '1991-05-01 08:00', '1991-05-01 12:00', 0, 0, 0),"
-                "(8, 1, 901, 912, 20, '2026-11-30 22:00', '2026-12-01 01:00', 3, 0, 0),"
-                "(9, 1, 901, 912, 20, '2026-11-30 08:00', '2026-11-30 12:00', 4, 0, 0),"
-                "(10, 1, 901, 0, 20, '2026-11-10 08:00', '2026-11-10 10:00', 2, 0, 0),"
-                "(11, 1, 904, 941, 20, '1991-05-01 08:00', '1991-05-01 12:00', 4, 0, 0),"
-                "(12, 1, 902, 0, 20, '2026-11-12 08:00', '2026-11-12 11:00', 3, 0, 0)"));
+                "(9001, 1, 901, 911, 20, '2026-11-02 08:00', '2026-11-02 16:00', 8, 0, 0),"
+                "(9002, 2, 901, 911, 20, '2026-11-03 08:00', '2026-11-03 16:00', 7, 1, 0),"
+                "(9003, 1, 901, 911, 20, '2026-11-05 08:00', '2026-11-05 16:00', 8, 0, 0),"
+                "(9004, 1, 901, 911, 10, '2026-10-01 08:00', '2026-10-01 16:00', 5, 0, 0),"
+                "(9005, 3, 901, 912, 20, '2026-12-20 08:00', '2027-01-05 12:00', 0, 0, 0),"
+                "(9006, 40, 901, 912, 20, '2026-12-21 08:00', '2026-12-21 12:00', 0, 0, 0),"
+                "(9007, 1, 901, 912, 20, '1991-05-01 08:00', '1991-05-01 12:00', 0, 0, 0),"
+                "(9008, 1, 901, 912, 20, '2026-11-30 22:00', '2026-12-01 01:00', 3, 0, 0),"
+                "(9009, 1, 901, 912, 20, '2026-11-30 08:00', '2026-11-30 12:00', 4, 0, 0),"
+                "(9010, 1, 901, 0, 20, '2026-11-10 08:00', '2026-11-10 10:00', 2, 0, 0),"
+                "(9011, 1, 904, 941, 20, '1991-05-01 08:00', '1991-05-01 12:00', 4, 0, 0),"
+                "(9012, 1, 902, 0, 20, '2026-11-12 08:00', '2026-11-12 11:00', 3, 0, 0)"));
     // Item lines of project 901: withdrawals, an order line, a purchase line, an offer line,
     // an invoice line, and a withdrawal after November.
     QVERIFY(sql(
