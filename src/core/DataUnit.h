@@ -421,6 +421,15 @@ public:
 
     // ---- row rules
     void DuplicateCalendarEntry(bool nextDay);
+    // A calendar row from JobQuery's current job: a new row (insertNew) or the current one,
+    // timed from the current row's start plus the job's day interval (fromEntryDate) or from
+    // today and the job's clock times; posted. A failed post is returned.
+    Result CopyJobToCalendar(bool insertNew, bool fromEntryDate);
+    // CalProQuery on the hours of the period (and of the user with CalendarOnlyMine) summed
+    // by equipment, project or order.
+    Result SumHoursByAsset();
+    Result SumHoursByProject();
+    Result SumHoursByOrder();
 
     // ---- settings files in the database
     void UpDateIniFiles();

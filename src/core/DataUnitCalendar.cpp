@@ -229,3 +229,104 @@ void TDatabaseModule::DuplicateCalendarEntry(bool nextDay)
     for (int i = 0; i < int(std::size(copied)); ++i)
         field(ds, copied[i]).setValue(values[i]);
 }
+
+Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate)
+{
+    Dataset &cal = *CalendarTable;
+    Dataset &job = *JobQuery;
+    if (!job.isActive() || job.isEmpty())
+        return Result::failure(QString());
+    const QDateTime base = fromEntryDate ? field(cal, "time_from").asDateTime()
+                                         : QDateTime(QDate::currentDate(), QTime(0, 0));
+    if (insertNew) {
+        if (!cal.insert())
+            return Result::failure(QString());
+    } else if (!cal.isEditing() && !cal.edit()) {
+        return Result::failure(QString());
+    }
+    field(cal, "job").setAsInteger(field(job, "id").asInteger());
+    for (const char *name :
+         {"subject", "hours", "location", "allday", "outdoor", "userid", "persons", "timetype"})
+        field(cal, name).setValue(field(job, name).value());
+    const double hours = field(job, "hours").asFloat();
+    const qint64 hourSeconds = qint64(hours * 3600.0 + (hours >= 0 ? 0.5 : -0.5));
+    if (fromEntryDate) {
+        const QDateTime from = base.addDays(field(job, "day_interval").asInteger());
+        field(cal, "time_from").setAsDateTime(from);
+        field(cal, "time_to").setAsDateTime(from.addSecs(hourSeconds));
+    } else {
+        // Clock times from the values. A job starting at midnight counts as having no start
+        // time (the current time is taken), as its text form leaves midnight out.
+        const QDateTime jobFrom = field(job, "time_from").asDateTime();
+        const QDateTime jobTo = field(job, "time_to").asDateTime();
+        QTime start = jobFrom.isValid() ? jobFrom.time() : QTime();
+        if (!start.isValid() || start == QTime(0, 0)) {
+            const QTime now = QTime::currentTime();
+            start = QTime(now.hour(), now.minute());
+        }
+        const QDate today = QDate::currentDate();
+        const QDateTime from(today, QTime(start.hour(), start.minute()));
+        field(cal, "time_from").setAsDateTime(from);
+        if (hours > 0) {
+            field(cal, "time_to").setAsDateTime(from.addSecs(hourSeconds));
+        } else {
+            const QTime end = jobTo.isValid() ? jobTo.time() : QTime(0, 0);
+            field(cal, "time_to").setAsDateTime(QDateTime(today, QTime(end.hour(), end.minute())));
+        }
+    }
+    for (const char *name : {"projectid", "systemid", "assetid", "external_contact",
+                             "external_company", "object_text"})
+        field(cal, name).setValue(field(job, name).value());
+    return cal.post();
+}
+
+// The summaries keep their select lists and column names; the period is bound.
+static Result sumHoursBy(TDatabaseModule &m, const QString &selectPart, const QString &groupPart)
+{
+    static const QString sums = QStringLiteral(
+            "sum(hours) AS Timer,sum(hours_50) AS \"50%\",sum(hours_100) AS \"100%\","
+            "sum(hours)+sum(hours_50)+sum(hours_100) AS Total");
+    QString sql = selectPart.arg(sums);
+    if (CalendarOnlyMine)
+        sql += QStringLiteral(" and calendar.userid=") + QString::number(CurrentUserId);
+    sql += QStringLiteral(" AND (time_from>=:periodfrom AND time_to<=:periodto)");
+    sql += groupPart;
+    Dataset *q = m.CalProQuery;
+    q->close();
+    q->clearParams();
+    q->setSql(sql);
+    q->setParam(QStringLiteral("periodfrom"), PeriodFrom);
+    q->setParam(QStringLiteral("periodto"), QString(PeriodTo + QStringLiteral(" 23:59:59")));
+    return q->open();
+}
+
+Result TDatabaseModule::SumHoursByAsset()
+{
+    return sumHoursBy(*this,
+                      QStringLiteral("SELECT count(*) AS Antall, asset.serial as Serienummer, "
+                                     "asset.assetnumber AS Utstyrnummer,asset.assetname AS "
+                                     "Utstyr,%1 FROM calendar LEFT JOIN asset ON "
+                                     "calendar.assetid=asset.id where assetid>0"),
+                      QStringLiteral("GROUP BY assetid"));
+}
+
+Result TDatabaseModule::SumHoursByProject()
+{
+    return sumHoursBy(*this,
+                      QStringLiteral("SELECT count(*) AS Antall,project.department as "
+                                     "Avdeling,project.projectnumber AS "
+                                     "Prosjektnummer,project.projectname AS Prosjekt,%1 FROM "
+                                     "calendar LEFT JOIN project ON calendar.projectid=project.id "
+                                     "where projectid>0"),
+                      QStringLiteral("GROUP BY projectid"));
+}
+
+Result TDatabaseModule::SumHoursByOrder()
+{
+    return sumHoursBy(*this,
+                      QStringLiteral("SELECT count(*) AS Antall,orders.department as "
+                                     "Avdeling,orders.ordernumber AS Ordrenummer,orders.subject "
+                                     "AS Ordre,%1 FROM calendar LEFT JOIN orders ON "
+                                     "calendar.orderid=orders.id where orderid>0"),
+                      QStringLiteral("GROUP BY orderid"));
+}

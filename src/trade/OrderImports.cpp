@@ -451,6 +451,35 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
     return cal.post();
 }
 
+Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *added)
+{
+    *added = 0;
+    Dataset *cal = m.CalendarTable;
+    // By id, so a row that leaves the filter once marked cannot make another one skipped.
+    QList<QVariant> ids;
+    cal->first();
+    while (!cal->eof()) {
+        ids << cal->bookmark();
+        cal->next();
+    }
+    int sum = 0;
+    const Result result = runWrite(m.MyConnection, {m.ItemsQuery, cal}, [&]() -> Result {
+        ControlsOff quiet(m.ItemsQuery);
+        for (const QVariant &id : std::as_const(ids)) {
+            if (!cal->gotoBookmark(id))
+                continue;
+            int lines = 0;
+            if (const Result r = AddHoursToOrder(m, mark, &lines); !r)
+                return r;
+            sum += lines;
+        }
+        return Result::success();
+    });
+    if (result)
+        *added = sum;
+    return result;
+}
+
 Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
 {
     if (added)
@@ -471,28 +500,9 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
     WaitCursor wait(CursorShape::SqlWait);
     cal->setFilterSql(QStringLiteral("read_order<>1 AND status=20 AND (timetype=1 OR timetype=3)") +
                       condition);
-    // By id, so a row that leaves the filter once marked cannot make another one skipped.
-    QList<QVariant> ids;
-    cal->first();
-    while (!cal->eof()) {
-        ids << cal->bookmark();
-        cal->next();
-    }
     int sum = 0;
-    const Result result = runWrite(m.MyConnection, {m.ItemsQuery, cal}, [&]() -> Result {
-        ControlsOff quiet(m.ItemsQuery);
-        for (const QVariant &id : std::as_const(ids)) {
-            if (!cal->gotoBookmark(id))
-                continue;
-            int lines = 0;
-            if (const Result r = AddHoursToOrder(m, QString(), &lines); !r)
-                return r;
-            sum += lines;
-        }
-        return Result::success();
-    });
-    if (!result)
-        return result;
+    if (const Result r = AddHoursOfCalendarRows(m, QString(), &sum); !r)
+        return r;
     if (added)
         *added = sum;
     if (sum == 0)

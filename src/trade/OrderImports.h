@@ -27,6 +27,9 @@ Result UpdateCostsFromPurchases(TDatabaseModule &m);
 Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added);
 // The settings AddHoursToOrder prices by are numbers (shown when not).
 Result WorkRatesReadable(TDatabaseModule &m);
+// Every row of CalendarTable's filter through AddHoursToOrder with the mark, in one
+// transaction: a failure undoes them all. *added counts the lines.
+Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *added);
 // "Hent timer fra kalender": every finished, not yet transferred work registration of the
 // open order (else of the open project). *added (when given) counts the lines.
 Result AddHoursFromCalendar(TDatabaseModule &m, int *added = nullptr);

@@ -448,9 +448,9 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
     QCOMPARE(clicked, 26);
     // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
     // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer",
-    // "Varetransaksjoner", "Prosjekt" and "Vareuttak" open their windows, which need the data
-    // module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 16, Prompt::notAvailableYetText()));
+    // "Varetransaksjoner", "Timeregistrering", "Prosjekt" and "Vareuttak" open their windows,
+    // which need the data module (none here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 17, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

@@ -213,6 +213,22 @@ INSERT INTO `items` (`id`, `user`, `usergroup`, `rwx_all`, `offerid`, `orderid`,
 (45, 3, 100, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, '2026-12-08 08:00:00', '2007', 'Kabelstrips 200 mm sort (pose à 100)', '7042101200715', 'PAK', 'CS-200B', 62, 5, 0, 0, 5, NULL, 38.40, 310.00, 192.00, 0.150, 0, NULL),
 (46, 3, 100, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, '2026-12-08 08:00:00', '9004', 'Elektrikerens håndbok, 7. utgave', '9788205422070', 'STK', 'BOK-EH7', 525, 1, 0, 0, 1, NULL, 420.00, 525.00, 420.00, 0.900, 4, NULL);
 
+-- Time registrations of the week 30.11.-04.12.2026: Ørjan Bøe on order 5128 (one evening
+-- of 50 % hours, Friday not done), Ingrid Løvås on order 5127, a sick day and tender work.
+-- Hours as the work day 07:00-15:00 gives them; nothing transferred yet.
+INSERT INTO `calendar` (`id`, `user`, `usergroup`, `rwx_all`, `created`, `user_created`, `event_type`, `status`, `time_from`, `time_to`, `subject`, `userid`, `hours`, `hours_50`, `hours_100`, `outdoor`, `projectid`, `systemid`, `timetype`, `timetype2`, `read_order`, `orderid`, `external_company`) VALUES
+(1, 3, 100, 0, '2026-11-30', 3, 0, 20, '2026-11-30 07:00:00', '2026-11-30 15:00:00', 'Montering kurs steinovn', 3, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 2, 7),
+(2, 3, 100, 0, '2026-12-01', 3, 0, 20, '2026-12-01 07:00:00', '2026-12-01 15:00:00', 'Montering kurs steinovn', 3, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 2, 7),
+(3, 3, 100, 0, '2026-12-02', 3, 0, 20, '2026-12-02 07:00:00', '2026-12-02 15:00:00', 'Montering kurs steinovn', 3, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 2, 7),
+(4, 3, 100, 0, '2026-12-03', 3, 0, 20, '2026-12-03 07:00:00', '2026-12-03 15:00:00', 'Montering kurs steinovn', 3, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 2, 7),
+(5, 3, 100, 0, '2026-12-04', 3, 0, 0, '2026-12-04 07:00:00', '2026-12-04 15:00:00', 'Montering kurs steinovn', 3, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 2, 7),
+(6, 3, 100, 0, '2026-12-03', 3, 0, 20, '2026-12-03 15:00:00', '2026-12-03 18:00:00', 'Lysarmaturer i butikken', 3, 0.00, 3.00, 0.00, 0, 0, 0, 1, 0, 0, 2, 7),
+(7, 2, 100, 0, '2026-11-30', 2, 0, 20, '2026-11-30 07:00:00', '2026-11-30 15:00:00', 'Befaring og planlegging', 2, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 1, 5),
+(8, 2, 100, 0, '2026-12-01', 2, 0, 20, '2026-12-01 07:00:00', '2026-12-01 15:00:00', 'Befaring og planlegging', 2, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 1, 5),
+(9, 2, 100, 0, '2026-12-02', 2, 0, 20, '2026-12-02 07:00:00', '2026-12-02 15:00:00', 'Befaring og planlegging', 2, 7.50, 0.00, 0.00, 0, 0, 0, 1, 0, 0, 1, 5),
+(10, 2, 100, 0, '2026-12-03', 2, 0, 20, '2026-12-03 07:00:00', '2026-12-03 15:00:00', 'Egenmelding', 2, 7.50, 0.00, 0.00, 0, 0, 0, 16, 16, 0, 0, 0),
+(11, 2, 100, 0, '2026-12-04', 2, 4, 0, '2026-12-04 07:00:00', '2026-12-04 15:00:00', 'Tilbudsarbeid', 2, 7.50, 0.00, 0.00, 0, 0, 0, 2, 0, 0, 0, 0);
+
 -- Chart of accounts (standard Norwegian numbers). No entries yet, so every sum is 0.
 INSERT INTO `accounts` (`id`, `user`, `usergroup`, `rwx_all`, `account`, `accountname`, `vatcode`, `vattype`, `bankaccount`, `bankaccountnumber`, `active`, `sum`, `budget`, `lastyearsum`) VALUES
 (1, 1, 147, 0, 1500, 'Kundefordringer', 4, 0, 0, NULL, 1, 0.00, NULL, 312840.50),

@@ -13,6 +13,7 @@
 #include "projects/ProjectCalc.h"
 #include "projects/ProjectList.h"
 #include "projects/ProjectPlanPrint.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/ProjectAccount.h"
 #include "projects/ui/ProjectCalc.h"
@@ -166,6 +167,7 @@ void TestProjects::cleanup()
     delete OfferListForm;
     delete POListForm;
     delete InvoiceListForm;
+    delete CalendarRegListForm;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     IsAdministrator = true;
     m = nullptr;
@@ -282,6 +284,15 @@ void TestProjects::relatedRecords()
     QCOMPARE(m->InvoiceTable->filterSql(), QStringLiteral("projectid=901 and systemid=912"));
     ShowProjectRelated(ProjectRelated::Items, 901, 911);
     QCOMPARE(ItemsWhere, QStringLiteral("projectid=901 and subprojectid=911"));
+    // The registrations: the project's of every time type, its extra hours, a part's.
+    ShowProjectRelated(ProjectRelated::Hours, 901);
+    QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("projectid=901")));
+    QVERIFY(!m->CalendarTable->filterSql().contains(QStringLiteral("timetype")));
+    ShowProjectRelated(ProjectRelated::ExtraHours, 901);
+    QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("timetype=3")));
+    ShowProjectRelated(ProjectRelated::Hours, 901, 912);
+    QVERIFY(m->CalendarTable->filterSql().contains(
+            QStringLiteral("projectid=901 AND systemid=912")));
     // The windows of later issues: the shared message, no filter changed.
     f->prompt().messages.clear();
     const QString assets = m->AssetTable->filterSql();

@@ -18,6 +18,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/ProjectList.h"
 #include "registers/ui/CompanyList.h"
@@ -92,8 +93,7 @@ void showItemsProjectForm()
 // A click also sets the period "Denne uken" (ApplyPeriod 2) before the list shows.
 void showCalendarRegList(bool byClick)
 {
-    Q_UNUSED(byClick);
-    Prompt::notAvailableYet();
+    ShowCalendarRegList(byClick);
 }
 void showKmList()
 {

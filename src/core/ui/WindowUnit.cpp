@@ -6,6 +6,7 @@
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "trade/ui/InvoiceData.h"
@@ -48,7 +49,8 @@ void openInvoiceCard()
 }
 void openCalendarRegCard()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule && LocateRegisterRow(DatabaseModule->CalendarTable, LastCalendarId))
+        ShowCalendarRegData();
 }
 // ShowPOForm, not modal.
 void openPOCard()

@@ -18,6 +18,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ProjectList.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/ProjectAccount.h"
 #include "projects/ui/ProjectCalc.h"
 #include "projects/ui/ProjectData.h"
@@ -59,13 +60,13 @@ const QList<TradeListColumn> listColumns = {
         {"department", "Avdeling", 160},
 };
 
-// The time registration list of a project or part comes with the time registration windows.
-void showHours(int projectId, int partId, int timeType)
+// The registrations of a project (every time type, or only "Tilleggstimer") or of a part.
+void showHours(int projectId, int partId, bool extraOnly)
 {
-    Q_UNUSED(projectId);
-    Q_UNUSED(partId);
-    Q_UNUSED(timeType);
-    Prompt::notAvailableYet();
+    if (partId > 0)
+        ShowProjectHours(projectId, partId, extraOnly);
+    else
+        ShowProjectExtraHours(projectId, extraOnly);
 }
 
 void filterAndShow(Dataset *table, const QString &filter, void (*show)())
@@ -127,10 +128,10 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
         }
         break;
     case ProjectRelated::Hours:
-        showHours(projectId, partId, -1);
+        showHours(projectId, partId, false);
         break;
     case ProjectRelated::ExtraHours:
-        showHours(projectId, partId, 3);
+        showHours(projectId, partId, true);
         break;
     case ProjectRelated::Items:
         ShowItemsListWhere(ProjectRelatedFilter(projectId, partId, QStringLiteral("subprojectid")),

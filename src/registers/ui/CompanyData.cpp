@@ -1,5 +1,6 @@
 #include "registers/ui/CompanyData.h"
 #include "core/HttpDownload.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "admin/sendmail.h"
 #include "core/AccessRights.h"
@@ -83,7 +84,10 @@ TCompanyDataForm::TCompanyDataForm(QWidget *parent)
     addMenuEntry(this, PopupMenu1, QStringLiteral("Kontakter1"), QStringLiteral("Kontakter"), {},
                  [this] { Kontakter1Click(); });
     addMenuEntry(this, PopupMenu1, QStringLiteral("Timeregistreringer1"),
-                 QStringLiteral("Timeregistreringer"), {}, [] { Prompt::notAvailableYet(); });
+                 QStringLiteral("Timeregistreringer"), {}, [this] {
+                     if (hasRow())
+                         ShowCompanyHours(currentId());
+                 });
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
                  [] { Prompt::notAvailableYet(); });
     QAction *admin =
@@ -396,7 +400,9 @@ void ShowCompanyLinks(QWidget *owner)
     // "Regnskapsposteringer" have their windows yet; the others come with their registers and set
     // no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
-    if (choice == 2) {
+    if (choice == 3) {
+        ShowCompanyHours(companyText("id").toInt());
+    } else if (choice == 2) {
         ShowCompanyItemsList(companyText("id").toInt());
     } else if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +

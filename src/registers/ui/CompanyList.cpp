@@ -1,4 +1,5 @@
 #include "registers/ui/CompanyList.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
@@ -125,8 +126,11 @@ void TCompanyListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
-    for (const char *text : {"Dokumenter", "Timeregistreringer"})
-        addEntry(related, "", text, {}, notYet);
+    addEntry(related, "", "Dokumenter", {}, notYet);
+    addEntry(related, "Timeregistreringer1", "Timeregistreringer", {}, [this] {
+        if (hasRow())
+            ShowCompanyHours(companyTable()->fieldByName("id").asInteger());
+    });
     addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
         if (hasRow())
             ShowCompanyItemsList(companyTable()->fieldByName("id").asInteger());

@@ -1,4 +1,5 @@
 #include "registers/ui/ContactList.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
@@ -351,8 +352,11 @@ void ShowContactLinks(QWidget *owner)
     Dataset *ds = contactQuery();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // The document list and the time registrations come later; a choice sets no filter yet.
-    if (ShowLinks(owner, QStringLiteral("1X3XXXXX"),
-                  ds->fieldByName(QStringLiteral("realname")).asString()) > 0)
+    // The document list comes later; its choice sets no filter yet.
+    const int choice = ShowLinks(owner, QStringLiteral("1X3XXXXX"),
+                                 ds->fieldByName(QStringLiteral("realname")).asString());
+    if (choice == 3)
+        ShowContactHours(ds->fieldByName(QStringLiteral("id")).asInteger());
+    else if (choice > 0)
         Prompt::notAvailableYet();
 }

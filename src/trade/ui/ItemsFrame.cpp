@@ -10,6 +10,8 @@
 #include "printing/PrintProducts.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "projects/CalendarReg.h"
+#include "projects/ui/CalendarRegData.h"
 #include "registers/ui/ProductData.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
@@ -336,7 +338,8 @@ void TItemsButtonsFram::CalButtonClick()
 
 void TItemsButtonsFram::CalPlusButtonClick()
 {
-    Prompt::notAvailableYet();
+    if (DatabaseModule && NewRegistrationForOpenDocument(*DatabaseModule))
+        ShowCalendarRegData();
 }
 
 void TItemsButtonsFram::SpeedButton12Click()

@@ -1,5 +1,6 @@
 #include "trade/ui/OrderData.h"
 #include "admin/sendmail.h"
+#include "projects/ui/CalendarRegList.h"
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/AccessRights.h"
@@ -98,7 +99,8 @@ void showOrderLinks()
 }
 void showOrderHours()
 {
-    Prompt::notAvailableYet();
+    if (CurrentOrderId > 0)
+        ShowOrderHours(CurrentOrderId);
 }
 void showHandTerminal()
 {

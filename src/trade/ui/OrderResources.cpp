@@ -7,6 +7,8 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "projects/CalendarReg.h"
+#include "projects/ui/CalendarRegData.h"
 #include "trade/OrderResources.h"
 
 #include <QBoxLayout>
@@ -78,10 +80,20 @@ TOrderResPanel::TOrderResPanel(QWidget *parent) : QFrame(parent)
     layout->addWidget(CalGrid, 1);
     setMinimumWidth(scaledPixels(420, this));
 
-    // The time registration card comes with the calendar; it connects these.
-    connect(Image24, &QToolButton::clicked, this, [] { Prompt::notAvailableYet(); });
-    connect(EditCalButton, &QToolButton::clicked, this, [] { Prompt::notAvailableYet(); });
-    connect(CalGrid, &QTableView::doubleClicked, this, [] { Prompt::notAvailableYet(); });
+    connect(Image24, &QToolButton::clicked, this, [] {
+        if (DatabaseModule && NewOrderResourceRow(*DatabaseModule))
+            ShowCalendarRegData();
+    });
+    auto editRow = [this] {
+        TDatabaseModule *module = DatabaseModule;
+        const QModelIndex index = CalGrid->currentIndex();
+        if (!module || !index.isValid() || !module->CalendarTable->isActive())
+            return;
+        module->CalendarTable->setRecNo(index.row() + 1);
+        ShowCalendarRegData();
+    };
+    connect(EditCalButton, &QToolButton::clicked, this, editRow);
+    connect(CalGrid, &QTableView::doubleClicked, this, editRow);
     connect(Image26, &QToolButton::clicked, this, [this] {
         TDatabaseModule *module = DatabaseModule;
         const QModelIndex index = CalGrid->currentIndex();

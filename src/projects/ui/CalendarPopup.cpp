@@ -1,0 +1,241 @@
+#include "projects/ui/CalendarPopup.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/ui/ListMenu.h"
+#include "core/ui/input.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "projects/CalendarReg.h"
+#include "projects/ui/CalendarRegData.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarRegSum.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QSqlQuery>
+
+namespace {
+
+Dataset *calendar()
+{
+    return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
+}
+
+bool hasRow()
+{
+    Dataset *ds = calendar();
+    return ds && ds->isActive() && !ds->isEmpty();
+}
+
+QString orderNumberOf(int orderId)
+{
+    if (!DatabaseModule || orderId <= 0)
+        return QString();
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.prepare(QStringLiteral("SELECT ordernumber FROM orders WHERE id=?"));
+    q.addBindValue(orderId);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return QString();
+}
+
+} // namespace
+
+TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(owner)
+{
+    setObjectName(QStringLiteral("CalendarPopupMenu"));
+    addListEditEntries(owner, this,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    for (QAction *a : actions()) {
+        const QString name = a->objectName();
+        if (name == QLatin1String("Ny1"))
+            NyAction = a;
+        else if (name == QLatin1String("Rediger1"))
+            RedigerAction = a;
+        else if (name == QLatin1String("Slett1"))
+            SlettAction = a;
+        else if (name == QLatin1String("Oppdater1"))
+            OppdaterAction = a;
+    }
+    RedigerSomTimeregAction = addMenuEntry(owner, this, QStringLiteral("RedigerSomTimereg1"),
+                                           QStringLiteral("Rediger som timeregistrering"), {},
+                                           [this] { RedigerSomTimeregistrering1Click(); });
+    if (OppdaterAction)
+        insertAction(SlettAction ? SlettAction : OppdaterAction, RedigerSomTimeregAction);
+    QMenu *filter = addFilterMenu(owner, this, [this] { FiltrerEtter1Click(); });
+    if (auto *by = filter->findChild<QAction *>(QStringLiteral("FiltrerEtter1")))
+        by->setText(QStringLiteral("Filtrer etter .."));
+    struct Extra
+    {
+        const char *name;
+        const char *caption;
+        std::function<void()> run;
+    };
+    const QList<Extra> extras = {
+            {"IkkeUtfort1", "Ikke utført", [this] { StatusFilter(false); }},
+            {"Utfort1", "Utført", [this] { StatusFilter(true); }},
+            {"MineIkkeUtfort1", "Mine ikke utført",
+             [this] {
+                 SetExtraFilter(QStringLiteral("status<20 AND userid=") +
+                                QString::number(CurrentUserId));
+             }},
+            {"IkkeAnfort1", "Ikke anført",
+             [this] {
+                 SetExtraFilter(QStringLiteral("read_order<>1 AND (timetype=1 OR timetype=3)"));
+             }},
+            {"Anfort1", "Anført", [this] { SetExtraFilter(QStringLiteral("read_order=1")); }},
+            {"TimearbeidTillegg1", "Timearbeid og tillegg",
+             [this] { SetExtraFilter(QStringLiteral("(timetype=1 OR timetype=3)")); }},
+            {"Vedlikeholdsjobber1", "Vedlikeholdsjobber",
+             [this] { SetExtraFilter(QStringLiteral("assetid>0 AND status<20")); }},
+            {"AlleMine1", "Alle mine", [this] { AlleMine1Click(); }},
+            {"Publisert1", "Publisert", [this] { SetExtraFilter(QStringLiteral("rwx_all>0")); }},
+            {"Fravar1", "Fravær", [this] { SetExtraFilter(QStringLiteral("(timetype=16)")); }},
+    };
+    for (const Extra &e : extras)
+        addMenuEntry(owner, filter, QString::fromLatin1(e.name), QString::fromUtf8(e.caption), {},
+                     e.run);
+    addMenuEntry(owner, filter, QStringLiteral("VisAlle1"), QStringLiteral("Vis alle"),
+                 QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SetExtraFilter(QString()); });
+    addSeparator();
+    HentTilOrdreAction =
+            addMenuEntry(owner, this, QStringLiteral("HentTilOrdre1"),
+                         QStringLiteral("Hent til ordre"), {}, [this] { HentTilOrdre1Click(); });
+    TimeoversiktAction =
+            addMenuEntry(owner, this, QStringLiteral("Timeoversikt1"),
+                         QStringLiteral("Timeoversikt"), {}, [this] { Timeoversikt1Click(); });
+    FiltrerOrdreAction = addMenuEntry(owner, this, QStringLiteral("FiltrerPaOrdrenummer1"),
+                                      QStringLiteral("Filtrer på ordrenummer"), {},
+                                      [this] { FiltrerPaOrdrenummer1Click(); });
+    // The hours distribution window comes with the time-sheet prints.
+    for (const auto &[name, caption] : {std::pair {"TimerProsjekt1", "Timer fordelt på prosjekt"},
+                                        std::pair {"TimerOrdre1", "Timer fordelt på  ordre"},
+                                        std::pair {"TimerUtstyr1", "Timer fordelt på utstyr"}})
+        addMenuEntry(owner, this, QString::fromLatin1(name), QString::fromUtf8(caption), {},
+                     [] { Prompt::notAvailableYet(); });
+    EksporterAction = addMenuEntry(owner, this, QStringLiteral("EksporterKalender1"),
+                                   QStringLiteral("Eksporter kalender"), {}, [this] {
+                                       if (exportCalendar)
+                                           exportCalendar();
+                                       else
+                                           Prompt::notAvailableYet();
+                                   });
+    connect(this, &QMenu::aboutToShow, this, &TCalendarPopupMenu::updateEntries);
+    updateEntries();
+}
+
+void TCalendarPopupMenu::attach(QAbstractItemView *grid)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint &pos) { popup(grid->viewport()->mapToGlobal(pos)); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { Rediger1Click(); });
+}
+
+void TCalendarPopupMenu::updateEntries()
+{
+    const bool orderOpen = CurrentOrderId != 0;
+    HentTilOrdreAction->setVisible(orderOpen);
+    if (orderOpen)
+        HentTilOrdreAction->setText(QStringLiteral("Hent til ordre ") +
+                                    orderNumberOf(CurrentOrderId));
+}
+
+void TCalendarPopupMenu::Ny1Click()
+{
+    if (!showCard) {
+        Prompt::notAvailableYet();
+        return;
+    }
+    showCard(true);
+}
+
+void TCalendarPopupMenu::Rediger1Click()
+{
+    if (!showCard) {
+        Prompt::notAvailableYet();
+        return;
+    }
+    if (hasRow())
+        showCard(false);
+}
+
+void TCalendarPopupMenu::RedigerSomTimeregistrering1Click()
+{
+    if (hasRow())
+        ShowCalendarRegData();
+}
+
+void TCalendarPopupMenu::Slett1Click()
+{
+    if (hasRow())
+        calendar()->deleteRecord();
+}
+
+void TCalendarPopupMenu::Oppdater1Click()
+{
+    if (Dataset *ds = calendar(); ds && ds->isActive())
+        ds->refresh();
+}
+
+void TCalendarPopupMenu::FiltrerEtter1Click()
+{
+    FilterBy(InputText(QStringLiteral("Filter:"), QString()));
+}
+
+void TCalendarPopupMenu::FilterBy(const QString &text)
+{
+    if (!text.isEmpty())
+        SetExtraFilter(CalendarSearchCondition(text));
+}
+
+void TCalendarPopupMenu::SetExtraFilter(const QString &extraWhere)
+{
+    if (!DatabaseModule)
+        return;
+    WaitCursor wait(CursorShape::SqlWait);
+    DatabaseModule->SetCalendarFilter(extraWhere);
+    if (filterChanged)
+        filterChanged();
+}
+
+void TCalendarPopupMenu::StatusFilter(bool done)
+{
+    CalendarStatusFilter = true;
+    CalendarShowDone = done;
+    SetExtraFilter(CalendarExtraWhere);
+}
+
+void TCalendarPopupMenu::AlleMine1Click()
+{
+    CalendarOnlyMine = true;
+    SetExtraFilter(CalendarExtraWhere);
+}
+
+void TCalendarPopupMenu::HentTilOrdre1Click()
+{
+    if (!DatabaseModule || CurrentOrderId == 0)
+        return;
+    int lines = 0;
+    const Result r = HoursToOpenOrder(*DatabaseModule, &lines);
+    if (!r && !r.message().isEmpty())
+        Prompt::error(r.message());
+    if (OrderHoursChangedHook)
+        OrderHoursChangedHook();
+    if (filterChanged)
+        filterChanged();
+}
+
+void TCalendarPopupMenu::Timeoversikt1Click()
+{
+    ShowCalendarRegSum();
+}
+
+void TCalendarPopupMenu::FiltrerPaOrdrenummer1Click()
+{
+    if (hasRow())
+        ShowOrderHours(calendar()->fieldByName(QStringLiteral("orderid")).asInteger());
+}

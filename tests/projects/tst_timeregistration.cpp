@@ -1,0 +1,747 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "projects/CalendarReg.h"
+#include "projects/DateUnit.h"
+#include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarRegData.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/WorkSetup.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+// Time registrations on the seed business: the card's entry rules, the list's filters and
+// openers, the overview's sums, the work settings and the transfer of hours to an order.
+// Work day 07:00-15:00, a break at 11:00 of 30 minutes.
+class TestTimeRegistration : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cardEntries_data();
+    void cardEntries();
+    void refusedEntries_data();
+    void refusedEntries();
+    void lockKeepsPerson();
+    void timeTypeChange();
+    void absenceDoneOrOpen_data();
+    void absenceDoneOrOpen();
+    void filterBar();
+    void openersThenShowAll();
+    void paintedBoxes_data();
+    void paintedBoxes();
+    void hourSums();
+    void workSettingsRoundTrip();
+    void workSettingsRefused_data();
+    void workSettingsRefused();
+    void copyJob();
+    void summaries();
+    void hoursToOrder_data();
+    void hoursToOrder();
+    void hoursToOrderFailingLine();
+    void newHoursFromOrderAndProject();
+
+private:
+    int calendarRow(const QVariantMap &values);
+    QVariant scalar(const QString &sql) { return f->scalar(sql); }
+    void openCalendar(const QString &filter = QStringLiteral("1=1"));
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+int TestTimeRegistration::calendarRow(const QVariantMap &values)
+{
+    QVariantMap v = {{"user", 1},
+                     {"usergroup", 147},
+                     {"userid", 3},
+                     {"timetype", 1},
+                     {"status", 20},
+                     {"read_order", 0},
+                     {"subject", QStringLiteral("Montering")},
+                     {"time_from", QDateTime(QDate(2026, 12, 3), QTime(8, 0))},
+                     {"time_to", QDateTime(QDate(2026, 12, 3), QTime(16, 0))},
+                     {"hours", 7.5},
+                     {"hours_50", 0},
+                     {"hours_100", 0}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        v.insert(it.key(), it.value());
+    QStringList names, marks;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        names << QLatin1Char('`') + it.key() + QLatin1Char('`');
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(f->db());
+    q.prepare(QStringLiteral("INSERT INTO calendar (%1) VALUES (%2)")
+                      .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    for (const QVariant &value : std::as_const(v))
+        q.addBindValue(value);
+    if (!q.exec())
+        qWarning() << q.lastError().text();
+    return q.lastInsertId().toInt();
+}
+
+void TestTimeRegistration::openCalendar(const QString &filter)
+{
+    m->TableOpen(m->CalendarTable, false, false);
+    m->CalendarTable->setFilterSql(filter);
+}
+
+void TestTimeRegistration::init()
+{
+    // The colour table needs no database.
+    if (qstrcmp(QTest::currentTestFunction(), "paintedBoxes") == 0)
+        return;
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    // The seed's week of registrations would mix with each test's own rows.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM calendar")));
+    RegWriteString(QStringLiteral("Arbeid_ArbeidstidStart"), QStringLiteral("07:00"));
+    RegWriteString(QStringLiteral("Arbeid_ArbeidstidSlutt"), QStringLiteral("15:00"));
+    RegWriteString(QStringLiteral("Arbeid_PauseTid1"), QStringLiteral("11:00"));
+    RegWriteInt(QStringLiteral("Arbeid_PauseLengd1"), 30);
+    RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("750"));
+    RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("420"));
+    RegWriteString(QStringLiteral("Arbeid_Varenummer"), QStringLiteral("ARB"));
+    RegWriteBool(QStringLiteral("Arbeid_FakturerOvertid"), false);
+    CurrentYear = QStringLiteral("2015");
+}
+
+void TestTimeRegistration::cleanup()
+{
+    delete CalendarRegDataForm;
+    delete CalendarRegListForm;
+    delete WorkSetupForm;
+    CurrentOrderId = 0;
+    CurrentProjectId = 0;
+    CurrentSubProjectId = 0;
+    CalendarDataCardVisibleHook = nullptr;
+    CalendarOnlyMine = false;
+    m = nullptr;
+    f.reset();
+}
+
+// ---------------------------------------------------------------- the card
+
+void TestTimeRegistration::cardEntries_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QDateTime>("storedFrom");
+    QTest::addColumn<QDateTime>("storedTo");
+    QTest::addColumn<QList<double>>("hours");
+    const QDate tue(2015, 3, 3);
+    // Nothing in "Til:" is 00:00, which sorts first: midnight the next day.
+    QTest::newRow("8 and nothing")
+            << "03.03.2015"
+            << "8"
+            << "" << QDateTime(tue, QTime(8, 0)) << QDateTime(tue.addDays(1), QTime(0, 0))
+            << QList<double> {6.5, 6, 3};
+    QTest::newRow("night shift") << "03.03.2015"
+                                 << "2200"
+                                 << "0600" << QDateTime(tue, QTime(22, 0))
+                                 << QDateTime(tue.addDays(1), QTime(6, 0))
+                                 << QList<double> {0, 0, 8};
+    QTest::newRow("day and month take CurrentYear")
+            << "05.03"
+            << "0800"
+            << "16" << QDateTime(QDate(2015, 3, 5), QTime(8, 0))
+            << QDateTime(QDate(2015, 3, 5), QTime(16, 0)) << QList<double> {6.5, 1, 0};
+    QTest::newRow("saturday") << "07.03.2015"
+                              << "8"
+                              << "16" << QDateTime(QDate(2015, 3, 7), QTime(8, 0))
+                              << QDateTime(QDate(2015, 3, 7), QTime(16, 0))
+                              << QList<double> {0, 7.5, 0};
+    QTest::newRow("midnight start") << "03.03.2015"
+                                    << "0"
+                                    << "0100" << QDateTime(tue, QTime(0, 0))
+                                    << QDateTime(tue, QTime(1, 0)) << QList<double> {0, 1, 0};
+}
+
+void TestTimeRegistration::cardEntries()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QDateTime, storedFrom);
+    QFETCH(QDateTime, storedTo);
+    QFETCH(QList<double>, hours);
+    openCalendar();
+    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
+    card->show();
+    card->Nypost1Click();
+    QVERIFY(m->CalendarTable->isEditing());
+    card->DateEdit->setText(date);
+    card->FromEdit->setText(from);
+    card->ToEdit->setText(to);
+    card->Lagre1Click();
+    QVERIFY(!m->CalendarTable->isEditing());
+    QVERIFY(f->prompt().messages.isEmpty());
+    const int id = m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger();
+    QCOMPARE(LastCalendarId, id);
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT time_from, time_to, hours, hours_50, hours_100, "
+                                  "timetype FROM calendar WHERE id=%1")
+                           .arg(id)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDateTime(), storedFrom);
+    QCOMPARE(q.value(1).toDateTime(), storedTo);
+    QCOMPARE((QList<double> {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()}),
+             hours);
+    QCOMPARE(q.value(5).toInt(), 1);
+}
+
+void TestTimeRegistration::refusedEntries_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("no such date") << "32.13"
+                                  << "8";
+    QTest::newRow("no such hour") << "03.03.2015"
+                                  << "25:00";
+    QTest::newRow("second colon") << "03.03.2015"
+                                  << "8:30";
+    QTest::newRow("letters") << "abc"
+                             << "8";
+}
+
+void TestTimeRegistration::refusedEntries()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, from);
+    openCalendar();
+    const QVariant before = scalar(QStringLiteral("SELECT COUNT(*) FROM calendar"));
+    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
+    card->show();
+    card->Nypost1Click();
+    card->DateEdit->setText(date);
+    card->FromEdit->setText(from);
+    card->ToEdit->setText(QStringLiteral("16"));
+    card->Lagre1Click();
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY(f->prompt().messages.first().contains(QStringLiteral("er ikke en gyldig dato")));
+    QVERIFY(m->CalendarTable->isEditing());
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")), before);
+    card->Avbryt();
+}
+
+void TestTimeRegistration::lockKeepsPerson()
+{
+    const int id = calendarRow({{"userid", 2}});
+    openCalendar();
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), id));
+    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
+    card->show();
+    card->LockBox->setChecked(true);
+    card->Nypost1Click();
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("userid")).asInteger(), 2);
+    card->Avbryt();
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), id));
+    card->LockBox->setChecked(false);
+    card->Nypost1Click();
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("userid")).asInteger(), CurrentUserId);
+    card->Avbryt();
+}
+
+void TestTimeRegistration::timeTypeChange()
+{
+    const int id = calendarRow({{"subject", QString()}});
+    openCalendar();
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), id));
+    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
+    card->show();
+    // An existing row: the text, not the times.
+    card->TimeTypeButtons->button(9)->click();
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("subject")).asString(),
+             QStringLiteral("Ferie"));
+    QCOMPARE(card->FromEdit->text(), QStringLiteral("08:00"));
+    QCOMPARE(card->ToEdit->text(), QStringLiteral("16:00"));
+    QVERIFY(card->AbsenceGroup->isHidden());
+    card->TimeTypeButtons->button(16)->click();
+    QVERIFY(!card->AbsenceGroup->isHidden());
+    card->Avbryt();
+    // A new row: "Avspasering" 08:00 to 16:00.
+    card->Nypost1Click();
+    card->FromEdit->setText(QStringLiteral("10:00"));
+    card->TimeTypeButtons->button(7)->click();
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("subject")).asString(),
+             QStringLiteral("Avspasering"));
+    QCOMPARE(card->FromEdit->text(), QStringLiteral("08:00"));
+    QCOMPARE(card->ToEdit->text(), QStringLiteral("16:00"));
+    card->Avbryt();
+}
+
+void TestTimeRegistration::absenceDoneOrOpen_data()
+{
+    QTest::addColumn<int>("timetype2");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("yesterday open") << 17 << -1 << 0 << 20;
+    QTest::newRow("tomorrow done") << 25 << 1 << 20 << 0;
+    QTest::newRow("yesterday done") << 16 << -1 << 20 << 20;
+    QTest::newRow("no kind") << 0 << -1 << 0 << 0;
+}
+
+void TestTimeRegistration::absenceDoneOrOpen()
+{
+    QFETCH(int, timetype2);
+    QFETCH(int, days);
+    QFETCH(int, status);
+    QFETCH(int, expected);
+    const QDateTime from = QDateTime(QDate::currentDate().addDays(days), QTime(8, 0));
+    const int id = calendarRow({{"timetype", 16},
+                                {"timetype2", timetype2},
+                                {"status", status},
+                                {"time_from", from},
+                                {"time_to", from.addSecs(3600)}});
+    openCalendar();
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), id));
+    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
+    card->RowChanged(true);
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("status")).asInteger(), expected);
+    QCOMPARE(m->CalendarTable->isEditing(), expected != status);
+    m->CalendarTable->cancel();
+}
+
+// ---------------------------------------------------------------- the list
+
+void TestTimeRegistration::filterBar()
+{
+    SetPeriod(QDate(2026, 11, 30), QDate(2026, 12, 6));
+    ShowCalendarRegList(false);
+    TCalendarRegListForm *list = CalendarRegListForm;
+    QVERIFY(list && !list->FilterBar->isHidden());
+    auto filter = [this] { return m->CalendarTable->filterSql(); };
+    QVERIFY(filter().contains(QStringLiteral("timetype>0")));
+    QVERIFY(!filter().contains(QStringLiteral("status")));
+    list->FerdigButton->click();
+    QVERIFY(filter().contains(QStringLiteral("status=20")));
+    QVERIFY(list->FerdigButton->isChecked() && !list->IkkeUtfortButton->isChecked());
+    list->IkkeUtfortButton->click();
+    QVERIFY(filter().contains(QStringLiteral("status<20")));
+    QVERIFY(!list->FerdigButton->isChecked());
+    list->IkkeUtfortButton->click(); // both up: done and open together
+    QVERIFY(!filter().contains(QStringLiteral("status")));
+    list->AnfortButton->click();
+    QVERIFY(filter().contains(QStringLiteral("read_order=1")));
+    list->IkkeAnfortButton->click();
+    QVERIFY(filter().contains(QStringLiteral("read_order=0")));
+    list->IkkeAnfortButton->click();
+    QVERIFY(!filter().contains(QStringLiteral("read_order")));
+    list->MineButton->click();
+    QVERIFY(filter().contains(QStringLiteral("userid=1")));
+    list->AlleButton->click();
+    QVERIFY(!filter().contains(QStringLiteral("userid=")));
+    QVERIFY(list->AlleButton->isChecked());
+    QCOMPARE(list->FromEdit->text(), QStringLiteral("30.11.2026"));
+    QCOMPARE(list->ToEdit->text(), QStringLiteral("06.12.2026"));
+}
+
+void TestTimeRegistration::openersThenShowAll()
+{
+    calendarRow({{"orderid", 2}, {"userid", 2}, {"status", 0}, {"timetype", 0}});
+    calendarRow({{"orderid", 2}, {"time_from", QDateTime(QDate(2019, 1, 2), QTime(8, 0))}});
+    calendarRow({{"orderid", 1}});
+    CalendarOnlyMine = true;
+    CalendarUserFilter = true;
+    ShowCalendarRegList(false);
+    ShowOrderHours(2);
+    TCalendarRegListForm *list = CalendarRegListForm;
+    QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("orderid=2"));
+    QVERIFY(list->FilterBar->isHidden());
+    QCOMPARE(m->CalendarTable->recordCount(), 2);
+    ShowProjectHours(4, 5, true);
+    QCOMPARE(m->CalendarTable->filterSql(),
+             QStringLiteral("projectid=4 AND systemid=5 AND timetype=3"));
+    ShowProjectExtraHours(4, false);
+    QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("projectid=4"));
+    ShowAssetHours(7);
+    QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("assetid=7"));
+    list->runPanelCommand(31);
+    // The switches' filter again, without the owner, done and transferred conditions.
+    const QString all = m->CalendarTable->filterSql();
+    QVERIFY(all.contains(QStringLiteral("timetype>0")));
+    QVERIFY(!all.contains(QStringLiteral("userid=")));
+    QVERIFY(!all.contains(QStringLiteral("status")));
+    QVERIFY(!all.contains(QStringLiteral("read_order")));
+}
+
+void TestTimeRegistration::paintedBoxes_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariantList>("row"); // timetype, status, outdoor, read, order, project, co.
+    QTest::addColumn<QColor>("color");
+    using C = CalendarBoxColumn;
+    const QColor none;
+    QTest::newRow("order hours not read")
+            << int(C::ReadOrder) << QVariantList {1, 20, 0, 0, 5, 0, 0} << QColor(255, 0, 0);
+    QTest::newRow("order hours read")
+            << int(C::ReadOrder) << QVariantList {1, 20, 0, 1, 5, 0, 0} << QColor(0, 255, 0);
+    QTest::newRow("project extra")
+            << int(C::ReadOrder) << QVariantList {3, 20, 0, 0, 0, 4, 0} << QColor(255, 0, 0);
+    QTest::newRow("company one") << int(C::ReadOrder) << QVariantList {1, 20, 0, 0, 0, 0, 1}
+                                 << QColor(255, 0, 0);
+    QTest::newRow("not billable") << int(C::ReadOrder) << QVariantList {2, 20, 0, 0, 5, 4, 0}
+                                  << none;
+    QTest::newRow("outdoor") << int(C::Outdoor) << QVariantList {1, 0, 1, 0, 0, 0, 0}
+                             << QColor(128, 128, 128);
+    QTest::newRow("indoor") << int(C::Outdoor) << QVariantList {1, 0, 0, 0, 0, 0, 0} << none;
+    QTest::newRow("done") << int(C::Status) << QVariantList {1, 20, 0, 0, 0, 0, 0}
+                          << QColor(0, 128, 0);
+    QTest::newRow("open") << int(C::Status) << QVariantList {1, 10, 0, 0, 0, 0, 0}
+                          << QColor(255, 255, 0);
+    const QList<QPair<QVariantList, QColor>> types = {
+            {{1, 20}, QColor(128, 0, 128)},   {{1, 0}, QColor(255, 0, 255)},
+            {{2, 0}, QColor(0, 0, 255)},      {{3, 20}, QColor(0, 0, 128)},
+            {{3, 0}, QColor(0, 0, 255)},      {{4, 0}, QColor(0, 0, 0)},
+            {{7, 0}, QColor(166, 202, 240)},  {{9, 0}, QColor(192, 192, 192)},
+            {{16, 0}, QColor(128, 128, 128)}, {{0, 0}, QColor(255, 255, 255)}};
+    for (const auto &[values, color] : types)
+        QTest::addRow("type %d status %d", values[0].toInt(), values[1].toInt())
+                << int(C::TimeType) << (values + QVariantList {0, 0, 0, 0, 0}) << color;
+}
+
+void TestTimeRegistration::paintedBoxes()
+{
+    QFETCH(int, column);
+    QFETCH(QVariantList, row);
+    QFETCH(QColor, color);
+    CalendarBoxRow r;
+    r.timetype = row[0].toInt();
+    r.status = row[1].toInt();
+    r.outdoor = row[2].toInt();
+    r.readOrder = row[3].toInt();
+    r.orderId = row[4].toInt();
+    r.projectId = row[5].toInt();
+    r.company = row[6].toInt();
+    QCOMPARE(CalendarBoxColor(CalendarBoxColumn(column), r), color);
+}
+
+// ---------------------------------------------------------------- the overview
+
+void TestTimeRegistration::hourSums()
+{
+    auto at = [](int y, int mo, int d) { return QDateTime(QDate(y, mo, d), QTime(8, 0)); };
+    // Every time type, in two years' Marches and a January.
+    calendarRow({{"timetype", 1},
+                 {"time_from", at(2015, 3, 2)},
+                 {"hours", 7},
+                 {"hours_50", 2},
+                 {"hours_100", 1}});
+    calendarRow({{"timetype", 3}, {"time_from", at(2014, 3, 3)}, {"hours", 4}});
+    calendarRow({{"timetype", 0}, {"time_from", at(2015, 3, 4)}, {"hours", 1}});
+    calendarRow({{"timetype", 7}, {"time_from", at(2015, 3, 5)}, {"hours", 7.5}});
+    calendarRow(
+            {{"timetype", 16}, {"timetype2", 17}, {"time_from", at(2015, 3, 6)}, {"hours", 7.5}});
+    calendarRow({{"timetype", 9}, {"time_from", at(2015, 1, 6)}, {"hours", 7.5}});
+    openCalendar();
+    ScanHourSums(*m->CalendarTable, 2015);
+    QCOMPARE(HourSums[1][3], 12.0); // 7 + 4 + the calendar entry's 1
+    QCOMPARE(HourSums[2][3], 2.0);
+    QCOMPARE(HourSums[3][3], 1.0);
+    QCOMPARE(HourSums[4][3], 7.5);
+    QCOMPARE(HourSums[5][3], 7.5);
+    QCOMPARE(HourSums[6][1], 7.5);
+    // Absence and holiday count in "total", time off in lieu does not.
+    QCOMPARE(HourSums[7][3], 12.0 + 2 + 1 + 7.5);
+    QCOMPARE(HourSums[7][1], 7.5);
+    // March 2015 has 22 working days.
+    QCOMPARE(HourSums[8][3], 165.0);
+    QCOMPARE(HourSums[9][3], 22.5 - 165.0);
+    QCOMPARE(HourSums[7][13], 30.0);
+    QVERIFY(m->CalendarTable->eof());
+    RegWriteBool(QStringLiteral("Arbeid_ToDesimaler"), true);
+    SetHourDecimals();
+    QCOMPARE(HourDecimals, 2);
+    RegWriteBool(QStringLiteral("Arbeid_ToDesimaler"), false);
+    SetHourDecimals();
+    QCOMPARE(HourDecimals, 1);
+}
+
+// ---------------------------------------------------------------- work settings
+
+void TestTimeRegistration::workSettingsRoundTrip()
+{
+    RegWriteString(QStringLiteral("Arbeid_BorteProsent"), QStringLiteral("JA"));
+    RegWriteString(QStringLiteral("Arbeid_KostprisReise"), QStringLiteral("310"));
+    RegWriteInt(QStringLiteral("Arbeid_PauseLengd2"), 15);
+    RegWriteBool(QStringLiteral("Arbeid_FakturerOvertid"), true);
+    auto *w = new TWorkSetupForm;
+    w->LoadSettings();
+    QCOMPARE(w->Texts.value(QStringLiteral("Arbeid_KostprisReise"))->text(), QStringLiteral("310"));
+    QCOMPARE(w->Texts.value(QStringLiteral("Arbeid_Kostpris"))->text(), QStringLiteral("420"));
+    QVERIFY(w->ProsentButton->isChecked());
+    QVERIFY(w->SaveSettings());
+    QCOMPARE(RegReadString(QStringLiteral("Arbeid_BorteProsent")), QStringLiteral("JA"));
+    QCOMPARE(RegReadString(QStringLiteral("Arbeid_ArbeidstidStart")), QStringLiteral("07:00"));
+    QCOMPARE(RegReadString(QStringLiteral("Arbeid_KostprisReise")), QStringLiteral("310"));
+    QCOMPARE(RegReadInt(QStringLiteral("Arbeid_PauseLengd2")), 15);
+    QVERIFY(RegReadBool(QStringLiteral("Arbeid_FakturerOvertid")));
+    // Break lengths stay within 0 to 60.
+    QSpinBox *length = w->Numbers.value(QStringLiteral("Arbeid_PauseLengd1"));
+    length->setValue(90);
+    QCOMPARE(length->value(), 60);
+    // Anything but "JA" becomes "NEI".
+    RegWriteString(QStringLiteral("Arbeid_BorteProsent"), QStringLiteral("kanskje"));
+    w->LoadSettings();
+    QVERIFY(w->SaveSettings());
+    QCOMPARE(RegReadString(QStringLiteral("Arbeid_BorteProsent")), QStringLiteral("NEI"));
+    delete w;
+}
+
+void TestTimeRegistration::workSettingsRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("start 25:00") << "Arbeid_ArbeidstidStart"
+                                 << "25:00"
+                                 << "'25:00' er ikke et gyldig klokkeslett.";
+    QTest::newRow("break 12:75") << "Arbeid_PauseTid2"
+                                 << "12:75"
+                                 << "'12:75' er ikke et gyldig klokkeslett.";
+    QTest::newRow("price") << "Arbeid_Timepris_50"
+                           << "mye"
+                           << "'mye' er ikke et tall.";
+    QTest::newRow("cost") << "Arbeid_Kostpris100"
+                          << "1x"
+                          << "'1x' er ikke et tall.";
+}
+
+void TestTimeRegistration::workSettingsRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    auto *w = new TWorkSetupForm;
+    w->show();
+    w->LoadSettings();
+    w->Texts.value(QStringLiteral("Arbeid_Timepris"))->setText(QStringLiteral("999"));
+    w->Texts.value(key)->setText(text);
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    // Nothing written.
+    QCOMPARE(RegReadString(QStringLiteral("Arbeid_Timepris")), QStringLiteral("750"));
+    delete w;
+}
+
+// ---------------------------------------------------------------- data-module routines
+
+void TestTimeRegistration::copyJob()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO jobs (id, user, usergroup, subject, hours, timetype, day_interval, "
+            "projectid, time_from, time_to, userid) VALUES "
+            "(71, 1, 147, 'Service', 2, 1, 7, 4, '2020-01-01 00:00:00', '2020-01-01 00:00:00', 2),"
+            "(72, 1, 147, 'Kontroll', 0, 3, 0, 0, '2020-01-01 09:15:00', '2020-01-01 11:45:00', "
+            "3)")));
+    // From an entry at 10:00 on a Monday, interval 7: the Monday after, for the job's hours.
+    const int id = calendarRow({{"time_from", QDateTime(QDate(2026, 11, 30), QTime(10, 0))},
+                                {"time_to", QDateTime(QDate(2026, 11, 30), QTime(11, 0))}});
+    openCalendar();
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), id));
+    m->ReopenJobQuery();
+    QVERIFY(m->JobQuery->locate(QStringLiteral("id"), 71));
+    QVERIFY(m->CopyJobToCalendar(true, true));
+    Dataset &cal = *m->CalendarTable;
+    QCOMPARE(cal.fieldByName(QStringLiteral("time_from")).asDateTime(),
+             QDateTime(QDate(2026, 12, 7), QTime(10, 0)));
+    QCOMPARE(cal.fieldByName(QStringLiteral("time_to")).asDateTime(),
+             QDateTime(QDate(2026, 12, 7), QTime(12, 0)));
+    QCOMPARE(cal.fieldByName(QStringLiteral("job")).asInteger(), 71);
+    QCOMPARE(cal.fieldByName(QStringLiteral("projectid")).asInteger(), 4);
+    QCOMPARE(cal.fieldByName(QStringLiteral("userid")).asInteger(), 2);
+    // Today: a job starting at midnight has no start time, the clock's is taken.
+    const QTime before = QTime::currentTime();
+    QVERIFY(m->CopyJobToCalendar(true, false));
+    const QDateTime start = cal.fieldByName(QStringLiteral("time_from")).asDateTime();
+    QCOMPARE(start.date(), QDate::currentDate());
+    QVERIFY(qAbs(start.time().secsTo(before)) < 120);
+    QCOMPARE(start.secsTo(cal.fieldByName(QStringLiteral("time_to")).asDateTime()), 7200);
+    // No hours: the job's own clock times on today.
+    QVERIFY(m->JobQuery->locate(QStringLiteral("id"), 72));
+    QVERIFY(m->CopyJobToCalendar(true, false));
+    QCOMPARE(cal.fieldByName(QStringLiteral("time_from")).asDateTime(),
+             QDateTime(QDate::currentDate(), QTime(9, 15)));
+    QCOMPARE(cal.fieldByName(QStringLiteral("time_to")).asDateTime(),
+             QDateTime(QDate::currentDate(), QTime(11, 45)));
+}
+
+void TestTimeRegistration::summaries()
+{
+    calendarRow({{"orderid", 2}, {"hours", 5}, {"hours_50", 1}});
+    calendarRow({{"orderid", 2}, {"hours", 2}, {"userid", 1}});
+    calendarRow({{"orderid", 2},
+                 {"hours", 9},
+                 {"time_from", QDateTime(QDate(2025, 1, 2), QTime(8, 0))}});
+    calendarRow({{"orderid", 999}, {"hours", 3}}); // the order is gone: empty look-ups
+    SetPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    CalendarOnlyMine = false;
+    QVERIFY(m->SumHoursByOrder());
+    Dataset &q = *m->CalProQuery;
+    q.setOrderFields(QString());
+    QCOMPARE(q.recordCount(), 2);
+    QVERIFY(q.locate(QStringLiteral("Ordrenummer"), QStringLiteral("5128")));
+    QCOMPARE(q.fieldByName(QStringLiteral("Antall")).asInteger(), 2);
+    QCOMPARE(q.fieldByName(QStringLiteral("Timer")).asFloat(), 7.0);
+    QCOMPARE(q.fieldByName(QStringLiteral("50%")).asFloat(), 1.0);
+    QCOMPARE(q.fieldByName(QStringLiteral("Total")).asFloat(), 8.0);
+    CalendarOnlyMine = true;
+    QVERIFY(m->SumHoursByOrder());
+    QCOMPARE(m->CalProQuery->recordCount(), 1);
+    QCOMPARE(m->CalProQuery->fieldByName(QStringLiteral("Timer")).asFloat(), 2.0);
+    CalendarOnlyMine = false;
+    QVERIFY(m->SumHoursByProject());
+    QCOMPARE(m->CalProQuery->recordCount(), 0);
+    QVERIFY(m->SumHoursByAsset());
+    QCOMPARE(m->CalProQuery->recordCount(), 0);
+}
+
+// ---------------------------------------------------------------- "Hent til ordre"
+
+void TestTimeRegistration::hoursToOrder_data()
+{
+    QTest::addColumn<bool>("withProject");
+    QTest::addColumn<bool>("tableElsewhere");
+    QTest::newRow("order") << false << false;
+    QTest::newRow("order of a project") << true << false;
+    QTest::newRow("order table on another row") << false << true;
+}
+
+void TestTimeRegistration::hoursToOrder()
+{
+    QFETCH(bool, withProject);
+    QFETCH(bool, tableElsewhere);
+    if (withProject) {
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO project (id, projectnumber, projectname) "
+                                       "VALUES (4, 'P-44', 'Bakeri')")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=4 WHERE id=2")));
+    }
+    // The first row under the filter gives the mark: its project number and part number.
+    const int done = calendarRow({{"orderid", 2}, {"hours", 6}, {"projectid", 4}});
+    const int open = calendarRow({{"orderid", 2}, {"status", 0}});
+    const int tender = calendarRow({{"orderid", 2}, {"timetype", 2}});
+    QList<int> absences;
+    for (int kind : {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27})
+        absences << calendarRow({{"orderid", 2}, {"timetype", 16}, {"timetype2", kind}});
+    const int ofProject = calendarRow({{"orderid", 1}, {"projectid", 4}, {"timetype", 3}});
+    m->TableOpen(m->OrderTable, false, false);
+    m->OrderTable->setFilterSql(QString());
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), tableElsewhere ? 1 : 2));
+    CurrentOrderId = 2;
+    m->OpenDocumentItems(QStringLiteral("order"), 2);
+    const int linesBefore =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt();
+    TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->CalendarMenu->HentTilOrdre1Click();
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join(';')));
+    const int added = scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt() -
+            linesBefore;
+    QCOMPARE(added, withProject ? 2 : 1);
+    auto readOrder = [this](int id) {
+        return scalar(QStringLiteral("SELECT CONCAT(read_order, '/', orderid) FROM calendar "
+                                     "WHERE id=%1")
+                              .arg(id))
+                .toString();
+    };
+    QCOMPARE(readOrder(done), QStringLiteral("1/2"));
+    QCOMPARE(readOrder(open), QStringLiteral("0/2"));
+    QCOMPARE(readOrder(tender), QStringLiteral("0/2"));
+    for (int id : std::as_const(absences))
+        QCOMPARE(readOrder(id), QStringLiteral("0/2"));
+    // The project's registration of another order moves to this one.
+    QCOMPARE(readOrder(ofProject), withProject ? QStringLiteral("1/2") : QStringLiteral("0/1"));
+    // The filter stays in force.
+    QVERIFY(m->CalendarTable->filterSql().startsWith(QStringLiteral("orderid=2")));
+    if (withProject)
+        QCOMPARE(scalar(QStringLiteral(
+                                "SELECT COUNT(*) FROM items WHERE orderid=2 AND mark='P-44/'"))
+                         .toInt(),
+                 2);
+    // The order's totals were summed again with the new lines.
+    const double total =
+            scalar(QStringLiteral("SELECT ordertotal FROM orders WHERE id=2")).toDouble();
+    QVERIFY(total > 24241.0);
+}
+
+void TestTimeRegistration::hoursToOrderFailingLine()
+{
+    const int first = calendarRow({{"orderid", 2}, {"subject", QStringLiteral("Godt")}});
+    const int second = calendarRow({{"orderid", 2}, {"subject", QStringLiteral("FEIL her")}});
+    QVERIFY(f->exec(
+            QStringLiteral("CREATE TRIGGER items_refuse BEFORE INSERT ON items FOR EACH ROW "
+                           "BEGIN IF NEW.producttext LIKE '%FEIL%' THEN "
+                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nektet'; END IF; END")));
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 2));
+    CurrentOrderId = 2;
+    m->OpenDocumentItems(QStringLiteral("order"), 2);
+    const QVariant before = scalar(QStringLiteral("SELECT COUNT(*) FROM items"));
+    int lines = -1;
+    QVERIFY(!HoursToOpenOrder(*m, &lines));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM items")), before);
+    QCOMPARE(scalar(QStringLiteral("SELECT SUM(read_order) FROM calendar WHERE id IN (%1,%2)")
+                            .arg(first)
+                            .arg(second))
+                     .toInt(),
+             0);
+}
+
+void TestTimeRegistration::newHoursFromOrderAndProject()
+{
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE orders SET projectid=4, systemid=6, assetid=8 WHERE id=2")));
+    CurrentOrderId = 2;
+    QVERIFY(NewRegistrationForOpenDocument(*m));
+    Dataset &cal = *m->CalendarTable;
+    QCOMPARE(cal.state(), Dataset::State::Insert);
+    auto value = [&cal](const char *name) {
+        return cal.fieldByName(QString::fromLatin1(name)).asInteger();
+    };
+    QCOMPARE(
+            (QList<int> {value("timetype"), value("orderid"), value("projectid"), value("systemid"),
+                         value("assetid"), value("external_company"), value("status")}),
+            (QList<int> {1, 2, 4, 6, 8, 7, 20}));
+    cal.cancel();
+    CurrentOrderId = 0;
+    CurrentProjectId = 4;
+    CurrentSubProjectId = 5;
+    QVERIFY(NewRegistrationForOpenDocument(*m));
+    QCOMPARE((QList<int> {value("timetype"), value("orderid"), value("projectid"),
+                          value("systemid"), value("status")}),
+             (QList<int> {3, 0, 4, 5, 20}));
+    cal.cancel();
+    // The resources panel's new row: a calendar entry unless time registrations are chosen.
+    CurrentProjectId = 0;
+    CurrentOrderId = 2;
+    QVERIFY(NewOrderResourceRow(*m));
+    QCOMPARE(value("timetype"), 0);
+    QCOMPARE(value("status"), 0);
+    QCOMPARE(cal.fieldByName(QStringLiteral("subject")).asString(),
+             QStringLiteral("ARBEID TILORDNET AV ") + UserInitials);
+    cal.cancel();
+}
+
+QTEST_MAIN(TestTimeRegistration)
+#include "tst_timeregistration.moc"
