@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +38,21 @@ void useSettingsHome(const QString &home)
     QDir().mkpath(EtcFolder);
     SettingsIniPath = EtcFolder + QStringLiteral("pluvento.ini");
     RegOpenIni(SettingsIniPath);
+}
+
+QString fetchAll(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    int rows = 0;
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+        ++rows;
+    }
+    return QStringLiteral("%1 rader").arg(rows);
 }
 
 double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step)

@@ -24,6 +24,9 @@ void useSettingsHome(const QString &home);
 // median in milliseconds and the note the last run gave back. Returns that median.
 double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step);
 
+// Every row of a statement read straight, each value touched: "<n> rader".
+QString fetchAll(const QSqlDatabase &db, const QString &sql);
+
 // Opens the benchmark's server, makes the business schema and fills it, timing schema and
 // fill together; then runs `measure` with the seconds that took. Returns measure's code, or
 // 1 when a step before it failed (the reason printed).

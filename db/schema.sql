@@ -230,7 +230,8 @@ CREATE TABLE `calendar` (
   `day_interval` int(11),
   PRIMARY KEY (`id`),
   KEY `orderid_index` (`orderid`),
-  KEY `projectid_index` (`projectid`)
+  KEY `projectid_index` (`projectid`),
+  KEY `systemid_index` (`systemid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `certificate` (
@@ -698,7 +699,8 @@ CREATE TABLE `items` (
   KEY `poid_index` (`poid`),
   KEY `productcode_index` (`productcode`),
   KEY `usertag_index` (`usertag`),
-  KEY `mark_productcode_index` (`mark`,`productcode`)
+  KEY `mark_productcode_index` (`mark`,`productcode`),
+  KEY `projectid_index` (`projectid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `jobs` (
@@ -1228,7 +1230,8 @@ CREATE TABLE `subproject` (
   `assetid` int(11),
   `assetpart` int(11),
   `persons` text,
-  PRIMARY KEY (`id`)
+  PRIMARY KEY (`id`),
+  KEY `project_index` (`project`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `users` (

@@ -161,6 +161,7 @@ QList<SchemaIndex> businessIndexes()
     };
     add("calendar", "orderid");
     add("calendar", "projectid");
+    add("calendar", "systemid");
     add("items", "orderid");
     add("items", "invoiceid");
     add("items", "offerid");
@@ -171,6 +172,8 @@ QList<SchemaIndex> businessIndexes()
     // of sorting every line before the first one is sent.
     list.append({QStringLiteral("items"), QStringLiteral("mark_productcode_index"),
                  QStringLiteral("mark,productcode")});
+    add("items", "projectid");
+    add("subproject", "project");
     add("product", "EAN");
     add("document", "document_name");
     add("document", "document_created");

@@ -448,9 +448,10 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
     QCOMPARE(clicked, 26);
     // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
     // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer",
-    // "Varetransaksjoner", "Dokumenter", "Timeregistrering", "Kalender", "To Do" and
-    // "Standardjobber" open their windows, which need the data module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 19, Prompt::notAvailableYetText()));
+    // "Varetransaksjoner", "Dokumenter", "Timeregistrering", "Kalender", "To Do",
+    // "Standardjobber", "Prosjekt" and "Vareuttak" open their windows, which need the data
+    // module (none here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 21, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

@@ -551,11 +551,16 @@ void TestSchema::indexes()
                                      "poid_index BTREE (poid)",
                                      "productcode_index BTREE (productcode)",
                                      "usertag_index BTREE (usertag)",
-                                     "mark_productcode_index BTREE (mark,productcode)"};
+                                     "mark_productcode_index BTREE (mark,productcode)",
+                                     "projectid_index BTREE (projectid)"};
         }
         if (table == QLatin1String("calendar")) {
             expected += QStringList {"orderid_index BTREE (orderid)",
-                                     "projectid_index BTREE (projectid)"};
+                                     "projectid_index BTREE (projectid)",
+                                     "systemid_index BTREE (systemid)"};
+        }
+        if (table == QLatin1String("subproject")) {
+            expected += QStringList {"project_index BTREE (project)"};
         }
         if (table == QLatin1String("document")) {
             expected = QStringList {
@@ -576,7 +581,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 12);
+    QCOMPARE(plain.size(), 15);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -617,11 +622,11 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
     QCOMPARE(added,
              QStringList({"calendar.orderid_index", "calendar.projectid_index",
-                          "items.orderid_index", "items.invoiceid_index", "items.offerid_index",
-                          "items.productcode_index", "items.usertag_index",
-                          "items.mark_productcode_index", "lager 2.EAN_index",
-                          "product.EAN_index", "document.document_name_index",
-                          "document.document_created_index"}));
+                          "calendar.systemid_index", "items.orderid_index", "items.invoiceid_index",
+                          "items.offerid_index", "items.productcode_index", "items.usertag_index",
+                          "items.mark_productcode_index", "items.projectid_index",
+                          "subproject.project_index", "lager 2.EAN_index", "product.EAN_index",
+                          "document.document_name_index", "document.document_created_index"}));
     QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
     QCOMPARE(actualIndexes(db, QStringLiteral("product")).join(QLatin1Char('|')), made.at(2));
     QCOMPARE(actualIndexes(db, QStringLiteral("lager 2")), actualIndexes(db, "product"));

@@ -22,7 +22,9 @@
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
+#include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
+#include "projects/ui/ProjectList.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductGroup.h"
@@ -86,11 +88,11 @@ void showOrderList()
 }
 void showProjectList()
 {
-    Prompt::notAvailableYet();
+    ShowProjectList();
 }
 void showItemsProjectForm()
 {
-    Prompt::notAvailableYet();
+    ShowItemsProjectForm();
 }
 // A click also sets the period "Denne uken" (ApplyPeriod 2) before the list shows.
 void showCalendarRegList(bool byClick)

@@ -373,7 +373,7 @@ void TItemsGrid::GridTitleClick(int column)
         return;
     if (Dataset *ds = m_model->dataset(); ds && ds->isActive() && !ds->checkBrowseMode())
         return;
-    ItemsOrderBy = ItemsOrderForColumn(field);
+    ItemsOrderBy = m_orderOf ? m_orderOf(field) : ItemsOrderForColumn(field);
     m->ReopenItemsQuery();
 }
 

@@ -58,6 +58,12 @@ public:
     // The head's object_tag of the document shown (tender layout at 1); read while painting.
     void setTenderTag(std::function<int()> tag) { m_tenderTag = std::move(tag); }
     int tenderTag() const { return m_tenderTag ? m_tenderTag() : 0; }
+    // The order a title click reads the lines in, by the column's field (unset: the
+    // documents' own order by mark, customer order and code).
+    void setOrderForColumn(std::function<QString(const QString &)> orderOf)
+    {
+        m_orderOf = std::move(orderOf);
+    }
 
     // The handlers, also for other windows: keys (true when the key was taken), a title
     // click, and the "..." of the product code.
@@ -86,6 +92,7 @@ private:
     DatasetModel *m_model;
     QStyledItemDelegate *m_delegate;
     std::function<int()> m_tenderTag;
+    std::function<QString(const QString &)> m_orderOf;
     bool m_readOnly = false;
     bool m_syncing = false;
     int m_column = 0; // the current column, kept while the lines are read again

@@ -11,6 +11,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/ItemsProject.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
 #include "trade/ItemsFrame.h"
@@ -222,6 +223,7 @@ void TShopCashierForm::takeLastSale(bool showLines)
     CloseOrderForm();
     ClosePOForm();
     CloseInvoiceForm();
+    CloseItemsProjectForm();
     for (int n = 1; n <= ShopQuickKeyCount; ++n)
         Buttons.at(n - 1)->setText(
                 RegReadString(QStringLiteral("CashString") + QString::number(n)));

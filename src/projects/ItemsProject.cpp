@@ -1,0 +1,104 @@
+#include "projects/ItemsProject.h"
+
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+
+using namespace DataUnitWrites;
+
+QString WithdrawalWhere(int projectId, int partId, bool byPartOnly)
+{
+    if (byPartOnly)
+        return QStringLiteral("subprojectid=") + QString::number(partId) + WithdrawalCondition;
+    QString s = QStringLiteral("projectid=") + QString::number(projectId);
+    if (partId > 0)
+        s += QStringLiteral(" AND subprojectid=") + QString::number(partId);
+    return s + WithdrawalCondition;
+}
+
+Result TransferWithdrawalsToOrder(TDatabaseModule &m, int *moved)
+{
+    if (moved)
+        *moved = 0;
+    Dataset *order = m.OrderTable;
+    Dataset *items = m.ItemsQuery;
+    const QSqlDatabase db = m.MyConnection;
+    if (!order->isActive() || order->isEmpty())
+        return notice(db, TransferNoOrder);
+    const int orderId = order->fieldByName(QStringLiteral("id")).asInteger();
+    if (orderId <= 0)
+        return notice(db, TransferNoOrder);
+    if (m.IsOrderClosed())
+        return notice(db, TransferClosedOrder);
+    const QString where = ItemsWhere;
+    m.ReopenItemsQuery();
+    if (!Prompt::askYesNo(QStringLiteral("Vil du overføre alle varene til ordre ") +
+                          order->fieldByName(QStringLiteral("ordernumber")).asString() +
+                          QLatin1Char('?')))
+        return Result::success();
+    int count = 0;
+    const Result r = editEachRow(
+            db, items, [](Dataset &) { return true; },
+            [&](Dataset &line) {
+                line.fieldByName(QStringLiteral("orderid")).setAsInteger(orderId);
+                ++count;
+            },
+            QStringLiteral("Kunne ikke overføre varene, ingenting er endret."));
+    if (!r) {
+        ItemsWhere = where;
+        m.ReopenItemsQuery();
+        return report(db, r);
+    }
+    if (moved)
+        *moved = count;
+    // The order's sums take in the lines; that leaves ItemsQuery on the order's lines.
+    const Result totals = count > 0 ? m.RecalcOrderTotals() : Result::success();
+    ItemsWhere = where;
+    m.ReopenItemsQuery();
+    return totals;
+}
+
+QString ConsumptionColumn(int comboIndex)
+{
+    switch (comboIndex) {
+    case 1:
+        return QStringLiteral("itemdelivered");
+    case 2:
+        return QStringLiteral("itemremain");
+    default:
+        return QStringLiteral("itemcount");
+    }
+}
+
+QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int partId)
+{
+    QString kind;
+    switch (grid) {
+    case ConsumptionGrid::AllLines:
+        kind = QStringLiteral(" and (offerid=0 or offerid is NULL)");
+        break;
+    case ConsumptionGrid::Purchases:
+        kind = QStringLiteral(" and poid>0");
+        break;
+    case ConsumptionGrid::Orders:
+        kind = QStringLiteral(" and orderid>0");
+        break;
+    case ConsumptionGrid::Withdrawals:
+        kind = QStringLiteral(" and (invoiceid=0 or invoiceid is NULL) and (poid=0 or poid is "
+                              "NULL) and (orderid=0 or orderid is NULL) and (offerid=0 or "
+                              "offerid is NULL)");
+        break;
+    }
+    const QString part =
+            partId > 0 ? QStringLiteral(" and subprojectid=") + QString::number(partId) : QString();
+    const QString lines = QStringLiteral(" from items where projectid=:project") + part + kind +
+            QStringLiteral(" and ") + column + QStringLiteral(">0");
+    // Text and unit come from the code's first line, so that a code with lines in two units
+    // still shows as one row.
+    return QStringLiteral("select g.varenr, f.producttext as varetekst, g.antall, f.piece as "
+                          "enh, g.linjer from (select productcode as varenr, sum(") +
+            column + QStringLiteral(") as antall, count(*) as linjer, min(id) as firstid") + lines +
+            QStringLiteral(" group by productcode) g join items f on f.id=g.firstid order by "
+                           "f.piece, g.varenr");
+}

@@ -1,0 +1,404 @@
+#include "projects/ui/ProjectData.h"
+
+#include "admin/ui/PersonsSelect.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/WindowUnit.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/OverUnit.h"
+#include "core/ui/WindowPlacement.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
+#include "projects/ProjectList.h"
+#include "projects/ui/ProjectList.h"
+#include "projects/ui/SubProjectList.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactData.h"
+#include "trade/ui/ItemsMenu.h"
+#include "trade/ui/TradeCard.h"
+#include "trade/ui/TradeList.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+TProjectDataForm *ProjectDataForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("ProjectDataForm");
+
+Dataset *projectTable()
+{
+    return DatabaseModule ? DatabaseModule->ProjectTable : nullptr;
+}
+
+int intField(const char *name)
+{
+    Dataset *ds = projectTable();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return 0;
+    return ds->fieldByName(QString::fromLatin1(name)).asInteger();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the status group
+
+ProjectStatusGroup::ProjectStatusGroup(DataSource *source, const QString &field, QWidget *parent)
+    : QGroupBox(QStringLiteral("Status:"), parent), m_source(source), m_field(field)
+{
+    setObjectName(QStringLiteral("StatusGroup"));
+    m_buttons = new QButtonGroup(this);
+    auto *layout = new QVBoxLayout(this);
+    for (int code : ProjectStatusCodes()) {
+        auto *b = new QRadioButton(ProjectStatusCaption(code), this);
+        m_buttons->addButton(b, code);
+        layout->addWidget(b);
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int code) {
+        Dataset *ds = m_source ? m_source->dataset() : nullptr;
+        if (!ds || !ds->isActive() || ds->isEmpty() || !ds->edit()) {
+            refresh();
+            return;
+        }
+        ds->fieldByName(m_field).setAsInteger(code);
+    });
+    if (source) {
+        connect(source, &DataSource::dataChanged, this, [this] { refresh(); });
+        connect(source, &DataSource::stateChanged, this, [this] { refresh(); });
+    }
+}
+
+void ProjectStatusGroup::refresh()
+{
+    Dataset *ds = m_source ? m_source->dataset() : nullptr;
+    const int code =
+            ds && ds->isActive() && !ds->isEmpty() ? ds->fieldByName(m_field).asInteger() : 0;
+    m_buttons->setExclusive(false);
+    for (QAbstractButton *b : m_buttons->buttons())
+        b->setChecked(m_buttons->id(b) == code);
+    m_buttons->setExclusive(true);
+}
+
+// ---------------------------------------------------------------- the card
+
+TProjectDataForm::TProjectDataForm(QWidget *parent)
+    : TRegisterCardForm(projectTable(), DatabaseModule ? DatabaseModule->ProjectSource : nullptr,
+                        QStringLiteral("ProjectDataForm"), QStringLiteral("Prosjektdata"), parent)
+{
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, &TProjectDataForm::Image4Click);
+    buildFields();
+    PopupMenu1->addSeparator();
+    auto add = [this](const char *name, const char *text, std::function<void()> slot) {
+        addMenuEntry(this, PopupMenu1, QString::fromLatin1(name), QString::fromUtf8(text), {},
+                     std::move(slot));
+    };
+    add("Kalkulasjon1", "Kalkulasjon", ShowProjectCalculation);
+    add("Prosjektsystemer1", "Prosjektsystemer",
+        [] { ShowProjectRelated(ProjectRelated::Parts, CurrentProjectRowId()); });
+    add("Dokumenter1", "Dokumenter",
+        [] { ShowProjectRelated(ProjectRelated::Documents, CurrentProjectRowId()); });
+    add("Timeregistreringer1", "Timeregistreringer",
+        [] { ShowProjectRelated(ProjectRelated::Hours, CurrentProjectRowId()); });
+    add("Regnskapsposteringer1", "Regnskapsposteringer",
+        [] { ShowProjectRelated(ProjectRelated::Entries, CurrentProjectRowId()); });
+    watchKeys();
+    resize(scaledPixels(900, this), scaledPixels(640, this));
+}
+
+TProjectDataForm::~TProjectDataForm()
+{
+    if (ProjectDataForm == this)
+        ProjectDataForm = nullptr;
+}
+
+void TProjectDataForm::buildFields()
+{
+    TDatabaseModule *m = DatabaseModule;
+    DataSource *s = source();
+    CardFieldPanel *panel = addFieldPanel();
+    auto edit = [s, panel](const char *field, const char *name) {
+        return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
+    };
+    auto memo = [s, panel](const char *field, const char *name) {
+        auto *w = new DbMemo(s, QString::fromLatin1(field), panel);
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto dateField = [this, s, panel](const char *field, const char *name, const char *button) {
+        DbDateEdit *e =
+                cardDateEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
+        e->installEventFilter(this);
+        QToolButton *b =
+                cardPickButton(QString::fromLatin1(button), QStringLiteral("Velg dato"), panel);
+        connect(b, &QToolButton::clicked, this, [e] { PickDateInto(e); });
+        return std::pair {e, b};
+    };
+
+    NumberEdit = edit("projectnumber", "NumberEdit");
+    panel->addField(0, QStringLiteral("Prosjektnummer:"), NumberEdit);
+    panel->addField(0, QStringLiteral("Prosjektnavn:"), edit("projectname", "NameEdit"));
+    ResponsibleCombo =
+            cardLookup(s, QStringLiteral("internalcontact"), m ? m->UserQS : nullptr,
+                       QStringLiteral("initials"), 15, QStringLiteral("ResponsibleCombo"), panel);
+    panel->addField(0, QStringLiteral("Ansvarlig:"), ResponsibleCombo);
+    CompanyCombo =
+            cardLookup(s, QStringLiteral("projectcompany"), m ? m->CompanyQS : nullptr,
+                       QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"), panel);
+    connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TProjectDataForm::CompanyChosen);
+    CompanyButton =
+            cardPickButton(QStringLiteral("CompanyButton"), QStringLiteral("Firmakort"), panel);
+    connect(CompanyButton, &QToolButton::clicked, this, &TProjectDataForm::CompanyButtonClick);
+    panel->addField(0, QStringLiteral("Firma:"), CompanyCombo, {CompanyButton});
+    ContactCombo =
+            cardLookup(s, QStringLiteral("projectcontact"), m ? m->ContactQuery : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel);
+    ContactClearButton = cardTextButton(QStringLiteral("ContactClearButton"), QStringLiteral("X"),
+                                        QStringLiteral("Fjern kontaktperson"), panel);
+    connect(ContactClearButton, &QToolButton::clicked, this, &TProjectDataForm::ContactClearClick);
+    ContactButton =
+            cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Kontaktkort"), panel);
+    connect(ContactButton, &QToolButton::clicked, this, &TProjectDataForm::ContactButtonClick);
+    panel->addField(0, QStringLiteral("Kontaktperson:"), ContactCombo,
+                    {ContactClearButton, ContactButton});
+    DepartmentCombo = cardCombo(s, QStringLiteral("department"), {}, true,
+                                QStringLiteral("DepartmentCombo"), panel);
+    panel->addField(0, QStringLiteral("Avdeling:"), DepartmentCombo);
+    panel->addField(0, QStringLiteral("Skjema:"), edit("schemafile", "SchemaEdit"));
+    const auto start = dateField("startdate", "StartDateEdit", "StartDateButton");
+    StartDateEdit = start.first;
+    panel->addField(0, QStringLiteral("Startdato:"), StartDateEdit, {start.second});
+    const auto end = dateField("enddate", "EndDateEdit", "EndDateButton");
+    EndDateEdit = end.first;
+    panel->addField(0, QStringLiteral("Sluttdato:"), EndDateEdit, {end.second});
+    PersonsMemo = memo("persons", "PersonsMemo");
+    PersonsMemo->viewport()->installEventFilter(this);
+    PersonsButton =
+            cardPickButton(QStringLiteral("PersonsButton"), QStringLiteral("Velg personer"), panel);
+    connect(PersonsButton, &QToolButton::clicked, this, &TProjectDataForm::PersonsClick);
+    panel->addField(0, QStringLiteral("Personer:"), PersonsMemo, {PersonsButton}, 2);
+
+    panel->addField(1, QStringLiteral("Notat:"), memo("object_text", "NoteMemo"), {}, 2);
+    panel->addField(1, QStringLiteral("Administrasjonsadresse:"),
+                    memo("adminaddress", "AdminAddressMemo"), {}, 2);
+    panel->addField(1, QStringLiteral("Prosjektadresse:"), memo("projectlocation", "LocationMemo"),
+                    {}, 2);
+    StatusGroup = new ProjectStatusGroup(s, QStringLiteral("projectstatus"), panel);
+    panel->addField(1, QString(), StatusGroup, {}, 2);
+    panel->finish();
+
+    auto *lower = new QWidget(body());
+    auto *row = new QHBoxLayout(lower);
+    PartGrid = new TradeListGrid(m ? m->SubProjectTable : nullptr, QStringLiteral("PartGrid"),
+                                 {{"systemnumber", "Nr.", 80},
+                                  {"systemname", "Navn", 240},
+                                  {"startdate", "Start", 90},
+                                  {"enddate", "Slutt", 90}},
+                                 lower);
+    PartGrid->setToolTip(QStringLiteral("Systemer / Delprosjekt"));
+    connect(PartGrid, &TradeListGrid::rowOpened, this, [] { ShowSubProjectDataForm(); });
+    if (m)
+        connect(m->SubProjectSource, &DataSource::dataChanged, PartGrid,
+                [this](const Field &field) {
+                    if (!field.isValid())
+                        PartGrid->showCurrentRow();
+                });
+    row->addWidget(PartGrid, 1);
+    BitBtn1 = new QPushButton(QStringLiteral("Korriger dato"), lower);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    connect(BitBtn1, &QPushButton::clicked, this, &TProjectDataForm::BitBtn1Click);
+    row->addWidget(BitBtn1, 0, Qt::AlignTop);
+    if (auto *box = qobject_cast<QBoxLayout *>(body()->layout()))
+        box->addWidget(lower, 1);
+}
+
+void TProjectDataForm::formShow()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    PaintCaptionPanel(MainPanel);
+    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    CurrentProjectId = currentId();
+    ProjectFilterId = currentId();
+    UpdateProjectMark();
+    m->ReopenContactQuery();
+    for (Dataset *ds : {m->CompanyTable, m->UserTable})
+        if (!ds->isActive())
+            m->TableOpen(ds, false, false);
+    // Emptied before it is filled: each line once however often the card opens.
+    {
+        const QSignalBlocker quiet(DepartmentCombo);
+        DepartmentCombo->clear();
+        DepartmentCombo->addItems(ProjectDepartmentLines());
+        DepartmentCombo->refresh();
+    }
+    updateCaption();
+    UpdateButtons();
+    StatusGroup->refresh();
+    PartGrid->showCurrentRow();
+}
+
+void TProjectDataForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    CurrentProjectId = 0;
+    ProjectFilterId = 0;
+    UpdateProjectMark();
+}
+
+void TProjectDataForm::updateCaption()
+{
+    const QString caption =
+            QStringLiteral("Prosjektdata [") + QString::number(currentId()) + QLatin1Char(']');
+    setWindowTitle(caption);
+    MainPanel->setCaption(caption);
+    if (SubProjectListForm)
+        SubProjectListForm->setWindowTitle(CurrentProjectRowText("projectnumber") +
+                                           QLatin1Char(' ') + CurrentProjectRowText("projectname"));
+}
+
+bool TProjectDataForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == StartDateEdit || watched == EndDateEdit) {
+            PickDateInto(static_cast<DbDateEdit *>(watched));
+            return true;
+        }
+        if (watched == PersonsMemo->viewport()) {
+            PersonsClick();
+            return true;
+        }
+    }
+    return TRegisterCardForm::eventFilter(watched, event);
+}
+
+void TProjectDataForm::CompanyChosen(const QVariant &companyId)
+{
+    TDatabaseModule *m = DatabaseModule;
+    Dataset *ds = projectTable();
+    if (!m || !hasRow() || !ds->edit())
+        return;
+    const int company = companyId.toInt();
+    if (ds->fieldByName(QStringLiteral("projectcontact")).asInteger() == 0) {
+        QSqlQuery q(m->MyConnection);
+        q.prepare(QStringLiteral("SELECT defaultcontact FROM company WHERE id=?"));
+        q.addBindValue(company);
+        if (q.exec() && q.next())
+            ds->fieldByName(QStringLiteral("projectcontact")).setAsInteger(q.value(0).toInt());
+    }
+    ContactWhere = QStringLiteral("companyid=") + QString::number(company);
+    m->ReopenContactQuery();
+}
+
+void TProjectDataForm::ContactClearClick()
+{
+    TDatabaseModule *m = DatabaseModule;
+    Dataset *ds = projectTable();
+    if (!m || !hasRow() || !ds->edit())
+        return;
+    ds->fieldByName(QStringLiteral("projectcontact")).setAsInteger(0);
+    ContactWhere.clear();
+    m->ReopenContactQuery();
+}
+
+void TProjectDataForm::CompanyButtonClick()
+{
+    const int id = intField("projectcompany");
+    if (id > 0)
+        ShowCompanyCardById(id);
+}
+
+void TProjectDataForm::ContactButtonClick()
+{
+    TDatabaseModule *m = DatabaseModule;
+    const int id = intField("projectcontact");
+    if (m && id > 0 && m->ContactQuery->isActive() &&
+        m->ContactQuery->locate(QStringLiteral("id"), id))
+        ShowContactDataForm();
+}
+
+void TProjectDataForm::PersonsClick()
+{
+    if (hasRow())
+        SelectPersons(projectTable());
+}
+
+void TProjectDataForm::BitBtn1Click()
+{
+    TDatabaseModule *m = DatabaseModule;
+    Dataset *ds = projectTable();
+    if (!m || !hasRow())
+        return;
+    if (ds->isEditing() && !ds->post())
+        return;
+    CorrectProjectDates(*m, currentId());
+}
+
+void TProjectDataForm::Image4Click()
+{
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Prosjekt"),
+                                   QStringLiteral("ESLPZ-132-133-148-151-152"), this));
+}
+
+void TProjectDataForm::runPanelCommand(int number)
+{
+    switch (number) {
+    case 5:
+        ShowProjectCalculation();
+        break;
+    case 6:
+        ShowProjectLinks(this);
+        break;
+    case 7:
+        if (hasRow())
+            ShowInFront(EnsureProjectPrintForm());
+        break;
+    case 9:
+        close();
+        break;
+    case 132:
+        ShowProjectRelated(ProjectRelated::Parts, currentId());
+        break;
+    case 133:
+        ShowProjectAccounts();
+        break;
+    case 148:
+        ShowProjectConsumption();
+        break;
+    case 151:
+        ItemsShowFdvDocumentsClick();
+        break;
+    case 152:
+        // The drawing list comes with the document archive's windows.
+        Prompt::notAvailableYet();
+        break;
+    default:
+        break;
+    }
+}
+
+TProjectDataForm *EnsureProjectDataForm()
+{
+    if (!ProjectDataForm) {
+        ProjectDataForm = new TProjectDataForm;
+        DeleteAtQuit(ProjectDataForm, [] { ProjectDataForm = nullptr; });
+    }
+    return ProjectDataForm;
+}
+
+void ShowProjectDataForm()
+{
+    if (DatabaseModule)
+        EnsureProjectDataForm()->showCard();
+}
