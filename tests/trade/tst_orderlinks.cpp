@@ -7,6 +7,7 @@
 #include "core/ui/LinkUnit.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegList.h"
 #include "trade/OrderData.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("sharedMessage");
         QTest::newRow("card, documents") << false << "Label1" << true;
-        QTest::newRow("card, hours") << false << "Label3" << true;
+        QTest::newRow("card, hours") << false << "Label3" << false;
         QTest::newRow("card, purchases") << false << "Label6" << false;
         QTest::newRow("card, deviations") << false << "Label10" << true;
         QTest::newRow("card, closed") << false << "CloseImage" << false;
@@ -103,6 +104,12 @@ private Q_SLOTS:
         // No list is filtered by a kind whose window is not there yet; "Innkjøp" lists the
         // order's purchases.
         QCOMPARE(m->OrderTable->filterSql(), filterBefore);
+        if (choice == QLatin1String("Label3")) {
+            // Every registration of the order, in the time registration list.
+            QVERIFY(CalendarRegListForm && CalendarRegListForm->isVisible());
+            QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));
+            delete CalendarRegListForm;
+        }
         if (choice == QLatin1String("Label6")) {
             QVERIFY(POListForm && POListForm->isVisible());
             QCOMPARE(m->POTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));
