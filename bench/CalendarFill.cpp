@@ -18,8 +18,8 @@ bool fillCalendar(const QSqlDatabase &db, int rows)
                  QStringLiteral("INSERT INTO project (id, projectnumber, projectname) SELECT seq, "
                                 "CONCAT('P-', seq), CONCAT('Prosjekt ', seq) FROM seq_1_to_200")) &&
             exec(db,
-                 QStringLiteral("INSERT INTO subproject (id, projectid, systemnumber) SELECT seq, "
-                                "(seq - 1) DIV 4 + 1, CONCAT('S', seq) FROM seq_1_to_800")) &&
+                 QStringLiteral("INSERT INTO subproject (id, systemnumber) SELECT seq, "
+                                "CONCAT('S', seq) FROM seq_1_to_800")) &&
             exec(db,
                  QStringLiteral("INSERT INTO orders (id, ordernumber, status, subject) SELECT "
                                 "seq, 5000 + seq, 'Pågående', CONCAT('Ordre ', seq) FROM "

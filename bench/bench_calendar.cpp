@@ -76,7 +76,7 @@ int measure(const QSqlDatabase &db)
     for (bool mine : {false, true}) {
         const QByteArray name =
                 QByteArray("\"Timeregistrering\" denne uken, ") + (mine ? "Mine" : "Alle");
-        figure((name + ": første rader").constData(), [&] {
+        figure(QByteArray(name + ": første rader").constData(), [&] {
             CalendarOnlyMine = mine;
             CalendarUserFilter = true;
             delete CalendarRegListForm;
@@ -85,10 +85,11 @@ int measure(const QSqlDatabase &db)
             QCoreApplication::processEvents();
             return QStringLiteral("%1 rader hentet").arg(cal->fetchedCount());
         });
-        figure((name + ": alle rader").constData(),
+        figure(QByteArray(name + ": alle rader").constData(),
                [&] { return QStringLiteral("%1 rader").arg(cal->recordCount()); });
         const QString filter = cal->filterSql();
-        figure((name + ": rå QSqlQuery").constData(), [&] { return rawFetch(db, filter, false); });
+        figure(QByteArray(name + ": rå QSqlQuery").constData(),
+               [&] { return rawFetch(db, filter, false); });
     }
     figure("ShowOrderHours, ordre med 2 000 rader: alle rader", [&] {
         ShowOrderHours(1);

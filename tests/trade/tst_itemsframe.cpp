@@ -682,7 +682,7 @@ void TestItemsFrame::buttonsOfEachHost()
 void TestItemsFrame::laterWindows_data()
 {
     QTest::addColumn<QString>("button");
-    for (const char *name : {"NewButton", "CalPlusButton"})
+    for (const char *name : {"NewButton"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -8,6 +8,7 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/ui/CalendarRegList.h"
 #include "trade/OrderData.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<bool>("sharedMessage");
         QTest::newRow("card, documents") << false << "Label1" << false;
-        QTest::newRow("card, hours") << false << "Label3" << true;
+        QTest::newRow("card, hours") << false << "Label3" << false;
         QTest::newRow("card, purchases") << false << "Label6" << false;
         QTest::newRow("card, deviations") << false << "Label10" << true;
         QTest::newRow("card, closed") << false << "CloseImage" << false;
@@ -108,6 +109,12 @@ private Q_SLOTS:
         if (choice == QLatin1String("Label1")) {
             QVERIFY(DocumentListForm && DocumentListForm->isVisible());
             QCOMPARE(DocumentWhere, QStringLiteral("document.orderid=%1").arg(m_order));
+        }
+        if (choice == QLatin1String("Label3")) {
+            // Every registration of the order, in the time registration list.
+            QVERIFY(CalendarRegListForm && CalendarRegListForm->isVisible());
+            QCOMPARE(m->CalendarTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));
+            delete CalendarRegListForm;
         }
         if (choice == QLatin1String("Label6")) {
             QVERIFY(POListForm && POListForm->isVisible());
