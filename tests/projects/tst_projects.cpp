@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ItemsProject.h"
@@ -293,14 +294,21 @@ void TestProjects::relatedRecords()
     ShowProjectRelated(ProjectRelated::Hours, 901, 912);
     QVERIFY(m->CalendarTable->filterSql().contains(
             QStringLiteral("projectid=901 AND systemid=912")));
-    // The windows of later issues: the shared message, no filter changed.
+    // The equipment list comes later: the shared message, no filter changed.
     f->prompt().messages.clear();
     const QString assets = m->AssetTable->filterSql();
     ShowProjectRelated(ProjectRelated::Equipment, 901);
-    ShowProjectRelated(ProjectRelated::Documents, 901);
     QCOMPARE(m->AssetTable->filterSql(), assets);
-    QCOMPARE(f->prompt().messages, QStringList(2, Prompt::notAvailableYetText()));
+    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
     QCOMPARE(ProjectFilterId, 0);
+    // The documents open the archive's list on the project.
+    InstallDocumentArchive();
+    ShowProjectRelated(ProjectRelated::Documents, 901);
+    QVERIFY(DocumentListForm && DocumentListForm->isVisible());
+    QCOMPARE(DocumentWhere, QStringLiteral("document.projectid=901"));
+    QCOMPARE(ProjectFilterId, 901);
+    delete DocumentListForm;
+    ProjectFilterId = 0;
 }
 
 // ---------------------------------------------------------------- the card

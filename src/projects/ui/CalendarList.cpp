@@ -8,6 +8,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -248,9 +249,13 @@ void TCalendarListForm::showLinks()
 {
     if (!hasRow())
         return;
-    // The document list comes with the document archive.
-    if (ShowLinks(this, QStringLiteral("1"), QStringLiteral("KALENDER")) == 1)
-        Prompt::notAvailableYet();
+    if (ShowLinks(this, QStringLiteral("1"), QStringLiteral("KALENDER")) != 1)
+        return;
+    Dataset *ds = dataset();
+    ShowDocumentList(QStringLiteral("document.calendarid=") +
+                             QString::number(ds->fieldByName(QStringLiteral("id")).asInteger()),
+                     QStringLiteral("Kalender: ") +
+                             ds->fieldByName(QStringLiteral("subject")).asString());
 }
 
 void TCalendarListForm::Image6Click()

@@ -11,6 +11,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -379,7 +380,10 @@ void TCalendarRegListForm::runPanelCommand(int number)
     case 6:
         if (hasRow() &&
             ShowLinks(this, QStringLiteral("1"), QStringLiteral("TIMEREGISTRERING")) == 1)
-            Prompt::notAvailableYet();
+            ShowDocumentList(QStringLiteral("document.calendarid=") +
+                                     QString::number(ds->fieldByName(QStringLiteral("id")).asInteger()),
+                             QStringLiteral("Timeregistrering: ") +
+                                     ds->fieldByName(QStringLiteral("subject")).asString());
         break;
     case 7:
         if (ds && ds->isActive()) {

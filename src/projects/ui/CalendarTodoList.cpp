@@ -422,7 +422,7 @@ void TCalendarToDoListForm::LinkClick(const QString &link)
     } else if (link == QStringLiteral("Innkjøp")) {
         ShowPOList();
     } else {
-        // The deviation and certificate lists come with the document archive.
+        // The deviation and certificate lists come with their own windows.
         Prompt::notAvailableYet();
     }
 }

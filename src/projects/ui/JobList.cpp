@@ -8,6 +8,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -192,8 +193,9 @@ void TJobListForm::ShowRelated(int kind)
     const QString filter = QString::number(id);
     switch (kind) {
     case 1:
-        // The document list comes with the document archive.
-        Prompt::notAvailableYet();
+        ShowDocumentList(QStringLiteral("document.jobid=") + filter,
+                         QStringLiteral("Dokument: ") +
+                                 jobQuery()->fieldByName(QStringLiteral("job")).asString());
         break;
     case 2: {
         TCalendarRegListForm *list = EnsureCalendarRegListForm();

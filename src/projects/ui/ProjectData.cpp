@@ -8,6 +8,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "documents/ui/DocumentDrawList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -380,8 +381,8 @@ void TProjectDataForm::runPanelCommand(int number)
         ItemsShowFdvDocumentsClick();
         break;
     case 152:
-        // The drawing list comes with the document archive's windows.
-        Prompt::notAvailableYet();
+        ShowDocumentDrawList(currentId(), CurrentProjectRowText("projectnumber"),
+                             CurrentProjectRowText("projectname"));
         break;
     default:
         break;
