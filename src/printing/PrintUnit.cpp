@@ -98,8 +98,7 @@ bool colourLinesSetting()
 
 bool extraTextSetting()
 {
-    return g_found.active ? g_found.extraText
-                          : RegReadBool(QStringLiteral("PrintExtraItemText"));
+    return g_found.active ? g_found.extraText : RegReadBool(QStringLiteral("PrintExtraItemText"));
 }
 
 class KeepFoundColumns
