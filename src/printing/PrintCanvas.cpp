@@ -252,15 +252,24 @@ const BarcodeShapes &PrintOp::barcode() const
     return shapes ? shapes->barcode : noShapes().barcode;
 }
 
+namespace {
+
+void startOp(PrintOp &op, PrintOpKind kind, const TPrintCanvas &canvas)
+{
+    op.kind = kind;
+    op.penColor = canvas.penColor;
+    op.penWidth = std::max(1, canvas.penWidth);
+    op.penStyle = canvas.penStyle;
+    op.brushColor = canvas.brushColor;
+    op.brushStyle = canvas.brushStyle;
+}
+
+} // namespace
+
 PrintOp TPrintCanvas::makeOp(PrintOpKind kind) const
 {
     PrintOp op;
-    op.kind = kind;
-    op.penColor = penColor;
-    op.penWidth = std::max(1, penWidth);
-    op.penStyle = penStyle;
-    op.brushColor = brushColor;
-    op.brushStyle = brushStyle;
+    startOp(op, kind, *this);
     return op;
 }
 
@@ -277,7 +286,12 @@ void TPrintCanvas::add(PrintOp op)
 
 void TPrintCanvas::textOut(int x, int y, const QString &text)
 {
-    PrintOp op = makeOp(PrintOpKind::Text);
+    if (!m_recording)
+        return;
+    // Texts are most of a long print's operations: each is made in its place in the page's
+    // list rather than built apart and moved there.
+    PrintOp &op = m_recording->pages.last().ops.emplaceBack();
+    startOp(op, PrintOpKind::Text, *this);
     op.font = m_font;
     op.pixelSize = fontPixelSize();
     const Face &f = face();
@@ -293,7 +307,6 @@ void TPrintCanvas::textOut(int x, int y, const QString &text)
     } else {
         op.bounds = op.rect.adjusted(-2, -2, 2, 2);
     }
-    add(std::move(op));
 }
 
 void TPrintCanvas::moveTo(int x, int y)

@@ -73,7 +73,9 @@ Dataset *orders()
 // The columns a document body has found while it runs over its lines: an item line reads
 // some twenty values, each of them twice (measured, then drawn), and finding each by its
 // name again on every line costs more than reading it. Only while the body's loop runs,
-// when nothing reopens the lines with other columns; keyed by the name's literal.
+// when nothing reopens the lines with other columns; keyed by the name's literal. The
+// settings an item line consults are read once for the loop too: nothing stores them while
+// a print draws, and reading them on every line cost as much as a line's values.
 struct FoundColumns
 {
     struct Entry
@@ -84,13 +86,30 @@ struct FoundColumns
     };
     bool active = false;
     QList<Entry> entries;
+    bool colourLines = false;
+    bool extraText = false;
 };
 FoundColumns g_found;
+
+bool colourLinesSetting()
+{
+    return g_found.active ? g_found.colourLines : RegReadBool(QStringLiteral("PrintColorLines"));
+}
+
+bool extraTextSetting()
+{
+    return g_found.active ? g_found.extraText : RegReadBool(QStringLiteral("PrintExtraItemText"));
+}
 
 class KeepFoundColumns
 {
 public:
-    KeepFoundColumns() { g_found.active = true; }
+    KeepFoundColumns()
+    {
+        g_found.colourLines = RegReadBool(QStringLiteral("PrintColorLines"));
+        g_found.extraText = RegReadBool(QStringLiteral("PrintExtraItemText"));
+        g_found.active = true;
+    }
     ~KeepFoundColumns()
     {
         g_found.active = false;
@@ -587,7 +606,7 @@ static QColor itemColour(Dataset *ds)
     const bool kalkProduct = UseKALK && !text(ds, "productcode").isEmpty();
     const QColor grey(128, 128, 128);
     QColor colour = kalkProduct ? grey : PrintCanvas->font().color;
-    if (RegReadBool(QStringLiteral("PrintColorLines"))) {
+    if (colourLinesSetting()) {
         switch (whole(ds, "user_favorite")) {
         case 0:
         case 4: // white would vanish on the paper while the line still counts in the sums
@@ -647,7 +666,7 @@ static void itemSecondLines(Dataset *ds, LineMeter &m, int x, bool weightLine)
         m.down();
     }
     const QString extra = text(ds, "from_location");
-    if (!extra.isEmpty() && RegReadBool(QStringLiteral("PrintExtraItemText"))) {
+    if (!extra.isEmpty() && extraTextSetting()) {
         if (m.drawing())
             PrintSetFontStyle(PrintItalic);
         m.at(x, extra);

@@ -78,8 +78,29 @@ struct Run
     PrintRecording *recording = nullptr;
     int segmentHeight = 0; // the preview's ten paper heights, in device pixels
     std::optional<QHash<QString, QString>> translations;
+    // What the page head and foot read of the settings, read once per run: every page of
+    // a long list asked for the same dozen values again.
+    QHash<QString, QString> headSettings;
 };
 Run g_run;
+
+QString headSetting(const QString &key)
+{
+    if (!g_run.active)
+        return RegReadString(key);
+    auto it = g_run.headSettings.constFind(key);
+    if (it == g_run.headSettings.constEnd())
+        it = g_run.headSettings.insert(key, RegReadString(key));
+    return *it;
+}
+
+// As the settings read a whole number: 0 when it is not one.
+int headSettingInt(const QString &key)
+{
+    bool ok = false;
+    const int v = headSetting(key).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
 
 const QString kFontDefault = QStringLiteral("Verdana");
 // The page head's name and title when no header font is set.
@@ -314,21 +335,21 @@ void runLayout(PrintRecording &rec, TPrintCanvas &canvas, const QPaintDevice *me
 QString companyLine()
 {
     QString line;
-    if (RegReadBool(QStringLiteral("PrintOwnerInfo"))) {
+    if (headSettingInt(QStringLiteral("PrintOwnerInfo")) != 0) {
         line = QStringLiteral("[") + DateText(QDate::currentDate()) + QLatin1Char(' ') +
                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") +
                 UserInitials + QStringLiteral("]  ");
     }
-    line += RegReadString(QStringLiteral("Firma_Navn")) + QLatin1Char(' ') +
-            RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
-            RegReadString(QStringLiteral("Firma_PostSted")) + QStringLiteral(" Telefon: ") +
-            RegReadString(QStringLiteral("Firma_Telefon"));
-    const QString fax = RegReadString(QStringLiteral("Firma_Telefax"));
+    line += headSetting(QStringLiteral("Firma_Navn")) + QLatin1Char(' ') +
+            headSetting(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
+            headSetting(QStringLiteral("Firma_PostSted")) + QStringLiteral(" Telefon: ") +
+            headSetting(QStringLiteral("Firma_Telefon"));
+    const QString fax = headSetting(QStringLiteral("Firma_Telefax"));
     if (!fax.isEmpty())
         line += QStringLiteral(" Telefax: ") + fax;
-    line += QStringLiteral(" Org.nr: ") + RegReadString(QStringLiteral("Firma_OrgNr")) +
-            QStringLiteral("  Epost:") + RegReadString(QStringLiteral("Firma_Epost"));
-    if (RegReadInt(QStringLiteral("Skriver_BrevSidenummer")) == 1) {
+    line += QStringLiteral(" Org.nr: ") + headSetting(QStringLiteral("Firma_OrgNr")) +
+            QStringLiteral("  Epost:") + headSetting(QStringLiteral("Firma_Epost"));
+    if (headSettingInt(QStringLiteral("Skriver_BrevSidenummer")) == 1) {
         line += QStringLiteral("  -  side ") + QString::number(PrintPageNo);
         // The count is an estimate made at a list's first page break; a page beyond it
         // carries its own number alone rather than "side 4 av 3".
@@ -781,28 +802,28 @@ void PrintPageHeader(const QString &title, bool companyLineAtFoot)
     PrintSetX(0);
     PrintSetY(0);
     PrintCanvas->penWidth = 1;
-    QString headerFont = RegReadString(QStringLiteral("Skriver_HeaderFont"));
+    QString headerFont = headSetting(QStringLiteral("Skriver_HeaderFont"));
     if (headerFont.isEmpty())
         headerFont = kHeaderFontDefault;
     PrintSetFont(headerFont, 20);
 
-    const bool letterhead = RegReadInt(QStringLiteral("Skriver_FortryktHeader")) == 1;
+    const bool letterhead = headSettingInt(QStringLiteral("Skriver_FortryktHeader")) == 1;
     if (letterhead) {
-        if (RegReadInt(QStringLiteral("PrnLHJH")) == 1)
+        if (headSettingInt(QStringLiteral("PrnLHJH")) == 1)
             PrintTextAtRightMargin(0, title);
         else
             PrintTextAt(0, title);
         PrintLinesDown(1);
-        PrintSetFont(RegReadString(QStringLiteral("Skriver_Font")), 8);
+        PrintSetFont(headSetting(QStringLiteral("Skriver_Font")), 8);
     } else {
         bool logo = false;
-        if (PrintingToPrinter && RegReadBool(QStringLiteral("UseLogo")))
+        if (PrintingToPrinter && headSettingInt(QStringLiteral("UseLogo")) != 0)
             logo = drawLogo();
         if (!logo)
-            PrintTextAt(0, RegReadString(QStringLiteral("Firma_Navn")));
+            PrintTextAt(0, headSetting(QStringLiteral("Firma_Navn")));
         PrintTextAtRightMargin(0, title);
         PrintLinesDown(1);
-        const QString bodyFont = RegReadString(QStringLiteral("Skriver_Font"));
+        const QString bodyFont = headSetting(QStringLiteral("Skriver_Font"));
         PrintSetFont(bodyFont.isEmpty() ? kFontDefault : bodyFont, 8);
         if (companyLineAtFoot) {
             const QString t = TranslatePrintText(line);
@@ -818,7 +839,7 @@ void PrintPageHeader(const QString &title, bool companyLineAtFoot)
     recomputeLineHeight();
     PrintLinesDown(2);
     if (letterhead)
-        PrintLinesDown(RegReadInt(QStringLiteral("Skriver_Logojustering")));
+        PrintLinesDown(headSettingInt(QStringLiteral("Skriver_Logojustering")));
 }
 
 bool PrintIsLandscape()
