@@ -15,6 +15,7 @@
 #include "core/ui/OverUnit.h"
 #include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -845,7 +846,7 @@ void TMainForm6::BVbuttonClick()
     RegUseMainIni();
     if (base.isEmpty())
         return;
-    OpenWebAddress(BrevandolinWebAddress(base, LoggedOnUserName));
+    OpenWebPage(BrevandolinWebAddress(base, LoggedOnUserName));
 }
 
 bool TMainForm6::formCloseQuery()

@@ -8,6 +8,7 @@
 #include "core/ui/MainUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowUnit.h"
+#include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
 
@@ -217,7 +218,7 @@ void TOverForm::SpeedButton1Click()
                         QString(), MessageKind::Warning);
         return;
     }
-    OpenWebAddress(address);
+    OpenWebPage(address);
 }
 
 void TOverForm::dragEnterEvent(QDragEnterEvent *event)

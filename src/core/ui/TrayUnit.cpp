@@ -13,6 +13,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
 #include "core/ui/qrprint.h"
+#include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
@@ -287,7 +288,7 @@ void TTrayFrame::WebButtonClick()
                         MessageKind::Warning);
         return;
     }
-    OpenWebAddress(home);
+    OpenWebPage(home);
 }
 
 void TTrayFrame::EditButtonClick()
