@@ -8,6 +8,7 @@
 #include "platform/SqlScript.h"
 #include "platform/TextEncoding.h"
 #include "platform/TransactionScope.h"
+#include "registers/StockLocations.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -246,4 +247,13 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
     // work goes on with the session it expects.
     DbConnection::prepareSession(m.MyConnection);
     return outcome;
+}
+
+Result TableBackup(TDatabaseModule &m, const QString &tableName, const QString &folder,
+                   QString *file)
+{
+    const Result r = BackupLocationTable(m, tableName, folder, file);
+    if (!r)
+        LogLine(QStringLiteral("SQL-BACKUP: FEIL: ") + r.message());
+    return r;
 }

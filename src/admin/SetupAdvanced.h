@@ -31,3 +31,8 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
 
 // The message shown after a command succeeded: "Utført." with the rows changed.
 QString SqlDoneText(int rowsChanged);
+
+// "Backup av tabell": the table into "<folder>/<table>.sql" (the name is kept as
+// "Last_Backup_Table" first); a failure is logged "SQL-BACKUP: FEIL: ".
+Result TableBackup(TDatabaseModule &m, const QString &tableName, const QString &folder,
+                   QString *file = nullptr);

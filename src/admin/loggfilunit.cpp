@@ -39,19 +39,6 @@ QString RemoveTimeStamp(const QString &line)
     return line.mid(19);
 }
 
-QString ExpandTabs(const QString &line)
-{
-    QString out = line;
-    int p = out.indexOf(QLatin1Char('\t'));
-    while (p >= 0) {
-        const int pos = p + 1; // 1-based
-        const int stop = (pos / 9 + 1) * 9;
-        out.replace(p, 1, QString(stop - pos + 1, QLatin1Char(' ')));
-        p = out.indexOf(QLatin1Char('\t'), p);
-    }
-    return out;
-}
-
 bool LoadLogView(const QString &fileName, const LogViewOptions &o, LogView *view)
 {
     WaitCursor wait;

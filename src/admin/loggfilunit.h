@@ -39,9 +39,6 @@ struct LogView
 bool LoadLogView(const QString &fileName, const LogViewOptions &options, LogView *view);
 // "<matched> av <read> linjer" with the filter on, else "<read> linjer".
 QString LogCountText(const LogView &view, bool filterOn);
-// A tab at the 1-based position p becomes blanks up to and including the first multiple of 9
-// above p.
-QString ExpandTabs(const QString &line);
 // The line without its leading time stamp, when it has one of the two forms.
 QString RemoveTimeStamp(const QString &line);
 

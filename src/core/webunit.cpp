@@ -98,7 +98,9 @@ void OpenWebPage(const QString &address)
         return;
     }
     QString url = trimmed;
-    if (!url.contains(QLatin1String("://")))
+    // A mail address keeps its own scheme, which has no "//".
+    if (!url.contains(QLatin1String("://")) &&
+        !url.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         url.prepend(QStringLiteral("http://"));
     OpenCheckedAddress(url);
 }

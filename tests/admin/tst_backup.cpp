@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ private:
     void fillFixture();
     // Per table: row count, checksum and creation statement; the views' definitions; the
     // test account's grants.
-    QStringList state(const QSqlDatabase &db);
+    QStringList state(const QSqlDatabase &db, bool withCounters = true);
     bool runClient(const QString &file, QString *error);
 
     std::unique_ptr<DataModuleFixture> f;
@@ -70,7 +71,7 @@ void TestBackup::fillFixture()
 {
     const QStringList sql = {
             QStringLiteral("UPDATE company SET companyname='O''Brien \\\\ a\\nb\\r\\nc', "
-                           "address2=NULL, address1='' WHERE id=1"),
+                           "email=NULL, orgnumber='' WHERE id=1"),
             QStringLiteral("INSERT INTO asset (id, installed, price) VALUES (9001, "
                            "'0000-00-00 00:00:00', 0.1+0.2), (9002, NULL, 1e-300)"),
             QStringLiteral("INSERT INTO deviations (created) VALUES ('01.02.2026')"),
@@ -101,7 +102,7 @@ void TestBackup::fillFixture()
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 }
 
-QStringList TestBackup::state(const QSqlDatabase &db)
+QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
 {
     QStringList out;
     QSqlQuery q(db);
@@ -129,8 +130,11 @@ QStringList TestBackup::state(const QSqlDatabase &db)
         const QString sum = s.value(1).toString();
         s.exec(QStringLiteral("SHOW CREATE TABLE `") + t + QLatin1Char('`'));
         s.next();
-        out << t + QLatin1Char(' ') + count + QLatin1Char(' ') + sum + QLatin1Char(' ') +
-                        s.value(1).toString();
+        QString create = s.value(1).toString();
+        // A rolled-back insert still uses up its number.
+        if (!withCounters)
+            create.remove(QRegularExpression(QStringLiteral(" AUTO_INCREMENT=\\d+")));
+        out << t + QLatin1Char(' ') + count + QLatin1Char(' ') + sum + QLatin1Char(' ') + create;
     }
     QSqlQuery g(db);
     if (g.exec(QStringLiteral("SHOW GRANTS FOR ") + account)) {
@@ -170,8 +174,9 @@ void TestBackup::fullBackupRestoredByTheClient()
     QVERIFY2(r.ok(), qPrintable(r.message() + r.detail()));
     QCOMPARE(file, dir.path() + QStringLiteral("/backup.sql"));
     QVERIFY2(note.isEmpty(), qPrintable(note));
-    QCOMPARE(QFile::permissions(file) & 0x0777,
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    // Password hashes: the owner alone reads the file.
+    QCOMPARE(int(QFile::permissions(file) & 0x0077), 0);
+    QVERIFY(QFile::permissions(file) & QFile::ReadOwner);
     QVERIFY(f->logTexts().contains(QStringLiteral("SQL-BACKUP: Full backup av database ") +
                                    f->database().name() + QStringLiteral(" til ") + file));
     QFile dump(file);
@@ -222,25 +227,32 @@ void TestBackup::unwritableFolderKeepsTheOldFile()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("gammel");
     old.close();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const Result r = FullBackup(*m, dir.path());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (r.ok())
-        QSKIP("runs as a user who may write everywhere");
-    QVERIFY(r.message().startsWith(QStringLiteral("Kan ikke skrive sikkerhetskopien til ")));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("gammel"));
+    // A folder that cannot be written, whoever runs the test: it lies below a plain file.
+    const QString blocked = file + QStringLiteral("/kopi");
+    const Result r = FullBackup(*m, blocked);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().startsWith(QStringLiteral("Kan ikke skrive sikkerhetskopien til ")),
+             qPrintable(r.message()));
     bool logged = false;
     for (const QString &line : f->logTexts())
         logged = logged || line.startsWith(QStringLiteral("SQL-BACKUP: FEIL: "));
     QVERIFY(logged);
+
+    // A folder without write permission keeps the old file whole.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const Result denied = FullBackup(*m, dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (denied.ok())
+        return; // the superuser writes everywhere
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("gammel"));
 }
 
 void TestBackup::dataScriptFailingLeavesTheDatabase()
 {
     QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state"),
                                                            f->database().name());
-    const QStringList before = state(admin);
+    const QStringList before = state(admin, false);
     QTemporaryDir dir;
     const QString script = dir.path() + QStringLiteral("/data.sql");
     QFile s(script);
@@ -257,7 +269,7 @@ void TestBackup::dataScriptFailingLeavesTheDatabase()
     QVERIFY2(r.message().contains(QLatin1String("linje 3")), qPrintable(r.message()));
     QVERIFY(r.message().contains(QLatin1String("finnes_ikke")));
     QVERIFY(safety.isEmpty());
-    QCOMPARE(state(admin), before);
+    QCOMPARE(state(admin, false), before);
     QVERIFY(f->logTexts().contains(QStringLiteral("SQL-Script ERROR: ") + script));
 
     // The same script without its faulty line runs and counts its rows.

@@ -67,8 +67,8 @@ private:
             auto *answer = new Answer;
             answer->reply = m_owner->replyFor(path);
             const QByteArray wanted = answer->reply.authorization;
-            if (!wanted.isEmpty() &&
-                !buffer->left(end).contains("\r\nAuthorization: " + wanted + "\r\n")) {
+            const QByteArray line = QByteArray("\r\nAuthorization: ").append(wanted).append("\r\n");
+            if (!wanted.isEmpty() && !buffer->left(end + 2).contains(line)) {
                 answer->reply = LocalHttpServer::Reply();
                 answer->reply.status = 401;
                 answer->reply.body = "Ingen tilgang";

@@ -1,8 +1,12 @@
 #include "core/ui/MainUnit.h"
 
 #include "admin/UserList.h"
+#include "admin/ui/DesktopSetup.h"
+#include "admin/ui/SetupAdvanced.h"
 #include "admin/ui/Timesetu.h"
 #include "admin/ui/UserList.h"
+#include "admin/ui/isysinfo2.h"
+#include "admin/ui/oppstart.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/HttpDownload.h"
@@ -187,20 +191,20 @@ void runBackupProgram()
 }
 void showSetupAdvForm()
 {
-    Prompt::notAvailableYet();
+    ShowSetupAdvForm();
 }
 // Shown modally with its program label "Brevandolin 6.79".
 void showSystemInfo()
 {
-    Prompt::notAvailableYet();
+    ShowSystemInfo(true);
 }
 void showOppstartForm()
 {
-    Prompt::notAvailableYet();
+    ShowOppstartForm(true);
 }
 void showDesktopSetup()
 {
-    Prompt::notAvailableYet();
+    ShowDesktopSetup();
 }
 
 // A settings file that cannot be written stops the switch to the per-user file, and the

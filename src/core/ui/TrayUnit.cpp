@@ -2,6 +2,7 @@
 
 #include "admin/sendmail.h"
 #include "admin/ui/KalkulatorUnit.h"
+#include "admin/ui/Mappeoppsett.h"
 #include "admin/ui/Setup.h"
 #include "admin/ui/TimerUnit.h"
 #include "admin/ui/trekant.h"
@@ -51,7 +52,7 @@ void showQRprintForm()
 
 void showWebReaderSetup()
 {
-    Prompt::notAvailableYet();
+    ShowWebReaderSetup();
 }
 
 void showMailSetup()
@@ -61,7 +62,7 @@ void showMailSetup()
 
 void showFolderSetup()
 {
-    Prompt::notAvailableYet();
+    ShowFolderSetup(false);
 }
 
 // The document archive opens a document by its number; it comes with the archive. Gives
@@ -282,13 +283,7 @@ void TTrayFrame::TempButtonClick()
 
 void TTrayFrame::WebButtonClick()
 {
-    const QString home = RegReadString(QStringLiteral("NettleserHjemmeside"));
-    if (home.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen hjemmeside er satt opp for nettleseren."), QString(),
-                        MessageKind::Warning);
-        return;
-    }
-    OpenWebPage(home);
+    ShowWebReader(false);
 }
 
 void TTrayFrame::EditButtonClick()
