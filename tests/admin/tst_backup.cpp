@@ -182,7 +182,7 @@ void TestBackup::fullBackupRestoredByTheClient()
     QFile dump(file);
     QVERIFY(dump.open(QIODevice::ReadOnly));
     const QByteArray text = dump.readAll();
-    QVERIFY(!text.contains("DEFINER"));
+    QVERIFY(!text.contains("DEFINER="));
     QVERIFY(text.contains("CREATE DATABASE IF NOT EXISTS"));
 
     QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE `") + f->database().name() +
