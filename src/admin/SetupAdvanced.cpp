@@ -31,9 +31,8 @@ QString withSlash(const QString &folder)
 // so that what it does can be judged.
 QString codeOf(const QString &statement)
 {
-    static const QRegularExpression wrapped(
-            QStringLiteral("^/\\*M?!\\d*\\s*(.*?)\\s*\\*/$"),
-            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression wrapped(QStringLiteral("^/\\*M?!\\d*\\s*(.*?)\\s*\\*/$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = wrapped.match(statement.trimmed());
     return m.hasMatch() ? m.captured(1) : statement.trimmed();
 }
@@ -83,8 +82,8 @@ QString databaseNamed(const QString &code, bool *isCreate)
     return QString();
 }
 
-Result statementFailure(const QString &fileName, const SqlScript::Statement &s,
-                        const QSqlQuery &q, const QString &after)
+Result statementFailure(const QString &fileName, const SqlScript::Statement &s, const QSqlQuery &q,
+                        const QString &after)
 {
     const QString server = q.lastError().text();
     LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
@@ -101,8 +100,8 @@ Result FullBackup(TDatabaseModule &m, const QString &folder, QString *file, QStr
     const QString path = withSlash(folder) + QStringLiteral("backup.sql");
     if (file)
         *file = path;
-    LogLine(QStringLiteral("SQL-BACKUP: Full backup av database ") +
-            m.MyConnection.databaseName() + QStringLiteral(" til ") + path);
+    LogLine(QStringLiteral("SQL-BACKUP: Full backup av database ") + m.MyConnection.databaseName() +
+            QStringLiteral(" til ") + path);
     const Result r = FullDump(m.MyConnection, path, accountsNote);
     if (!r)
         LogLine(QStringLiteral("SQL-BACKUP: FEIL: ") + r.message() +
@@ -208,10 +207,11 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
         // What the script ends cannot be taken back by the server: the state before it is
         // kept in a file the administrator can run again. Restoring it here would also wipe
         // what other workstations saved since.
-        const QString safety = QDir(backupFolder).filePath(
-                QStringLiteral("sikkerhetskopi-") +
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                QStringLiteral(".sql"));
+        const QString safety = QDir(backupFolder)
+                                       .filePath(QStringLiteral("sikkerhetskopi-") +
+                                                 QDateTime::currentDateTime().toString(
+                                                         QStringLiteral("yyyyMMdd-HHmmss")) +
+                                                 QStringLiteral(".sql"));
         if (safetyFile)
             *safetyFile = safety;
         LogLine(QStringLiteral("SQL-BACKUP: Full backup av database ") + connected +

@@ -19,8 +19,8 @@ bool isStamped(const QString &line)
     if (at(4) == QLatin1Char(' ') && at(7) == QLatin1Char(' ') && at(10) == QLatin1Char(':') &&
         at(13) == QLatin1Char(':'))
         return true;
-    return at(3) == QLatin1Char('.') && at(6) == QLatin1Char('.') &&
-            at(14) == QLatin1Char(':') && at(17) == QLatin1Char(':');
+    return at(3) == QLatin1Char('.') && at(6) == QLatin1Char('.') && at(14) == QLatin1Char(':') &&
+            at(17) == QLatin1Char(':');
 }
 
 QString numbered(int number, const QString &line)
@@ -89,8 +89,8 @@ bool LoadLogView(const QString &fileName, const LogViewOptions &o, LogView *view
 QString LogCountText(const LogView &view, bool filterOn)
 {
     if (filterOn)
-        return QString::number(view.matched) + QStringLiteral(" av ") +
-                QString::number(view.read) + QStringLiteral(" linjer");
+        return QString::number(view.matched) + QStringLiteral(" av ") + QString::number(view.read) +
+                QStringLiteral(" linjer");
     return QString::number(view.read) + QStringLiteral(" linjer");
 }
 

@@ -40,7 +40,6 @@ bool TDatabaseModule::IsStockLocationTable(const QString &tableName)
     return true;
 }
 
-
 Result TDatabaseModule::TableDump(const QString &tableName, const QString &fileName)
 {
     WaitCursor wait(CursorShape::SqlWait);

@@ -4,9 +4,9 @@
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QDir>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -290,8 +290,7 @@ QStringList viewOrder(const QStringList &views, const QHash<QString, QString> &c
     return done;
 }
 
-Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice &out,
-                     QString *note)
+Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice &out, QString *note)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT User, Host FROM mysql.db WHERE Db=? "
@@ -305,7 +304,7 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
         if (note)
             *note = why;
         return put(out, QStringLiteral("-- ") + why + QLatin1Char('\n')) ? Result::success()
-                                                                        : writeFailure(out);
+                                                                         : writeFailure(out);
     }
     QList<QPair<QString, QString>> accounts;
     while (q.next())
@@ -397,14 +396,14 @@ Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNo
         run(db, QStringLiteral("SET time_zone=") + SqlText::quote(oldZone), nullptr);
     };
 
-    QString head = QStringLiteral(
-                           "-- Brevandolin 6: sikkerhetskopi av databasen %1\n"
+    QString head =
+            QStringLiteral("-- Brevandolin 6: sikkerhetskopi av databasen %1\n"
                            "SET NAMES utf8mb4;\n"
                            "SET @OLD_TIME_ZONE=@@TIME_ZONE, TIME_ZONE='+00:00';\n"
                            "SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, "
                            "FOREIGN_KEY_CHECKS=0;\n"
                            "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\n")
-                           .arg(database);
+                    .arg(database);
     head += createDb + QStringLiteral(";\nUSE ") + quotedDb + QStringLiteral(";\n");
     if (!put(out, head)) {
         finish();
@@ -450,9 +449,10 @@ Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNo
     finish();
     if (Result r = writeAccounts(db, database, out, accountsNote); !r)
         return r;
-    if (!put(out, QStringLiteral("SET SQL_MODE=@OLD_SQL_MODE;\n"
-                                 "SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\n"
-                                 "SET TIME_ZONE=@OLD_TIME_ZONE;\n")))
+    if (!put(out,
+             QStringLiteral("SET SQL_MODE=@OLD_SQL_MODE;\n"
+                            "SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\n"
+                            "SET TIME_ZONE=@OLD_TIME_ZONE;\n")))
         return writeFailure(out);
     return Result::success();
 }

@@ -85,8 +85,8 @@ void TestBackup::fillFixture()
             QStringLiteral("GRANT SELECT, INSERT ON `") + f->database().name() +
                     QStringLiteral("`.* TO ") + account,
     };
-    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_fill"),
-                                                           f->database().name());
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_fill"), f->database().name());
     for (const QString &s : sql) {
         QSqlQuery q(admin);
         QVERIFY2(q.exec(s), qPrintable(s + QStringLiteral(": ") + q.lastError().text()));
@@ -150,9 +150,9 @@ bool TestBackup::runClient(const QString &file, QString *error)
 {
     QProcess client;
     client.setStandardInputFile(file);
-    client.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") +
-                                                     TestDatabase::socketPath(),
-                                             QStringLiteral("-u"), QStringLiteral("root")});
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--socket=") + TestDatabase::socketPath(), QStringLiteral("-u"),
+                  QStringLiteral("root")});
     if (!client.waitForFinished(120000))
         return false;
     *error = QString::fromUtf8(client.readAllStandardError());
@@ -162,8 +162,8 @@ bool TestBackup::runClient(const QString &file, QString *error)
 void TestBackup::fullBackupRestoredByTheClient()
 {
     fillFixture();
-    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state"),
-                                                           f->database().name());
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
     const QStringList before = state(admin);
     QVERIFY(before.join(QLatin1Char('\n')).contains(QLatin1String("lager2 5 ")));
 
@@ -190,16 +190,15 @@ void TestBackup::fullBackupRestoredByTheClient()
     QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + account);
     QString error;
     QVERIFY2(runClient(file, &error), qPrintable(error));
-    admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state2"),
-                                              f->database().name());
+    admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state2"), f->database().name());
     QCOMPARE(state(admin), before);
 }
 
 void TestBackup::fullBackupRestoredByTheScriptRunner()
 {
     fillFixture();
-    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state"),
-                                                           f->database().name());
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
     const QStringList before = state(admin);
     QTemporaryDir dir;
     QString file;
@@ -250,8 +249,8 @@ void TestBackup::unwritableFolderKeepsTheOldFile()
 
 void TestBackup::dataScriptFailingLeavesTheDatabase()
 {
-    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state"),
-                                                           f->database().name());
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
     const QStringList before = state(admin, false);
     QTemporaryDir dir;
     const QString script = dir.path() + QStringLiteral("/data.sql");
@@ -284,8 +283,8 @@ void TestBackup::dataScriptFailingLeavesTheDatabase()
 void TestBackup::ddlScriptStopsAndNamesTheSafetyFile()
 {
     QVERIFY(f->exec(QStringLiteral("INSERT INTO km (created) VALUES ('a'), ('b')")));
-    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state"),
-                                                           f->database().name());
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
     const QStringList before = state(admin);
     QTemporaryDir dir;
     const QString script = dir.path() + QStringLiteral("/ddl.sql");
@@ -296,8 +295,8 @@ void TestBackup::ddlScriptStopsAndNamesTheSafetyFile()
     s.close();
     int rows = -1;
     QString safety;
-    const Result r = RunSqlFile(*m, script, dir.path() + QStringLiteral("/sikring"), &rows,
-                                &safety);
+    const Result r =
+            RunSqlFile(*m, script, dir.path() + QStringLiteral("/sikring"), &rows, &safety);
     QVERIFY(!r.ok());
     QVERIFY2(r.message().contains(QLatin1String("linje 5")), qPrintable(r.message()));
     QVERIFY(r.message().contains(safety));
@@ -351,8 +350,8 @@ void TestBackup::typedStatement_data()
                             << -1 << false;
     QTest::newRow("select") << "SELECT * FROM company" << true << 0 << false;
     QTest::newRow("error") << "UPDATE finnes_ikke SET a=1" << false << 0 << false;
-    QTest::newRow("password") << "SET PASSWORD FOR nobody@nowhere = PASSWORD('hemmelig')"
-                              << false << 0 << true;
+    QTest::newRow("password") << "SET PASSWORD FOR nobody@nowhere = PASSWORD('hemmelig')" << false
+                              << 0 << true;
 }
 
 void TestBackup::typedStatement()

@@ -93,29 +93,34 @@ void TestLogViewer::cleanup()
 void TestLogViewer::load_data()
 {
     QTest::addColumn<QString>("toggles"); // N numbers, D stamps, T tabs, U upper, F filter,
-                                           // I invert, C context
+                                          // I invert, C context
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("centre");
     QTest::addColumn<QList<int>>("shown");
     QTest::addColumn<QString>("count");
     QTest::addColumn<int>("selected");
 
-    QTest::newRow("all") << "" << "" << 0 << QList<int>{1, 2, 3, 4, 5} << "5 linjer" << 4;
-    QTest::newRow("filter") << "F" << "FEIL:" << 0 << QList<int>{2, 4} << "2 av 5 linjer" << -1;
-    QTest::newRow("filter upper") << "FU" << "feil:" << 0 << QList<int>{2, 3, 4}
-                                  << "3 av 5 linjer" << -1;
-    QTest::newRow("inverted") << "FI" << "FEIL:" << 0 << QList<int>{1, 3, 5} << "3 av 5 linjer"
-                              << -1;
-    QTest::newRow("empty filter") << "F" << "" << 0 << QList<int>{} << "0 av 5 linjer" << -1;
-    QTest::newRow("empty inverted") << "FI" << "" << 0 << QList<int>{1, 2, 3, 4, 5}
-                                    << "5 av 5 linjer" << 4;
-    QTest::newRow("number prefix") << "FN" << "   3 " << 0 << QList<int>{3} << "1 av 5 linjer"
-                                   << -1;
-    QTest::newRow("context first") << "C" << "" << 1 << QList<int>{1, 2, 3} << "5 linjer" << 2;
-    QTest::newRow("context middle") << "C" << "" << 3 << QList<int>{1, 2, 3, 4, 5}
-                                    << "5 linjer" << 2;
-    QTest::newRow("context none chosen") << "C" << "" << 0 << QList<int>{3, 4, 5} << "5 linjer"
-                                         << 2;
+    QTest::newRow("all") << ""
+                         << "" << 0 << QList<int> {1, 2, 3, 4, 5} << "5 linjer" << 4;
+    QTest::newRow("filter") << "F"
+                            << "FEIL:" << 0 << QList<int> {2, 4} << "2 av 5 linjer" << -1;
+    QTest::newRow("filter upper") << "FU"
+                                  << "feil:" << 0 << QList<int> {2, 3, 4} << "3 av 5 linjer" << -1;
+    QTest::newRow("inverted") << "FI"
+                              << "FEIL:" << 0 << QList<int> {1, 3, 5} << "3 av 5 linjer" << -1;
+    QTest::newRow("empty filter") << "F"
+                                  << "" << 0 << QList<int> {} << "0 av 5 linjer" << -1;
+    QTest::newRow("empty inverted")
+            << "FI"
+            << "" << 0 << QList<int> {1, 2, 3, 4, 5} << "5 av 5 linjer" << 4;
+    QTest::newRow("number prefix") << "FN"
+                                   << "   3 " << 0 << QList<int> {3} << "1 av 5 linjer" << -1;
+    QTest::newRow("context first") << "C"
+                                   << "" << 1 << QList<int> {1, 2, 3} << "5 linjer" << 2;
+    QTest::newRow("context middle") << "C"
+                                    << "" << 3 << QList<int> {1, 2, 3, 4, 5} << "5 linjer" << 2;
+    QTest::newRow("context none chosen") << "C"
+                                         << "" << 0 << QList<int> {3, 4, 5} << "5 linjer" << 2;
 }
 
 void TestLogViewer::load()
@@ -147,11 +152,16 @@ void TestLogViewer::timeStamps_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("own stamp") << "01.02.2026 10:11:12 START: x" << " START: x";
-    QTest::newRow("other stamp") << "Feb 01 10:11:13 2026 FEIL:" << "6 FEIL:";
-    QTest::newRow("short") << "01.02.2026 10:11" << "01.02.2026 10:11";
-    QTest::newRow("sixteen") << "01.02.2026 10:1:" << "01.02.2026 10:1:";
-    QTest::newRow("no stamp") << "Dette er en linje uten dato" << "Dette er en linje uten dato";
+    QTest::newRow("own stamp") << "01.02.2026 10:11:12 START: x"
+                               << " START: x";
+    QTest::newRow("other stamp") << "Feb 01 10:11:13 2026 FEIL:"
+                                 << "6 FEIL:";
+    QTest::newRow("short") << "01.02.2026 10:11"
+                           << "01.02.2026 10:11";
+    QTest::newRow("sixteen") << "01.02.2026 10:1:"
+                             << "01.02.2026 10:1:";
+    QTest::newRow("no stamp") << "Dette er en linje uten dato"
+                              << "Dette er en linje uten dato";
 }
 
 void TestLogViewer::timeStamps()
@@ -206,14 +216,15 @@ void TestLogViewer::windowLoadAndSaveAs()
     QCOMPARE(form.Panel0->text(), QStringLiteral("2 av 5 linjer"));
     QCOMPARE(form.Panel1->text(), QStringLiteral("41"));
     QCOMPARE(form.Panel2->text(), m_log);
-    QCOMPARE(form.Nummerliste, (QList<int>{2, 4}));
+    QCOMPARE(form.Nummerliste, (QList<int> {2, 4}));
 
     const QString saved = m_dir->filePath(QStringLiteral("lagret.log"));
     form.SaveAs(saved);
     QFile f(saved);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("   2 Mon Feb 01 10:11:13 FEIL: Fant ikke filen\n"
-                                     "   4 a   b        FEIL:\n"));
+    QCOMPARE(f.readAll(),
+             QByteArray("   2 Mon Feb 01 10:11:13 FEIL: Fant ikke filen\n"
+                        "   4 a   b        FEIL:\n"));
     QCOMPARE(LogViewerFile, saved);
 
     // The settings of the toggles outlive the window.
@@ -269,9 +280,12 @@ void TestLogViewer::fetch_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("right") << "hemmelig" << "/remote_backup_20260201.log" << true << "";
-    QTest::newRow("wrong password") << "feil" << "/remote_backup_20260201.log" << false << "401";
-    QTest::newRow("missing") << "hemmelig" << "/finnes_ikke.log" << false << "404";
+    QTest::newRow("right") << "hemmelig"
+                           << "/remote_backup_20260201.log" << true << "";
+    QTest::newRow("wrong password") << "feil"
+                                    << "/remote_backup_20260201.log" << false << "401";
+    QTest::newRow("missing") << "hemmelig"
+                             << "/finnes_ikke.log" << false << "404";
 }
 
 void TestLogViewer::fetch()
@@ -314,9 +328,9 @@ void TestLogViewer::fetch()
 
 void TestLogViewer::fetchNamesNothing()
 {
-    for (const QString &url : {QStringLiteral("http://127.0.0.1:1/"),
-                               QStringLiteral("http://127.0.0.1:1/.."),
-                               QStringLiteral("http://127.0.0.1:1/logs/.")}) {
+    for (const QString &url :
+         {QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("http://127.0.0.1:1/.."),
+          QStringLiteral("http://127.0.0.1:1/logs/.")}) {
         QString local;
         const Result r = FetchLogFile(url, &local);
         QVERIFY(!r.ok());

@@ -14,8 +14,8 @@
 #include "core/zb_reg.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -170,14 +170,22 @@ void TestSettingsWindows::serverPorts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("port");
-    QTest::newRow("FTP") << "FTP" << "21";
-    QTest::newRow("HTTP") << "HTTP" << "80";
-    QTest::newRow("LOG") << "LOG" << "80";
-    QTest::newRow("CFG") << "CFG" << "21";
-    QTest::newRow("SMB") << "SMB" << "445";
-    QTest::newRow("MAIL") << "MAIL" << "80";
-    QTest::newRow("RDP") << "RDP" << "3389";
-    QTest::newRow("other") << "ANNEN" << "";
+    QTest::newRow("FTP") << "FTP"
+                         << "21";
+    QTest::newRow("HTTP") << "HTTP"
+                          << "80";
+    QTest::newRow("LOG") << "LOG"
+                         << "80";
+    QTest::newRow("CFG") << "CFG"
+                         << "21";
+    QTest::newRow("SMB") << "SMB"
+                         << "445";
+    QTest::newRow("MAIL") << "MAIL"
+                          << "80";
+    QTest::newRow("RDP") << "RDP"
+                         << "3389";
+    QTest::newRow("other") << "ANNEN"
+                           << "";
 }
 
 void TestSettingsWindows::serverPorts()
@@ -247,14 +255,30 @@ void TestSettingsWindows::folders_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("advanced");
-    QTest::newRow("docs") << "docfolder" << "FOLDERS" << "data/docs_folder" << false;
-    QTest::newRow("tmp") << "tempfolder" << "FOLDERS" << "tmp_folder" << false;
-    QTest::newRow("doc") << "Documentation" << "FOLDERS" << "doc_folder" << false;
-    QTest::newRow("pdf") << "PDFFolder" << "STANDARD" << "PDF-mappe" << false;
-    QTest::newRow("import") << "Importfolder" << "FOLDERS" << "import_folder" << false;
-    QTest::newRow("pipes") << "pipefolder" << "FOLDERS" << "data/volmi_folder" << true;
-    QTest::newRow("xml") << "XMLFolder" << "FOLDERS" << "xml_folder" << true;
-    QTest::newRow("images") << "ImagesFolder" << "FOLDERS" << "images_folder" << true;
+    QTest::newRow("docs") << "docfolder"
+                          << "FOLDERS"
+                          << "data/docs_folder" << false;
+    QTest::newRow("tmp") << "tempfolder"
+                         << "FOLDERS"
+                         << "tmp_folder" << false;
+    QTest::newRow("doc") << "Documentation"
+                         << "FOLDERS"
+                         << "doc_folder" << false;
+    QTest::newRow("pdf") << "PDFFolder"
+                         << "STANDARD"
+                         << "PDF-mappe" << false;
+    QTest::newRow("import") << "Importfolder"
+                            << "FOLDERS"
+                            << "import_folder" << false;
+    QTest::newRow("pipes") << "pipefolder"
+                           << "FOLDERS"
+                           << "data/volmi_folder" << true;
+    QTest::newRow("xml") << "XMLFolder"
+                         << "FOLDERS"
+                         << "xml_folder" << true;
+    QTest::newRow("images") << "ImagesFolder"
+                            << "FOLDERS"
+                            << "images_folder" << true;
 }
 
 void TestSettingsWindows::folders()

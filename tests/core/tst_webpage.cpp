@@ -78,14 +78,22 @@ void TestWebPage::openWebPage_data()
     QTest::addColumn<bool>("reader");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("opened"); // empty: refused
-    QTest::newRow("plain") << false << "www.example.no" << "http://www.example.no";
-    QTest::newRow("https") << false << "https://example.no/a?b=1" << "https://example.no/a?b=1";
-    QTest::newRow("mailto") << false << "mailto:post@example.no" << "mailto:post@example.no";
-    QTest::newRow("ftp scheme") << false << "ftp://example.no/fil" << "";
-    QTest::newRow("javascript") << false << "javascript://alert(1)" << "";
-    QTest::newRow("reader plain") << true << "www.example.no" << "http://www.example.no";
-    QTest::newRow("reader mailto") << true << "mailto:post@example.no" << "mailto:post@example.no";
-    QTest::newRow("reader ftp") << true << "ftp://example.no/fil" << "";
+    QTest::newRow("plain") << false << "www.example.no"
+                           << "http://www.example.no";
+    QTest::newRow("https") << false << "https://example.no/a?b=1"
+                           << "https://example.no/a?b=1";
+    QTest::newRow("mailto") << false << "mailto:post@example.no"
+                            << "mailto:post@example.no";
+    QTest::newRow("ftp scheme") << false << "ftp://example.no/fil"
+                                << "";
+    QTest::newRow("javascript") << false << "javascript://alert(1)"
+                                << "";
+    QTest::newRow("reader plain") << true << "www.example.no"
+                                  << "http://www.example.no";
+    QTest::newRow("reader mailto") << true << "mailto:post@example.no"
+                                   << "mailto:post@example.no";
+    QTest::newRow("reader ftp") << true << "ftp://example.no/fil"
+                                << "";
 }
 
 void TestWebPage::openWebPage()
@@ -98,8 +106,7 @@ void TestWebPage::openWebPage()
     if (opened.isEmpty()) {
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_prompt->messages.last(),
-                 QStringLiteral("Kan ikke åpne adressen ") +
-                         address + QLatin1Char('.'));
+                 QStringLiteral("Kan ikke åpne adressen ") + address + QLatin1Char('.'));
     } else {
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(m_opened.first().toString(), opened);

@@ -6,6 +6,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -14,7 +15,6 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +28,7 @@ namespace {
 constexpr int ClHighlight = -16777216 + 13;
 constexpr int ClHotLight = -16777216 + 26;
 
-int *const Colors[8] = {&DesktopColorTopPanel,      &DesktopColorMenuPanel,
+int *const Colors[8] = {&DesktopColorTopPanel,       &DesktopColorMenuPanel,
                         &DesktopColorFormBackground, &DesktopColorDetailPanel,
                         &DesktopColorSmallPanel,     &DesktopColorFrame,
                         &DesktopColorDialog,         &DesktopColorMessage};
@@ -112,8 +112,8 @@ TDesktopSetupForm::TDesktopSetupForm(QWidget *parent)
     const QList<QSize> sizes = {{1024, 768}, {1280, 768}, {1366, 768}, {1920, 1080}};
     int column = 2;
     for (const QSize &s : sizes)
-        button(QString::number(s.width()) + QLatin1Char('x') + QString::number(s.height()),
-               1, column++, [place, s] { place(s.width(), s.height()); });
+        button(QString::number(s.width()) + QLatin1Char('x') + QString::number(s.height()), 1,
+               column++, [place, s] { place(s.width(), s.height()); });
     button(QStringLiteral("Rotér"), 2, 0, [this] { resize(height(), width()); });
     for (int area = 1; area <= 5; ++area)
         button(QString::number(area), 2, area, [this, area] { PlaceFormInArea(this, area); });

@@ -50,8 +50,8 @@ void TSettingsWindow::menuRequested()
     close();
 }
 
-QLineEdit *addFolderRow(QGridLayout *grid, int row, const QString &objectName,
-                        const QString &label, QWidget *parent)
+QLineEdit *addFolderRow(QGridLayout *grid, int row, const QString &objectName, const QString &label,
+                        QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);

@@ -35,5 +35,5 @@ private:
 // A labelled edit with a button that chooses a folder (SelectFolder) into it.
 class QLineEdit;
 class QGridLayout;
-QLineEdit *addFolderRow(QGridLayout *grid, int row, const QString &objectName,
-                        const QString &label, QWidget *parent);
+QLineEdit *addFolderRow(QGridLayout *grid, int row, const QString &objectName, const QString &label,
+                        QWidget *parent);

@@ -108,8 +108,7 @@ void TSetupAdvForm::addCommand(const QString &label, const QString &icon,
     addCommand(label, icon, [this, run] { (this->*run)(); });
 }
 
-void TSetupAdvForm::addCommand(const QString &label, const QString &icon,
-                               std::function<void()> run)
+void TSetupAdvForm::addCommand(const QString &label, const QString &icon, std::function<void()> run)
 {
     auto *grid = static_cast<QGridLayout *>(m_page->layout());
     const int row = int(m_labels.size());

@@ -8,35 +8,49 @@
 
 const QStringList &TTableSetupForm::TableCaptionList()
 {
-    static const QStringList list = {
-            QStringLiteral("Avvik"),       QStringLiteral("Brukere"),
-            QStringLiteral("Dokumenter"),  QStringLiteral("Faktura"),
-            QStringLiteral("Firmaer"),     QStringLiteral("Grupper"),
-            QStringLiteral("Innkjøp"),     QStringLiteral("Jobber"),
-            QStringLiteral("Kalender"),    QStringLiteral("Kontakter"),
-            QStringLiteral("Kontoer"),     QStringLiteral("Nyheter"),
-            QStringLiteral("Ordrer"),      QStringLiteral("Pakker"),
-            QStringLiteral("Posteringer"), QStringLiteral("Prosjekt"),
-            QStringLiteral("Sertifikat"),  QStringLiteral("System"),
-            QStringLiteral("Reklame"),     QStringLiteral("Tilbud"),
-            QStringLiteral("Utstyr"),      QStringLiteral("Varer"),
-            QStringLiteral("Varetransaksjoner"), QStringLiteral("Varegrupper"),
-            QStringLiteral("Ukjent")};
+    static const QStringList list = {QStringLiteral("Avvik"),
+                                     QStringLiteral("Brukere"),
+                                     QStringLiteral("Dokumenter"),
+                                     QStringLiteral("Faktura"),
+                                     QStringLiteral("Firmaer"),
+                                     QStringLiteral("Grupper"),
+                                     QStringLiteral("Innkjøp"),
+                                     QStringLiteral("Jobber"),
+                                     QStringLiteral("Kalender"),
+                                     QStringLiteral("Kontakter"),
+                                     QStringLiteral("Kontoer"),
+                                     QStringLiteral("Nyheter"),
+                                     QStringLiteral("Ordrer"),
+                                     QStringLiteral("Pakker"),
+                                     QStringLiteral("Posteringer"),
+                                     QStringLiteral("Prosjekt"),
+                                     QStringLiteral("Sertifikat"),
+                                     QStringLiteral("System"),
+                                     QStringLiteral("Reklame"),
+                                     QStringLiteral("Tilbud"),
+                                     QStringLiteral("Utstyr"),
+                                     QStringLiteral("Varer"),
+                                     QStringLiteral("Varetransaksjoner"),
+                                     QStringLiteral("Varegrupper"),
+                                     QStringLiteral("Ukjent")};
     return list;
 }
 
 const QStringList &TTableSetupForm::TableNameList()
 {
-    static const QStringList list = {
-            QStringLiteral("deviations"), QStringLiteral("users"),   QStringLiteral("document"),
-            QStringLiteral("invoice"),    QStringLiteral("company"), QStringLiteral("groups"),
-            QStringLiteral("po"),         QStringLiteral("jobs"),    QStringLiteral("calendar"),
-            QStringLiteral("contact"),    QStringLiteral("accounts"), QStringLiteral("news"),
-            QStringLiteral("orders"),     QStringLiteral("package"), QStringLiteral("entries"),
-            QStringLiteral("project"),    QStringLiteral("certificate"),
-            QStringLiteral("subproject"), QStringLiteral("banner"),  QStringLiteral("offer"),
-            QStringLiteral("asset"),      QStringLiteral("product"), QStringLiteral("items"),
-            QStringLiteral("productview"), QStringLiteral("unknown")};
+    static const QStringList list = {QStringLiteral("deviations"),  QStringLiteral("users"),
+                                     QStringLiteral("document"),    QStringLiteral("invoice"),
+                                     QStringLiteral("company"),     QStringLiteral("groups"),
+                                     QStringLiteral("po"),          QStringLiteral("jobs"),
+                                     QStringLiteral("calendar"),    QStringLiteral("contact"),
+                                     QStringLiteral("accounts"),    QStringLiteral("news"),
+                                     QStringLiteral("orders"),      QStringLiteral("package"),
+                                     QStringLiteral("entries"),     QStringLiteral("project"),
+                                     QStringLiteral("certificate"), QStringLiteral("subproject"),
+                                     QStringLiteral("banner"),      QStringLiteral("offer"),
+                                     QStringLiteral("asset"),       QStringLiteral("product"),
+                                     QStringLiteral("items"),       QStringLiteral("productview"),
+                                     QStringLiteral("unknown")};
     return list;
 }
 
@@ -55,7 +69,7 @@ TTableSetupForm::TTableSetupForm(QWidget *parent)
         auto *item = new QListWidgetItem(captions.at(i), m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(RegReadBool(QStringLiteral("NO_") + names.at(i)) ? Qt::Checked
-                                                                               : Qt::Unchecked);
+                                                                             : Qt::Unchecked);
     }
     RegDefaultSection();
 }

@@ -63,8 +63,8 @@ TLoggForm::TLoggForm(QWidget *parent) : BvWindow(parent)
         QFileDialog dialog(this);
         QString start = RegReadString(QStringLiteral("DefaultLogFilePath"));
         dialog.setDirectory(start.isEmpty() ? LogFolder : start);
-        dialog.setNameFilters({QStringLiteral("Alle filer (*)"),
-                               QStringLiteral("Loggfiler (*.log)")});
+        dialog.setNameFilters(
+                {QStringLiteral("Alle filer (*)"), QStringLiteral("Loggfiler (*.log)")});
         dialog.selectNameFilter(QStringLiteral("Loggfiler (*.log)"));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             OpenFile(dialog.selectedFiles().constFirst());
@@ -86,8 +86,7 @@ TLoggForm::TLoggForm(QWidget *parent) : BvWindow(parent)
     UpCase = toggle(QStringLiteral("UpCase"), QStringLiteral("a=A"), QString());
     SorteringPaa = toggle(QStringLiteral("SorteringPaa"), QStringLiteral("Filter"),
                           QStringLiteral("Filtrer loggfilen"));
-    Ikkje = toggle(QStringLiteral("Ikkje"), QStringLiteral("!"),
-                   QStringLiteral("Inverter filter"));
+    Ikkje = toggle(QStringLiteral("Ikkje"), QStringLiteral("!"), QStringLiteral("Inverter filter"));
     for (QToolButton *b : {LinjeNr, DatoVekk, Tab, UpCase, SorteringPaa, Ikkje})
         bar->addWidget(b);
     Sortering = new QComboBox(bar);
@@ -95,14 +94,14 @@ TLoggForm::TLoggForm(QWidget *parent) : BvWindow(parent)
     Sortering->setEditable(true);
     Sortering->setInsertPolicy(QComboBox::InsertAlphabetically);
     Sortering->setMinimumWidth(160);
-    QStringList presets = {QStringLiteral("\\bin\\"),       QStringLiteral("ADVARSEL:"),
-                           QStringLiteral("BRUKER:"),       QStringLiteral("DB:"),
-                           QStringLiteral("DOCIMPORT:"),    QStringLiteral("FEIL:"),
-                           QStringLiteral("FTP:"),          QStringLiteral("INIFIL:"),
-                           QStringLiteral("LOGIN:"),        QStringLiteral("PARAMETERSQL:"),
-                           QStringLiteral("SMTP:"),         QStringLiteral("SQL-BACKUP:"),
-                           QStringLiteral("SQLUNIT:"),      QStringLiteral("START:"),
-                           QStringLiteral("XML:"),          QLatin1Char('.') + CurrentYear};
+    QStringList presets = {QStringLiteral("\\bin\\"),    QStringLiteral("ADVARSEL:"),
+                           QStringLiteral("BRUKER:"),    QStringLiteral("DB:"),
+                           QStringLiteral("DOCIMPORT:"), QStringLiteral("FEIL:"),
+                           QStringLiteral("FTP:"),       QStringLiteral("INIFIL:"),
+                           QStringLiteral("LOGIN:"),     QStringLiteral("PARAMETERSQL:"),
+                           QStringLiteral("SMTP:"),      QStringLiteral("SQL-BACKUP:"),
+                           QStringLiteral("SQLUNIT:"),   QStringLiteral("START:"),
+                           QStringLiteral("XML:"),       QLatin1Char('.') + CurrentYear};
     presets.sort();
     Sortering->addItems(presets);
     bar->addWidget(Sortering);
@@ -176,9 +175,8 @@ QToolButton *TLoggForm::toggle(const QString &name, const QString &text, const Q
 void TLoggForm::buildMenu()
 {
     QMenu *file = Menu->addMenu(QStringLiteral("&Fil"));
-    file->addAction(QStringLiteral("Åpne"), QKeySequence(QStringLiteral("Ctrl+O")), this, [this] {
-        findChild<QToolButton *>(QStringLiteral("OpenButton"))->click();
-    });
+    file->addAction(QStringLiteral("Åpne"), QKeySequence(QStringLiteral("Ctrl+O")), this,
+                    [this] { findChild<QToolButton *>(QStringLiteral("OpenButton"))->click(); });
     file->addAction(QStringLiteral("Last inn på nytt"), QKeySequence(Qt::Key_F5), this,
                     &TLoggForm::HentLoggFil);
     file->addAction(QStringLiteral("Åpne standardmappe"), this, [this] {
@@ -205,7 +203,8 @@ void TLoggForm::buildMenu()
     QAction *on = filter->addAction(QStringLiteral("Filter PÅ"));
     on->setCheckable(true);
     on->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    connect(filter, &QMenu::aboutToShow, this, [this, on] { on->setChecked(SorteringPaa->isChecked()); });
+    connect(filter, &QMenu::aboutToShow, this,
+            [this, on] { on->setChecked(SorteringPaa->isChecked()); });
     connect(on, &QAction::triggered, this, [this](bool checked) {
         SorteringPaa->setChecked(checked);
         HentLoggFil();
@@ -223,12 +222,12 @@ void TLoggForm::buildMenu()
                     [] { OpenWebPage(LogServerUrl(QString())); });
     auto today = [] { return DateStamp(QDateTime::currentDateTime()).left(8); };
     copy->addAction(QStringLiteral("Siste loggfil fra lokalkopi"), this, [this, today] {
-        HentHTTPfil(LogServerUrl(QStringLiteral("/local_backup_") + today() +
-                                 QStringLiteral(".log")));
+        HentHTTPfil(
+                LogServerUrl(QStringLiteral("/local_backup_") + today() + QStringLiteral(".log")));
     });
     copy->addAction(QStringLiteral("Siste loggfil fra fjernkopi"), this, [this, today] {
-        HentHTTPfil(LogServerUrl(QStringLiteral("/remote_backup_") + today() +
-                                 QStringLiteral(".log")));
+        HentHTTPfil(
+                LogServerUrl(QStringLiteral("/remote_backup_") + today() + QStringLiteral(".log")));
     });
     copy->addAction(QStringLiteral("Logg ..."), this, [this, today] {
         const QString name =
@@ -344,8 +343,7 @@ void TLoggForm::SendFile()
 
 void TLoggForm::ClearFile()
 {
-    if (!Prompt::askYesNo(QStringLiteral("Vil du tømme filen ") + LogViewerFile +
-                                  QLatin1Char('?'),
+    if (!Prompt::askYesNo(QStringLiteral("Vil du tømme filen ") + LogViewerFile + QLatin1Char('?'),
                           false))
         return;
     ClearLogFile(LogViewerFile);
@@ -371,8 +369,7 @@ void TLoggForm::formShow()
         HentHTTPfil(args.at(1));
         return;
     }
-    if (QFileInfo(QCoreApplication::applicationFilePath()).baseName() ==
-        QLatin1String("lunetta")) {
+    if (QFileInfo(QCoreApplication::applicationFilePath()).baseName() == QLatin1String("lunetta")) {
         for (int i = 1; i < args.size(); ++i) {
             if (QFileInfo(args.at(i)).isFile())
                 LogViewerFile = QFileInfo(args.at(i)).absoluteFilePath();

@@ -15,8 +15,7 @@ TServerOppsettForm *ServerOppsettForm = nullptr;
 
 TServerOppsettForm::TServerOppsettForm(QWidget *parent)
     : TSettingsWindow(QStringLiteral("ServerOppsettForm"), QStringLiteral("Serveroppsett"),
-                      QStringLiteral("Serveroppsett"), QStringLiteral("ServerOppsettForm"),
-                      parent)
+                      QStringLiteral("Serveroppsett"), QStringLiteral("ServerOppsettForm"), parent)
 {
     auto *form = new QFormLayout;
     auto edit = [this, form](const char *name, const char *label) {
