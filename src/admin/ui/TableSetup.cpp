@@ -1,5 +1,6 @@
 #include "admin/ui/TableSetup.h"
 
+#include "core/DataUnit.h"
 #include "core/zb_reg.h"
 
 #include <QBoxLayout>
@@ -8,50 +9,12 @@
 
 const QStringList &TTableSetupForm::TableCaptionList()
 {
-    static const QStringList list = {QStringLiteral("Avvik"),
-                                     QStringLiteral("Brukere"),
-                                     QStringLiteral("Dokumenter"),
-                                     QStringLiteral("Faktura"),
-                                     QStringLiteral("Firmaer"),
-                                     QStringLiteral("Grupper"),
-                                     QStringLiteral("Innkjøp"),
-                                     QStringLiteral("Jobber"),
-                                     QStringLiteral("Kalender"),
-                                     QStringLiteral("Kontakter"),
-                                     QStringLiteral("Kontoer"),
-                                     QStringLiteral("Nyheter"),
-                                     QStringLiteral("Ordrer"),
-                                     QStringLiteral("Pakker"),
-                                     QStringLiteral("Posteringer"),
-                                     QStringLiteral("Prosjekt"),
-                                     QStringLiteral("Sertifikat"),
-                                     QStringLiteral("System"),
-                                     QStringLiteral("Reklame"),
-                                     QStringLiteral("Tilbud"),
-                                     QStringLiteral("Utstyr"),
-                                     QStringLiteral("Varer"),
-                                     QStringLiteral("Varetransaksjoner"),
-                                     QStringLiteral("Varegrupper"),
-                                     QStringLiteral("Ukjent")};
-    return list;
+    return TableDisplayNames;
 }
 
 const QStringList &TTableSetupForm::TableNameList()
 {
-    static const QStringList list = {QStringLiteral("deviations"),  QStringLiteral("users"),
-                                     QStringLiteral("document"),    QStringLiteral("invoice"),
-                                     QStringLiteral("company"),     QStringLiteral("groups"),
-                                     QStringLiteral("po"),          QStringLiteral("jobs"),
-                                     QStringLiteral("calendar"),    QStringLiteral("contact"),
-                                     QStringLiteral("accounts"),    QStringLiteral("news"),
-                                     QStringLiteral("orders"),      QStringLiteral("package"),
-                                     QStringLiteral("entries"),     QStringLiteral("project"),
-                                     QStringLiteral("certificate"), QStringLiteral("subproject"),
-                                     QStringLiteral("banner"),      QStringLiteral("offer"),
-                                     QStringLiteral("asset"),       QStringLiteral("product"),
-                                     QStringLiteral("items"),       QStringLiteral("productview"),
-                                     QStringLiteral("unknown")};
-    return list;
+    return TableNames;
 }
 
 TTableSetupForm::TTableSetupForm(QWidget *parent)
