@@ -169,10 +169,6 @@ static void saveLogonValues(const QString &userName, const QString &password,
 
 DatabaseLogon::Outcome DatabaseLogon::ConnectButtonClick(LogonValues &edits)
 {
-    // What stays in force when a log-on from the running program fails.
-    const QStringList before = {DatabaseServer, DatabaseName, LogonPassword, LogonUserName,
-                                WindowModeName};
-    const int stateBefore = ConnectionState;
     ConnectionState = 0;
     LogonInProgress = true;
     DatabaseServer = edits.server;
@@ -235,16 +231,7 @@ DatabaseLogon::Outcome DatabaseLogon::ConnectButtonClick(LogonValues &edits)
     DatabaseName = s.database;
     setProgressLabel(QStringLiteral("kobler til ") + s.user + QLatin1Char('@') + s.server +
                      QLatin1Char(':') + s.database);
-    const Outcome outcome = connectAndOpen(s, byEmail);
-    if (outcome == Outcome::NotConnected && m_module->MyConnection.isOpen()) {
-        DatabaseServer = before.at(0);
-        DatabaseName = before.at(1);
-        LogonPassword = before.at(2);
-        LogonUserName = before.at(3);
-        WindowModeName = before.at(4);
-        ConnectionState = stateBefore;
-    }
-    return outcome;
+    return connectAndOpen(s, byEmail);
 }
 
 DatabaseLogon::Outcome DatabaseLogon::AutoLogon()
@@ -290,26 +277,6 @@ void DatabaseLogon::setProgressLabel(const QString &text)
     Q_EMIT progressLabelChanged(text);
 }
 
-// Whether the account reaches the database and has a users row there, on a connection that
-// is closed again at once.
-static Result tryAccount(const DbConnection::Settings &settings)
-{
-    const QString name = QStringLiteral("bv_logon_trial");
-    Result r = DbConnection::open(name, settings);
-    if (r) {
-        QSqlQuery q(QSqlDatabase::database(name, false));
-        q.prepare(QStringLiteral("SELECT id FROM users WHERE username=?"));
-        q.addBindValue(settings.user);
-        if (!q.exec() || !q.next())
-            r = Result::failure(QStringLiteral("Brukeren ") + settings.user +
-                                QStringLiteral(" finnes ikke i databasen ") + settings.database +
-                                QLatin1Char('.'));
-    }
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-    return r;
-}
-
 DatabaseLogon::Outcome DatabaseLogon::connectAndOpen(const DbConnection::Settings &settings,
                                                      bool byEmail)
 {
@@ -319,21 +286,6 @@ DatabaseLogon::Outcome DatabaseLogon::connectAndOpen(const DbConnection::Setting
     QString connectionName = m_module->MyConnection.connectionName();
     if (connectionName.isEmpty())
         connectionName = QStringLiteral("MyConnection");
-    // Logged on already: the new account is tried on a connection of its own first, so a
-    // wrong name, password or server leaves the program working as it was.
-    if (m_module->MyConnection.isOpen() && !byEmail) {
-        const Result trial = tryAccount(settings);
-        if (!trial) {
-            wait.reset();
-            Prompt::message(trial.detail().isEmpty()
-                                    ? trial.message()
-                                    : trial.message() + QLatin1Char('\n') + trial.detail(),
-                            QString(), MessageKind::Error);
-            LogLine(QStringLiteral("DB: Kan ikke koble til ") + settings.server);
-            LogonInProgress = false;
-            return Outcome::NotConnected;
-        }
-    }
     // The datasets close on the old session before it goes.
     m_module->setConnection(m_module->MyConnection);
     const Result r = DbConnection::open(connectionName, settings);
