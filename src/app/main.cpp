@@ -8,6 +8,7 @@
 #include "core/ui/HttpDownload.h"
 #include "core/ui/MainUnit.h"
 #include "core/ui/SQLunit.h"
+#include "core/ui/WebReaderSetup.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "documents/ui/DocumentList.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     InstallProductCard();
     InstallSelectUser();
     InstallDocumentArchive();
+    InstallWebReaderSetup();
     // Closing warns while all lines of a document sit cut in the item clip file.
     SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
     BvApplication::setExceptionLogger(logException);

@@ -438,18 +438,6 @@ QString BrevandolinWebAddress(const QString &base, const QString &userName)
             QString::fromLatin1(QUrl::toPercentEncoding(userName));
 }
 
-void OpenWebAddress(const QString &address)
-{
-    if (address.trimmed().isEmpty())
-        return;
-    QString url = address.trimmed();
-    if (!url.contains(QLatin1String("://")))
-        url.prepend(QStringLiteral("http://"));
-    LogLine(QStringLiteral("WEB: ") + url);
-    if (!Shell::openDocument(url))
-        Prompt::message(QStringLiteral("Kan ikke åpne ") + url, QString(), MessageKind::Warning);
-}
-
 // ---------------------------------------------------------------- status strip
 
 bool TrayFolderButtonsVisible()

@@ -149,8 +149,6 @@ void StoreLogonPassword(const QString &logonName, const QString &password);
 // The portal's address for the user: the base, "/?bvuser=" and the user name percent-encoded.
 // The password is never part of it: an address ends up in histories and logs.
 QString BrevandolinWebAddress(const QString &base, const QString &userName);
-// Opens an address in the system's browser ("http://" put in front when it has no scheme).
-void OpenWebAddress(const QString &address);
 
 // ---------------------------------------------------------------- status strip
 

@@ -172,13 +172,17 @@ HttpHeadResult HttpHead(const QUrl &url)
 }
 
 HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferObserver *observer,
-                              const std::function<bool()> &cancelRequested)
+                              const std::function<bool()> &cancelRequested,
+                              const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     HttpGetResult result;
     if (!HttpAddressAllowed(url, &result.error))
         return result;
     RequestRun run;
-    run.reply = manager().get(makeRequest(url));
+    QNetworkRequest request = makeRequest(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    run.reply = manager().get(request);
     QNetworkReply *reply = run.reply;
     reply->setReadBufferSize(ReadBufferBytes);
     QEventLoop loop;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -55,10 +57,12 @@ struct HttpGetResult
 
 // Streams the body of a GET into the device (opened for writing). Only a 2xx answer's body is
 // written. cancelRequested is polled at every block and on a timer; when it answers true the
-// transfer stops with the reason "Nedlastingen ble avbrutt.".
+// transfer stops with the reason "Nedlastingen ble avbrutt.". headers are sent with the
+// request as given (a log server's basic authentication).
 HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target,
                               HttpTransferObserver *observer = nullptr,
-                              const std::function<bool()> &cancelRequested = {});
+                              const std::function<bool()> &cancelRequested = {},
+                              const QList<QPair<QByteArray, QByteArray>> &headers = {});
 
 // Whether the address may be fetched at all (http or https with a host); otherwise the
 // reason in Norwegian.

@@ -66,6 +66,13 @@ private:
             m_owner->record(method + QLatin1Char(' ') + path);
             auto *answer = new Answer;
             answer->reply = m_owner->replyFor(path);
+            const QByteArray wanted = answer->reply.authorization;
+            const QByteArray line = QByteArray("\r\nAuthorization: ").append(wanted).append("\r\n");
+            if (!wanted.isEmpty() && !buffer->left(end + 2).contains(line)) {
+                answer->reply = LocalHttpServer::Reply();
+                answer->reply.status = 401;
+                answer->reply.body = "Ingen tilgang";
+            }
             answer->head = method == QLatin1String("HEAD");
             if (answer->reply.headerDelayMs > 0)
                 QTimer::singleShot(answer->reply.headerDelayMs, socket,
@@ -83,6 +90,7 @@ private:
                 (r.status < 300            ? "OK"
                          : r.status < 400  ? "Found"
                          : r.status == 404 ? "Not Found"
+                         : r.status == 401 ? "Unauthorized"
                                            : "Error") +
                 "\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n";
         if (r.length == LocalHttpServer::Reply::Length::Exact)

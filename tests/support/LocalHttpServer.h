@@ -25,6 +25,8 @@ public:
         qint64 closeAfter = -1; // >= 0: close the connection after that many bytes
         QByteArray location; // a Location header (for 3xx)
         int headerDelayMs = 0; // wait before the header
+        // Set: a request without exactly this Authorization value gets 401.
+        QByteArray authorization;
     };
 
     LocalHttpServer();

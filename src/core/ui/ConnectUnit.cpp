@@ -320,7 +320,7 @@ void TDatabaseConnectForm::ConnectButtonClick()
 
 void TDatabaseConnectForm::BitBtn1Click()
 {
-    if (!ProgramTerminating)
+    if (!ProgramTerminating && !m_returnsOnCancel)
         m_logon->Cancel();
     QDialog::reject();
 }

@@ -64,6 +64,10 @@ public:
 
     void reject() override;
 
+    // Opened again from the running program ("Koble til database"): "&Avbryt" goes back to
+    // the program instead of ending it.
+    void setReturnsOnCancel(bool returns) { m_returnsOnCancel = returns; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +82,7 @@ private:
     DatabaseLogon *m_logon;
     DatabaseLogon::Outcome m_outcome = DatabaseLogon::Outcome::NotConnected;
     bool m_running = false;
+    bool m_returnsOnCancel = false;
 };
 
 // Lets the data module's creation show the log-on window (called once at program start).

@@ -1,8 +1,12 @@
 #include "core/ui/MainUnit.h"
 
 #include "admin/UserList.h"
+#include "admin/ui/DesktopSetup.h"
+#include "admin/ui/SetupAdvanced.h"
 #include "admin/ui/Timesetu.h"
 #include "admin/ui/UserList.h"
+#include "admin/ui/isysinfo2.h"
+#include "admin/ui/oppstart.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/HttpDownload.h"
@@ -15,6 +19,7 @@
 #include "core/ui/OverUnit.h"
 #include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
@@ -193,20 +198,20 @@ void runBackupProgram()
 }
 void showSetupAdvForm()
 {
-    Prompt::notAvailableYet();
+    ShowSetupAdvForm();
 }
 // Shown modally with its program label "Brevandolin 6.79".
 void showSystemInfo()
 {
-    Prompt::notAvailableYet();
+    ShowSystemInfo(true);
 }
 void showOppstartForm()
 {
-    Prompt::notAvailableYet();
+    ShowOppstartForm(true);
 }
 void showDesktopSetup()
 {
-    Prompt::notAvailableYet();
+    ShowDesktopSetup();
 }
 
 // A settings file that cannot be written stops the switch to the per-user file, and the
@@ -852,7 +857,7 @@ void TMainForm6::BVbuttonClick()
     RegUseMainIni();
     if (base.isEmpty())
         return;
-    OpenWebAddress(BrevandolinWebAddress(base, LoggedOnUserName));
+    OpenWebPage(BrevandolinWebAddress(base, LoggedOnUserName));
 }
 
 bool TMainForm6::formCloseQuery()

@@ -8,6 +8,7 @@
 #include "core/ui/MainUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowUnit.h"
+#include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
@@ -228,7 +229,7 @@ void TOverForm::SpeedButton1Click()
                         QString(), MessageKind::Warning);
         return;
     }
-    OpenWebAddress(address);
+    OpenWebPage(address);
 }
 
 void TOverForm::dragEnterEvent(QDragEnterEvent *event)

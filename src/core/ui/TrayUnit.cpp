@@ -2,6 +2,7 @@
 
 #include "admin/sendmail.h"
 #include "admin/ui/KalkulatorUnit.h"
+#include "admin/ui/Mappeoppsett.h"
 #include "admin/ui/Setup.h"
 #include "admin/ui/TimerUnit.h"
 #include "admin/ui/trekant.h"
@@ -13,6 +14,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
 #include "core/ui/qrprint.h"
+#include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "documents/DocumentData.h"
 #include "documents/ui/DocumentList.h"
@@ -52,7 +54,7 @@ void showQRprintForm()
 
 void showWebReaderSetup()
 {
-    Prompt::notAvailableYet();
+    ShowWebReaderSetup();
 }
 
 void showMailSetup()
@@ -62,7 +64,7 @@ void showMailSetup()
 
 void showFolderSetup()
 {
-    Prompt::notAvailableYet();
+    ShowFolderSetup(false);
 }
 
 // Gives whether the document was found.
@@ -281,13 +283,7 @@ void TTrayFrame::TempButtonClick()
 
 void TTrayFrame::WebButtonClick()
 {
-    const QString home = RegReadString(QStringLiteral("NettleserHjemmeside"));
-    if (home.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen hjemmeside er satt opp for nettleseren."), QString(),
-                        MessageKind::Warning);
-        return;
-    }
-    OpenWebAddress(home);
+    ShowWebReader(false);
 }
 
 void TTrayFrame::EditButtonClick()

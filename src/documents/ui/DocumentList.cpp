@@ -18,6 +18,7 @@
 #include "core/ui/WindowUnit.h"
 #include "core/ui/qrprint.h"
 #include "core/webdocument.h"
+#include "core/webunit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "documents/DocumentData.h"
@@ -1103,6 +1104,8 @@ void InstallDocumentArchive()
     ShowDocumentListHook = [](const QString &filter, const QString &caption) {
         ShowDocumentList(filter, caption, false);
     };
+    // A "file:" address in the web reader opens no program, as a document would not.
+    SetProgramFileTest([](const QString &path) { return IsProgramDocument(path, 0); });
     SetImportDocumentFileHook([](const QString &path, const QString &fileName, qint64 size,
                                  const QDateTime &date, const QString &category) {
         ImportCategory = category;

@@ -5,6 +5,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
+#include "core/webunit.h"
 #include "registers/CountryUnit.h"
 #include "registers/postnummer.h"
 
@@ -159,12 +160,12 @@ void TCountryUnitForm::RedigerFilClick()
 
 void TCountryUnitForm::KodeTitleClick()
 {
-    OpenWebAddress(RegReadStringOrDefault(QStringLiteral("CountryCodePage")));
+    OpenWebPage(RegReadStringOrDefault(QStringLiteral("CountryCodePage")));
 }
 
 void TCountryUnitForm::PrefiksTitleClick()
 {
-    OpenWebAddress(RegReadStringOrDefault(QStringLiteral("CallingCodePage")));
+    OpenWebPage(RegReadStringOrDefault(QStringLiteral("CallingCodePage")));
 }
 
 void TCountryUnitForm::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "core/MainUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/webunit.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -433,5 +434,5 @@ void OpenRowWebAddress(const QString &address)
         Prompt::message(NotWebAddressText(trimmed), QString(), MessageKind::Warning);
         return;
     }
-    OpenWebAddress(url);
+    OpenWebPage(url);
 }

@@ -1,0 +1,259 @@
+#include "admin/SetupAdvanced.h"
+
+#include "core/DataUnit.h"
+#include "core/SqlDump.h"
+#include "core/textfil.h"
+#include "platform/DbConnection.h"
+#include "platform/Prompt.h"
+#include "platform/SqlScript.h"
+#include "platform/TextEncoding.h"
+#include "platform/TransactionScope.h"
+#include "registers/StockLocations.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString withSlash(const QString &folder)
+{
+    QString path = QDir::fromNativeSeparators(folder);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// The statement's text with an executable comment's wrapper ("/*!40101 ... */") taken off,
+// so that what it does can be judged.
+QString codeOf(const QString &statement)
+{
+    static const QRegularExpression wrapped(QStringLiteral("^/\\*M?!\\d*\\s*(.*?)\\s*\\*/$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = wrapped.match(statement.trimmed());
+    return m.hasMatch() ? m.captured(1) : statement.trimmed();
+}
+
+QString firstWord(const QString &code)
+{
+    static const QRegularExpression word(QStringLiteral("^\\(*\\s*([A-Za-z_]+)"));
+    return word.match(code).captured(1).toUpper();
+}
+
+// Statements a transaction can take back. Everything else (tables, views, accounts,
+// locks, ...) commits the work before it by itself.
+bool isDataStatement(const QString &code)
+{
+    static const QStringList data = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                     QStringLiteral("DELETE"), QStringLiteral("REPLACE"),
+                                     QStringLiteral("SELECT"), QStringLiteral("WITH"),
+                                     QStringLiteral("SET"),    QStringLiteral("DO")};
+    const QString w = firstWord(code);
+    if (w == QLatin1String("SET"))
+        return !code.contains(QRegularExpression(QStringLiteral("^SET\\s+(PASSWORD|ROLE|"
+                                                                "DEFAULT\\s+ROLE|"
+                                                                "(GLOBAL\\s+)?TRANSACTION)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption));
+    return data.contains(w);
+}
+
+// The database a "USE" or "CREATE DATABASE" names; empty for other statements.
+QString databaseNamed(const QString &code, bool *isCreate)
+{
+    static const QRegularExpression use(QStringLiteral("^USE\\s+(`([^`]+)`|(\\S+))\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression create(
+            QStringLiteral("^CREATE\\s+(DATABASE|SCHEMA)\\s+(IF\\s+NOT\\s+EXISTS\\s+)?"
+                           "(`([^`]+)`|([^\\s;/]+))"),
+            QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch m = use.match(code);
+    if (m.hasMatch()) {
+        *isCreate = false;
+        return m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+    }
+    m = create.match(code);
+    if (m.hasMatch()) {
+        *isCreate = true;
+        return m.captured(4).isEmpty() ? m.captured(5) : m.captured(4);
+    }
+    return QString();
+}
+
+Result statementFailure(const QString &fileName, const SqlScript::Statement &s, const QSqlQuery &q,
+                        const QString &after)
+{
+    const QString server = q.lastError().text();
+    LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+    return Result::failure(QStringLiteral("Feil i SQL-script ") + fileName +
+                                   QStringLiteral(" på linje ") + QString::number(s.line) +
+                                   QStringLiteral(":\n") + server + after,
+                           server);
+}
+
+} // namespace
+
+Result FullBackup(TDatabaseModule &m, const QString &folder, QString *file, QString *accountsNote)
+{
+    const QString path = withSlash(folder) + QStringLiteral("backup.sql");
+    if (file)
+        *file = path;
+    LogLine(QStringLiteral("SQL-BACKUP: Full backup av database ") + m.MyConnection.databaseName() +
+            QStringLiteral(" til ") + path);
+    const Result r = FullDump(m.MyConnection, path, accountsNote);
+    if (!r)
+        LogLine(QStringLiteral("SQL-BACKUP: FEIL: ") + r.message() +
+                (r.detail().isEmpty() ? QString() : QStringLiteral(" (") + r.detail() + ')'));
+    return r;
+}
+
+bool IsSecretStatement(const QString &statement)
+{
+    return statement.contains(QLatin1String("IDENTIFIED"), Qt::CaseInsensitive) ||
+            statement.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
+}
+
+QString SqlDoneText(int rowsChanged)
+{
+    return QStringLiteral("Utført. Rader endret: ") + QString::number(rowsChanged) +
+            QLatin1Char('.');
+}
+
+Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsChanged)
+{
+    *rowsChanged = 0;
+    WaitCursor wait(CursorShape::SqlWait);
+    const bool secret = IsSecretStatement(statement);
+    QSqlQuery q(m.MyConnection);
+    if (!q.exec(statement)) {
+        const QString server = q.lastError().text();
+        LogLine(QStringLiteral("SQL ERROR: ") +
+                (secret ? QStringLiteral("(setning med passord)") : statement));
+        return Result::failure(QStringLiteral("Feil i SQL:\n") + server, server);
+    }
+    *rowsChanged = qMax(0, q.numRowsAffected());
+    if (q.isSelect())
+        *rowsChanged = 0;
+    return Result::success();
+}
+
+Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
+                  int *rowsChanged, QString *safetyFile)
+{
+    *rowsChanged = 0;
+    WaitCursor wait(CursorShape::SqlWait);
+    LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+        return Result::failure(QStringLiteral("Kan ikke lese filen ") + fileName +
+                                       QStringLiteral(": ") + file.errorString(),
+                               file.errorString());
+    }
+    const QString script = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
+    file.close();
+
+    const QString connected = m.MyConnection.databaseName();
+    QList<SqlScript::Statement> toRun;
+    bool selfCommitting = false;
+    for (const SqlScript::Statement &s : SqlScript::split(script)) {
+        const QString code = codeOf(s.text);
+        if (code.isEmpty())
+            continue;
+        bool isCreate = false;
+        const QString named = databaseNamed(code, &isCreate);
+        if (!named.isEmpty()) {
+            if (named.compare(connected, Qt::CaseInsensitive) != 0) {
+                LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+                return Result::failure(QStringLiteral("Scriptet gjelder databasen ") + named +
+                                       QStringLiteral(", ikke den tilkoblede databasen ") +
+                                       connected + QStringLiteral(". Ingenting er kjørt."));
+            }
+            continue;
+        }
+        selfCommitting = selfCommitting || !isDataStatement(code);
+        toRun << s;
+    }
+
+    Result outcome;
+    if (!selfCommitting) {
+        TransactionScope scope(m.MyConnection);
+        if (!scope.isActive()) {
+            LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+            return Result::failure(QStringLiteral("Kan ikke starte scriptet."), scope.startError());
+        }
+        int rows = 0;
+        for (const SqlScript::Statement &s : std::as_const(toRun)) {
+            QSqlQuery q(m.MyConnection);
+            if (!q.exec(s.text)) {
+                outcome = statementFailure(
+                        fileName, s, q,
+                        QStringLiteral("\nIngen endringer fra scriptet er lagret."));
+                break;
+            }
+            if (!q.isSelect())
+                rows += qMax(0, q.numRowsAffected());
+        }
+        if (outcome) {
+            outcome = scope.commit();
+            if (outcome)
+                *rowsChanged = rows;
+        } else {
+            scope.rollback();
+        }
+    } else {
+        // What the script ends cannot be taken back by the server: the state before it is
+        // kept in a file the administrator can run again. Restoring it here would also wipe
+        // what other workstations saved since.
+        const QString safety = QDir(backupFolder)
+                                       .filePath(QStringLiteral("sikkerhetskopi-") +
+                                                 QDateTime::currentDateTime().toString(
+                                                         QStringLiteral("yyyyMMdd-HHmmss")) +
+                                                 QStringLiteral(".sql"));
+        if (safetyFile)
+            *safetyFile = safety;
+        LogLine(QStringLiteral("SQL-BACKUP: Full backup av database ") + connected +
+                QStringLiteral(" til ") + safety);
+        QDir().mkpath(backupFolder);
+        if (Result r = FullDump(m.MyConnection, safety); !r) {
+            LogLine(QStringLiteral("SQL-BACKUP: FEIL: ") + r.message());
+            LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+            return Result::failure(QStringLiteral("Scriptet er ikke kjørt: sikkerhetskopien "
+                                                  "før det kunne ikke tas.\n") +
+                                           r.message(),
+                                   r.detail());
+        }
+        int rows = 0;
+        for (const SqlScript::Statement &s : std::as_const(toRun)) {
+            QSqlQuery q(m.MyConnection);
+            if (!q.exec(s.text)) {
+                outcome = statementFailure(
+                        fileName, s, q,
+                        QStringLiteral("\nDatabasen slik den var før scriptet er lagret i ") +
+                                safety +
+                                QStringLiteral(". Kjør den filen med «Kjør SQL fra fil» for å "
+                                               "gå tilbake."));
+                break;
+            }
+            if (!q.isSelect())
+                rows += qMax(0, q.numRowsAffected());
+        }
+        if (outcome)
+            *rowsChanged = rows;
+    }
+    // A script may change the session's modes (a backup sets its own): the program's own
+    // work goes on with the session it expects.
+    DbConnection::prepareSession(m.MyConnection);
+    return outcome;
+}
+
+Result TableBackup(TDatabaseModule &m, const QString &tableName, const QString &folder,
+                   QString *file)
+{
+    const Result r = BackupLocationTable(m, tableName, folder, file);
+    if (!r)
+        LogLine(QStringLiteral("SQL-BACKUP: FEIL: ") + r.message());
+    return r;
+}

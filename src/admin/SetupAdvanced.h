@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+class TDatabaseModule;
+
+// The administrator's database commands, without their windows.
+
+// "backup.sql" in the folder: the whole database through FullDump. Logged "SQL-BACKUP: "
+// before, and "SQL-BACKUP: FEIL: " with the reason when it fails (the old file stays).
+Result FullBackup(TDatabaseModule &m, const QString &folder, QString *file = nullptr,
+                  QString *accountsNote = nullptr);
+
+// Statements that carry a password are run unlogged and not remembered as input.
+bool IsSecretStatement(const QString &statement);
+
+// One typed statement. Success: rowsChanged holds the rows it changed (0 for others). A
+// failure's message holds the server's own text.
+Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsChanged);
+
+// A script file. Statements that only change data run together in one transaction: a
+// failure leaves the database as it was. A script with statements that commit by themselves
+// (tables, views, accounts) first gets a safety backup in backupFolder, whose path is given
+// in safetyFile, and stops at the first failing statement. "USE" and "CREATE DATABASE" of the
+// connected database are passed over; naming another database refuses the whole script
+// before anything runs.
+Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
+                  int *rowsChanged, QString *safetyFile = nullptr);
+
+// The message shown after a command succeeded: "Utført." with the rows changed.
+QString SqlDoneText(int rowsChanged);
+
+// "Backup av tabell": the table into "<folder>/<table>.sql" (the name is kept as
+// "Last_Backup_Table" first); a failure is logged "SQL-BACKUP: FEIL: ".
+Result TableBackup(TDatabaseModule &m, const QString &tableName, const QString &folder,
+                   QString *file = nullptr);

@@ -1,0 +1,274 @@
+#include "admin/ui/SetupAdvanced.h"
+
+#include "admin/SetupAdvanced.h"
+#include "admin/ui/TableSetup.h"
+#include "admin/ui/backupoppsett.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/HttpDownload.h"
+#include "core/MainUnit.h"
+#include "core/textfil.h"
+#include "core/ui/BvIcons.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/ConnectUnit.h"
+#include "core/ui/FolderPicker.h"
+#include "core/ui/MainUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/ParameterUnit.h"
+#include "core/ui/TrayUnit.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/ui/input.h"
+#include "core/zb_reg.h"
+#include "platform/Prompt.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+
+TSetupAdvForm *SetupAdvForm = nullptr;
+
+namespace {
+
+// The input dialog remembers what was typed; a statement with a password must not be.
+QString storedLastInput()
+{
+    RegUseUserIni();
+    const QString last = RegReadString(QStringLiteral("LastInputStr"));
+    RegUseMainIni();
+    return last;
+}
+
+void restoreLastInput(const QString &text)
+{
+    RegUseUserIni();
+    RegWriteString(QStringLiteral("LastInputStr"), text);
+    RegUseMainIni();
+    LastInput.clear();
+}
+
+} // namespace
+
+TSetupAdvForm::TSetupAdvForm(QWidget *parent) : BvWindow(parent)
+{
+    setObjectName(QStringLiteral("SetupAdvForm"));
+    setWindowTitle(QStringLiteral("Databaseverktøy"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_caption = new CaptionPanel(this);
+    m_caption->setObjectName(QStringLiteral("TopPanel"));
+    m_caption->setCaption(QStringLiteral("Databaseverktøy"));
+    connect(m_caption, &CaptionPanel::menuRequested, this, &TSetupAdvForm::menuRequested);
+    layout->addWidget(m_caption);
+    m_page = new QWidget(this);
+    auto *grid = new QGridLayout(m_page);
+    grid->setContentsMargins(30, 20, 30, 20);
+    grid->setVerticalSpacing(12);
+    layout->addWidget(m_page);
+    layout->addStretch(1);
+
+    addCommand(QStringLiteral("Koble til database"), QStringLiteral("view-refresh"),
+               &TSetupAdvForm::ConnectDatabase);
+    addCommand(QStringLiteral("Kjør SQL"), QStringLiteral("document-edit"), &TSetupAdvForm::RunSql);
+    addCommand(QStringLiteral("Kjør SQL fra fil"), QStringLiteral("document-new"),
+               &TSetupAdvForm::RunSqlFromFile);
+    // The version-4 import comes with its own window.
+    addCommand(QStringLiteral("Importer fra Brevandolin 4"), QStringLiteral("go-next"),
+               [] { Prompt::notAvailableYet(); });
+    addCommand(QStringLiteral("Backup av alle hele databasen og brukere"),
+               QStringLiteral("document-save"), &TSetupAdvForm::FullBackupCommand);
+    addCommand(QStringLiteral("Backup av tabell"), QStringLiteral("document-save"),
+               &TSetupAdvForm::TableBackupCommand);
+    addCommand(QStringLiteral("Hent konfigurasjonsfil (pluvento.ini) fra server"),
+               QStringLiteral("go-previous"), [] {
+                   if (DatabaseModule)
+                       DatabaseModule->UpDateIniFiles();
+               });
+    addCommand(QStringLiteral("Rediger parametertabell"), QStringLiteral("configure"),
+               [] { ShowParameterForm(); });
+    addCommand(QStringLiteral("Administratorverktøy"), QStringLiteral("application-menu"),
+               [] { RunDownloaded(QStringLiteral("Ravlo6SQLAdm.exe")); });
+    addCommand(QStringLiteral("Oppsett sikkerhetskopi"), QStringLiteral("configure"),
+               [] { ShowBackupSetup(); });
+    resize(800, 620);
+}
+
+TSetupAdvForm::~TSetupAdvForm()
+{
+    if (SetupAdvForm == this)
+        SetupAdvForm = nullptr;
+}
+
+void TSetupAdvForm::addCommand(const QString &label, const QString &icon,
+                               void (TSetupAdvForm::*run)())
+{
+    addCommand(label, icon, [this, run] { (this->*run)(); });
+}
+
+void TSetupAdvForm::addCommand(const QString &label, const QString &icon, std::function<void()> run)
+{
+    auto *grid = static_cast<QGridLayout *>(m_page->layout());
+    const int row = int(m_labels.size());
+    auto *picture = new QToolButton(m_page);
+    picture->setObjectName(QStringLiteral("Image") + QString::number(row + 1));
+    picture->setIcon(bvIcon(icon));
+    picture->setIconSize(QSize(32, 32));
+    picture->setAutoRaise(true);
+    auto *text = new QLabel(label, m_page);
+    text->setObjectName(QStringLiteral("Label") + QString::number(row + 1));
+    text->setCursor(Qt::PointingHandCursor);
+    QFont f = text->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    text->setFont(f);
+    text->installEventFilter(this);
+    grid->addWidget(picture, row, 0);
+    grid->addWidget(text, row, 1);
+    grid->setColumnStretch(1, 1);
+    m_labels << text;
+    m_commands << run;
+    connect(picture, &QToolButton::clicked, this, [this, row] { m_commands.at(row)(); });
+}
+
+bool TSetupAdvForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const int at = int(m_labels.indexOf(qobject_cast<QLabel *>(watched)));
+        if (at >= 0) {
+            m_commands.at(at)();
+            return true;
+        }
+    }
+    return BvWindow::eventFilter(watched, event);
+}
+
+void TSetupAdvForm::menuRequested()
+{
+    const int choice =
+            BuildMenuPanel(0, 0, QStringLiteral("Databaseverktøy"), QStringLiteral("CO"), this);
+    if (choice == 8)
+        ShowTableSetup();
+    else if (choice == 9)
+        close();
+}
+
+void TSetupAdvForm::formShow()
+{
+    PaintCaptionPanel(m_caption);
+    RestoreWindowPlacement(this, QStringLiteral("SetupAdvForm"), WindowModeName);
+}
+
+void TSetupAdvForm::formClose()
+{
+    SaveWindowPlacement(this, QStringLiteral("SetupAdvForm"), WindowModeName);
+}
+
+void TSetupAdvForm::ConnectDatabase()
+{
+    if (!DatabaseModule)
+        return;
+    {
+        TDatabaseConnectForm form(DatabaseModule, this);
+        form.setReturnsOnCancel(true);
+        form.exec();
+    }
+    if (MainForm6) {
+        if (MainForm6->TrayFrame1 && MainForm6->TrayFrame1->CompanyLabel)
+            MainForm6->TrayFrame1->CompanyLabel->setText(TrayUserText());
+        MainForm6->FormShow();
+    }
+}
+
+void TSetupAdvForm::RunSql()
+{
+    if (!DatabaseModule)
+        return;
+    const QString before = storedLastInput();
+    const QString statement = InputText(QStringLiteral("Utfør SQL:"), QString()).trimmed();
+    if (statement.isEmpty())
+        return;
+    if (IsSecretStatement(statement))
+        restoreLastInput(before);
+    int rows = 0;
+    const Result r = RunSqlStatement(*DatabaseModule, statement, &rows);
+    if (r)
+        Prompt::message(SqlDoneText(rows));
+    else
+        Prompt::error(r.message());
+}
+
+void TSetupAdvForm::RunSqlFromFile()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenSQLDialog"));
+    dialog.setNameFilters({QStringLiteral("SQL-filer (*.sql)"), QStringLiteral("Alle filer (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    AskYesNoWarning = true;
+    if (!Prompt::askYesNo(QStringLiteral("Vil du kjøre scriptet ") + file +
+                                  QStringLiteral("? Dette kan medføre overskriving/endring av "
+                                                 "alle data i databasen."),
+                          false))
+        return;
+    RunSqlScriptFile(file);
+}
+
+void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
+{
+    if (!DatabaseModule)
+        return;
+    int rows = 0;
+    const Result r =
+            RunSqlFile(*DatabaseModule, fileName, pluventopath(QStringLiteral("backup")), &rows);
+    if (r)
+        Prompt::message(SqlDoneText(rows));
+    else
+        Prompt::error(r.message());
+}
+
+void TSetupAdvForm::FullBackupCommand()
+{
+    if (!DatabaseModule)
+        return;
+    const QString folder = SelectFolder(pluventopath(QStringLiteral("backup")));
+    if (!Prompt::askYesNo(QStringLiteral("Vil du ta backup av hele databasen (") +
+                          DatabaseModule->MyConnection.databaseName() +
+                          QStringLiteral(") til mappen ") + folder + QLatin1Char('?')))
+        return;
+    QString file;
+    QString note;
+    const Result r = FullBackup(*DatabaseModule, folder, &file, &note);
+    if (!r) {
+        Prompt::error(r.message());
+        return;
+    }
+    Prompt::message(QStringLiteral("Sikkerhetskopien er lagret i ") + file + QLatin1Char('.') +
+                    (note.isEmpty() ? QString() : QLatin1Char('\n') + note));
+}
+
+void TSetupAdvForm::TableBackupCommand()
+{
+    if (!DatabaseModule)
+        return;
+    const QString table = InputText(QStringLiteral("Tabellnavn"),
+                                    RegReadString(QStringLiteral("Last_Backup_Table")))
+                                  .trimmed();
+    if (table.isEmpty())
+        return;
+    const QString folder = SelectFolder(pluventopath(QStringLiteral("backup")));
+    const Result r = TableBackup(*DatabaseModule, table, folder);
+    if (!r)
+        Prompt::error(r.message());
+}
+
+void ShowSetupAdvForm()
+{
+    if (!SetupAdvForm)
+        SetupAdvForm = new TSetupAdvForm;
+    ShowInFront(SetupAdvForm);
+}

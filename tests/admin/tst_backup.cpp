@@ -1,0 +1,396 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "admin/SetupAdvanced.h"
+#include "core/DataUnit.h"
+#include "core/SqlDump.h"
+#include "core/textfil.h"
+#include "platform/SqlText.h"
+#include "registers/StockLocations.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The full backup and the script runner against the real server: what the mariadb client
+// restores from the backup, and what a failing script leaves behind.
+class TestBackup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fullBackupRestoredByTheClient();
+    void fullBackupRestoredByTheScriptRunner();
+    void unwritableFolderKeepsTheOldFile();
+    void dataScriptFailingLeavesTheDatabase();
+    void ddlScriptStopsAndNamesTheSafetyFile();
+    void scriptForAnotherDatabaseIsRefused();
+    void unreadableScript();
+    void typedStatement_data();
+    void typedStatement();
+    void tableBackupOfUnknownTables_data();
+    void tableBackupOfUnknownTables();
+
+private:
+    void fillFixture();
+    // Per table: row count, checksum and creation statement; the views' definitions; the
+    // test account's grants.
+    QStringList state(const QSqlDatabase &db, bool withCounters = true);
+    bool runClient(const QString &file, QString *error);
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+    QString account;
+};
+
+void TestBackup::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    account = QStringLiteral("'bk_") + f->database().name().right(12) +
+            QStringLiteral("'@'localhost'");
+}
+
+void TestBackup::cleanup()
+{
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_cleanup"));
+    QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS ") + account);
+    f.reset();
+}
+
+void TestBackup::fillFixture()
+{
+    const QStringList sql = {
+            QStringLiteral("UPDATE company SET companyname='O''Brien \\\\ a\\nb\\r\\nc', "
+                           "email=NULL, orgnumber='' WHERE id=1"),
+            QStringLiteral("INSERT INTO asset (id, installed, price) VALUES (9001, "
+                           "'0000-00-00 00:00:00', 0.1+0.2), (9002, NULL, 1e-300)"),
+            QStringLiteral("INSERT INTO deviations (created) VALUES ('01.02.2026')"),
+            QStringLiteral("INSERT INTO certificate (created) VALUES ('02.02.2026')"),
+            QStringLiteral("INSERT INTO km (created) VALUES (NULL)"),
+            QStringLiteral("CREATE TABLE lager2 LIKE product"),
+            QStringLiteral("INSERT INTO lager2 SELECT * FROM product LIMIT 5"),
+            QStringLiteral("CREATE VIEW firmanavn AS SELECT id, companyname FROM company"),
+            QStringLiteral("CREATE VIEW firmanavn2 AS SELECT id FROM firmanavn"),
+            QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY 'hemmelig'"),
+            QStringLiteral("GRANT SELECT, INSERT ON `") + f->database().name() +
+                    QStringLiteral("`.* TO ") + account,
+    };
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_fill"), f->database().name());
+    for (const QString &s : sql) {
+        QSqlQuery q(admin);
+        QVERIFY2(q.exec(s), qPrintable(s + QStringLiteral(": ") + q.lastError().text()));
+    }
+    // A blob of every byte value, 1 MiB.
+    QByteArray blob(1024 * 1024, '\0');
+    for (int i = 0; i < blob.size(); ++i)
+        blob[i] = char(i % 256);
+    QSqlQuery q(admin);
+    q.prepare(QStringLiteral("INSERT INTO document_blob (document_data, document_tumb_data) "
+                             "VALUES (?, '')"));
+    q.addBindValue(blob);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
+{
+    QStringList out;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT table_name, table_type FROM information_schema.tables "
+                          "WHERE table_schema=DATABASE() ORDER BY table_name"));
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+    for (const QString &entry : tables) {
+        const QString t = entry.section(QLatin1Char('|'), 0, 0);
+        QSqlQuery s(db);
+        if (entry.endsWith(QLatin1String("VIEW"))) {
+            s.exec(QStringLiteral("SELECT view_definition FROM information_schema.views "
+                                  "WHERE table_schema=DATABASE() AND table_name='") +
+                   t + QLatin1Char('\''));
+            s.next();
+            out << t + QStringLiteral(" view ") + s.value(0).toString();
+            continue;
+        }
+        s.exec(QStringLiteral("SELECT COUNT(*) FROM `") + t + QLatin1Char('`'));
+        s.next();
+        const QString count = s.value(0).toString();
+        s.exec(QStringLiteral("CHECKSUM TABLE `") + t + QLatin1Char('`'));
+        s.next();
+        const QString sum = s.value(1).toString();
+        s.exec(QStringLiteral("SHOW CREATE TABLE `") + t + QLatin1Char('`'));
+        s.next();
+        QString create = s.value(1).toString();
+        // A rolled-back insert still uses up its number.
+        if (!withCounters)
+            create.remove(QRegularExpression(QStringLiteral(" AUTO_INCREMENT=\\d+")));
+        out << t + QLatin1Char(' ') + count + QLatin1Char(' ') + sum + QLatin1Char(' ') + create;
+    }
+    QSqlQuery g(db);
+    if (g.exec(QStringLiteral("SHOW GRANTS FOR ") + account)) {
+        while (g.next())
+            out << g.value(0).toString();
+    } else {
+        out << QStringLiteral("ingen konto");
+    }
+    return out;
+}
+
+bool TestBackup::runClient(const QString &file, QString *error)
+{
+    QProcess client;
+    client.setStandardInputFile(file);
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--socket=") + TestDatabase::socketPath(), QStringLiteral("-u"),
+                  QStringLiteral("root")});
+    if (!client.waitForFinished(120000))
+        return false;
+    *error = QString::fromUtf8(client.readAllStandardError());
+    return client.exitCode() == 0;
+}
+
+void TestBackup::fullBackupRestoredByTheClient()
+{
+    fillFixture();
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    const QStringList before = state(admin);
+    QVERIFY(before.join(QLatin1Char('\n')).contains(QLatin1String("lager2 5 ")));
+
+    QTemporaryDir dir;
+    QString file;
+    QString note;
+    const Result r = FullBackup(*m, dir.path(), &file, &note);
+    QVERIFY2(r.ok(), qPrintable(r.message() + r.detail()));
+    QCOMPARE(file, dir.path() + QStringLiteral("/backup.sql"));
+    QVERIFY2(note.isEmpty(), qPrintable(note));
+    // Password hashes: the owner alone reads the file.
+    QCOMPARE(int(QFile::permissions(file) & 0x0077), 0);
+    QVERIFY(QFile::permissions(file) & QFile::ReadOwner);
+    QVERIFY(f->logTexts().contains(QStringLiteral("SQL-BACKUP: Full backup av database ") +
+                                   f->database().name() + QStringLiteral(" til ") + file));
+    QFile dump(file);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    QVERIFY(!text.contains("DEFINER="));
+    QVERIFY(text.contains("CREATE DATABASE IF NOT EXISTS"));
+
+    QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE `") + f->database().name() +
+                          QLatin1Char('`'));
+    QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + account);
+    QString error;
+    QVERIFY2(runClient(file, &error), qPrintable(error));
+    admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state2"), f->database().name());
+    QCOMPARE(state(admin), before);
+}
+
+void TestBackup::fullBackupRestoredByTheScriptRunner()
+{
+    fillFixture();
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    const QStringList before = state(admin);
+    QTemporaryDir dir;
+    QString file;
+    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM km")));
+    QVERIFY(f->exec(QStringLiteral("DROP VIEW firmanavn2")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET companyname='x'")));
+    QVERIFY(state(admin) != before);
+
+    int rows = -1;
+    QString safety;
+    const Result r = RunSqlFile(*m, file, dir.path() + QStringLiteral("/sikring"), &rows, &safety);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    QVERIFY(QFile::exists(safety));
+    QCOMPARE(state(admin), before);
+    // The session is the program's own again.
+    QVERIFY(!f->exec(QStringLiteral("INSERT INTO km (id, user) VALUES (1, 'tekst')")));
+}
+
+void TestBackup::unwritableFolderKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/backup.sql");
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("gammel");
+    old.close();
+    // A folder that cannot be written, whoever runs the test: it lies below a plain file.
+    const QString blocked = file + QStringLiteral("/kopi");
+    const Result r = FullBackup(*m, blocked);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().startsWith(QStringLiteral("Kan ikke skrive sikkerhetskopien til ")),
+             qPrintable(r.message()));
+    bool logged = false;
+    for (const QString &line : f->logTexts())
+        logged = logged || line.startsWith(QStringLiteral("SQL-BACKUP: FEIL: "));
+    QVERIFY(logged);
+
+    // A folder without write permission keeps the old file whole.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const Result denied = FullBackup(*m, dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (denied.ok())
+        return; // the superuser writes everywhere
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("gammel"));
+}
+
+void TestBackup::dataScriptFailingLeavesTheDatabase()
+{
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    const QStringList before = state(admin, false);
+    QTemporaryDir dir;
+    const QString script = dir.path() + QStringLiteral("/data.sql");
+    QFile s(script);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("UPDATE company SET companyname='Endret' WHERE id=1;\n"
+            "INSERT INTO km (created) VALUES ('x');\n"
+            "INSERT INTO finnes_ikke VALUES (1);\n"
+            "DELETE FROM km;\n");
+    s.close();
+    int rows = -1;
+    QString safety;
+    const Result r = RunSqlFile(*m, script, dir.path(), &rows, &safety);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(QLatin1String("linje 3")), qPrintable(r.message()));
+    QVERIFY(r.message().contains(QLatin1String("finnes_ikke")));
+    QVERIFY(safety.isEmpty());
+    QCOMPARE(state(admin, false), before);
+    QVERIFY(f->logTexts().contains(QStringLiteral("SQL-Script ERROR: ") + script));
+
+    // The same script without its faulty line runs and counts its rows.
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("UPDATE company SET companyname='Endret' WHERE id=1;\n"
+            "INSERT INTO km (created) VALUES ('x'), ('y');\n");
+    s.close();
+    QVERIFY(RunSqlFile(*m, script, dir.path(), &rows).ok());
+    QCOMPARE(rows, 3);
+}
+
+void TestBackup::ddlScriptStopsAndNamesTheSafetyFile()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO km (created) VALUES ('a'), ('b')")));
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    const QStringList before = state(admin);
+    QTemporaryDir dir;
+    const QString script = dir.path() + QStringLiteral("/ddl.sql");
+    QFile s(script);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("-- rydding\nDROP TABLE km;\n\nCREATE TABLE ny (id int);\nINSERT INTO finnes_ikke "
+            "VALUES (1);\nDROP TABLE company;\n");
+    s.close();
+    int rows = -1;
+    QString safety;
+    const Result r =
+            RunSqlFile(*m, script, dir.path() + QStringLiteral("/sikring"), &rows, &safety);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(QLatin1String("linje 5")), qPrintable(r.message()));
+    QVERIFY(r.message().contains(safety));
+    QVERIFY(QFile::exists(safety));
+    QVERIFY(SqlText::tableExists(admin, QStringLiteral("company")));
+    QVERIFY(!SqlText::tableExists(admin, QStringLiteral("km")));
+
+    QSqlQuery(admin).exec(QStringLiteral("DROP TABLE ny"));
+    QString error;
+    QVERIFY2(runClient(safety, &error), qPrintable(error));
+    QCOMPARE(state(admin), before);
+}
+
+void TestBackup::scriptForAnotherDatabaseIsRefused()
+{
+    QTemporaryDir dir;
+    const QString script = dir.path() + QStringLiteral("/annen.sql");
+    QFile s(script);
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write(QStringLiteral("USE `%1`;\nDELETE FROM km;\nUSE mysql;\nDELETE FROM km;\n")
+                    .arg(f->database().name())
+                    .toUtf8());
+    s.close();
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO km (created) VALUES ('a')")));
+    int rows = -1;
+    const Result r = RunSqlFile(*m, script, dir.path(), &rows);
+    QVERIFY(!r.ok());
+    QVERIFY(r.message().contains(QLatin1String("mysql")));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM km")).toInt(), 1);
+}
+
+void TestBackup::unreadableScript()
+{
+    int rows = -1;
+    const QString missing = QStringLiteral("/finnes/ikke.sql");
+    const Result r = RunSqlFile(*m, missing, QDir::tempPath(), &rows);
+    QVERIFY(!r.ok());
+    QVERIFY(r.message().startsWith(QStringLiteral("Kan ikke lese filen ") + missing));
+    const QStringList log = f->logTexts();
+    QVERIFY(log.contains(QStringLiteral("Kjører SQL-script: ") + missing));
+    QVERIFY(log.contains(QStringLiteral("SQL-Script ERROR: ") + missing));
+}
+
+void TestBackup::typedStatement_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("update") << "UPDATE company SET companyname=CONCAT(companyname,'x')" << true
+                            << -1 << false;
+    QTest::newRow("select") << "SELECT * FROM company" << true << 0 << false;
+    QTest::newRow("error") << "UPDATE finnes_ikke SET a=1" << false << 0 << false;
+    QTest::newRow("password") << "SET PASSWORD FOR nobody@nowhere = PASSWORD('hemmelig')" << false
+                              << 0 << true;
+}
+
+void TestBackup::typedStatement()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, ok);
+    QFETCH(int, rows);
+    QFETCH(bool, secret);
+    QCOMPARE(IsSecretStatement(statement), secret);
+    if (rows < 0)
+        rows = f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt();
+    int changed = -1;
+    const Result r = RunSqlStatement(*m, statement, &changed);
+    QCOMPARE(r.ok(), ok);
+    QCOMPARE(changed, rows);
+    if (!ok)
+        QVERIFY(r.message().contains(r.detail()));
+    const QString log = f->logTexts().join(QLatin1Char('\n'));
+    QCOMPARE(log.contains(QLatin1String("hemmelig")), false);
+}
+
+void TestBackup::tableBackupOfUnknownTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("missing") << "finnes_ikke";
+    QTest::newRow("injection") << "x;DROP";
+    QTest::newRow("path") << "../company";
+}
+
+void TestBackup::tableBackupOfUnknownTables()
+{
+    QFETCH(QString, table);
+    QTemporaryDir dir;
+    const Result r = BackupLocationTable(*m, table, dir.path());
+    QVERIFY(!r.ok());
+    QCOMPARE(r.message(), QStringLiteral("Finner ikke tabellen ") + table + QLatin1Char('.'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(SqlText::tableExists(f->db(), QStringLiteral("company")));
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
