@@ -9,6 +9,7 @@
 #include "core/WindowUnit.h"
 #include "core/textfil.h"
 #include "core/webdocument.h"
+#include "core/webunit.h"
 #include "core/xmldata.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -985,7 +986,7 @@ void OpenCurrentDocument()
             OpenDocumentSafely(folder, folder, type);
             return;
         }
-        OpenWebAddress(folder);
+        OpenWebPage(folder);
         return;
     }
     if (type == DocumentTypeCode::Note) {
@@ -1002,7 +1003,7 @@ void OpenCurrentDocument()
         if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
             OpenDocumentSafely(address, name, type);
         else
-            OpenWebAddress(address);
+            OpenWebPage(address);
         return;
     }
     if (RegReadBool(QStringLiteral("DOC_URL_ACTIVE"))) {

@@ -406,7 +406,7 @@ void TDocumentListForm::buildPopupMenu()
                          OpenDocumentSafely(address, current("document_name"),
                                             current("document_type").toInt());
                      else
-                         OpenWebAddress(address);
+                         OpenWebPage(address);
                  });
     addMenuEntry(this, p, QStringLiteral("Slett1"), QStringLiteral("Slett"),
                  QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteCurrent(); });

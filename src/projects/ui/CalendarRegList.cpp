@@ -212,7 +212,15 @@ void TCalendarRegListForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(FilterBar, DesktopColorDetailPanel);
     CalendarShowToDo = false;
-    m->SetCalendarFilter(CalendarExtraWhere);
+    if (PendingFilter.isEmpty()) {
+        m->SetCalendarFilter(CalendarExtraWhere);
+    } else {
+        FilterBar->hide();
+        if (m->CalendarTable->orderFields().isEmpty())
+            m->CalendarTable->setOrderFields(QStringLiteral("time_from"));
+        m->CalendarTable->setFilterSql(PendingFilter);
+        PendingFilter.clear();
+    }
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     m->TableOpen(m->CalendarTable, false, false);
     UpdateButtons();
@@ -380,10 +388,11 @@ void TCalendarRegListForm::runPanelCommand(int number)
     case 6:
         if (hasRow() &&
             ShowLinks(this, QStringLiteral("1"), QStringLiteral("TIMEREGISTRERING")) == 1)
-            ShowDocumentList(QStringLiteral("document.calendarid=") +
-                                     QString::number(ds->fieldByName(QStringLiteral("id")).asInteger()),
-                             QStringLiteral("Timeregistrering: ") +
-                                     ds->fieldByName(QStringLiteral("subject")).asString());
+            ShowDocumentList(
+                    QStringLiteral("document.calendarid=") +
+                            QString::number(ds->fieldByName(QStringLiteral("id")).asInteger()),
+                    QStringLiteral("Timeregistrering: ") +
+                            ds->fieldByName(QStringLiteral("subject")).asString());
         break;
     case 7:
         if (ds && ds->isActive()) {
@@ -466,9 +475,8 @@ static void showRecordHours(const QString &filter)
     CalendarUserFilter = false;
     CalendarReadFilter = false;
     TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->PendingFilter = filter;
     list->showCard();
-    list->showFiltered(filter);
-    ShowInFront(list);
 }
 
 void ShowProjectHours(int projectId, int subProjectId, bool extraOnly)
@@ -517,7 +525,6 @@ void ShowContactHours(int contactId)
     if (!DatabaseModule)
         return;
     TCalendarRegListForm *list = EnsureCalendarRegListForm();
+    list->PendingFilter = QStringLiteral("external_contact=") + QString::number(contactId);
     list->showCard();
-    list->showFiltered(QStringLiteral("external_contact=") + QString::number(contactId));
-    ShowInFront(list);
 }

@@ -40,6 +40,9 @@ public:
     void runPanelCommand(int number);
     // Shown by an opener: no filter bar, the filter as given.
     void showFiltered(const QString &filter);
+    // An opener's filter, used by the next showing instead of the filter bar's: the list
+    // reads once, with it.
+    QString PendingFilter;
 
 protected:
     void formShow() override;
