@@ -402,9 +402,7 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // Only "Varetransaksjoner", "Tilbud", "Ordrer", "Innkjøp", "Fakturaer" and
-    // "Regnskapsposteringer" have their windows yet; the others come with their registers and set
-    // no filter until then.
+    // "Utstyr" and "Avvik" come with their registers and set no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 3) {
         ShowCompanyHours(companyText("id").toInt());
