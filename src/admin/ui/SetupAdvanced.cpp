@@ -1,6 +1,7 @@
 #include "admin/ui/SetupAdvanced.h"
 
 #include "admin/SetupAdvanced.h"
+#include "admin/ui/Ravlo4Import.h"
 #include "admin/ui/TableSetup.h"
 #include "admin/ui/backupoppsett.h"
 #include "core/DataUnit.h"
@@ -75,9 +76,8 @@ TSetupAdvForm::TSetupAdvForm(QWidget *parent) : BvWindow(parent)
     addCommand(QStringLiteral("Kjør SQL"), QStringLiteral("document-edit"), &TSetupAdvForm::RunSql);
     addCommand(QStringLiteral("Kjør SQL fra fil"), QStringLiteral("document-new"),
                &TSetupAdvForm::RunSqlFromFile);
-    // The version-4 import comes with its own window.
     addCommand(QStringLiteral("Importer fra Brevandolin 4"), QStringLiteral("go-next"),
-               [] { Prompt::notAvailableYet(); });
+               [] { ShowRavlo4Import(); });
     addCommand(QStringLiteral("Backup av alle hele databasen og brukere"),
                QStringLiteral("document-save"), &TSetupAdvForm::FullBackupCommand);
     addCommand(QStringLiteral("Backup av tabell"), QStringLiteral("document-save"),

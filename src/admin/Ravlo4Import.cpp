@@ -1,0 +1,1489 @@
+// Import of a version-4 business from its CSV export files.
+
+#include "admin/Ravlo4Import.h"
+
+#include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
+#include "core/LogonState.h"
+#include "core/textfil.h"
+#include "core/zb_basic.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/Field.h"
+#include "platform/Prompt.h"
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringDecoder>
+
+int ImportLineCount = 0;
+int ImportFieldCount = 0;
+int ImportFailedCount = 0;
+QString ImportCurrentLine;
+QString ImportCurrentField;
+
+QString NextCsvField(QString &line)
+{
+    static const QString separator = QStringLiteral("','");
+    const qsizetype p = line.indexOf(separator); // 0-based: the Part's p - 1
+    QString value;
+    if (p >= 0) {
+        value = line.mid(1, p - 1);
+        line.remove(0, p + 2);
+    } else {
+        value = line.mid(1, line.size() - 2);
+    }
+    value = TrimTrailingBlanks(value);
+    ++ImportFieldCount;
+    ImportCurrentField = value;
+    return value;
+}
+
+namespace V4Convert {
+
+static bool wholeNumber(const QString &text, int *value)
+{
+    // StrToInt reads leading blanks and a sign, no trailing rubbish.
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool ok = false;
+    const qlonglong v = text.mid(i).toLongLong(&ok, 10);
+    if (!ok || v < INT_MIN || v > INT_MAX || text.mid(i).contains(QLatin1Char(' ')))
+        return false;
+    *value = int(v);
+    return true;
+}
+
+QVariant integerText(const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    int v = 0;
+    if (!wholeNumber(text, &v))
+        throw ImportLineError(QStringLiteral("«%1» er ikke et heltall").arg(text.left(40)));
+    return v;
+}
+
+int integer(const QString &text)
+{
+    int v = 0;
+    return wholeNumber(text, &v) ? v : 0;
+}
+
+int strictInteger(const QString &text)
+{
+    int v = 0;
+    if (!wholeNumber(text, &v))
+        throw ImportLineError(QStringLiteral("«%1» er ikke et heltall").arg(text.left(40)));
+    return v;
+}
+
+double number(const QString &text)
+{
+    return ParseNumber(text);
+}
+
+QDateTime dateTime(const QString &text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    static const QRegularExpression re(QStringLiteral(
+            R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
+    const auto m = re.match(text);
+    QDateTime result;
+    if (m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.capturedLength(3) == 2)
+            year += year < 50 ? 2000 : 1900;
+        const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+        QTime t(0, 0);
+        if (m.capturedLength(4) > 0)
+            t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (d.isValid() && t.isValid())
+            result = QDateTime(d, t);
+    }
+    if (!result.isValid())
+        throw ImportLineError(QStringLiteral("«%1» er ikke en gyldig dato").arg(text.left(40)));
+    return result;
+}
+
+bool isTrue(const QString &text)
+{
+    return text == QLatin1String("True");
+}
+
+} // namespace V4Convert
+
+using namespace V4Convert;
+using namespace DataUnitWrites;
+
+namespace {
+
+// Holds what the rules show during a step, each text once, for after it.
+class HeldMessages : public PromptHandler
+{
+public:
+    explicit HeldMessages(QStringList &held) : m_held(held), m_previous(Prompt::installed())
+    {
+        Prompt::install(this);
+    }
+    ~HeldMessages() override { Prompt::install(m_previous); }
+    bool askYesNo(const QString &question, bool defaultYes) override
+    {
+        LogLine(QStringLiteral("Import: spørsmål besvart med standardsvaret: ") + question);
+        return defaultYes;
+    }
+    void showMessage(const QString &text, const QString &, MessageKind) override
+    {
+        if (!text.isEmpty() && !m_held.contains(text))
+            m_held.append(text);
+    }
+    bool inputText(const QString &, const QString &, QString &, bool) override { return false; }
+    void setCursor(CursorShape shape) override
+    {
+        if (m_previous)
+            m_previous->setCursor(shape);
+    }
+
+private:
+    QStringList &m_held;
+    PromptHandler *m_previous;
+};
+
+QString linkColumn(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'i':
+        return QStringLiteral("poid");
+    case 'o':
+        return QStringLiteral("orderid");
+    case 't':
+        return QStringLiteral("offerid");
+    default:
+        return QStringLiteral("invoiceid");
+    }
+}
+
+QString headTable(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'i':
+        return QStringLiteral("po");
+    case 'o':
+        return QStringLiteral("orders");
+    case 't':
+        return QStringLiteral("offer");
+    default:
+        return QStringLiteral("invoice");
+    }
+}
+
+Result sqlStep(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kan ikke oppdatere databasen under importen."),
+                               sql + QLatin1Char('\n') + q.lastError().text());
+    return Result::success();
+}
+
+void setDate(Dataset &ds, const char *name, const QString &text)
+{
+    const QDateTime d = dateTime(text);
+    if (d.isValid())
+        ds.fieldByName(QString::fromLatin1(name)).setAsDateTime(d);
+}
+
+void setText(Dataset &ds, const char *name, const QString &text)
+{
+    ds.fieldByName(QString::fromLatin1(name)).setAsString(text);
+}
+
+void setInt(Dataset &ds, const char *name, int value)
+{
+    ds.fieldByName(QString::fromLatin1(name)).setAsInteger(value);
+}
+
+void setIntText(Dataset &ds, const char *name, const QString &text)
+{
+    ds.fieldByName(QString::fromLatin1(name)).setValue(integerText(text));
+}
+
+void setNumber(Dataset &ds, const char *name, const QString &text)
+{
+    ds.fieldByName(QString::fromLatin1(name)).setAsFloat(number(text));
+}
+
+void setFlag(Dataset &ds, const char *name, const QString &text)
+{
+    if (isTrue(text))
+        setInt(ds, name, 1);
+}
+
+} // namespace
+
+struct TRavlo4Import::Line
+{
+    QString text;
+    QString next() { return NextCsvField(text); }
+    void skip(int fields)
+    {
+        for (int i = 0; i < fields; ++i)
+            NextCsvField(text);
+    }
+};
+
+struct TRavlo4Import::StepSpec
+{
+    QString file;
+    Dataset *model = nullptr; // the module's dataset whose row rules apply
+    bool counted = false;
+    QString filter; // the rows the dataset reads during the step; empty: none
+    bool withContacts = false; // lines may add contact persons
+    std::function<Result()> before; // inside the transaction, before the first line
+    std::function<void(Dataset &, Line &)> fill;
+    std::function<Result()> after; // inside the transaction, after the last line
+};
+
+TRavlo4Import::TRavlo4Import(TDatabaseModule *module) : m_module(module) {}
+
+TRavlo4Import::~TRavlo4Import() = default;
+
+// ---------------------------------------------------------------- reading
+
+bool TRavlo4Import::OpenImportFile(const QString &name)
+{
+    closeImportFile();
+    QString path = name;
+    if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
+        QString folder = importFolder.isEmpty() ? pluventopath(QStringLiteral("export"))
+                                                : importFolder;
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        path = folder + name;
+    }
+    m_fileName = path;
+    ImportLineCount = 0;
+    ImportFieldCount = 0;
+    ImportCurrentLine.clear();
+    m_readError.clear();
+    TextFile f;
+    if (OpenTextRead(f, path) != 0) {
+        const QString reason = f.file ? f.file->errorString() : QStringLiteral("finnes ikke");
+        Prompt::message(QStringLiteral("Kan ikke lese filen %1: %2.")
+                                .arg(path, QFileInfo::exists(path) ? reason
+                                                                   : QStringLiteral("finnes ikke")),
+                        QString(), MessageKind::Error);
+        m_fileName.clear();
+        return false;
+    }
+    // A file that is valid UTF-8 was written by something newer than version 4.
+    {
+        QFile scan(path);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        bool valid = scan.open(QIODevice::ReadOnly);
+        while (valid && !scan.atEnd()) {
+            const QByteArray chunk = scan.read(1 << 20);
+            if (chunk.isEmpty())
+                break;
+            (void)utf8.decode(chunk);
+            valid = !utf8.hasError();
+        }
+        m_utf8 = valid;
+    }
+    m_size = f.file->size();
+    m_device = std::move(f.file);
+    if (wrapDevice)
+        m_device = wrapDevice(std::move(m_device));
+    emitStatus(true);
+    return true;
+}
+
+bool TRavlo4Import::ReadCsvLine()
+{
+    if (!m_device)
+        return false;
+    if (m_device->atEnd())
+        return false;
+    QByteArray bytes = m_device->readLine();
+    if (bytes.isEmpty()) {
+        m_readError = m_device->errorString().isEmpty() ? QStringLiteral("lesefeil")
+                                                        : m_device->errorString();
+        return false;
+    }
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    if (ImportLineCount == 0 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    ImportCurrentLine = m_utf8 ? QString::fromUtf8(bytes)
+                               : TextEncoding::decode(bytes, TextEncoding::Codec::Windows1252);
+    ++ImportLineCount;
+    ImportFieldCount = 0;
+    if (progress && (!quick || ImportLineCount % 2048 == 0))
+        progress(m_device->pos(), m_size);
+    emitStatus(false);
+    return true;
+}
+
+void TRavlo4Import::closeImportFile()
+{
+    m_device.reset();
+}
+
+void TRavlo4Import::emitStatus(bool force)
+{
+    if (statusChanged && (force || !quick))
+        statusChanged();
+}
+
+// ---------------------------------------------------------------- the step frame
+
+// The module's own dataset takes the rows, so they meet its row rules; for the step it reads
+// only the rows named by filter (none by default), so that reading it again after each post
+// costs nothing, and its controls stay off. Afterwards it shows what it showed before.
+class TRavlo4Import::StepDataset
+{
+public:
+    StepDataset(TDatabaseModule *module, Dataset *ds, const QString &filter)
+        : m_module(module), m_ds(ds), m_wasActive(ds->isActive())
+    {
+        m_ds->disableControls();
+        if (m_ds == m_module->ContactQuery) {
+            m_where = ContactWhere;
+            ContactWhere = filter.isEmpty() ? QStringLiteral("contact.id<1") : filter;
+            m_module->ReopenContactQuery();
+        } else {
+            m_filter = m_ds->filterSql();
+            m_ds->setFilterSql(filter.isEmpty() ? QStringLiteral("1=0") : filter);
+            if (!m_ds->isActive())
+                m_ds->open();
+        }
+    }
+    ~StepDataset()
+    {
+        if (m_ds->isEditing())
+            m_ds->cancel();
+        if (m_ds == m_module->ContactQuery) {
+            ContactWhere = m_where;
+            if (m_wasActive)
+                m_module->ReopenContactQuery();
+            else
+                m_ds->close();
+        } else {
+            m_ds->setFilterSql(m_filter);
+            if (!m_wasActive)
+                m_ds->close();
+            else if (!m_ds->isActive())
+                m_ds->open();
+        }
+        m_ds->enableControls();
+    }
+    StepDataset(const StepDataset &) = delete;
+    StepDataset &operator=(const StepDataset &) = delete;
+
+    bool isActive() const { return m_ds->isActive(); }
+
+private:
+    TDatabaseModule *m_module;
+    Dataset *m_ds;
+    bool m_wasActive;
+    QString m_filter;
+    QString m_where;
+};
+
+void TRavlo4Import::skip(int line, const QString &reason, bool counted)
+{
+    m_skipped.append({line, reason});
+    if (counted)
+        ++ImportFailedCount;
+    LogLine(QStringLiteral("Import %1 linje %2 ikke importert: %3")
+                    .arg(QFileInfo(m_fileName).fileName())
+                    .arg(line)
+                    .arg(reason));
+}
+
+void TRavlo4Import::reportSkipped()
+{
+    if (m_skipped.isEmpty())
+        return;
+    QString text = QStringLiteral("%1 linjer i %2 ble ikke importert:")
+                           .arg(m_skipped.size())
+                           .arg(QFileInfo(m_fileName).fileName());
+    for (int i = 0; i < m_skipped.size() && i < 20; ++i)
+        text += QStringLiteral("\nLinje %1: %2").arg(m_skipped[i].line).arg(m_skipped[i].reason);
+    if (m_skipped.size() > 20)
+        text += QStringLiteral("\n… og %1 til (se loggen).").arg(m_skipped.size() - 20);
+    Prompt::message(text, QString(), MessageKind::Warning);
+}
+
+Result TRavlo4Import::runStep(const StepSpec &spec)
+{
+    m_skipped.clear();
+    m_heldMessages.clear();
+    clearLookups();
+    if (!OpenImportFile(spec.file))
+        return Result::failure(QString());
+    const QString shown = m_fileName;
+    if (!ReadCsvLine()) {
+        const QString text = m_readError.isEmpty()
+                ? QStringLiteral("Filen %1 er tom.").arg(shown)
+                : QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
+        closeImportFile();
+        Prompt::message(text, QString(), MessageKind::Error);
+        return Result::failure(text);
+    }
+    Result result;
+    {
+        StepDataset rows(m_module, spec.model, spec.filter);
+        std::unique_ptr<StepDataset> contacts;
+        if (spec.withContacts)
+            contacts = std::make_unique<StepDataset>(m_module, m_module->ContactQuery, QString());
+        HeldMessages held(m_heldMessages);
+        result = runWrite(m_module->MyConnection, {spec.model}, [&]() -> Result {
+            if (spec.before) {
+                const Result r = spec.before();
+                if (!r)
+                    return r;
+            }
+            Dataset *ds = spec.model;
+            if (!ds->isActive())
+                return Result::failure(
+                        QStringLiteral("Tabellen kan ikke åpnes for importen."));
+            while (ReadCsvLine()) {
+                if (ImportCurrentLine.trimmed().isEmpty())
+                    continue;
+                const int lineNo = ImportLineCount;
+                Line line{ImportCurrentLine};
+                QString reason;
+                try {
+                    ds->insert();
+                    spec.fill(*ds, line);
+                    const Result r = ds->post();
+                    if (!r) {
+                        LogLine(QStringLiteral("Import: ") + r.detail());
+                        reason = r.message().isEmpty() ? QStringLiteral("ble ikke lagret")
+                                                       : r.message();
+                    }
+                } catch (const ImportLineError &e) {
+                    reason = e.reason();
+                } catch (const OperationAborted &) {
+                    reason = QStringLiteral("stoppet av en regel");
+                } catch (const std::exception &e) {
+                    reason = QString::fromUtf8(e.what());
+                }
+                if (!reason.isEmpty()) {
+                    if (ds->isEditing())
+                        ds->cancel();
+                    skip(lineNo, reason, spec.counted);
+                }
+            }
+            if (!m_readError.isEmpty())
+                return Result::failure(
+                        QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError));
+            if (spec.after)
+                return spec.after();
+            return Result::success();
+        });
+    }
+    closeImportFile();
+    emitStatus(true);
+    for (const QString &m : std::as_const(m_heldMessages))
+        Prompt::message(m);
+    reportSkipped();
+    return result;
+}
+
+// ---------------------------------------------------------------- look-ups
+
+void TRavlo4Import::clearLookups()
+{
+    m_lookups.clear();
+}
+
+int TRavlo4Import::lookup(const QString &table, const QString &column, const QString &text)
+{
+    const QString key = table + QLatin1Char('.') + column;
+    auto it = m_lookups.find(key);
+    if (it == m_lookups.end()) {
+        QHash<QString, int> map;
+        QSqlQuery q(m_module->MyConnection);
+        if (q.exec(QStringLiteral("SELECT id, `%1` FROM `%2` WHERE `%1` IS NOT NULL ORDER BY id")
+                           .arg(column, table))) {
+            while (q.next()) {
+                const QString value = q.value(1).toString().toLower();
+                if (!map.contains(value))
+                    map.insert(value, q.value(0).toInt());
+            }
+        }
+        it = m_lookups.insert(key, map);
+    }
+    return it->value(text.toLower(), 0);
+}
+
+int TRavlo4Import::findUser(const QString &text)
+{
+    return lookup(QStringLiteral("users"),
+                  text.size() < 4 ? QStringLiteral("initials") : QStringLiteral("realname"), text);
+}
+
+void TRavlo4Import::rememberContact(const QString &name, int id)
+{
+    lookup(QStringLiteral("contact"), QStringLiteral("realname"), name);
+    auto &map = m_lookups[QStringLiteral("contact.realname")];
+    if (!map.contains(name.toLower()))
+        map.insert(name.toLower(), id);
+}
+
+// ---------------------------------------------------------------- register steps
+
+Result TRavlo4Import::ImportEmployees()
+{
+    const QSqlDatabase db = m_module->MyConnection;
+    QHash<QString, int> kept;
+    StepSpec s;
+    s.file = QStringLiteral("ansatt_.csv");
+    s.model = m_module->UserTable;
+    // The rows that stay, so that their lines can edit them.
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT id FROM users WHERE (username IS NOT NULL AND "
+                                 "username<>'') OR id=?"));
+        q.addBindValue(CurrentUserId);
+        QStringList ids;
+        if (q.exec())
+            while (q.next())
+                ids << q.value(0).toString();
+        if (!ids.isEmpty())
+            s.filter = QStringLiteral("id IN (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    // Rows of database accounts stay: without its row an account logs on as administrator.
+    s.before = [&]() -> Result {
+        const Result r = sqlStep(db,
+                                 QStringLiteral("DELETE FROM users WHERE (username IS NULL OR "
+                                                "username='') AND id<>?"),
+                                 {CurrentUserId});
+        if (!r)
+            return r;
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT id, initials FROM users WHERE initials IS NOT NULL "
+                              "ORDER BY id"));
+        while (q.next())
+            if (!kept.contains(q.value(1).toString().toLower()))
+                kept.insert(q.value(1).toString().toLower(), q.value(0).toInt());
+        return Result::success();
+    };
+    s.fill = [&](Dataset &ds, Line &l) {
+        const QString initials = l.next();
+        const int keptId = kept.value(initials.toLower(), 0);
+        if (keptId > 0) {
+            ds.cancel();
+            if (!ds.locate(QStringLiteral("id"), keptId) || !ds.edit())
+                throw ImportLineError(QStringLiteral("brukeren %1 kan ikke endres").arg(initials));
+        }
+        setText(ds, "initials", initials);
+        setInt(ds, "usertag", integer(l.next()));
+        setText(ds, "realname", l.next());
+        setText(ds, "streetaddress", l.next());
+        setText(ds, "postalcode", l.next());
+        setText(ds, "city", l.next());
+        setText(ds, "homephone", l.next());
+        setText(ds, "mobilephone", l.next());
+        l.skip(1);
+        setText(ds, "title", l.next());
+        l.skip(13);
+        const bool active = isTrue(l.next());
+        // A kept row's group and state belong to its database account and its rights.
+        if (keptId == 0) {
+            setInt(ds, "activ", active ? 1 : 0);
+            setInt(ds, "usergroup", active ? 100 : 149);
+            setInt(ds, "defaultgroup", active ? 100 : 149);
+        }
+        l.skip(6);
+        setText(ds, "email", l.next());
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportContacts()
+{
+    StepSpec s;
+    s.file = QStringLiteral("kontakt_.csv");
+    s.model = m_module->ContactQuery;
+    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM contact")); };
+    s.fill = [](Dataset &ds, Line &l) {
+        setIntText(ds, "companyid", l.next());
+        setText(ds, "realname", l.next());
+        setText(ds, "internalphone", l.next());
+        setText(ds, "mobilephone", l.next());
+        setText(ds, "telefax", l.next());
+        setText(ds, "email", l.next());
+        setText(ds, "department", l.next());
+        setText(ds, "title", l.next());
+        l.skip(1);
+        setText(ds, "homephone", l.next());
+    };
+    return runStep(s);
+}
+
+int TRavlo4Import::lastInsertId() const
+{
+    QSqlQuery q(m_module->MyConnection);
+    if (q.exec(QStringLiteral("SELECT LAST_INSERT_ID()")) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)
+{
+    setText(ds, "companyname", l.next());
+    setText(ds, "streetaddress", l.next());
+    setText(ds, "postaladdress", l.next());
+    setText(ds, "postalcode", l.next());
+    setText(ds, "city", l.next());
+    const QString person = l.next();
+    setText(ds, "phone", l.next());
+    setText(ds, "telefax", l.next());
+    const QString mobile = l.next();
+    const int id = integer(l.next());
+    setInt(ds, "id", id);
+    setText(ds, "custno", l.next());
+    setFlag(ds, "partner", l.next());
+    setFlag(ds, "blacklisted", l.next());
+    setFlag(ds, "tax", l.next());
+    setFlag(ds, "partner", l.next());
+    setText(ds, "orgnumber", l.next());
+    setText(ds, "object_text", l.next());
+    setFlag(ds, "customer", l.next());
+    setFlag(ds, "vendor", l.next());
+    setFlag(ds, "equipvendor", l.next());
+    setText(ds, "branch", l.next());
+    l.skip(1);
+    const QString home = l.next();
+    if (!person.isEmpty()) {
+        contacts.insert();
+        setText(contacts, "realname", person);
+        setText(contacts, "mobilephone", mobile);
+        setText(contacts, "homephone", home);
+        setInt(contacts, "companyid", id);
+        const Result r = contacts.post();
+        if (!r) {
+            contacts.cancel();
+            throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") +
+                                  r.message());
+        }
+        setInt(ds, "defaultcontact", lastInsertId());
+    }
+    l.skip(3);
+    setText(ds, "email", l.next());
+    setText(ds, "bankaccount", l.next());
+    setText(ds, "homepage", l.next());
+    setText(ds, "companyfolder", l.next());
+    l.skip(1);
+    setInt(ds, "accountnr", integer(l.next()));
+}
+
+Result TRavlo4Import::ImportCompanies()
+{
+    StepSpec s;
+    s.file = QStringLiteral("lever_.csv");
+    s.model = m_module->CompanyTable;
+    s.withContacts = true;
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM company"));
+    };
+    s.fill = [this](Dataset &ds, Line &l) { fillCompany(ds, l, *m_module->ContactQuery); };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportAccounts()
+{
+    StepSpec s;
+    s.file = QStringLiteral("kontoer_.csv");
+    s.model = m_module->AccountTable;
+    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM accounts")); };
+    s.fill = [](Dataset &ds, Line &l) {
+        const QString account = l.next();
+        setIntText(ds, "account", account);
+        setInt(ds, "id", strictInteger(account));
+        setText(ds, "accountname", l.next());
+        setNumber(ds, "sum", l.next());
+        setNumber(ds, "budget", l.next());
+        setIntText(ds, "vattype", l.next());
+        setNumber(ds, "credit", l.next());
+        l.skip(1);
+        setText(ds, "bankaccountnumber", l.next());
+        setNumber(ds, "mortage", l.next());
+        l.skip(1);
+        setFlag(ds, "bankaccount", l.next());
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportAssets()
+{
+    StepSpec s;
+    s.file = QStringLiteral("utstyr_.csv");
+    s.model = m_module->AssetTable;
+    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM asset")); };
+    s.fill = [](Dataset &ds, Line &l) {
+        setText(ds, "assetnumber", l.next());
+        l.skip(2);
+        setText(ds, "assetname", l.next());
+        setText(ds, "location", l.next());
+        l.skip(1);
+        setIntText(ds, "vendor", l.next());
+        l.skip(1);
+        setDate(ds, "installed", l.next());
+        setDate(ds, "installed", l.next());
+        setDate(ds, "runhourdate", l.next());
+        setIntText(ds, "runhours", l.next());
+        setNumber(ds, "price", l.next());
+        setText(ds, "sparepart", l.next());
+        setIntText(ds, "priority", l.next());
+        l.skip(6);
+        setFlag(ds, "service", l.next());
+        setText(ds, "object_text", l.next());
+        l.skip(8);
+        setText(ds, "model", l.next());
+        setText(ds, "serial", l.next());
+        l.skip(1);
+        setInt(ds, "watt", integer(l.next()));
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportProjects()
+{
+    StepSpec s;
+    s.file = QStringLiteral("prosjekt_.csv");
+    s.model = m_module->ProjectTable;
+    s.counted = true;
+    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM project")); };
+    s.fill = [this](Dataset &ds, Line &l) {
+        setText(ds, "projectnumber", l.next());
+        setText(ds, "projectname", l.next());
+        setInt(ds, "projectcompany", integer(l.next()));
+        l.skip(1);
+        setText(ds, "object_text", l.next());
+        const QString a = l.next();
+        const QString b = l.next();
+        const QString c = l.next();
+        setText(ds, "projectlocation", a + QStringLiteral("\r\n") + b + QLatin1Char(' ') + c);
+        l.skip(21);
+        setDate(ds, "startdate", l.next());
+        setDate(ds, "enddate", l.next());
+        // Field 32 names a contact person whose look-up the old program never used.
+        lookup(QStringLiteral("contact"), QStringLiteral("realname"), l.next());
+        setInt(ds, "internalcontact", findUser(l.next()));
+        l.skip(2);
+        const int status = integer(l.next());
+        setInt(ds, "projectstatus", status == 0 ? 5 : status == 1 ? 10 : status == 2 ? 20 : status);
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportSubProjects()
+{
+    StepSpec s;
+    s.file = QStringLiteral("systemer_.csv");
+    s.model = m_module->SubProjectTable;
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM subproject"));
+    };
+    s.fill = [this](Dataset &ds, Line &l) {
+        setText(ds, "systemnumber", l.next());
+        setText(ds, "systemname", l.next());
+        setDate(ds, "startdate", l.next());
+        setDate(ds, "enddate", l.next());
+        l.skip(5);
+        setInt(ds, "internalcontact", findUser(l.next()));
+        l.skip(4);
+        setText(ds, "object_text", l.next());
+        l.skip(6);
+        setInt(ds, "project", integer(l.next()));
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportEntries()
+{
+    StepSpec s;
+    s.file = QStringLiteral("poster_.csv");
+    s.model = m_module->EntriesTable;
+    s.counted = true;
+    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM entries")); };
+    s.fill = [this](Dataset &ds, Line &l) {
+        setInt(ds, "entryno", strictInteger(l.next()));
+        const QString date = l.next();
+        if (date.isEmpty())
+            throw ImportLineError(QStringLiteral("datoen mangler"));
+        setDate(ds, "entrydate", date);
+        const QString company = l.next();
+        if (!company.isEmpty())
+            setIntText(ds, "companyid", company);
+        l.skip(1);
+        setNumber(ds, "sum", l.next());
+        setInt(ds, "to_account", integer(l.next()));
+        setInt(ds, "from_account", integer(l.next()));
+        setInt(ds, "projectid",
+               lookup(QStringLiteral("project"), QStringLiteral("projectnumber"), l.next()));
+        l.skip(1);
+        setInt(ds, "assetid", lookup(QStringLiteral("asset"), QStringLiteral("assetnumber"), l.next()));
+        setInt(ds, "subassetid", integer(l.next()));
+        l.skip(1);
+        setText(ds, "invoiceno", l.next());
+        setText(ds, "entrytext", l.next());
+        setInt(ds, "vatcode", l.next() == QLatin1String("25%") ? 0 : 4);
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportTimes()
+{
+    StepSpec s;
+    s.file = QStringLiteral("timer_.csv");
+    s.model = m_module->CalendarTable;
+    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM calendar")); };
+    s.fill = [this](Dataset &ds, Line &l) {
+        l.skip(1);
+        const QString day = l.next();
+        QString from = l.next();
+        QString to = l.next();
+        if (!day.isEmpty()) {
+            // "24:00" is midnight at the end of the day.
+            auto at = [&day](QString time) {
+                const bool midnight = time == QLatin1String("24:00");
+                if (midnight)
+                    time = QStringLiteral("00:00");
+                const QDateTime t = dateTime(TrimTrailingBlanks(day + QLatin1Char(' ') + time));
+                return midnight ? t.addDays(1) : t;
+            };
+            ds.fieldByName(QStringLiteral("time_from")).setAsDateTime(at(from));
+            ds.fieldByName(QStringLiteral("time_to")).setAsDateTime(at(to));
+        }
+        setText(ds, "subject", l.next());
+        setInt(ds, "userid", findUser(l.next()));
+        setNumber(ds, "hours", l.next());
+        setNumber(ds, "hours_50", l.next());
+        setNumber(ds, "hours_100", l.next());
+        const QString project = l.next();
+        setInt(ds, "projectid",
+               lookup(QStringLiteral("project"), QStringLiteral("projectnumber"), project));
+        const QString part = l.next();
+        bool isNumber = false;
+        const int projectNumber = project.toInt(&isNumber);
+        if (!isNumber || projectNumber < 1) {
+            setInt(ds, "orderid", integer(part));
+        } else {
+            setInt(ds, "systemid",
+                   lookup(QStringLiteral("subproject"), QStringLiteral("systemnumber"), part));
+            setInt(ds, "event_type", 1028);
+        }
+        const int asset = lookup(QStringLiteral("asset"), QStringLiteral("assetnumber"), l.next());
+        setInt(ds, "assetid", asset);
+        if (asset > 0)
+            setInt(ds, "event_type", 5);
+        setInt(ds, "subassetid", integer(l.next()));
+        setInt(ds, "job", integer(l.next()));
+        setText(ds, "object_text", l.next());
+        int type = integer(l.next());
+        if (type >= 0 && type <= 3)
+            ++type;
+        if (type > 15) {
+            setInt(ds, "timetype", 16);
+            setInt(ds, "timetype2", type);
+            setInt(ds, "event_type", 24);
+        } else {
+            setInt(ds, "timetype", type);
+        }
+        l.skip(2);
+        setInt(ds, "external_company", integer(l.next()));
+        const QString read = l.next();
+        if (read == QLatin1String("Ja")) {
+            setInt(ds, "read_order", 1);
+            setInt(ds, "status", 20);
+        } else if (read == QLatin1String("Nei")) {
+            setInt(ds, "read_order", 0);
+        }
+        l.skip(1);
+        setInt(ds, "priority", l.next() == QLatin1String("Ja") ? 3 : 5);
+        const QString routine = l.next();
+        if (routine == QLatin1String("Ja"))
+            setInt(ds, "routine", 1);
+        else if (routine == QLatin1String("Nei"))
+            setInt(ds, "routine", 0);
+    };
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportProducts()
+{
+    StepSpec s;
+    s.file = productFile.isEmpty() ? QStringLiteral("varer_.csv") : productFile;
+    s.model = m_module->ProductTable;
+    if (emptyProducts) {
+        const QString table = m_module->ProductTable->tableName().isEmpty()
+                ? QStringLiteral("product")
+                : m_module->ProductTable->tableName();
+        s.before = [this, table] {
+            return sqlStep(m_module->MyConnection,
+                           QStringLiteral("DELETE FROM `%1`").arg(table));
+        };
+    }
+    s.fill = [this](Dataset &ds, Line &l) {
+        setText(ds, "productcode", (usePrefix ? prefix : QString()) + l.next() +
+                        (useSuffix ? suffix : QString()));
+        setText(ds, "vendorid", l.next());
+        setText(ds, "producttext", l.next());
+        l.skip(1);
+        setIntText(ds, "vendor", l.next());
+        l.skip(1);
+        setNumber(ds, "cost", l.next());
+        setNumber(ds, "discount", l.next());
+        setNumber(ds, "freight", l.next());
+        setNumber(ds, "direct_cost", l.next());
+        l.skip(1);
+        setNumber(ds, "instock", l.next());
+        setText(ds, "piece", l.next());
+        l.skip(1);
+        const QString addOn = l.next();
+        const QString kind = l.next();
+        if (kind == QLatin1String("True"))
+            setNumber(ds, "addpercent", addOn);
+        else if (kind == QLatin1String("False"))
+            setNumber(ds, "addsum", addOn);
+        l.skip(2);
+        setNumber(ds, "minstock", l.next());
+        setNumber(ds, "insale", l.next());
+        setText(ds, "locationpos", l.next());
+        setText(ds, "productgroup", l.next());
+        setDate(ds, "lastorder", l.next());
+        setDate(ds, "lastsale", l.next());
+        l.skip(7);
+        setText(ds, "object_text", l.next());
+        l.skip(1);
+        setFlag(ds, "ownproduction", l.next());
+        l.skip(3);
+        setNumber(ds, "inorder", l.next());
+        l.skip(1);
+        setText(ds, "internaltext", l.next());
+    };
+    return runStep(s);
+}
+
+// ---------------------------------------------------------------- documents
+
+void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contacts)
+{
+    const bool invoice = letter == QLatin1Char('f');
+    // The delivery date comes from the file only.
+    ds.fieldByName(QStringLiteral("deliverydate")).clear();
+    const QString id = l.next();
+    setInt(ds, "id", integer(id));
+    setText(ds, "ordernumber", id);
+    l.skip(1);
+    const QString status = l.next();
+    setText(ds, "status", status);
+    if (invoice && status == QLatin1String("Betalt"))
+        setInt(ds, "payd", 1);
+    setText(ds, "subject", l.next());
+    setNumber(ds, "ordercost", l.next());
+    setText(ds, "department", l.next());
+    const QString person = l.next();
+    const int contact = lookup(QStringLiteral("contact"), QStringLiteral("realname"), person);
+    if (contact > 0)
+        setInt(ds, "external_contact", contact);
+    setInt(ds, "userid", findUser(l.next()));
+    l.skip(6);
+    const QVariant company = integer(l.next());
+    setInt(ds, "companyid", company.toInt());
+    if (contact == 0 && !person.isEmpty()) {
+        contacts.insert();
+        setText(contacts, "realname", person);
+        setInt(contacts, "companyid", company.toInt());
+        const Result r = contacts.post();
+        if (!r) {
+            contacts.cancel();
+            throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") +
+                                  r.message());
+        }
+        const int newId = lastInsertId();
+        rememberContact(person, newId);
+        setInt(ds, "external_contact", newId);
+    }
+    const QString a = l.next();
+    const QString b = l.next();
+    const QString c = l.next();
+    const QString d = l.next();
+    const QString address = a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n") + c +
+            QLatin1Char(' ') + d;
+    ds.fieldByName(QStringLiteral("deliveryaddress")).setAsBytes(address.toUtf8());
+    const QString delivery = l.next();
+    if (delivery.size() >= 6 && delivery.at(2) == QLatin1Char('.') &&
+        delivery.at(5) == QLatin1Char('.'))
+        setDate(ds, "deliverydate", delivery);
+    setDate(ds, "orderdate", l.next());
+    const QString f22 = l.next();
+    if (invoice)
+        setDate(ds, "paymentdate", f22);
+    setText(ds, "payment", l.next());
+    l.skip(2);
+    setInt(ds, "projectid", lookup(QStringLiteral("project"), QStringLiteral("projectnumber"),
+                                   l.next()));
+    l.skip(10);
+    setNumber(ds, "lockedprice", l.next());
+    setText(ds, "pricelocktext", l.next());
+    setFlag(ds, "pricelock", l.next());
+    l.skip(1);
+    const QString f41 = l.next();
+    const QString f42 = l.next();
+    if (invoice) {
+        setFlag(ds, "paynotice", f41);
+        setDate(ds, "payd_date", f42);
+    }
+    if (l.next() == QLatin1String("False"))
+        setInt(ds, "vatcode", 4);
+    setText(ds, "currency", l.next());
+    setText(ds, "deliverycondition", l.next());
+    l.skip(1);
+    const QString f47 = l.next();
+    const QString f48 = l.next();
+    const QString f49 = l.next();
+    l.skip(2);
+    const QString f52 = l.next();
+    const QString f53 = l.next();
+    const QString f54 = l.next();
+    if (invoice) {
+        setFlag(ds, "payd", f47);
+        setNumber(ds, "sum_paid", f48);
+        setDate(ds, "payd_date", f49);
+        setFlag(ds, "mortage", f52);
+        setFlag(ds, "credit", f53);
+    } else {
+        setText(ds, "object_text", f54);
+    }
+}
+
+Result TRavlo4Import::runHeadStep(QChar letter)
+{
+    const QString table = headTable(letter);
+    bool *flag = letter == QLatin1Char('i')   ? &NoPONumbering
+            : letter == QLatin1Char('o') ? &NoOrderNumbering
+            : letter == QLatin1Char('t') ? &NoOfferNumbering
+                                         : &NoInvoiceNumbering;
+    FlagGuard numbering(*flag, true);
+    Dataset *head = letter == QLatin1Char('i')   ? m_module->POTable
+            : letter == QLatin1Char('o') ? m_module->OrderTable
+            : letter == QLatin1Char('t') ? m_module->OfferTable
+                                         : m_module->InvoiceTable;
+    QList<int> posted;
+    StepSpec s;
+    s.file = QString(letter) + QStringLiteral("99_.csv");
+    s.model = head;
+    s.counted = true;
+    s.withContacts = true;
+    s.before = [&]() -> Result {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM `%1`").arg(table));
+    };
+    s.fill = [&](Dataset &ds, Line &l) {
+        fillHead(ds, l, letter, *m_module->ContactQuery);
+        posted.append(ds.fieldByName(QStringLiteral("id")).asInteger());
+    };
+    if (letter == QLatin1Char('i')) {
+        // Purchase orders whose lines are already there get their totals from them.
+        s.after = [&]() -> Result {
+            QList<int> withLines;
+            for (qsizetype i = 0; i < posted.size(); i += 1000) {
+                QStringList ids;
+                for (int id : posted.mid(i, 1000))
+                    ids << QString::number(id);
+                QSqlQuery q(m_module->MyConnection);
+                if (!q.exec(QStringLiteral("SELECT DISTINCT poid FROM items WHERE poid IN (") +
+                            ids.join(QLatin1Char(',')) + QLatin1Char(')')))
+                    return Result::failure(QStringLiteral("Kan ikke lese varelinjene."),
+                                           q.lastError().text());
+                while (q.next())
+                    withLines << q.value(0).toInt();
+            }
+            if (withLines.isEmpty())
+                return Result::success();
+            Dataset *po = m_module->POTable;
+            const QString filter = po->filterSql();
+            po->setFilterSql(QString());
+            if (!po->isActive())
+                po->open();
+            else
+                po->refresh();
+            Result r;
+            for (int id : std::as_const(withLines)) {
+                if (!po->locate(QStringLiteral("id"), id))
+                    continue;
+                r = m_module->RecalcPOTotals();
+                if (!r)
+                    break;
+            }
+            po->setFilterSql(filter);
+            return r;
+        };
+    }
+    return runStep(s);
+}
+
+Result TRavlo4Import::ImportPurchaseOrders()
+{
+    return runHeadStep(QLatin1Char('i'));
+}
+
+Result TRavlo4Import::ImportOrders()
+{
+    return runHeadStep(QLatin1Char('o'));
+}
+
+Result TRavlo4Import::ImportOffers()
+{
+    return runHeadStep(QLatin1Char('t'));
+}
+
+Result TRavlo4Import::ImportInvoices()
+{
+    return runHeadStep(QLatin1Char('f'));
+}
+
+// Item lines go in batches: one statement for many rows, with the values a line posted
+// through the item query would get from its row rules. A batch the server refuses goes again
+// line by line, so the line at fault is named.
+Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
+{
+    m_skipped.clear();
+    m_heldMessages.clear();
+    const QString link = linkColumn(letter);
+    if (!OpenImportFile(QString(letter) + QStringLiteral("v99_.csv")))
+        return Result::failure(QString());
+    const QString shown = m_fileName;
+    if (!ReadCsvLine()) {
+        const QString text = m_readError.isEmpty()
+                ? QStringLiteral("Filen %1 er tom.").arg(shown)
+                : QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
+        closeImportFile();
+        Prompt::message(text, QString(), MessageKind::Error);
+        return Result::failure(text);
+    }
+    static const QStringList columns = {
+            QStringLiteral("usergroup"),    QStringLiteral("user"),
+            QStringLiteral("rwx_all"),      QStringLiteral("date"),
+            QStringLiteral("VATcode"),      QStringLiteral("usertag"),
+            QStringLiteral("mark"),         QStringLiteral("orderid"),
+            QStringLiteral("poid"),         QStringLiteral("offerid"),
+            QStringLiteral("invoiceid"),    QStringLiteral("projectid"),
+            QStringLiteral("subprojectid"), QStringLiteral("assetid"),
+            QStringLiteral("productcode"),  QStringLiteral("producttext"),
+            QStringLiteral("price"),        QStringLiteral("itemcount"),
+            QStringLiteral("discount"),     QStringLiteral("cost"),
+            QStringLiteral("itemdelivered"), QStringLiteral("itemremain"),
+            QStringLiteral("piece"),        QStringLiteral("weight"),
+            QStringLiteral("sum"),          QStringLiteral("sumcost")};
+    const int linkIndex = columns.indexOf(link);
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    struct Row
+    {
+        int line;
+        QVariantList values;
+    };
+    QList<Row> rows;
+    QList<int> documents;
+    QSet<int> seen;
+    QString lastMark = CurrentItemMark;
+    // Read the whole file first: a file unreadable midway changes nothing.
+    while (ReadCsvLine()) {
+        if (ImportCurrentLine.trimmed().isEmpty())
+            continue;
+        Line l{ImportCurrentLine};
+        try {
+            const int docId = integer(l.next());
+            const QString code = l.next();
+            const QString text = l.next();
+            const double price = number(l.next());
+            const double count = number(l.next());
+            const double discount = number(l.next());
+            l.skip(1);
+            const double cost = number(l.next());
+            l.skip(5);
+            const double delivered = number(l.next());
+            l.skip(1);
+            const QString mark = l.next();
+            l.next(); // the remainder follows from count and delivered
+            l.skip(1);
+            const QDateTime date = dateTime(l.next());
+            const QString piece = l.next();
+            l.skip(1);
+            const double weight = number(l.next());
+            QVariantList v = {CurrentGroupId, CurrentUserId, 0,
+                              date.isValid() ? date : today,
+                              DefaultVatCode, 0, mark, 0, 0, 0, 0, 0, 0, 0, code, text,
+                              price, count, discount, cost, delivered,
+                              count - delivered, piece, weight,
+                              (price - price / 100 * discount) * count, cost * count};
+            v[linkIndex] = docId;
+            rows.append({ImportLineCount, v});
+            lastMark = mark;
+            if (!seen.contains(docId)) {
+                seen.insert(docId);
+                documents.append(docId);
+            }
+        } catch (const ImportLineError &e) {
+            skip(ImportLineCount, e.reason(), true);
+        }
+    }
+    closeImportFile();
+    emitStatus(true);
+    if (!m_readError.isEmpty()) {
+        const QString text = QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
+        Prompt::message(text, QString(), MessageKind::Error);
+        return Result::failure(text);
+    }
+    const QSqlDatabase db = m_module->MyConnection;
+    QString others;
+    for (const QString &c : {QStringLiteral("orderid"), QStringLiteral("poid"),
+                             QStringLiteral("offerid"), QStringLiteral("invoiceid")})
+        if (c != link)
+            others += QStringLiteral(" AND IFNULL(`%1`,0)=0").arg(c);
+    QString insertHead = QStringLiteral("INSERT INTO items (");
+    for (const QString &c : columns)
+        insertHead += QLatin1Char('`') + c + QStringLiteral("`,");
+    insertHead.chop(1);
+    insertHead += QStringLiteral(") VALUES ");
+    QString oneRow = QStringLiteral("(") + QStringLiteral("?,").repeated(columns.size());
+    oneRow.chop(1);
+    oneRow += QLatin1Char(')');
+    auto insertRows = [&](qsizetype from, qsizetype count) {
+        QSqlQuery q(db);
+        QString sql = insertHead;
+        for (qsizetype i = 0; i < count; ++i)
+            sql += (i ? QStringLiteral(",") : QString()) + oneRow;
+        q.prepare(sql);
+        for (qsizetype i = from; i < from + count; ++i)
+            for (const QVariant &v : std::as_const(rows[i].values))
+                q.addBindValue(v);
+        if (q.exec())
+            return QString();
+        return q.lastError().text();
+    };
+    Result result;
+    {
+        HeldMessages held(m_heldMessages);
+        result = runWrite(db, {m_module->ItemsQuery}, [&]() -> Result {
+            if (emptyFirst) {
+                const Result r = sqlStep(db, QStringLiteral("DELETE FROM items"));
+                if (!r)
+                    return r;
+            } else {
+                // Importing the same file again replaces its lines rather than doubling them.
+                for (qsizetype i = 0; i < documents.size(); i += 1000) {
+                    QStringList ids;
+                    for (int id : documents.mid(i, 1000))
+                        ids << QString::number(id);
+                    const Result r = sqlStep(db, QStringLiteral("DELETE FROM items WHERE `%1` IN (")
+                                                         .arg(link) +
+                                                 ids.join(QLatin1Char(',')) +
+                                                 QLatin1Char(')') + others);
+                    if (!r)
+                        return r;
+                }
+            }
+            const qsizetype batch = 500;
+            for (qsizetype i = 0; i < rows.size(); i += batch) {
+                const qsizetype n = qMin(batch, rows.size() - i);
+                if (insertRows(i, n).isEmpty())
+                    continue;
+                for (qsizetype j = i; j < i + n; ++j) {
+                    const QString error = insertRows(j, 1);
+                    if (!error.isEmpty()) {
+                        LogLine(QStringLiteral("Import: ") + error);
+                        skip(rows[j].line, QStringLiteral("ble ikke lagret (%1)").arg(error), true);
+                    }
+                }
+                if (progress)
+                    progress(i + n, rows.size());
+            }
+            CurrentItemMark = lastMark;
+            if (letter != QLatin1Char('i') || documents.isEmpty())
+                return Result::success();
+            // The purchase orders get their totals from the lines, as when their heads came in.
+            Dataset *po = m_module->POTable;
+            const QString filter = po->filterSql();
+            po->setFilterSql(QString());
+            if (!po->isActive())
+                po->open();
+            else
+                po->refresh();
+            Result r;
+            for (int id : std::as_const(documents)) {
+                if (!po->locate(QStringLiteral("id"), id))
+                    continue;
+                r = m_module->RecalcPOTotals();
+                if (!r)
+                    break;
+            }
+            po->setFilterSql(filter);
+            return r;
+        });
+    }
+    for (const QString &m : std::as_const(m_heldMessages))
+        Prompt::message(m);
+    reportSkipped();
+    if (m_module->ItemsQuery->isActive() && !m_module->ItemsQuery->isEditing())
+        m_module->ItemsQuery->refresh();
+    return result;
+}
+
+// ---------------------------------------------------------------- buttons and questions
+
+qint64 TRavlo4Import::tableRows(const QString &table) const
+{
+    QSqlQuery q(m_module->MyConnection);
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)) && q.next())
+        return q.value(0).toLongLong();
+    return 0;
+}
+
+QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers) const
+{
+    qint64 rows = 0;
+    for (const QString &t : tables)
+        rows += tableRows(t);
+    QString text = QStringLiteral("Importen erstatter innholdet i %1 (%2 rader).")
+                           .arg(tables.join(QStringLiteral(", ")))
+                           .arg(rows);
+    if (withUsers)
+        text += QStringLiteral(" Databasebrukere og deres tilganger beholdes.");
+    return text + QStringLiteral(" Vil du fortsette?");
+}
+
+bool TRavlo4Import::ask(const QStringList &tables, bool withUsers) const
+{
+    return Prompt::askYesNo(replaceQuestion(tables, withUsers), false);
+}
+
+bool TRavlo4Import::runEmployees()
+{
+    if (!ask({QStringLiteral("users")}, true))
+        return false;
+    return bool(ImportEmployees());
+}
+
+bool TRavlo4Import::runSingle(Step step)
+{
+    struct Entry
+    {
+        Step step;
+        const char *table;
+        Result (TRavlo4Import::*run)();
+    };
+    static const Entry entries[] = {
+            {Step::Contacts, "contact", &TRavlo4Import::ImportContacts},
+            {Step::Companies, "company", &TRavlo4Import::ImportCompanies},
+            {Step::Accounts, "accounts", &TRavlo4Import::ImportAccounts},
+            {Step::Assets, "asset", &TRavlo4Import::ImportAssets},
+            {Step::Projects, "project", &TRavlo4Import::ImportProjects},
+            {Step::SubProjects, "subproject", &TRavlo4Import::ImportSubProjects},
+            {Step::Entries, "entries", &TRavlo4Import::ImportEntries},
+            {Step::Times, "calendar", &TRavlo4Import::ImportTimes},
+    };
+    if (step == Step::Employees)
+        return runEmployees();
+    for (const Entry &e : entries) {
+        if (e.step != step)
+            continue;
+        QStringList tables{QString::fromLatin1(e.table)};
+        if (step == Step::Companies)
+            tables << QStringLiteral("contact");
+        if (!ask(tables, false))
+            return false;
+        return bool((this->*e.run)());
+    }
+    return false;
+}
+
+bool TRavlo4Import::runDocuments(QChar letter)
+{
+    if (!ask({headTable(letter), QStringLiteral("items")}, false))
+        return false;
+    if (!runHeadStep(letter))
+        return false;
+    return bool(ImportItemLines(letter, false));
+}
+
+bool TRavlo4Import::runProducts()
+{
+    if (emptyProducts && !ask({m_module->ProductTable->tableName().isEmpty()
+                                       ? QStringLiteral("product")
+                                       : m_module->ProductTable->tableName()},
+                              false))
+        return false;
+    return bool(ImportProducts());
+}
+
+bool TRavlo4Import::runDeleteItemLines()
+{
+    if (!Prompt::askYesNo(QStringLiteral("Vil du slette alle %1 varelinjene i databasen?")
+                                  .arg(tableRows(QStringLiteral("items"))),
+                          false))
+        return false;
+    const Result r = runWrite(m_module->MyConnection, {m_module->ItemsQuery}, [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM items"));
+    });
+    if (r && m_module->ItemsQuery->isActive())
+        m_module->ItemsQuery->refresh();
+    return bool(r);
+}
+
+bool TRavlo4Import::runImportAll()
+{
+    const QStringList tables = {
+            QStringLiteral("users"),   QStringLiteral("contact"),    QStringLiteral("company"),
+            QStringLiteral("accounts"), QStringLiteral("asset"),     QStringLiteral("project"),
+            QStringLiteral("subproject"), QStringLiteral("entries"), QStringLiteral("po"),
+            QStringLiteral("orders"),  QStringLiteral("offer"),      QStringLiteral("invoice"),
+            QStringLiteral("calendar"), QStringLiteral("items"),     QStringLiteral("product")};
+    if (!ask(tables, true))
+        return false;
+    const QList<std::function<Result()>> steps = {
+            [this] { return ImportEmployees(); },
+            [this] { return ImportContacts(); },
+            [this] { return ImportCompanies(); },
+            [this] { return ImportAccounts(); },
+            [this] { return ImportAssets(); },
+            [this] { return ImportProjects(); },
+            [this] { return ImportSubProjects(); },
+            [this] { return ImportEntries(); },
+            [this] { return ImportPurchaseOrders(); },
+            [this] { return ImportOrders(); },
+            [this] { return ImportOffers(); },
+            [this] { return ImportInvoices(); },
+            [this] { return ImportTimes(); },
+            [this] { return ImportItemLines(QLatin1Char('i'), true); },
+            [this] { return ImportItemLines(QLatin1Char('f'), false); },
+            [this] { return ImportItemLines(QLatin1Char('t'), false); },
+            [this] { return ImportItemLines(QLatin1Char('o'), false); },
+            [this] {
+                FlagGuard empty(emptyProducts, true);
+                const QString chosen = productFile;
+                productFile.clear();
+                const Result r = ImportProducts();
+                productFile = chosen;
+                return r;
+            },
+    };
+    for (const auto &step : steps)
+        if (!step())
+            return false;
+    return true;
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+// Import of a version-4 business from its CSV export files: the line syntax, the conversions
+// of its fields and one step per file, each replacing its table in one transaction.
+
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class Dataset;
+class QIODevice;
+class TDatabaseModule;
+
+// Counters of the import (the status bar shows them): lines read and fields taken in the
+// current file, failed lines since program start, the current line and field.
+extern int ImportLineCount;
+extern int ImportFieldCount;
+extern int ImportFailedCount;
+extern QString ImportCurrentLine;
+extern QString ImportCurrentField;
+
+// Takes the next field off a version-4 line: the text between the opening quote and the next
+// "','", the line then starting at the next field's quote; the last field is the line without
+// its two quotes and stays on the line, so it is returned again. Trailing blanks go.
+QString NextCsvField(QString &line);
+
+// A line the import does not take, with the reason named to the user.
+class ImportLineError
+{
+public:
+    explicit ImportLineError(const QString &reason) : m_reason(reason) {}
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// The conversions of a field's text; the failing ones throw ImportLineError.
+namespace V4Convert {
+// Null for an empty text, else the whole number.
+QVariant integerText(const QString &text);
+// The whole number, 0 when the text is none.
+int integer(const QString &text);
+// The whole number; a text that is none fails.
+int strictInteger(const QString &text);
+double number(const QString &text);
+// d.m.yyyy or d.m.yy (1950 to 2049), optionally with h:mm or h:mm:ss; an invalid QDateTime
+// for an empty text.
+QDateTime dateTime(const QString &text);
+bool isTrue(const QString &text);
+} // namespace V4Convert
+
+// The import's steps, their order and their questions. The window drives it; tests too.
+class TRavlo4Import
+{
+public:
+    enum class Step {
+        Employees,
+        Contacts,
+        Companies,
+        Accounts,
+        Assets,
+        Projects,
+        SubProjects,
+        Entries,
+        Times,
+        PurchaseOrders,
+        Orders,
+        Offers,
+        Invoices,
+        ItemLines,
+        Products,
+    };
+
+    explicit TRavlo4Import(TDatabaseModule *module);
+    ~TRavlo4Import();
+
+    // Where files without a folder are read; empty: the export folder.
+    QString importFolder;
+    // Product options of the window.
+    bool emptyProducts = false;
+    QString productFile; // a chosen file's full path; empty: "varer_.csv"
+    bool usePrefix = false;
+    QString prefix;
+    bool useSuffix = false;
+    QString suffix;
+    // "Hurtig innlesing uten statusinje": no status after each line.
+    bool quick = false;
+
+    // Told when the counters or the file changed (not after each line when quick).
+    std::function<void()> statusChanged;
+    // Told of the bytes read of the current file.
+    std::function<void(qint64 done, qint64 total)> progress;
+    // Lets tests put a device of their own between the file and the reading.
+    std::function<std::unique_ptr<QIODevice>(std::unique_ptr<QIODevice>)> wrapDevice;
+
+    QString currentFileName() const { return m_fileName; }
+
+    // Reading. OpenImportFile reports its own failure; ReadCsvLine answers false at the end
+    // of the file or on a read failure (readError() then says which).
+    bool OpenImportFile(const QString &name);
+    bool ReadCsvLine();
+    QString readError() const { return m_readError; }
+    void closeImportFile();
+
+    // The steps. A failure has been shown (and logged) already.
+    Result ImportEmployees();
+    Result ImportContacts();
+    Result ImportCompanies();
+    Result ImportAccounts();
+    Result ImportAssets();
+    Result ImportProjects();
+    Result ImportSubProjects();
+    Result ImportEntries();
+    Result ImportTimes();
+    Result ImportProducts();
+    Result ImportPurchaseOrders();
+    Result ImportOrders();
+    Result ImportOffers();
+    Result ImportInvoices();
+    // letter: 'i', 'o', 't' or 'f'. Without emptyFirst the lines of the documents the file
+    // names are replaced, none other.
+    Result ImportItemLines(QChar letter, bool emptyFirst);
+
+    // The buttons: each asks once before replacing anything (default "Nei"); false when the
+    // answer was no or a step failed.
+    bool runEmployees();
+    bool runSingle(Step step);
+    bool runDocuments(QChar letter);
+    bool runProducts();
+    bool runDeleteItemLines();
+    bool runImportAll();
+
+    // The lines skipped by the last step: line number and reason.
+    struct Skipped
+    {
+        int line;
+        QString reason;
+    };
+    const QList<Skipped> &skippedLines() const { return m_skipped; }
+
+    // The question before a step replaces tables.
+    QString replaceQuestion(const QStringList &tables, bool withUsers) const;
+
+private:
+    struct Line;
+    struct StepSpec;
+    class StepDataset;
+    using Fill = std::function<void(Dataset &, Line &)>;
+
+    Result runStep(const StepSpec &spec);
+    Result runHeadStep(QChar letter);
+    int lastInsertId() const;
+    void skip(int line, const QString &reason, bool counted);
+    void reportSkipped();
+    void emitStatus(bool force);
+    qint64 tableRows(const QString &table) const;
+    bool ask(const QStringList &tables, bool withUsers) const;
+
+    // Look-ups as the data module's finders answer them, read once per step; contacts made
+    // during the step are added.
+    int lookup(const QString &table, const QString &column, const QString &text);
+    int findUser(const QString &text);
+    void rememberContact(const QString &name, int id);
+    void clearLookups();
+
+    void fillCompany(Dataset &ds, Line &l, Dataset &contacts);
+    void fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contacts);
+
+    TDatabaseModule *m_module;
+    std::unique_ptr<QIODevice> m_device;
+    qint64 m_size = 0;
+    bool m_utf8 = false;
+    QString m_fileName;
+    QString m_readError;
+    QList<Skipped> m_skipped;
+    QStringList m_heldMessages;
+    QHash<QString, QHash<QString, int>> m_lookups;
+};

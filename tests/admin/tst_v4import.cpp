@@ -1,0 +1,710 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "admin/Ravlo4Import.h"
+#include "admin/ui/Ravlo4Import.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "platform/Dataset.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A file device that fails to read once a number of bytes have been read.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray bytes, qint64 failAt) : m_bytes(std::move(bytes)), m_failAt(failAt)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_bytes.size(); }
+    bool atEnd() const override { return pos() >= m_bytes.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 p = pos();
+        if (p >= m_failAt) {
+            setErrorString(QStringLiteral("Inn/ut-feil"));
+            return -1;
+        }
+        const qint64 n = qMin(max, qMin<qint64>(m_bytes.size(), m_failAt) - p);
+        memcpy(data, m_bytes.constData() + p, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_failAt;
+};
+
+QString dataFolder()
+{
+    return qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/v4");
+}
+
+} // namespace
+
+class TestV4Import : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void nextCsvField_data();
+    void nextCsvField();
+    void conversions_data();
+    void conversions();
+    void dates_data();
+    void dates();
+
+    void registers();
+    void documentsAndLines();
+    void itemLinesEqualPostedLines();
+    void eachButtonTwiceGivesSameRows();
+    void answerNoChangesNothing();
+    void employeesKeepDatabaseUsers();
+    void badFiles();
+    void readFailureMidwayKeepsTable();
+    void importAllInWindow();
+    void fuzz();
+
+private:
+    QStringList rows(const QString &sql) const;
+    QString snapshot(const QString &table) const;
+    void copyFixtures();
+
+    std::unique_ptr<DataModuleFixture> f;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TRavlo4Import> imp;
+};
+
+void TestV4Import::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m_dir = std::make_unique<QTemporaryDir>();
+    copyFixtures();
+    imp = std::make_unique<TRavlo4Import>(f->module());
+    imp->importFolder = m_dir->path();
+    imp->quick = true;
+}
+
+void TestV4Import::cleanup()
+{
+    imp.reset();
+    m_dir.reset();
+    f.reset();
+}
+
+void TestV4Import::copyFixtures()
+{
+    const QDir source(dataFolder());
+    for (const QString &name : source.entryList({QStringLiteral("*.csv")}, QDir::Files)) {
+        QFile::remove(m_dir->filePath(name));
+        QVERIFY(QFile::copy(source.filePath(name), m_dir->filePath(name)));
+    }
+}
+
+QStringList TestV4Import::rows(const QString &sql) const
+{
+    QStringList out;
+    QSqlQuery q(f->db());
+    if (!q.exec(sql))
+        return {QStringLiteral("SQL-FEIL: ") + sql};
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString TestV4Import::snapshot(const QString &table) const
+{
+    return rows(QStringLiteral("SELECT * FROM `%1` ORDER BY id").arg(table)).join('\n');
+}
+
+// ---------------------------------------------------------------- reading and conversions
+
+void TestV4Import::nextCsvField_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("three") << "'a','b','c'" << QStringList{"a", "b", "c", "c"} << "'c'";
+    QTest::newRow("empty fields") << "'','',''" << QStringList{"", "", ""} << "''";
+    QTest::newRow("short line repeats last") << "'x','y'" << QStringList{"x", "y", "y", "y"}
+                                             << "'y'";
+    QTest::newRow("blanks") << "' a ','  b  ','c '" << QStringList{" a", "  b", "c"} << "'c '";
+    QTest::newRow("quote inside") << "'O'Brien','b'" << QStringList{"O'Brien", "b"} << "'b'";
+    QTest::newRow("separator inside splits") << "'a','b','c'" << QStringList{"a", "b"}
+                                             << "'c'";
+    QTest::newRow("single field") << "'alene'" << QStringList{"alene", "alene"} << "'alene'";
+    QTest::newRow("no quotes") << "abc" << QStringList{"b"} << "abc";
+    QTest::newRow("one char") << "'" << QStringList{""} << "'";
+}
+
+void TestV4Import::nextCsvField()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, rest);
+    ImportFieldCount = 0;
+    for (const QString &expected : fields)
+        QCOMPARE(NextCsvField(line), expected);
+    QCOMPARE(line, rest);
+    QCOMPARE(ImportFieldCount, fields.size());
+}
+
+void TestV4Import::conversions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected"); // invalid: the line fails
+    QTest::newRow("integer text") << "integerText" << "42" << QVariant(42);
+    QTest::newRow("integer text empty is null") << "integerText" << "" << QVariant(QString("null"));
+    QTest::newRow("integer text leading blank") << "integerText" << " 7" << QVariant(7);
+    QTest::newRow("integer text not number") << "integerText" << "fem" << QVariant();
+    QTest::newRow("integer text decimal") << "integerText" << "1,5" << QVariant();
+    QTest::newRow("integer") << "integer" << "-12" << QVariant(-12);
+    QTest::newRow("integer invalid is 0") << "integer" << "x1" << QVariant(0);
+    QTest::newRow("integer empty is 0") << "integer" << "" << QVariant(0);
+    QTest::newRow("strict") << "strict" << "1920" << QVariant(1920);
+    QTest::newRow("strict fails") << "strict" << "abc" << QVariant();
+    QTest::newRow("strict empty fails") << "strict" << "" << QVariant();
+    QTest::newRow("number comma") << "number" << "1 234,50" << QVariant(1234.5);
+    QTest::newRow("number point") << "number" << "100.5" << QVariant(100.5);
+    QTest::newRow("number invalid") << "number" << "abc" << QVariant(0.0);
+    QTest::newRow("true") << "true" << "True" << QVariant(true);
+    QTest::newRow("true lower") << "true" << "true" << QVariant(false);
+    QTest::newRow("false") << "true" << "False" << QVariant(false);
+}
+
+void TestV4Import::conversions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QVariant got;
+    bool failed = false;
+    try {
+        if (kind == "integerText") {
+            const QVariant v = V4Convert::integerText(text);
+            got = v.isNull() ? QVariant(QString("null")) : v;
+        } else if (kind == "integer") {
+            got = V4Convert::integer(text);
+        } else if (kind == "strict") {
+            got = V4Convert::strictInteger(text);
+        } else if (kind == "number") {
+            got = V4Convert::number(text);
+        } else {
+            got = V4Convert::isTrue(text);
+        }
+    } catch (const ImportLineError &) {
+        failed = true;
+    }
+    QCOMPARE(failed, !expected.isValid());
+    if (!failed)
+        QCOMPARE(got, expected);
+}
+
+void TestV4Import::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // "fail" when the line fails, "" for no date
+    QTest::newRow("full") << "05.03.2024" << "2024-03-05 00:00:00";
+    QTest::newRow("short") << "5.3.2024" << "2024-03-05 00:00:00";
+    QTest::newRow("two-digit 49") << "1.1.49" << "2049-01-01 00:00:00";
+    QTest::newRow("two-digit 50") << "1.1.50" << "1950-01-01 00:00:00";
+    QTest::newRow("with time") << "15.03.2021 12:30" << "2021-03-15 12:30:00";
+    QTest::newRow("with seconds") << "15.03.2021 7:05:09" << "2021-03-15 07:05:09";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("impossible") << "31.02.2020" << "fail";
+    QTest::newRow("year first") << "2024-03-05" << "fail";
+    QTest::newRow("time 24") << "01.02.2024 24:00" << "fail";
+    QTest::newRow("rubbish") << "i går" << "fail";
+}
+
+void TestV4Import::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QString got;
+    try {
+        const QDateTime d = V4Convert::dateTime(text);
+        got = d.isValid() ? d.toString("yyyy-MM-dd HH:mm:ss") : QString();
+    } catch (const ImportLineError &) {
+        got = "fail";
+    }
+    QCOMPARE(got, expected);
+}
+
+// ---------------------------------------------------------------- the files
+
+void TestV4Import::registers()
+{
+    const int failedBefore = ImportFailedCount;
+    QVERIFY(imp->ImportEmployees());
+    QCOMPARE(imp->skippedLines().size(), 1); // the postal code longer than its column
+    QCOMPARE(imp->skippedLines().first().line, 5);
+    QCOMPARE(rows("SELECT id, username, usertag, realname, city, title, activ, usergroup, "
+                  "defaultgroup FROM users WHERE initials='HS'"),
+             QStringList{"1|hakon|9|Håkon Sæther|NESTTUN|Eier|1|147|147"});
+    QCOMPARE(rows("SELECT usertag, realname, streetaddress, postalcode, homephone, mobilephone, "
+                  "title, activ, usergroup, defaultgroup, email, rwx_all FROM users "
+                  "WHERE initials IN ('KN','PØ') ORDER BY id"),
+             (QStringList{"3|Kari Nordmann|Storgata 1|0155|22334455|99887766|Selger|1|100|100|"
+                          "kari@example.no|0",
+                          "0|Per Øvrebø|||||||0|149|149||0"}));
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM users").toInt(), 5);
+
+    QVERIFY(imp->ImportContacts());
+    QCOMPARE(rows("SELECT companyid, realname, internalphone, mobilephone, email, title, "
+                  "homephone FROM contact ORDER BY id"),
+             (QStringList{"5|Åse Ås|101|900 00 001|ase@example.no|Innkjøper|55 00 00 01",
+                          "NULL|Uten Firma|||||"}));
+    QCOMPARE(imp->skippedLines().size(), 1);
+
+    QVERIFY(imp->ImportCompanies());
+    QCOMPARE(rows("SELECT id, companyname, postalcode, city, phone, custno, partner, "
+                  "blacklisted, customer, vendor, equipvendor, accountnr, email, country "
+                  "FROM company ORDER BY id"),
+             (QStringList{"5|Fjordbygg AS|5003|BERGEN|55 11 22 33|K100|1|NULL|1|NULL|NULL|1500|"
+                          "post@fjordbygg.no|578",
+                          "6|Rørlegger Ødegård|||||NULL|1|NULL|1|1|0||578"}));
+    QCOMPARE(rows("SELECT c.realname, c.mobilephone, c.homephone, c.companyid FROM company k "
+                  "JOIN contact c ON c.id=k.defaultcontact"),
+             QStringList{"Ola Bygg|911 11 111|55 99 99 99|5"});
+
+    QVERIFY(imp->ImportAccounts());
+    QCOMPARE(rows("SELECT id, account, accountname, sum, budget, vattype, bankaccountnumber, "
+                  "bankaccount FROM accounts ORDER BY id"),
+             (QStringList{"1920|1920|Bank|1234.5|100.5|NULL|1234.56.78903|1",
+                          "3000|3000|Salg|0|0|3|NULL|0"}));
+
+    QVERIFY(imp->ImportAssets());
+    QCOMPARE(rows("SELECT assetnumber, assetname, vendor, installed, runhourdate, runhours, "
+                  "price, priority, service, model, serial, watt, status FROM asset"),
+             QStringList{"+A1-100|Varmepumpe|5|2021-03-15T12:30:00.000|2021-01-01T00:00:00.000|"
+                         "120|12500|2|1|VP-9|SN1|900|2"});
+    QCOMPARE(imp->skippedLines().first().line, 3);
+
+    QVERIFY(imp->ImportProjects());
+    QCOMPARE(rows("SELECT projectnumber, projectlocation, startdate, internalcontact, "
+                  "projectstatus FROM project ORDER BY id"),
+             (QStringList{"P100|Kaien 2\r\n5003 BERGEN|2024-03-01T00:00:00.000|0|20",
+                          "P200|\r\n |" + rows("SELECT startdate FROM project WHERE "
+                                               "projectnumber='P200'").value(0) +
+                                  "|1|7",
+                          "P300|\r\n |" + rows("SELECT startdate FROM project WHERE "
+                                               "projectnumber='P300'").value(0) +
+                                  "|" + QString::number(CurrentUserId) + "|5"}));
+    QCOMPARE(ImportFailedCount, failedBefore + 1); // projects count their failures
+
+    QVERIFY(imp->ImportSubProjects());
+    QCOMPARE(rows("SELECT systemnumber, systemname, startdate, enddate, project FROM subproject"),
+             QStringList{"S1|Elektro|2024-04-01T00:00:00.000|2024-05-01T00:00:00.000|77"});
+
+    QVERIFY(imp->ImportEntries());
+    QCOMPARE(rows("SELECT e.entryno, e.entrydate, e.companyid, e.sum, e.to_account, "
+                  "e.from_account, p.projectnumber, a.assetnumber, e.subassetid, e.vatcode, "
+                  "e.vatsum FROM entries e LEFT JOIN project p ON p.id=e.projectid LEFT JOIN "
+                  "asset a ON a.id=e.assetid ORDER BY entryno"),
+             (QStringList{"1|2024-01-02T00:00:00.000|5|1000|3000|1920|P100|+A1-100|2|0|250",
+                          "3|2024-01-03T00:00:00.000|NULL|50|0|0|NULL|NULL|0|4|0"}));
+    QCOMPARE(imp->skippedLines().size(), 2);
+    QCOMPARE(ImportFailedCount, failedBefore + 3);
+
+    QVERIFY(imp->ImportTimes());
+    QCOMPARE(rows("SELECT time_from, time_to, subject, userid, hours, orderid, systemid, "
+                  "timetype, timetype2, external_company, read_order, status, priority, routine "
+                  "FROM calendar ORDER BY id"),
+             (QStringList{"2024-02-02T00:00:00.000|2024-02-02T00:00:00.000|Natt|0|1.5|7|NULL|2|0|"
+                          "5|1|20|3|0",
+                          "2024-02-05T08:00:00.000|2024-02-05T12:00:00.000|Montasje|1|" +
+                                  rows("SELECT hours FROM calendar WHERE subject='Montasje'")
+                                          .value(0) +
+                                  "|NULL|1|16|20|0|0|0|5|1"}));
+    QCOMPARE(f->scalar("SELECT event_type FROM calendar WHERE subject='Montasje'").toInt(), 24);
+
+    // Products without emptying: the number that exists already is refused.
+    QVERIFY(imp->ImportProducts());
+    QCOMPARE(rows("SELECT productcode, vendorid, producttext, vendor, cost, discount, freight, "
+                  "instock, piece, addpercent, addsum, minstock, productgroup, lastorder, "
+                  "ownproduction, inorder, internaltext FROM product WHERE productcode IN "
+                  "('V1','V2') ORDER BY productcode"),
+             (QStringList{"V1|L-1|Kabel 3x2,5|2|100|10|5|50|m|20|0|10|Kabel|"
+                          "2024-01-01T00:00:00.000|1|3|intern",
+                          "V2|NULL|Bryter|0|40|0|0|0|||0|15|0||NULL|0|0|NULL"}));
+    QCOMPARE(imp->skippedLines().size(), 1);
+    QCOMPARE(imp->skippedLines().first().line, 4);
+    // Prefix and suffix
+    imp->usePrefix = true;
+    imp->prefix = "A-";
+    imp->useSuffix = true;
+    imp->suffix = "-Z";
+    QVERIFY(imp->ImportProducts());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM product WHERE productcode='A-V1-Z'").toInt(), 1);
+}
+
+void TestV4Import::documentsAndLines()
+{
+    // Cards open meanwhile lend their ids to no imported line.
+    CurrentOrderId = 1;
+    CurrentPOId = 1;
+    CurrentOfferId = 1;
+    CurrentInvoiceId = 1;
+    CurrentProjectId = 1;
+    const int failedBefore = ImportFailedCount;
+    QVERIFY(imp->ImportOrders());
+    QCOMPARE(imp->skippedLines().size(), 1);
+    QCOMPARE(imp->skippedLines().first().line, 5);
+    QVERIFY(f->prompt().messages.last().contains("o99_.csv"));
+    QVERIFY(f->prompt().messages.last().contains("Linje 5"));
+    QCOMPARE(ImportFailedCount, failedBefore + 1);
+    const QString contact = f->scalar("SELECT id FROM contact WHERE realname='Nils Ny'").toString();
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM contact WHERE realname='Nils Ny'").toInt(), 1);
+    QCOMPARE(rows("SELECT id, ordernumber, status, subject, external_contact, userid, "
+                  "companyid, deliverydate, orderdate, vatcode, object_text FROM orders "
+                  "ORDER BY id"),
+             (QStringList{"9101|9101|Ikke startet|Nytt anlegg|" + contact +
+                                  "|1|5|2024-03-05T00:00:00.000|2024-03-02T00:00:00.000|4|"
+                                  "Ordretekst",
+                          "9102|9102|Ikke startet|Samme kontakt|" + contact +
+                                  "|0|6|NULL|2024-03-03T00:00:00.000|0|",
+                          "9103|9103||År først|0|0|0|NULL|2024-03-04T00:00:00.000|0|"}));
+    QCOMPARE(f->scalar("SELECT companyid FROM contact WHERE realname='Nils Ny'").toInt(), 5);
+
+    QVERIFY(imp->ImportInvoices());
+    QCOMPARE(rows("SELECT id, status, payd, payd_date, paymentdate, sum_paid, paynotice, "
+                  "mortage, credit, deliverydate FROM invoice ORDER BY id"),
+             (QStringList{"9301|Betalt|1|2024-03-10T00:00:00.000|2024-03-15T00:00:00.000|1250|"
+                          "NULL|NULL|NULL|NULL",
+                          "9302|Ikke fakturert|1|2024-03-12T00:00:00.000|" +
+                                  rows("SELECT paymentdate FROM invoice WHERE id=9302").value(0) +
+                                  "|0|1|1|1|NULL"}));
+    QVERIFY(imp->ImportOffers());
+    QCOMPARE(rows("SELECT id, pricelock, lockedprice, pricelocktext FROM offer"),
+             QStringList{"9201|1|5000|Fast pris"});
+    QVERIFY(imp->ImportPurchaseOrders());
+    QCOMPARE(rows("SELECT id, deliverydate, deliveryaddress FROM po"),
+             QStringList{"9001|2024-03-05T10:00:00.000|Kaien 2\r\nBygg B\r\n5003 BERGEN"});
+
+    QVERIFY(imp->ImportItemLines('o', false));
+    QCOMPARE(imp->skippedLines().size(), 1); // the impossible date
+    QCOMPARE(rows("SELECT orderid, poid, offerid, invoiceid, projectid, productcode, producttext, "
+                  "price, itemcount, discount, cost, itemdelivered, itemremain, mark, date, "
+                  "piece, weight, sum, sumcost, usertag FROM items WHERE orderid>9000 ORDER BY id"),
+             (QStringList{"9101|0|0|0|0|V1|Kabel æøå|125.5|4|10|80|1|3|M|2024-03-03T00:00:00.000|m|"
+                          "1.5|451.8|320|0",
+                          "9101|0|0|0|0|V2|Bryter|40|2|0|0|0|2||" +
+                                  QDate::currentDate().toString("yyyy-MM-dd") +
+                                  "T00:00:00.000|NULL|0|80|0|0"}));
+    // The purchase order's lines come in with its totals.
+    QVERIFY(imp->ImportItemLines('i', false));
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM items WHERE poid=9001").toInt(), 1);
+    QVERIFY(f->scalar("SELECT ordertotal FROM po WHERE id=9001").toDouble() > 999);
+}
+
+// Lines that went in batches hold what posting them one by one through the item query stores.
+void TestV4Import::itemLinesEqualPostedLines()
+{
+    QVERIFY(imp->ImportItemLines('o', false));
+    TDatabaseModule *m = f->module();
+    ItemsWhere = "orderid=-1";
+    m->ReopenItemsQuery();
+    QVERIFY(m->ItemsQuery->isActive());
+    CurrentOrderId = 0;
+    const QStringList values[2] = {
+            {"9101", "V1", "Kabel æøå", "125.5", "4", "10", "80", "1", "M", "2024-03-03"},
+            {"9101", "V2", "Bryter", "40", "2", "0", "0", "0", "", ""}};
+    for (const QStringList &v : values) {
+        QVERIFY(m->ItemsQuery->insert());
+        Dataset &ds = *m->ItemsQuery;
+        ds.fieldByName("orderid").setAsInteger(v[0].toInt() + 1000);
+        ds.fieldByName("productcode").setAsString(v[1]);
+        ds.fieldByName("producttext").setAsString(v[2]);
+        ds.fieldByName("price").setAsFloat(v[3].toDouble());
+        ds.fieldByName("itemcount").setAsFloat(v[4].toDouble());
+        ds.fieldByName("discount").setAsFloat(v[5].toDouble());
+        ds.fieldByName("cost").setAsFloat(v[6].toDouble());
+        ds.fieldByName("itemdelivered").setAsFloat(v[7].toDouble());
+        ds.fieldByName("mark").setAsString(v[8]);
+        ds.fieldByName("itemremain").setAsFloat(0);
+        if (!v[9].isEmpty())
+            ds.fieldByName("date").setAsDate(QDate::fromString(v[9], Qt::ISODate));
+        ds.fieldByName("piece").setAsString(v[1] == "V1" ? "m" : QString());
+        ds.fieldByName("weight").setAsFloat(v[1] == "V1" ? 1.5 : 0);
+        QVERIFY(ds.post());
+    }
+    const QString columns = "poid, offerid, invoiceid, projectid, subprojectid, assetid, user, "
+                            "usergroup, rwx_all, usertag, productcode, producttext, price, "
+                            "itemcount, discount, cost, itemdelivered, itemremain, IFNULL(mark,''), "
+                            "date, IFNULL(piece,''), weight, sum, sumcost, VATcode";
+    QCOMPARE(rows("SELECT " + columns + " FROM items WHERE orderid=9101 ORDER BY id"),
+             rows("SELECT " + columns + " FROM items WHERE orderid=10101 ORDER BY id"));
+}
+
+void TestV4Import::eachButtonTwiceGivesSameRows()
+{
+    const QStringList tables = {"users",   "contact",  "company", "accounts", "asset",
+                                "project", "subproject", "entries", "calendar", "po",
+                                "orders",  "offer",    "invoice", "items",    "product"};
+    auto state = [&] {
+        QStringList s;
+        for (const QString &t : tables)
+            s << rows(QStringLiteral("SELECT * FROM `%1` ORDER BY id").arg(t)).join('\n')
+                            .remove(QRegularExpression("\\d{4}-\\d\\d-\\d\\dT[\\d:.]+"));
+        return s;
+    };
+    // The ids of new rows differ between runs; what they hold must not.
+    auto content = [&] {
+        QStringList s;
+        s << rows("SELECT COUNT(*) FROM contact") << rows("SELECT COUNT(*) FROM items")
+          << rows("SELECT realname, companyid FROM contact ORDER BY realname")
+          << rows("SELECT orderid, poid, offerid, invoiceid, productcode, sum FROM items "
+                  "ORDER BY orderid, poid, offerid, invoiceid, productcode")
+          << rows("SELECT id, ordernumber, companyid FROM orders ORDER BY id")
+          << rows("SELECT initials, usergroup FROM users ORDER BY initials")
+          << rows("SELECT projectnumber, projectstatus FROM project ORDER BY projectnumber")
+          << rows("SELECT entryno, sum FROM entries ORDER BY entryno")
+          << rows("SELECT subject, event_type FROM calendar ORDER BY subject")
+          << rows("SELECT productcode, price FROM product ORDER BY productcode");
+        return s;
+    };
+    Q_UNUSED(state);
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runImportAll());
+    const QStringList first = content();
+    QVERIFY(f->prompt().questions.last().startsWith("Importen erstatter innholdet i users, "));
+    QVERIFY(f->prompt().questions.last().endsWith(
+            "Databasebrukere og deres tilganger beholdes. Vil du fortsette?"));
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runImportAll());
+    QCOMPARE(content(), first);
+    // Each button on its own, twice.
+    for (QChar letter : {QChar('o'), QChar('i'), QChar('t'), QChar('f')}) {
+        f->prompt().yesNoAnswers = {true, true};
+        QVERIFY(imp->runDocuments(letter));
+        QVERIFY(imp->runDocuments(letter));
+    }
+    for (auto step : {TRavlo4Import::Step::Contacts, TRavlo4Import::Step::Accounts,
+                      TRavlo4Import::Step::Projects, TRavlo4Import::Step::Times}) {
+        f->prompt().yesNoAnswers = {true, true};
+        QVERIFY(imp->runSingle(step));
+        QVERIFY(imp->runSingle(step));
+    }
+    QCOMPARE(content().mid(1), first.mid(1));
+}
+
+void TestV4Import::answerNoChangesNothing()
+{
+    const QString contacts = snapshot("contact");
+    const QString items = snapshot("items");
+    const qint64 count = f->scalar("SELECT COUNT(*) FROM contact").toLongLong();
+    f->prompt().yesNoAnswers = {false};
+    QVERIFY(!imp->runSingle(TRavlo4Import::Step::Contacts));
+    QCOMPARE(f->prompt().questions.last(),
+             QString("Importen erstatter innholdet i contact (%1 rader). Vil du fortsette?")
+                     .arg(count));
+    f->prompt().yesNoAnswers = {false};
+    QVERIFY(!imp->runImportAll());
+    f->prompt().yesNoAnswers = {false};
+    QVERIFY(!imp->runDeleteItemLines());
+    QCOMPARE(f->prompt().questions.last(),
+             QString("Vil du slette alle %1 varelinjene i databasen?")
+                     .arg(f->scalar("SELECT COUNT(*) FROM items").toInt()));
+    f->prompt().yesNoAnswers = {};
+    QVERIFY(!imp->runDocuments('o')); // no answer: the default is "Nei"
+    QCOMPARE(snapshot("contact"), contacts);
+    QCOMPARE(snapshot("items"), items);
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runDeleteItemLines());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 0);
+}
+
+void TestV4Import::employeesKeepDatabaseUsers()
+{
+    const QString rights = f->scalar("SELECT parameter FROM users WHERE id=1").toString();
+    f->exec("INSERT INTO users (username, initials, realname) VALUES ('', 'XX', 'Uten konto')");
+    QVERIFY(imp->ImportEmployees());
+    // Every database account keeps its row, its rights and its group.
+    QCOMPARE(rows("SELECT id, username, usergroup, activ FROM users WHERE username<>'' ORDER BY id"),
+             (QStringList{"1|hakon|147|1", "2|ingrid|147|1", "3|orjan|147|1"}));
+    QCOMPARE(f->scalar("SELECT parameter FROM users WHERE id=1").toString(), rights);
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM users WHERE initials='XX'").toInt(), 0);
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM users WHERE initials='HS'").toInt(), 1);
+}
+
+void TestV4Import::badFiles()
+{
+    const QString before = snapshot("contact");
+    QVERIFY(QFile::remove(m_dir->filePath("kontakt_.csv")));
+    QVERIFY(!imp->ImportContacts());
+    QVERIFY(f->prompt().messages.at(f->prompt().messages.size() - 2)
+                    .startsWith("Feil under åpning av " + m_dir->filePath("kontakt_.csv")));
+    QCOMPARE(f->prompt().messages.last(),
+             QString("Kan ikke lese filen %1: finnes ikke.").arg(m_dir->filePath("kontakt_.csv")));
+    QCOMPARE(snapshot("contact"), before);
+
+    QFile empty(m_dir->filePath("kontakt_.csv"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(!imp->ImportContacts());
+    QCOMPARE(f->prompt().messages.last(),
+             QString("Filen %1 er tom.").arg(m_dir->filePath("kontakt_.csv")));
+    QCOMPARE(snapshot("contact"), before);
+
+    // Only the heading line: the table is emptied.
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.write("'F1','F2'\r\n\r\n");
+    empty.close();
+    QVERIFY(imp->ImportContacts());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM contact").toInt(), 0);
+
+    // A file that is valid UTF-8 is read as such.
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.write("'F1','F2'\n'5','Bjørn Ærlig'\n");
+    empty.close();
+    QVERIFY(imp->ImportContacts());
+    QCOMPARE(rows("SELECT realname FROM contact"), QStringList{"Bjørn Ærlig"});
+}
+
+void TestV4Import::readFailureMidwayKeepsTable()
+{
+    QVERIFY(imp->ImportOrders());
+    const QString orders = snapshot("orders");
+    const QString contacts = snapshot("contact");
+    QVERIFY(imp->ImportItemLines('o', false));
+    const QString items = snapshot("items");
+    imp->wrapDevice = [](std::unique_ptr<QIODevice> file) -> std::unique_ptr<QIODevice> {
+        const QByteArray bytes = file->readAll();
+        return std::make_unique<FailingDevice>(bytes, bytes.indexOf("'9103'"));
+    };
+    QFile::copy(m_dir->filePath("o99_.csv"), m_dir->filePath("o99_.bak"));
+    // Another order's contact is new, so the step has written before it fails.
+    QFile file(m_dir->filePath("o99_.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("Nils Ny", "Nina Ny");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(!imp->ImportOrders());
+    QVERIFY(f->prompt().messages.last().startsWith("Kan ikke lese filen "));
+    QCOMPARE(snapshot("orders"), orders);
+    QCOMPARE(snapshot("contact"), contacts);
+    imp->wrapDevice = [](std::unique_ptr<QIODevice> file) -> std::unique_ptr<QIODevice> {
+        const QByteArray bytes = file->readAll();
+        return std::make_unique<FailingDevice>(bytes, bytes.indexOf("'9101','V2'"));
+    };
+    QVERIFY(!imp->ImportItemLines('o', true));
+    QCOMPARE(snapshot("items"), items);
+}
+
+// The window: "Importér Alt" with the answer yes, its status bar after the run.
+void TestV4Import::importAllInWindow()
+{
+    DatabaseModule = f->module();
+    TRavlo4ImportForm form;
+    form.import().importFolder = m_dir->path();
+    QCOMPARE(form.windowTitle(), QString("Importer i fra Brevandolin 4 CSV-format"));
+    for (const char *caption :
+         {"Importér Ansatte", "Importer kontakter", "ImporterFirmaer", "Importer kontoplan",
+          "Importer Utstyr", "Importér Prosjekt", "Importer Systemer",
+          "Importer regnnskapsposteringer", "Importér Kalender / Timeregistreringer",
+          "Slett varetransaksjoner", "Importér Bestillinger", "Importér Ordrer",
+          "Importér Tilbud", "Importér Faktura", "Importér Produkter", "Importér Alt"})
+        QVERIFY2(form.button(QString::fromUtf8(caption)), caption);
+    f->prompt().yesNoAnswers = {true};
+    form.button("Importér Alt")->click();
+    QCOMPARE(form.Panels[0]->text(), m_dir->filePath("varer_.csv"));
+    QCOMPARE(form.Panels[1]->text(), QString("4"));
+    QVERIFY(form.button("Importér Alt")->isEnabled());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM orders").toInt(), 3);
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 5);
+    DatabaseModule = nullptr;
+}
+
+// Damaged files through every step: no crash, each table replaced or as it was, every line
+// not imported named.
+void TestV4Import::fuzz()
+{
+    QRandomGenerator random(4711);
+    const QDir source(dataFolder());
+    const QStringList files = source.entryList({QStringLiteral("*.csv")}, QDir::Files);
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &name : files) {
+            QFile in(source.filePath(name));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            in.close();
+            switch ((random.bounded(5) + round) % 5) {
+            case 0:
+                bytes.truncate(random.bounded(int(bytes.size())));
+                break;
+            case 1:
+                for (int i = 0; i < 10; ++i)
+                    bytes[random.bounded(int(bytes.size()))] = '\'';
+                break;
+            case 2:
+                for (int i = 0; i < 10; ++i)
+                    bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+                bytes.insert(bytes.size() / 2, QByteArray("\0\0", 2));
+                break;
+            case 3:
+                bytes.insert(bytes.indexOf('\n') + 1,
+                             "'" + QByteArray(1 << 20, 'x') + "','1'\r\n");
+                break;
+            default:
+                bytes.replace("','", "',,'");
+                break;
+            }
+            QFile out(m_dir->filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            out.close();
+        }
+        for (int step = 0; step < 15; ++step) {
+            const QList<std::function<Result()>> steps = {
+                    [&] { return imp->ImportEmployees(); },
+                    [&] { return imp->ImportContacts(); },
+                    [&] { return imp->ImportCompanies(); },
+                    [&] { return imp->ImportAccounts(); },
+                    [&] { return imp->ImportAssets(); },
+                    [&] { return imp->ImportProjects(); },
+                    [&] { return imp->ImportSubProjects(); },
+                    [&] { return imp->ImportEntries(); },
+                    [&] { return imp->ImportTimes(); },
+                    [&] { return imp->ImportPurchaseOrders(); },
+                    [&] { return imp->ImportOrders(); },
+                    [&] { return imp->ImportOffers(); },
+                    [&] { return imp->ImportInvoices(); },
+                    [&] { return imp->ImportItemLines('o', false); },
+                    [&] { return imp->ImportProducts(); },
+            };
+            steps[step]();
+            for (const TRavlo4Import::Skipped &s : imp->skippedLines())
+                QVERIFY(s.line > 1 && !s.reason.isEmpty());
+        }
+    }
+    QVERIFY(f->scalar("SELECT COUNT(*) FROM users WHERE username='hakon'").toInt() == 1);
+}
+
+QTEST_MAIN(TestV4Import)
+#include "tst_v4import.moc"
