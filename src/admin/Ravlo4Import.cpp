@@ -294,7 +294,7 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
             const QByteArray chunk = scan.read(1 << 20);
             if (chunk.isEmpty())
                 break;
-            (void)utf8.decode(chunk);
+            const QString text = utf8.decode(chunk);
             valid = !utf8.hasError();
         }
         m_utf8 = valid;
@@ -667,7 +667,24 @@ void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)
     setText(ds, "branch", l.next());
     l.skip(1);
     const QString home = l.next();
-    if (!person.isEmpty()) {
+    // A company imported again finds its contact person again instead of adding a twin.
+    const QString personKey = person.toLower() + QLatin1Char('|') + QString::number(id);
+    auto &persons = m_lookups[QStringLiteral("contact.person")];
+    if (persons.isEmpty()) {
+        QSqlQuery q(m_module->MyConnection);
+        persons.insert(QString(), 0);
+        if (q.exec(QStringLiteral("SELECT id, realname, companyid FROM contact WHERE realname "
+                                  "IS NOT NULL ORDER BY id")))
+            while (q.next()) {
+                const QString key = q.value(1).toString().toLower() + QLatin1Char('|') +
+                        QString::number(q.value(2).toInt());
+                if (!persons.contains(key))
+                    persons.insert(key, q.value(0).toInt());
+            }
+    }
+    if (!person.isEmpty() && persons.value(personKey, 0) > 0) {
+        setInt(ds, "defaultcontact", persons.value(personKey));
+    } else if (!person.isEmpty()) {
         contacts.insert();
         setText(contacts, "realname", person);
         setText(contacts, "mobilephone", mobile);
@@ -679,7 +696,9 @@ void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)
             throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") +
                                   r.message());
         }
-        setInt(ds, "defaultcontact", lastInsertId());
+        const int newId = lastInsertId();
+        persons.insert(personKey, newId);
+        setInt(ds, "defaultcontact", newId);
     }
     l.skip(3);
     setText(ds, "email", l.next());

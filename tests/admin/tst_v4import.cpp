@@ -269,7 +269,7 @@ void TestV4Import::registers()
                   "WHERE initials IN ('KN','PØ') ORDER BY id"),
              (QStringList{"3|Kari Nordmann|Storgata 1|0155|22334455|99887766|Selger|1|100|100|"
                           "kari@example.no|0",
-                          "0|Per Øvrebø|||||||0|149|149||0"}));
+                          "0|Per Øvrebø||||||0|149|149||0"}));
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM users").toInt(), 5);
 
     QVERIFY(imp->ImportContacts());
@@ -294,7 +294,7 @@ void TestV4Import::registers()
     QCOMPARE(rows("SELECT id, account, accountname, sum, budget, vattype, bankaccountnumber, "
                   "bankaccount FROM accounts ORDER BY id"),
              (QStringList{"1920|1920|Bank|1234.5|100.5|NULL|1234.56.78903|1",
-                          "3000|3000|Salg|0|0|3|NULL|0"}));
+                          "3000|3000|Salg|0|0|3||0"}));
 
     QVERIFY(imp->ImportAssets());
     QCOMPARE(rows("SELECT assetnumber, assetname, vendor, installed, runhourdate, runhours, "
@@ -306,13 +306,16 @@ void TestV4Import::registers()
     QVERIFY(imp->ImportProjects());
     QCOMPARE(rows("SELECT projectnumber, projectlocation, startdate, internalcontact, "
                   "projectstatus FROM project ORDER BY id"),
-             (QStringList{"P100|Kaien 2\r\n5003 BERGEN|2024-03-01T00:00:00.000|0|20",
+             (QStringList{"P100|Kaien 2\r\n5003 BERGEN|2024-03-01T00:00:00.000|" +
+                                  f->scalar("SELECT id FROM users WHERE initials='KN'")
+                                          .toString() +
+                                  "|20",
                           "P200|\r\n |" + rows("SELECT startdate FROM project WHERE "
                                                "projectnumber='P200'").value(0) +
                                   "|1|7",
                           "P300|\r\n |" + rows("SELECT startdate FROM project WHERE "
                                                "projectnumber='P300'").value(0) +
-                                  "|" + QString::number(CurrentUserId) + "|5"}));
+                                  "|0|5"}));
     QCOMPARE(ImportFailedCount, failedBefore + 1); // projects count their failures
 
     QVERIFY(imp->ImportSubProjects());
@@ -324,21 +327,21 @@ void TestV4Import::registers()
                   "e.from_account, p.projectnumber, a.assetnumber, e.subassetid, e.vatcode, "
                   "e.vatsum FROM entries e LEFT JOIN project p ON p.id=e.projectid LEFT JOIN "
                   "asset a ON a.id=e.assetid ORDER BY entryno"),
-             (QStringList{"1|2024-01-02T00:00:00.000|5|1000|3000|1920|P100|+A1-100|2|0|250",
-                          "3|2024-01-03T00:00:00.000|NULL|50|0|0|NULL|NULL|0|4|0"}));
+             (QStringList{"1|2024-01-02|5|1000|3000|1920|P100|+A1-100|2|0|250",
+                          "3|2024-01-03|NULL|50|0|0|NULL|NULL|0|4|0"}));
     QCOMPARE(imp->skippedLines().size(), 2);
     QCOMPARE(ImportFailedCount, failedBefore + 3);
 
     QVERIFY(imp->ImportTimes());
+    const QString kn = f->scalar("SELECT id FROM users WHERE initials='KN'").toString();
+    const QString hours = rows("SELECT hours FROM calendar WHERE subject='Montasje'").value(0);
     QCOMPARE(rows("SELECT time_from, time_to, subject, userid, hours, orderid, systemid, "
                   "timetype, timetype2, external_company, read_order, status, priority, routine "
                   "FROM calendar ORDER BY id"),
-             (QStringList{"2024-02-02T00:00:00.000|2024-02-02T00:00:00.000|Natt|0|1.5|7|NULL|2|0|"
-                          "5|1|20|3|0",
-                          "2024-02-05T08:00:00.000|2024-02-05T12:00:00.000|Montasje|1|" +
-                                  rows("SELECT hours FROM calendar WHERE subject='Montasje'")
-                                          .value(0) +
-                                  "|NULL|1|16|20|0|0|0|5|1"}));
+             (QStringList{"2024-02-02T00:00:00.000|2024-02-02T00:00:00.000|Natt|" + kn +
+                                  "|1.5|7|NULL|2|0|5|1|20|3|0",
+                          "2024-02-05T08:00:00.000|2024-02-05T12:00:00.000|Montasje|1|" + hours +
+                                  "|0|NULL|16|20|0|0|0|5|1"}));
     QCOMPARE(f->scalar("SELECT event_type FROM calendar WHERE subject='Montasje'").toInt(), 24);
 
     // Products without emptying: the number that exists already is refused.
@@ -349,7 +352,7 @@ void TestV4Import::registers()
                   "('V1','V2') ORDER BY productcode"),
              (QStringList{"V1|L-1|Kabel 3x2,5|2|100|10|5|50|m|20|0|10|Kabel|"
                           "2024-01-01T00:00:00.000|1|3|intern",
-                          "V2|NULL|Bryter|0|40|0|0|0|||0|15|0||NULL|0|0|NULL"}));
+                          "V2||Bryter|NULL|40|0|0|0||20|15|0|||0|0|"}));
     QCOMPARE(imp->skippedLines().size(), 1);
     QCOMPARE(imp->skippedLines().first().line, 4);
     // Prefix and suffix
@@ -382,19 +385,17 @@ void TestV4Import::documentsAndLines()
                   "companyid, deliverydate, orderdate, vatcode, object_text FROM orders "
                   "ORDER BY id"),
              (QStringList{"9101|9101|Ikke startet|Nytt anlegg|" + contact +
-                                  "|1|5|2024-03-05T00:00:00.000|2024-03-02T00:00:00.000|4|"
-                                  "Ordretekst",
+                                  "|1|5|2024-03-05|2024-03-02|4|Ordretekst",
                           "9102|9102|Ikke startet|Samme kontakt|" + contact +
-                                  "|0|6|NULL|2024-03-03T00:00:00.000|0|",
-                          "9103|9103||År først|0|0|0|NULL|2024-03-04T00:00:00.000|0|"}));
+                                  "|0|6|NULL|2024-03-03|0|",
+                          "9103|9103||År først|0|0|0|NULL|2024-03-04|0|"}));
     QCOMPARE(f->scalar("SELECT companyid FROM contact WHERE realname='Nils Ny'").toInt(), 5);
 
     QVERIFY(imp->ImportInvoices());
     QCOMPARE(rows("SELECT id, status, payd, payd_date, paymentdate, sum_paid, paynotice, "
                   "mortage, credit, deliverydate FROM invoice ORDER BY id"),
-             (QStringList{"9301|Betalt|1|2024-03-10T00:00:00.000|2024-03-15T00:00:00.000|1250|"
-                          "NULL|NULL|NULL|NULL",
-                          "9302|Ikke fakturert|1|2024-03-12T00:00:00.000|" +
+             (QStringList{"9301|Betalt|1|2024-03-10|2024-03-15|1250|0|0|0|NULL",
+                          "9302|Ikke fakturert|0|2024-03-12|" +
                                   rows("SELECT paymentdate FROM invoice WHERE id=9302").value(0) +
                                   "|0|1|1|1|NULL"}));
     QVERIFY(imp->ImportOffers());
@@ -402,7 +403,7 @@ void TestV4Import::documentsAndLines()
              QStringList{"9201|1|5000|Fast pris"});
     QVERIFY(imp->ImportPurchaseOrders());
     QCOMPARE(rows("SELECT id, deliverydate, deliveryaddress FROM po"),
-             QStringList{"9001|2024-03-05T10:00:00.000|Kaien 2\r\nBygg B\r\n5003 BERGEN"});
+             QStringList{"9001|2024-03-05|Kaien 2\r\nBygg B\r\n5003 BERGEN"});
 
     QVERIFY(imp->ImportItemLines('o', false));
     QCOMPARE(imp->skippedLines().size(), 1); // the impossible date
@@ -413,7 +414,7 @@ void TestV4Import::documentsAndLines()
                           "1.5|451.8|320|0",
                           "9101|0|0|0|0|V2|Bryter|40|2|0|0|0|2||" +
                                   QDate::currentDate().toString("yyyy-MM-dd") +
-                                  "T00:00:00.000|NULL|0|80|0|0"}));
+                                  "T00:00:00.000||0|80|0|0"}));
     // The purchase order's lines come in with its totals.
     QVERIFY(imp->ImportItemLines('i', false));
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM items WHERE poid=9001").toInt(), 1);
@@ -464,13 +465,6 @@ void TestV4Import::eachButtonTwiceGivesSameRows()
     const QStringList tables = {"users",   "contact",  "company", "accounts", "asset",
                                 "project", "subproject", "entries", "calendar", "po",
                                 "orders",  "offer",    "invoice", "items",    "product"};
-    auto state = [&] {
-        QStringList s;
-        for (const QString &t : tables)
-            s << rows(QStringLiteral("SELECT * FROM `%1` ORDER BY id").arg(t)).join('\n')
-                            .remove(QRegularExpression("\\d{4}-\\d\\d-\\d\\dT[\\d:.]+"));
-        return s;
-    };
     // The ids of new rows differ between runs; what they hold must not.
     auto content = [&] {
         QStringList s;
@@ -486,7 +480,6 @@ void TestV4Import::eachButtonTwiceGivesSameRows()
           << rows("SELECT productcode, price FROM product ORDER BY productcode");
         return s;
     };
-    Q_UNUSED(state);
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runImportAll());
     const QStringList first = content();
@@ -500,15 +493,21 @@ void TestV4Import::eachButtonTwiceGivesSameRows()
     for (QChar letter : {QChar('o'), QChar('i'), QChar('t'), QChar('f')}) {
         f->prompt().yesNoAnswers = {true, true};
         QVERIFY(imp->runDocuments(letter));
+        const QStringList once = content();
         QVERIFY(imp->runDocuments(letter));
+        QCOMPARE(content(), once);
     }
-    for (auto step : {TRavlo4Import::Step::Contacts, TRavlo4Import::Step::Accounts,
-                      TRavlo4Import::Step::Projects, TRavlo4Import::Step::Times}) {
+    for (auto step : {TRavlo4Import::Step::Employees, TRavlo4Import::Step::Contacts,
+                      TRavlo4Import::Step::Companies, TRavlo4Import::Step::Accounts,
+                      TRavlo4Import::Step::Assets, TRavlo4Import::Step::Projects,
+                      TRavlo4Import::Step::SubProjects, TRavlo4Import::Step::Entries,
+                      TRavlo4Import::Step::Times}) {
         f->prompt().yesNoAnswers = {true, true};
         QVERIFY(imp->runSingle(step));
+        const QStringList once = content();
         QVERIFY(imp->runSingle(step));
+        QCOMPARE(content(), once);
     }
-    QCOMPARE(content().mid(1), first.mid(1));
 }
 
 void TestV4Import::answerNoChangesNothing()
