@@ -93,6 +93,10 @@ private:
 
 void TestV4Import::init()
 {
+    // The tables of the reading routines need no database.
+    const QByteArray name = QTest::currentTestFunction();
+    if (name == "nextCsvField" || name == "conversions" || name == "dates")
+        return;
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m_dir = std::make_unique<QTemporaryDir>();
