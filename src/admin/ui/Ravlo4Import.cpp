@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizePolicy>
 
 TRavlo4ImportForm *Ravlo4ImportForm = nullptr;
 
@@ -91,14 +92,18 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
     Fremdrift->setRange(0, 1000);
     Fremdrift->setValue(0);
     layout->addWidget(Fremdrift);
+    layout->addStretch(1);
     auto *status = new QHBoxLayout;
     layout->addLayout(status);
     const int widths[5] = {220, 80, 60, 60, 0};
     for (int i = 0; i < 5; ++i) {
         Panels[i] = new QLabel(this);
         Panels[i]->setFrameShape(QFrame::StyledPanel);
+        Panels[i]->setFixedHeight(Panels[i]->fontMetrics().height() + 8);
         if (widths[i] > 0)
             Panels[i]->setFixedWidth(widths[i]);
+        else // a long line must not widen the window
+            Panels[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         status->addWidget(Panels[i], widths[i] > 0 ? 0 : 1);
     }
 
