@@ -47,8 +47,8 @@ public:
 
 QByteArray csvLine(const QStringList &fields)
 {
-    const QString line = QLatin1Char('\'') + fields.join(QStringLiteral("','")) +
-            QStringLiteral("'\r\n");
+    const QString line =
+            QLatin1Char('\'') + fields.join(QStringLiteral("','")) + QStringLiteral("'\r\n");
     QByteArray bytes;
     for (QChar c : line)
         bytes += c.unicode() < 256 ? char(c.unicode()) : '?';
@@ -70,8 +70,7 @@ QString money(int i)
     return QStringLiteral("%1,%2").arg(i % 5000).arg(i % 100, 2, 10, QLatin1Char('0'));
 }
 
-bool writeFile(const QString &path, int count, int rows,
-               const std::function<QStringList(int)> &row)
+bool writeFile(const QString &path, int count, int rows, const std::function<QStringList(int)> &row)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -84,18 +83,19 @@ bool writeFile(const QString &path, int count, int rows,
 
 QStringList itemLine(int i)
 {
-    return fields(22, {{1, QString::number(i / 10 + 1)},
-                       {2, QStringLiteral("V%1").arg(i % 9000)},
-                       {3, QStringLiteral("Kabel på trommel, blå/grønn, særskilt nr %1").arg(i)},
-                       {4, money(i)},
-                       {5, QString::number(i % 7 + 1)},
-                       {6, QString::number(i % 3 * 5)},
-                       {8, money(i / 2)},
-                       {14, QString::number(i % 2)},
-                       {16, QStringLiteral("Å")},
-                       {19, QStringLiteral("%1.%2.2024").arg(i % 28 + 1).arg(i % 12 + 1)},
-                       {20, QStringLiteral("stk")},
-                       {22, QStringLiteral("0,5")}});
+    return fields(22,
+                  {{1, QString::number(i / 10 + 1)},
+                   {2, QStringLiteral("V%1").arg(i % 9000)},
+                   {3, QStringLiteral("Kabel på trommel, blå/grønn, særskilt nr %1").arg(i)},
+                   {4, money(i)},
+                   {5, QString::number(i % 7 + 1)},
+                   {6, QString::number(i % 3 * 5)},
+                   {8, money(i / 2)},
+                   {14, QString::number(i % 2)},
+                   {16, QStringLiteral("Å")},
+                   {19, QStringLiteral("%1.%2.2024").arg(i % 28 + 1).arg(i % 12 + 1)},
+                   {20, QStringLiteral("stk")},
+                   {22, QStringLiteral("0,5")}});
 }
 
 QString loadDataSql(const QString &path)
@@ -122,15 +122,16 @@ bool writeExportFiles(const QString &folder, int rows)
         return writeFile(folder + QLatin1Char('/') + QLatin1String(name), count, rows, row);
     };
     auto head = [](int i) {
-        return fields(59, {{1, QString::number(i)},
-                           {3, QStringLiteral("Ikke startet")},
-                           {4, QStringLiteral("Oppdrag %1 på Årstad").arg(i)},
-                           {7, QStringLiteral("Kontakt %1").arg(i % 500)},
-                           {8, QStringLiteral("HS")},
-                           {15, QString::number(i % 1000 + 1)},
-                           {20, QStringLiteral("05.03.2024 10:00")},
-                           {21, QStringLiteral("01.03.2024")},
-                           {26, QStringLiteral("P%1").arg(i % 100)}});
+        return fields(59,
+                      {{1, QString::number(i)},
+                       {3, QStringLiteral("Ikke startet")},
+                       {4, QStringLiteral("Oppdrag %1 på Årstad").arg(i)},
+                       {7, QStringLiteral("Kontakt %1").arg(i % 500)},
+                       {8, QStringLiteral("HS")},
+                       {15, QString::number(i % 1000 + 1)},
+                       {20, QStringLiteral("05.03.2024 10:00")},
+                       {21, QStringLiteral("01.03.2024")},
+                       {26, QStringLiteral("P%1").arg(i % 100)}});
     };
     auto lines = [](int i) {
         QStringList f = itemLine(i);
@@ -139,73 +140,83 @@ bool writeExportFiles(const QString &folder, int rows)
     };
     return file("ansatt_.csv", 31,
                 [](int i) {
-                    return fields(31, {{1, QStringLiteral("A%1").arg(i)},
-                                       {3, QStringLiteral("Ansatt Ødegård %1").arg(i)},
-                                       {24, QStringLiteral("True")}});
+                    return fields(31,
+                                  {{1, QStringLiteral("A%1").arg(i)},
+                                   {3, QStringLiteral("Ansatt Ødegård %1").arg(i)},
+                                   {24, QStringLiteral("True")}});
                 }) &&
             file("kontakt_.csv", 10,
                  [](int i) {
-                     return fields(10, {{1, QString::number(i % 1000 + 1)},
-                                        {2, QStringLiteral("Kontakt %1").arg(i)}});
+                     return fields(10,
+                                   {{1, QString::number(i % 1000 + 1)},
+                                    {2, QStringLiteral("Kontakt %1").arg(i)}});
                  }) &&
             file("lever_.csv", 32,
                  [](int i) {
-                     return fields(32, {{1, QStringLiteral("Firma %1 AS").arg(i)},
-                                        {6, QStringLiteral("Person %1").arg(i)},
-                                        {10, QString::number(i)},
-                                        {18, QStringLiteral("True")}});
+                     return fields(32,
+                                   {{1, QStringLiteral("Firma %1 AS").arg(i)},
+                                    {6, QStringLiteral("Person %1").arg(i)},
+                                    {10, QString::number(i)},
+                                    {18, QStringLiteral("True")}});
                  }) &&
             file("kontoer_.csv", 11,
                  [](int i) {
-                     return fields(11, {{1, QString::number(i + 1000)},
-                                        {2, QStringLiteral("Konto %1").arg(i)},
-                                        {3, money(i)}});
+                     return fields(11,
+                                   {{1, QString::number(i + 1000)},
+                                    {2, QStringLiteral("Konto %1").arg(i)},
+                                    {3, money(i)}});
                  }) &&
             file("utstyr_.csv", 35,
                  [](int i) {
-                     return fields(35, {{1, QStringLiteral("U%1").arg(i)},
-                                        {4, QStringLiteral("Varmepumpe %1").arg(i)},
-                                        {9, QStringLiteral("01.02.2020")}});
+                     return fields(35,
+                                   {{1, QStringLiteral("U%1").arg(i)},
+                                    {4, QStringLiteral("Varmepumpe %1").arg(i)},
+                                    {9, QStringLiteral("01.02.2020")}});
                  }) &&
             file("prosjekt_.csv", 36,
                  [](int i) {
-                     return fields(36, {{1, QStringLiteral("P%1").arg(i)},
-                                        {2, QStringLiteral("Prosjekt %1").arg(i)},
-                                        {30, QStringLiteral("01.03.2024")},
-                                        {33, QStringLiteral("HS")},
-                                        {36, QStringLiteral("1")}});
+                     return fields(36,
+                                   {{1, QStringLiteral("P%1").arg(i)},
+                                    {2, QStringLiteral("Prosjekt %1").arg(i)},
+                                    {30, QStringLiteral("01.03.2024")},
+                                    {33, QStringLiteral("HS")},
+                                    {36, QStringLiteral("1")}});
                  }) &&
             file("systemer_.csv", 22,
                  [](int i) {
-                     return fields(22, {{1, QStringLiteral("S%1").arg(i)},
-                                        {2, QStringLiteral("System %1").arg(i)},
-                                        {22, QString::number(i % 100 + 1)}});
+                     return fields(22,
+                                   {{1, QStringLiteral("S%1").arg(i)},
+                                    {2, QStringLiteral("System %1").arg(i)},
+                                    {22, QString::number(i % 100 + 1)}});
                  }) &&
             file("poster_.csv", 15,
                  [](int i) {
-                     return fields(15, {{1, QString::number(i)},
-                                        {2, QStringLiteral("02.01.2024")},
-                                        {5, money(i)},
-                                        {8, QStringLiteral("P%1").arg(i % 100)},
-                                        {15, QStringLiteral("25%")}});
+                     return fields(15,
+                                   {{1, QString::number(i)},
+                                    {2, QStringLiteral("02.01.2024")},
+                                    {5, money(i)},
+                                    {8, QStringLiteral("P%1").arg(i % 100)},
+                                    {15, QStringLiteral("25%")}});
                  }) &&
             file("timer_.csv", 25,
                  [](int i) {
-                     return fields(25, {{2, QStringLiteral("%1.02.2024").arg(i % 28 + 1)},
-                                        {3, QStringLiteral("08:00")},
-                                        {4, QStringLiteral("15:30")},
-                                        {5, QStringLiteral("Arbeid %1").arg(i)},
-                                        {6, QStringLiteral("HS")},
-                                        {10, QStringLiteral("P%1").arg(i % 100)},
-                                        {11, QStringLiteral("S%1").arg(i % 100)}});
+                     return fields(25,
+                                   {{2, QStringLiteral("%1.02.2024").arg(i % 28 + 1)},
+                                    {3, QStringLiteral("08:00")},
+                                    {4, QStringLiteral("15:30")},
+                                    {5, QStringLiteral("Arbeid %1").arg(i)},
+                                    {6, QStringLiteral("HS")},
+                                    {10, QStringLiteral("P%1").arg(i % 100)},
+                                    {11, QStringLiteral("S%1").arg(i % 100)}});
                  }) &&
             file("varer_.csv", 40,
                  [](int i) {
-                     return fields(40, {{1, QStringLiteral("V%1").arg(i)},
-                                        {3, QStringLiteral("Vare %1 blå").arg(i)},
-                                        {7, money(i)},
-                                        {15, QStringLiteral("20")},
-                                        {16, QStringLiteral("True")}});
+                     return fields(40,
+                                   {{1, QStringLiteral("V%1").arg(i)},
+                                    {3, QStringLiteral("Vare %1 blå").arg(i)},
+                                    {7, money(i)},
+                                    {15, QStringLiteral("20")},
+                                    {16, QStringLiteral("True")}});
                  }) &&
             file("i99_.csv", 59, head) && file("o99_.csv", 59, head) &&
             file("t99_.csv", 59, head) && file("f99_.csv", 59, head) &&
@@ -247,9 +258,8 @@ int measure(const QSqlDatabase &db, const QString &folder, int lines, int rowsPe
     };
     const double load = timed([&] { return exec(db, QStringLiteral("DELETE FROM items_copy")); },
                               [&] { return exec(db, loadDataSql(path)); });
-    const double import =
-            timed([&] { return exec(db, QStringLiteral("DELETE FROM items")); },
-                  [&] { return bool(imp.ImportItemLines(QLatin1Char('o'), false)); });
+    const double import = timed([&] { return exec(db, QStringLiteral("DELETE FROM items")); },
+                                [&] { return bool(imp.ImportItemLines(QLatin1Char('o'), false)); });
     QSqlQuery check(db);
     check.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM items), (SELECT COUNT(*) FROM "
                               "items_copy), (SELECT ROUND(SUM(sum),2) FROM items), "

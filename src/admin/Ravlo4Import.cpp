@@ -253,7 +253,7 @@ struct TRavlo4Import::StepSpec
     std::function<Result()> after; // inside the transaction, after the last line
 };
 
-TRavlo4Import::TRavlo4Import(TDatabaseModule *module) : m_module(module) {}
+TRavlo4Import::TRavlo4Import(TDatabaseModule *module) : m_module(module) { }
 
 TRavlo4Import::~TRavlo4Import() = default;
 
@@ -264,8 +264,8 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
     closeImportFile();
     QString path = name;
     if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
-        QString folder = importFolder.isEmpty() ? pluventopath(QStringLiteral("export"))
-                                                : importFolder;
+        QString folder =
+                importFolder.isEmpty() ? pluventopath(QStringLiteral("export")) : importFolder;
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         path = folder + name;
@@ -278,10 +278,11 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
     TextFile f;
     if (OpenTextRead(f, path) != 0) {
         const QString reason = f.file ? f.file->errorString() : QStringLiteral("finnes ikke");
-        Prompt::message(QStringLiteral("Kan ikke lese filen %1: %2.")
-                                .arg(path, QFileInfo::exists(path) ? reason
-                                                                   : QStringLiteral("finnes ikke")),
-                        QString(), MessageKind::Error);
+        Prompt::message(
+                QStringLiteral("Kan ikke lese filen %1: %2.")
+                        .arg(path,
+                             QFileInfo::exists(path) ? reason : QStringLiteral("finnes ikke")),
+                QString(), MessageKind::Error);
         m_fileName.clear();
         return false;
     }
@@ -424,22 +425,30 @@ void TRavlo4Import::reportSkipped()
     Prompt::message(text, QString(), MessageKind::Warning);
 }
 
+// The file opened and its heading line read; a file without one changes nothing.
+Result TRavlo4Import::openWithHeading(const QString &name)
+{
+    if (!OpenImportFile(name))
+        return Result::failure(QString());
+    if (ReadCsvLine())
+        return Result::success();
+    const QString text = m_readError.isEmpty()
+            ? QStringLiteral("Filen %1 er tom.").arg(m_fileName)
+            : QStringLiteral("Kan ikke lese filen %1: %2.").arg(m_fileName, m_readError);
+    closeImportFile();
+    Prompt::message(text, QString(), MessageKind::Error);
+    return Result::failure(text);
+}
+
 Result TRavlo4Import::runStep(const StepSpec &spec)
 {
     m_skipped.clear();
     m_heldMessages.clear();
     clearLookups();
-    if (!OpenImportFile(spec.file))
-        return Result::failure(QString());
+    const Result opened = openWithHeading(spec.file);
+    if (!opened)
+        return opened;
     const QString shown = m_fileName;
-    if (!ReadCsvLine()) {
-        const QString text = m_readError.isEmpty()
-                ? QStringLiteral("Filen %1 er tom.").arg(shown)
-                : QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
-        closeImportFile();
-        Prompt::message(text, QString(), MessageKind::Error);
-        return Result::failure(text);
-    }
     Result result;
     {
         StepDataset rows(m_module, spec.model, spec.filter);
@@ -455,13 +464,12 @@ Result TRavlo4Import::runStep(const StepSpec &spec)
             }
             Dataset *ds = spec.model;
             if (!ds->isActive())
-                return Result::failure(
-                        QStringLiteral("Tabellen kan ikke åpnes for importen."));
+                return Result::failure(QStringLiteral("Tabellen kan ikke åpnes for importen."));
             while (ReadCsvLine()) {
                 if (ImportCurrentLine.trimmed().isEmpty())
                     continue;
                 const int lineNo = ImportLineCount;
-                Line line{ImportCurrentLine};
+                Line line {ImportCurrentLine};
                 QString reason;
                 try {
                     ds->insert();
@@ -617,7 +625,9 @@ Result TRavlo4Import::ImportContacts()
     StepSpec s;
     s.file = QStringLiteral("kontakt_.csv");
     s.model = m_module->ContactQuery;
-    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM contact")); };
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM contact"));
+    };
     s.fill = [](Dataset &ds, Line &l) {
         setIntText(ds, "companyid", l.next());
         setText(ds, "realname", l.next());
@@ -727,7 +737,9 @@ Result TRavlo4Import::ImportAccounts()
     StepSpec s;
     s.file = QStringLiteral("kontoer_.csv");
     s.model = m_module->AccountTable;
-    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM accounts")); };
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM accounts"));
+    };
     s.fill = [](Dataset &ds, Line &l) {
         const QString account = l.next();
         setIntText(ds, "account", account);
@@ -751,7 +763,9 @@ Result TRavlo4Import::ImportAssets()
     StepSpec s;
     s.file = QStringLiteral("utstyr_.csv");
     s.model = m_module->AssetTable;
-    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM asset")); };
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM asset"));
+    };
     s.fill = [](Dataset &ds, Line &l) {
         setText(ds, "assetnumber", l.next());
         l.skip(2);
@@ -785,7 +799,9 @@ Result TRavlo4Import::ImportProjects()
     s.file = QStringLiteral("prosjekt_.csv");
     s.model = m_module->ProjectTable;
     s.counted = true;
-    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM project")); };
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM project"));
+    };
     s.fill = [this](Dataset &ds, Line &l) {
         setText(ds, "projectnumber", l.next());
         setText(ds, "projectname", l.next());
@@ -838,7 +854,9 @@ Result TRavlo4Import::ImportEntries()
     s.file = QStringLiteral("poster_.csv");
     s.model = m_module->EntriesTable;
     s.counted = true;
-    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM entries")); };
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM entries"));
+    };
     s.fill = [this](Dataset &ds, Line &l) {
         setInt(ds, "entryno", strictInteger(l.next()));
         const QString date = l.next();
@@ -855,7 +873,8 @@ Result TRavlo4Import::ImportEntries()
         setInt(ds, "projectid",
                lookup(QStringLiteral("project"), QStringLiteral("projectnumber"), l.next()));
         l.skip(1);
-        setInt(ds, "assetid", lookup(QStringLiteral("asset"), QStringLiteral("assetnumber"), l.next()));
+        setInt(ds, "assetid",
+               lookup(QStringLiteral("asset"), QStringLiteral("assetnumber"), l.next()));
         setInt(ds, "subassetid", integer(l.next()));
         l.skip(1);
         setText(ds, "invoiceno", l.next());
@@ -870,7 +889,9 @@ Result TRavlo4Import::ImportTimes()
     StepSpec s;
     s.file = QStringLiteral("timer_.csv");
     s.model = m_module->CalendarTable;
-    s.before = [this] { return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM calendar")); };
+    s.before = [this] {
+        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM calendar"));
+    };
     s.fill = [this](Dataset &ds, Line &l) {
         l.skip(1);
         const QString day = l.next();
@@ -953,13 +974,12 @@ Result TRavlo4Import::ImportProducts()
                 ? QStringLiteral("product")
                 : m_module->ProductTable->tableName();
         s.before = [this, table] {
-            return sqlStep(m_module->MyConnection,
-                           QStringLiteral("DELETE FROM `%1`").arg(table));
+            return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM `%1`").arg(table));
         };
     }
     s.fill = [this](Dataset &ds, Line &l) {
-        setText(ds, "productcode", (usePrefix ? prefix : QString()) + l.next() +
-                        (useSuffix ? suffix : QString()));
+        setText(ds, "productcode",
+                (usePrefix ? prefix : QString()) + l.next() + (useSuffix ? suffix : QString()));
         setText(ds, "vendorid", l.next());
         setText(ds, "producttext", l.next());
         l.skip(1);
@@ -1042,8 +1062,8 @@ void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contac
     const QString b = l.next();
     const QString c = l.next();
     const QString d = l.next();
-    const QString address = a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n") + c +
-            QLatin1Char(' ') + d;
+    const QString address =
+            a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n") + c + QLatin1Char(' ') + d;
     ds.fieldByName(QStringLiteral("deliveryaddress")).setAsBytes(address.toUtf8());
     const QString delivery = l.next();
     if (delivery.size() >= 6 && delivery.at(2) == QLatin1Char('.') &&
@@ -1055,8 +1075,8 @@ void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contac
         setDate(ds, "paymentdate", f22);
     setText(ds, "payment", l.next());
     l.skip(2);
-    setInt(ds, "projectid", lookup(QStringLiteral("project"), QStringLiteral("projectnumber"),
-                                   l.next()));
+    setInt(ds, "projectid",
+           lookup(QStringLiteral("project"), QStringLiteral("projectnumber"), l.next()));
     l.skip(10);
     setNumber(ds, "lockedprice", l.next());
     setText(ds, "pricelocktext", l.next());
@@ -1094,15 +1114,15 @@ void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contac
 Result TRavlo4Import::runHeadStep(QChar letter)
 {
     const QString table = headTable(letter);
-    bool *flag = letter == QLatin1Char('i')   ? &NoPONumbering
-            : letter == QLatin1Char('o') ? &NoOrderNumbering
-            : letter == QLatin1Char('t') ? &NoOfferNumbering
-                                         : &NoInvoiceNumbering;
+    bool *flag = letter == QLatin1Char('i') ? &NoPONumbering
+            : letter == QLatin1Char('o')    ? &NoOrderNumbering
+            : letter == QLatin1Char('t')    ? &NoOfferNumbering
+                                            : &NoInvoiceNumbering;
     FlagGuard numbering(*flag, true);
-    Dataset *head = letter == QLatin1Char('i')   ? m_module->POTable
-            : letter == QLatin1Char('o') ? m_module->OrderTable
-            : letter == QLatin1Char('t') ? m_module->OfferTable
-                                         : m_module->InvoiceTable;
+    Dataset *head = letter == QLatin1Char('i') ? m_module->POTable
+            : letter == QLatin1Char('o')       ? m_module->OrderTable
+            : letter == QLatin1Char('t')       ? m_module->OfferTable
+                                               : m_module->InvoiceTable;
     QList<int> posted;
     StepSpec s;
     s.file = QString(letter) + QStringLiteral("99_.csv");
@@ -1132,28 +1152,34 @@ Result TRavlo4Import::runHeadStep(QChar letter)
                 while (q.next())
                     withLines << q.value(0).toInt();
             }
-            if (withLines.isEmpty())
-                return Result::success();
-            Dataset *po = m_module->POTable;
-            const QString filter = po->filterSql();
-            po->setFilterSql(QString());
-            if (!po->isActive())
-                po->open();
-            else
-                po->refresh();
-            Result r;
-            for (int id : std::as_const(withLines)) {
-                if (!po->locate(QStringLiteral("id"), id))
-                    continue;
-                r = m_module->RecalcPOTotals();
-                if (!r)
-                    break;
-            }
-            po->setFilterSql(filter);
-            return r;
+            return recalcPurchaseOrders(withLines);
         };
     }
     return runStep(s);
+}
+
+// RecalcPOTotals for each purchase order, inside the step's transaction.
+Result TRavlo4Import::recalcPurchaseOrders(const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return Result::success();
+    Dataset *po = m_module->POTable;
+    const QString filter = po->filterSql();
+    po->setFilterSql(QString());
+    if (!po->isActive())
+        po->open();
+    else
+        po->refresh();
+    Result r;
+    for (int id : ids) {
+        if (!po->locate(QStringLiteral("id"), id))
+            continue;
+        r = m_module->RecalcPOTotals();
+        if (!r)
+            break;
+    }
+    po->setFilterSql(filter);
+    return r;
 }
 
 Result TRavlo4Import::ImportPurchaseOrders()
@@ -1184,31 +1210,24 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
     m_skipped.clear();
     m_heldMessages.clear();
     const QString link = linkColumn(letter);
-    if (!OpenImportFile(QString(letter) + QStringLiteral("v99_.csv")))
-        return Result::failure(QString());
+    const Result opened = openWithHeading(QString(letter) + QStringLiteral("v99_.csv"));
+    if (!opened)
+        return opened;
     const QString shown = m_fileName;
-    if (!ReadCsvLine()) {
-        const QString text = m_readError.isEmpty()
-                ? QStringLiteral("Filen %1 er tom.").arg(shown)
-                : QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
-        closeImportFile();
-        Prompt::message(text, QString(), MessageKind::Error);
-        return Result::failure(text);
-    }
     static const QStringList columns = {
-            QStringLiteral("usergroup"),    QStringLiteral("user"),
-            QStringLiteral("rwx_all"),      QStringLiteral("date"),
-            QStringLiteral("VATcode"),      QStringLiteral("usertag"),
-            QStringLiteral("mark"),         QStringLiteral("orderid"),
-            QStringLiteral("poid"),         QStringLiteral("offerid"),
-            QStringLiteral("invoiceid"),    QStringLiteral("projectid"),
-            QStringLiteral("subprojectid"), QStringLiteral("assetid"),
-            QStringLiteral("productcode"),  QStringLiteral("producttext"),
-            QStringLiteral("price"),        QStringLiteral("itemcount"),
-            QStringLiteral("discount"),     QStringLiteral("cost"),
+            QStringLiteral("usergroup"),     QStringLiteral("user"),
+            QStringLiteral("rwx_all"),       QStringLiteral("date"),
+            QStringLiteral("VATcode"),       QStringLiteral("usertag"),
+            QStringLiteral("mark"),          QStringLiteral("orderid"),
+            QStringLiteral("poid"),          QStringLiteral("offerid"),
+            QStringLiteral("invoiceid"),     QStringLiteral("projectid"),
+            QStringLiteral("subprojectid"),  QStringLiteral("assetid"),
+            QStringLiteral("productcode"),   QStringLiteral("producttext"),
+            QStringLiteral("price"),         QStringLiteral("itemcount"),
+            QStringLiteral("discount"),      QStringLiteral("cost"),
             QStringLiteral("itemdelivered"), QStringLiteral("itemremain"),
-            QStringLiteral("piece"),        QStringLiteral("weight"),
-            QStringLiteral("sum"),          QStringLiteral("sumcost")};
+            QStringLiteral("piece"),         QStringLiteral("weight"),
+            QStringLiteral("sum"),           QStringLiteral("sumcost")};
     const int linkIndex = columns.indexOf(link);
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     struct Row
@@ -1224,7 +1243,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
     while (ReadCsvLine()) {
         if (ImportCurrentLine.trimmed().isEmpty())
             continue;
-        Line l{ImportCurrentLine};
+        Line l {ImportCurrentLine};
         try {
             const int docId = integer(l.next());
             const QString code = l.next();
@@ -1244,12 +1263,32 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
             const QString piece = l.next();
             l.skip(1);
             const double weight = number(l.next());
-            QVariantList v = {CurrentGroupId, CurrentUserId, 0,
+            QVariantList v = {CurrentGroupId,
+                              CurrentUserId,
+                              0,
                               date.isValid() ? date : today,
-                              DefaultVatCode, 0, mark, 0, 0, 0, 0, 0, 0, 0, code, text,
-                              price, count, discount, cost, delivered,
-                              count - delivered, piece, weight,
-                              (price - price / 100 * discount) * count, cost * count};
+                              DefaultVatCode,
+                              0,
+                              mark,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              code,
+                              text,
+                              price,
+                              count,
+                              discount,
+                              cost,
+                              delivered,
+                              count - delivered,
+                              piece,
+                              weight,
+                              (price - price / 100 * discount) * count,
+                              cost * count};
             v[linkIndex] = docId;
             rows.append({ImportLineCount, v});
             lastMark = mark;
@@ -1309,10 +1348,10 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                     QStringList ids;
                     for (int id : documents.mid(i, 1000))
                         ids << QString::number(id);
-                    const Result r = sqlStep(db, QStringLiteral("DELETE FROM items WHERE `%1` IN (")
-                                                         .arg(link) +
-                                                 ids.join(QLatin1Char(',')) +
-                                                 QLatin1Char(')') + others);
+                    const Result r =
+                            sqlStep(db,
+                                    QStringLiteral("DELETE FROM items WHERE `%1` IN (").arg(link) +
+                                            ids.join(QLatin1Char(',')) + QLatin1Char(')') + others);
                     if (!r)
                         return r;
                 }
@@ -1336,23 +1375,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
             if (letter != QLatin1Char('i') || documents.isEmpty())
                 return Result::success();
             // The purchase orders get their totals from the lines, as when their heads came in.
-            Dataset *po = m_module->POTable;
-            const QString filter = po->filterSql();
-            po->setFilterSql(QString());
-            if (!po->isActive())
-                po->open();
-            else
-                po->refresh();
-            Result r;
-            for (int id : std::as_const(documents)) {
-                if (!po->locate(QStringLiteral("id"), id))
-                    continue;
-                r = m_module->RecalcPOTotals();
-                if (!r)
-                    break;
-            }
-            po->setFilterSql(filter);
-            return r;
+            return recalcPurchaseOrders(documents);
         });
     }
     for (const QString &m : std::as_const(m_heldMessages))
@@ -1421,7 +1444,7 @@ bool TRavlo4Import::runSingle(Step step)
     for (const Entry &e : entries) {
         if (e.step != step)
             continue;
-        QStringList tables{QString::fromLatin1(e.table)};
+        QStringList tables {QString::fromLatin1(e.table)};
         if (step == Step::Companies)
             tables << QStringLiteral("contact");
         if (!ask(tables, false))
@@ -1442,10 +1465,10 @@ bool TRavlo4Import::runDocuments(QChar letter)
 
 bool TRavlo4Import::runProducts()
 {
-    if (emptyProducts && !ask({m_module->ProductTable->tableName().isEmpty()
-                                       ? QStringLiteral("product")
-                                       : m_module->ProductTable->tableName()},
-                              false))
+    if (emptyProducts &&
+        !ask({m_module->ProductTable->tableName().isEmpty() ? QStringLiteral("product")
+                                                            : m_module->ProductTable->tableName()},
+             false))
         return false;
     return bool(ImportProducts());
 }
@@ -1467,11 +1490,11 @@ bool TRavlo4Import::runDeleteItemLines()
 bool TRavlo4Import::runImportAll()
 {
     const QStringList tables = {
-            QStringLiteral("users"),   QStringLiteral("contact"),    QStringLiteral("company"),
-            QStringLiteral("accounts"), QStringLiteral("asset"),     QStringLiteral("project"),
+            QStringLiteral("users"),      QStringLiteral("contact"), QStringLiteral("company"),
+            QStringLiteral("accounts"),   QStringLiteral("asset"),   QStringLiteral("project"),
             QStringLiteral("subproject"), QStringLiteral("entries"), QStringLiteral("po"),
-            QStringLiteral("orders"),  QStringLiteral("offer"),      QStringLiteral("invoice"),
-            QStringLiteral("calendar"), QStringLiteral("items"),     QStringLiteral("product")};
+            QStringLiteral("orders"),     QStringLiteral("offer"),   QStringLiteral("invoice"),
+            QStringLiteral("calendar"),   QStringLiteral("items"),   QStringLiteral("product")};
     if (!ask(tables, true))
         return false;
     const QList<std::function<Result()>> steps = {

@@ -36,7 +36,7 @@ QString NextCsvField(QString &line);
 class ImportLineError
 {
 public:
-    explicit ImportLineError(const QString &reason) : m_reason(reason) {}
+    explicit ImportLineError(const QString &reason) : m_reason(reason) { }
     QString reason() const { return m_reason; }
 
 private:
@@ -158,6 +158,8 @@ private:
 
     Result runStep(const StepSpec &spec);
     Result runHeadStep(QChar letter);
+    Result openWithHeading(const QString &name);
+    Result recalcPurchaseOrders(const QList<int> &ids);
     int lastInsertId() const;
     void skip(int line, const QString &reason, bool counted);
     void reportSkipped();

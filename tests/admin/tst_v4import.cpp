@@ -149,17 +149,16 @@ void TestV4Import::nextCsvField_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("three") << "'a','b','c'" << QStringList{"a", "b", "c", "c"} << "'c'";
-    QTest::newRow("empty fields") << "'','',''" << QStringList{"", "", ""} << "''";
-    QTest::newRow("short line repeats last") << "'x','y'" << QStringList{"x", "y", "y", "y"}
-                                             << "'y'";
-    QTest::newRow("blanks") << "' a ','  b  ','c '" << QStringList{" a", "  b", "c"} << "'c '";
-    QTest::newRow("quote inside") << "'O'Brien','b'" << QStringList{"O'Brien", "b"} << "'b'";
-    QTest::newRow("separator inside splits") << "'a','b','c'" << QStringList{"a", "b"}
-                                             << "'c'";
-    QTest::newRow("single field") << "'alene'" << QStringList{"alene", "alene"} << "'alene'";
-    QTest::newRow("no quotes") << "abc" << QStringList{"b"} << "abc";
-    QTest::newRow("one char") << "'" << QStringList{""} << "'";
+    QTest::newRow("three") << "'a','b','c'" << QStringList {"a", "b", "c", "c"} << "'c'";
+    QTest::newRow("empty fields") << "'','',''" << QStringList {"", "", ""} << "''";
+    QTest::newRow("short line repeats last")
+            << "'x','y'" << QStringList {"x", "y", "y", "y"} << "'y'";
+    QTest::newRow("blanks") << "' a ','  b  ','c '" << QStringList {" a", "  b", "c"} << "'c '";
+    QTest::newRow("quote inside") << "'O'Brien','b'" << QStringList {"O'Brien", "b"} << "'b'";
+    QTest::newRow("separator inside splits") << "'a','b','c'" << QStringList {"a", "b"} << "'c'";
+    QTest::newRow("single field") << "'alene'" << QStringList {"alene", "alene"} << "'alene'";
+    QTest::newRow("no quotes") << "abc" << QStringList {"b"} << "abc";
+    QTest::newRow("one char") << "'" << QStringList {""} << "'";
 }
 
 void TestV4Import::nextCsvField()
@@ -179,23 +178,40 @@ void TestV4Import::conversions_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("expected"); // invalid: the line fails
-    QTest::newRow("integer text") << "integerText" << "42" << QVariant(42);
-    QTest::newRow("integer text empty is null") << "integerText" << "" << QVariant(QString("null"));
-    QTest::newRow("integer text leading blank") << "integerText" << " 7" << QVariant(7);
-    QTest::newRow("integer text not number") << "integerText" << "fem" << QVariant();
-    QTest::newRow("integer text decimal") << "integerText" << "1,5" << QVariant();
-    QTest::newRow("integer") << "integer" << "-12" << QVariant(-12);
-    QTest::newRow("integer invalid is 0") << "integer" << "x1" << QVariant(0);
-    QTest::newRow("integer empty is 0") << "integer" << "" << QVariant(0);
-    QTest::newRow("strict") << "strict" << "1920" << QVariant(1920);
-    QTest::newRow("strict fails") << "strict" << "abc" << QVariant();
-    QTest::newRow("strict empty fails") << "strict" << "" << QVariant();
-    QTest::newRow("number comma") << "number" << "1 234,50" << QVariant(1234.5);
-    QTest::newRow("number point") << "number" << "100.5" << QVariant(100.5);
-    QTest::newRow("number invalid") << "number" << "abc" << QVariant(0.0);
-    QTest::newRow("true") << "true" << "True" << QVariant(true);
-    QTest::newRow("true lower") << "true" << "true" << QVariant(false);
-    QTest::newRow("false") << "true" << "False" << QVariant(false);
+    QTest::newRow("integer text") << "integerText"
+                                  << "42" << QVariant(42);
+    QTest::newRow("integer text empty is null") << "integerText"
+                                                << "" << QVariant(QString("null"));
+    QTest::newRow("integer text leading blank") << "integerText"
+                                                << " 7" << QVariant(7);
+    QTest::newRow("integer text not number") << "integerText"
+                                             << "fem" << QVariant();
+    QTest::newRow("integer text decimal") << "integerText"
+                                          << "1,5" << QVariant();
+    QTest::newRow("integer") << "integer"
+                             << "-12" << QVariant(-12);
+    QTest::newRow("integer invalid is 0") << "integer"
+                                          << "x1" << QVariant(0);
+    QTest::newRow("integer empty is 0") << "integer"
+                                        << "" << QVariant(0);
+    QTest::newRow("strict") << "strict"
+                            << "1920" << QVariant(1920);
+    QTest::newRow("strict fails") << "strict"
+                                  << "abc" << QVariant();
+    QTest::newRow("strict empty fails") << "strict"
+                                        << "" << QVariant();
+    QTest::newRow("number comma") << "number"
+                                  << "1 234,50" << QVariant(1234.5);
+    QTest::newRow("number point") << "number"
+                                  << "100.5" << QVariant(100.5);
+    QTest::newRow("number invalid") << "number"
+                                    << "abc" << QVariant(0.0);
+    QTest::newRow("true") << "true"
+                          << "True" << QVariant(true);
+    QTest::newRow("true lower") << "true"
+                                << "true" << QVariant(false);
+    QTest::newRow("false") << "true"
+                           << "False" << QVariant(false);
 }
 
 void TestV4Import::conversions()
@@ -230,17 +246,28 @@ void TestV4Import::dates_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // "fail" when the line fails, "" for no date
-    QTest::newRow("full") << "05.03.2024" << "2024-03-05 00:00:00";
-    QTest::newRow("short") << "5.3.2024" << "2024-03-05 00:00:00";
-    QTest::newRow("two-digit 49") << "1.1.49" << "2049-01-01 00:00:00";
-    QTest::newRow("two-digit 50") << "1.1.50" << "1950-01-01 00:00:00";
-    QTest::newRow("with time") << "15.03.2021 12:30" << "2021-03-15 12:30:00";
-    QTest::newRow("with seconds") << "15.03.2021 7:05:09" << "2021-03-15 07:05:09";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("impossible") << "31.02.2020" << "fail";
-    QTest::newRow("year first") << "2024-03-05" << "fail";
-    QTest::newRow("time 24") << "01.02.2024 24:00" << "fail";
-    QTest::newRow("rubbish") << "i går" << "fail";
+    QTest::newRow("full") << "05.03.2024"
+                          << "2024-03-05 00:00:00";
+    QTest::newRow("short") << "5.3.2024"
+                           << "2024-03-05 00:00:00";
+    QTest::newRow("two-digit 49") << "1.1.49"
+                                  << "2049-01-01 00:00:00";
+    QTest::newRow("two-digit 50") << "1.1.50"
+                                  << "1950-01-01 00:00:00";
+    QTest::newRow("with time") << "15.03.2021 12:30"
+                               << "2021-03-15 12:30:00";
+    QTest::newRow("with seconds") << "15.03.2021 7:05:09"
+                                  << "2021-03-15 07:05:09";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("impossible") << "31.02.2020"
+                                << "fail";
+    QTest::newRow("year first") << "2024-03-05"
+                                << "fail";
+    QTest::newRow("time 24") << "01.02.2024 24:00"
+                             << "fail";
+    QTest::newRow("rubbish") << "i går"
+                             << "fail";
 }
 
 void TestV4Import::dates()
@@ -267,72 +294,76 @@ void TestV4Import::registers()
     QCOMPARE(imp->skippedLines().first().line, 5);
     QCOMPARE(rows("SELECT id, username, usertag, realname, city, title, activ, usergroup, "
                   "defaultgroup FROM users WHERE initials='HS'"),
-             QStringList{"1|hakon|9|Håkon Sæther|NESTTUN|Eier|1|147|147"});
+             QStringList {"1|hakon|9|Håkon Sæther|NESTTUN|Eier|1|147|147"});
     QCOMPARE(rows("SELECT usertag, realname, streetaddress, postalcode, homephone, mobilephone, "
                   "title, activ, usergroup, defaultgroup, email, rwx_all FROM users "
                   "WHERE initials IN ('KN','PØ') ORDER BY id"),
-             (QStringList{"3|Kari Nordmann|Storgata 1|0155|22334455|99887766|Selger|1|100|100|"
-                          "kari@example.no|0",
-                          "0|Per Øvrebø||||||0|149|149||0"}));
+             (QStringList {"3|Kari Nordmann|Storgata 1|0155|22334455|99887766|Selger|1|100|100|"
+                           "kari@example.no|0",
+                           "0|Per Øvrebø||||||0|149|149||0"}));
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM users").toInt(), 5);
 
     QVERIFY(imp->ImportContacts());
     QCOMPARE(rows("SELECT companyid, realname, internalphone, mobilephone, email, title, "
                   "homephone FROM contact ORDER BY id"),
-             (QStringList{"5|Åse Ås|101|900 00 001|ase@example.no|Innkjøper|55 00 00 01",
-                          "NULL|Uten Firma|||||"}));
+             (QStringList {"5|Åse Ås|101|900 00 001|ase@example.no|Innkjøper|55 00 00 01",
+                           "NULL|Uten Firma|||||"}));
     QCOMPARE(imp->skippedLines().size(), 1);
 
     QVERIFY(imp->ImportCompanies());
     QCOMPARE(rows("SELECT id, companyname, postalcode, city, phone, custno, partner, "
                   "blacklisted, customer, vendor, equipvendor, accountnr, email, country "
                   "FROM company ORDER BY id"),
-             (QStringList{"5|Fjordbygg AS|5003|BERGEN|55 11 22 33|K100|1|NULL|1|NULL|NULL|1500|"
-                          "post@fjordbygg.no|578",
-                          "6|Rørlegger Ødegård|||||NULL|1|NULL|1|1|0||578"}));
+             (QStringList {"5|Fjordbygg AS|5003|BERGEN|55 11 22 33|K100|1|NULL|1|NULL|NULL|1500|"
+                           "post@fjordbygg.no|578",
+                           "6|Rørlegger Ødegård|||||NULL|1|NULL|1|1|0||578"}));
     QCOMPARE(rows("SELECT c.realname, c.mobilephone, c.homephone, c.companyid FROM company k "
                   "JOIN contact c ON c.id=k.defaultcontact"),
-             QStringList{"Ola Bygg|911 11 111|55 99 99 99|5"});
+             QStringList {"Ola Bygg|911 11 111|55 99 99 99|5"});
 
     QVERIFY(imp->ImportAccounts());
     QCOMPARE(rows("SELECT id, account, accountname, sum, budget, vattype, bankaccountnumber, "
                   "bankaccount FROM accounts ORDER BY id"),
-             (QStringList{"1920|1920|Bank|1234.5|100.5|NULL|1234.56.78903|1",
-                          "3000|3000|Salg|0|0|3||0"}));
+             (QStringList {"1920|1920|Bank|1234.5|100.5|NULL|1234.56.78903|1",
+                           "3000|3000|Salg|0|0|3||0"}));
 
     QVERIFY(imp->ImportAssets());
     QCOMPARE(rows("SELECT assetnumber, assetname, vendor, installed, runhourdate, runhours, "
                   "price, priority, service, model, serial, watt, status FROM asset"),
-             QStringList{"+A1-100|Varmepumpe|5|2021-03-15T12:30:00.000|2021-01-01T00:00:00.000|"
-                         "120|12500|2|1|VP-9|SN1|900|2"});
+             QStringList {"+A1-100|Varmepumpe|5|2021-03-15T12:30:00.000|2021-01-01T00:00:00.000|"
+                          "120|12500|2|1|VP-9|SN1|900|2"});
     QCOMPARE(imp->skippedLines().first().line, 3);
 
     QVERIFY(imp->ImportProjects());
-    QCOMPARE(rows("SELECT projectnumber, projectlocation, startdate, internalcontact, "
-                  "projectstatus FROM project ORDER BY id"),
-             (QStringList{"P100|Kaien 2\r\n5003 BERGEN|2024-03-01T00:00:00.000|" +
-                                  f->scalar("SELECT id FROM users WHERE initials='KN'")
-                                          .toString() +
+    QCOMPARE(
+            rows("SELECT projectnumber, projectlocation, startdate, internalcontact, "
+                 "projectstatus FROM project ORDER BY id"),
+            (QStringList {"P100|Kaien 2\r\n5003 BERGEN|2024-03-01T00:00:00.000|" +
+                                  f->scalar("SELECT id FROM users WHERE initials='KN'").toString() +
                                   "|20",
-                          "P200|\r\n |" + rows("SELECT startdate FROM project WHERE "
-                                               "projectnumber='P200'").value(0) +
+                          "P200|\r\n |" +
+                                  rows("SELECT startdate FROM project WHERE "
+                                       "projectnumber='P200'")
+                                          .value(0) +
                                   "|1|7",
-                          "P300|\r\n |" + rows("SELECT startdate FROM project WHERE "
-                                               "projectnumber='P300'").value(0) +
+                          "P300|\r\n |" +
+                                  rows("SELECT startdate FROM project WHERE "
+                                       "projectnumber='P300'")
+                                          .value(0) +
                                   "|0|5"}));
     QCOMPARE(ImportFailedCount, failedBefore + 1); // projects count their failures
 
     QVERIFY(imp->ImportSubProjects());
     QCOMPARE(rows("SELECT systemnumber, systemname, startdate, enddate, project FROM subproject"),
-             QStringList{"S1|Elektro|2024-04-01T00:00:00.000|2024-05-01T00:00:00.000|77"});
+             QStringList {"S1|Elektro|2024-04-01T00:00:00.000|2024-05-01T00:00:00.000|77"});
 
     QVERIFY(imp->ImportEntries());
     QCOMPARE(rows("SELECT e.entryno, e.entrydate, e.companyid, e.sum, e.to_account, "
                   "e.from_account, p.projectnumber, a.assetnumber, e.subassetid, e.vatcode, "
                   "e.vatsum FROM entries e LEFT JOIN project p ON p.id=e.projectid LEFT JOIN "
                   "asset a ON a.id=e.assetid ORDER BY entryno"),
-             (QStringList{"1|2024-01-02|5|1000|3000|1920|P100|+A1-100|2|0|250",
-                          "3|2024-01-03|NULL|50|0|0|NULL|NULL|0|4|0"}));
+             (QStringList {"1|2024-01-02|5|1000|3000|1920|P100|+A1-100|2|0|250",
+                           "3|2024-01-03|NULL|50|0|0|NULL|NULL|0|4|0"}));
     QCOMPARE(imp->skippedLines().size(), 2);
     QCOMPARE(ImportFailedCount, failedBefore + 3);
 
@@ -342,10 +373,10 @@ void TestV4Import::registers()
     QCOMPARE(rows("SELECT time_from, time_to, subject, userid, hours, orderid, systemid, "
                   "timetype, timetype2, external_company, read_order, status, priority, routine "
                   "FROM calendar ORDER BY id"),
-             (QStringList{"2024-02-02T00:00:00.000|2024-02-02T00:00:00.000|Natt|" + kn +
-                                  "|1.5|7|NULL|2|0|5|1|20|3|0",
-                          "2024-02-05T08:00:00.000|2024-02-05T12:00:00.000|Montasje|1|" + hours +
-                                  "|0|NULL|16|20|0|0|0|5|1"}));
+             (QStringList {"2024-02-02T00:00:00.000|2024-02-02T00:00:00.000|Natt|" + kn +
+                                   "|1.5|7|NULL|2|0|5|1|20|3|0",
+                           "2024-02-05T08:00:00.000|2024-02-05T12:00:00.000|Montasje|1|" + hours +
+                                   "|0|NULL|16|20|0|0|0|5|1"}));
     QCOMPARE(f->scalar("SELECT event_type FROM calendar WHERE subject='Montasje'").toInt(), 24);
 
     // Products without emptying: the number that exists already is refused.
@@ -354,9 +385,9 @@ void TestV4Import::registers()
                   "instock, piece, addpercent, addsum, minstock, productgroup, lastorder, "
                   "ownproduction, inorder, internaltext FROM product WHERE productcode IN "
                   "('V1','V2') ORDER BY productcode"),
-             (QStringList{"V1|L-1|Kabel 3x2,5|2|100|10|5|50|m|20|0|10|Kabel|"
-                          "2024-01-01T00:00:00.000|1|3|intern",
-                          "V2||Bryter|NULL|40|0|0|0||20|15|0|||0|0|"}));
+             (QStringList {"V1|L-1|Kabel 3x2,5|2|100|10|5|50|m|20|0|10|Kabel|"
+                           "2024-01-01T00:00:00.000|1|3|intern",
+                           "V2||Bryter|NULL|40|0|0|0||20|15|0|||0|0|"}));
     QCOMPARE(imp->skippedLines().size(), 1);
     QCOMPARE(imp->skippedLines().first().line, 4);
     // Prefix and suffix
@@ -388,33 +419,34 @@ void TestV4Import::documentsAndLines()
     QCOMPARE(rows("SELECT id, ordernumber, status, subject, external_contact, userid, "
                   "companyid, deliverydate, orderdate, vatcode, object_text FROM orders "
                   "ORDER BY id"),
-             (QStringList{"9101|9101|Ikke startet|Nytt anlegg|" + contact +
-                                  "|1|5|2024-03-05|2024-03-02|4|Ordretekst",
-                          "9102|9102|Ikke startet|Samme kontakt|" + contact +
-                                  "|0|6|NULL|2024-03-03|0|",
-                          "9103|9103||År først|0|0|0|NULL|2024-03-04|0|"}));
+             (QStringList {"9101|9101|Ikke startet|Nytt anlegg|" + contact +
+                                   "|1|5|2024-03-05|2024-03-02|4|Ordretekst",
+                           "9102|9102|Ikke startet|Samme kontakt|" + contact +
+                                   "|0|6|NULL|2024-03-03|0|",
+                           "9103|9103||År først|0|0|0|NULL|2024-03-04|0|"}));
     QCOMPARE(f->scalar("SELECT companyid FROM contact WHERE realname='Nils Ny'").toInt(), 5);
 
     QVERIFY(imp->ImportInvoices());
     QCOMPARE(rows("SELECT id, status, payd, payd_date, paymentdate, sum_paid, paynotice, "
                   "mortage, credit, deliverydate FROM invoice ORDER BY id"),
-             (QStringList{"9301|Betalt|1|2024-03-10|2024-03-15|1250|0|0|0|NULL",
-                          "9302|Ikke fakturert|0|2024-03-12|" +
-                                  rows("SELECT paymentdate FROM invoice WHERE id=9302").value(0) +
-                                  "|0|1|1|1|NULL"}));
+             (QStringList {"9301|Betalt|1|2024-03-10|2024-03-15|1250|0|0|0|NULL",
+                           "9302|Ikke fakturert|0|2024-03-12|" +
+                                   rows("SELECT paymentdate FROM invoice WHERE id=9302").value(0) +
+                                   "|0|1|1|1|NULL"}));
     QVERIFY(imp->ImportOffers());
     QCOMPARE(rows("SELECT id, pricelock, lockedprice, pricelocktext FROM offer"),
-             QStringList{"9201|1|5000|Fast pris"});
+             QStringList {"9201|1|5000|Fast pris"});
     QVERIFY(imp->ImportPurchaseOrders());
     QCOMPARE(rows("SELECT id, deliverydate, deliveryaddress FROM po"),
-             QStringList{"9001|2024-03-05|Kaien 2\r\nBygg B\r\n5003 BERGEN"});
+             QStringList {"9001|2024-03-05|Kaien 2\r\nBygg B\r\n5003 BERGEN"});
 
     QVERIFY(imp->ImportItemLines('o', false));
     QCOMPARE(imp->skippedLines().size(), 1); // the impossible date
-    QCOMPARE(rows("SELECT orderid, poid, offerid, invoiceid, projectid, productcode, producttext, "
-                  "price, itemcount, discount, cost, itemdelivered, itemremain, mark, date, "
-                  "piece, weight, sum, sumcost, usertag FROM items WHERE orderid>9000 ORDER BY id"),
-             (QStringList{"9101|0|0|0|0|V1|Kabel æøå|125.5|4|10|80|1|3|M|2024-03-03T00:00:00.000|m|"
+    QCOMPARE(
+            rows("SELECT orderid, poid, offerid, invoiceid, projectid, productcode, producttext, "
+                 "price, itemcount, discount, cost, itemdelivered, itemremain, mark, date, "
+                 "piece, weight, sum, sumcost, usertag FROM items WHERE orderid>9000 ORDER BY id"),
+            (QStringList {"9101|0|0|0|0|V1|Kabel æøå|125.5|4|10|80|1|3|M|2024-03-03T00:00:00.000|m|"
                           "1.5|451.8|320|0",
                           "9101|0|0|0|0|V2|Bryter|40|2|0|0|0|2||" +
                                   QDate::currentDate().toString("yyyy-MM-dd") +
@@ -456,19 +488,20 @@ void TestV4Import::itemLinesEqualPostedLines()
         ds.fieldByName("weight").setAsFloat(v[1] == "V1" ? 1.5 : 0);
         QVERIFY(ds.post());
     }
-    const QString columns = "poid, offerid, invoiceid, projectid, subprojectid, assetid, user, "
-                            "usergroup, rwx_all, usertag, productcode, producttext, price, "
-                            "itemcount, discount, cost, itemdelivered, itemremain, IFNULL(mark,''), "
-                            "date, IFNULL(piece,''), weight, sum, sumcost, VATcode";
+    const QString columns =
+            "poid, offerid, invoiceid, projectid, subprojectid, assetid, user, "
+            "usergroup, rwx_all, usertag, productcode, producttext, price, "
+            "itemcount, discount, cost, itemdelivered, itemremain, IFNULL(mark,''), "
+            "date, IFNULL(piece,''), weight, sum, sumcost, VATcode";
     QCOMPARE(rows("SELECT " + columns + " FROM items WHERE orderid=9101 ORDER BY id"),
              rows("SELECT " + columns + " FROM items WHERE orderid=10101 ORDER BY id"));
 }
 
 void TestV4Import::eachButtonTwiceGivesSameRows()
 {
-    const QStringList tables = {"users",   "contact",  "company", "accounts", "asset",
+    const QStringList tables = {"users",   "contact",    "company", "accounts", "asset",
                                 "project", "subproject", "entries", "calendar", "po",
-                                "orders",  "offer",    "invoice", "items",    "product"};
+                                "orders",  "offer",      "invoice", "items",    "product"};
     // The ids of new rows differ between runs; what they hold must not.
     auto content = [&] {
         QStringList s;
@@ -546,8 +579,9 @@ void TestV4Import::employeesKeepDatabaseUsers()
     f->exec("INSERT INTO users (username, initials, realname) VALUES ('', 'XX', 'Uten konto')");
     QVERIFY(imp->ImportEmployees());
     // Every database account keeps its row, its rights and its group.
-    QCOMPARE(rows("SELECT id, username, usergroup, activ FROM users WHERE username<>'' ORDER BY id"),
-             (QStringList{"1|hakon|147|1", "2|ingrid|147|1", "3|orjan|147|1"}));
+    QCOMPARE(
+            rows("SELECT id, username, usergroup, activ FROM users WHERE username<>'' ORDER BY id"),
+            (QStringList {"1|hakon|147|1", "2|ingrid|147|1", "3|orjan|147|1"}));
     QCOMPARE(f->scalar("SELECT parameter FROM users WHERE id=1").toString(), rights);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM users WHERE initials='XX'").toInt(), 0);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM users WHERE initials='HS'").toInt(), 1);
@@ -558,7 +592,8 @@ void TestV4Import::badFiles()
     const QString before = snapshot("contact");
     QVERIFY(QFile::remove(m_dir->filePath("kontakt_.csv")));
     QVERIFY(!imp->ImportContacts());
-    QVERIFY(f->prompt().messages.at(f->prompt().messages.size() - 2)
+    QVERIFY(f->prompt()
+                    .messages.at(f->prompt().messages.size() - 2)
                     .startsWith("Feil under åpning av " + m_dir->filePath("kontakt_.csv")));
     QCOMPARE(f->prompt().messages.last(),
              QString("Kan ikke lese filen %1: finnes ikke.").arg(m_dir->filePath("kontakt_.csv")));
@@ -584,7 +619,7 @@ void TestV4Import::badFiles()
     empty.write("'F1','F2'\n'5','Bjørn Ærlig'\n");
     empty.close();
     QVERIFY(imp->ImportContacts());
-    QCOMPARE(rows("SELECT realname FROM contact"), QStringList{"Bjørn Ærlig"});
+    QCOMPARE(rows("SELECT realname FROM contact"), QStringList {"Bjørn Ærlig"});
 }
 
 void TestV4Import::readFailureMidwayKeepsTable()
@@ -631,8 +666,8 @@ void TestV4Import::importAllInWindow()
          {"Importér Ansatte", "Importer kontakter", "ImporterFirmaer", "Importer kontoplan",
           "Importer Utstyr", "Importér Prosjekt", "Importer Systemer",
           "Importer regnnskapsposteringer", "Importér Kalender / Timeregistreringer",
-          "Slett varetransaksjoner", "Importér Bestillinger", "Importér Ordrer",
-          "Importér Tilbud", "Importér Faktura", "Importér Produkter", "Importér Alt"})
+          "Slett varetransaksjoner", "Importér Bestillinger", "Importér Ordrer", "Importér Tilbud",
+          "Importér Faktura", "Importér Produkter", "Importér Alt"})
         QVERIFY2(form.button(QString::fromUtf8(caption)), caption);
     f->prompt().yesNoAnswers = {true};
     form.button("Importér Alt")->click();
@@ -671,8 +706,7 @@ void TestV4Import::fuzz()
                 bytes.insert(bytes.size() / 2, QByteArray("\0\0", 2));
                 break;
             case 3:
-                bytes.insert(bytes.indexOf('\n') + 1,
-                             "'" + QByteArray(1 << 20, 'x') + "','1'\r\n");
+                bytes.insert(bytes.indexOf('\n') + 1, "'" + QByteArray(1 << 20, 'x') + "','1'\r\n");
                 break;
             default:
                 bytes.replace("','", "',,'");

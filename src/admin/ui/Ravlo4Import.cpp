@@ -42,7 +42,8 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
     };
     const QList<std::pair<QString, std::function<void()>>> right = {
             {QStringLiteral("Slett varetransaksjoner"), [imp] { imp->runDeleteItemLines(); }},
-            {QStringLiteral("Importér Bestillinger"), [imp] { imp->runDocuments(QLatin1Char('i')); }},
+            {QStringLiteral("Importér Bestillinger"),
+             [imp] { imp->runDocuments(QLatin1Char('i')); }},
             {QStringLiteral("Importér Ordrer"), [imp] { imp->runDocuments(QLatin1Char('o')); }},
             {QStringLiteral("Importér Tilbud"), [imp] { imp->runDocuments(QLatin1Char('t')); }},
             {QStringLiteral("Importér Faktura"), [imp] { imp->runDocuments(QLatin1Char('f')); }},
