@@ -4,6 +4,7 @@
 #include "admin/Ravlo4Import.h"
 #include "admin/ui/Ravlo4Import.h"
 #include "core/DataUnit.h"
+#include "core/Logon.h"
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
 
@@ -585,6 +586,17 @@ void TestV4Import::employeesKeepDatabaseUsers()
     QCOMPARE(f->scalar("SELECT parameter FROM users WHERE id=1").toString(), rights);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM users WHERE initials='XX'").toInt(), 0);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM users WHERE initials='HS'").toInt(), 1);
+    // The administrator's next log-on finds its row and takes over its own rights.
+    Dataset *users = f->module()->UserTable;
+    users->close();
+    users->setFilterSql("username='hakon'");
+    QVERIFY(users->open());
+    QVERIFY(!users->isEmpty());
+    UserRights.clear();
+    TakeOverUserRow(users);
+    QCOMPARE(CurrentUserId, 1);
+    QCOMPARE(CurrentGroupId, 147);
+    QVERIFY(UserRights.contains("users=RWDIAF"));
 }
 
 void TestV4Import::badFiles()
