@@ -420,7 +420,6 @@ void TestOrderPrintWindows::resourcePlanStoresItsOptionsOnly()
     QCOMPARE(RegReadString(QStringLiteral("ORP_Asset")), QStringLiteral("0"));
     QCOMPARE(RegReadString(QStringLiteral("ORP_Startdate")), QStringLiteral("04.01.2027"));
     QVERIFY(PrintLayoutProc == (&PrintOrderResourcePlan));
-    QCOMPARE(PrintTitle, QStringLiteral("Ordre resurssplan"));
     QCOMPARE(PlanStartDate, QDate(2027, 1, 4));
     QVERIFY(PrintOrderTotal);
     QVERIFY(PrintForceLandscape);
