@@ -208,17 +208,17 @@ void readCalendar(const char *column, const QList<int> &ids)
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-                          "SELECT c.time_from, c.time_to, c.orderid, c.assetid, c.projectid, "
-                          "c.systemid, c.hours, c.hours_50, c.hours_100, o.ordernumber, "
-                          "p.projectnumber, a.assetnumber, u.initials FROM `calendar` c "
-                          "LEFT JOIN `orders` o ON o.id=c.orderid "
-                          "LEFT JOIN `project` p ON p.id=c.projectid "
-                          "LEFT JOIN `asset` a ON a.id=c.assetid "
-                          "LEFT JOIN `users` u ON u.id=c.userid WHERE c.") +
-                  keyColumn + QStringLiteral(" IN (") + idList(ids, at, IdsPerQuery) +
-                  QStringLiteral(") AND c.time_from>=? AND c.time_to<=? "
-                                 "ORDER BY c.time_from, c.id"));
+        q.prepare(
+                QStringLiteral("SELECT c.time_from, c.time_to, c.orderid, c.assetid, c.projectid, "
+                               "c.systemid, c.hours, c.hours_50, c.hours_100, o.ordernumber, "
+                               "p.projectnumber, a.assetnumber, u.initials FROM `calendar` c "
+                               "LEFT JOIN `orders` o ON o.id=c.orderid "
+                               "LEFT JOIN `project` p ON p.id=c.projectid "
+                               "LEFT JOIN `asset` a ON a.id=c.assetid "
+                               "LEFT JOIN `users` u ON u.id=c.userid WHERE c.") +
+                keyColumn + QStringLiteral(" IN (") + idList(ids, at, IdsPerQuery) +
+                QStringLiteral(") AND c.time_from>=? AND c.time_to<=? "
+                               "ORDER BY c.time_from, c.id"));
         q.addBindValue(QDateTime(PlanFirstDay, QTime(0, 0)));
         q.addBindValue(QDateTime(planLastDay(), QTime(23, 59, 59)));
         if (!q.exec())
@@ -286,9 +286,8 @@ void readOrderPurchases(const QList<int> &ids)
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT orderid, ") + PurchaseColumns +
-                    QStringLiteral(" FROM `po` WHERE orderid IN (") +
-                    idList(ids, at, IdsPerQuery) + QStringLiteral(") AND ") + NotAllReceived +
-                    QStringLiteral(" ORDER BY id")))
+                    QStringLiteral(" FROM `po` WHERE orderid IN (") + idList(ids, at, IdsPerQuery) +
+                    QStringLiteral(") AND ") + NotAllReceived + QStringLiteral(" ORDER BY id")))
             continue;
         while (q.next())
             g_orderPurchases[q.value(0).toInt()].append(purchaseOf(q, 1));
@@ -557,7 +556,8 @@ void PrintPlanDayEntries(const QString &kind)
         return;
     if (kind == QLatin1String("ARP")) {
         const bool inOrder = cell.first()->orderId > 0;
-        if (!(inOrder ? option(QStringLiteral("ARP_Order")) : option(QStringLiteral("ARP_NonOrder"))))
+        if (!(inOrder ? option(QStringLiteral("ARP_Order"))
+                      : option(QStringLiteral("ARP_NonOrder"))))
             return;
     }
     const bool collate = option(kind + QStringLiteral("_Collate"));
@@ -685,7 +685,8 @@ void PrintPlanPurchases()
         if (!drawn)
             continue;
         blackOnWhite();
-        PrintTextAt(5, p.number + QLatin1Char(' ') + p.subject + QStringLiteral(" [") + p.status +
+        PrintTextAt(5,
+                    p.number + QLatin1Char(' ') + p.subject + QStringLiteral(" [") + p.status +
                             QLatin1Char(']'));
         const int h = PrintLineHeight;
         int start = 80;
@@ -742,7 +743,8 @@ bool AssetPlanIsBlank()
 {
     if (g_calendar.contains(calendarKey(g_assetId)))
         return false;
-    return !option(QStringLiteral("ARP_OrderList")) || readPlanOrders(QStringLiteral("ARP")).isEmpty();
+    return !option(QStringLiteral("ARP_OrderList")) ||
+            readPlanOrders(QStringLiteral("ARP")).isEmpty();
 }
 
 bool ProjectOutsidePlan()

@@ -111,8 +111,9 @@ void printResponsible(const ReportRecord &r)
     QStringList user;
     if (lookUp(QStringLiteral("SELECT initials, realname, mobilephone FROM `users` WHERE id=?"),
                r.responsible, &user))
-        PrintTextAt(0, QStringLiteral("Ansvarlig: ") + user.at(0) + QStringLiteral("  ") +
-                               user.at(1) + QStringLiteral(", ") + user.at(2));
+        PrintTextAt(0,
+                    QStringLiteral("Ansvarlig: ") + user.at(0) + QStringLiteral("  ") + user.at(1) +
+                            QStringLiteral(", ") + user.at(2));
     PrintLinesDown(1);
     PrintTextAt(0, QStringLiteral("Avdeling: ") + r.department);
     PrintLinesDown(1);
@@ -279,10 +280,11 @@ QList<ReportRecord> readParts(int projectId)
     QList<ReportRecord> out;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "
-                             "systemstatus, internalcontact, department, persons, systemcompany, "
-                             "systemcontact, object_text, calc_hours, acc_hours, calc_cost, "
-                             "acc_cost FROM `subproject` WHERE project=? ORDER BY systemnumber, id"));
+    q.prepare(
+            QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "
+                           "systemstatus, internalcontact, department, persons, systemcompany, "
+                           "systemcontact, object_text, calc_hours, acc_hours, calc_cost, "
+                           "acc_cost FROM `subproject` WHERE project=? ORDER BY systemnumber, id"));
     q.addBindValue(projectId);
     if (!q.exec())
         return out;

@@ -189,8 +189,7 @@ void TestProjectPrints::accountPlan_data()
     QTest::newRow("jump") << AccountRows {{3000, 100}, {5100, 10}, {5900, 20}, {7000, 5}}
                           << QStringList {"100.00", "100.0", "30.00", "30.0", "5.00", "5.0"}
                           << QStringList {"65.00", "65.0"};
-    QTest::newRow("costs only") << AccountRows {{4000, 500}}
-                                << QStringList {"500.00", "0.0"}
+    QTest::newRow("costs only") << AccountRows {{4000, 500}} << QStringList {"500.00", "0.0"}
                                 << QStringList {"-500.00"};
 }
 

@@ -151,11 +151,16 @@ void TestResourcePlans::stripAssetPrefix_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
-    QTest::newRow("prefix") << "+A1-KRAN7" << "KRAN7";
-    QTest::newRow("first dash only") << "+A1-K-2" << "K-2";
-    QTest::newRow("no dash") << "+A1" << "+A1";
-    QTest::newRow("no plus") << "A1-KRAN7" << "A1-KRAN7";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("prefix") << "+A1-KRAN7"
+                            << "KRAN7";
+    QTest::newRow("first dash only") << "+A1-K-2"
+                                     << "K-2";
+    QTest::newRow("no dash") << "+A1"
+                             << "+A1";
+    QTest::newRow("no plus") << "A1-KRAN7"
+                             << "A1-KRAN7";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestResourcePlans::stripAssetPrefix()
@@ -323,10 +328,9 @@ void TestResourcePlans::assetCells_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
     const QStringList all = {"ARP_Order", "ARP_NonOrder", "ARP_Hours", "ARP_Persons"};
-    QTest::newRow("every entry")
-            << all << QStringList {" ORD-A ", " PPRJ-1 ", "HS", "5.0 t"} << QStringList();
-    QTest::newRow("one a day") << (QStringList(all) << "ARP_Collate")
-                               << QStringList {" ORD-A "}
+    QTest::newRow("every entry") << all << QStringList {" ORD-A ", " PPRJ-1 ", "HS", "5.0 t"}
+                                 << QStringList();
+    QTest::newRow("one a day") << (QStringList(all) << "ARP_Collate") << QStringList {" ORD-A "}
                                << QStringList {" PPRJ-1 ", "HS", "5.0 t"};
     // The day's first entry belongs to an order: without "I ordre" nothing shows.
     QTest::newRow("not in order") << QStringList {"ARP_NonOrder", "ARP_Hours"} << QStringList()
