@@ -360,19 +360,9 @@ bool PrintProjectListRow()
 
 void PrintProjectList()
 {
-    Dataset *t = DatabaseModule ? DatabaseModule->ProjectTable : nullptr;
-    WaitCursor wait;
-    PrintPageHeader(QStringLiteral("Prosjektliste"), true);
-    PrintAutoLineFeed = true;
-    PrintProjectListHead();
-    if (!t || !OpenForPrint(t))
-        return;
-    ListPrintRows rows(t);
-    t->first();
-    PrintListRows(t, PrintProjectListRow, [] {
-        PrintNewPage();
-        PrintProjectListHead();
-    });
+    if (DatabaseModule)
+        PrintPlainList(DatabaseModule->ProjectTable, QStringLiteral("Prosjektliste"),
+                       PrintProjectListHead, PrintProjectListRow);
 }
 
 // ---------------------------------------------------------------- project report
