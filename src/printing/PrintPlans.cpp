@@ -474,14 +474,8 @@ void PrintPlanGrid()
     PlanDays = std::max(0, (PrintWidthMM() - PlanLeftWidth) / PlanDayWidth);
     PlanFirstDay = PlanStartDate.isValid() ? PlanStartDate : QDate::currentDate();
 
-    const QString font = RegReadString(QStringLiteral("Skriver_Font"));
-    PrintSetFont(font, 8);
-    PrintSetTextColor(Qt::black);
-    PrintSetBold(true);
-    PrintLinesDown(1);
-    PrintCanvas->rectangle(PrintMarginRect.Left, PrintToDevice(PrintY), PrintMarginRect.Right,
-                           PrintMarginRect.Bottom);
-    PrintShadeLine();
+    // The list heads' frame down to the bottom margin and its shaded line, bold, size 8.
+    PrintListHeadsStart();
     PrintTextAt(2, QStringLiteral("Nr."));
     const int savedSize = PrintGetFontSize();
     PrintSetFontSize(8);
