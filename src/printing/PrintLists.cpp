@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
+#include "platform/Prompt.h"
 #include "printing/utskrift.h"
 
 QString PrintAmount(double value, int decimals)
@@ -86,4 +87,20 @@ void PrintListRows(Dataset *dataset, const std::function<bool()> &row,
             newPage();
         full = !row();
     }
+}
+
+void PrintPlainList(Dataset *table, const QString &title, void (*head)(), bool (*row)())
+{
+    if (!OpenForPrint(table))
+        return;
+    WaitCursor wait;
+    PrintPageHeader(title, true);
+    PrintAutoLineFeed = true;
+    head();
+    ListPrintRows rows(table);
+    table->first();
+    PrintListRows(table, row, [head] {
+        PrintNewPage();
+        head();
+    });
 }

@@ -39,6 +39,10 @@ int EstimatePageCount(int rows, int rowsOnFirstPage);
 void PrintListRows(Dataset *dataset, const std::function<bool()> &row,
                    const std::function<void()> &newPage);
 
+// A plain list: page head, column head, a row per record from the first, new pages with the
+// column head only; the dataset is left on its current row. Nothing when it cannot be opened.
+void PrintPlainList(Dataset *table, const QString &title, void (*head)(), bool (*row)());
+
 // For the time of a list print: the dataset's current row remembered and its controls
 // disabled; afterwards back on that row with its controls enabled.
 class ListPrintRows

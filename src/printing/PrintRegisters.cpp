@@ -49,24 +49,6 @@ void spaceAfterFifth()
         PrintLinesDown(0.75);
 }
 
-// A plain list: page head, column head, a row per record, new pages with the column head
-// only; the dataset is left on its current row.
-void printPlainList(Dataset *table, const QString &title, void (*head)(), bool (*row)())
-{
-    if (!OpenForPrint(table))
-        return;
-    WaitCursor wait;
-    PrintPageHeader(title, true);
-    PrintAutoLineFeed = true;
-    head();
-    ListPrintRows rows(table);
-    table->first();
-    PrintListRows(table, row, [head] {
-        PrintNewPage();
-        head();
-    });
-}
-
 // The frame of a ruled list's item area down to the bottom margin, its shaded head line, the
 // head texts and the dashed column rules.
 struct RuledHead
@@ -155,7 +137,7 @@ bool PrintDocumentListRow()
 void PrintDocumentList()
 {
     if (DatabaseModule)
-        printPlainList(DatabaseModule->DocumentQuery, QStringLiteral("Dokumentliste"),
+        PrintPlainList(DatabaseModule->DocumentQuery, QStringLiteral("Dokumentliste"),
                        PrintDocumentListHead, PrintDocumentListRow);
 }
 
@@ -188,7 +170,7 @@ bool PrintAssetListRow()
 void PrintAssetList()
 {
     if (DatabaseModule)
-        printPlainList(DatabaseModule->AssetTable, QStringLiteral("Utstyrsliste"),
+        PrintPlainList(DatabaseModule->AssetTable, QStringLiteral("Utstyrsliste"),
                        PrintAssetListHead, PrintAssetListRow);
 }
 

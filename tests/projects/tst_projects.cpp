@@ -10,6 +10,8 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
+#include "printing/PrintPlans.h"
+#include "printing/utskrift.h"
 #include "projects/ItemsProject.h"
 #include "projects/ProjectCalc.h"
 #include "projects/ProjectList.h"
@@ -626,12 +628,16 @@ void TestProjects::accountsAndPlanOptions()
     plan->OptionBoxes.at(0)->setChecked(true);
     plan->OptionBoxes.at(4)->setChecked(false);
     plan->StartDateEdit->setText(QStringLiteral("ikke en dato"));
+    f->prompt().yesNoAnswers = {false}; // the printer question
     plan->PrintButtonClick();
     QVERIFY(plan->isHidden());
     QVERIFY(RegReadBool(QStringLiteral("PRP_OrderList")));
     QVERIFY(!RegReadBool(QStringLiteral("PRP_Hours")));
     QCOMPARE(RegReadString(ProjectPlanStartKey), QStringLiteral("ikke en dato"));
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    // Printed from today, without a message.
+    QVERIFY(PrintLayoutProc == (&PrintProjectPlan));
+    QCOMPARE(PlanStartDate, QDate::currentDate());
+    QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(ProjectPlanOptions().size(), 10);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
+#include "printing/PrintPlans.h"
+#include "printing/utskrift.h"
 #include "projects/ui/DateUnit.h"
 #include "registers/ui/CompanySelect.h"
 #include "trade/OrderList.h"
@@ -826,9 +828,6 @@ void TestOrderList::printAndSetupWindows()
     TOrderListForm *list = showList();
     list->chooseFilter(OrderFilterOpen);
     const QStringList before = listed();
-    // The resource plan is the one print not there yet.
-    list->Resursplan1Click();
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
     list->UtskriftAvListen1Click();
     QVERIFY(OrderListPrintForm && OrderListPrintForm->isVisible());
     OrderListPrintForm->close();
@@ -840,8 +839,19 @@ void TestOrderList::printAndSetupWindows()
     list->runPanelCommand(6);
     list->runPanelCommand(8);
     QVERIFY(OrderSetupForm && OrderSetupForm->isVisible());
-    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(listed(), before);
+
+    // "Resursplan" lists the orders ready for planning and prints their plan at once, without
+    // showing the print window (the printer question declined here).
+    OrderListPrintForm->close();
+    f->prompt().yesNoAnswers = {false};
+    list->Resursplan1Click();
+    QCOMPARE(list->ComboBox1->currentIndex(), int(OrderFilterPlanned));
+    QVERIFY(PrintLayoutProc == (&PrintOrderResourcePlan));
+    QCOMPARE(PrintTitle, QStringLiteral("Ordre resurssplan"));
+    QVERIFY(!OrderListPrintForm->isVisible());
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestOrderList::mainWindowPanelShowsOpenOrdersAndDocks()

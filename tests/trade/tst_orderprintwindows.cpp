@@ -9,6 +9,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintPlans.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
 #include "trade/ui/ItemsPrintFrame.h"
@@ -410,17 +411,27 @@ void TestOrderPrintWindows::resourcePlanStoresItsOptionsOnly()
     form->Persons->setChecked(true);
     form->HideBlanks->setChecked(true);
     form->StartDate->setText(QStringLiteral("04.01.2027"));
+    form->PreView->setChecked(true);
     PrintOrderTotal = true;
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(RegReadString(QStringLiteral("ORP_Persons")), QStringLiteral("1"));
     QCOMPARE(RegReadString(QStringLiteral("ORP_HideBlanks")), QStringLiteral("1"));
     QCOMPARE(RegReadString(QStringLiteral("ORP_Asset")), QStringLiteral("0"));
     QCOMPARE(RegReadString(QStringLiteral("ORP_Startdate")), QStringLiteral("04.01.2027"));
-    QVERIFY(PrintLayoutProc == (&PrintTestPage));
-    QVERIFY(PrintTitle.isEmpty());
+    QVERIFY(PrintLayoutProc == (&PrintOrderResourcePlan));
+    QCOMPARE(PlanStartDate, QDate(2027, 1, 4));
     QVERIFY(PrintOrderTotal);
-    QVERIFY(!PrintForceLandscape);
+    QVERIFY(PrintForceLandscape);
+    QVERIFY(previewTexts().contains(QStringLiteral("Ordre resursplan")));
+    QVERIFY(!form->isVisible());
+
+    // A start date that is no date plans from today, without a message.
+    form->show();
+    form->StartDate->setText(QStringLiteral("ikke dato"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(PlanStartDate, QDate::currentDate());
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestOrderPrintWindows::listPrintKeepsItsChoices()

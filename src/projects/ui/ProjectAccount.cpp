@@ -12,6 +12,8 @@
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
+#include "printing/PrintPlans.h"
+#include "printing/utskrift.h"
 #include "projects/ProjectPlanPrint.h"
 #include "projects/ui/CalendarSelectDate.h"
 #include "projects/ui/ProjectList.h"
@@ -227,9 +229,14 @@ void TProjectPlanPrintForm::StartDateButtonClick()
 
 void TProjectPlanPrintForm::PrintButtonClick()
 {
+    PlanStartDate = PlanStartFromText(StartDateEdit->text());
+    PrintForceLandscape = true;
+    PrintLayoutProc = PrintProjectPlan;
     storeOptions();
-    // The project plan's layout comes with the resource-plan prints.
-    Prompt::notAvailableYet();
+    if (cPreview->isChecked())
+        ShowPrintPreview();
+    else
+        RunPrintJob();
     close();
 }
 

@@ -17,6 +17,8 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintProjects.h"
+#include "printing/utskrift.h"
 #include "projects/ProjectList.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/ProjectAccount.h"
@@ -52,6 +54,13 @@ const QString SearchKey = QStringLiteral("ProjectSearchStr");
 Dataset *projectTable()
 {
     return DatabaseModule ? DatabaseModule->ProjectTable : nullptr;
+}
+
+void PrintProjectListNow()
+{
+    PrintTitle = QStringLiteral("Prosjektliste");
+    PrintLayoutProc = PrintProjectList;
+    RunPrintJob();
 }
 
 const QList<TradeListColumn> listColumns = {
@@ -410,8 +419,7 @@ void TProjectListForm::runPanelCommand(int number)
             {4, [this] { Slett1Click(); }},
             {5, ShowProjectCalculation},
             {6, [this] { ShowProjectLinks(this); }},
-            // The project list's print comes with the project prints.
-            {7, [] { Prompt::notAvailableYet(); }},
+            {7, PrintProjectListNow},
             {9, [this] { close(); }},
             {13, [this] { Oppdater1Click(); }},
             {31, [this] { chooseFilter(ProjectFilterAll); }},
@@ -508,10 +516,14 @@ void TProjectPrintForm::formShow()
 
 void TProjectPrintForm::PrintButtonClick()
 {
+    PrintTitle = QStringLiteral("Prosjekt ") + CurrentProjectRowText("projectnumber");
+    PrintProjectData = cProjectData->isChecked();
+    PrintSystemData = cSystemData->isChecked();
+    PrintProjectStatus = cProjectStatus->isChecked();
     for (const PrintKey &k : printKeys)
         RegWriteBool(QString::fromLatin1(k.key), (this->*k.box)->isChecked());
-    // The project report's layout comes with the project prints.
-    Prompt::notAvailableYet();
+    PrintLayoutProc = PrintProjectReport;
+    RunPrintJob();
     close();
 }
 

@@ -102,10 +102,9 @@ void showOrderLinks()
 {
     ShowOrderLinks(OrderListForm);
 }
-// The resource plan comes with its print; its opener is connected here.
 void printResourcePlan()
 {
-    Prompt::notAvailableYet();
+    EnsureOrderListPrintForm()->PrintResourcePlanNow();
 }
 
 // Each row in its order's colour; the hours column drawn as bars.
@@ -538,6 +537,7 @@ void TOrderListForm::HentTabelloppsett1Click()
 
 void TOrderListForm::Resursplan1Click()
 {
+    chooseFilter(OrderFilterPlanned);
     printResourcePlan();
 }
 

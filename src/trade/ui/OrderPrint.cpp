@@ -9,6 +9,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintPlans.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
 #include "projects/ui/CalendarSelectDate.h"
@@ -370,6 +371,11 @@ void TOrderListPrintForm::formShow()
 {
     showFrame();
     OrderCombo->setCurrentIndex(storedChoice(ListIndexKey, OrderCombo->count()));
+    loadPlanOptions();
+}
+
+void TOrderListPrintForm::loadPlanOptions()
+{
     ORP_Panel->setVisible(OrderCombo->currentIndex() == ResourcePlanEntry);
     for (const PlanOption &o : PlanOptions)
         (this->*o.box)->setChecked(RegReadBool(QString::fromLatin1(o.key)));
@@ -402,6 +408,20 @@ void TOrderListPrintForm::DateButtonClick()
 
 void TOrderListPrintForm::BitBtn1Click()
 {
+    printChosen();
+    close();
+}
+
+void TOrderListPrintForm::PrintResourcePlanNow()
+{
+    // The window is not shown: its boxes come from the stored options.
+    OrderCombo->setCurrentIndex(ResourcePlanEntry);
+    loadPlanOptions();
+    printChosen();
+}
+
+void TOrderListPrintForm::printChosen()
+{
     storePlanOptions();
     const int entry = OrderCombo->currentIndex();
     switch (entry) {
@@ -422,13 +442,13 @@ void TOrderListPrintForm::BitBtn1Click()
         PrintForceLandscape = true;
         break;
     default:
-        // The resource plan is drawn by a print that is not there yet.
-        Prompt::notAvailableYet();
-        return;
+        PlanStartDate = PlanStartFromText(StartDate->text());
+        PrintLayoutProc = PrintOrderResourcePlan;
+        PrintForceLandscape = true;
+        break;
     }
     PrintTitle = OrderCombo->currentText();
     previewOrPrint();
-    close();
 }
 
 // ------------------------------------------------------------------------ openers

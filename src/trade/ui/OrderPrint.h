@@ -99,6 +99,9 @@ public:
     ~TOrderListPrintForm() override;
     void BitBtn1Click() override;
     void DateButtonClick();
+    // The order list's "Resursplan": the resource plan with the stored options, at once,
+    // without showing the window.
+    void PrintResourcePlanNow();
 
     QComboBox *OrderCombo = nullptr;
     QFrame *ORP_Panel = nullptr;
@@ -120,6 +123,8 @@ protected:
 
 private:
     void storePlanOptions();
+    void loadPlanOptions();
+    void printChosen();
 };
 
 extern TOrderPrintForm *OrderPrintForm;
