@@ -11,6 +11,7 @@
 #include "documents/ui/NewsList.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -291,8 +292,12 @@ void TestWebNews::pictureChosenInTheDocumentList()
         QCOMPARE(card->pictureFile(), folder.filePath(QStringLiteral("lader.png")));
     QCOMPARE(card->HeaderEdit->text(), QStringLiteral("Ny elbillader på Sørlie!"));
     card->close();
+    // Saved with the picture, without asking about "another workstation".
+    QVERIFY(f->prompt().questions.isEmpty());
     QCOMPARE(f->scalar(QStringLiteral("SELECT header FROM news WHERE id=1")).toString(),
              QStringLiteral("Ny elbillader på Sørlie!"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT object_tag FROM news WHERE id=1")).toInt(),
+             documentId);
     QCOMPARE(CurrentNewsId, 0);
 }
 

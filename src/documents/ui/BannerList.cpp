@@ -19,7 +19,6 @@ TBannerSetupForm *BannerSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("BannerListForm");
 const QString SearchKey = QStringLiteral("LastBannerSearch");
 
 Dataset *bannerTable()
@@ -46,14 +45,8 @@ TBannerListForm::TBannerListForm(QWidget *parent)
         model()->setColumnTitleAlignment(model()->columnOf(QString::fromLatin1(centred)),
                                          Qt::AlignCenter);
     connect(LanguageCombo, &QComboBox::activated, this, &TBannerListForm::LanguageCloseUp);
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TBannerListForm::Image6Click);
 
-    QMenu *p = PopupMenu1;
-    addListEditEntries(this, p,
-                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
-                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
-    QMenu *filter = p->addMenu(QStringLiteral("Filter"));
+    QMenu *filter = PopupMenu1->addMenu(QStringLiteral("Filter"));
     filter->setObjectName(QStringLiteral("Filter1"));
     addEntry(filter, "FiltrerEtter1", "Filtrer etter ..", QKeySequence(Qt::CTRL | Qt::Key_F),
              [this] { FiltrerEtter1Click(); });
@@ -67,18 +60,10 @@ TBannerListForm::~TBannerListForm()
         BannerListForm = nullptr;
 }
 
-void TBannerListForm::formShow()
+void TBannerListForm::openTable()
 {
-    if (!DatabaseModule)
-        return;
-    showFrame(PlacementName);
     DatabaseModule->TableOpen(bannerTable(), true, false);
     showCurrentRow();
-}
-
-void TBannerListForm::formClose()
-{
-    closeFrame(PlacementName);
 }
 
 void TBannerListForm::LanguageCloseUp()

@@ -17,11 +17,10 @@ public:
     void FiltrerEtter1Click();
     // No filter at all, whatever the language box shows.
     void VisAlle1Click();
-    void Image6Click();
+    void Image6Click() override;
 
 protected:
-    void formShow() override;
-    void formClose() override;
+    void openTable() override;
     void openCard() override;
     void panelCommand(int number) override;
 };

@@ -17,7 +17,6 @@ TCertificateListForm *CertificateListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CertificateListForm");
 const QString SearchKey = QStringLiteral("LastCertificateInputStr");
 
 Dataset *certificateTable()
@@ -43,12 +42,7 @@ TCertificateListForm::TCertificateListForm(QWidget *parent)
     setSortField(QStringLiteral("certifiername"), QStringLiteral("certifier"));
     connect(ComboBox1, &QComboBox::activated, this, &TCertificateListForm::ComboBox1CloseUp);
     connect(Edit1, &QLineEdit::textEdited, this, &TCertificateListForm::search);
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TCertificateListForm::Image6Click);
 
-    addListEditEntries(this, PopupMenu1,
-                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
-                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
     addEntry(PopupMenu1, "Filter1", "Filter", QKeySequence(Qt::CTRL | Qt::Key_F),
              [this] { Filter1Click(); });
 }
@@ -64,18 +58,10 @@ QDate TCertificateListForm::today() const
     return m_today.isValid() ? m_today : QDate::currentDate();
 }
 
-void TCertificateListForm::formShow()
+void TCertificateListForm::openTable()
 {
-    if (!DatabaseModule)
-        return;
-    showFrame(PlacementName);
     DatabaseModule->TableOpen(certificateTable(), false, false);
     applyItem(CertificateFilterCritical);
-}
-
-void TCertificateListForm::formClose()
-{
-    closeFrame(PlacementName);
 }
 
 void TCertificateListForm::ComboBox1CloseUp()

@@ -22,11 +22,10 @@ public:
     // "LastCertificateInputStr" and shown under "Filter".
     void search(const QString &text);
     void Filter1Click();
-    void Image6Click();
+    void Image6Click() override;
 
 protected:
-    void formShow() override;
-    void formClose() override;
+    void openTable() override;
     void openCard() override;
     void panelCommand(int number) override;
 

@@ -17,7 +17,6 @@ TNewsSetupForm *NewsSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("NewsListForm");
 const QString SearchKey = QStringLiteral("NewsSearchStr");
 
 Dataset *newsTable()
@@ -42,14 +41,8 @@ TNewsListForm::TNewsListForm(QWidget *parent)
     connect(ComboBox1, &QComboBox::activated, this, &TNewsListForm::ComboBox1CloseUp);
     connect(LanguageCombo, &QComboBox::activated, this, &TNewsListForm::ComboBox1CloseUp);
     connect(Edit1, &QLineEdit::textEdited, this, &TNewsListForm::search);
-    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &TNewsListForm::Image6Click);
 
-    QMenu *p = PopupMenu1;
-    addListEditEntries(this, p,
-                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
-                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
-    QMenu *filter = addFilterMenu(this, p, [this] { FiltrerEtter1Click(); });
+    QMenu *filter = addFilterMenu(this, PopupMenu1, [this] { FiltrerEtter1Click(); });
     addEntry(filter, "Publiserte1", "Publiserte", {}, [this] { applyItem(NewsFilterPublished); });
     addEntry(filter, "IkkePubliserte1", "Ikke publiserte", {},
              [this] { applyItem(NewsFilterUnpublished); });
@@ -65,18 +58,10 @@ TNewsListForm::~TNewsListForm()
         NewsListForm = nullptr;
 }
 
-void TNewsListForm::formShow()
+void TNewsListForm::openTable()
 {
-    if (!DatabaseModule)
-        return;
-    showFrame(PlacementName);
     DatabaseModule->TableOpen(newsTable(), true, true);
     showCurrentRow();
-}
-
-void TNewsListForm::formClose()
-{
-    closeFrame(PlacementName);
 }
 
 void TNewsListForm::ComboBox1CloseUp()

@@ -17,11 +17,10 @@ public:
     void search(const QString &text);
     void FiltrerEtter1Click();
     void VisAlle1Click();
-    void Image6Click();
+    void Image6Click() override;
 
 protected:
-    void formShow() override;
-    void formClose() override;
+    void openTable() override;
     void openCard() override;
     void panelCommand(int number) override;
 };

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScrollArea>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 
@@ -56,6 +55,11 @@ TFilterListForm::TFilterListForm(Dataset *dataset, const QString &objectName,
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFilterListForm::GridTitleClick);
     DockOnCaptionDoubleClick(MainPanel, this);
+    MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
+    connect(MainPanel, &CaptionPanel::menuRequested, this, [this] { Image6Click(); });
+    addListEditEntries(this, PopupMenu1,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
 }
 
 void TFilterListForm::setSortField(const QString &column, const QString &sortField)
@@ -114,16 +118,19 @@ bool TFilterListForm::sharedPanelCommand(int number)
     }
 }
 
-void TFilterListForm::showFrame(const QString &placementName)
+void TFilterListForm::formShow()
 {
+    if (!DatabaseModule)
+        return;
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, placementName, WindowModeName);
+    RestoreWindowPlacement(this, objectName(), WindowModeName);
+    openTable();
 }
 
-void TFilterListForm::closeFrame(const QString &placementName)
+void TFilterListForm::formClose()
 {
-    SaveWindowPlacement(this, placementName, WindowModeName);
+    SaveWindowPlacement(this, objectName(), WindowModeName);
 }
 
 // ---------------------------------------------------------------- the card
@@ -266,15 +273,29 @@ void TPictureCardForm::PictureChosen()
     if (!hasRow() || id <= 0 || currentId() != id || !DatabaseModule)
         return;
     Dataset *ds = dataset();
-    if (ds->isEditing()) {
-        QSqlQuery q(DatabaseModule->MyConnection);
-        q.prepare(QStringLiteral("SELECT object_tag FROM ") + ds->tableName() +
-                  QStringLiteral(" WHERE id=?"));
-        q.addBindValue(id);
-        if (q.exec() && q.next())
-            ds->fieldByName(QStringLiteral("object_tag")).setAsInteger(q.value(0).toInt());
-    } else {
+    if (ds->state() != Dataset::State::Edit) {
         ds->refreshRecord();
+        LoadPicture();
+        return;
+    }
+    // The row was written under the pending edit: the edit starts again from the row as it
+    // is stored now, with what the user had changed, so that saving it is no conflict with
+    // "another workstation".
+    QList<std::pair<int, QVariant>> typed;
+    QVariantList edited;
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        edited << ds->field(i).value();
+    ds->cancel();
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        const Field f = ds->field(i);
+        if (f.kind() == FieldKind::Data && f.name() != QLatin1String("object_tag") &&
+            f.value() != edited.at(i))
+            typed.append({i, edited.at(i)});
+    }
+    ds->refreshRecord();
+    if (ds->edit()) {
+        for (const auto &[i, value] : typed)
+            ds->field(i).setValue(value);
     }
     LoadPicture();
 }

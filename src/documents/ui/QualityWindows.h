@@ -31,6 +31,8 @@ public:
     void GridTitleClick(int column);
     // Sets the filter of the list's table (an empty text removes it).
     void setFilter(const QString &where);
+    // The menu picture: the side command panel.
+    virtual void Image6Click() { }
 
 protected:
     // Runs the side command panel of the caption and code; the chosen number goes to
@@ -39,8 +41,11 @@ protected:
     virtual void panelCommand(int number);
     // The shared numbers: 1 "NY", 2 "REDIGER", 4 "SLETT", 9 "Lukk vindu", 13 "OPPFRISK".
     bool sharedPanelCommand(int number);
-    void showFrame(const QString &placementName);
-    void closeFrame(const QString &placementName);
+    // Caption and filter panel painted and the placement (under the window's name) restored;
+    // then the list opens its table.
+    void formShow() override;
+    void formClose() override;
+    virtual void openTable() = 0;
 
 private:
     QHash<QString, QString> m_sortFields;
