@@ -145,7 +145,9 @@ WebPicture LoadWebPicture(const QSqlDatabase &db, int documentId, bool preview)
     const QString folder = q.value(1).toString();
     const QString name = q.value(2).toString();
     if (included == 1) {
-        const QString path = DocumentTempFolder() + DocumentFileName(name, documentId);
+        // A name of its own: the import works on a copy named as the file in the same folder.
+        const QString path = DocumentTempFolder() + QStringLiteral("web-") +
+                QString::number(documentId) + QLatin1Char('-') + DocumentFileName(name, documentId);
         Result r = ReadDocumentBytes(db, documentId, preview, DocumentBlobMode, path);
         // A picture stored without its thumbnail still shows, whole.
         if (!r && preview)

@@ -18,8 +18,8 @@
 #include <QtTest>
 
 // The certificate register on the seed business, with the clock fixed at 14 December 2026:
-// certificates 1 (30.12.2026), 2 (expired 10.10.2026), 3 (12.01.2027), 4 (13.01.2027, exactly
-// 30 days on), 5 (a "Byggkort" of HS until 01.03.2027) and 6 (no expiry date).
+// certificates 1 (30.12.2026), 902 (expired 10.10.2026), 903 (12.01.2027), 904 (13.01.2027,
+// exactly 30 days on), 905 (a "Byggkort" of HS until 01.03.2027) and 906 (no expiry date).
 class TestCertificates : public QObject
 {
     Q_OBJECT
@@ -70,7 +70,8 @@ QStringList TestCertificates::listedIds() const
         ds->setRecNo(row);
         ids << ds->fieldByName(QStringLiteral("id")).asString();
     }
-    ids.sort();
+    std::sort(ids.begin(), ids.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     return ids;
 }
 
@@ -88,13 +89,15 @@ void TestCertificates::filters_data()
     QTest::addColumn<QStringList>("ids");
 
     QTest::newRow("Alle") << int(CertificateFilterAll)
-                          << QStringList {"1", "2", "3", "4", "5", "6", "7", "8"};
+                          << QStringList {"1", "7", "8", "902", "903", "904", "905", "906"};
     // Expired, today and the day before the 30 days run out; ignored ones too.
-    QTest::newRow("Kritiske") << int(CertificateFilterCritical) << QStringList {"1", "2", "3", "7"};
+    QTest::newRow("Kritiske") << int(CertificateFilterCritical)
+                              << QStringList {"1", "7", "902", "903"};
     // After today: 30 days on is valid, today is not.
-    QTest::newRow("Gyldige") << int(CertificateFilterValid) << QStringList {"1", "3", "4", "5"};
-    QTest::newRow("Mine") << int(CertificateFilterMine) << QStringList {"4", "5"};
-    QTest::newRow("Byggkort") << int(CertificateFilterBuildingCard) << QStringList {"5"};
+    QTest::newRow("Gyldige") << int(CertificateFilterValid)
+                             << QStringList {"1", "903", "904", "905"};
+    QTest::newRow("Mine") << int(CertificateFilterMine) << QStringList {"904", "905"};
+    QTest::newRow("Byggkort") << int(CertificateFilterBuildingCard) << QStringList {"905"};
 }
 
 void TestCertificates::filters()
@@ -128,7 +131,7 @@ void TestCertificates::opensOnCriticalFromMainAndToDoPage()
     page->LinkClick(QStringLiteral("Sertifikater"));
     QVERIFY(list->isVisible());
     QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Kritiske"));
-    QCOMPARE(listedIds(), QStringList({"1", "2", "3"}));
+    QCOMPARE(listedIds(), QStringList({"1", "902", "903"}));
     QVERIFY(f->prompt().messages.isEmpty());
 }
 
@@ -137,8 +140,8 @@ void TestCertificates::searchMatchesLiterally_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids");
 
-    QTest::newRow("type") << "sveis" << QStringList {"3"};
-    QTest::newRow("number") << "HMS-88" << QStringList {"5"};
+    QTest::newRow("type") << "sveis" << QStringList {"903"};
+    QTest::newRow("number") << "HMS-88" << QStringList {"905"};
     QTest::newRow("apostrophe") << "O'B" << QStringList {"10"};
     QTest::newRow("percent") << "5%" << QStringList {"11"};
     QTest::newRow("underscore") << "A_1" << QStringList {"12"};
@@ -165,13 +168,13 @@ void TestCertificates::searchMatchesLiterally()
 void TestCertificates::searchFromThePanelAndEmptyText()
 {
     TCertificateListForm *list = openList();
-    QCOMPARE(listedIds(), QStringList({"1", "2", "3"}));
+    QCOMPARE(listedIds(), QStringList({"1", "902", "903"}));
     // The side panel's search field takes the last search, and its text is searched.
     RegWriteString(QStringLiteral("LastInputStr"), QStringLiteral("Byggkort"));
     list->search(RegReadString(QStringLiteral("LastInputStr")));
     QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Filter"));
     QVERIFY(!list->Edit1->isHidden());
-    QCOMPARE(listedIds(), QStringList {"5"});
+    QCOMPARE(listedIds(), QStringList {"905"});
     // An empty text removes the filter.
     list->search(QString());
     QCOMPARE(m->CertificateTable->filterSql(), QString());
@@ -186,7 +189,7 @@ void TestCertificates::cardPicksAndShowsAPicture()
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(path));
     TCertificateListForm *list = openList();
-    QVERIFY(m->CertificateTable->locate(QStringLiteral("id"), 3));
+    QVERIFY(m->CertificateTable->locate(QStringLiteral("id"), 903));
     list->Rediger1Click();
     TCertificateDataForm *card = CertificateDataForm;
     QVERIFY(card && card->isVisible());
@@ -196,7 +199,7 @@ void TestCertificates::cardPicksAndShowsAPicture()
     QCOMPARE(card->PictureEdit->text(), path);
     QVERIFY(!card->PictureImage->pixmap().isNull());
     card->Lagre1Click();
-    QCOMPARE(f->scalar(QStringLiteral("SELECT picture FROM certificate WHERE id=3")).toString(),
+    QCOMPARE(f->scalar(QStringLiteral("SELECT picture FROM certificate WHERE id=903")).toString(),
              path);
     // A new certificate gets usertag 0; cancelling it closes the card.
     list->Ny1Click();

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void pictureChosenInTheDocumentList_data();
     void pictureChosenInTheDocumentList();
     void pictureWhoseDocumentIsGone();
+    void importedPictureBecomesTheNewsPicture();
     void newsCardEditsAndInserts();
     void widthSettings_data();
     void widthSettings();
@@ -84,7 +85,8 @@ QStringList TestWebNews::listed(Dataset *ds, const char *field) const
         ds->setRecNo(row);
         values << ds->fieldByName(QString::fromLatin1(field)).asString();
     }
-    values.sort();
+    std::sort(values.begin(), values.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     return values;
 }
 
@@ -94,14 +96,14 @@ void TestWebNews::newsFilters_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("ids");
 
-    QTest::newRow("Alle") << int(NewsFilterAll) << 0 << QStringList {"1", "2", "3"};
-    QTest::newRow("Alle, Engelsk") << int(NewsFilterAll) << 2 << QStringList {"2"};
-    QTest::newRow("Alle, Norsk") << int(NewsFilterAll) << 1 << QStringList {"1", "3"};
+    QTest::newRow("Alle") << int(NewsFilterAll) << 0 << QStringList {"3", "901", "902"};
+    QTest::newRow("Alle, Engelsk") << int(NewsFilterAll) << 2 << QStringList {"902"};
+    QTest::newRow("Alle, Norsk") << int(NewsFilterAll) << 1 << QStringList {"3", "901"};
     QTest::newRow("Alle, Tysk") << int(NewsFilterAll) << 3 << QStringList {};
-    QTest::newRow("Aktive") << int(NewsFilterActive) << 0 << QStringList {"1", "2"};
-    QTest::newRow("Publiserte") << int(NewsFilterPublished) << 0 << QStringList {"1"};
+    QTest::newRow("Aktive") << int(NewsFilterActive) << 0 << QStringList {"901", "902"};
+    QTest::newRow("Publiserte") << int(NewsFilterPublished) << 0 << QStringList {"901"};
     QTest::newRow("Ikke publiserte, Engelsk")
-            << int(NewsFilterUnpublished) << 2 << QStringList {"2"};
+            << int(NewsFilterUnpublished) << 2 << QStringList {"902"};
     QTest::newRow("Historie") << int(NewsFilterHistory) << 0 << QStringList {"3"};
     QTest::newRow("Historie, Engelsk") << int(NewsFilterHistory) << 2 << QStringList {};
 }
@@ -130,13 +132,13 @@ void TestWebNews::searchesMatchLiterally_data()
     QTest::addColumn<QStringList>("news");
     QTest::addColumn<QStringList>("banners");
 
-    QTest::newRow("word") << "elbil" << QStringList {"1"} << QStringList {};
+    QTest::newRow("word") << "elbil" << QStringList {"901"} << QStringList {};
     QTest::newRow("apostrophe") << "Kari's" << QStringList {"4"} << QStringList {"2"};
     QTest::newRow("percent") << "50%" << QStringList {"5"} << QStringList {"3"};
     QTest::newRow("underscore") << "a_b" << QStringList {"6"} << QStringList {};
     QTest::newRow("backslash") << "c:\\bilder" << QStringList {"7"} << QStringList {"4"};
-    QTest::newRow("category") << "Service" << QStringList {"2"} << QStringList {};
-    QTest::newRow("link") << "fjordlys.no/tavler" << QStringList {} << QStringList {"1"};
+    QTest::newRow("category") << "Service" << QStringList {"902"} << QStringList {};
+    QTest::newRow("link") << "fjordlys.no/tavler" << QStringList {} << QStringList {"901"};
 }
 
 void TestWebNews::searchesMatchLiterally()
@@ -196,26 +198,26 @@ void TestWebNews::bannerLanguageAndShowAll()
                                    "(2, 'Welcome', 826)")));
     TBannerListForm *list = EnsureBannerListForm();
     list->show();
-    QCOMPARE(listed(m->BannerTable, "id"), QStringList({"1", "2"}));
+    QCOMPARE(listed(m->BannerTable, "id"), QStringList({"2", "901"}));
     list->LanguageCombo->setCurrentIndex(2);
     list->LanguageCloseUp();
     QCOMPARE(listed(m->BannerTable, "id"), QStringList {"2"});
     // "Vis alle" ignores the language box.
     list->VisAlle1Click();
     QCOMPARE(m->BannerTable->filterSql(), QString());
-    QCOMPARE(listed(m->BannerTable, "id"), QStringList({"1", "2"}));
+    QCOMPARE(listed(m->BannerTable, "id"), QStringList({"2", "901"}));
 }
 
 void TestWebNews::bannerCardShowsItsStoredPicture()
 {
     TBannerListForm *list = EnsureBannerListForm();
     list->show();
-    QVERIFY(m->BannerTable->locate(QStringLiteral("id"), 1));
+    QVERIFY(m->BannerTable->locate(QStringLiteral("id"), 901));
     list->Rediger1Click();
     TBannerDataForm *card = BannerDataForm;
     QVERIFY(card && card->isVisible());
-    QCOMPARE(CurrentBannerId, 1);
-    QCOMPARE(card->windowTitle(), QStringLiteral("Reklamedata [1]"));
+    QCOMPARE(CurrentBannerId, 901);
+    QCOMPARE(card->windowTitle(), QStringLiteral("Reklamedata [901]"));
     QVERIFY(!card->PictureArea->isHidden());
     QVERIFY(card->pictureFile().startsWith(DocumentTempFolder()));
     QVERIFY(!QImage(card->pictureFile()).isNull());
@@ -223,7 +225,7 @@ void TestWebNews::bannerCardShowsItsStoredPicture()
     QCOMPARE(card->LanguageCombo->currentText(), QStringLiteral("Norsk"));
     // A code outside the list leaves the language list as it was.
     card->LanguageCombo->setCurrentIndex(3);
-    QVERIFY(f->exec(QStringLiteral("UPDATE banner SET countrycode=999 WHERE id=1")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE banner SET countrycode=999 WHERE id=901")));
     m->BannerTable->refreshRecord();
     card->showLanguage();
     QCOMPARE(card->LanguageCombo->currentText(), QStringLiteral("Fransk"));
@@ -232,7 +234,7 @@ void TestWebNews::bannerCardShowsItsStoredPicture()
     QVERIFY(m->BannerTable->isEditing());
     QCOMPARE(m->BannerTable->fieldByName(QStringLiteral("countrycode")).asInteger(), 826);
     card->Lagre1Click();
-    QCOMPARE(f->scalar(QStringLiteral("SELECT countrycode FROM banner WHERE id=1")).toInt(), 826);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT countrycode FROM banner WHERE id=901")).toInt(), 826);
     card->close();
     QCOMPARE(CurrentBannerId, 0);
 }
@@ -258,17 +260,17 @@ void TestWebNews::pictureChosenInTheDocumentList()
         QVERIFY(f->exec(QStringLiteral(
                 "INSERT INTO document (id, subject, document_name, document_path, "
                 "document_type, dataincluded, newsid, rwx_group, user, usergroup) VALUES "
-                "(20, 'Lader', 'lader.png', 'http://web.example/docs/', 3, 0, 1, 7, 1, 147)")));
+                "(20, 'Lader', 'lader.png', 'http://web.example/docs/', 3, 0, 901, 7, 1, 147)")));
         documentId = 20;
     }
     TNewsListForm *list = EnsureNewsListForm();
     list->show();
-    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 1));
+    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 901));
     list->Rediger1Click();
     TNewsDataForm *card = NewsDataForm;
     QVERIFY(card && card->isVisible());
-    QCOMPARE(card->MainPanel->caption(), QStringLiteral("Nyhet [1]"));
-    QCOMPARE(CurrentNewsId, 1);
+    QCOMPARE(card->MainPanel->caption(), QStringLiteral("Nyhet [901]"));
+    QCOMPARE(CurrentNewsId, 901);
     QVERIFY(card->PictureArea->isHidden());
     // A pending edit on the card survives the choice.
     card->HeaderEdit->setFocus();
@@ -282,7 +284,7 @@ void TestWebNews::pictureChosenInTheDocumentList()
     DocumentListForm->DocumentGridDblClick();
     QVERIFY(!DocumentListForm->isVisible());
     QCOMPARE(m->DocumentQuery->recordCount(), listed);
-    QCOMPARE(f->scalar(QStringLiteral("SELECT object_tag FROM news WHERE id=1")).toInt(),
+    QCOMPARE(f->scalar(QStringLiteral("SELECT object_tag FROM news WHERE id=901")).toInt(),
              documentId);
     QCOMPARE(card->TagEdit->text(), QString::number(documentId));
     QVERIFY(!card->PictureArea->isHidden());
@@ -294,19 +296,19 @@ void TestWebNews::pictureChosenInTheDocumentList()
     card->close();
     // Saved with the picture, without asking about "another workstation".
     QVERIFY(f->prompt().questions.isEmpty());
-    QCOMPARE(f->scalar(QStringLiteral("SELECT header FROM news WHERE id=1")).toString(),
+    QCOMPARE(f->scalar(QStringLiteral("SELECT header FROM news WHERE id=901")).toString(),
              QStringLiteral("Ny elbillader på Sørlie!"));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT object_tag FROM news WHERE id=1")).toInt(),
+    QCOMPARE(f->scalar(QStringLiteral("SELECT object_tag FROM news WHERE id=901")).toInt(),
              documentId);
     QCOMPARE(CurrentNewsId, 0);
 }
 
 void TestWebNews::pictureWhoseDocumentIsGone()
 {
-    QVERIFY(f->exec(QStringLiteral("UPDATE news SET object_tag=999 WHERE id=2")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE news SET object_tag=999 WHERE id=902")));
     TNewsListForm *list = EnsureNewsListForm();
     list->show();
-    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 2));
+    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 902));
     list->Rediger1Click();
     TNewsDataForm *card = NewsDataForm;
     QVERIFY(!card->PictureArea->isHidden());
@@ -329,11 +331,39 @@ void TestWebNews::pictureWhoseDocumentIsGone()
     QVERIFY(f->prompt().messages.isEmpty());
 }
 
+void TestWebNews::importedPictureBecomesTheNewsPicture()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("julebord.png"));
+    QImage picture(800, 400, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path));
+    RegWriteBool(QStringLiteral("AutoDocumentInsertData"), true);
+    RegWriteInt(QStringLiteral("DefaultNewsPictureWidth"), 200);
+    TNewsListForm *list = EnsureNewsListForm();
+    list->show();
+    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 902));
+    list->Rediger1Click();
+    TNewsDataForm *card = NewsDataForm;
+    QVERIFY(card->PictureArea->isHidden());
+    const QFileInfo info(path);
+    LinkToCurrentRecords = true;
+    QVERIFY(ImportDocumentFile(path, info.fileName(), info.size(), info.lastModified()));
+    LinkToCurrentRecords = false;
+    const int id = m->DocumentQuery->fieldByName(QStringLiteral("id")).asInteger();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT newsid FROM document WHERE id=%1").arg(id)).toInt(),
+             902);
+    QCOMPARE(m->NewsTable->fieldByName(QStringLiteral("object_tag")).asInteger(), id);
+    QVERIFY(!card->PictureArea->isHidden());
+    // Stored at the news width, not the archive's own.
+    QCOMPARE(QImage(card->pictureFile()).width(), 200);
+}
+
 void TestWebNews::newsCardEditsAndInserts()
 {
     TNewsListForm *list = EnsureNewsListForm();
     list->show();
-    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 1));
+    QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 901));
     list->Rediger1Click();
     TNewsDataForm *card = NewsDataForm;
     // "Til:" is starttime, "Gjelder fra:" stopptime.
@@ -348,7 +378,7 @@ void TestWebNews::newsCardEditsAndInserts()
     auto *history = card->findChild<QCheckBox *>(QStringLiteral("HistoryCheck"));
     history->click();
     card->Lagre1Click();
-    QCOMPARE(f->scalar(QStringLiteral("SELECT status FROM news WHERE id=1")).toInt(), 10);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT status FROM news WHERE id=901")).toInt(), 10);
     // Ctrl+N inserts a row as on the banner card.
     QTest::keyClick(card->HeaderEdit, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m->NewsTable->state(), Dataset::State::Insert);
