@@ -361,9 +361,12 @@ void TestWebNews::importedPictureBecomesTheNewsPicture()
 
 void TestWebNews::newsCardEditsAndInserts()
 {
+    m->UserTable->close();
     TNewsListForm *list = EnsureNewsListForm();
     list->show();
     QVERIFY(m->NewsTable->locate(QStringLiteral("id"), 901));
+    QCOMPARE(m->NewsTable->fieldByName(QStringLiteral("news_initials")).asString(),
+             QStringLiteral("HS"));
     list->Rediger1Click();
     TNewsDataForm *card = NewsDataForm;
     // "Til:" is starttime, "Gjelder fra:" stopptime.

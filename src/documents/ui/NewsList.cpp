@@ -60,6 +60,9 @@ TNewsListForm::~TNewsListForm()
 
 void TNewsListForm::openTable()
 {
+    // The author's initials are looked up in the user table.
+    if (!DatabaseModule->UserTable->isActive())
+        DatabaseModule->TableOpen(DatabaseModule->UserTable, false, false);
     DatabaseModule->TableOpen(newsTable(), true, true);
     showCurrentRow();
 }

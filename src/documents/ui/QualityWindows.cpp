@@ -52,6 +52,7 @@ TFilterListForm::TFilterListForm(Dataset *dataset, const QString &objectName,
         LanguageCombo->addItems(WebLanguageFilterNames());
         bar->insertWidget(2, LanguageCombo);
     }
+    bar->addStretch(1);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFilterListForm::GridTitleClick);
     DockOnCaptionDoubleClick(MainPanel, this);
