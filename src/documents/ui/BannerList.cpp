@@ -97,22 +97,9 @@ void TBannerListForm::Image6Click()
     runPanel(QStringLiteral("WEB-objekter"), QStringLiteral("ESO"));
 }
 
-void TBannerListForm::panelCommand(int number)
+void TBannerListForm::showSettings()
 {
-    switch (number) {
-    case 3:
-        search(RegReadString(QStringLiteral("LastInputStr")));
-        break;
-    case 8:
-        EnsureBannerSetupForm()->showModal();
-        break;
-    case 31:
-        VisAlle1Click();
-        break;
-    default:
-        sharedPanelCommand(number);
-        break;
-    }
+    EnsureBannerSetupForm()->showModal();
 }
 
 void TBannerListForm::openCard()

@@ -14,15 +14,17 @@ public:
     void LanguageCloseUp();
     // An empty text does nothing; another is searched and stored as "LastBannerSearch".
     void search(const QString &text);
+    void panelSearch(const QString &text) override { search(text); }
     void FiltrerEtter1Click();
     // No filter at all, whatever the language box shows.
     void VisAlle1Click();
+    void showAll() override { VisAlle1Click(); }
     void Image6Click() override;
 
 protected:
     void openTable() override;
     void openCard() override;
-    void panelCommand(int number) override;
+    void showSettings() override;
 };
 
 // "Oppsett WEB-objekter": the banner picture width and thumbnail preview; shown modally.

@@ -105,20 +105,15 @@ void TCertificateListForm::Image6Click()
     runPanel(QStringLiteral("Sertifikater"), QStringLiteral("ES"));
 }
 
-void TCertificateListForm::panelCommand(int number)
+void TCertificateListForm::panelSearch(const QString &text)
 {
-    switch (number) {
-    case 3:
-        Edit1->setText(RegReadString(QStringLiteral("LastInputStr")));
-        search(Edit1->text());
-        break;
-    case 31:
-        applyItem(CertificateFilterAll);
-        break;
-    default:
-        sharedPanelCommand(number);
-        break;
-    }
+    Edit1->setText(text);
+    search(text);
+}
+
+void TCertificateListForm::showAll()
+{
+    applyItem(CertificateFilterAll);
 }
 
 void TCertificateListForm::openCard()

@@ -27,7 +27,8 @@ public:
 protected:
     void openTable() override;
     void openCard() override;
-    void panelCommand(int number) override;
+    void panelSearch(const QString &text) override;
+    void showAll() override;
 
 private:
     QDate m_today;

@@ -112,22 +112,9 @@ void TNewsListForm::Image6Click()
     runPanel(QStringLiteral("Nyheter"), QStringLiteral("EO"));
 }
 
-void TNewsListForm::panelCommand(int number)
+void TNewsListForm::showSettings()
 {
-    switch (number) {
-    case 3:
-        search(RegReadString(QStringLiteral("LastInputStr")));
-        break;
-    case 8:
-        ShowInFront(EnsureNewsSetupForm());
-        break;
-    case 31:
-        VisAlle1Click();
-        break;
-    default:
-        sharedPanelCommand(number);
-        break;
-    }
+    ShowInFront(EnsureNewsSetupForm());
 }
 
 void TNewsListForm::openCard()

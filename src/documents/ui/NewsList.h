@@ -15,14 +15,16 @@ public:
     void applyItem(int item);
     // The search field's text searched; the text, empty or not, is stored as "NewsSearchStr".
     void search(const QString &text);
+    void panelSearch(const QString &text) override { search(text); }
     void FiltrerEtter1Click();
     void VisAlle1Click();
+    void showAll() override { VisAlle1Click(); }
     void Image6Click() override;
 
 protected:
     void openTable() override;
     void openCard() override;
-    void panelCommand(int number) override;
+    void showSettings() override;
 };
 
 // "Nyhetsoppsett": the news picture width and thumbnail preview.

@@ -93,29 +93,33 @@ void TFilterListForm::runPanel(const QString &caption, const QString &code)
 
 void TFilterListForm::panelCommand(int number)
 {
-    sharedPanelCommand(number);
-}
-
-bool TFilterListForm::sharedPanelCommand(int number)
-{
     switch (number) {
     case 1:
         Ny1Click();
-        return true;
+        break;
     case 2:
         Rediger1Click();
-        return true;
+        break;
+    case 3:
+        panelSearch(RegReadString(QStringLiteral("LastInputStr")));
+        break;
     case 4:
         Slett1Click();
-        return true;
+        break;
+    case 8:
+        showSettings();
+        break;
     case 9:
         close();
-        return true;
+        break;
     case 13:
         Oppdater1Click();
-        return true;
+        break;
+    case 31:
+        showAll();
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -35,12 +35,14 @@ public:
     virtual void Image6Click() { }
 
 protected:
-    // Runs the side command panel of the caption and code; the chosen number goes to
-    // panelCommand.
+    // Runs the side command panel of the caption and code: 1 "NY", 2 "REDIGER", 3 "Søk
+    // etter:" (the panel's text, "LastInputStr"), 4 "SLETT", 8 the settings, 9 "Lukk vindu",
+    // 13 "OPPFRISK", 31 "VIS ALLE".
     void runPanel(const QString &caption, const QString &code);
-    virtual void panelCommand(int number);
-    // The shared numbers: 1 "NY", 2 "REDIGER", 4 "SLETT", 9 "Lukk vindu", 13 "OPPFRISK".
-    bool sharedPanelCommand(int number);
+    void panelCommand(int number);
+    virtual void panelSearch(const QString &text) = 0;
+    virtual void showSettings() { }
+    virtual void showAll() = 0;
     // Caption and filter panel painted and the placement (under the window's name) restored;
     // then the list opens its table.
     void formShow() override;
