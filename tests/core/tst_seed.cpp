@@ -164,7 +164,9 @@ void TestSeed::rowCounts_data()
     QTest::newRow("accounts") << "accounts" << 12;
     QTest::newRow("calendar") << "calendar" << 16;
     QTest::newRow("jobs") << "jobs" << 2;
-    QTest::newRow("certificate") << "certificate" << 1;
+    QTest::newRow("certificate") << "certificate" << 6;
+    QTest::newRow("news") << "news" << 2;
+    QTest::newRow("banner") << "banner" << 1;
     QTest::newRow("deviations") << "deviations" << 1;
 }
 

@@ -274,4 +274,23 @@ INSERT INTO `certificate` (`id`, `created`, `user_created`, `user`, `usergroup`,
 INSERT INTO `deviations` (`id`, `created`, `user_created`, `user`, `usergroup`, `deviationdate`, `status`, `subject`, `description`, `userid`) VALUES
 (901, '08.12.2026', 1, 1, 147, '2026-12-08', 1, 'Skadet kabeltrommel ved levering', 'Kabeltrommelen var knust ved mottak.', 1);
 
+-- Certificates around 14 December 2026 + 30 days: one that expired (ignored by the to-do
+-- reminder), one the day before the 30 days run out (ignored too), one exactly 30 days on, a
+-- building card valid into 2027 and one without an expiry date.
+INSERT INTO `certificate` (`id`, `created`, `user_created`, `user`, `usergroup`, `header`, `usertag`, `date_new`, `date_expire`, `date_renewed`, `certkey`, `certclass`, `certtype`, `certowner`, `certcompany`, `certifier`) VALUES
+(902, '10.10.2021', 1, 1, 147, 'Varmt arbeid', 1, '2021-10-10', '2026-10-10', '2021-10-10', 'VA-20417', 'A', 'Varmtarbeidssertifikat', 2, NULL, NULL),
+(903, '14.01.2022', 1, 1, 147, 'Sveising av rør', 1, '2022-01-14', '2027-01-12', '2022-01-14', 'SV-2201', 'B2', 'Sveisesertifikat', 3, NULL, NULL),
+(904, '14.01.2022', 1, 1, 147, 'Fagbrev elektriker', 0, '2022-01-14', '2027-01-13', '2022-01-14', 'FB-5518', 'L', 'Fagbrev', 1, NULL, NULL),
+(905, '01.03.2024', 1, 1, 147, 'Byggkort Åsane', 0, '2024-03-01', '2027-03-01', '2024-03-01', 'HMS-88213', NULL, 'Byggkort', 1, 6, NULL),
+(906, '01.06.2023', 1, 1, 147, 'Førstehjelpskurs', 0, '2023-06-01', NULL, '2023-06-01', NULL, NULL, 'Kurs', 2, NULL, NULL);
+
+-- The web site: two news items (one in English, one published) and a banner showing the
+-- stored photo of the archive (document 4).
+INSERT INTO `news` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `newsdate`, `header`, `status`, `topic`, `category`, `object_text`, `author`, `countrycode`, `object_tag`, `picture`) VALUES
+(901, '01.12.2026', 1, 1, 147, 5, '2026-12-01 09:00:00', 'Ny elbillader på Sørlie', 1, 'Elbil', 'Prosjekter', 'Vi har montert ladeanlegg for 24 biler hos Sørlie Eiendom.', 1, 578, 0, NULL),
+(902, '08.12.2026', 1, 1, 147, 0, '2026-12-08 12:00:00', 'Open on Saturdays in December', 1, 'Opening hours', 'Service', 'Our shop at Kokstad is open 10-14 every Saturday in December.', 1, 826, 0, NULL);
+
+INSERT INTO `banner` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `object_name`, `picture`, `object_url`, `object_tag`, `time_from`, `time_to`, `show_order`, `position`, `countrycode`, `companyname`) VALUES
+(901, '07.12.2026', 1, 1, 147, 5, 'Sikringsskap fra Fjordlys', 'tavle.jpg', 'https://www.fjordlys.no/tavler', 4, '2026-12-07 00:00:00', '2027-01-31 00:00:00', 1, 1, 578, NULL);
+
 SET SESSION sql_mode = @bv_saved_sql_mode;

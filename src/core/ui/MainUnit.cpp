@@ -21,7 +21,10 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/BannerList.h"
+#include "documents/ui/CertificateList.h"
 #include "documents/ui/DocumentList.h"
+#include "documents/ui/NewsList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarList.h"
@@ -80,11 +83,11 @@ void showContactList()
 }
 void showNewsList()
 {
-    Prompt::notAvailableYet();
+    ShowNewsList();
 }
 void showBannerList()
 {
-    Prompt::notAvailableYet();
+    ShowBannerList();
 }
 // The list, then the filter of its box (the open orders when it is new).
 void showOrderList()
@@ -156,7 +159,7 @@ void showJobList()
 }
 void showCertificateList()
 {
-    Prompt::notAvailableYet();
+    ShowCertificateList();
 }
 // Modal; afterwards the user table's filter becomes "activ=1".
 void showUserList()
