@@ -165,7 +165,7 @@ void TestSeed::rowCounts_data()
     QTest::newRow("calendar") << "calendar" << 16;
     QTest::newRow("jobs") << "jobs" << 2;
     QTest::newRow("certificate") << "certificate" << 1;
-    QTest::newRow("deviations") << "deviations" << 1;
+    QTest::newRow("deviations") << "deviations" << 5;
 }
 
 void TestSeed::rowCounts()

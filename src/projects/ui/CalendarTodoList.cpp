@@ -8,6 +8,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DeviationList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarTodoList.h"
@@ -421,8 +422,10 @@ void TCalendarToDoListForm::LinkClick(const QString &link)
         ShowOrderList();
     } else if (link == QStringLiteral("Innkjøp")) {
         ShowPOList();
+    } else if (link == QLatin1String("Avvik")) {
+        ShowDeviationList();
     } else {
-        // The deviation and certificate lists come with their own windows.
+        // The certificate list comes with its own window.
         Prompt::notAvailableYet();
     }
 }
