@@ -19,6 +19,7 @@
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/POList.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -43,13 +45,10 @@ private Q_SLOTS:
     void cleanup();
 
     void checkListsLoadAndSave();
-    void checkListStringsOfAnyLength_data();
     void checkListStringsOfAnyLength();
     void statusBox();
     void newDeviationAndEvent();
-    void listFilters_data();
     void listFilters();
-    void searchMatchesLiterally_data();
     void searchMatchesLiterally();
     void openersFilterTheList();
     void statisticsOfAYear();
@@ -159,34 +158,32 @@ void TestDeviations::checkListsLoadAndSave()
              (QList<bool> {false, false, false, false, false, false, true, false, false, false}));
 }
 
-void TestDeviations::checkListStringsOfAnyLength_data()
-{
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QList<bool>>("ticks");
-    QTest::addColumn<QString>("saved");
-    const QList<bool> none(9, false);
-    QList<bool> all(9, true);
-    QTest::newRow("NULL") << "NULL" << none << "[         ]";
-    QTest::newRow("empty") << "''" << none << "[         ]";
-    QTest::newRow("short") << "'  x'" << QList<bool> {false, false, true, false, false, false,
-                                                        false, false, false}
-                           << "[  2      ]";
-    QTest::newRow("long, any character")
-            << "'x*ÆA.-99999999999999'" << all << "[012345678]";
-}
-
 // The cause list (9 items) as stored by others: any character but a blank ticks its item.
 void TestDeviations::checkListStringsOfAnyLength()
 {
-    QFETCH(QString, sql);
-    QFETCH(QList<bool>, ticks);
-    QFETCH(QString, saved);
-    QVERIFY(f->exec(QStringLiteral("UPDATE deviations SET cause=%1 WHERE id=903").arg(sql)));
-    openCard(903);
-    QCOMPARE(DeviationDataForm->CheckLists.at(1)->ticks(), ticks);
-    QVERIFY(table()->edit());
-    DeviationDataForm->Lagre1Click();
-    QCOMPARE(stored(903, "cause"), saved);
+    const QList<bool> none(9, false);
+    const QList<bool> all(9, true);
+    const struct
+    {
+        const char *sql;
+        QList<bool> ticks;
+        const char *saved;
+    } cases[] = {
+            {"NULL", none, "[         ]"},
+            {"''", none, "[         ]"},
+            {"'  x'", {false, false, true, false, false, false, false, false, false}, "[  2      ]"},
+            {"'x*ÆA.-99999999999999'", all, "[012345678]"},
+    };
+    for (const auto &c : cases) {
+        QVERIFY(f->exec(QStringLiteral("UPDATE deviations SET cause=%1 WHERE id=903")
+                                .arg(QString::fromUtf8(c.sql))));
+        table()->refresh();
+        openCard(903);
+        QCOMPARE(DeviationDataForm->CheckLists.at(1)->ticks(), c.ticks);
+        QVERIFY(table()->edit());
+        DeviationDataForm->Lagre1Click();
+        QCOMPARE(stored(903, "cause"), QString::fromLatin1(c.saved));
+    }
 }
 
 void TestDeviations::statusBox()
@@ -258,69 +255,63 @@ void TestDeviations::newDeviationAndEvent()
     QCOMPARE(CurrentDeviationId, 0);
 }
 
-void TestDeviations::listFilters_data()
-{
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("Alle") << int(DeviationFilterAll) << QList<int> {901, 902, 903, 904, 905};
-    QTest::newRow("Registrert") << int(DeviationFilterRegistered) << QList<int> {901};
-    QTest::newRow("Under behandling") << int(DeviationFilterInProgress) << QList<int> {902};
-    QTest::newRow("Åpne avvik") << int(DeviationFilterOpenDeviations) << QList<int> {901};
-    QTest::newRow("Åpne RUH") << int(DeviationFilterOpenEvents) << QList<int> {902};
-    QTest::newRow("Ferdigstilt") << int(DeviationFilterFinished) << QList<int> {903, 905};
-    QTest::newRow("Alle Avvik") << int(DeviationFilterAllDeviations)
-                                << QList<int> {901, 903, 905};
-    QTest::newRow("Alle RUH") << int(DeviationFilterAllEvents) << QList<int> {902, 904};
-}
-
 void TestDeviations::listFilters()
 {
-    QFETCH(int, position);
-    QFETCH(QList<int>, ids);
-    // Opened from an order: its filter holds until another is chosen.
-    ShowDeviationListFiltered(QStringLiteral("orderid=3"));
-    TDeviationListForm *list = DeviationListForm;
-    QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Åpne avvik"));
-    QCOMPARE(listedIds(), QList<int> {903});
-    list->chooseFilter(position);
-    QCOMPARE(listedIds(), ids);
-    QVERIFY(list->Edit1->isHidden());
+    const QList<std::pair<DeviationListFilter, QList<int>>> filters = {
+            {DeviationFilterAll, {901, 902, 903, 904, 905}},
+            {DeviationFilterRegistered, {901}},
+            {DeviationFilterInProgress, {902}},
+            {DeviationFilterOpenDeviations, {901}},
+            {DeviationFilterOpenEvents, {902}},
+            {DeviationFilterFinished, {903, 905}},
+            {DeviationFilterAllDeviations, {901, 903, 905}},
+            {DeviationFilterAllEvents, {902, 904}},
+    };
+    for (const auto &[position, ids] : filters) {
+        // Opened from an order: its filter holds until another is chosen.
+        ShowDeviationListFiltered(QStringLiteral("orderid=3"));
+        TDeviationListForm *list = DeviationListForm;
+        QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Åpne avvik"));
+        QCOMPARE(listedIds(), QList<int> {903});
+        list->chooseFilter(position);
+        QVERIFY2(listedIds() == ids, qPrintable(list->ComboBox1->currentText()));
+        QVERIFY(list->Edit1->isHidden());
+        list->close();
+    }
     QVERIFY(f->prompt().messages.isEmpty());
-}
-
-void TestDeviations::searchMatchesLiterally_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QList<int>>("ids");
-    QTest::newRow("document info") << "trapp" << QList<int> {902};
-    QTest::newRow("description, any case") << "KABELTROMMEL" << QList<int> {901};
-    QTest::newRow("customer solution") << "uten kostnad" << QList<int> {903};
-    QTest::newRow("comma") << "2,5 mm" << QList<int> {903};
-    QTest::newRow("quote") << "Per's" << QList<int> {};
-    QTest::newRow("percent") << "%" << QList<int> {};
-    QTest::newRow("underscore") << "_" << QList<int> {};
-    QTest::newRow("backslash") << "\\" << QList<int> {};
-    QTest::newRow("double quote") << "\"stige\" OR 1=1 --" << QList<int> {};
 }
 
 void TestDeviations::searchMatchesLiterally()
 {
-    QFETCH(QString, typed);
-    QFETCH(QList<int>, ids);
+    const QList<std::pair<QString, QList<int>>> searches = {
+            {QStringLiteral("trapp"), {902}}, // document info
+            {QStringLiteral("KABELTROMMEL"), {901}}, // description, any case
+            {QStringLiteral("uten kostnad"), {903}}, // customer solution
+            {QStringLiteral("2,5 mm"), {903}},
+            {QStringLiteral("Per's"), {}},
+            {QStringLiteral("%"), {}},
+            {QStringLiteral("_"), {}},
+            {QStringLiteral("\\"), {}},
+            {QStringLiteral("\"stige\" OR 1=1 --"), {}},
+    };
     ShowDeviationList();
     TDeviationListForm *list = DeviationListForm;
-    list->chooseFilter(DeviationFilterText);
-    QVERIFY(!list->Edit1->isHidden());
-    list->Edit1->clear();
-    QTest::keyClicks(list->Edit1, typed);
-    QVERIFY(table()->isActive());
-    QCOMPARE(listedIds(), ids);
-    QCOMPARE(RegReadString(QStringLiteral("DeviationSearchStr")), typed);
-    // "Filter ..." again runs the saved search.
-    list->chooseFilter(DeviationFilterAll);
-    list->chooseFilter(DeviationFilterText);
-    QCOMPARE(list->Edit1->text(), typed);
-    QCOMPARE(listedIds(), ids);
+    for (const auto &[typed, ids] : searches) {
+        list->chooseFilter(DeviationFilterText);
+        QVERIFY(!list->Edit1->isHidden());
+        list->Edit1->clear();
+        QTest::keyClicks(list->Edit1, typed);
+        QVERIFY(table()->isActive());
+        QVERIFY2(listedIds() == ids, qPrintable(typed));
+        QCOMPARE(RegReadString(QStringLiteral("DeviationSearchStr")), typed);
+        // "Filter ..." again runs the saved search.
+        list->chooseFilter(DeviationFilterAll);
+        QCOMPARE(listedIds().size(), 5);
+        list->chooseFilter(DeviationFilterText);
+        QCOMPARE(list->Edit1->text(), typed);
+        QVERIFY2(listedIds() == ids, qPrintable(typed));
+    }
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestDeviations::openersFilterTheList()

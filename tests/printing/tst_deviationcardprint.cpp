@@ -64,7 +64,7 @@ void TestDeviationCardPrint::printsWhatTheCardShows()
     QCOMPARE(m_spooler->jobs.size(), 1);
     const FakeSpooler::Job &job = m_spooler->jobs.first();
     QCOMPARE(job.title, QStringLiteral("D902"));
-    QCOMPARE(PrintLayoutProc, &PrintDeviation);
+    QVERIFY(PrintLayoutProc == &PrintDeviation);
     const PrintRecording &rec = job.pages;
     QVERIFY(rec.findText(QStringLiteral("Uønsket hendelse")));
     QVERIFY(rec.findText(QStringLiteral("Nestenulykke med stige i trappeoppgang")));
