@@ -199,8 +199,8 @@ QString DeviationCsvLine(const QStringList &cells)
     QStringList quoted;
     for (const QString &cell : cells) {
         if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')))
-            quoted << QLatin1Char('"') + QString(cell).replace(QStringLiteral("\""),
-                                                               QStringLiteral("\"\"")) +
+            quoted << QLatin1Char('"') +
+                            QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
                             QLatin1Char('"');
         else
             quoted << cell;

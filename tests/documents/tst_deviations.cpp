@@ -14,8 +14,8 @@
 #include "platform/Prompt.h"
 #include "printing/PrintProducts.h"
 #include "projects/ui/CalendarTodoList.h"
-#include "projects/ui/ProjectList.h"
 #include "projects/ui/ProjectData.h"
+#include "projects/ui/ProjectList.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/POList.h"
 
@@ -171,7 +171,9 @@ void TestDeviations::checkListStringsOfAnyLength()
     } cases[] = {
             {"NULL", none, "[         ]"},
             {"''", none, "[         ]"},
-            {"'  x'", {false, false, true, false, false, false, false, false, false}, "[  2      ]"},
+            {"'  x'",
+             {false, false, true, false, false, false, false, false, false},
+             "[  2      ]"},
             {"'x*ÆA.-99999999999999'", all, "[012345678]"},
     };
     for (const auto &c : cases) {
@@ -236,13 +238,14 @@ void TestDeviations::newDeviationAndEvent()
                                           "'/', deviationdate) FROM deviations WHERE id=%1")
                                    .arg(id))
                          .toString(),
-                 QStringLiteral("%1/1/1/%2").arg(kind).arg(
-                         QDate::currentDate().toString(Qt::ISODate)));
+                 QStringLiteral("%1/1/1/%2")
+                         .arg(kind)
+                         .arg(QDate::currentDate().toString(Qt::ISODate)));
         QVERIFY(DeviationDataForm && DeviationDataForm->isVisible());
         QCOMPARE(CurrentDeviationId, id);
-        QCOMPARE(DeviationTitle, kind == DeviationKindDeviation
-                                         ? QStringLiteral("Avvik")
-                                         : QStringLiteral("Uønsket hendelse"));
+        QCOMPARE(DeviationTitle,
+                 kind == DeviationKindDeviation ? QStringLiteral("Avvik")
+                                                : QStringLiteral("Uønsket hendelse"));
         QCOMPARE(DeviationDataForm->MainPanel->caption(), DeviationTitle);
         delete DeviationNewForm;
         DeviationNewForm = nullptr;
@@ -371,17 +374,17 @@ void TestDeviations::statisticsOfAYear()
 {
     // Two more in December 2026: one of an unknown state, one registered; and rows without a
     // date, which count in no year.
-    QVERIFY(f->exec(QStringLiteral(
-            "INSERT INTO deviations (id, deviationdate, status, object_tag) VALUES "
-            "(1, '2026-12-01', 7, 0), (2, '2026-12-31', 1, 1), (3, NULL, 1, 0), "
-            "(4, '0000-00-00', 5, 0)")));
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO deviations (id, deviationdate, status, object_tag) VALUES "
+                           "(1, '2026-12-01', 7, 0), (2, '2026-12-31', 1, 1), (3, NULL, 1, 0), "
+                           "(4, '0000-00-00', 5, 0)")));
     DeviationStatusCounts counts;
     QVERIFY(CountDeviationStatus(*m, 2026, QString(), &counts));
     const QList<QStringList> grid = DeviationStatusGrid(counts);
     QCOMPARE(grid.size(), 14);
-    QCOMPARE(grid.at(0), (QStringList {"", "Alle avvik", "Registrert, ikke behandlet",
-                                       "Under behandling", "Registrert og under behandling",
-                                       "Ferdigstilt avvik", "Avvist"}));
+    QCOMPARE(grid.at(0),
+             (QStringList {"", "Alle avvik", "Registrert, ikke behandlet", "Under behandling",
+                           "Registrert og under behandling", "Ferdigstilt avvik", "Avvist"}));
     // December: 901 and 2 registered (thrice each), 1 of state 7 only under "Alle avvik".
     QCOMPARE(grid.at(12), (QStringList {"Desember", "3", "2", "", "2", "", ""}));
     QCOMPARE(grid.at(11), (QStringList {"November", "1", "", "1", "1", "", ""}));
@@ -457,8 +460,7 @@ void TestDeviations::statisticsCsvReadBack()
               path});
     QVERIFY(py.waitForFinished(30000));
     QCOMPARE(py.exitCode(), 0);
-    const QStringList out =
-            QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList out = QString::fromUtf8(py.readAllStandardOutput()).split(QLatin1Char('\n'));
     QCOMPARE(out.value(0), QStringLiteral("14"));
     QCOMPARE(out.value(1), QStringLiteral("{7}"));
     QCOMPARE(out.value(2), QStringLiteral("Registrert, ikke behandlet"));

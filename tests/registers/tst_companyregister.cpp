@@ -640,10 +640,11 @@ void TestCompanyRegister::linksOpenTheCompanysLists()
     QFETCH(QString, choice);
     QFETCH(QString, table);
     openCompanyCard(3);
-    const QHash<QString, Dataset *> tables = {{QStringLiteral("OfferTable"), m->OfferTable},
-                                              {QStringLiteral("OrderTable"), m->OrderTable},
-                                              {QStringLiteral("InvoiceTable"), m->InvoiceTable},
-                                              {QStringLiteral("DeviationTable"), m->DeviationTable}};
+    const QHash<QString, Dataset *> tables = {
+            {QStringLiteral("OfferTable"), m->OfferTable},
+            {QStringLiteral("OrderTable"), m->OrderTable},
+            {QStringLiteral("InvoiceTable"), m->InvoiceTable},
+            {QStringLiteral("DeviationTable"), m->DeviationTable}};
     QHash<QString, QString> before;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
         before.insert(it.key(), it.value()->filterSql());

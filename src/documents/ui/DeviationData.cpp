@@ -38,14 +38,6 @@ Dataset *deviationTable()
     return DatabaseModule ? DatabaseModule->DeviationTable : nullptr;
 }
 
-int rowInteger(const char *name)
-{
-    Dataset *ds = deviationTable();
-    if (!ds || !ds->isActive() || ds->isEmpty())
-        return 0;
-    return ds->fieldByName(QString::fromLatin1(name)).asInteger();
-}
-
 QList<std::pair<int, QString>> gradeChoices()
 {
     QList<std::pair<int, QString>> choices;
@@ -92,7 +84,8 @@ void DeviationCheckListBox::load(const QString &stored)
 // ---------------------------------------------------------------- the card
 
 TDeviationDataForm::TDeviationDataForm(QWidget *parent)
-    : TRegisterCardForm(deviationTable(), DatabaseModule ? DatabaseModule->DeviationSource : nullptr,
+    : TRegisterCardForm(deviationTable(),
+                        DatabaseModule ? DatabaseModule->DeviationSource : nullptr,
                         QStringLiteral("DeviationDataForm"), QStringLiteral("Avvik"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
@@ -129,14 +122,6 @@ void TDeviationDataForm::buildFields()
     TDatabaseModule *m = DatabaseModule;
     DataSource *s = source();
     CardFieldPanel *panel = addFieldPanel();
-    auto edit = [s, panel](const char *field, const char *name) {
-        return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
-    };
-    auto memo = [s, panel](const char *field, const char *name) {
-        auto *w = new DbMemo(s, QString::fromLatin1(field), panel);
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto lookup = [s, panel](const char *field, Dataset *list, const char *shown,
                              const char *name) {
         return cardLookup(s, QString::fromLatin1(field), list, QString::fromLatin1(shown), 15,
@@ -151,7 +136,8 @@ void TDeviationDataForm::buildFields()
         panel->addField(0, QString::fromUtf8(label), e, {b});
     };
 
-    panel->addField(0, QStringLiteral("Tekst:"), edit("subject", "SubjectEdit"));
+    panel->addField(0, QStringLiteral("Tekst:"),
+                    cardEdit(s, QStringLiteral("subject"), QStringLiteral("SubjectEdit"), panel));
     date("deviationdate", "DateEdit", "Dato:");
     date("duedate", "DueDateEdit", "Frist:");
     StatusBox = new QComboBox(panel);
@@ -162,15 +148,16 @@ void TDeviationDataForm::buildFields()
     panel->addField(0, QStringLiteral("Status:"), StatusBox);
     panel->addField(0, QStringLiteral("Saksbehandler:"),
                     lookup("userid", m ? m->UserQS : nullptr, "initials;realname", "UserCombo"));
-    panel->addField(0, QStringLiteral("Ansvarlig:"),
-                    lookup("mainperson", m ? m->UserQS : nullptr, "initials;realname",
-                           "MainPersonCombo"));
-    PersonsMemo = memo("persons", "PersonsMemo");
+    panel->addField(
+            0, QStringLiteral("Ansvarlig:"),
+            lookup("mainperson", m ? m->UserQS : nullptr, "initials;realname", "MainPersonCombo"));
+    PersonsMemo = cardMemo(s, QStringLiteral("persons"), QStringLiteral("PersonsMemo"), panel);
     PersonsButton =
             cardPickButton(QStringLiteral("PersonsButton"), QStringLiteral("Velg personer"), panel);
     connect(PersonsButton, &QToolButton::clicked, this, &TDeviationDataForm::PersonsClick);
     panel->addField(0, QStringLiteral("Involverte:"), PersonsMemo, {PersonsButton}, 2);
-    panel->addField(0, QStringLiteral("Kostnad:"), edit("cost", "CostEdit"));
+    panel->addField(0, QStringLiteral("Kostnad:"),
+                    cardEdit(s, QStringLiteral("cost"), QStringLiteral("CostEdit"), panel));
     GradeGroup = new ProjectStatusGroup(s, QStringLiteral("grade"),
                                         QStringLiteral("Alvorlighetsgrad:"), gradeChoices(), panel);
     GradeGroup->setObjectName(QStringLiteral("GradeGroup"));
@@ -182,33 +169,34 @@ void TDeviationDataForm::buildFields()
     CompanyCombo = lookup("companyid", m ? m->CompanyQS : nullptr, "companyname", "CompanyCombo");
     connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TDeviationDataForm::CompanyCloseUp);
     panel->addField(1, QStringLiteral("Kunde:"), CompanyCombo);
-    ContactCombo =
-            lookup("contactid", m ? m->ContactQuery : nullptr, "realname", "ContactCombo");
+    ContactCombo = lookup("contactid", m ? m->ContactQuery : nullptr, "realname", "ContactCombo");
     panel->addField(1, QStringLiteral("Kundekontakt:"), ContactCombo);
     panel->addField(1, QStringLiteral("Ordre:"),
                     lookup("orderid", m ? m->OrderQS : nullptr, "ordernumber", "OrderCombo"));
     panel->addField(1, QStringLiteral("Faktura:"),
-                    lookup("invoiceid", m ? m->InvoiceQS : nullptr, "ordernumber",
-                           "InvoiceCombo"));
+                    lookup("invoiceid", m ? m->InvoiceQS : nullptr, "ordernumber", "InvoiceCombo"));
     panel->addField(1, QStringLiteral("Leverandør:"),
                     lookup("vendorid", m ? m->CompanyQS : nullptr, "companyname", "VendorCombo"));
     panel->addField(1, QStringLiteral("Bestillingnr.:"),
                     lookup("poid", m ? m->PoQS : nullptr, "ordernumber", "PoCombo"));
-    panel->addField(1, QStringLiteral("Kreditnota inn:"), edit("creditinvoice", "CreditEdit"));
-    panel->addField(1, QStringLiteral("Kollinr./parti:"), edit("kolli", "KolliEdit"));
+    panel->addField(
+            1, QStringLiteral("Kreditnota inn:"),
+            cardEdit(s, QStringLiteral("creditinvoice"), QStringLiteral("CreditEdit"), panel));
+    panel->addField(1, QStringLiteral("Kollinr./parti:"),
+                    cardEdit(s, QStringLiteral("kolli"), QStringLiteral("KolliEdit"), panel));
     panel->addField(1, QStringLiteral("Prosjekt:"),
                     lookup("projectid", m ? m->ProjectQS : nullptr, "projectnumber;projectname",
                            "ProjectCombo"));
     panel->addField(1, QStringLiteral("System:"),
                     lookup("systemid", m ? m->SystemQS : nullptr, "systemnumber;systemname",
                            "SystemCombo"));
-    AssetButton = cardPickButton(QStringLiteral("AssetButton"), QStringLiteral("Velg utstyr"),
-                                 panel);
+    AssetButton =
+            cardPickButton(QStringLiteral("AssetButton"), QStringLiteral("Velg utstyr"), panel);
     connect(AssetButton, &QToolButton::clicked, this, &TDeviationDataForm::AssetClick);
-    panel->addField(1, QStringLiteral("Utstyr:"),
-                    lookup("assetid", m ? m->AssetQS : nullptr, "assetnumber;assetname",
-                           "AssetCombo"),
-                    {AssetButton});
+    panel->addField(
+            1, QStringLiteral("Utstyr:"),
+            lookup("assetid", m ? m->AssetQS : nullptr, "assetnumber;assetname", "AssetCombo"),
+            {AssetButton});
     ProductLabel = cardValueLabel(QStringLiteral("ProductLabel"), panel);
     panel->addField(1, QStringLiteral("Produkt:"), ProductLabel);
     panel->finish();
@@ -234,9 +222,7 @@ void TDeviationDataForm::buildFields()
 
     auto *texts = new CardFieldPanel(QStringLiteral("TextPanel"), 2, body());
     auto textMemo = [s, texts](const char *field, const char *name) {
-        auto *w = new DbMemo(s, QString::fromLatin1(field), texts);
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
+        return cardMemo(s, QString::fromLatin1(field), QString::fromLatin1(name), texts);
     };
     texts->addField(0, QStringLiteral("Beskrivelse av avvik:"),
                     textMemo("description", "DescriptionMemo"), {}, 2);
@@ -254,6 +240,11 @@ void TDeviationDataForm::buildFields()
 }
 
 // ---------------------------------------------------------------- row and boxes
+
+int TDeviationDataForm::rowInteger(const char *name) const
+{
+    return hasRow() ? dataset()->fieldByName(QString::fromLatin1(name)).asInteger() : 0;
+}
 
 void TDeviationDataForm::LoadFromRow()
 {
@@ -427,12 +418,10 @@ void TDeviationDataForm::Links1Click()
     if (!hasRow())
         return;
     const QString id = QString::number(currentId());
-    if (ShowLinks(this, QStringLiteral("1XXXXXXXX"), DeviationTitle + QLatin1Char(' ') + id) ==
-        1) {
+    if (ShowLinks(this, QStringLiteral("1XXXXXXXX"), DeviationTitle + QLatin1Char(' ') + id) == 1) {
         InstallDocumentArchive();
         ShowDocumentList(QStringLiteral("document.otherid=") + id,
-                         QStringLiteral("Dokument til ") + DeviationTitle + QLatin1Char(' ') +
-                                 id);
+                         QStringLiteral("Dokument til ") + DeviationTitle + QLatin1Char(' ') + id);
     }
 }
 

@@ -78,6 +78,7 @@ protected:
 
 private:
     void buildFields();
+    int rowInteger(const char *name) const;
     void updateGradeMarker();
     void updateProduct();
     void preparePrint();

@@ -2,11 +2,11 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
-#include "core/zb_reg.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationData.h"
 #include "documents/ui/DeviationNew.h"
@@ -36,8 +36,8 @@ Dataset *deviationTable()
 }
 
 const QList<TradeListColumn> listColumns = {
-        {"object_tag", "type", 60},       {"id", "id", 50},
-        {"deviationdate", "dato", 90},    {"subject", "tekst", 300},
+        {"object_tag", "type", 60},        {"id", "id", 50},
+        {"deviationdate", "dato", 90},     {"subject", "tekst", 300},
         {"initials", "saksbehandler", 90}, {"companyname", "kunde", 200},
         {"vendorname", "Leverandør", 200}, {"ordernumber", "ordrenr.", 80},
 };
@@ -70,16 +70,15 @@ public:
 
 } // namespace
 
-TDeviationListForm::TDeviationListForm(QWidget *parent)
-    : TTradeListWindow(deviationTable(), parent)
+TDeviationListForm::TDeviationListForm(QWidget *parent) : TTradeListWindow(deviationTable(), parent)
 {
     setObjectName(QStringLiteral("DeviationListForm"));
     setWindowTitle(QStringLiteral("Avvik og RUH"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    MainPanel = AddListCaption(this, layout, QStringLiteral("Avvik og RUH"),
-                               [this] { Image6Click(); });
+    MainPanel =
+            AddListCaption(this, layout, QStringLiteral("Avvik og RUH"), [this] { Image6Click(); });
     QHBoxLayout *bar = AddFilterBar(this, layout, &FilterPanel);
     AddFilterChoice(this, bar, DeviationListFilterNames(), DeviationFilterOpenDeviations,
                     &ComboBox1, &Edit1);
@@ -96,8 +95,7 @@ TDeviationListForm::TDeviationListForm(QWidget *parent)
             if (!field.isValid())
                 DeviationGrid->showCurrentRow();
         });
-        connect(source, &DataSource::stateChanged, DeviationGrid,
-                &TradeListGrid::showCurrentRow);
+        connect(source, &DataSource::stateChanged, DeviationGrid, &TradeListGrid::showCurrentRow);
     }
     connect(DeviationGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
         if (Dataset *d = deviationTable())
@@ -195,9 +193,9 @@ void TDeviationListForm::Image6Click()
 void TDeviationListForm::runPanelCommand(int number)
 {
     const QHash<int, std::function<void()>> commands = {
-            {1, [this] { Ny1Click(); }},           {2, [this] { Rediger1Click(); }},
-            {4, [this] { Slett1Click(); }},        {5, [this] { Summer1Click(); }},
-            {9, [this] { close(); }},              {13, [this] { Oppdater1Click(); }},
+            {1, [this] { Ny1Click(); }},    {2, [this] { Rediger1Click(); }},
+            {4, [this] { Slett1Click(); }}, {5, [this] { Summer1Click(); }},
+            {9, [this] { close(); }},       {13, [this] { Oppdater1Click(); }},
     };
     if (const std::function<void()> command = commands.value(number))
         command();

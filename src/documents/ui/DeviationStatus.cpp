@@ -108,8 +108,7 @@ void TDeviationStatusForm::SummerStatus()
     if (useFilter) {
         const QString listFilter =
                 DeviationListForm ? DeviationListForm->ComboBox1->currentText() : QString();
-        FilterCheck->setText(QStringLiteral("Bruk valgt filter (") + listFilter +
-                             QLatin1Char(')'));
+        FilterCheck->setText(QStringLiteral("Bruk valgt filter (") + listFilter + QLatin1Char(')'));
         setWindowTitle(Caption);
     } else {
         FilterCheck->setText(QStringLiteral("Bruk &filter fra listen"));

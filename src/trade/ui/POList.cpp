@@ -380,8 +380,9 @@ void ShowPOLinks(QWidget *owner)
         ShowDatasetDocuments(po, QStringLiteral("poid"), QStringLiteral("Dokument: Innkjøp "),
                              QStringLiteral("ordernumber"));
     else if (choice == 10)
-        ShowDeviationListFiltered(QStringLiteral("poid=") +
-                                  QString::number(po->fieldByName(QStringLiteral("id")).asInteger()));
+        ShowDeviationListFiltered(
+                QStringLiteral("poid=") +
+                QString::number(po->fieldByName(QStringLiteral("id")).asInteger()));
 }
 
 // ---------------------------------------------------------------- the totals window
