@@ -15,12 +15,14 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 TDeviationListForm *DeviationListForm = nullptr;
@@ -36,10 +38,10 @@ Dataset *deviationTable()
 }
 
 const QList<TradeListColumn> listColumns = {
-        {"object_tag", "type", 60},        {"id", "id", 50},
-        {"deviationdate", "dato", 90},     {"subject", "tekst", 300},
-        {"initials", "saksbehandler", 90}, {"companyname", "kunde", 200},
-        {"vendorname", "Leverandør", 200}, {"ordernumber", "ordrenr.", 80},
+        {"object_tag", "type", 60},         {"id", "id", 50},
+        {"deviationdate", "dato", 90},      {"subject", "tekst", 300},
+        {"initials", "saksbehandler", 110}, {"companyname", "kunde", 200},
+        {"vendorname", "Leverandør", 200},  {"ordernumber", "ordrenr.", 80},
 };
 
 // The type column: "AVVIK" or "RUH" in bold navy, in place of the stored number.
@@ -51,10 +53,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, QModelIndex());
+        // Only the cell's background: the stored number is not shown.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
         painter->save();
         QFont font = option.font;
         font.setBold(true);
