@@ -113,3 +113,14 @@ QStringList TickedDeviationItems(DeviationCheckList list, const QString &stored)
     }
     return ticked;
 }
+
+QString DeviationCheckListString(DeviationCheckList list, const QList<bool> &ticks)
+{
+    const qsizetype n = DeviationCheckListItems(list).size();
+    QString stored(n, QLatin1Char(' '));
+    for (qsizetype i = 0; i < n && i < ticks.size(); ++i) {
+        if (ticks.at(i))
+            stored[i] = QChar(u'0' + char16_t(i));
+    }
+    return stored;
+}

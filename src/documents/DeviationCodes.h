@@ -35,3 +35,6 @@ const QStringList &DeviationCheckListItems(DeviationCheckList list);
 QList<bool> ReadDeviationCheckList(DeviationCheckList list, const QString &stored);
 // The ticked items' texts, in item order.
 QStringList TickedDeviationItems(DeviationCheckList list, const QString &stored);
+// The stored string of a check list from its ticks: position i holds the digit i when item i
+// is ticked, else a blank; always exactly as long as the list (missing ticks are unticked).
+QString DeviationCheckListString(DeviationCheckList list, const QList<bool> &ticks);

@@ -167,7 +167,7 @@ void TestSeed::rowCounts_data()
     QTest::newRow("certificate") << "certificate" << 6;
     QTest::newRow("news") << "news" << 2;
     QTest::newRow("banner") << "banner" << 1;
-    QTest::newRow("deviations") << "deviations" << 1;
+    QTest::newRow("deviations") << "deviations" << 5;
 }
 
 void TestSeed::rowCounts()

@@ -271,8 +271,14 @@ INSERT INTO `jobs` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_a
 INSERT INTO `certificate` (`id`, `created`, `user_created`, `user`, `usergroup`, `header`, `usertag`, `date_new`, `date_expire`, `certtype`, `certowner`) VALUES
 (1, '05.01.2022', 1, 1, 147, 'Sertifikat for arbeid på høyspentanlegg', 0, '2022-01-05', '2026-12-30', 'FSE-kurs', 3);
 
-INSERT INTO `deviations` (`id`, `created`, `user_created`, `user`, `usergroup`, `deviationdate`, `status`, `subject`, `description`, `userid`) VALUES
-(901, '08.12.2026', 1, 1, 147, '2026-12-08', 1, 'Skadet kabeltrommel ved levering', 'Kabeltrommelen var knust ved mottak.', 1);
+-- Deviations (object_tag 0) and unwanted events (1) in each state: registered (901), being
+-- handled (902), finished (903), rejected (904), and one finished in 2025 (905).
+INSERT INTO `deviations` (`id`, `created`, `user_created`, `user`, `usergroup`, `object_tag`, `deviationdate`, `duedate`, `status`, `subject`, `description`, `userid`, `mainperson`, `persons`, `companyid`, `contactid`, `orderid`, `vendorid`, `poid`, `invoiceid`, `creditinvoice`, `kolli`, `damagetype`, `cause`, `impact`, `corrective`, `grade`, `cost`, `vendortext`, `customersolution`, `correctivetext`, `documentinfo`) VALUES
+(901, '08.12.2026', 1, 1, 147, 0, '2026-12-08', NULL, 1, 'Skadet kabeltrommel ved levering', 'Kabeltrommelen var knust ved mottak.', 1, 0, '', 0, 0, 0, 2, 1, 0, '', 'K-2231', '0    5    ', '         ', '    4     ', '      ', 2, 1250, '', '', '', NULL),
+(902, '20.11.2026', 1, 1, 147, 1, '2026-11-20', '2026-12-18', 3, 'Nestenulykke med stige i trappeoppgang', 'Stigen skled på vått gulv; ingen skadet.', 1, 3, 'ØB', 5, 1, 1, 0, 0, 0, '', '', '      6   ', '  2   6  ', '0 2       ', '   3  ', 4, NULL, '', '', 'Sklisikre føtter på alle stiger.', 'stige trapp'),
+(903, '15.10.2026', 1, 1, 147, 0, '2026-10-15', NULL, 5, 'Feil dimensjon på kabel til tavle', 'Levert 2,5 mm² i stedet for 4 mm².', 3, 1, 'HS, ØB', 6, 3, 3, 2, 1, 1, 'KN-4410', '', '0 2       ', '   3     ', '    4     ', '  2   ', 3, 3400, 'Kreditnota mottatt.', 'Ny kabel lagt uten kostnad for kunden.', '', NULL),
+(904, '03.09.2026', 1, 1, 147, 1, '2026-09-03', NULL, 10, 'Bil parkert i innkjørsel', 'Meldt som uønsket hendelse; ikke vårt ansvar.', 3, 0, '', 0, 0, 0, 0, 0, 0, '', '', '', NULL, NULL, NULL, 1, NULL, '', '', '', NULL),
+(905, '10.06.2025', 1, 1, 147, 0, '2025-06-10', NULL, 5, 'Manglende samsvarserklæring', 'Erklæringen ble ettersendt.', 1, 1, '', 7, 4, 0, 0, 0, 0, '', '', '  2       ', '   3     ', '    4     ', '     5', 2, NULL, '', 'Erklæring sendt kunden.', '', NULL);
 
 -- Certificates around 14 December 2026 + 30 days: one that expired (ignored by the to-do
 -- reminder), one the day before the 30 days run out (ignored too), one exactly 30 days on, a

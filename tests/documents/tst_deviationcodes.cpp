@@ -14,6 +14,8 @@ private Q_SLOTS:
     void listsAndColumns();
     void readCheckList_data();
     void readCheckList();
+    void writeCheckList_data();
+    void writeCheckList();
 };
 
 void TestDeviationCodes::statusTexts_data()
@@ -81,6 +83,33 @@ void TestDeviationCodes::readCheckList()
     const auto l = DeviationCheckList(list);
     QCOMPARE(TickedDeviationItems(l, stored), ticked);
     QCOMPARE(ReadDeviationCheckList(l, stored).size(), DeviationCheckListItems(l).size());
+}
+
+void TestDeviationCodes::writeCheckList_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QList<bool>>("ticks");
+    QTest::addColumn<QString>("stored");
+    const int type = int(DeviationCheckList::Type);
+    const int cause = int(DeviationCheckList::Cause);
+    QTest::newRow("first and third") << type << QList<bool> {true, false, true} << "0 2       ";
+    QTest::newRow("none") << cause << QList<bool>() << "         ";
+    QTest::newRow("all") << cause << QList<bool>(9, true) << "012345678";
+    QTest::newRow("more ticks than items")
+            << int(DeviationCheckList::Corrective) << QList<bool>(12, true) << "012345";
+}
+
+// The stored string is as long as the list, and reads back as the ticks it was made from.
+void TestDeviationCodes::writeCheckList()
+{
+    QFETCH(int, list);
+    QFETCH(QList<bool>, ticks);
+    QFETCH(QString, stored);
+    const auto l = DeviationCheckList(list);
+    QCOMPARE(DeviationCheckListString(l, ticks), stored);
+    const QList<bool> back = ReadDeviationCheckList(l, stored);
+    for (int i = 0; i < back.size(); ++i)
+        QCOMPARE(back.at(i), ticks.value(i));
 }
 
 QTEST_MAIN(TestDeviationCodes)

@@ -129,15 +129,15 @@ void TestToDoList::reminderTexts()
 
     const DeviationReminder one = CheckDeviation(*m, m_today);
     QVERIFY(one.shown);
-    QCOMPARE(one.count, 1);
+    QCOMPARE(one.count, 2);
     QCOMPARE(one.newest, 6);
-    QCOMPARE(one.oldest, 6);
+    QCOMPARE(one.oldest, 24);
     QCOMPARE(one.newestColor, QColor(Qt::red));
     QCOMPARE(one.countColor, QColor(Qt::black));
     QCOMPARE(one.oldestColor, QColor(Qt::black));
     QCOMPARE(one.text,
-             QStringLiteral("Det er 1 åpne avvik. Det er 6 dager siden siste "
-                            "registrerte avvik. Eldste åpne avvik er 6 dager."));
+             QStringLiteral("Det er 2 åpne avvik. Det er 6 dager siden siste "
+                            "registrerte avvik. Eldste åpne avvik er 24 dager."));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO deviations (id, deviationdate, status) VALUES "
                                    "(1, '2026-10-01', 0), (2, '2026-12-01', 5)")));
     QString rows;
@@ -146,7 +146,7 @@ void TestToDoList::reminderTexts()
     QVERIFY(f->exec(QStringLiteral("INSERT INTO deviations (id, deviationdate, status) VALUES ") +
                     rows));
     const DeviationReminder many = CheckDeviation(*m, m_today);
-    QCOMPARE(many.count, 10);
+    QCOMPARE(many.count, 11);
     QCOMPARE(many.newest, 6);
     QCOMPARE(many.oldest, 74);
     QCOMPARE(many.countColor, QColor(Qt::red));

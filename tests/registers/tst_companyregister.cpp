@@ -9,6 +9,7 @@
 #include "core/ui/WindowUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -108,6 +109,7 @@ void TestCompanyRegister::cleanup()
     // The windows bind to the module of their test.
     delete CompanyListForm;
     delete CompanyDataForm;
+    delete DeviationListForm;
     delete ContactListForm;
     delete ContactDataForm;
     delete CompanyFormatForm;
@@ -626,6 +628,8 @@ void TestCompanyRegister::linksOpenTheCompanysLists_data()
                             << "OrderTable";
     QTest::newRow("Fakturaer") << "P7"
                                << "InvoiceTable";
+    QTest::newRow("Avvik") << "P10"
+                           << "DeviationTable";
     QTest::newRow("Dokumenter") << "P1" << QString();
 }
 
@@ -636,9 +640,11 @@ void TestCompanyRegister::linksOpenTheCompanysLists()
     QFETCH(QString, choice);
     QFETCH(QString, table);
     openCompanyCard(3);
-    const QHash<QString, Dataset *> tables = {{QStringLiteral("OfferTable"), m->OfferTable},
-                                              {QStringLiteral("OrderTable"), m->OrderTable},
-                                              {QStringLiteral("InvoiceTable"), m->InvoiceTable}};
+    const QHash<QString, Dataset *> tables = {
+            {QStringLiteral("OfferTable"), m->OfferTable},
+            {QStringLiteral("OrderTable"), m->OrderTable},
+            {QStringLiteral("InvoiceTable"), m->InvoiceTable},
+            {QStringLiteral("DeviationTable"), m->DeviationTable}};
     QHash<QString, QString> before;
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
         before.insert(it.key(), it.value()->filterSql());
@@ -648,9 +654,12 @@ void TestCompanyRegister::linksOpenTheCompanysLists()
         QTest::mouseClick(panel->findChild<QPushButton *>(), Qt::LeftButton);
     });
     ShowCompanyLinks(CompanyDataForm);
+    // Deviations name the company as customer or as vendor.
+    const QString filter = table == QLatin1String("DeviationTable")
+            ? QStringLiteral("(companyid=3) OR (vendorid=3)")
+            : QStringLiteral("companyid=3");
     for (auto it = tables.cbegin(); it != tables.cend(); ++it)
-        QCOMPARE(it.value()->filterSql(),
-                 it.key() == table ? QStringLiteral("companyid=3") : before.value(it.key()));
+        QCOMPARE(it.value()->filterSql(), it.key() == table ? filter : before.value(it.key()));
     // The documents open in the document list.
     const bool documents = choice == QLatin1String("P1");
     QCOMPARE(f->prompt().messages,

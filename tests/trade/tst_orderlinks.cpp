@@ -5,6 +5,7 @@
 
 #include "core/DataUnit.h"
 #include "core/ui/LinkUnit.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
         delete OrderListForm;
         delete POListForm;
         delete DocumentListForm;
+        delete DeviationListForm;
         m = nullptr;
         f.reset();
     }
@@ -64,7 +66,7 @@ private Q_SLOTS:
         QTest::newRow("card, documents") << false << "Label1" << false;
         QTest::newRow("card, hours") << false << "Label3" << false;
         QTest::newRow("card, purchases") << false << "Label6" << false;
-        QTest::newRow("card, deviations") << false << "Label10" << true;
+        QTest::newRow("card, deviations") << false << "Label10" << false;
         QTest::newRow("card, closed") << false << "CloseImage" << false;
         QTest::newRow("list, purchases") << true << "Label6" << false;
     }
@@ -119,6 +121,10 @@ private Q_SLOTS:
         if (choice == QLatin1String("Label6")) {
             QVERIFY(POListForm && POListForm->isVisible());
             QCOMPARE(m->POTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));
+        }
+        if (choice == QLatin1String("Label10")) {
+            QVERIFY(DeviationListForm && DeviationListForm->isVisible());
+            QCOMPARE(m->DeviationTable->filterSql(), QStringLiteral("orderid=%1").arg(m_order));
         }
     }
 };

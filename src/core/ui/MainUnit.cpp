@@ -23,6 +23,7 @@
 #include "core/zb_reg.h"
 #include "documents/ui/BannerList.h"
 #include "documents/ui/CertificateList.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "documents/ui/NewsList.h"
 #include "platform/Dataset.h"
@@ -168,10 +169,10 @@ void showUserList()
     if (DatabaseModule)
         DatabaseModule->UserTable->setFilterSql(UserActiveFilter());
 }
-// Afterwards the deviation table's filter becomes "status<5".
+// Open deviations and open unwanted events alike, whatever the list's filter box reads.
 void showDeviationList()
 {
-    Prompt::notAvailableYet();
+    ShowDeviationListFiltered(QStringLiteral("status<5"));
 }
 // No filter, caption "Dokument", with the list's own filter combo.
 void showDocumentList()

@@ -9,6 +9,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "documents/ui/CertificateList.h"
+#include "documents/ui/DeviationList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarTodoList.h"
@@ -424,8 +425,9 @@ void TCalendarToDoListForm::LinkClick(const QString &link)
         ShowPOList();
     } else if (link == QLatin1String("Sertifikater")) {
         ShowCertificateList();
+    } else if (link == QLatin1String("Avvik")) {
+        ShowDeviationList();
     } else {
-        // The deviation list comes with its own window.
         Prompt::notAvailableYet();
     }
 }

@@ -54,14 +54,33 @@ int intField(const char *name)
 
 // ---------------------------------------------------------------- the status group
 
+namespace {
+
+QList<std::pair<int, QString>> projectStatusChoices()
+{
+    QList<std::pair<int, QString>> choices;
+    for (int code : ProjectStatusCodes())
+        choices.append({code, ProjectStatusCaption(code)});
+    return choices;
+}
+
+} // namespace
+
 ProjectStatusGroup::ProjectStatusGroup(DataSource *source, const QString &field, QWidget *parent)
-    : QGroupBox(QStringLiteral("Status:"), parent), m_source(source), m_field(field)
+    : ProjectStatusGroup(source, field, QStringLiteral("Status:"), projectStatusChoices(), parent)
+{ }
+
+ProjectStatusGroup::ProjectStatusGroup(DataSource *source, const QString &field,
+                                       const QString &title,
+                                       const QList<std::pair<int, QString>> &choices,
+                                       QWidget *parent)
+    : QGroupBox(title, parent), m_source(source), m_field(field)
 {
     setObjectName(QStringLiteral("StatusGroup"));
     m_buttons = new QButtonGroup(this);
     auto *layout = new QVBoxLayout(this);
-    for (int code : ProjectStatusCodes()) {
-        auto *b = new QRadioButton(ProjectStatusCaption(code), this);
+    for (const auto &[code, caption] : choices) {
+        auto *b = new QRadioButton(caption, this);
         m_buttons->addButton(b, code);
         layout->addWidget(b);
     }

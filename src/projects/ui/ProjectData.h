@@ -14,12 +14,15 @@ class QToolButton;
 class TradeListGrid;
 
 // "Status:" of a project or a part: a radio button per ProjectStatusCode, bound to an integer
-// field; a click puts the row into edit and writes the code.
+// field; a click puts the row into edit and writes the code. Other cards give their own codes
+// and captions (the deviation's severity).
 class ProjectStatusGroup : public QGroupBox
 {
     Q_OBJECT
 public:
     ProjectStatusGroup(DataSource *source, const QString &field, QWidget *parent);
+    ProjectStatusGroup(DataSource *source, const QString &field, const QString &title,
+                       const QList<std::pair<int, QString>> &choices, QWidget *parent);
     void refresh();
     QButtonGroup *buttons() const { return m_buttons; }
 

@@ -14,6 +14,7 @@
 #include "core/ui/printframe.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DeviationList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -164,9 +165,11 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
                 ProjectRelatedFilter(projectId, partId, QStringLiteral("subprojectid")));
         ShowEntriesList(true);
         break;
-    case ProjectRelated::Equipment:
     case ProjectRelated::Deviations:
-        // The equipment and deviation lists come with their own windows.
+        ShowDeviationListFiltered(QStringLiteral("projectid=") + QString::number(projectId));
+        break;
+    case ProjectRelated::Equipment:
+        // The equipment list comes with its own window.
         Prompt::notAvailableYet();
         break;
     }

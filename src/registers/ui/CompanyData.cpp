@@ -14,6 +14,8 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
+#include "documents/DeviationData.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -402,7 +404,7 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // "Utstyr" and "Avvik" come with their registers and set no filter until then.
+    // "Utstyr" comes with its register and sets no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 3) {
         ShowCompanyHours(companyText("id").toInt());
@@ -429,6 +431,8 @@ void ShowCompanyLinks(QWidget *owner)
     } else if (choice == 1) {
         ShowDatasetDocuments(DatabaseModule->CompanyTable, QStringLiteral("companyid"),
                              QStringLiteral("Dokument: "), QStringLiteral("companyname"));
+    } else if (choice == 10) {
+        ShowDeviationListFiltered(DeviationCompanyFilter(companyText("id").toInt()));
     } else if (choice > 0) {
         Prompt::notAvailableYet();
     }

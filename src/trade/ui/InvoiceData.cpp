@@ -10,6 +10,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -634,7 +635,6 @@ void ShowInvoiceLinks(QWidget *owner)
 {
     if (!owner || !hasInvoice())
         return;
-    // The deviation list comes later; until then that choice changes no filter.
     switch (ShowLinks(owner, QStringLiteral("1A"),
                       QStringLiteral("FAKTURA ") + InvoiceRowText("ordernumber"))) {
     case 1:
@@ -642,7 +642,8 @@ void ShowInvoiceLinks(QWidget *owner)
                              QStringLiteral("Dokument: Faktura "), QStringLiteral("ordernumber"));
         break;
     case 10:
-        Prompt::notAvailableYet();
+        ShowDeviationListFiltered(QStringLiteral("invoiceid=") +
+                                  QString::number(InvoiceRowText("id").toInt()));
         break;
     default:
         break;

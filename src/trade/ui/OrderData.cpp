@@ -14,6 +14,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -663,7 +664,6 @@ void ShowOrderLinks(QWidget *owner)
 {
     if (!hasOrder())
         return;
-    // The deviation list comes later; until then that choice changes no filter.
     switch (ShowLinks(owner, QStringLiteral("136A"),
                       QStringLiteral("ORDRE ") + orderText("ordernumber"))) {
     case 6:
@@ -674,7 +674,8 @@ void ShowOrderLinks(QWidget *owner)
                              QStringLiteral("Dokument: Ordre "), QStringLiteral("ordernumber"));
         break;
     case 10:
-        Prompt::notAvailableYet();
+        ShowDeviationListFiltered(QStringLiteral("orderid=") +
+                                  QString::number(orderText("id").toInt()));
         break;
     case 3:
         showOrderHours();

@@ -12,6 +12,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -372,15 +373,16 @@ void ShowPOLinks(QWidget *owner)
     Dataset *po = poTable();
     if (!owner || !po || !po->isActive() || po->isEmpty())
         return;
-    // The deviation list comes later; until then that choice changes no filter.
     const int choice = ShowLinks(owner, QStringLiteral("1A"),
                                  QStringLiteral("INNKJØP ") +
                                          po->fieldByName(QStringLiteral("ordernumber")).asString());
     if (choice == 1)
         ShowDatasetDocuments(po, QStringLiteral("poid"), QStringLiteral("Dokument: Innkjøp "),
                              QStringLiteral("ordernumber"));
-    else if (choice > 0)
-        Prompt::notAvailableYet();
+    else if (choice == 10)
+        ShowDeviationListFiltered(
+                QStringLiteral("poid=") +
+                QString::number(po->fieldByName(QStringLiteral("id")).asInteger()));
 }
 
 // ---------------------------------------------------------------- the totals window

@@ -206,6 +206,14 @@ DbEdit *cardEdit(DataSource *source, const QString &field, const QString &object
     return e;
 }
 
+DbMemo *cardMemo(DataSource *source, const QString &field, const QString &objectName,
+                 QWidget *parent)
+{
+    auto *m = new DbMemo(source, field, parent);
+    m->setObjectName(objectName);
+    return m;
+}
+
 DbComboBox *cardCombo(DataSource *source, const QString &field, const QStringList &items,
                       bool freeText, const QString &objectName, QWidget *parent)
 {

@@ -94,8 +94,10 @@ QToolButton *cardPickButton(const QString &objectName, const QString &hint, QWid
 QToolButton *cardTextButton(const QString &objectName, const QString &text, const QString &hint,
                             QWidget *parent);
 
-// A data-aware edit, combo box, look-up list and date edit of a card, named by objectName.
+// A data-aware edit, memo, combo box, look-up list and date edit of a card, named by objectName.
 DbEdit *cardEdit(DataSource *source, const QString &field, const QString &objectName,
+                 QWidget *parent);
+DbMemo *cardMemo(DataSource *source, const QString &field, const QString &objectName,
                  QWidget *parent);
 DbComboBox *cardCombo(DataSource *source, const QString &field, const QStringList &items,
                       bool freeText, const QString &objectName, QWidget *parent);

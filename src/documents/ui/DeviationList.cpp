@@ -1,0 +1,230 @@
+#include "documents/ui/DeviationList.h"
+
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/ListMenu.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/zb_reg.h"
+#include "documents/DeviationData.h"
+#include "documents/ui/DeviationData.h"
+#include "documents/ui/DeviationNew.h"
+#include "documents/ui/DeviationStatus.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+TDeviationListForm *DeviationListForm = nullptr;
+
+namespace {
+
+const QString PlacementName = QStringLiteral("DeviationListForm");
+const QString SearchKey = QStringLiteral("DeviationSearchStr");
+
+Dataset *deviationTable()
+{
+    return DatabaseModule ? DatabaseModule->DeviationTable : nullptr;
+}
+
+const QList<TradeListColumn> listColumns = {
+        {"object_tag", "type", 60},         {"id", "id", 50},
+        {"deviationdate", "dato", 90},      {"subject", "tekst", 300},
+        {"initials", "saksbehandler", 110}, {"companyname", "kunde", 200},
+        {"vendorname", "Leverandør", 200},  {"ordernumber", "ordrenr.", 80},
+};
+
+// The type column: "AVVIK" or "RUH" in bold navy, in place of the stored number.
+class DeviationTypeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        // Only the cell's background: the stored number is not shown.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *view = option.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        painter->save();
+        QFont font = option.font;
+        font.setBold(true);
+        font.setPointSize(8);
+        painter->setFont(font);
+        painter->setPen(QColor(0, 0, 128));
+        const QRect r = option.rect.adjusted(4, 4, 0, 0);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
+                          DeviationKindMark(index.data(Qt::EditRole).toInt()));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+TDeviationListForm::TDeviationListForm(QWidget *parent) : TTradeListWindow(deviationTable(), parent)
+{
+    setObjectName(QStringLiteral("DeviationListForm"));
+    setWindowTitle(QStringLiteral("Avvik og RUH"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainPanel =
+            AddListCaption(this, layout, QStringLiteral("Avvik og RUH"), [this] { Image6Click(); });
+    QHBoxLayout *bar = AddFilterBar(this, layout, &FilterPanel);
+    AddFilterChoice(this, bar, DeviationListFilterNames(), DeviationFilterOpenDeviations,
+                    &ComboBox1, &Edit1);
+    connect(ComboBox1, &QComboBox::activated, this, &TDeviationListForm::ComboBox1CloseUp);
+    connect(Edit1, &QLineEdit::textEdited, this, &TDeviationListForm::Edit1Change);
+    bar->addStretch(1);
+
+    Dataset *ds = deviationTable();
+    DeviationGrid = new TradeListGrid(ds, QStringLiteral("DeviationGrid"), listColumns, this);
+    DeviationGrid->setItemDelegateForColumn(0, new DeviationTypeDelegate(DeviationGrid));
+    if (DatabaseModule) {
+        DataSource *source = DatabaseModule->DeviationSource;
+        connect(source, &DataSource::dataChanged, DeviationGrid, [this](const Field &field) {
+            if (!field.isValid())
+                DeviationGrid->showCurrentRow();
+        });
+        connect(source, &DataSource::stateChanged, DeviationGrid, &TradeListGrid::showCurrentRow);
+    }
+    connect(DeviationGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
+        if (Dataset *d = deviationTable())
+            d->setOrderFields(DeviationSortField(field));
+    });
+    connect(DeviationGrid, &TradeListGrid::rowOpened, this, &TDeviationListForm::Rediger1Click);
+    layout->addWidget(DeviationGrid, 1);
+    buildPopupMenu();
+    resize(scaledPixels(1000, this), scaledPixels(560, this));
+}
+
+TDeviationListForm::~TDeviationListForm()
+{
+    if (DeviationListForm == this)
+        DeviationListForm = nullptr;
+}
+
+void TDeviationListForm::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    addListEditEntries(this, PopupMenu1,
+                       {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
+                        [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
+    addMenuEntry(this, PopupMenu1, QStringLiteral("Summer1"), QStringLiteral("Summer"), {},
+                 [this] { Summer1Click(); });
+}
+
+void TDeviationListForm::formShow()
+{
+    if (!DatabaseModule)
+        return;
+    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, deviationTable(), false);
+    // The opener's filter stays until another is chosen: the list only reads as chosen.
+    ComboBox1->setCurrentIndex(DeviationFilterOpenDeviations);
+    Edit1->hide();
+    DeviationGrid->showCurrentRow();
+    DeviationGrid->setFocus();
+}
+
+void TDeviationListForm::formClose()
+{
+    SaveWindowPlacement(this, PlacementName, WindowModeName);
+}
+
+void TDeviationListForm::ComboBox1CloseUp()
+{
+    const int position = ComboBox1->currentIndex();
+    Edit1->setVisible(position == DeviationFilterText);
+    if (position == DeviationFilterText) {
+        const QString text = RegReadString(SearchKey);
+        Edit1->setText(text);
+        Edit1->setFocus();
+        Edit1Change(text);
+        return;
+    }
+    setFilter(DeviationListFilterText(position));
+}
+
+void TDeviationListForm::Edit1Change(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    setFilter(DeviationSearchFilter(text));
+    RegWriteString(SearchKey, text);
+}
+
+void TDeviationListForm::Ny1Click()
+{
+    ShowDeviationNew();
+}
+
+void TDeviationListForm::Rediger1Click()
+{
+    if (hasRow())
+        ShowDeviationDataForm();
+}
+
+void TDeviationListForm::Slett1Click()
+{
+    if (hasRow())
+        m_head->deleteRecord();
+}
+
+void TDeviationListForm::Summer1Click()
+{
+    ShowDeviationStatus();
+}
+
+void TDeviationListForm::Image6Click()
+{
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Avvik"), QStringLiteral("ZE"), this));
+}
+
+void TDeviationListForm::runPanelCommand(int number)
+{
+    const QHash<int, std::function<void()>> commands = {
+            {1, [this] { Ny1Click(); }},    {2, [this] { Rediger1Click(); }},
+            {4, [this] { Slett1Click(); }}, {5, [this] { Summer1Click(); }},
+            {9, [this] { close(); }},       {13, [this] { Oppdater1Click(); }},
+    };
+    if (const std::function<void()> command = commands.value(number))
+        command();
+}
+
+TDeviationListForm *EnsureDeviationListForm()
+{
+    if (!DeviationListForm) {
+        DeviationListForm = new TDeviationListForm;
+        DeleteAtQuit(DeviationListForm, [] { DeviationListForm = nullptr; });
+    }
+    return DeviationListForm;
+}
+
+void ShowDeviationList()
+{
+    if (DatabaseModule)
+        BringListForward(EnsureDeviationListForm());
+}
+
+void ShowDeviationListFiltered(const QString &filter)
+{
+    Dataset *ds = deviationTable();
+    if (!ds)
+        return;
+    ds->setFilterSql(filter);
+    ShowDeviationList();
+}
