@@ -427,8 +427,6 @@ void TCalendarToDoListForm::LinkClick(const QString &link)
         ShowCertificateList();
     } else if (link == QLatin1String("Avvik")) {
         ShowDeviationList();
-    } else {
-        Prompt::notAvailableYet();
     }
 }
 
