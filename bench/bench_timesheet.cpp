@@ -61,15 +61,18 @@ int measure(const QSqlDatabase &db)
     const QString period = QStringLiteral(" AND (time_from>='") + PeriodFrom +
             QStringLiteral("' AND time_to<='") + PeriodTo + QStringLiteral(" 23:59:59')");
     const double raw = figure("Rå lesing: månedens rader og de to summeringene", [&] {
-        const QString rows = Bench::fetchAll(
-                db, QStringLiteral("SELECT * FROM calendar WHERE ") + filter +
-                            QStringLiteral(" ORDER BY time_from"));
-        Bench::fetchAll(db, QStringLiteral("SELECT projectid, sum(hours), sum(hours_50), "
-                                           "sum(hours_100) FROM calendar WHERE projectid>0") +
-                                    period + QStringLiteral(" GROUP BY projectid"));
-        Bench::fetchAll(db, QStringLiteral("SELECT orderid, sum(hours), sum(hours_50), "
-                                           "sum(hours_100) FROM calendar WHERE orderid>0") +
-                                    period + QStringLiteral(" GROUP BY orderid"));
+        const QString rows =
+                Bench::fetchAll(db,
+                                QStringLiteral("SELECT * FROM calendar WHERE ") + filter +
+                                        QStringLiteral(" ORDER BY time_from"));
+        Bench::fetchAll(db,
+                        QStringLiteral("SELECT projectid, sum(hours), sum(hours_50), "
+                                       "sum(hours_100) FROM calendar WHERE projectid>0") +
+                                period + QStringLiteral(" GROUP BY projectid"));
+        Bench::fetchAll(db,
+                        QStringLiteral("SELECT orderid, sum(hours), sum(hours_50), "
+                                       "sum(hours_100) FROM calendar WHERE orderid>0") +
+                                period + QStringLiteral(" GROUP BY orderid"));
         return rows;
     });
     const double sheet = figure("Timeliste, én måned, 40 brukere (papirkjøring)", [] {

@@ -123,8 +123,7 @@ QList<Registration> readRegistrations(const QString &filter, const QString &orde
             "(SELECT initials FROM users WHERE users.id=calendar.userid) FROM calendar");
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
-    sql += QStringLiteral(" ORDER BY ") +
-            (order.isEmpty() ? QStringLiteral("time_from") : order);
+    sql += QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QStringLiteral("time_from") : order);
     QSqlQuery q(DatabaseModule->MyConnection);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
@@ -204,13 +203,15 @@ void printInformationBlock()
     PrintTextAt(valueX, SwapDateDots(PeriodFrom) + QStringLiteral(" - ") + SwapDateDots(PeriodTo));
     PrintLinesDown(1);
     if (CalendarStatusFilter) {
-        PrintTextAt(valueX, CalendarShowDone ? QStringLiteral("Utførte timer")
-                                             : QStringLiteral("IKKE utførte timer"));
+        PrintTextAt(valueX,
+                    CalendarShowDone ? QStringLiteral("Utførte timer")
+                                     : QStringLiteral("IKKE utførte timer"));
         PrintLinesDown(1);
     }
     if (CalendarReadFilter) {
-        PrintTextAt(valueX, CalendarShowRead ? QStringLiteral("Anførte timer")
-                                             : QStringLiteral("IKKE anførte timer"));
+        PrintTextAt(valueX,
+                    CalendarShowRead ? QStringLiteral("Anførte timer")
+                                     : QStringLiteral("IKKE anførte timer"));
         PrintLinesDown(1);
     }
     if (!CalendarExtraWhere.isEmpty())
@@ -264,8 +265,9 @@ void printDistributions()
         bool Options::*option;
         const char *name;
     };
-    static const Kind kinds[] = {{&TDatabaseModule::SumHoursByProject, &Options::project, "Prosjekt"},
-                                 {&TDatabaseModule::SumHoursByOrder, &Options::order, "Ordre"}};
+    static const Kind kinds[] = {
+            {&TDatabaseModule::SumHoursByProject, &Options::project, "Prosjekt"},
+            {&TDatabaseModule::SumHoursByOrder, &Options::order, "Ordre"}};
     for (const Kind &kind : kinds) {
         if (!(DatabaseModule->*kind.sum)().ok() || !(g_options.*kind.option))
             continue;
@@ -365,10 +367,12 @@ void absenceHead()
 
 QString AbsenceTypeName(int code)
 {
-    static const char *const names[] = {
-            "Egenmelding",      "Sykmeldt 1-3 dager", "Sykmeldt 4-16 dager", "Sykmeldt over 16 dager",
-            "Barns sykdom",     "Omsorgspermisjon",   "Lønnet permisjon",    "Lønnet ferie",
-            "Ulønnet permisjon", "Skoft",             "Lønnet helsetime",    "Ulønnet helsetime"};
+    static const char *const names[] = {"Egenmelding",         "Sykmeldt 1-3 dager",
+                                        "Sykmeldt 4-16 dager", "Sykmeldt over 16 dager",
+                                        "Barns sykdom",        "Omsorgspermisjon",
+                                        "Lønnet permisjon",    "Lønnet ferie",
+                                        "Ulønnet permisjon",   "Skoft",
+                                        "Lønnet helsetime",    "Ulønnet helsetime"};
     if (code < FirstAbsenceType || code > LastAbsenceType)
         return QString();
     return QString::fromUtf8(names[code - FirstAbsenceType]);
@@ -448,7 +452,7 @@ bool PrintTimeSheetLine()
         const int weekday = date.isValid() ? date.dayOfWeek() : 0;
         if (d != g_previousDate && weekday == Qt::Monday)
             PrintLinesDown(1);
-        PrintSetTextColor(weekday == Qt::Sunday     ? QColor(128, 0, 0)
+        PrintSetTextColor(weekday == Qt::Sunday             ? QColor(128, 0, 0)
                                   : weekday == Qt::Saturday ? QColor(0, 0, 128)
                                                             : Black);
         if (d != g_previousDate)
@@ -511,8 +515,9 @@ bool PrintControlDay(bool flush)
         double span = 0;
         const double booked = c.ordinary + c.overtime50 + c.overtime100;
         if (daySpan(c, &span) && span < booked - 1e-9)
-            c.remarks += QStringLiteral(" FOR MANGE TIMER, oppført ") + FormatNumber(booked, 100, 1) +
-                    QStringLiteral(", kan ikke være over ") + FormatNumber(span, 100, 1);
+            c.remarks += QStringLiteral(" FOR MANGE TIMER, oppført ") +
+                    FormatNumber(booked, 100, 1) + QStringLiteral(", kan ikke være over ") +
+                    FormatNumber(span, 100, 1);
         if (dateOf(c.day).dayOfWeek() == Qt::Monday)
             PrintLinesDown(1);
         PrintTextAt(2, c.day);
@@ -538,8 +543,9 @@ bool PrintControlDay(bool flush)
         c.remarks += QStringLiteral(" Prosjektnummer mangler. ");
     if (r.timetype < 6 && r.projectid == 0 && r.orderid == 0 && r.assetid == 0 && r.company == 0)
         c.remarks += QStringLiteral("+Ikke merket med prosjekt, utstyr, ordre eller firma");
-    if (r.readOrder == 0 && ((r.orderid > 0 && r.timetype == 1) ||
-                             (r.projectid > 0 && (r.timetype == 1 || r.timetype == 3))))
+    if (r.readOrder == 0 &&
+        ((r.orderid > 0 && r.timetype == 1) ||
+         (r.projectid > 0 && (r.timetype == 1 || r.timetype == 3))))
         c.remarks += QStringLiteral(" - Ikke anført");
     if (r.outdoor == 1)
         c.remarks += QStringLiteral(" (ute)");
@@ -605,8 +611,9 @@ void PrintAbsenceSummary()
             for (const Registration &r : readRegistrations(filter, QStringLiteral("time_from"))) {
                 roomForRow();
                 PrintTextAt(5, r.from.left(16) + QLatin1Char(' ') + clockOf(r.to));
-                PrintTextAt(60, (CalendarOnlyMine ? QString() : r.initials + QStringLiteral(", ")) +
-                                        r.subject);
+                PrintTextAt(60,
+                            (CalendarOnlyMine ? QString() : r.initials + QStringLiteral(", ")) +
+                                    r.subject);
                 PrintTextRight(50, hoursText(r.hours));
                 PrintLinesDown(1);
             }
@@ -668,7 +675,7 @@ void PrintMonthSumForm()
 {
     PrintTextAt(2, QStringLiteral("SUMSKJEMA PR. MÅNED:"));
     PrintLinesDown(1.5);
-    static const char *const titles[] = {"timer", "50%",   "100%",  "sum",  "avsp.",
+    static const char *const titles[] = {"timer",  "50%",   "100%",  "sum",  "avsp.",
                                          "fråvær", "ferie", "total", "min.", "diff."};
     PrintSetBold(true);
     for (int c = 1; c <= 10; ++c)

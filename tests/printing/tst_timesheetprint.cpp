@@ -64,6 +64,13 @@ const PrintOp *opAfter(const PrintRecording &rec, const PrintOp *op, int n = 1)
     return nullptr;
 }
 
+// The text drawn n operations after op; empty when there is none.
+QString textAfter(const PrintRecording &rec, const PrintOp *op, int n = 1)
+{
+    const PrintOp *next = op ? opAfter(rec, op, n) : nullptr;
+    return next ? next->text : QStringLiteral("<none>");
+}
+
 // The page a text is first drawn on; -1 when never.
 int pageOf(const PrintRecording &rec, const QString &text)
 {
@@ -85,7 +92,7 @@ void TestTimeSheetPrint::init()
     QVERIFY(f->exec(QStringLiteral(
             "INSERT INTO project (projectnumber, projectname, department, projectstatus) "
             "VALUES ('P-77', 'Skole \"Nord\" på Åsane', 'elektro montasje', 10)")));
-    m_projectId = f->scalar(QStringLiteral("SELECT MAX(id) FROM project")).toInt();
+    m_projectId = f->data().scalar(QStringLiteral("SELECT MAX(id) FROM project")).toInt();
     PeriodFrom = QStringLiteral("2026.11.30");
     PeriodTo = QStringLiteral("2026.12.06");
     CurrentYear = QStringLiteral("2026");
@@ -114,13 +121,15 @@ void TestTimeSheetPrint::cleanup()
 void TestTimeSheetPrint::add(const QString &from, const QString &to, double hours, int timetype,
                              const QVariantMap &more)
 {
-    QVariantMap row {{"event_type", 0},  {"status", 20},        {"userid", 1},
-                     {"user", 1},        {"usergroup", 147},    {"rwx_all", 0},
-                     {"hours", hours},   {"hours_50", 0},       {"hours_100", 0},
-                     {"timetype", timetype}, {"timetype2", 0},  {"read_order", 1},
-                     {"outdoor", 0},     {"projectid", m_projectId}, {"orderid", 0},
-                     {"assetid", 0},     {"external_company", 0},
-                     {"subject", QStringLiteral("Arbeid")}};
+    QVariantMap row {{"event_type", 0},       {"status", 20},
+                     {"userid", 1},           {"user", 1},
+                     {"usergroup", 147},      {"rwx_all", 0},
+                     {"hours", hours},        {"hours_50", 0},
+                     {"hours_100", 0},        {"timetype", timetype},
+                     {"timetype2", 0},        {"read_order", 1},
+                     {"outdoor", 0},          {"projectid", m_projectId},
+                     {"orderid", 0},          {"assetid", 0},
+                     {"external_company", 0}, {"subject", QStringLiteral("Arbeid")}};
     for (auto it = more.begin(); it != more.end(); ++it)
         row[it.key()] = it.value();
     QStringList columns {"time_from", "time_to"};
@@ -195,6 +204,9 @@ void TestTimeSheetPrint::wholeWeek()
     add("2026-12-05 10:00", "2026-12-05 14:00", 4, 1, {{"outdoor", 1}, {"subject", "Vakt ute"}});
     add("2026-12-06 08:00", "2026-12-06 15:30", 7.5, 9);
     openList();
+    QStringList on = AllOptions;
+    on.removeOne(QStringLiteral("PrintCalendarAbsence"));
+    options(on);
 
     const PrintRecording rec = paperRun(PrintTimeSheet);
     const QStringList texts = rec.texts();
@@ -214,49 +226,52 @@ void TestTimeSheetPrint::wholeWeek()
     const PrintOp *tuesday = rec.findText(QStringLiteral("07:00 - 11:00"));
     QVERIFY(tuesday);
     QCOMPARE(qRound(mmLeft(rec, *tuesday)), 30);
-    QCOMPARE(opAfter(rec, tuesday)->text, QStringLiteral("Arbeid"));
+    QCOMPARE(textAfter(rec, tuesday), QStringLiteral("Arbeid"));
     QVERIFY(rec.findText(QStringLiteral("Kurs \"steinovn\"")));
     // Away from the base, on a Saturday in navy; the Sunday in maroon.
     const PrintOp *away = rec.findText(QStringLiteral("(U) Vakt ute"));
     QVERIFY(away);
-    QCOMPARE(away->penColor, QColor(0, 0, 128));
+    QCOMPARE(away->font.color, QColor(0, 0, 128));
     const PrintOp *sunday = rec.findText(QStringLiteral("06.12.2026"));
     QVERIFY(sunday);
-    QCOMPARE(sunday->penColor, QColor(128, 0, 0));
+    QCOMPARE(sunday->font.color, QColor(128, 0, 0));
+    QCOMPARE(rec.findText(QStringLiteral("Arbeid"))->font.color, QColor(0, 0, 0));
 
     // Sums: ordinary 7.5+4+3.5+4, 50 % 1, off in lieu 2, absence 7.5, holiday 7.5.
     const PrintOp *sum = rec.findText(QStringLiteral("Sum timer:"));
     QVERIFY(sum && (sum->font.style & PrintBold));
     QStringList sums;
     for (int i = 1; i <= 7; ++i)
-        sums << opAfter(rec, sum, i)->text;
+        sums << textAfter(rec, sum, i);
     QCOMPARE(sums, QStringList({"19.0", "1.0", "0.0", "2.0", "7.5", "7.5", "37.0"}));
     QCOMPARE(rightMM(rec, QStringLiteral("37.0")), 154);
-    QVERIFY(rec.findText(QStringLiteral(
-            "Sum ordinær + 50% + 100% = 20.0 timer totalt i arbeid, herav 4.0 ute (bortetillegg)")));
+    QVERIFY(rec.findText(QStringLiteral("Sum ordinær + 50% + 100% = 20.0 timer totalt i arbeid, "
+                                        "herav 4.0 ute (bortetillegg)")));
 
     // Absence summary without details: all twelve kinds, then the sum.
     const PrintOp *absence = rec.findText(QStringLiteral("FRÅVÆR:"));
     QVERIFY(absence);
-    QCOMPARE(opAfter(rec, absence)->text, QStringLiteral("Egenmelding"));
-    QCOMPARE(opAfter(rec, absence, 2)->text, QStringLiteral("7.5"));
+    QCOMPARE(textAfter(rec, absence), QStringLiteral("Egenmelding"));
+    QCOMPARE(textAfter(rec, absence, 2), QStringLiteral("7.5"));
     QCOMPARE(qRound(mmRight(rec, *opAfter(rec, absence, 2))), 59);
-    QCOMPARE(opAfter(rec, rec.findText(QStringLiteral("Ulønnet helsetime")))->text,
+    QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("Ulønnet helsetime"))),
              QStringLiteral("0"));
-    QCOMPARE(opAfter(rec, rec.findText(QStringLiteral("SUM FRAVÆR:")))->text,
+    QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("SUM FRAVÆR:"))),
              QStringLiteral("7.5"));
 
     // Control list: one line per day; the Monday books more than its span.
     const QStringList lines = controlLines(rec);
     QCOMPARE(lines.size(), 6);
-    QCOMPARE(lines.at(0), QStringLiteral("30.11.2026|08:00 - 15:30|7.5|1.0|0.0| FOR MANGE TIMER, "
-                                         "oppført 8.5, kan ikke være over 7.5"));
+    QCOMPARE(lines.at(0),
+             QStringLiteral("30.11.2026|08:00 - 15:30|7.5|1.0|0.0| FOR MANGE TIMER, "
+                            "oppført 8.5, kan ikke være over 7.5"));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("01.12.2026|07:00 - 15:00|7.5|")));
     QVERIFY(lines.at(1).endsWith(QStringLiteral("|IKKE UTFØRT")));
     QVERIFY(lines.at(4).endsWith(QStringLiteral("| (ute)")));
 
     // Both distributions, then the year's form.
-    const PrintOp *projects = rec.findText(QStringLiteral("Prosjektfordeling alle timer i perioden:"));
+    const PrintOp *projects =
+            rec.findText(QStringLiteral("Prosjektfordeling alle timer i perioden:"));
     QVERIFY(projects && (projects->font.style & PrintBold));
     const PrintOp *dept = rec.findText(QStringLiteral("Avdeling"));
     QVERIFY(dept && (dept->font.style & PrintUnderline));
@@ -296,22 +311,24 @@ void TestTimeSheetPrint::controlListRemarks_data()
     QTest::addColumn<QString>("line");
 
     QTest::newRow("night shift runs to the next morning")
-            << "2026-12-01 22:00" << "2026-12-02 06:00" << 8.0 << QVariantMap()
-            << "01.12.2026|22:00 - 06:00|8.0|0.0|0.0";
+            << "2026-12-01 22:00"
+            << "2026-12-02 06:00" << 8.0 << QVariantMap() << "01.12.2026|22:00 - 06:00|8.0|0.0|0.0";
     QTest::newRow("a night shift booking too much")
-            << "2026-12-01 22:00" << "2026-12-02 06:00" << 9.0 << QVariantMap()
+            << "2026-12-01 22:00"
+            << "2026-12-02 06:00" << 9.0 << QVariantMap()
             << "01.12.2026|22:00 - 06:00|9.0|0.0|0.0| FOR MANGE TIMER, oppført 9.0, kan ikke "
                "være over 8.0";
     QTest::newRow("midnight to midnight has no span")
-            << "2026-12-01 00:00" << "2026-12-01 00:00" << 7.5 << QVariantMap()
-            << "01.12.2026|00:00 - 00:00|7.5|0.0|0.0";
+            << "2026-12-01 00:00"
+            << "2026-12-01 00:00" << 7.5 << QVariantMap() << "01.12.2026|00:00 - 00:00|7.5|0.0|0.0";
     QTest::newRow("project hours without project")
-            << "2026-12-01 07:00" << "2026-12-01 10:00" << 3.0
-            << QVariantMap {{"timetype", 2}, {"projectid", 0}}
+            << "2026-12-01 07:00"
+            << "2026-12-01 10:00" << 3.0 << QVariantMap {{"timetype", 2}, {"projectid", 0}}
             << "01.12.2026|07:00 - 10:00|3.0|0.0|0.0| Prosjektnummer mangler. +Ikke merket med "
                "prosjekt, utstyr, ordre eller firma";
     QTest::newRow("unread order hours")
-            << "2026-12-01 07:00" << "2026-12-01 10:00" << 3.0
+            << "2026-12-01 07:00"
+            << "2026-12-01 10:00" << 3.0
             << QVariantMap {{"projectid", 0}, {"orderid", 2}, {"read_order", 0}}
             << "01.12.2026|07:00 - 10:00|3.0|0.0|0.0| - Ikke anført";
 }
@@ -348,12 +365,12 @@ void TestTimeSheetPrint::absenceDetails()
     QVERIFY(!texts.contains(QStringLiteral("SUM FRAVÆR:")));
     const PrintOp *kind = rec.findText(QStringLiteral("Sykmeldt 4-16 dager"));
     QVERIFY(kind);
-    QCOMPARE(opAfter(rec, kind)->text, QStringLiteral("15.0"));
+    QCOMPARE(textAfter(rec, kind), QStringLiteral("15.0"));
     const PrintOp *first = opAfter(rec, kind, 2);
     QCOMPARE(first->text, QStringLiteral("01.12.2026 07:00 15:00"));
     QCOMPARE(qRound(mmLeft(rec, *first)), 15);
-    QCOMPARE(opAfter(rec, kind, 3)->text, QStringLiteral("HS, Sykmelding"));
-    QCOMPARE(opAfter(rec, kind, 6)->text, QStringLiteral("ØB, Syk"));
+    QCOMPARE(textAfter(rec, kind, 3), QStringLiteral("HS, Sykmelding"));
+    QCOMPARE(textAfter(rec, kind, 6), QStringLiteral("ØB, Syk"));
     // The list's own selection is left as it was.
     QCOMPARE(m->CalendarTable->filterSql(), listFilter);
     QVERIFY(CalendarExtraWhere.isEmpty());
@@ -394,11 +411,11 @@ void TestTimeSheetPrint::listOpenedOnAnOrderKeepsItsFilter()
 void TestTimeSheetPrint::projectTitleAndNoDistributions()
 {
     add("2026-11-30 07:00", "2026-11-30 15:00", 7.5);
-    ProjectFilterId = m_projectId;
     CalendarOnlyMine = true;
     // The project table stands on no project at all: the title looks the project up by id.
     m->ProjectTable->setFilterSql(QStringLiteral("id=0"));
     m->TableOpen(m->ProjectTable, false, false);
+    ProjectFilterId = m_projectId;
     openList();
     const PrintRecording rec = paperRun(PrintTimeSheet);
     const QStringList texts = rec.texts();
@@ -456,7 +473,7 @@ void TestTimeSheetPrint::distributionBreaksWithItsHead()
                                        "department, projectstatus) VALUES ('Q-%1', 'Prosjekt "
                                        "%1', 'salg', 10)")
                                 .arg(i, 2, 10, QLatin1Char('0'))));
-        const int id = f->scalar(QStringLiteral("SELECT MAX(id) FROM project")).toInt();
+        const int id = f->data().scalar(QStringLiteral("SELECT MAX(id) FROM project")).toInt();
         add("2026-12-01 07:00", "2026-12-01 08:00", 1, 1, {{"projectid", id}});
     }
     openList();

@@ -193,8 +193,8 @@ void TestTimeSheetWindows::mileageGrid()
     ShowKmList();
     TKmListForm *w = KmListForm;
     QVERIFY(w && w->isVisible());
-    QCOMPARE(titles(w->model()), QStringList({"Dato", "Fra", "Til", "Km start", "Km stopp", "Km",
-                                              "Reiseregning"}));
+    QCOMPARE(titles(w->model()),
+             QStringList({"Dato", "Fra", "Til", "Km start", "Km stopp", "Km", "Reiseregning"}));
     QCOMPARE(w->model()->headerData(5, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
                      int(Qt::AlignRight),
              int(Qt::AlignRight));
@@ -205,8 +205,7 @@ void TestTimeSheetWindows::mileageGrid()
     const QModelIndex stop = w->model()->index(km.currentRow(), 4);
     QVERIFY(w->model()->setData(stop, 48250, Qt::EditRole));
     QVERIFY(km.post().ok());
-    QCOMPARE(f->data().scalar(QStringLiteral("SELECT km_sum FROM km WHERE id=1")).toDouble(),
-             40.0);
+    QCOMPARE(f->data().scalar(QStringLiteral("SELECT km_sum FROM km WHERE id=1")).toDouble(), 40.0);
 }
 
 void TestTimeSheetWindows::mileageStartZeroKeepsTypedKm()
@@ -259,9 +258,12 @@ void TestTimeSheetWindows::popupShowsTheDistribution_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("numberColumn");
-    QTest::newRow("projects") << "TimerProsjekt1" << "Prosjektnummer";
-    QTest::newRow("orders") << "TimerOrdre1" << "Ordrenummer";
-    QTest::newRow("equipment") << "TimerUtstyr1" << "Utstyrnummer";
+    QTest::newRow("projects") << "TimerProsjekt1"
+                              << "Prosjektnummer";
+    QTest::newRow("orders") << "TimerOrdre1"
+                            << "Ordrenummer";
+    QTest::newRow("equipment") << "TimerUtstyr1"
+                               << "Utstyrnummer";
 }
 
 void TestTimeSheetWindows::popupShowsTheDistribution()

@@ -48,9 +48,9 @@ TKmListForm::TKmListForm(QWidget *parent) : BvWindow(parent)
         bool number;
     };
     static const Column columns[] = {
-            {"date_start", "Dato", false},    {"from_place", "Fra", false},
-            {"to_place", "Til", false},       {"km_start", "Km start", true},
-            {"km_stop", "Km stopp", true},    {"km_sum", "Km", true},
+            {"date_start", "Dato", false},     {"from_place", "Fra", false},
+            {"to_place", "Til", false},        {"km_start", "Km start", true},
+            {"km_stop", "Km stopp", true},     {"km_sum", "Km", true},
             {"travelid", "Reiseregning", true}};
     QStringList fields;
     for (const Column &c : columns)
