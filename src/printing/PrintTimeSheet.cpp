@@ -79,6 +79,9 @@ struct ControlState
 constexpr int FirstAbsenceType = 16;
 constexpr int LastAbsenceType = 27;
 constexpr int KeptTogetherRows = 20;
+// The text column starts right of the sum column, which ends at 145 mm: at 140 the two were
+// drawn over each other.
+constexpr int SubjectX = 148;
 
 QList<Registration> g_rows;
 int g_current = 0;
@@ -425,7 +428,7 @@ void PrintTimeSheetHead()
                                PrintMarginRect.Bottom);
         PrintShadeLine();
         PrintTextAt(2, QStringLiteral("Tid"));
-        PrintTextAt(140, QStringLiteral("Tekst"));
+        PrintTextAt(SubjectX, QStringLiteral("Tekst"));
     }
     PrintTextRight(55, QStringLiteral("Ord."));
     PrintTextRight(70, QStringLiteral("50%"));
@@ -458,7 +461,7 @@ bool PrintTimeSheetLine()
         if (d != g_previousDate)
             PrintTextAt(2, d);
         PrintTextAt(20, clockOf(r.from) + QStringLiteral(" - ") + clockOf(r.to));
-        PrintTextAt(140, (r.outdoor == 1 ? QStringLiteral("(U) ") : QString()) + r.subject);
+        PrintTextAt(SubjectX, (r.outdoor == 1 ? QStringLiteral("(U) ") : QString()) + r.subject);
     }
     auto column = [minor](int x, double value) {
         if (minor)

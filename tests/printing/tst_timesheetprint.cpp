@@ -219,7 +219,8 @@ void TestTimeSheetPrint::wholeWeek()
     QVERIFY(ord && (ord->font.style & PrintBold));
     QCOMPARE(rightMM(rec, QStringLiteral("Ord.")), 64);
     QCOMPARE(rightMM(rec, QStringLiteral("Sum")), 154);
-    QCOMPARE(leftMM(rec, QStringLiteral("Tekst")), 150);
+    QCOMPARE(leftMM(rec, QStringLiteral("Tekst")), 158);
+    QCOMPARE(leftMM(rec, QStringLiteral("Vakt ute").prepend(QStringLiteral("(U) "))), 158);
 
     // A date once per day; the Tuesday's second line has none.
     QCOMPARE(texts.count(QStringLiteral("01.12.2026")), 2); // lines and control list
