@@ -257,8 +257,7 @@ void TestTimeSheetPrint::wholeWeek()
     QCOMPARE(qRound(mmRight(rec, *opAfter(rec, absence, 2))), 59);
     QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("Ulønnet helsetime"))),
              QStringLiteral("0"));
-    QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("SUM FRAVÆR:"))),
-             QStringLiteral("7.5"));
+    QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("SUM FRAVÆR:"))), QStringLiteral("7.5"));
 
     // Control list: one line per day; the Monday books more than its span.
     const QStringList lines = controlLines(rec);
