@@ -1,5 +1,8 @@
 #pragma once
 
+// The engine's header reaches the barcode header, which names QColor without including it.
+#include <QColor>
+
 #include "printing/utskrift.h"
 
 namespace Bench {
