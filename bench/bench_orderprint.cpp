@@ -9,6 +9,7 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "PaperRun.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -121,21 +122,9 @@ qint64 recordingBytes(const PrintRecording &rec)
     return bytes;
 }
 
-PrintRecording paper(TPrintLayoutProc layout, bool landscape = false)
+PrintRecording paper(TPrintLayoutProc layout)
 {
-    PrintLayoutProc = layout;
-    const double pxPerMM = 600 / 25.4;
-    static QImage measure(1, 1, QImage::Format_RGB32);
-    measure.setDotsPerMeterX(int(pxPerMM * 1000));
-    measure.setDotsPerMeterY(int(pxPerMM * 1000));
-    PrintEngine::PaperTarget target;
-    target.device = &measure;
-    target.pagePixels = QSize(int(210 * pxPerMM), int(297 * pxPerMM));
-    if (landscape)
-        target.pagePixels.transpose();
-    target.dpi = 600;
-    target.landscape = landscape;
-    return PrintEngine::runOnPaper(target);
+    return Bench::paperRun(layout);
 }
 
 QString describe(const PrintRecording &rec)

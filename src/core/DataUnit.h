@@ -414,6 +414,9 @@ public:
 
     // ---- calendar filter and shared queries
     QString SetCalendarFilter(const QString &extraWhere);
+    // The filter SetCalendarFilter would set, without touching CalendarTable or
+    // CalendarExtraWhere: prints read other selections of the calendar through their own query.
+    QString CalendarFilterText(const QString &extraWhere) const;
     void ReopenItemsQuery();
     void ReopenContactQuery();
     void ReopenJobQuery();

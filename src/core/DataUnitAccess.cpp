@@ -194,10 +194,8 @@ int TDatabaseModule::FindProductId(const QString &productCode)
     return locateId(ProductTable, QStringLiteral("productcode"), productCode);
 }
 
-QString TDatabaseModule::SetCalendarFilter(const QString &extraWhere)
+QString TDatabaseModule::CalendarFilterText(const QString &extraWhere) const
 {
-    if (CalendarTable->orderFields().isEmpty())
-        CalendarTable->setOrderFields(QStringLiteral("time_from"));
     QString filter = CalendarShowToDo ? QStringLiteral("event_type=1024")
                                       : QStringLiteral("event_type<>1024");
     if (CalendarShowHours) {
@@ -221,6 +219,14 @@ QString TDatabaseModule::SetCalendarFilter(const QString &extraWhere)
     filter = RowAccessFilter(QStringLiteral("calendar"), false) + QStringLiteral(" AND ") + filter;
     if (ProjectFilterId > 0)
         filter += QStringLiteral(" AND projectid=") + QString::number(ProjectFilterId);
+    return filter;
+}
+
+QString TDatabaseModule::SetCalendarFilter(const QString &extraWhere)
+{
+    if (CalendarTable->orderFields().isEmpty())
+        CalendarTable->setOrderFields(QStringLiteral("time_from"));
+    const QString filter = CalendarFilterText(extraWhere);
     CalendarTable->setFilterSql(filter);
     CalendarExtraWhere = extraWhere;
     return filter;

@@ -320,12 +320,13 @@ void TestBackup::scriptForAnotherDatabaseIsRefused()
                     .arg(f->database().name())
                     .toUtf8());
     s.close();
+    const int seeded = f->scalar(QStringLiteral("SELECT COUNT(*) FROM km")).toInt();
     QVERIFY(f->exec(QStringLiteral("INSERT INTO km (created) VALUES ('a')")));
     int rows = -1;
     const Result r = RunSqlFile(*m, script, dir.path(), &rows);
     QVERIFY(!r.ok());
     QVERIFY(r.message().contains(QLatin1String("mysql")));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM km")).toInt(), 1);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM km")).toInt(), seeded + 1);
 }
 
 void TestBackup::unreadableScript()

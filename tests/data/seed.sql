@@ -268,6 +268,11 @@ INSERT INTO `jobs` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_a
 (1, '01.11.2026', 1, 1, 147, 0, 0, 0, 0, '', '1999-01-01 07:30:00', '1999-01-01 10:00:00', 'Service nødlys', 'Åsane Borettslag', 1, 2.5, 101, 1, 0, 180, 6, 'Kontroll av alle nødlysarmaturer, bytte batterier ved behov.'),
 (2, '01.11.2026', 1, 1, 147, 0, 0, 0, 0, '', '1999-01-01 08:00:00', '1999-01-01 16:00:00', 'Årlig termografering av tavler', 'Sørlie Eiendom AS', 3, 0, 102, 1, 0, 365, 8, NULL);
 
+INSERT INTO `km` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `header`, `from_place`, `to_place`, `km_start`, `km_stop`, `km_sum`, `travelid`, `date_start`, `orderid`, `companyid`) VALUES
+(1, '07.12.2026', 1, 1, 147, 0, 'Befaring Bakeriet på Torget', 'Kokstad', 'Torget 5, Bergen', 48210, 48232, 22, 1, '2026-12-07', 2, 7),
+(2, '07.12.2026', 1, 1, 147, 0, 'Byggemøte Fjellheim', 'Torget 5, Bergen', 'Sandviksveien 96', 48232, 48241, 9, 1, '2026-12-07', 1, 5),
+(3, '08.12.2026', 1, 1, 147, 0, 'Ladeanlegg, Åsane', 'Kokstad', 'Åsamyrane 120, Ulset', 0, 0, 17, 2, '2026-12-08', 3, 6);
+
 INSERT INTO `certificate` (`id`, `created`, `user_created`, `user`, `usergroup`, `header`, `usertag`, `date_new`, `date_expire`, `certtype`, `certowner`) VALUES
 (1, '05.01.2022', 1, 1, 147, 'Sertifikat for arbeid på høyspentanlegg', 0, '2022-01-05', '2026-12-30', 'FSE-kurs', 3);
 

@@ -78,22 +78,10 @@ void TGroupForm::Image1Click()
 
 bool TGroupForm::eventFilter(QObject *watched, QEvent *event)
 {
-    Dataset *ds = groupTable();
-    if (watched == Grid && event->type() == QEvent::KeyPress && ds && ds->isActive()) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        // A new row with Insert, or below the last; Ctrl+Del deletes after the question.
-        if (key->key() == Qt::Key_Insert ||
-            (key->key() == Qt::Key_Down && (ds->isEmpty() || ds->recNo() == ds->recordCount()) &&
-             ds->state() == Dataset::State::Browse)) {
-            ds->append();
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
-            if (!ds->isEmpty())
-                ds->deleteRecord();
-            return true;
-        }
-    }
+    // A new row with Insert, or below the last; Ctrl+Del deletes after the question.
+    if (watched == Grid && event->type() == QEvent::KeyPress &&
+        DbGridEditKey(groupTable(), static_cast<QKeyEvent *>(event)))
+        return true;
     return BvWindow::eventFilter(watched, event);
 }
 

@@ -33,6 +33,7 @@
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
+#include "projects/ui/KmList.h"
 #include "projects/ui/ProjectList.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
@@ -110,7 +111,7 @@ void showCalendarRegList(bool byClick)
 }
 void showKmList()
 {
-    Prompt::notAvailableYet();
+    ShowKmList();
 }
 // The list, then the filter of its box ("Ikke mottatt" when it is new).
 void showPOList()

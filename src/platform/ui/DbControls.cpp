@@ -6,6 +6,7 @@
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -562,4 +563,22 @@ void DbDateEdit::reportInvalid()
     m_reporting = true;
     Prompt::error(QStringLiteral("'%1' er ikke en gyldig dato.").arg(text()));
     m_reporting = false;
+}
+
+bool DbGridEditKey(Dataset *ds, const QKeyEvent *key)
+{
+    if (!ds || !ds->isActive())
+        return false;
+    if (key->key() == Qt::Key_Insert ||
+        (key->key() == Qt::Key_Down && (ds->isEmpty() || ds->recNo() == ds->recordCount()) &&
+         ds->state() == Dataset::State::Browse)) {
+        ds->append();
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+        if (!ds->isEmpty())
+            ds->deleteRecord();
+        return true;
+    }
+    return false;
 }

@@ -193,3 +193,9 @@ private:
     bool m_invalid = false;
     bool m_reporting = false;
 };
+
+class QKeyEvent;
+// The keys of a grid whose rows are edited in place: Insert, or Down on the last row, adds a
+// row; Ctrl+Del deletes the current one (through the dataset's own delete question). True
+// when the key was one of them.
+bool DbGridEditKey(Dataset *ds, const QKeyEvent *key);

@@ -8,6 +8,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarReg.h"
+#include "projects/ui/CalendarProjectList.h"
 #include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarRegSum.h"
@@ -110,12 +111,23 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
     FiltrerOrdreAction = addMenuEntry(owner, this, QStringLiteral("FiltrerPaOrdrenummer1"),
                                       QStringLiteral("Filtrer på ordrenummer"), {},
                                       [this] { FiltrerPaOrdrenummer1Click(); });
-    // The hours distribution window comes with the time-sheet prints.
-    for (const auto &[name, caption] : {std::pair {"TimerProsjekt1", "Timer fordelt på prosjekt"},
-                                        std::pair {"TimerOrdre1", "Timer fordelt på  ordre"},
-                                        std::pair {"TimerUtstyr1", "Timer fordelt på utstyr"}})
-        addMenuEntry(owner, this, QString::fromLatin1(name), QString::fromUtf8(caption), {},
-                     [] { Prompt::notAvailableYet(); });
+    // Each fills CalProQuery for the period, then shows it.
+    struct Distribution
+    {
+        const char *name;
+        const char *caption;
+        Result (TDatabaseModule::*sum)();
+    };
+    static const Distribution distributions[] = {
+            {"TimerProsjekt1", "Timer fordelt på prosjekt", &TDatabaseModule::SumHoursByProject},
+            {"TimerOrdre1", "Timer fordelt på  ordre", &TDatabaseModule::SumHoursByOrder},
+            {"TimerUtstyr1", "Timer fordelt på utstyr", &TDatabaseModule::SumHoursByAsset}};
+    for (const Distribution &d : distributions)
+        addMenuEntry(owner, this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption), {},
+                     [sum = d.sum] {
+                         if (DatabaseModule && (DatabaseModule->*sum)().ok())
+                             ShowCalendarProjectList();
+                     });
     EksporterAction = addMenuEntry(owner, this, QStringLiteral("EksporterKalender1"),
                                    QStringLiteral("Eksporter kalender"), {}, [this] {
                                        if (exportCalendar)

@@ -19,6 +19,7 @@
 #include "projects/DateUnit.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegData.h"
+#include "projects/ui/CalendarRegPrint.h"
 #include "projects/ui/CalendarRegSum.h"
 #include "projects/ui/DateUnit.h"
 #include "projects/ui/JobList.h"
@@ -399,7 +400,7 @@ void TCalendarRegListForm::runPanelCommand(int number)
             ds->setOrderFields(QStringLiteral("time_from"));
             ds->refresh();
         }
-        Prompt::notAvailableYet();
+        ShowCalendarRegPrint();
         break;
     case 8:
         ShowWorkSetup();
