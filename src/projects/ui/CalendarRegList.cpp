@@ -355,7 +355,9 @@ void TCalendarRegListForm::openCard()
 
 void TCalendarRegListForm::Image1Click()
 {
-    QString code = QStringLiteral("RIHINJ-343");
+    // The panel offers the commands this window answers: new/edit/refresh/delete, search,
+    // links, sums, print, the work settings and the standard jobs.
+    QString code = QStringLiteral("ESLZPO-109-343");
     const bool userAdmin = HasAdminRight(QStringLiteral("users"));
     if (userAdmin) {
         code += QStringLiteral("-150");
