@@ -6,6 +6,18 @@
 
 namespace Bench {
 
+BusinessSize businessSizeFrom(const QStringList &args)
+{
+    BusinessSize n;
+    if (args.size() > 4) {
+        n.products = args[1].toInt();
+        n.companies = args[2].toInt();
+        n.orders = args[3].toInt();
+        n.lines = args[4].toInt();
+    }
+    return n;
+}
+
 bool fillBusiness(const QSqlDatabase &db, const BusinessSize &n)
 {
     const int bigOrder = 1;

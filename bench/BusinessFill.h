@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 namespace Bench {
 
@@ -12,6 +13,9 @@ struct BusinessSize
     int orders = 50000;
     int lines = 500000;
 };
+
+// The size on a benchmark's command line "products companies orders lines", else the default.
+BusinessSize businessSizeFrom(const QStringList &args);
 
 // Two users, the companies, products and orders, and the order lines; order 1 holds the first
 // 1 000 lines, the other orders share the rest. Through MariaDB's sequence engine.

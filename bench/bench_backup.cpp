@@ -126,13 +126,7 @@ int main(int argc, char **argv)
     Bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    Bench::BusinessSize n;
-    if (args.size() > 4) {
-        n.products = args[1].toInt();
-        n.companies = args[2].toInt();
-        n.orders = args[3].toInt();
-        n.lines = args[4].toInt();
-    }
+    const Bench::BusinessSize n = Bench::businessSizeFrom(args);
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
     Bench::Server server;

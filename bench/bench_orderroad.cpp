@@ -201,13 +201,7 @@ int main(int argc, char **argv)
     Bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    Size n;
-    if (args.size() > 4) {
-        n.products = args[1].toInt();
-        n.companies = args[2].toInt();
-        n.orders = args[3].toInt();
-        n.lines = args[4].toInt();
-    }
+    const Size n = Bench::businessSizeFrom(args);
 
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
