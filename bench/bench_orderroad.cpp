@@ -9,6 +9,7 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "BusinessFill.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
@@ -35,62 +36,8 @@ namespace {
 const int repeats = 3;
 using Bench::median;
 const int bigOrder = 1;
-const int bigOrderLines = 1000;
 
-struct Size
-{
-    int products = 100000;
-    int companies = 5000;
-    int orders = 50000;
-    int lines = 500000;
-};
-
-bool fill(const QSqlDatabase &db, const Size &n)
-{
-    // Order 1 holds 1 000 lines; the others share the rest.
-    const int otherLines = n.lines - bigOrderLines;
-    return exec(db,
-                QStringLiteral(
-                        "INSERT INTO users (id, username, realname, initials) VALUES "
-                        "(1,'hakon','Håkon Sæther','HS'),(2,'ingrid','Ingrid Løvås','IL')")) &&
-            exec(db,
-                 QStringLiteral("INSERT INTO company (id, companyname) SELECT seq, "
-                                "CONCAT('Kunde ', seq, ' AS') FROM seq_1_to_%1")
-                         .arg(n.companies)) &&
-            exec(db,
-                 QStringLiteral("INSERT INTO product (productcode, EAN, producttext, price, cost, "
-                                "real_cost, vatcode, weight, instock, piece) SELECT "
-                                "CONCAT('V', seq), CONCAT('70', LPAD(seq, 11, '0')), "
-                                "CONCAT('Vare nummer ', seq), 10 + seq % 997 + 0.5, "
-                                "5 + seq % 501, 5 + seq % 501, seq % 5, (seq % 40) / 10, "
-                                "seq % 100, 'stk' FROM seq_1_to_%1")
-                         .arg(n.products)) &&
-            exec(db,
-                 QStringLiteral("INSERT INTO orders (id, ordernumber, status, orderdate, "
-                                "companyid, userid, subject, projectid, systemid, assetid, "
-                                "jobid, object_tag, pricelock, vatcode, usertag) SELECT seq, "
-                                "10000 + seq, IF(seq = 1 OR seq % 3 <> 0, 'Ikke startet', "
-                                "'Ferdig'), '2020-01-01' + INTERVAL (seq % 2400) DAY, "
-                                "seq % %1 + 1, seq % 2 + 1, CONCAT('Anlegg nr. ', seq), 0, 0, "
-                                "0, 0, 0, 0, 0, 0 FROM seq_1_to_%2")
-                         .arg(n.companies)
-                         .arg(n.orders)) &&
-            exec(db,
-                 QStringLiteral("INSERT INTO items (orderid, offerid, poid, invoiceid, usertag, "
-                                "productcode, EAN, producttext, price, itemcount, discount, "
-                                "VATcode, cost, weight, itemdelivered, mark, customerid) SELECT "
-                                "IF(seq <= %1, %2, 2 + seq % (%3 - 1)), 0, 0, 0, 0, "
-                                "CONCAT('V', seq % %4 + 1), CONCAT('70', LPAD(seq % %4 + 1, "
-                                "11, '0')), CONCAT('Vare nummer ', seq % %4 + 1), "
-                                "10 + seq % 997 + 0.5, 1 + seq % 7, IF(seq % 5 = 0, 10, 0), "
-                                "seq % 5, 5 + seq % 501, (seq % 40) / 10, 0, '', 0 FROM "
-                                "seq_1_to_%5")
-                         .arg(bigOrderLines)
-                         .arg(bigOrder)
-                         .arg(n.orders)
-                         .arg(n.products)
-                         .arg(bigOrderLines + otherLines));
-}
+using Size = Bench::BusinessSize;
 
 qint64 counter(const QSqlDatabase &db, const char *name)
 {
@@ -254,19 +201,13 @@ int main(int argc, char **argv)
     Bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    Size n;
-    if (args.size() > 4) {
-        n.products = args[1].toInt();
-        n.companies = args[2].toInt();
-        n.orders = args[3].toInt();
-        n.lines = args[4].toInt();
-    }
+    const Size n = Bench::businessSizeFrom(args);
 
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
 
     return Bench::runOnFilledBusiness(
-            [&](QSqlDatabase &db) { return fill(db, n); },
+            [&](QSqlDatabase &db) { return Bench::fillBusiness(db, n); },
             [&](QSqlDatabase &db, double fillSeconds) {
                 std::printf("%d varer, %d firmaer, %d ordrer, %d varelinjer, fylt på %.1f s; "
                             "median av %d kjøringer\n\n",

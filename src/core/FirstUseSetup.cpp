@@ -303,6 +303,41 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
     return Result::success();
 }
 
+Result addSampleSettings(const QString &settingsPath, const QString &sampleScript,
+                         QStringList *report)
+{
+    const QFileInfo script(sampleScript);
+    const QString samplePath = script.absolutePath() + QLatin1Char('/') +
+            script.completeBaseName() + QStringLiteral(".ini");
+    if (!QFileInfo(samplePath).isFile())
+        return Result::success();
+    IniFile sample;
+    if (!sample.load(samplePath))
+        return Result::failure(
+                QStringLiteral("Kan ikke lese innstillingene til eksempeldataene i ") + samplePath);
+    IniFile current;
+    if (!current.load(settingsPath))
+        return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
+    int added = 0;
+    for (const QString &section : sample.sectionNames()) {
+        for (const QString &key : sample.keys(section)) {
+            if (current.hasKey(section, key))
+                continue;
+            current.setValue(section, key, sample.value(section, key));
+            ++added;
+        }
+    }
+    if (added == 0)
+        return Result::success();
+    QString error;
+    if (!current.save(&error))
+        return Result::failure(QStringLiteral("Kan ikke lagre innstillingsfilen ") + settingsPath,
+                               error);
+    report->append(QStringLiteral("Innstillingene til eksempeldataene (%1) er lagt inn i %2.")
+                           .arg(QFileInfo(samplePath).fileName(), settingsPath));
+    return Result::success();
+}
+
 QString mainSettingsPath()
 {
     // As the program's start-up: a "pluvento.ini" in the working folder wins.
@@ -614,9 +649,10 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         r = upgradeDatabase(server, database, report);
         if (!r || sampleScript.isEmpty())
             return r;
-        return loadSampleDataAsAdministrator(
-                server, current.value(LogonSection, QStringLiteral("Username")), sampleScript,
-                report);
+        r = loadSampleDataAsAdministrator(server,
+                                          current.value(LogonSection, QStringLiteral("Username")),
+                                          sampleScript, report);
+        return r ? addSampleSettings(settingsPath, sampleScript, report) : r;
     }
 
     report->append(QStringLiteral("Første oppstart: lager databasen %1 på den lokale "
@@ -653,6 +689,8 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         if (r)
             report->append(QStringLiteral("Påloggingen for %1 er lagret i %2.")
                                    .arg(account, settingsPath));
+        if (r && !sampleScript.isEmpty())
+            r = addSampleSettings(settingsPath, sampleScript, report);
     }
     QSqlDatabase::removeDatabase(SetupConnection);
     return r;

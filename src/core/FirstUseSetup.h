@@ -65,6 +65,12 @@ QString findSampleData(const QString &given = QString());
 Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString &account,
                       QStringList *report);
 
+// The sample business's settings (the ".ini" beside the sample script, same base name) into
+// the settings file: only keys it does not hold yet, so a user's own choices stay. No file
+// beside the script: nothing to do.
+Result addSampleSettings(const QString &settingsPath, const QString &sampleScript,
+                         QStringList *report);
+
 // The whole set-up, as run.sh calls it; report receives the lines to print. With a sample
 // script, the private database also gets the sample business when it is empty.
 Result run(const QString &serverScript, QStringList *report,

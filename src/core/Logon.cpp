@@ -55,6 +55,73 @@ Result openQuietly(Dataset *ds)
     return r;
 }
 
+// What a log-on sets before it knows whether it succeeds. A new log-on while another one holds
+// the connection puts these back when it fails, so the program goes on as it was.
+struct ConnectionGlobals
+{
+    QString user = LogonUserName;
+    QString password = LogonPassword;
+    QString server = DatabaseServer;
+    QString database = DatabaseName;
+    QString windowMode = WindowModeName;
+    int state = ConnectionState;
+
+    void restore() const
+    {
+        LogonUserName = user;
+        LogonPassword = password;
+        DatabaseServer = server;
+        DatabaseName = database;
+        WindowModeName = windowMode;
+        ConnectionState = state;
+    }
+};
+
+void reportConnectFailure(const Result &r, const QString &server)
+{
+    // The server's own words on a line of their own, under the Norwegian message.
+    Prompt::message(r.detail().isEmpty() ? r.message()
+                                         : r.message() + QLatin1Char('\n') + r.detail(),
+                    QString(), MessageKind::Error);
+    LogLine(QStringLiteral("DB: Kan ikke koble til ") + server);
+    if (!r.detail().isEmpty())
+        LogLine(QStringLiteral("DB: ") + r.detail());
+}
+
+void reportUsersUnreadable(const QString &detail)
+{
+    // Without the users row the rights are unknown: no log-on on a guess.
+    Prompt::message(QStringLiteral("Kan ikke lese brukertabellen i databasen ") + DatabaseName +
+                            QStringLiteral(". Pålogging er ikke mulig."),
+                    QString(), MessageKind::Error);
+    LogLine(QStringLiteral("DB: Kan ikke lese brukerdata: ") + detail);
+}
+
+// Connects with the new settings beside the connection in use, under a name of its own, and
+// reads the users table there: whether the new log-on can succeed is known before the
+// connection in use is given up. Reported as the log-on itself reports it.
+bool trialConnection(const QString &connectionName, const DbConnection::Settings &settings)
+{
+    const QString trialName = connectionName + QStringLiteral("-ny");
+    bool ok = false;
+    {
+        const Result r = DbConnection::open(trialName, settings);
+        if (!r) {
+            reportConnectFailure(r, settings.server);
+        } else {
+            QSqlDatabase trial = QSqlDatabase::database(trialName, false);
+            QSqlQuery q(trial);
+            ok = q.exec(QStringLiteral("SELECT 1 FROM `users` LIMIT 0"));
+            if (!ok)
+                reportUsersUnreadable(q.lastError().text());
+            q.finish();
+            trial.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(trialName);
+    return ok;
+}
+
 QString blobText(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QByteArray)
@@ -169,6 +236,10 @@ static void saveLogonValues(const QString &userName, const QString &password,
 
 DatabaseLogon::Outcome DatabaseLogon::ConnectButtonClick(LogonValues &edits)
 {
+    // "Koble til database" while logged on: the program keeps its connection, user and
+    // rights until the new log-on has succeeded.
+    const bool loggedOn = ConnectionState == 1 && m_module->MyConnection.isOpen();
+    const ConnectionGlobals before;
     ConnectionState = 0;
     LogonInProgress = true;
     DatabaseServer = edits.server;
@@ -231,7 +302,18 @@ DatabaseLogon::Outcome DatabaseLogon::ConnectButtonClick(LogonValues &edits)
     DatabaseName = s.database;
     setProgressLabel(QStringLiteral("kobler til ") + s.user + QLatin1Char('@') + s.server +
                      QLatin1Char(':') + s.database);
+    if (loggedOn && !trialConnection(connectionNameOf(m_module), s)) {
+        before.restore();
+        LogonInProgress = false;
+        return Outcome::NotConnected;
+    }
     return connectAndOpen(s, byEmail);
+}
+
+QString DatabaseLogon::connectionNameOf(TDatabaseModule *module)
+{
+    const QString name = module->MyConnection.connectionName();
+    return name.isEmpty() ? QStringLiteral("MyConnection") : name;
 }
 
 DatabaseLogon::Outcome DatabaseLogon::AutoLogon()
@@ -283,21 +365,13 @@ DatabaseLogon::Outcome DatabaseLogon::connectAndOpen(const DbConnection::Setting
     step();
     std::optional<WaitCursor> wait(std::in_place, CursorShape::SqlWait);
     LogLine(QStringLiteral("Kobler til databaseserver"));
-    QString connectionName = m_module->MyConnection.connectionName();
-    if (connectionName.isEmpty())
-        connectionName = QStringLiteral("MyConnection");
+    const QString connectionName = connectionNameOf(m_module);
     // The datasets close on the old session before it goes.
     m_module->setConnection(m_module->MyConnection);
     const Result r = DbConnection::open(connectionName, settings);
     if (!r) {
         wait.reset();
-        // The server's own words on a line of their own, under the Norwegian message.
-        Prompt::message(r.detail().isEmpty() ? r.message()
-                                             : r.message() + QLatin1Char('\n') + r.detail(),
-                        QString(), MessageKind::Error);
-        LogLine(QStringLiteral("DB: Kan ikke koble til ") + settings.server);
-        if (!r.detail().isEmpty())
-            LogLine(QStringLiteral("DB: ") + r.detail());
+        reportConnectFailure(r, settings.server);
         ConnectionState = -1;
         LogonInProgress = false;
         return Outcome::NotConnected;
@@ -336,11 +410,7 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
                                 : QStringLiteral("username=") + SqlText::quote(userName));
     const Result r = openQuietly(users);
     if (!r) {
-        // Without the users row the rights are unknown: no log-on on a guess.
-        Prompt::message(QStringLiteral("Kan ikke lese brukertabellen i databasen ") + DatabaseName +
-                                QStringLiteral(". Pålogging er ikke mulig."),
-                        QString(), MessageKind::Error);
-        LogLine(QStringLiteral("DB: Kan ikke lese brukerdata: ") + r.detail());
+        reportUsersUnreadable(r.detail());
         return false;
     }
 

@@ -73,6 +73,7 @@ Q_SIGNALS:
     void programEnding();
 
 private:
+    static QString connectionNameOf(TDatabaseModule *module);
     Outcome connectAndOpen(const DbConnection::Settings &settings, bool byEmail);
     bool takeOverUserRow(const QString &userName, bool byEmail);
     void openLookups();

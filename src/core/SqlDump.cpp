@@ -1,5 +1,6 @@
 #include "core/SqlDump.h"
 
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
@@ -14,6 +15,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <mysql.h>
+
 namespace SqlDump {
 
 namespace {
@@ -21,39 +24,62 @@ namespace {
 // Statements grow to about the mariadb client's own network buffer; a single row larger than
 // that goes alone, as long as it stays under the packet limit the server announced.
 constexpr qint64 StatementBytes = 1024 * 1024;
-constexpr int PageRows = 5000;
-constexpr int BlobPageRows = 64;
 
-// A literal on one line: the mariadb client reads back every escape written here.
-void appendLiteral(QString &out, const QString &text)
+// A value as a literal on one line: the mariadb client reads back every escape written here.
+// The bytes are the server's UTF-8 text, whose multi-byte sequences never hold these bytes.
+void appendLiteral(QByteArray &out, const char *value, unsigned long length)
 {
-    out.reserve(out.size() + text.size() + 2);
-    out += QLatin1Char('\'');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    out += '\'';
+    const char *run = value;
+    const char *end = value + length;
+    for (const char *p = value; p < end; ++p) {
+        const char *escape = nullptr;
+        switch (*p) {
         case '\\':
-            out += QLatin1String("\\\\");
+            escape = "\\\\";
             break;
         case '\'':
-            out += QLatin1String("\\'");
+            escape = "\\'";
             break;
         case 0:
-            out += QLatin1String("\\0");
+            escape = "\\0";
             break;
         case '\n':
-            out += QLatin1String("\\n");
+            escape = "\\n";
             break;
         case '\r':
-            out += QLatin1String("\\r");
+            escape = "\\r";
             break;
         case 0x1a:
-            out += QLatin1String("\\Z");
+            escape = "\\Z";
             break;
         default:
-            out += c;
+            continue;
         }
+        out.append(run, p - run);
+        out.append(escape, 2);
+        run = p + 1;
     }
-    out += QLatin1Char('\'');
+    out.append(run, end - run);
+    out += '\'';
+}
+
+void appendHex(QByteArray &out, const char *value, unsigned long length)
+{
+    if (length == 0) {
+        out += "''";
+        return;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    out += "0x";
+    const qsizetype at = out.size();
+    out.resize(at + 2 * qsizetype(length));
+    char *d = out.data() + at;
+    for (unsigned long i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        *d++ = digits[byte >> 4];
+        *d++ = digits[byte & 15];
+    }
 }
 
 bool isBinaryType(const QString &dataType)
@@ -83,16 +109,14 @@ bool put(QIODevice &out, const QString &text)
 struct TableShape
 {
     QStringList columns; // quoted, in column order, generated columns left out
-    QStringList selected; // the expression that reads each as the server's own text
     QList<bool> binary;
     QStringList key; // quoted primary-key columns; empty when the table has none
-    bool hasBlob = false;
 };
 
 Result readShape(const QSqlDatabase &db, const QString &table, TableShape *shape)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT column_name, data_type, extra, column_key "
+    q.prepare(QStringLiteral("SELECT column_name, data_type, extra "
                              "FROM information_schema.columns "
                              "WHERE table_schema=DATABASE() AND table_name=? "
                              "ORDER BY ordinal_position"));
@@ -103,17 +127,8 @@ Result readShape(const QSqlDatabase &db, const QString &table, TableShape *shape
         // Generated columns are computed again by the server on restore.
         if (q.value(2).toString().contains(QLatin1String("GENERATED"), Qt::CaseInsensitive))
             continue;
-        const QString column = SqlText::quoteIdentifier(q.value(0).toString());
-        const bool isBinary = isBinaryType(q.value(1).toString().toLower());
-        shape->columns << column;
-        shape->binary << isBinary;
-        shape->hasBlob = shape->hasBlob || isBinary ||
-                q.value(1).toString().contains(QLatin1String("text"), Qt::CaseInsensitive);
-        // The server writes each value as text, so zero dates and decimals come back as they
-        // are stored.
-        shape->selected << (isBinary ? QString(QStringLiteral("HEX(") + column + QLatin1Char(')'))
-                                     : QString(QStringLiteral("CAST(") + column +
-                                               QStringLiteral(" AS CHAR)")));
+        shape->columns << SqlText::quoteIdentifier(q.value(0).toString());
+        shape->binary << isBinaryType(q.value(1).toString().toLower());
     }
     q.prepare(QStringLiteral("SELECT column_name FROM information_schema.statistics "
                              "WHERE table_schema=DATABASE() AND table_name=? "
@@ -134,6 +149,16 @@ qint64 packetLimit(const QSqlDatabase &db)
     return 16 * 1024 * 1024;
 }
 
+Result nativeFailure(const QString &table, MYSQL *handle)
+{
+    return Result::failure(QStringLiteral("Kan ikke lese tabellen ") + table + QLatin1Char('.'),
+                           QString::fromUtf8(mysql_error(handle)));
+}
+
+// The rows stream from the server one at a time (mysql_use_result on the driver's own
+// handle: Qt's driver would hold the whole result), each value as the server's own text, in
+// key order, inside the caller's snapshot when there is one. Neither the table nor a
+// statement ever sits whole in memory.
 Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
 {
     TableShape shape;
@@ -141,95 +166,79 @@ Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
         return r;
     if (shape.columns.isEmpty())
         return Result::success();
+    MYSQL *handle = DbConnection::nativeHandle(db);
+    if (!handle)
+        return Result::failure(QStringLiteral("Kan ikke lese tabellen ") + table +
+                               QLatin1Char('.'));
     const QString quoted = SqlText::quoteIdentifier(table);
     const qint64 statementBytes = qMin(StatementBytes, packetLimit(db) / 2);
-    const QString insert = QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
-            shape.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES\n");
-    const int columnCount = shape.columns.size();
-    const int pageRows = shape.hasBlob ? BlobPageRows : PageRows;
+    const QByteArray insert = (QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
+                               shape.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES\n"))
+                                      .toUtf8();
+    QString select = QStringLiteral("SELECT ") + shape.columns.join(QLatin1Char(',')) +
+            QStringLiteral(" FROM ") + quoted;
+    if (!shape.key.isEmpty())
+        select += QStringLiteral(" ORDER BY ") + shape.key.join(QLatin1Char(','));
+    const QByteArray sql = select.toUtf8();
+    if (mysql_real_query(handle, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        return nativeFailure(table, handle);
+    MYSQL_RES *result = mysql_use_result(handle);
+    if (!result)
+        return nativeFailure(table, handle);
+    const unsigned int columnCount = mysql_num_fields(result);
+    if (columnCount != unsigned(shape.columns.size())) {
+        mysql_free_result(result);
+        return Result::failure(QStringLiteral("Kan ikke lese tabellen ") + table +
+                               QLatin1Char('.'));
+    }
 
-    QString statement;
+    QByteArray statement;
+    statement.reserve(statementBytes + 64 * 1024);
+    QByteArray row;
+    bool written = true;
     auto flush = [&]() {
         if (statement.isEmpty())
             return true;
-        statement += QStringLiteral(";\n");
-        const bool ok = put(out, statement);
+        statement += ";\n";
+        const bool ok = out.write(statement) == statement.size();
         statement.clear();
         return ok;
     };
-
-    QString select = QStringLiteral("SELECT ") + shape.selected.join(QLatin1Char(','));
-    if (!shape.key.isEmpty())
-        select += QLatin1Char(',') + shape.key.join(QLatin1Char(','));
-    select += QStringLiteral(" FROM ") + quoted;
-    QString keyTuple = shape.key.join(QLatin1Char(','));
-    if (shape.key.size() > 1)
-        keyTuple = QLatin1Char('(') + keyTuple + QLatin1Char(')');
-    QStringList marks;
-    for (int i = 0; i < shape.key.size(); ++i)
-        marks << QStringLiteral("?");
-    QString markTuple = marks.join(QLatin1Char(','));
-    if (shape.key.size() > 1)
-        markTuple = QLatin1Char('(') + markTuple + QLatin1Char(')');
-    const QString order = QStringLiteral(" ORDER BY ") + shape.key.join(QLatin1Char(',')) +
-            QStringLiteral(" LIMIT ") + QString::number(pageRows);
-
-    QVariantList lastKey;
-    for (;;) {
-        QSqlQuery rows(db);
-        rows.setForwardOnly(true);
-        bool ok;
-        if (shape.key.isEmpty()) {
-            // Without a key there is no order to page by: the table comes in one read.
-            ok = rows.exec(select);
-        } else if (lastKey.isEmpty()) {
-            ok = rows.exec(select + order);
-        } else {
-            rows.prepare(select + QStringLiteral(" WHERE ") + keyTuple + QStringLiteral(">") +
-                         markTuple + order);
-            for (const QVariant &v : std::as_const(lastKey))
-                rows.addBindValue(v);
-            ok = rows.exec();
+    while (MYSQL_ROW values = mysql_fetch_row(result)) {
+        const unsigned long *lengths = mysql_fetch_lengths(result);
+        row.clear();
+        row += '(';
+        for (unsigned int i = 0; i < columnCount; ++i) {
+            if (i > 0)
+                row += ',';
+            if (!values[i])
+                row += "NULL";
+            else if (shape.binary.at(int(i)))
+                appendHex(row, values[i], lengths[i]);
+            else
+                appendLiteral(row, values[i], lengths[i]);
         }
-        if (!ok)
-            return readFailure(table, rows);
-        int read = 0;
-        QString row;
-        while (rows.next()) {
-            ++read;
-            row.clear();
-            row += QLatin1Char('(');
-            for (int i = 0; i < columnCount; ++i) {
-                if (i > 0)
-                    row += QLatin1Char(',');
-                const QVariant v = rows.value(i);
-                if (v.isNull())
-                    row += QLatin1String("NULL");
-                else if (shape.binary.at(i)) {
-                    const QString hex = v.toString();
-                    if (hex.isEmpty())
-                        row += QLatin1String("''");
-                    else
-                        row += QLatin1String("0x") + hex;
-                } else
-                    appendLiteral(row, v.toString());
-            }
-            row += QLatin1Char(')');
-            if (!statement.isEmpty() && (statement.size() + row.size()) * 3 > statementBytes) {
-                if (!flush())
-                    return writeFailure(out);
-            }
-            statement += statement.isEmpty() ? insert : QStringLiteral(",\n");
-            statement += row;
-            if (!shape.key.isEmpty()) {
-                lastKey.clear();
-                for (int k = 0; k < shape.key.size(); ++k)
-                    lastKey << rows.value(columnCount + k);
+        row += ')';
+        if (!statement.isEmpty() && statement.size() + row.size() + 2 > statementBytes) {
+            if (!flush()) {
+                written = false;
+                break;
             }
         }
-        if (shape.key.isEmpty() || read < pageRows)
-            break;
+        statement += statement.isEmpty() ? insert : QByteArray(",\n");
+        statement += row;
     }
+    // Stopped early by a failed write: the rest is read and thrown away, so the
+    // connection serves its next statement.
+    if (!written)
+        while (mysql_fetch_row(result)) { }
+    const bool readFailed = mysql_errno(handle) != 0;
+    const Result failure = readFailed ? nativeFailure(table, handle) : Result::success();
+    mysql_free_result(result);
+    if (!written)
+        return writeFailure(out);
+    if (readFailed)
+        return failure;
     if (!flush())
         return writeFailure(out);
     return Result::success();

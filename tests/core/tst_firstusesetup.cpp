@@ -34,6 +34,7 @@ private Q_SLOTS:
     void sharedServerStartsNothing();
     void missingServerScript();
     void sampleBusinessForANewcomer();
+    void sampleSettingsOnlyWhereMissing();
 
 private:
     struct Run
@@ -458,6 +459,11 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
     s.password =
             UnscramblePassword(ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Password")));
     QCOMPARE(s.user, QStringLiteral("ola.nordmann"));
+    // The sample business's work day, for its registrations' hours.
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("Arbeid_ArbeidstidStart")),
+             QStringLiteral("07:00"));
+    QVERIFY2(first.output.contains(QStringLiteral("Innstillingene til eksempeldataene")),
+             qPrintable(first.output));
     const QString counts =
             QStringLiteral("SELECT (SELECT COUNT(*) FROM users), (SELECT COUNT(*) FROM orders), "
                            "(SELECT COUNT(*) FROM company), (SELECT COUNT(*) FROM items)");
@@ -575,6 +581,42 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
         QSqlDatabase::database(QStringLiteral("sample"), false).close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("sample"));
+}
+
+void TestFirstUseSetup::sampleSettingsOnlyWhereMissing()
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("sample.sql"));
+    const QString settings = dir.filePath(QStringLiteral("pluvento.ini"));
+    auto write = [](const QString &path, const QByteArray &text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    QVERIFY(write(script, "INSERT INTO `groups` (`id`) VALUES (1);\n"));
+    QVERIFY(write(settings, "[STANDARD]\r\nArbeid_Timepris=999\r\n"));
+
+    // No settings beside the script: nothing changes.
+    QStringList report;
+    QVERIFY(FirstUseSetup::addSampleSettings(settings, script, &report));
+    QVERIFY(report.isEmpty());
+
+    QVERIFY(write(dir.filePath(QStringLiteral("sample.ini")),
+                  "[STANDARD]\nArbeid_Timepris=895\nArbeid_ArbeidstidStart=07:00\n"
+                  "[RAVLO_SQL]\nNO_km=1\n"));
+    QVERIFY(FirstUseSetup::addSampleSettings(settings, script, &report));
+    QCOMPARE(report.size(), 1);
+    IniFile ini;
+    QVERIFY(ini.load(settings));
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("Arbeid_Timepris")),
+             QStringLiteral("999"));
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("Arbeid_ArbeidstidStart")),
+             QStringLiteral("07:00"));
+    QCOMPARE(ini.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("NO_km")), QStringLiteral("1"));
+
+    // Everything there already: the file is left alone.
+    report.clear();
+    QVERIFY(FirstUseSetup::addSampleSettings(settings, script, &report));
+    QVERIFY(report.isEmpty());
 }
 
 QTEST_MAIN(TestFirstUseSetup)

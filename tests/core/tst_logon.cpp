@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void connectionFailures();
     void unreadableUsersTableIsNoLogon();
     void laterLogonTakesOnlyItsOwnRights();
+    void failedLaterLogonKeepsTheConnection_data();
+    void failedLaterLogonKeepsTheConnection();
     void savedLogonKeepsPasswordScrambled();
     void sampleAccountStandsIn();
     void queriesFailingOrSkipped();
@@ -327,6 +330,57 @@ void TestLogon::laterLogonTakesOnlyItsOwnRights()
     QVERIFY(!m()->InvoiceTable->isActive());
     QVERIFY(m()->OrderTable->isActive());
     QCOMPARE(m()->OrderTable->database().userName(), orjan.user());
+}
+
+void TestLogon::failedLaterLogonKeepsTheConnection_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("wrong password") << QStringLiteral("password");
+    QTest::newRow("no server at the socket") << QStringLiteral("server");
+    QTest::newRow("users table unreadable") << QStringLiteral("users");
+}
+
+void TestLogon::failedLaterLogonKeepsTheConnection()
+{
+    QFETCH(QString, failure);
+    TestDbAccount orjan(m_f->databaseName());
+    TestDbAccount other(m_f->databaseName(), failure != QLatin1String("users"));
+    QVERIFY2(orjan.isValid() && other.isValid(), qPrintable(orjan.error() + other.error()));
+    if (failure == QLatin1String("users"))
+        QVERIFY(other.grant(QStringLiteral("SELECT"),
+                            QStringLiteral("`%1`.`company`").arg(m_f->databaseName())));
+    QVERIFY(m_f->exec(
+            QStringLiteral("UPDATE users SET username='%1' WHERE id=3").arg(orjan.user())));
+    DatabaseLogon logon(m());
+    LogonValues first = valuesFor(orjan);
+    QCOMPARE(logon.ConnectButtonClick(first), Outcome::LoggedOn);
+    const QString rights = UserRights;
+    QCOMPARE(CurrentUserId, 3);
+
+    // "Koble til database" on the tools page, and the new log-on fails.
+    LogonValues second = valuesFor(other);
+    if (failure == QLatin1String("password"))
+        second.password = QStringLiteral("feil-passord");
+    else if (failure == QLatin1String("server"))
+        second.server = QStringLiteral("/nonexistent/bv/s");
+    QCOMPARE(logon.ConnectButtonClick(second), Outcome::NotConnected);
+    QCOMPARE(m_f->prompt().messages.size(), 1);
+    QVERIFY(!LogonInProgress);
+
+    // The program goes on as Ørjan, on his connection, with his rights.
+    QCOMPARE(ConnectionState, 1);
+    QCOMPARE(LogonUserName, orjan.user());
+    QCOMPARE(DatabaseServer, TestDatabase::socketPath());
+    QCOMPARE(CurrentUserId, 3);
+    QCOMPARE(UserRights, rights);
+    QVERIFY(!IsAdministrator);
+    QVERIFY(m()->MyConnection.isOpen());
+    QVERIFY(m()->OrderTable->isActive());
+    QCOMPARE(m()->OrderTable->database().userName(), orjan.user());
+    QSqlQuery q(m()->MyConnection);
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM orders")) && q.next());
+    QCOMPARE(q.value(0).toInt(),
+             m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt());
 }
 
 void TestLogon::savedLogonKeepsPasswordScrambled()

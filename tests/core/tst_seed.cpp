@@ -141,7 +141,7 @@ void TestSeed::loadsUnderServerModes()
                     QStringLiteral("SELECT CONCAT(`productcode`, ' ', CAST(`lastsale` AS CHAR)) "
                                    "FROM `product` WHERE `id` = 38")),
              QStringList {"5003 0000-00-00 00:00:00"});
-    QCOMPARE(column(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM `items`")), QStringList {"46"});
+    QCOMPARE(column(tdb.db(), QStringLiteral("SELECT COUNT(*) FROM `items`")), QStringList {"49"});
 }
 
 void TestSeed::rowCounts_data()
@@ -160,9 +160,11 @@ void TestSeed::rowCounts_data()
     QTest::newRow("orders") << "orders" << 3;
     QTest::newRow("po") << "po" << 1;
     QTest::newRow("invoice") << "invoice" << 1;
-    QTest::newRow("items") << "items" << 46;
+    QTest::newRow("items") << "items" << 49;
     QTest::newRow("accounts") << "accounts" << 12;
-    QTest::newRow("calendar") << "calendar" << 16;
+    QTest::newRow("calendar") << "calendar" << 21;
+    QTest::newRow("project") << "project" << 2;
+    QTest::newRow("subproject") << "subproject" << 4;
     QTest::newRow("jobs") << "jobs" << 2;
     QTest::newRow("certificate") << "certificate" << 6;
     QTest::newRow("news") << "news" << 2;
@@ -203,9 +205,22 @@ void TestSeed::linksPointToExistingRows_data()
                                   "OR u.`id` IS NULL")
                            .arg(table);
     }
-    QTest::newRow("lines without a document")
+    QTest::newRow("lines without a document or project")
             << "SELECT COUNT(*) FROM `items` WHERE `offerid` = 0 AND `orderid` = 0 "
-               "AND `poid` = 0 AND `invoiceid` = 0";
+               "AND `poid` = 0 AND `invoiceid` = 0 AND `projectid` = 0";
+    QTest::newRow("withdrawals' project parts")
+            << "SELECT COUNT(*) FROM `items` i LEFT JOIN `subproject` s ON s.`id` = "
+               "i.`subprojectid` WHERE i.`projectid` > 0 AND (s.`id` IS NULL OR s.`project` <> "
+               "i.`projectid`)";
+    QTest::newRow("registrations' project parts")
+            << "SELECT COUNT(*) FROM `calendar` c LEFT JOIN `subproject` s ON s.`id` = "
+               "c.`systemid` WHERE c.`projectid` > 0 AND (s.`id` IS NULL OR s.`project` <> "
+               "c.`projectid`)";
+    QTest::newRow("projects' company, contact and responsible user")
+            << "SELECT COUNT(*) FROM `project` p LEFT JOIN `company` c ON c.`id` = "
+               "p.`projectcompany` LEFT JOIN `contact` k ON k.`id` = p.`projectcontact` "
+               "LEFT JOIN `users` u ON u.`id` = p.`internalcontact` "
+               "WHERE c.`id` IS NULL OR k.`companyid` <> c.`id` OR u.`id` IS NULL";
     QTest::newRow("invoice lines not from an invoiced order")
             << "SELECT COUNT(*) FROM `items` i JOIN `orders` o ON o.`id` = i.`orderid` "
                "WHERE i.`invoiceid` > 0 AND o.`status` <> 'Faktura'";

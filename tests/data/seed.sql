@@ -304,4 +304,30 @@ INSERT INTO `news` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_a
 INSERT INTO `banner` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `object_name`, `picture`, `object_url`, `object_tag`, `time_from`, `time_to`, `show_order`, `position`, `countrycode`, `companyname`) VALUES
 (901, '07.12.2026', 1, 1, 147, 5, 'Sikringsskap fra Fjordlys', 'tavle.jpg', 'https://www.fjordlys.no/tavler', 4, '2026-12-07 00:00:00', '2027-01-31 00:00:00', 1, 1, 578, NULL);
 
+-- Two projects with their parts, ids from 951 (the tests' own projects take 901-950):
+-- P-2026-01 rewiring block C of Åsane Borettslag, P-2026-02 EV charging for Fjellheim Bygg.
+-- Registrations on the parts (outside the weeks above), and withdrawals to parts, taken from
+-- stock (no document: orderid, offerid, poid and invoiceid 0).
+INSERT INTO `project` (`id`, `user`, `usergroup`, `rwx_all`, `projectnumber`, `projectname`, `projectstatus`, `internalcontact`, `projectcompany`, `projectcontact`, `persons`, `department`, `projectlocation`, `adminaddress`, `startdate`, `enddate`, `calc_hours`, `calc_cost`, `object_text`) VALUES
+(951, 1, 147, 0, 'P-2026-01', 'Elektro Åsane borettslag blokk C', 10, 1, 6, 3, 'HS, ØB', 'Montasje', 'Åsane senter 12, Bergen', 'Postboks 7, 5116 Ulset', '2026-11-01 00:00:00', '2027-02-28 00:00:00', 320, 145000, 'Rehabilitering av elanlegg i 24 leiligheter.'),
+(952, 1, 147, 0, 'P-2026-02', 'Ladeanlegg Fjellheim Bygg', 10, 2, 5, 1, 'IL', 'Salg', 'Fjellheimvegen 3', '', '2026-11-15 00:00:00', '2026-12-31 00:00:00', 80, 60000, NULL);
+
+INSERT INTO `subproject` (`id`, `user`, `usergroup`, `rwx_all`, `project`, `systemnumber`, `systemname`, `startdate`, `enddate`, `systemstatus`, `calc_hours`, `calc_cost`, `department`) VALUES
+(951, 1, 147, 0, 951, '01', 'Føringsveier og kabling', '2026-11-01 00:00:00', '2026-12-15 00:00:00', 10, 200, 90000, 'Montasje'),
+(952, 1, 147, 0, 951, '02', 'Sikringsskap', '2026-12-01 00:00:00', '2027-01-31 00:00:00', 10, 120, 55000, 'Montasje'),
+(953, 1, 147, 0, 952, '01', 'Ladebokser', '2026-11-15 00:00:00', '2026-12-20 00:00:00', 10, 50, 40000, 'Salg'),
+(954, 1, 147, 0, 952, '02', 'Laststyring', '2026-12-01 00:00:00', '2026-12-31 00:00:00', 5, 30, 20000, 'Salg');
+
+INSERT INTO `calendar` (`id`, `user`, `usergroup`, `rwx_all`, `created`, `user_created`, `event_type`, `status`, `time_from`, `time_to`, `subject`, `userid`, `hours`, `hours_50`, `hours_100`, `outdoor`, `projectid`, `systemid`, `timetype`, `timetype2`, `read_order`, `orderid`, `external_company`) VALUES
+(951, 1, 147, 0, '2026-11-02', 1, 0, 20, '2026-11-02 07:30:00', '2026-11-02 15:30:00', 'Kabling oppgang A', 1, 7.50, 0.00, 0.00, 0, 951, 951, 1, 0, 0, 0, 6),
+(952, 3, 100, 0, '2026-11-03', 3, 0, 20, '2026-11-03 07:30:00', '2026-11-03 17:30:00', 'Kabling oppgang B', 3, 7.50, 2.00, 0.00, 0, 951, 951, 1, 0, 0, 0, 6),
+(953, 3, 100, 0, '2026-12-09', 3, 0, 20, '2026-12-09 07:30:00', '2026-12-09 15:30:00', 'Montering sikringsskap', 3, 7.50, 0.00, 0.00, 0, 951, 952, 1, 0, 0, 0, 6),
+(954, 2, 100, 0, '2026-11-16', 2, 0, 20, '2026-11-16 08:00:00', '2026-11-16 16:00:00', 'Befaring ladeanlegg', 2, 7.50, 0.00, 0.00, 0, 952, 953, 1, 0, 0, 0, 5),
+(955, 2, 100, 0, '2026-12-10', 2, 0, 20, '2026-12-10 08:00:00', '2026-12-10 12:00:00', 'Oppsett laststyring', 2, 4.00, 0.00, 0.00, 0, 952, 954, 1, 0, 0, 0, 5);
+
+INSERT INTO `items` (`id`, `user`, `usergroup`, `rwx_all`, `offerid`, `orderid`, `poid`, `invoiceid`, `customerid`, `projectid`, `subprojectid`, `assetid`, `jobid`, `date`, `productcode`, `producttext`, `EAN`, `piece`, `from_pos`, `price`, `itemcount`, `discount`, `itemdelivered`, `itemremain`, `volume`, `cost`, `sum`, `sumcost`, `weight`, `VATcode`, `mark`) VALUES
+(951, 1, 147, 0, 0, 0, 0, 0, 0, 951, 951, 0, 0, '2026-11-02 08:00:00', '1001', 'Installasjonskabel PFSP 3G1,5 mm²', '7033810100151', 'MTR', 'PFSP3G15', 11, 100, 0, 100, 0, 100, 6.86, 1100.00, 686.00, 0.095, 0, NULL),
+(952, 1, 147, 0, 0, 0, 0, 0, 0, 951, 952, 0, 0, '2026-12-09 08:00:00', '3001', 'Automatsikring C16 1-polet', '7042101300187', 'STK', 'MCB-C16', 87, 6, 0, 6, 0, 6, 50.70, 522.00, 304.20, 0.120, 0, NULL),
+(953, 1, 147, 0, 0, 0, 0, 0, 0, 952, 953, 0, 0, '2026-11-16 08:00:00', '6001', 'Elbillader 22 kW type 2 med kabel', '7042101900127', 'STK', 'EV-22T2', 8820, 2, 0, 2, 0, 2, 6300.00, 17640.00, 12600.00, 6.500, 0, NULL);
+
 SET SESSION sql_mode = @bv_saved_sql_mode;

@@ -95,6 +95,11 @@ void TestProjects::init()
         QVERIFY(step.query->open());
     CurrentUserId = 1;
     UserInitials = QStringLiteral("HS");
+    // The seed's sample projects step aside: the lists hold this test's projects alone.
+    QVERIFY(sql("DELETE FROM items WHERE projectid IN (SELECT id FROM project)"));
+    QVERIFY(sql("DELETE FROM calendar WHERE projectid IN (SELECT id FROM project)"));
+    QVERIFY(sql("DELETE FROM subproject"));
+    QVERIFY(sql("DELETE FROM project"));
     QVERIFY(sql("UPDATE users SET initials='KAB' WHERE id=3"));
     QVERIFY(sql("INSERT INTO users (id, username, realname, initials) VALUES (40, 'ab', "
                 "'Anne Berg', 'AB')"));

@@ -292,7 +292,7 @@ void TestDocumentTotals::unsavedHeadTouchesNoLine()
     m->OrderTable->fieldByName(QStringLiteral("projectid")).setAsInteger(3);
     QVERIFY(m->RecalcOrderTotals());
     QVERIFY(m->ItemsQuery->isEmpty());
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE projectid<>0")).toInt(), 0);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE projectid=3")).toInt(), 0);
     QCOMPARE(m->OrderTable->state(), Dataset::State::Insert);
     m->OrderTable->cancel();
 }
