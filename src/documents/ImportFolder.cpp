@@ -83,7 +83,8 @@ private:
 // its run instead of queueing behind the other's.
 QString lockName()
 {
-    return (QStringLiteral("bv-docimport:") + db().databaseName()).left(64);
+    const QString name = QStringLiteral("bv-docimport:") + db().databaseName();
+    return name.left(64);
 }
 
 bool takeScanLock()

@@ -1,5 +1,6 @@
 #include "documents/ui/webfoldersetup.h"
 
+#include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"

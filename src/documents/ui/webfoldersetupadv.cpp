@@ -1,5 +1,6 @@
 #include "documents/ui/webfoldersetupadv.h"
 
+#include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"
