@@ -94,6 +94,7 @@ QString TestImportFolder::put(const QString &relative, const QByteArray &bytes, 
     if (!file.open(QIODevice::WriteOnly))
         return {};
     file.write(bytes);
+    file.flush();
     file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsBack),
                      QFileDevice::FileModificationTime);
     return path;
@@ -101,7 +102,7 @@ QString TestImportFolder::put(const QString &relative, const QByteArray &bytes, 
 
 int TestImportFolder::rows(const QString &where) const
 {
-    return f->scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE document_type<>0") +
+    return f->scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE 1") +
                      (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where))
             .toInt();
 }
@@ -128,6 +129,8 @@ void TestImportFolder::categoriesFromSubFolders()
     QVERIFY(target.open(QIODevice::WriteOnly));
     target.write("s");
     target.close();
+    target.setFileTime(QDateTime::currentDateTime().addSecs(-10),
+                       QFileDevice::FileModificationTime);
     QVERIFY(QFile::link(target.fileName(), watched + QStringLiteral("lenke.txt")));
     QVERIFY(QFile::link(outside.path(), watched + QStringLiteral("lenkemappe")));
 
@@ -193,6 +196,7 @@ void TestImportFolder::grownFileWaits()
     QFile file(path);
     QVERIFY(file.open(QIODevice::Append));
     file.write("456");
+    file.flush();
     file.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime);
     file.close();
     QCOMPARE(ScanImportFolder(watched), ScanResult::Done);
