@@ -75,15 +75,16 @@ int measure(QSqlDatabase &db, int known, int fresh)
     if (!makeFiles(archived, QStringLiteral("k"), known, KnownSize))
         return 1;
     // The archive holds each of them already, as the import would have stored it.
-    if (!exec(db, QStringLiteral("INSERT INTO document (user, usergroup, rwx_group, rwx_all, "
-                                 "subject, category, document_created, document_name, "
-                                 "document_path, document_type, object_tag, dataincluded, "
-                                 "document_size) SELECT 1, 147, 7, 0, CONCAT('k', seq), "
-                                 "'AutoDokument', '%1', CONCAT('k', seq, '.txt'), NULL, 1, 0, 1, "
-                                 "%2 FROM seq_1_to_%3")
-                          .arg(FileTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                          .arg(KnownSize)
-                          .arg(known)))
+    if (!exec(db,
+              QStringLiteral("INSERT INTO document (user, usergroup, rwx_group, rwx_all, "
+                             "subject, category, document_created, document_name, "
+                             "document_path, document_type, object_tag, dataincluded, "
+                             "document_size) SELECT 1, 147, 7, 0, CONCAT('k', seq), "
+                             "'AutoDokument', '%1', CONCAT('k', seq, '.txt'), NULL, 1, 0, 1, "
+                             "%2 FROM seq_1_to_%3")
+                      .arg(FileTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                      .arg(KnownSize)
+                      .arg(known)))
         return 1;
     const QString probe = archived + QStringLiteral("k1.txt");
     if (ImportDocumentFileOutcome(probe, QStringLiteral("k1.txt"), KnownSize, FileTime) !=
@@ -168,8 +169,9 @@ int main(int argc, char **argv)
 
     return Bench::runOnFilledBusiness(
             [](QSqlDatabase &db) {
-                return exec(db, QStringLiteral("INSERT INTO users (id, username, realname, "
-                                               "initials) VALUES (1,'hakon','Håkon Sæther','HS')"));
+                return exec(db,
+                            QStringLiteral("INSERT INTO users (id, username, realname, "
+                                           "initials) VALUES (1,'hakon','Håkon Sæther','HS')"));
             },
             [&](QSqlDatabase &db, double) {
                 std::printf("%-58s %9s\n", "", "ms");

@@ -200,7 +200,8 @@ QString WebAddressRefusal(const QString &address)
     if (text.isEmpty())
         return QString();
     const QUrl url(text);
-    if (!url.userInfo().isEmpty() || text.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
+    if (!url.userInfo().isEmpty() ||
+        text.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
         return QStringLiteral("Adressen kan ikke inneholde brukernavn eller passord.");
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||

@@ -608,8 +608,8 @@ bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 si
     return ImportDocumentFileOutcome(path, shortName, size, fileTime) == ImportOutcome::Imported;
 }
 
-ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName,
-                                        qint64 size, const QDateTime &fileTime)
+ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,
+                                        const QDateTime &fileTime)
 {
     Q_UNUSED(size);
     ImportNeedsUpdate = false;

@@ -91,8 +91,8 @@ enum class ImportOutcome {
     Refused, // too large, empty, in use, or no temporary copy (message shown)
     Failed, // outside the web folders, or the write failed: nothing written
 };
-ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName,
-                                        qint64 size, const QDateTime &fileTime);
+ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,
+                                        const QDateTime &fileTime);
 bool FillDocumentFromFile(const QString &path, bool store, bool show);
 bool StoreDocumentData(int id, const QString &path);
 bool SaveDocumentDataToFile(int id, const QString &path);

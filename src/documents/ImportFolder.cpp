@@ -225,7 +225,8 @@ ScanResult ScanImportFolder(const QString &watched)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     if (!folderUsable(folder)) {
-        Prompt::message(QStringLiteral("Oppsett for Autodokument er feil, tjenesten blir stoppet."));
+        Prompt::message(
+                QStringLiteral("Oppsett for Autodokument er feil, tjenesten blir stoppet."));
         LogLine(QStringLiteral("AutodocumentTimer stoppet, finner ikke mappen: ") + watched);
         ScanBusy = false;
         return ScanResult::FolderMissing;

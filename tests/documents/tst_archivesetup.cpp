@@ -68,14 +68,18 @@ void TestArchiveSetup::cleanup()
 
 void TestArchiveSetup::archiveDialogRoundTrip()
 {
-    const QStringList bools = {"AutoDocumentOpenPictureFullScreen", "AutoDocument_NoTypeIndex",
-                               "AutoDocument_UseSingleClick", "AutoDocumentInsertData",
-                               "AutoDocumentConfirmOverwrite", "AutoDocument_PrivateEmail",
-                               "AutoDocument_UseDatePrefix", "AutoDocument_CertificateDialog",
+    const QStringList bools = {"AutoDocumentOpenPictureFullScreen",
+                               "AutoDocument_NoTypeIndex",
+                               "AutoDocument_UseSingleClick",
+                               "AutoDocumentInsertData",
+                               "AutoDocumentConfirmOverwrite",
+                               "AutoDocument_PrivateEmail",
+                               "AutoDocument_UseDatePrefix",
+                               "AutoDocument_CertificateDialog",
                                "AutodocumentShowForm"};
-    const QStringList offBools = {"DocumentSearchWords", "AutoDocument_UseBrowser",
-                                  "AutoDocument_BlobFile", "AutoDocumentDeleteFiles",
-                                  "AutoDocument_IgnoreError", "AutoDocumentCreateTumb",
+    const QStringList offBools = {"DocumentSearchWords",           "AutoDocument_UseBrowser",
+                                  "AutoDocument_BlobFile",         "AutoDocumentDeleteFiles",
+                                  "AutoDocument_IgnoreError",      "AutoDocumentCreateTumb",
                                   "AutoDocument_UsePicturePrefix", "UseFolderAsCategory",
                                   "AutoDocument_ShowAccessPanel"};
     for (const QString &k : bools)
@@ -85,11 +89,16 @@ void TestArchiveSetup::archiveDialogRoundTrip()
     RegWriteBool(QStringLiteral("AutoDocument_ShowSortPanel"), false);
     RegWriteBool(QStringLiteral("DocumentShowPDF"), true); // a type switch of the list
     const QList<std::pair<QString, QString>> texts = {
-            {"AutoDocumentPictureIntervall", "7"}, {"DocumentFilterChars", "3"},
-            {"AutoDocumentCategory", "Skannet"},   {"AutoDocumentFilePrefix", "bv_"},
-            {"AutoDocumentTumbWidth", "180"},      {"AutoDocumentPictureWidth", "1920"},
-            {"AutoDocumentFolder", "/srv/inn/"},   {"AutoDocumentMaxFiles", "25"},
-            {"AutoDocumentTimer", "30"},           {"DOC_URL_PULL", "https://web.example/pull.php"}};
+            {"AutoDocumentPictureIntervall", "7"},
+            {"DocumentFilterChars", "3"},
+            {"AutoDocumentCategory", "Skannet"},
+            {"AutoDocumentFilePrefix", "bv_"},
+            {"AutoDocumentTumbWidth", "180"},
+            {"AutoDocumentPictureWidth", "1920"},
+            {"AutoDocumentFolder", "/srv/inn/"},
+            {"AutoDocumentMaxFiles", "25"},
+            {"AutoDocumentTimer", "30"},
+            {"DOC_URL_PULL", "https://web.example/pull.php"}};
     for (const auto &[k, v] : texts)
         RegWriteString(k, v);
 
@@ -229,7 +238,8 @@ void TestArchiveSetup::advancedPairs()
              QStringLiteral("http://gammel/"));
     QCOMPARE(RegReadString(QStringLiteral("DOC_URL_TRANSELATE_1_2")),
              QStringLiteral("/srv/gammel/"));
-    QCOMPARE(RegReadString(QStringLiteral("DOC_URL_TRANSELATE_0_3")), QStringLiteral("http://tre/"));
+    QCOMPARE(RegReadString(QStringLiteral("DOC_URL_TRANSELATE_0_3")),
+             QStringLiteral("http://tre/"));
     QCOMPARE(RegReadString(QStringLiteral("DOC_URL_TRANSELATE_0_4")),
              QStringLiteral("https://bare-web/"));
     QCOMPARE(RegReadString(QStringLiteral("DOC_URL_TRANSELATE_1_4")), QString());

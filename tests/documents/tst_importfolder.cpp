@@ -175,10 +175,11 @@ void TestImportFolder::missingFolderStopsTimerOnce()
     QVERIFY(dir->remove() || !QFileInfo::exists(watched));
     card->AutoDocumentTimerTimer();
     QVERIFY(!card->AutoDocumentTimer->isActive());
-    const QString text = QStringLiteral("Oppsett for Autodokument er feil, tjenesten blir stoppet.");
+    const QString text =
+            QStringLiteral("Oppsett for Autodokument er feil, tjenesten blir stoppet.");
     QCOMPARE(f->prompt().messages.count(text), 1);
-    QVERIFY(f->logTexts().contains(QStringLiteral("AutodocumentTimer stoppet, finner ikke mappen: ") +
-                                   watched));
+    QVERIFY(f->logTexts().contains(
+            QStringLiteral("AutodocumentTimer stoppet, finner ikke mappen: ") + watched));
     QTest::qWait(1300);
     QCOMPARE(f->prompt().messages.count(text), 1);
     delete card;
@@ -222,7 +223,8 @@ void TestImportFolder::lockedFileWaitsAndSaysItOnce()
     QCOMPARE(ScanImportFolder(watched), ScanResult::Done);
     QCOMPARE(rows(), before);
     QCOMPARE(f->prompt().messages.count(text), 1);
-    QCOMPARE(f->logTexts().count(QStringLiteral("DOCIMPORT: Filen er i bruk, avbryter import.")), 1);
+    QCOMPARE(f->logTexts().count(QStringLiteral("DOCIMPORT: Filen er i bruk, avbryter import.")),
+             1);
     ::flock(fd, LOCK_UN);
     ::close(fd);
     QCOMPARE(ScanImportFolder(watched), ScanResult::Done);

@@ -68,13 +68,7 @@ TAutoDocumentSetupForm::TAutoDocumentSetupForm(QWidget *parent) : BvWindow(paren
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Innstillinger for dokument"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &QWidget::close);
-    connect(MainPanel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(MainPanel);
+    MainPanel = AddSettingsCaption(this, layout, QStringLiteral("Innstillinger for dokument"));
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -89,8 +83,7 @@ TAutoDocumentSetupForm::TAutoDocumentSetupForm(QWidget *parent) : BvWindow(paren
     NoTypeIndexCheck = check(use, "Raskt søk etter bilder", "NoTypeIndexCheck");
     UseBrowserCheck = check(use, "Åpne lenker til dokument i nettleser", "UseBrowserCheck");
     SingleClickCheck = check(use, "Bruk enkeltklikk for å åpne dokument", "SingleClickCheck");
-    AccessPanelCheck =
-            check(use, "Vis valg for rettigheter i dokumentliste", "AccessPanelCheck");
+    AccessPanelCheck = check(use, "Vis valg for rettigheter i dokumentliste", "AccessPanelCheck");
     SortPanelCheck = check(use, "Vis valg for filtype i dokumentliste", "SortPanelCheck");
     BlobFileCheck = check(use, "Egen tabell for dokumentdata", "BlobFileCheck");
 
@@ -109,15 +102,13 @@ TAutoDocumentSetupForm::TAutoDocumentSetupForm(QWidget *parent) : BvWindow(paren
     ShowFormCheck = check(import, "Vis dialogboks for hver fil", "ShowFormCheck");
     ConfirmOverwriteCheck = check(import, "Bekreft overskriving av fil", "ConfirmOverwriteCheck");
     IgnoreErrorCheck = check(import, "Ignorér feilmeldinger", "IgnoreErrorCheck");
-    CreateTumbCheck =
-            check(import, "Lag miniatyrbilder (tumbnails) av bilder", "CreateTumbCheck");
+    CreateTumbCheck = check(import, "Lag miniatyrbilder (tumbnails) av bilder", "CreateTumbCheck");
     PrivateEmailCheck = check(import, "Sett epost som privat", "PrivateEmailCheck");
     DatePrefixCheck = check(import, "Bruk dato som prefiks", "DatePrefixCheck");
     PicturePrefixCheck = check(import, "Prefiks kun på bilder", "PicturePrefixCheck");
-    CertificateDialogCheck = check(import, "Vis dialogboks for sertifikat i innkjøp",
-                                   "CertificateDialogCheck");
-    FolderAsCategoryCheck =
-            check(import, "Bruk mappenavn som kategori", "FolderAsCategoryCheck");
+    CertificateDialogCheck =
+            check(import, "Vis dialogboks for sertifikat i innkjøp", "CertificateDialogCheck");
+    FolderAsCategoryCheck = check(import, "Bruk mappenavn som kategori", "FolderAsCategoryCheck");
     connect(DatePrefixCheck, &QCheckBox::toggled, this, [this] { updateEnabled(); });
     connect(FolderAsCategoryCheck, &QCheckBox::toggled, this, [this] { updateEnabled(); });
 
@@ -169,10 +160,10 @@ TAutoDocumentSetupForm::TAutoDocumentSetupForm(QWidget *parent) : BvWindow(paren
 void TAutoDocumentSetupForm::updateTimerLabel()
 {
     const int seconds = TimerTrack->value();
-    TimerLabel->setText(seconds == 0        ? QStringLiteral("AV")
-                                : seconds == 60 ? QStringLiteral("1 minutt")
-                                                : QString::number(seconds) +
-                                              QStringLiteral(" sekund"));
+    TimerLabel->setText(seconds == 0 ? QStringLiteral("AV")
+                                : seconds == 60
+                                ? QStringLiteral("1 minutt")
+                                : QString::number(seconds) + QStringLiteral(" sekund"));
 }
 
 void TAutoDocumentSetupForm::updateEnabled()
@@ -188,8 +179,8 @@ void TAutoDocumentSetupForm::formShow()
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     auto readBool = [](const char *key) { return RegReadBool(QString::fromLatin1(key)); };
     auto readText = [](const char *key) { return RegReadString(QString::fromLatin1(key)); };
-    PictureIntervalEdit->setText(QString::number(RegReadInt(QStringLiteral(
-            "AutoDocumentPictureIntervall"))));
+    PictureIntervalEdit->setText(
+            QString::number(RegReadInt(QStringLiteral("AutoDocumentPictureIntervall"))));
     FilterCharsEdit->setText(QString::number(RegReadInt(QStringLiteral("DocumentFilterChars"))));
     FullScreenCheck->setChecked(readBool("AutoDocumentOpenPictureFullScreen"));
     SearchWordsCheck->setChecked(readBool("DocumentSearchWords"));

@@ -18,19 +18,25 @@
 #include <QTimer>
 #include <QToolButton>
 
+CaptionPanel *AddSettingsCaption(QWidget *window, QVBoxLayout *layout, const QString &caption)
+{
+    auto *panel = new CaptionPanel(window);
+    panel->setObjectName(QStringLiteral("MainPanel"));
+    panel->setCaption(caption);
+    QObject::connect(panel, &CaptionPanel::menuRequested, window, &QWidget::close);
+    QObject::connect(panel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked,
+                     window, &QWidget::close);
+    layout->addWidget(panel);
+    return panel;
+}
+
 TWebfolderForm::TWebfolderForm(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("WebfolderForm"));
     setWindowTitle(QStringLiteral("Oppsett WEB-mapper"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("Oppsett WEB-mapper"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &QWidget::close);
-    connect(MainPanel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(MainPanel);
+    MainPanel = AddSettingsCaption(this, layout, QStringLiteral("Oppsett WEB-mapper"));
 
     auto *form = new QFormLayout;
     form->setContentsMargins(10, 10, 10, 10);

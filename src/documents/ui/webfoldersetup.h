@@ -7,6 +7,11 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
+
+// The caption panel of the archive's settings windows: its caption, and a close picture; the
+// window writes its keys as it closes, so there is no cancel.
+CaptionPanel *AddSettingsCaption(QWidget *window, QVBoxLayout *layout, const QString &caption);
 
 // "Oppsett WEB-mapper": the web folder's address and the local folder it publishes. Closing
 // writes the four keys; an address with a user name or password is refused, not stored.

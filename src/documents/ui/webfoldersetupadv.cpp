@@ -1,4 +1,5 @@
 #include "documents/ui/webfoldersetupadv.h"
+#include "documents/ui/webfoldersetup.h"
 
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
@@ -39,13 +40,7 @@ TWebfolderAdvForm::TWebfolderAdvForm(QWidget *parent) : BvWindow(parent)
     setWindowTitle(QStringLiteral("WEB-mapper, avanserte instillinger"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    MainPanel = new CaptionPanel(this);
-    MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setCaption(QStringLiteral("WEB-mappeoversetting"));
-    connect(MainPanel, &CaptionPanel::menuRequested, this, &QWidget::close);
-    connect(MainPanel->addCloseButton(QStringLiteral("CloseImage")), &QToolButton::clicked, this,
-            &QWidget::close);
-    layout->addWidget(MainPanel);
+    MainPanel = AddSettingsCaption(this, layout, QStringLiteral("WEB-mappeoversetting"));
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(10, 10, 10, 10);
@@ -54,7 +49,8 @@ TWebfolderAdvForm::TWebfolderAdvForm(QWidget *parent) : BvWindow(parent)
     body->addWidget(TranslateCheck);
     PairGrid = new QTableWidget(PairCount, 2, this);
     PairGrid->setObjectName(QStringLiteral("PairGrid"));
-    PairGrid->setHorizontalHeaderLabels({QStringLiteral("WEB-mappe"), QStringLiteral("Lokal mappe")});
+    PairGrid->setHorizontalHeaderLabels(
+            {QStringLiteral("WEB-mappe"), QStringLiteral("Lokal mappe")});
     PairGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     body->addWidget(PairGrid, 1);
     connect(PairGrid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
