@@ -662,18 +662,20 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
     LogLine(QStringLiteral("DOCIMPORT: URL=") + folder);
 
     // Is the file there already? Asked before any copy is made, so a folder of files that
-    // are all in the archive costs one look-up each. Bound values: names with ' or \ are
-    // found again.
+    // are all in the archive costs one look-up each. The quoting helper keeps names with '
+    // or \ found again.
     int existing = 0;
     bool existingStored = false;
     {
+        // One round trip, where a server-side prepared statement costs more for each file of
+        // a watched folder.
         QSqlQuery q(db());
-        q.prepare(QStringLiteral("SELECT id,document_created,document_size,dataincluded FROM "
-                                 "document WHERE document_name=? AND (document_path=? OR "
-                                 "document_path IS NULL) LIMIT 1"));
-        q.addBindValue(name);
-        q.addBindValue(folder);
-        if (q.exec() && q.next()) {
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT id,document_created,document_size,dataincluded FROM "
+                                  "document WHERE document_name=") +
+                   SqlText::quote(name) + QStringLiteral(" AND (document_path=") +
+                   SqlText::quote(folder) + QStringLiteral(" OR document_path IS NULL) LIMIT 1")) &&
+            q.next()) {
             existing = q.value(0).toInt();
             existingStored = q.value(3).toInt() == 1;
             LogLine(QStringLiteral("DOCIMPORT: dokumentet finnes"));
