@@ -131,7 +131,11 @@ TAutoDocumentSetupForm::TAutoDocumentSetupForm(QWidget *parent) : BvWindow(paren
     automatic->addRow(new QLabel(QStringLiteral("Tidsintervall for søk i importmappe")));
     TimerLabel = new QLabel;
     TimerLabel->setObjectName(QStringLiteral("TimerLabel"));
-    automatic->addRow(TimerTrack, TimerLabel);
+    TimerLabel->setMinimumWidth(scaledPixels(80, this));
+    auto *timerRow = new QHBoxLayout;
+    timerRow->addWidget(TimerTrack, 1);
+    timerRow->addWidget(TimerLabel);
+    automatic->addRow(timerRow);
     connect(TimerTrack, &QSlider::valueChanged, this, [this] { updateTimerLabel(); });
 
     QFormLayout *other = page(PageControl, "Annet");
