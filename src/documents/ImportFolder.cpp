@@ -117,8 +117,15 @@ void showStatus(const QString &text)
 
 enum class Taken { Next, Abandon };
 
-Taken takeFile(const QFileInfo &entry, const QString &path)
+Taken takeFile(const QString &path)
 {
+    // Looked at again now: earlier entries' imports and the message loop took time, and the
+    // file may have gone or changed since the folder was listed.
+    const QFileInfo entry(path);
+    if (!entry.isFile() || entry.isSymLink()) {
+        looks.remove(path);
+        return Taken::Next;
+    }
     const qint64 size = entry.size();
     const qint64 time = entry.lastModified().toMSecsSinceEpoch();
     Look &look = looks[path];
@@ -194,8 +201,7 @@ bool scanFolder(const QString &folder, int limit)
             if (!goOn)
                 return false;
         } else {
-            if (entry.isFile() && name != ThumbsDb &&
-                takeFile(entry, folder + name) == Taken::Abandon)
+            if (entry.isFile() && name != ThumbsDb && takeFile(folder + name) == Taken::Abandon)
                 return false;
             ++count;
         }
