@@ -11,6 +11,7 @@
 #include "core/ui/WebReaderSetup.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Environment.h"
 #include "platform/TerminationSignals.h"
@@ -87,8 +88,10 @@ int main(int argc, char **argv)
             QGuiApplication::setQuitOnLastWindowClosed(true);
             if (ProgramTerminating)
                 QCoreApplication::quit();
-            else
+            else {
                 mainForm.show();
+                StartDocumentFolderWatch();
+            }
         });
         rc = app.exec();
         MainForm6 = nullptr;

@@ -1,12 +1,14 @@
 #include "core/webdocument.h"
 
 #include "core/HttpDownload.h"
+#include "core/ProgramDefaults.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -166,6 +168,18 @@ QString DocumentWebUrl(const QString &localPath, bool noDownload)
     return address;
 }
 
+bool InsideWebFolders(const QString &localPath)
+{
+    FolderPair p;
+    if (matchingPair(localPath, true, &p) >= 0)
+        return staysInside(localPath.mid(p.folder.size()));
+    if (!localPath.contains(QLatin1Char('/')))
+        return staysInside(localPath);
+    const QString docLocal = RegReadString(QStringLiteral("DOC_LOCAL"));
+    return !docLocal.isEmpty() && localPath.startsWith(docLocal) &&
+            staysInside(localPath.mid(docLocal.size()));
+}
+
 int downloaddocument(const QString &url, const QString &localPath)
 {
     WaitCursor wait(CursorShape::Hourglass);
@@ -178,4 +192,59 @@ int downloaddocument(const QString &url, const QString &localPath)
     }
     DownloadFile(localPath, url);
     return 0;
+}
+
+QString WebAddressRefusal(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return QString();
+    const QUrl url(text);
+    if (!url.userInfo().isEmpty() ||
+        text.section(QLatin1Char('/'), 2, 2).contains(QLatin1Char('@')))
+        return QStringLiteral("Adressen kan ikke inneholde brukernavn eller passord.");
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
+        return QStringLiteral("Adressen ") + text +
+                QStringLiteral(" må begynne med http:// eller https:// og et vertsnavn.");
+    if (text.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return QStringLiteral("Adressen ") + text + QStringLiteral(" kan ikke inneholde \"..\".");
+    return QString();
+}
+
+QString WithFinalSlash(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
+        return text;
+    return text + QLatin1Char('/');
+}
+
+QString ProposedDocUrl()
+{
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    const QString server = RegReadString(QStringLiteral("Servername")).trimmed();
+    RegDefaultSection();
+    // A socket path names no host a web server could answer on.
+    if (server.isEmpty() || server.contains(QLatin1Char('/')))
+        return QString();
+    return QStringLiteral("http://") + server + QLatin1Char('/');
+}
+
+QString ProposedDocLocal()
+{
+    return WithFinalSlash(pluventopath(QStringLiteral("data/docs")));
+}
+
+QString ProposedPullUrl()
+{
+    const QString key = QStringLiteral("DocumentPullServer");
+    QString host = RegReadString(key).trimmed();
+    if (host.isEmpty())
+        host = ProgramDefault(QStringLiteral("STANDARD"), key);
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.isEmpty())
+        return QString();
+    return host + QStringLiteral("/bv7/bin/bv-document-pulldata.php");
 }

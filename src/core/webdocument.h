@@ -20,5 +20,19 @@ QString DocumentLocalPath(const QString &doc, bool noDownload);
 // The web address of a local path. Empty after the message "Oppsettet av WEB-mappe er feil,
 // ..." for a path outside the web folder: the caller stops there.
 QString DocumentWebUrl(const QString &localPath, bool noDownload);
+// Whether DocumentWebUrl gives the path an address, asked without its message.
+bool InsideWebFolders(const QString &localPath);
 // Fetches the address into the local path, making the path's folder first. Gives 0.
 int downloaddocument(const QString &url, const QString &localPath);
+
+// ---- the web folder's settings
+// Why an address typed for a web folder cannot be stored: a user name or password, another
+// scheme than HTTP(S), no host, or a ".." segment. Empty for an acceptable or empty address.
+QString WebAddressRefusal(const QString &address);
+// A folder or web folder in its stored form, ending with "/" (empty stays empty).
+QString WithFinalSlash(const QString &text);
+// The proposals for empty settings: "http://" + the database server when that is a host name,
+// the data folder's "docs", and the pull page on the host of "DocumentPullServer".
+QString ProposedDocUrl();
+QString ProposedDocLocal();
+QString ProposedPullUrl();

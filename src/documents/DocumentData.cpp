@@ -605,24 +605,30 @@ QString DocumentTempFolder()
 bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 size,
                         const QDateTime &fileTime)
 {
+    return ImportDocumentFileOutcome(path, shortName, size, fileTime) == ImportOutcome::Imported;
+}
+
+ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,
+                                        const QDateTime &fileTime)
+{
     Q_UNUSED(size);
     ImportNeedsUpdate = false;
     TDatabaseModule *m = module();
     Dataset *ds = query();
     if (!m || !ds)
-        return false;
+        return ImportOutcome::Failed;
     const qint64 fileSize = FileSizeOf(path);
     if (fileSize > ImportLimit) {
         refuse(QStringLiteral("Filen ") + shortName +
                        QStringLiteral(" er større enn 16MB og kan ikke importeres"),
                QStringLiteral("DOCIMPORT: Filen ") + path +
                        QStringLiteral(" er større enn 16MB og kan ikke importeres"));
-        return false;
+        return ImportOutcome::Refused;
     }
     if (fileSize == 0) {
         refuse(QStringLiteral("Filen ") + shortName + QStringLiteral(" er tom og importeres ikke."),
                QStringLiteral("DOCIMPORT: Filen ") + path + QStringLiteral(" er tom."));
-        return false;
+        return ImportOutcome::Refused;
     }
     const bool store = RegReadBool(QStringLiteral("AutoDocumentInsertData"));
     LogLine(QStringLiteral("DOCIMPORT: Filnavn=") + path);
@@ -630,11 +636,10 @@ bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 si
     if (sourceInUse(path)) {
         refuse(QStringLiteral("FILEN ") + path + QStringLiteral(" ER I BRUK"),
                QStringLiteral("DOCIMPORT: Filen er i bruk, avbryter import."));
-        return false;
+        return ImportOutcome::Refused;
     }
     QString name = DocumentFileName(shortName, 0);
-    QString working = path;
-    QString copy;
+    QString folder;
     if (store) {
         const bool datePrefix = RegReadBool(QStringLiteral("AutoDocument_UseDatePrefix")) &&
                 (!RegReadBool(QStringLiteral("AutoDocument_UsePicturePrefix")) ||
@@ -645,44 +650,34 @@ bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 si
                     name;
         else if (!filePrefix.isEmpty())
             name = filePrefix + name;
-        copy = DocumentTempFolder() + name;
-        LogLine(QStringLiteral("DOCIMPORT: Kopierer ") + path + QStringLiteral(" til ") + copy);
-        QFile::remove(copy);
-        if (!QFile::copy(path, copy)) {
-            refuse(QStringLiteral("Kan ikke midlertidig kopiere filen ") + path +
-                           QStringLiteral(" til ") + copy +
-                           QStringLiteral(". Sjekk at du har tilgang midlertidig mappe."),
-                   QStringLiteral("DOCIMPORT: Kan ikke kopiere filen til midlertidig område, "
-                                  "avbryter import."));
-            return false;
-        }
-        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        working = copy;
-    }
-    QString folder;
-    if (store) {
         LogLine(QStringLiteral("DOCIMPORT: sletter mappetilknytning"));
     } else {
         LogLine(QStringLiteral("DOCIMPORT: omformer mappennavn til URL."));
-        const QString url = DocumentWebUrl(working, false);
+        const QString url = DocumentWebUrl(path, false);
         if (url.isEmpty())
-            return false;
+            return ImportOutcome::Failed;
         folder = url.left(url.size() - UrlFileName(url).size());
         name = UrlFileName(url);
     }
     LogLine(QStringLiteral("DOCIMPORT: URL=") + folder);
 
-    // Is the file there already? Bound values: names with ' or \ are found again.
+    // Is the file there already? Asked before any copy is made, so a folder of files that
+    // are all in the archive costs one look-up each. The quoting helper keeps names with '
+    // or \ found again.
     int existing = 0;
+    bool existingStored = false;
     {
+        // One round trip, where a server-side prepared statement costs more for each file of
+        // a watched folder.
         QSqlQuery q(db());
-        q.prepare(QStringLiteral("SELECT id,document_created,document_size FROM document WHERE "
-                                 "document_name=? AND (document_path=? OR document_path IS "
-                                 "NULL) LIMIT 1"));
-        q.addBindValue(name);
-        q.addBindValue(folder);
-        if (q.exec() && q.next()) {
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT id,document_created,document_size,dataincluded FROM "
+                                  "document WHERE document_name=") +
+                   SqlText::quote(name) + QStringLiteral(" AND (document_path=") +
+                   SqlText::quote(folder) + QStringLiteral(" OR document_path IS NULL) LIMIT 1")) &&
+            q.next()) {
             existing = q.value(0).toInt();
+            existingStored = q.value(3).toInt() == 1;
             LogLine(QStringLiteral("DOCIMPORT: dokumentet finnes"));
             const bool otherTime =
                     DateTimeText(q.value(1).toDateTime()) != DateTimeText(storableTime(fileTime));
@@ -699,29 +694,51 @@ bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 si
         }
     }
     if (ImportNeedsUpdate && RegReadBool(QStringLiteral("AutoDocumentConfirmOverwrite")) &&
-        !Prompt::askYesNo(working + QStringLiteral(" finnes, vil du overskrive?"), false)) {
+        !Prompt::askYesNo(path + QStringLiteral(" finnes, vil du overskrive?"), false)) {
         LogLine(QStringLiteral("DOCIMPORT: avbryter overskriving av dokument"));
         ImportNeedsUpdate = false;
+        return ImportOutcome::Declined;
     }
-    if (existing && !ImportNeedsUpdate) {
-        if (!copy.isEmpty())
-            QFile::remove(copy);
-        return false;
+    if (existing && !ImportNeedsUpdate)
+        return existingStored ? ImportOutcome::UnchangedStored : ImportOutcome::Unchanged;
+
+    QString working = path;
+    QString copy;
+    if (store) {
+        copy = DocumentTempFolder() + name;
+        LogLine(QStringLiteral("DOCIMPORT: Kopierer ") + path + QStringLiteral(" til ") + copy);
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) {
+            refuse(QStringLiteral("Kan ikke midlertidig kopiere filen ") + path +
+                           QStringLiteral(" til ") + copy +
+                           QStringLiteral(". Sjekk at du har tilgang midlertidig mappe."),
+                   QStringLiteral("DOCIMPORT: Kan ikke kopiere filen til midlertidig område, "
+                                  "avbryter import."));
+            return ImportOutcome::Refused;
+        }
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        working = copy;
     }
     if (existing) {
         LogLine(QStringLiteral("DOCIMPORT: Oppdaterer ") + working);
         DocumentWhere = QStringLiteral("document.id=") + QString::number(existing);
         m->ReopenDocumentQuery();
-        if (ds->isEmpty() || !ds->edit())
-            return false;
+        if (ds->isEmpty() || !ds->edit()) {
+            if (!copy.isEmpty())
+                QFile::remove(copy);
+            return ImportOutcome::Failed;
+        }
         LogLine(QStringLiteral("DOCIMPORT: ") + working + QStringLiteral(" har ID=") +
                 QString::number(existing));
     } else {
         LogLine(QStringLiteral("DOCIMPORT: Importerer ") + working);
         if (!ds->isActive())
             m->ReopenDocumentQuery();
-        if (!ds->isActive() || !ds->insert())
-            return false;
+        if (!ds->isActive() || !ds->insert()) {
+            if (!copy.isEmpty())
+                QFile::remove(copy);
+            return ImportOutcome::Failed;
+        }
         set(ds, "category", ImportCategory);
     }
     ds->fieldByName(QStringLiteral("document_created")).setAsDateTime(storableTime(fileTime));
@@ -729,12 +746,12 @@ bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 si
                                            RegReadBool(QStringLiteral("AutodocumentShowForm")));
     if (!copy.isEmpty())
         QFile::remove(copy);
+    // The bytes are committed once the fill returns true: only then may the file go.
     if (done && store && RegReadBool(QStringLiteral("AutoDocumentDeleteFiles"))) {
-        LogLine(QStringLiteral("DOCIMPORT: Sletter ") + working);
         QFile::remove(path);
         LogLine(QStringLiteral("DOCIMPORT: Sletter ") + path);
     }
-    return done;
+    return done ? ImportOutcome::Imported : ImportOutcome::Failed;
 }
 
 bool FillDocumentFromFile(const QString &path, bool store, bool show)

@@ -33,6 +33,7 @@ struct DocumentWindowHooks
     std::function<void()> lastOpenedChanged; // the "Sist åpnet" document label
     std::function<void()> reloadNewsPicture; // installed by the news and banner cards
     std::function<void()> reloadBannerPicture;
+    std::function<void(const QString &)> scanStatus; // the list's status label during a scan
 };
 DocumentWindowHooks &DocumentHooks();
 
@@ -81,6 +82,17 @@ QString DocumentTempFolder();
 // ---- the routines of the card
 bool ImportDocumentFile(const QString &path, const QString &shortName, qint64 size,
                         const QDateTime &fileTime);
+// What the import did with a file, for the folder watch that must know whether it may go.
+enum class ImportOutcome {
+    Imported, // committed (and deleted when stored with "AutoDocumentDeleteFiles")
+    Unchanged, // already in the archive as it is
+    UnchangedStored, // likewise, and its bytes are in the database
+    Declined, // the user would not overwrite the changed document
+    Refused, // too large, empty, in use, or no temporary copy (message shown)
+    Failed, // outside the web folders, or the write failed: nothing written
+};
+ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,
+                                        const QDateTime &fileTime);
 bool FillDocumentFromFile(const QString &path, bool store, bool show);
 bool StoreDocumentData(int id, const QString &path);
 bool SaveDocumentDataToFile(int id, const QString &path);

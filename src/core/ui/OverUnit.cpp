@@ -10,6 +10,7 @@
 #include "core/ui/WindowUnit.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AutoDocumentSetup.h"
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
@@ -39,10 +40,9 @@ void showNewDocumentCard()
         ShowDocumentCard(false);
 }
 
-// The archive's settings come with the watched-folder import.
 void showAutoDocumentSetup()
 {
-    Prompt::notAvailableYet();
+    ShowAutoDocumentSetup();
 }
 
 constexpr int FormWidth = 225;

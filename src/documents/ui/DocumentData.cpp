@@ -8,6 +8,7 @@
 #include "core/webdocument.h"
 #include "core/zb_reg.h"
 #include "documents/DocumentData.h"
+#include "documents/ImportFolder.h"
 #include "documents/ui/DocumentNote.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -76,6 +77,12 @@ TDocumentDataForm::TDocumentDataForm(QWidget *parent)
     watchKeys();
     AutoDocumentTimer = new QTimer(this);
     AutoDocumentTimer->setObjectName(QStringLiteral("AutoDocumentTimer"));
+    // Read once: a change in the settings takes effect at the next start.
+    const int seconds = RegReadInt(QStringLiteral("AutoDocumentTimer"));
+    AutoDocumentTimer->setInterval(qMax(seconds, 0) * 1000);
+    connect(AutoDocumentTimer, &QTimer::timeout, this, &TDocumentDataForm::AutoDocumentTimerTimer);
+    if (seconds > 0)
+        AutoDocumentTimer->start();
     if (DataSource *s = source()) {
         connect(s, &DataSource::dataChanged, this, [this] { refreshFromRow(); });
         connect(s, &DataSource::stateChanged, this, [this] {
@@ -271,6 +278,24 @@ void TDocumentDataForm::Lagre1Click()
         close();
 }
 
+void TDocumentDataForm::Avbryt1Click()
+{
+    TRegisterCardForm::Avbryt1Click();
+    // A cancel while the scan shows its card stops the watch until the next start (or the
+    // user's own scan). A cancelled new row outside a scan leaves the watch alone.
+    if (ScanBusy) {
+        AutoDocumentTimer->stop();
+        ScanStopRequested = true;
+        close();
+    }
+}
+
+void TDocumentDataForm::AutoDocumentTimerTimer()
+{
+    if (RunAutoDocumentScan() == ScanResult::FolderMissing)
+        AutoDocumentTimer->stop();
+}
+
 void TDocumentDataForm::LoadButtonClick()
 {
     Dataset *ds = dataset();
@@ -312,6 +337,17 @@ TDocumentDataForm *EnsureDocumentDataForm()
         DeleteAtQuit(DocumentDataForm, [] { DocumentDataForm = nullptr; });
     }
     return DocumentDataForm;
+}
+
+void StartDocumentFolderWatch()
+{
+    EnsureDocumentDataForm();
+}
+
+void ScanDocumentFolderNow()
+{
+    ScanStopRequested = false;
+    EnsureDocumentDataForm()->AutoDocumentTimerTimer();
 }
 
 void ShowDocumentCard(bool modal)

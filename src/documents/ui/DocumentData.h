@@ -20,9 +20,12 @@ public:
     DbEdit *NameEdit = nullptr;
     QButtonGroup *TypeGroup = nullptr;
     QComboBox *LanguageCombo = nullptr;
-    QTimer *AutoDocumentTimer = nullptr; // the watched folder's; its scan comes with that import
+    QTimer *AutoDocumentTimer = nullptr; // the watched folder's
 
     void Lagre1Click() override;
+    void Avbryt1Click() override;
+    // One run of the folder watch; a missing folder stops the timer until the next start.
+    void AutoDocumentTimerTimer();
     // The "..." by "Filnavn:": a file read into the row.
     void loadFile(const QString &path);
     void LoadButtonClick();
@@ -39,6 +42,10 @@ private:
 
 extern TDocumentDataForm *DocumentDataForm;
 TDocumentDataForm *EnsureDocumentDataForm();
+// Creates the card, and with it the folder watch (at start-up).
+void StartDocumentFolderWatch();
+// "Skann dokumentmappen for nye filer": one run now, also after the card's cancel.
+void ScanDocumentFolderNow();
 // The card on the current document (modal when asked).
 void ShowDocumentCard(bool modal);
 // "Lagre dokument til disk": the stored bytes into a file the user names.

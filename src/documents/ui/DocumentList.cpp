@@ -23,6 +23,7 @@
 #include "core/zb_reg.h"
 #include "documents/DocumentData.h"
 #include "documents/imageunit.h"
+#include "documents/ui/AutoDocumentSetup.h"
 #include "documents/ui/DocumentCertificateData.h"
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentDrawList.h"
@@ -477,10 +478,9 @@ void TDocumentListForm::buildPopupMenu()
                                             false);
                      }
                  });
-    // The watched folder's scan comes with the watched-folder import.
     addMenuEntry(this, p, QStringLiteral("Skanndokumentmappen1"),
                  QStringLiteral("Skann dokumentmappen for nye filer"), {},
-                 [] { Prompt::notAvailableYet(); });
+                 [] { ScanDocumentFolderNow(); });
     addMenuEntry(this, p, QStringLiteral("Oppdaterdetaljert1"),
                  QStringLiteral("Oppdater alle med detaljert dokumenttype"), {},
                  [this] { updateDetailTypes(); });
@@ -741,8 +741,7 @@ void TDocumentListForm::runPanelCommand(int number)
         ShowDocumentPrint();
         break;
     case 8:
-        // The archive's settings come with the watched-folder import.
-        Prompt::notAvailableYet();
+        ShowAutoDocumentSetup();
         placeSwitchPanels();
         break;
     case 9:
@@ -1100,6 +1099,15 @@ void InstallDocumentArchive()
     hooks.closeList = [] {
         if (DocumentListForm)
             DocumentListForm->close();
+    };
+    // The count label names each entry while the folder watch runs.
+    hooks.scanStatus = [](const QString &entry) {
+        if (!DocumentListForm || !DocumentListForm->isVisible())
+            return;
+        if (entry.isEmpty())
+            DocumentListForm->setCount();
+        else
+            DocumentListForm->CountCaption->setText(entry);
     };
     ShowDocumentListHook = [](const QString &filter, const QString &caption) {
         ShowDocumentList(filter, caption, false);

@@ -102,7 +102,7 @@ public:
     void UpdateButtons();
     // A card that builds its row's values before the post (the access window) does it here.
     virtual void Lagre1Click();
-    void Avbryt1Click();
+    virtual void Avbryt1Click();
     void NyPost1Click();
     void ForrigePost1Click();
     void NestePost1Click();
