@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -201,6 +202,12 @@ void TestDocumentList::cardMasksPassword()
     QCOMPARE(DocumentDataForm->LabelFolder->text(), QStringLiteral("Passord:"));
     QCOMPARE(DocumentDataForm->FolderEdit->echoMode(), QLineEdit::Password);
     QCOMPARE(DocumentDataForm->MainPanel->caption(), QStringLiteral("Dokument ID: 3"));
+    // The third column (type, file, size) is a column of the panel's own, not written past it.
+    auto *panel = DocumentDataForm->findChild<QWidget *>(QStringLiteral("FieldPanel"));
+    QVERIFY(panel);
+    auto *grid = qobject_cast<QGridLayout *>(panel->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->columnStretch(2 * 3 + 1), 1);
     QVERIFY(m->DocumentQuery->locate(QStringLiteral("id"), 1));
     QCOMPARE(DocumentDataForm->LabelFolder->text(), QStringLiteral("Mappe:"));
     QCOMPARE(DocumentDataForm->FolderEdit->echoMode(), QLineEdit::Normal);

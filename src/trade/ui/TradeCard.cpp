@@ -90,6 +90,11 @@ CardFieldPanel::CardFieldPanel(const QString &objectName, int columns, QWidget *
 QLabel *CardFieldPanel::addField(int column, const QString &label, QWidget *control,
                                  const QList<QWidget *> &beside, int rows)
 {
+    // A card may lay out more columns than its panel was made with (the document card uses
+    // three on the register cards' two-column panel): the panel grows rather than writing past
+    // its row counters.
+    if (column >= m_nextRow.size())
+        m_nextRow.resize(column + 1, 0);
     const int row = m_nextRow[column];
     const int c = column * 3;
     QLabel *l = nullptr;
@@ -118,6 +123,8 @@ QLabel *CardFieldPanel::addField(int column, const QString &label, QWidget *cont
 
 void CardFieldPanel::addField(int column, QWidget *label, QWidget *control)
 {
+    if (column >= m_nextRow.size())
+        m_nextRow.resize(column + 1, 0);
     const int row = m_nextRow[column];
     m_grid->addWidget(label, row, column * 3, Qt::AlignRight | Qt::AlignVCenter);
     m_grid->addWidget(control, row, column * 3 + 1);
