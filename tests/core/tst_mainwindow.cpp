@@ -449,9 +449,9 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
     // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
     // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer",
     // "Varetransaksjoner", "Dokumenter", "Timeregistrering", "Kalender", "To Do",
-    // "Standardjobber", "Prosjekt" and "Vareuttak" open their windows, which need the data
-    // module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 21, Prompt::notAvailableYetText()));
+    // "Standardjobber", "Prosjekt", "Vareuttak" and "Utstyr" open their windows, which need the
+    // data module (none here): no message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 22, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

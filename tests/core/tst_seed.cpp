@@ -164,6 +164,7 @@ void TestSeed::rowCounts_data()
     QTest::newRow("accounts") << "accounts" << 12;
     QTest::newRow("calendar") << "calendar" << 16;
     QTest::newRow("jobs") << "jobs" << 2;
+    QTest::newRow("asset") << "asset" << 9;
     QTest::newRow("certificate") << "certificate" << 1;
     QTest::newRow("deviations") << "deviations" << 1;
 }

@@ -21,6 +21,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -148,7 +149,7 @@ void showEntriesList()
 }
 void showAssetList()
 {
-    Prompt::notAvailableYet();
+    ShowAssetList();
 }
 void showJobList()
 {

@@ -14,6 +14,7 @@
 #include "core/ui/printframe.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -156,8 +157,10 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
         ShowEntriesList(true);
         break;
     case ProjectRelated::Equipment:
+        ShowAssetListFiltered(filter);
+        break;
     case ProjectRelated::Deviations:
-        // The equipment and deviation lists come with their own windows.
+        // The deviation list comes with its own window.
         Prompt::notAvailableYet();
         break;
     }

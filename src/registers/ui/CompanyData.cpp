@@ -14,6 +14,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -402,12 +403,15 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // "Utstyr" and "Avvik" come with their registers and set no filter until then.
+    // "Avvik" comes with its register and sets no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 3) {
         ShowCompanyHours(companyText("id").toInt());
     } else if (choice == 2) {
         ShowCompanyItemsList(companyText("id").toInt());
+    } else if (choice == 9) {
+        ShowAssetListFiltered(QStringLiteral("vendor=") +
+                              QString::number(companyText("id").toInt()));
     } else if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));

@@ -33,6 +33,7 @@
 #include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderSetup.h"
 #include "trade/ui/POList.h"
+#include "documents/ui/AssetSelect.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
@@ -123,7 +124,8 @@ void selectPersons()
 }
 void pickAsset()
 {
-    Prompt::notAvailableYet();
+    if (const int id = PickAsset(); id != 0 && hasOrder() && orderTable()->edit())
+        orderTable()->fieldByName(QStringLiteral("assetid")).setAsInteger(id);
 }
 // To the order's contact; the order's PDF goes along when the file is there.
 void sendOrderMail()
