@@ -99,10 +99,10 @@ QStringList TfmDefaultLines(TfmList list)
     // The published lists are longer; users complete these with the list-edit buttons.
     switch (list) {
     case TfmList::Location:
-        return {QStringLiteral("B1 BYGG 1"), QStringLiteral("B2 BYGG 2"),
-                QStringLiteral("HA HALL A"), QStringLiteral("HB HALL B"),
-                QStringLiteral("S1 SONE 1"), QStringLiteral("S2 SONE 2"),
-                QStringLiteral("K1 KAI 1"),  QStringLiteral("K2 KAI 2"),
+        return {QStringLiteral("B1 BYGG 1"),       QStringLiteral("B2 BYGG 2"),
+                QStringLiteral("HA HALL A"),       QStringLiteral("HB HALL B"),
+                QStringLiteral("S1 SONE 1"),       QStringLiteral("S2 SONE 2"),
+                QStringLiteral("K1 KAI 1"),        QStringLiteral("K2 KAI 2"),
                 QStringLiteral("LHT1 LEILIGHET 1")};
     case TfmList::SystemGroup:
         return {QStringLiteral("21. GRUNN OG FUNDAMENT"),
@@ -204,8 +204,8 @@ bool WriteTfmLines(const QString &path, const QStringList &lines)
 
 void WriteMissingTfmLists()
 {
-    for (TfmList list : {TfmList::Location, TfmList::SystemGroup, TfmList::System,
-                         TfmList::Product, TfmList::Text}) {
+    for (TfmList list : {TfmList::Location, TfmList::SystemGroup, TfmList::System, TfmList::Product,
+                         TfmList::Text}) {
         const QString path = TfmListPath(list);
         if (!QFileInfo::exists(path))
             WriteTfmLines(path, TfmDefaultLines(list));

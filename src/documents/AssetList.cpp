@@ -101,8 +101,12 @@ QStringList AssetTypeNames()
 
 QStringList AssetPriorityNames()
 {
-    return {QStringLiteral("Ingen prioritet"), QStringLiteral("Laveste"), QStringLiteral("Lav"),
-            QStringLiteral("Middels"),         QStringLiteral("Høy"),     QStringLiteral("Høyeste")};
+    return {QStringLiteral("Ingen prioritet"),
+            QStringLiteral("Laveste"),
+            QStringLiteral("Lav"),
+            QStringLiteral("Middels"),
+            QStringLiteral("Høy"),
+            QStringLiteral("Høyeste")};
 }
 
 QStringList AssetTypeMenuNames()

@@ -81,11 +81,14 @@ void TestTfm::codes_data()
     QTest::newRow("example") << "B1 BYGG 1" << product << "" << false << "+B1=223.01-AB01";
     QTest::newRow("type unique") << "B1 BYGG 1" << product << "7" << true << "+B1=223.01-AB01T";
     QTest::newRow("identity") << "B1 BYGG 1" << product << "7" << false << "+B1=223.01-AB017";
-    QTest::newRow("location without blank") << "LHT1" << product << "" << false
-                                            << "+LHT1=223.01-AB01";
-    QTest::newRow("one-letter component") << "B1 BYGG 1" << "K Kabel" << "" << false
-                                          << "+B1=223.01-K01";
-    QTest::newRow("empty") << "" << "" << "" << false << "+=223.01-01";
+    QTest::newRow("location without blank")
+            << "LHT1" << product << "" << false << "+LHT1=223.01-AB01";
+    QTest::newRow("one-letter component") << "B1 BYGG 1"
+                                          << "K Kabel"
+                                          << "" << false << "+B1=223.01-K01";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "" << false << "+=223.01-01";
 }
 
 void TestTfm::codes()
@@ -110,15 +113,24 @@ void TestTfm::raise_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("raised");
-    QTest::newRow("09") << "09" << "10";
-    QTest::newRow("099") << "099" << "100";
-    QTest::newRow("9") << "9" << "10";
-    QTest::newRow("01") << "01" << "02";
-    QTest::newRow("99 grows") << "99" << "100";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no number") << "0A" << "0A";
-    QTest::newRow("signed") << "+1" << "+1";
-    QTest::newRow("blank") << " 1" << " 1";
+    QTest::newRow("09") << "09"
+                        << "10";
+    QTest::newRow("099") << "099"
+                         << "100";
+    QTest::newRow("9") << "9"
+                       << "10";
+    QTest::newRow("01") << "01"
+                        << "02";
+    QTest::newRow("99 grows") << "99"
+                              << "100";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no number") << "0A"
+                               << "0A";
+    QTest::newRow("signed") << "+1"
+                            << "+1";
+    QTest::newRow("blank") << " 1"
+                           << " 1";
 }
 
 void TestTfm::raise()
@@ -132,15 +144,15 @@ void TestTfm::listEntries_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("parts"); // code, text, location, system, nr1, product, nr2
-    QTest::newRow("example") << "+B1=223.01-AB01T,BJELKE"
-                             << QStringList {"+B1=223.01-AB01T", "BJELKE", "B1", "223", "01", "AB",
-                                             "01T"};
-    QTest::newRow("text with comma") << "+B1=223.01-AB01,A, B"
-                                     << QStringList {"+B1=223.01-AB01", "A, B", "B1", "223", "01",
-                                                     "AB", "01"};
-    QTest::newRow("without comma") << "+B1=223.01-AB01"
-                                   << QStringList {"+B1=223.01-AB01", "", "B1", "223", "01", "AB",
-                                                   "01"};
+    QTest::newRow("example")
+            << "+B1=223.01-AB01T,BJELKE"
+            << QStringList {"+B1=223.01-AB01T", "BJELKE", "B1", "223", "01", "AB", "01T"};
+    QTest::newRow("text with comma")
+            << "+B1=223.01-AB01,A, B"
+            << QStringList {"+B1=223.01-AB01", "A, B", "B1", "223", "01", "AB", "01"};
+    QTest::newRow("without comma")
+            << "+B1=223.01-AB01"
+            << QStringList {"+B1=223.01-AB01", "", "B1", "223", "01", "AB", "01"};
     QTest::newRow("without =") << "+B1,X" << QStringList {"+B1", "X", "", "", "", "B1", ""};
     QTest::newRow("empty") << "" << QStringList {"", "", "", "", "", "", ""};
 }
@@ -173,8 +185,9 @@ void TestTfm::listFilesInBothEncodings()
     file.close();
     QStringList lines;
     QVERIFY(ReadTfmLines(path, &lines));
-    QCOMPARE(lines, QStringList({QStringLiteral("AB Bjelker, Bæring"), QStringLiteral("K Kabel"),
-                                 QStringLiteral("ZZ Åpning")}));
+    QCOMPARE(lines,
+             QStringList({QStringLiteral("AB Bjelker, Bæring"), QStringLiteral("K Kabel"),
+                          QStringLiteral("ZZ Åpning")}));
     QCOMPARE(TfmProductCode(lines.at(1)), QStringLiteral("K"));
     QVERIFY(!ReadTfmLines(path + QStringLiteral(".missing"), &lines));
     QVERIFY(lines.isEmpty());
@@ -195,7 +208,8 @@ void TestTfm::missingFilesWritten()
     // Written as UTF-8.
     QFile file(TfmListPath(TfmList::SystemGroup));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("22. R\xc3\x85" "BYGG"));
+    QVERIFY(file.readAll().contains("22. R\xc3\x85"
+                                    "BYGG"));
 }
 
 void TestTfm::narrowingAndSearch()

@@ -120,35 +120,33 @@ void TestAssets::listFilters_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("Alle") << int(AssetFilterAll)
-                          << QStringList {"+-1",         "+B1",
-                                          "+B1=433.001", "+B1=433.001-QA01",
-                                          "+B1=442.001", "+B1=442.001-LB01T",
+                          << QStringList {"+-1",           "+B1",
+                                          "+B1=433.001",   "+B1=433.001-QA01",
+                                          "+B1=442.001",   "+B1=442.001-LB01T",
                                           "+B1=442.001.9", "123-4",
-                                          "M12",         "M14",
-                                          "M15",         "V01"};
-    QTest::newRow("Tilgjengelig") << int(AssetFilterAvailable)
-                                  << QStringList {"+B1",
-                                                  "+B1=433.001",
-                                                  "+B1=433.001-QA01",
-                                                  "+B1=442.001",
-                                                  "+B1=442.001-LB01T",
-                                                  "+B1=442.001.9",
-                                                  "123-4",
-                                                  "V01"};
-    QTest::newRow("Serviceavtale") << int(AssetFilterService)
-                                   << QStringList {"+B1=442.001-LB01T", "V01"};
+                                          "M12",           "M14",
+                                          "M15",           "V01"};
+    QTest::newRow("Tilgjengelig") << int(AssetFilterAvailable) << QStringList {"+B1",
+                                                                               "+B1=433.001",
+                                                                               "+B1=433.001-QA01",
+                                                                               "+B1=442.001",
+                                                                               "+B1=442.001-LB01T",
+                                                                               "+B1=442.001.9",
+                                                                               "123-4",
+                                                                               "V01"};
+    QTest::newRow("Serviceavtale")
+            << int(AssetFilterService) << QStringList {"+B1=442.001-LB01T", "V01"};
     QTest::newRow("Service") << int(AssetFilterAtService) << QStringList {"M14"};
     QTest::newRow("Utlån") << int(AssetFilterLent) << QStringList {"M12"};
-    QTest::newRow("Høy prioritet") << int(AssetFilterHighPriority)
-                                   << QStringList {"+B1=433.001-QA01", "+B1=442.001-LB01T",
-                                                   "123-4"};
+    QTest::newRow("Høy prioritet")
+            << int(AssetFilterHighPriority)
+            << QStringList {"+B1=433.001-QA01", "+B1=442.001-LB01T", "123-4"};
     QTest::newRow("Mine") << int(AssetFilterMine) << QStringList {"+B1=442.001-LB01T", "V01"};
     QTest::newRow("Lokalisering") << int(AssetFilterLocations) << QStringList {"+B1"};
     QTest::newRow("Systemer") << int(AssetFilterSystems)
                               << QStringList {"+B1=433.001", "+B1=442.001", "+B1=442.001.9"};
     QTest::newRow("Komponenter") << int(AssetFilterComponents)
-                                 << QStringList {"+B1=433.001-QA01", "+B1=442.001-LB01T",
-                                                 "123-4"};
+                                 << QStringList {"+B1=433.001-QA01", "+B1=442.001-LB01T", "123-4"};
 }
 
 void TestAssets::listFilters()
@@ -245,16 +243,19 @@ void TestAssets::shortNumbersAndIndentation()
 
 void TestAssets::colours()
 {
-    const QList<std::pair<int, QColor>> priorities = {
-            {0, QColor(0xFF, 0xFF, 0xFF)}, {1, QColor(0xC0, 0xC0, 0xC0)},
-            {2, QColor(0xA0, 0xA0, 0xA4)}, {3, QColor(0xA6, 0xCA, 0xF0)},
-            {4, QColor(0x55, 0x55, 0xFF)}, {5, QColor(0x00, 0x00, 0xFF)},
-            {6, QColor()},                 {-1, QColor()}};
+    const QList<std::pair<int, QColor>> priorities = {{0, QColor(0xFF, 0xFF, 0xFF)},
+                                                      {1, QColor(0xC0, 0xC0, 0xC0)},
+                                                      {2, QColor(0xA0, 0xA0, 0xA4)},
+                                                      {3, QColor(0xA6, 0xCA, 0xF0)},
+                                                      {4, QColor(0x55, 0x55, 0xFF)},
+                                                      {5, QColor(0x00, 0x00, 0xFF)},
+                                                      {6, QColor()},
+                                                      {-1, QColor()}};
     for (const auto &[priority, colour] : priorities)
         QCOMPARE(AssetPriorityColor(priority), colour);
     const QList<std::pair<int, QColor>> states = {
-            {0, QColor(0, 0, 0x80)},      {3, QColor(0, 0, 0x80)},      {4, QColor(0, 0, 0)},
-            {5, QColor(0, 0, 0xFF)},      {6, QColor(0xFF, 0, 0)},      {8, QColor(0xFF, 0, 0)},
+            {0, QColor(0, 0, 0x80)},       {3, QColor(0, 0, 0x80)},        {4, QColor(0, 0, 0)},
+            {5, QColor(0, 0, 0xFF)},       {6, QColor(0xFF, 0, 0)},        {8, QColor(0xFF, 0, 0)},
             {9, QColor(0x80, 0x80, 0x80)}, {10, QColor(0x80, 0x80, 0x80)}, {11, QColor()}};
     for (const auto &[status, colour] : states)
         QCOMPARE(AssetStatusColor(status, false), colour);
@@ -315,10 +316,11 @@ void TestAssets::pickerFilters()
         picker->ChooseCurrent();
     });
     QCOMPARE(PickAsset(), 6);
-    QCOMPARE(listed, QStringList({"+B1=442.001-LB01T",
-                                  "+B1 +B1=433.001 +B1=433.001-QA01 +B1=442.001 "
-                                  "+B1=442.001-LB01T +B1=442.001.9",
-                                  "+B1=442.001-LB01T V01"}));
+    QCOMPARE(listed,
+             QStringList({"+B1=442.001-LB01T",
+                          "+B1 +B1=433.001 +B1=433.001-QA01 +B1=442.001 "
+                          "+B1=442.001-LB01T +B1=442.001.9",
+                          "+B1=442.001-LB01T V01"}));
     // Closing leaves the shared dataset on available equipment and stores the choices.
     QCOMPARE(m->AssetTable->filterSql(), QStringLiteral("status<5"));
     QVERIFY(RegReadBool(QStringLiteral("AssetSelectMine")));
@@ -329,9 +331,8 @@ void TestAssets::pickerFilters()
 void TestAssets::pickAssetClosedGivesZero()
 {
     m->AssetTable->setFilterSql(QString());
-    runOnNextModal([](QWidget *modal) {
-        static_cast<TAssetSelectForm *>(modal)->CloseImage->click();
-    });
+    runOnNextModal(
+            [](QWidget *modal) { static_cast<TAssetSelectForm *>(modal)->CloseImage->click(); });
     QCOMPARE(PickAsset(), 0);
     QCOMPARE(m->AssetTable->filterSql(), QStringLiteral("status<5"));
 }
@@ -387,6 +388,8 @@ void TestAssets::cardTakesNumberFromTfm()
     QCOMPARE(LastAssetId, CurrentAssetId);
     // Ordered by number it stands under its system, blank in "Nummer", "LB02" as "-nr.".
     m->AssetTable->setOrderFields(QStringLiteral("assetnumber"));
+    QVERIFY(m->AssetTable->locate(QStringLiteral("assetnumber"),
+                                  QStringLiteral("+B1=442.001-LB02")));
     QCOMPARE(m->AssetTable->fieldByName(QStringLiteral("ShortNumber")).asString(),
              QStringLiteral("LB02"));
     QVERIFY(AssetNumberHidden(m->AssetTable->orderFields(), QStringLiteral("+B1=442.001-LB02")));
@@ -459,9 +462,9 @@ void TestAssets::companyAndLastOpened()
     QVERIFY(LocateRegisterRow(m->CompanyTable, 4));
     ShowCompanyDataForm();
     onNextModal([](QWidget *modal) {
-        QTest::mouseClick(modal->findChild<QFrame *>(QStringLiteral("P9"))
-                                  ->findChild<QPushButton *>(),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+                modal->findChild<QFrame *>(QStringLiteral("P9"))->findChild<QPushButton *>(),
+                Qt::LeftButton);
     });
     ShowCompanyLinks(CompanyDataForm);
     QCOMPARE(m->AssetTable->filterSql(), QStringLiteral("vendor=4"));

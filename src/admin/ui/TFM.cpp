@@ -122,8 +122,8 @@ TTFMform::TTFMform(QWidget *parent) : BvWindow(parent)
         ++row;
     };
     auto editButton = [this, body](const QString &name, TfmList list) {
-        QToolButton *b = smallButton(name, QStringLiteral("..."), QStringLiteral("Rediger listen"),
-                                     body);
+        QToolButton *b =
+                smallButton(name, QStringLiteral("..."), QStringLiteral("Rediger listen"), body);
         connect(b, &QToolButton::clicked, this, [this, list] { editList(TfmListPath(list)); });
         return b;
     };
@@ -221,14 +221,14 @@ TTFMform::TTFMform(QWidget *parent) : BvWindow(parent)
     FromListButton->setObjectName(QStringLiteral("FromListButton"));
     connect(FromListButton, &QPushButton::clicked, this, &TTFMform::fromList);
     connect(SaveButton, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
-                this, QStringLiteral("Lagre"), TfmFolder() + ListFileName, ListFilter);
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Lagre"),
+                                                          TfmFolder() + ListFileName, ListFilter);
         if (!path.isEmpty())
             saveList(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path);
     });
     connect(OpenButton, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Åpne"), TfmFolder() + ListFileName, ListFilter);
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Åpne"),
+                                                          TfmFolder() + ListFileName, ListFilter);
         if (!path.isEmpty())
             openList(path);
     });
@@ -269,10 +269,9 @@ TTFMform::TTFMform(QWidget *parent) : BvWindow(parent)
     connect(System, &QComboBox::activated, Nr1, [this] { Nr1->setFocus(); });
     connect(Produkt, &QComboBox::activated, Nr2, [this] { Nr2->setFocus(); });
     auto search = [this](bool products) {
-        const QString text =
-                InputText(products ? QStringLiteral("Søk etter produkt ..")
-                                   : QStringLiteral("Søk etter system .."),
-                          m_lastSearch);
+        const QString text = InputText(products ? QStringLiteral("Søk etter produkt ..")
+                                                : QStringLiteral("Søk etter system .."),
+                                       m_lastSearch);
         searchFor(products, text);
     };
     connect(SystemSearch, &QToolButton::clicked, this, [search] { search(false); });
@@ -323,9 +322,8 @@ void TTFMform::align()
         selectAligned(SystemCombo, system, 1);
     if (SystemUnderCOmbo->count() > 0)
         selectAligned(SystemUnderCOmbo, system, 2);
-    selectAligned(ProduktCombo, Produkt->currentText().size() >= 2 ? Produkt->currentText()
-                                                                    : QString(),
-                  1);
+    selectAligned(ProduktCombo,
+                  Produkt->currentText().size() >= 2 ? Produkt->currentText() : QString(), 1);
 }
 
 void TTFMform::reloadLists()
@@ -438,8 +436,7 @@ bool TTFMform::saveList(const QString &path)
         lines << MerkeListe->item(i)->text();
     if (WriteTfmLines(path, lines))
         return true;
-    Prompt::error(QStringLiteral("Kan ikke lagre merkelisten i ") +
-                  QDir::toNativeSeparators(path));
+    Prompt::error(QStringLiteral("Kan ikke lagre merkelisten i ") + QDir::toNativeSeparators(path));
     return false;
 }
 
@@ -466,8 +463,8 @@ void TTFMform::openDocumentPage()
     const QString address = RegReadStringOrDefault(QStringLiteral("Dokumentadresse"));
     RegDefaultSection();
     if (address.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen adresse er satt opp for TFM-dokumentet."),
-                        QString(), MessageKind::Warning);
+        Prompt::message(QStringLiteral("Ingen adresse er satt opp for TFM-dokumentet."), QString(),
+                        MessageKind::Warning);
         return;
     }
     OpenWebPage(address.trimmed());

@@ -226,8 +226,7 @@ void TAssetDataForm::buildFields()
     RunHourDateEdit = dateField("runhourdate", "RunHourDateEdit", "Sist avlest:");
     panel->addField(0, QStringLiteral("Bruker:"),
                     cardLookup(s, QStringLiteral("assetuser"), m ? m->UserQS : nullptr,
-                               QStringLiteral("initials"), 15, QStringLiteral("UserCombo"),
-                               panel));
+                               QStringLiteral("initials"), 15, QStringLiteral("UserCombo"), panel));
     PersonsMemo = memo("persons", "PersonsMemo");
     PersonsMemo->viewport()->installEventFilter(this);
     PersonsButton =

@@ -72,6 +72,16 @@ bool ShowAssetCard(int assetId);
 
 // The links shared by the card and the list for the current row of AssetTable: "Dokumenter",
 // "Timeregistreringer", "Standardjobber", "Regnskapsposteringer".
-enum class AssetRelated { Documents, Hours, Jobs, Entries, Items, Offers, Orders, Purchases,
-                          Invoices, Deviations };
+enum class AssetRelated {
+    Documents,
+    Hours,
+    Jobs,
+    Entries,
+    Items,
+    Offers,
+    Orders,
+    Purchases,
+    Invoices,
+    Deviations
+};
 void ShowAssetRelated(AssetRelated kind);

@@ -50,9 +50,9 @@ Dataset *assetTable()
 }
 
 const QList<TradeListColumn> listColumns = {
-        {"priority", ".", 24},       {"assetnumber", "Nummer", 160}, {"ShortNumber", "-nr.", 60},
-        {"assetname", "Navn", 220},  {"model", "Modell", 120},       {"serial", "Serienr.", 100},
-        {"nextservice", "Service", 90}, {"location", "Lokasjon", 120}, {"uniqueid", "ID", 80},
+        {"priority", ".", 24},          {"assetnumber", "Nummer", 160}, {"ShortNumber", "-nr.", 60},
+        {"assetname", "Navn", 220},     {"model", "Modell", 120},       {"serial", "Serienr.", 100},
+        {"nextservice", "Service", 90}, {"location", "Lokasjon", 120},  {"uniqueid", "ID", 80},
 };
 
 // Status colours, the priority frame and the blank number of a component.
@@ -77,8 +77,7 @@ public:
         const QString field = model()->fieldName(index.column());
         const QRect cell = option.rect.adjusted(0, 1, 0, -1);
         if (ds && field == QLatin1String("assetnumber") &&
-            AssetNumberHidden(ds->orderFields(),
-                              ListRowValue(ds, index.row(), field).toString())) {
+            AssetNumberHidden(ds->orderFields(), ListRowValue(ds, index.row(), field).toString())) {
             painter->fillRect(cell, option.palette.base());
             return;
         }
@@ -115,13 +114,13 @@ void ShowAssetLinks(QWidget *owner)
         return;
     // The eight kinds the equipment has, by their numbers in the links pop-up.
     static const QHash<int, AssetRelated> byChoice = {
-            {1, AssetRelated::Documents}, {2, AssetRelated::Items},     {3, AssetRelated::Hours},
-            {4, AssetRelated::Offers},    {5, AssetRelated::Orders},    {6, AssetRelated::Purchases},
+            {1, AssetRelated::Documents}, {2, AssetRelated::Items},
+            {3, AssetRelated::Hours},     {4, AssetRelated::Offers},
+            {5, AssetRelated::Orders},    {6, AssetRelated::Purchases},
             {7, AssetRelated::Invoices},  {10, AssetRelated::Deviations},
     };
-    const int choice =
-            ShowLinks(owner, QStringLiteral("1234567A"),
-                      ds->fieldByName(QStringLiteral("assetnumber")).asString());
+    const int choice = ShowLinks(owner, QStringLiteral("1234567A"),
+                                 ds->fieldByName(QStringLiteral("assetnumber")).asString());
     if (byChoice.contains(choice))
         ShowAssetRelated(byChoice.value(choice));
 }
@@ -322,8 +321,7 @@ void TAssetListForm::UtskriftClick()
 void TAssetListForm::Image6Click()
 {
     RegWriteString(InputKey, RegReadString(SearchKey));
-    runPanelCommand(
-            BuildMenuPanel(0, 0, QStringLiteral("Utstyr"), QStringLiteral("ESLP"), this));
+    runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Utstyr"), QStringLiteral("ESLP"), this));
 }
 
 void TAssetListForm::runPanelCommand(int number)
@@ -437,8 +435,8 @@ TAssetListPrintForm::TAssetListPrintForm(QWidget *parent) : BvWindow(parent)
     auto *shown = new QGroupBox(QStringLiteral("Vis i resursplan:"), PlanPanel);
     auto *shownBoxes = new QVBoxLayout(shown);
     for (const PrintOption &o : planOptions) {
-        const bool inGroup = QByteArray(o.key) != "ARP_HideBlanks" &&
-                QByteArray(o.key) != "ARP_Collate";
+        const bool inGroup =
+                QByteArray(o.key) != "ARP_HideBlanks" && QByteArray(o.key) != "ARP_Collate";
         auto *box = new QCheckBox(QString::fromUtf8(o.text), inGroup ? shown : PlanPanel);
         box->setObjectName(QString::fromLatin1(o.name));
         (inGroup ? static_cast<QBoxLayout *>(shownBoxes) : plan)->addWidget(box);

@@ -63,9 +63,9 @@ TAssetSelectForm::TAssetSelectForm(QWidget *parent)
     connect(MineCheck, &QCheckBox::clicked, this, &TAssetSelectForm::applyFilter);
     connect(InvolvedCheck, &QCheckBox::clicked, this, &TAssetSelectForm::applyFilter);
 
-    Grid = new TradeListGrid(assetTable(), QStringLiteral("DBGrid1"),
-                             {{"assetnumber", "Utstyrnummer", 160}, {"assetname", "Utstyrnavn", 260}},
-                             this);
+    Grid = new TradeListGrid(
+            assetTable(), QStringLiteral("DBGrid1"),
+            {{"assetnumber", "Utstyrnummer", 160}, {"assetname", "Utstyrnavn", 260}}, this);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TAssetSelectForm::ChooseCurrent);
     layout->addWidget(Grid, 1);
     resize(scaledPixels(480, this), scaledPixels(520, this));

@@ -14,6 +14,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetSelect.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -33,7 +34,6 @@
 #include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderSetup.h"
 #include "trade/ui/POList.h"
-#include "documents/ui/AssetSelect.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QApplication>
