@@ -9,7 +9,6 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/input.h"
 #include "core/ui/printframe.h"
-#include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetData.h"
@@ -19,7 +18,7 @@
 #include "platform/Prompt.h"
 #include "printing/PrintRegisters.h"
 #include "printing/utskrift.h"
-#include "projects/ui/CalendarSelectDate.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -506,15 +505,7 @@ void TAssetListPrintForm::formClose()
 
 void TAssetListPrintForm::StartDateButtonClick()
 {
-    QDate date;
-    try {
-        date = PickDate(StartDateEdit->text());
-    } catch (const ConvertError &e) {
-        Prompt::error(e.message());
-        return;
-    }
-    if (date.isValid())
-        StartDateEdit->setText(DateText(date));
+    PickDateIntoText(StartDateEdit);
 }
 
 void TAssetListPrintForm::PrintButtonClick()

@@ -15,6 +15,7 @@
 #include "projects/ProjectPlanPrint.h"
 #include "projects/ui/CalendarSelectDate.h"
 #include "projects/ui/ProjectList.h"
+#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -214,15 +215,7 @@ void TProjectPlanPrintForm::formClose()
 
 void TProjectPlanPrintForm::StartDateButtonClick()
 {
-    QDate date;
-    try {
-        date = PickDate(StartDateEdit->text());
-    } catch (const ConvertError &e) {
-        Prompt::error(e.message());
-        return;
-    }
-    if (date.isValid())
-        StartDateEdit->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+    PickDateIntoText(StartDateEdit);
 }
 
 void TProjectPlanPrintForm::PrintButtonClick()
