@@ -185,7 +185,9 @@ void TAssetDataForm::buildFields()
         return cardEdit(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
     };
     auto memo = [s, panel](const char *field, const char *name) {
-        return cardMemo(s, QString::fromLatin1(field), QString::fromLatin1(name), panel);
+        auto *w = new DbMemo(s, QString::fromLatin1(field), panel);
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
     };
     auto dateField = [this, s, panel](const char *field, const char *name, const char *label) {
         DbDateEdit *e =

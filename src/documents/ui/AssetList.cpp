@@ -18,7 +18,7 @@
 #include "platform/Prompt.h"
 #include "printing/PrintRegisters.h"
 #include "printing/utskrift.h"
-#include "trade/ui/TradeCard.h"
+#include "projects/ui/CalendarSelectDate.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

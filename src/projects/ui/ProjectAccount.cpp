@@ -15,7 +15,6 @@
 #include "projects/ProjectPlanPrint.h"
 #include "projects/ui/CalendarSelectDate.h"
 #include "projects/ui/ProjectList.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

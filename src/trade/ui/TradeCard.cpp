@@ -238,27 +238,6 @@ DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString
     return e;
 }
 
-DbMemo *cardMemo(DataSource *source, const QString &field, const QString &objectName,
-                 QWidget *parent)
-{
-    auto *w = new DbMemo(source, field, parent);
-    w->setObjectName(objectName);
-    return w;
-}
-
-void PickDateIntoText(QLineEdit *edit)
-{
-    QDate date;
-    try {
-        date = PickDate(edit->text());
-    } catch (const ConvertError &e) {
-        Prompt::error(e.message());
-        return;
-    }
-    if (date.isValid())
-        edit->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
-}
-
 void PickDateInto(DbDateEdit *edit)
 {
     if (!edit->link()->beginEdit())

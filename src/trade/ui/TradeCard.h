@@ -32,7 +32,6 @@ class QCheckBox;
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QToolButton;
 
@@ -105,8 +104,6 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
                           QWidget *parent);
 DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,
                          QWidget *parent);
-DbMemo *cardMemo(DataSource *source, const QString &field, const QString &objectName,
-                 QWidget *parent);
 
 // A check box storing "1" and "0", and a label for a value worked out by the card.
 QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
@@ -123,9 +120,6 @@ QAction *addCardMenuEntry(QObject *receiver, QMenu *menu, const QString &name,
 // The date picker for a date edit: the row into edit, the picker opened on the edit's date,
 // the date taken written into the edit's field. A text that is no date is reported.
 void PickDateInto(DbDateEdit *edit);
-// The same for a date typed in a plain field (print options): the date taken written back as
-// day.month.year.
-void PickDateIntoText(QLineEdit *edit);
 
 // The status of a document as a drop-down list of its vocabulary. Choosing an entry does not
 // change the row: statusChosen tells the card, which acts while the row still holds the old
