@@ -240,6 +240,12 @@ void TestTfm::narrowingAndSearch()
     form->ProduktComboCloseUp(0);
     QCOMPARE(form->Produkt->count(), 2);
 
+    // A list file that cannot be read: the message, the narrowed list left empty.
+    QVERIFY(QFile::remove(TfmListPath(TfmList::SystemGroup)));
+    form->SystemComboCloseUp(2);
+    QCOMPARE(form->SystemUnderCOmbo->count(), 0);
+    QCOMPARE(m_prompt->messages.size(), 1);
+
     QVERIFY(!form->SystemNext->isEnabled());
     form->searchFor(false, QStringLiteral("fundament"));
     QCOMPARE(form->System->currentText(), QStringLiteral("210 Grunn og fundamenter, generelt"));
