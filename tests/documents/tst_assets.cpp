@@ -30,7 +30,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-// The equipment register on the seed business (assets 1-9, tests/data/README.md) and three
+// The equipment register on the seed business (assets 901-909, tests/data/README.md) and three
 // rows of its own:
 //
 //  id  number          name              status  priority
@@ -197,13 +197,13 @@ void TestAssets::searches()
 void TestAssets::subLevel()
 {
     ShowAssetList();
-    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 2));
+    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 902));
     AssetListForm->VisUndernivaClick();
     QCOMPARE(numbers(), QStringList({"+B1=442.001", "+B1=442.001-LB01T", "+B1=442.001.9"}));
     // The current number is matched literally.
-    QVERIFY(sql("UPDATE asset SET assetnumber='A_%' WHERE id=6"));
+    QVERIFY(sql("UPDATE asset SET assetnumber='A_%' WHERE id=906"));
     m->AssetTable->setFilterSql(QString());
-    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 6));
+    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 906));
     AssetListForm->VisUndernivaClick();
     QCOMPARE(numbers(), QStringList {"A_%"});
 }
@@ -213,10 +213,10 @@ void TestAssets::shortNumbersAndIndentation_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("shortNumber");
     QTest::addColumn<bool>("hidden"); // blank in "Nummer" while ordered by number
-    QTest::newRow("component") << 3 << "LB01T" << true;
-    QTest::newRow("component QA01") << 5 << "QA01" << true;
-    QTest::newRow("system") << 2 << "" << false;
-    QTest::newRow("location") << 1 << "" << false;
+    QTest::newRow("component") << 903 << "LB01T" << true;
+    QTest::newRow("component QA01") << 905 << "QA01" << true;
+    QTest::newRow("system") << 902 << "" << false;
+    QTest::newRow("location") << 901 << "" << false;
     QTest::newRow("no plus") << 20 << "" << false;
     QTest::newRow("three characters") << 21 << "" << true;
 }
@@ -312,10 +312,10 @@ void TestAssets::pickerFilters()
         picker->MineCheck->click();
         picker->SearchEdit->setText(QString());
         listed << numbers().join(QLatin1Char(' '));
-        QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 6));
+        QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 906));
         picker->ChooseCurrent();
     });
-    QCOMPARE(PickAsset(), 6);
+    QCOMPARE(PickAsset(), 906);
     QCOMPARE(listed,
              QStringList({"+B1=442.001-LB01T",
                           "+B1 +B1=433.001 +B1=433.001-QA01 +B1=442.001 "
@@ -342,18 +342,18 @@ void TestAssets::pickAssetIntoOrder()
     m->TableOpen(m->OrderTable, false, false);
     QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
     runOnNextModal([this](QWidget *modal) {
-        QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 5));
+        QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 905));
         static_cast<TAssetSelectForm *>(modal)->ChooseCurrent();
     });
     PickAssetInto(m->OrderTable);
     QVERIFY(m->OrderTable->isEditing());
-    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("assetid")).asInteger(), 5);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("assetid")).asInteger(), 905);
     QVERIFY(m->OrderTable->post());
-    QCOMPARE(f->scalar("SELECT assetid FROM orders WHERE id=1").toInt(), 5);
+    QCOMPARE(f->scalar("SELECT assetid FROM orders WHERE id=1").toInt(), 905);
     // Closed: the order keeps its equipment.
     runOnNextModal([](QWidget *modal) { modal->close(); });
     PickAssetInto(m->OrderTable);
-    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("assetid")).asInteger(), 5);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("assetid")).asInteger(), 905);
     m->OrderTable->cancel();
 }
 
@@ -405,9 +405,9 @@ void TestAssets::cardTakesNumberFromTfm()
 
 void TestAssets::cardCodeLists()
 {
-    QVERIFY(sql("UPDATE asset SET status=12, assettype=-1, priority=5 WHERE id=9"));
+    QVERIFY(sql("UPDATE asset SET status=12, assettype=-1, priority=5 WHERE id=909"));
     m->AssetTable->setFilterSql(QString());
-    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 9));
+    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 909));
     ShowAssetDataForm();
     QCOMPARE(AssetDataForm->StatusCombo->currentIndex(), -1);
     QCOMPARE(AssetDataForm->TypeCombo->currentIndex(), -1);
@@ -418,13 +418,13 @@ void TestAssets::cardCodeLists()
     QCOMPARE(m->AssetTable->fieldByName(QStringLiteral("status")).asInteger(), 7);
     // Closing posts.
     AssetDataForm->close();
-    QCOMPARE(f->scalar("SELECT status FROM asset WHERE id=9").toInt(), 7);
+    QCOMPARE(f->scalar("SELECT status FROM asset WHERE id=909").toInt(), 7);
 }
 
 void TestAssets::links()
 {
     ShowAssetList();
-    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 6));
+    QVERIFY(m->AssetTable->locate(QStringLiteral("id"), 906));
     auto choose = [this](const QString &panel) {
         onNextModal([panel](QWidget *modal) {
             auto *p = modal->findChild<QFrame *>(panel);
@@ -434,11 +434,11 @@ void TestAssets::links()
         ShowAssetLinks(AssetListForm);
     };
     choose(QStringLiteral("P5"));
-    QCOMPARE(m->OrderTable->filterSql(), QStringLiteral("assetid=6"));
+    QCOMPARE(m->OrderTable->filterSql(), QStringLiteral("assetid=906"));
     choose(QStringLiteral("P2"));
-    QCOMPARE(ItemsWhere, QStringLiteral("assetid=6"));
+    QCOMPARE(ItemsWhere, QStringLiteral("assetid=906"));
     choose(QStringLiteral("P3"));
-    QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("assetid=6")));
+    QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("assetid=906")));
     f->prompt().messages.clear();
     choose(QStringLiteral("P10"));
     QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
@@ -452,7 +452,7 @@ void TestAssets::links()
     ShowAssetLinks(AssetListForm);
     // The card's standard jobs.
     ShowAssetRelated(AssetRelated::Jobs);
-    QCOMPARE(JobWhere, QStringLiteral("assetid=6"));
+    QCOMPARE(JobWhere, QStringLiteral("assetid=906"));
     QVERIFY(JobListForm && JobListForm->isVisible());
 }
 
@@ -470,10 +470,10 @@ void TestAssets::companyAndLastOpened()
     QCOMPARE(m->AssetTable->filterSql(), QStringLiteral("vendor=4"));
     QCOMPARE(numbers(), QStringList {"+B1=442.001-LB01T"});
     // "Sist åpnet": the card on the equipment last shown, hidden by the list's filter.
-    LastAssetId = 8;
+    LastAssetId = 908;
     OpenLastRecord(LastRecordKind::Asset);
     QVERIFY(AssetDataForm && AssetDataForm->isVisible());
-    QCOMPARE(CurrentAssetId, 8);
+    QCOMPARE(CurrentAssetId, 908);
 }
 
 void TestAssets::printOptions()
