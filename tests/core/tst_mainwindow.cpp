@@ -449,9 +449,10 @@ void TestMainWindow::laterModulesGiveTheSharedMessage()
     // "Ordre", "Tilbud", "Innkjøp", "Faktura", "Firmaer", "Kontakter", "Personal",
     // "Vareregister", "Varelager", "Vareutvalg", "Kasse", "Regnskap", "Posteringer",
     // "Varetransaksjoner", "Dokumenter", "Timeregistrering", "Kalender", "To Do",
-    // "Standardjobber", "Prosjekt", "Vareuttak", "Nyheter", "Web-objekt", "Sertifikater" and
-    // "Avvik og RUH" open their windows, which need the data module (none here): no message.
-    QCOMPARE(m_prompt->messages, QStringList(clicked - 25, Prompt::notAvailableYetText()));
+    // "Standardjobber", "Prosjekt", "Vareuttak", "Nyheter", "Web-objekt", "Sertifikater",
+    // "Avvik og RUH" and "Utstyr" open their windows, which need the data module (none here): no
+    // message.
+    QCOMPARE(m_prompt->messages, QStringList(clicked - 26, Prompt::notAvailableYetText()));
     // "Kalender" set the calendar's switches on its way.
     QVERIFY(CalendarStatusFilter);
     QVERIFY(!CalendarShowHours);

@@ -166,6 +166,7 @@ void TestSeed::rowCounts_data()
     QTest::newRow("project") << "project" << 2;
     QTest::newRow("subproject") << "subproject" << 4;
     QTest::newRow("jobs") << "jobs" << 2;
+    QTest::newRow("asset") << "asset" << 9;
     QTest::newRow("certificate") << "certificate" << 6;
     QTest::newRow("news") << "news" << 2;
     QTest::newRow("banner") << "banner" << 1;

@@ -273,6 +273,20 @@ INSERT INTO `km` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all
 (2, '07.12.2026', 1, 1, 147, 0, 'Byggemøte Fjellheim', 'Torget 5, Bergen', 'Sandviksveien 96', 48232, 48241, 9, 1, '2026-12-07', 1, 5),
 (3, '08.12.2026', 1, 1, 147, 0, 'Ladeanlegg, Åsane', 'Kokstad', 'Åsamyrane 120, Ulset', 0, 0, 17, 2, '2026-12-08', 3, 6);
 
+-- Equipment: building 1 with its lighting and main distribution systems and their
+-- components (TFM numbers), the service van and the instruments, in several states. Ids from
+-- 901 leave the low ids to the tests' own rows.
+INSERT INTO `asset` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx_all`, `assetnumber`, `assetname`, `model`, `serial`, `uniqueid`, `vendor`, `price`, `location`, `installed`, `service`, `nextservice`, `runhours`, `runhourdate`, `priority`, `status`, `assettype`, `assetuser`, `persons`, `watt`, `voltage`, `current`, `phase`, `object_text`, `sparepart`) VALUES
+(901, '02.01.2026', 1, 1, 147, 0, '+B1', 'Bygg 1, Kokstadvegen 23', NULL, NULL, NULL, 0, 0, 'Kokstadvegen 23', '2019-05-01 00:00:00', 0, NULL, 0, NULL, 0, 4, 9, 0, '', 0, 0, NULL, 0, NULL, NULL),
+(902, '02.01.2026', 1, 1, 147, 0, '+B1=442.001', 'Belysning kontor', NULL, NULL, NULL, 0, 0, 'Bygg 1, 2. etasje', '2019-05-01 00:00:00', 0, NULL, 0, NULL, 2, 4, 7, 0, '', 0, 230, 'AC', 1, NULL, NULL),
+(903, '02.01.2026', 1, 1, 147, 0, '+B1=442.001-LB01T', 'Nødlysarmatur', 'Lysverket NL-3', 'NL3-20211', NULL, 4, 1890, 'Bygg 1, trapperom', '2021-03-15 00:00:00', 1, '2027-03-15 00:00:00', 0, NULL, 4, 4, 6, 1, 'HS', 8, 230, 'AC', 1, 'Batteri byttet mars 2025.', 'Batteripakke NL-3B'),
+(904, '02.01.2026', 1, 1, 147, 0, '+B1=433.001', 'Hovedfordeling', NULL, NULL, NULL, 0, 0, 'Bygg 1, kjeller', '2019-05-01 00:00:00', 0, NULL, 0, NULL, 3, 4, 7, 0, '', 0, 400, 'AC', 3, NULL, NULL),
+(905, '02.01.2026', 1, 1, 147, 0, '+B1=433.001-QA01', 'Hovedbryter 63 A', 'MS63', 'HB-2026-118', NULL, 2, 4250, 'Bygg 1, kjeller', '2026-12-07 00:00:00', 0, NULL, 0, NULL, 5, 2, 6, 0, '', 0, 400, 'AC', 3, NULL, NULL),
+(906, '02.01.2026', 1, 1, 147, 0, 'V01', 'Servicebil Toyota Proace', 'Proace 2.0', 'VNKKL3D300A123456', 'EK 48213', 0, 389000, 'Kokstadvegen 23', '2023-08-20 00:00:00', 1, '2027-02-01 00:00:00', 48210, '2026-12-01 00:00:00', 3, 4, 4, 1, 'HS, ØB', 0, 0, NULL, 0, 'Vinterdekk på.', NULL),
+(907, '02.01.2026', 1, 1, 147, 0, 'M12', 'Termografikamera FLIR E8', 'E8-XT', '639012345', 'INST-12', 3, 32500, 'Verkstedet', '2022-02-10 00:00:00', 0, '2027-03-01 00:00:00', 0, NULL, 2, 5, 2, 3, 'ØB', 0, 0, NULL, 0, 'Utlånt til Ørjan.', NULL),
+(908, '02.01.2026', 1, 1, 147, 0, 'M14', 'Isolasjonstester Megger', 'MIT430', 'MIT-77120', 'INST-14', 2, 18900, 'Verkstedet', '2020-09-01 00:00:00', 0, '2026-12-20 00:00:00', 0, NULL, 3, 7, 2, 0, '', 0, 0, NULL, 0, 'Til kalibrering.', NULL),
+(909, '02.01.2026', 1, 1, 147, 0, 'M15', 'Kabeltrommelvogn', NULL, NULL, 'INST-15', 0, 4200, 'Lageret', '2015-04-01 00:00:00', 0, NULL, 0, NULL, 1, 10, 3, 0, '', 0, 0, NULL, 0, NULL, NULL);
+
 INSERT INTO `certificate` (`id`, `created`, `user_created`, `user`, `usergroup`, `header`, `usertag`, `date_new`, `date_expire`, `certtype`, `certowner`) VALUES
 (1, '05.01.2022', 1, 1, 147, 'Sertifikat for arbeid på høyspentanlegg', 0, '2022-01-05', '2026-12-30', 'FSE-kurs', 3);
 

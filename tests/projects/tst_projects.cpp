@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
@@ -176,6 +177,7 @@ void TestProjects::cleanup()
     delete POListForm;
     delete InvoiceListForm;
     delete CalendarRegListForm;
+    delete AssetListForm;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     IsAdministrator = true;
     m = nullptr;
@@ -301,12 +303,12 @@ void TestProjects::relatedRecords()
     ShowProjectRelated(ProjectRelated::Hours, 901, 912);
     QVERIFY(m->CalendarTable->filterSql().contains(
             QStringLiteral("projectid=901 AND systemid=912")));
-    // The equipment list comes later: the shared message, no filter changed.
-    f->prompt().messages.clear();
-    const QString assets = m->AssetTable->filterSql();
+    // The equipment of the project and of a part, in the equipment list.
     ShowProjectRelated(ProjectRelated::Equipment, 901);
-    QCOMPARE(m->AssetTable->filterSql(), assets);
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QCOMPARE(m->AssetTable->filterSql(), QStringLiteral("projectid=901"));
+    QVERIFY(AssetListForm && AssetListForm->isVisible());
+    ShowProjectRelated(ProjectRelated::Equipment, 901, 912);
+    QCOMPARE(m->AssetTable->filterSql(), QStringLiteral("projectid=901 and systemid=912"));
     QCOMPARE(ProjectFilterId, 0);
     // The documents open the archive's list on the project.
     InstallDocumentArchive();

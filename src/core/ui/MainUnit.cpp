@@ -21,6 +21,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/BannerList.h"
 #include "documents/ui/CertificateList.h"
 #include "documents/ui/DeviationList.h"
@@ -153,7 +154,7 @@ void showEntriesList()
 }
 void showAssetList()
 {
-    Prompt::notAvailableYet();
+    ShowAssetList();
 }
 void showJobList()
 {

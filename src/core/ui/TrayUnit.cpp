@@ -4,6 +4,7 @@
 #include "admin/ui/KalkulatorUnit.h"
 #include "admin/ui/Mappeoppsett.h"
 #include "admin/ui/Setup.h"
+#include "admin/ui/TFM.h"
 #include "admin/ui/TimerUnit.h"
 #include "admin/ui/trekant.h"
 #include "core/Felles.h"
@@ -36,10 +37,9 @@
 
 namespace {
 
-// The marking-code window comes with its own tools.
 void showTFMForm()
 {
-    Prompt::notAvailableYet();
+    ShowTFMFormModal();
 }
 
 void sendEmptyMail()

@@ -6,6 +6,7 @@
 #include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DocumentData.h"
+#include "documents/ui/AssetData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarRegData.h"
@@ -61,7 +62,7 @@ void openPOCard()
 }
 void openAssetCard()
 {
-    Prompt::notAvailableYet();
+    ShowAssetDataForm();
 }
 // As a double-click in the document list opens the current document.
 void openCurrentDocument()

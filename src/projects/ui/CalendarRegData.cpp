@@ -11,6 +11,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetSelect.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Field.h"
@@ -268,8 +269,8 @@ void TCalendarRegDataForm::buildFields()
                     "OrderCombo", "Ordre:", {sum});
     QToolButton *assetPick =
             cardPickButton(QStringLiteral("AssetPickButton"), QStringLiteral("Velg utstyr"), panel);
-    // The equipment picker comes with the equipment register.
-    connect(assetPick, &QToolButton::clicked, this, [] { Prompt::notAvailableYet(); });
+    connect(assetPick, &QToolButton::clicked, this,
+            [m] { PickAssetInto(m ? m->CalendarTable : nullptr); });
     lookupWithClear("assetid", m ? m->AssetTable : nullptr, "assetnumber;assetname", "AssetCombo",
                     "Utstyr:", {assetPick});
     panel->addField(

@@ -2,11 +2,14 @@
 
 #include "core/Felles.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/Field.h"
+#include "platform/Prompt.h"
 #include "projects/DateUnit.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
@@ -117,4 +120,17 @@ QDate PickDate(const QString &dateText)
     form->exec();
     SaveWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));
     return form->chosenDate();
+}
+
+void PickDateIntoText(QLineEdit *edit)
+{
+    QDate date;
+    try {
+        date = PickDate(edit->text());
+    } catch (const ConvertError &e) {
+        Prompt::error(e.message());
+        return;
+    }
+    if (date.isValid())
+        edit->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
 }

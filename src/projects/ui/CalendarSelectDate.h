@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCalendarWidget;
+class QLineEdit;
 
 // The date picker "Kalender": a month calendar with week numbers. A double-click on a day
 // (or Enter) takes that day and closes the picker; closed any other way it keeps the day it
@@ -34,3 +35,6 @@ TCalendarSelectForm *EnsureCalendarSelectForm();
 // taken there, or the date it opened on. A text that is not a date throws ConvertError
 // before anything is shown (the caller's field stays as it was).
 QDate PickDate(const QString &dateText);
+// The picker for a date typed in a plain field (print options): opened on the field's text,
+// the date taken written back as day.month.year; a text that is no date is reported.
+void PickDateIntoText(QLineEdit *edit);

@@ -216,15 +216,7 @@ void TProjectPlanPrintForm::formClose()
 
 void TProjectPlanPrintForm::StartDateButtonClick()
 {
-    QDate date;
-    try {
-        date = PickDate(StartDateEdit->text());
-    } catch (const ConvertError &e) {
-        Prompt::error(e.message());
-        return;
-    }
-    if (date.isValid())
-        StartDateEdit->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+    PickDateIntoText(StartDateEdit);
 }
 
 void TProjectPlanPrintForm::PrintButtonClick()

@@ -14,6 +14,7 @@
 #include "core/ui/printframe.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/DeviationList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -169,8 +170,7 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
         ShowDeviationListFiltered(QStringLiteral("projectid=") + QString::number(projectId));
         break;
     case ProjectRelated::Equipment:
-        // The equipment list comes with its own window.
-        Prompt::notAvailableYet();
+        ShowAssetListFiltered(filter);
         break;
     }
 }

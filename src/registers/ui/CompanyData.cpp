@@ -15,6 +15,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
 #include "documents/DeviationData.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
@@ -404,12 +405,14 @@ void ShowCompanyLinks(QWidget *owner)
     Dataset *ds = companyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
-    // "Utstyr" comes with its register and sets no filter until then.
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 3) {
         ShowCompanyHours(companyText("id").toInt());
     } else if (choice == 2) {
         ShowCompanyItemsList(companyText("id").toInt());
+    } else if (choice == 9) {
+        ShowAssetListFiltered(QStringLiteral("vendor=") +
+                              QString::number(companyText("id").toInt()));
     } else if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
@@ -433,7 +436,5 @@ void ShowCompanyLinks(QWidget *owner)
                              QStringLiteral("Dokument: "), QStringLiteral("companyname"));
     } else if (choice == 10) {
         ShowDeviationListFiltered(DeviationCompanyFilter(companyText("id").toInt()));
-    } else if (choice > 0) {
-        Prompt::notAvailableYet();
     }
 }

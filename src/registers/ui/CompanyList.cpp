@@ -7,6 +7,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -41,12 +42,6 @@ const QString PlacementName = QStringLiteral("CompanyListForm");
 Dataset *companyTable()
 {
     return DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
-}
-
-// The windows of these come with their own registers; each connects its entry here.
-void notYet()
-{
-    Prompt::notAvailableYet();
 }
 
 class CompanyRowDelegate : public QStyledItemDelegate
@@ -149,7 +144,11 @@ void TCompanyListForm::buildPopupMenu()
                                QString::number(companyTable()->fieldByName("id").asInteger()));
     });
     addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
-    addEntry(related, "", "Utstyr", {}, notYet);
+    addEntry(related, "Utstyr1", "Utstyr", {}, [this] {
+        if (hasRow())
+            ShowAssetListFiltered(QStringLiteral("vendor=") +
+                                  QString::number(companyTable()->fieldByName("id").asInteger()));
+    });
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
     addEntry(advanced, "FormaterFirmaer1", "Formatér firmaer", {},
              [this] { FormaterFirmaer1Click(); });

@@ -14,6 +14,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetSelect.h"
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
@@ -124,7 +125,8 @@ void selectPersons()
 }
 void pickAsset()
 {
-    Prompt::notAvailableYet();
+    if (const int id = PickAsset(); id != 0 && hasOrder() && orderTable()->edit())
+        orderTable()->fieldByName(QStringLiteral("assetid")).setAsInteger(id);
 }
 // To the order's contact; the order's PDF goes along when the file is there.
 void sendOrderMail()

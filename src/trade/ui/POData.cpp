@@ -8,6 +8,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/printframe.h"
 #include "core/zb_reg.h"
+#include "documents/ui/AssetSelect.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -129,8 +130,8 @@ void TPODataForm::buildExtended()
     connect(ProjectCombo, &DbLookupCombo::keyChosen, this, &TPODataForm::ProjectCloseUp);
     AssetPickButton =
             cardPickButton(QStringLiteral("AssetPickButton"), QStringLiteral("Velg utstyr"), p);
-    // The asset picker comes with the equipment register.
-    connect(AssetPickButton, &QToolButton::clicked, this, [] { Prompt::notAvailableYet(); });
+    connect(AssetPickButton, &QToolButton::clicked, this,
+            [m] { PickAssetInto(m ? m->POTable : nullptr); });
     AssetCombo =
             addLinkedField(p, 0, QStringLiteral("Utstyr:"), "assetid", m ? m->AssetTable : nullptr,
                            QStringLiteral("assetnumber;assetname"), 20,
