@@ -14,6 +14,8 @@
 #include "documents/ui/AssetSelect.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintPlans.h"
+#include "printing/utskrift.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/JobList.h"
 #include "registers/ui/CompanyData.h"
@@ -441,7 +443,8 @@ void TestAssets::links()
     QVERIFY(m->CalendarTable->filterSql().contains(QStringLiteral("assetid=906")));
     f->prompt().messages.clear();
     choose(QStringLiteral("P10"));
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QCOMPARE(m->DeviationTable->filterSql(), QStringLiteral("assetid=906"));
+    QVERIFY(f->prompt().messages.isEmpty());
     // The eight kinds only: no accounting entries or equipment among them.
     onNextModal([](QWidget *modal) {
         QVERIFY(modal->findChild<QFrame *>(QStringLiteral("P8"))->isHidden());
@@ -492,12 +495,18 @@ void TestAssets::printOptions()
     QCOMPARE(RegReadInt(QStringLiteral("AssetListPrintIndex")), 0);
     QVERIFY(RegReadBool(QStringLiteral("ARP_Hours")));
     QCOMPARE(RegReadString(QStringLiteral("ARP_StartDate")), QStringLiteral("01.02.2027"));
-    // The resource plan comes with the resource-plan prints.
+    // The resource plan starts on the typed date, landscape.
     print->show();
     print->PlanChoice->setChecked(true);
-    f->prompt().messages.clear();
+    print->PreviewCheck->setChecked(false);
+    PrintForceLandscape = false;
+    PrintLayoutProc = nullptr;
+    f->prompt().yesNoAnswers = {false}; // the printer question declined
     print->PrintButtonClick();
-    QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    QCOMPARE(PlanStartDate, QDate(2027, 2, 1));
+    QCOMPARE(PrintTitle, QStringLiteral("Utstyr resursplan"));
+    QVERIFY(PrintLayoutProc == PrintAssetResourcePlan);
+    QVERIFY(PrintForceLandscape);
 }
 
 QTEST_MAIN(TestAssets)

@@ -12,6 +12,7 @@
 #include "core/ui/WindowUnit.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetList.h"
+#include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -136,8 +137,7 @@ void ShowAssetRelated(AssetRelated kind)
         ShowInvoiceList(false, true);
         break;
     case AssetRelated::Deviations:
-        // The deviation list comes with its own window.
-        Prompt::notAvailableYet();
+        ShowDeviationListFiltered(condition);
         break;
     }
 }

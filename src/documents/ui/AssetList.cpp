@@ -16,6 +16,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "printing/PrintPlans.h"
 #include "printing/PrintRegisters.h"
 #include "printing/utskrift.h"
 #include "projects/ui/CalendarSelectDate.h"
@@ -512,12 +513,13 @@ void TAssetListPrintForm::PrintButtonClick()
 {
     storeOptions();
     if (PlanChoice->isChecked()) {
-        // The equipment resource plan comes with the resource-plan prints.
-        Prompt::notAvailableYet();
-        return;
+        PrintTitle = QStringLiteral("Utstyr resursplan");
+        PrintLayoutProc = PrintAssetResourcePlan;
+        PlanStartDate = PlanStartFromText(StartDateEdit->text());
+    } else {
+        PrintTitle = QStringLiteral("Utstyrsliste");
+        PrintLayoutProc = PrintAssetList;
     }
-    PrintTitle = QStringLiteral("Utstyrsliste");
-    PrintLayoutProc = PrintAssetList;
     PrintForceLandscape = true;
     close();
     PreviewCheck->isChecked() ? ShowPrintPreview() : RunPrintJob();

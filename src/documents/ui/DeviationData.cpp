@@ -9,6 +9,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DeviationData.h"
+#include "documents/ui/AssetSelect.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -377,8 +378,8 @@ void TDeviationDataForm::PersonsClick()
 
 void TDeviationDataForm::AssetClick()
 {
-    // The equipment picker comes with the equipment register.
-    Prompt::notAvailableYet();
+    if (hasRow() || dataset()->isEditing())
+        PickAssetInto(dataset());
 }
 
 void TDeviationDataForm::preparePrint()
