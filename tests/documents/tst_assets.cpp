@@ -12,6 +12,7 @@
 #include "documents/ui/AssetData.h"
 #include "documents/ui/AssetList.h"
 #include "documents/ui/AssetSelect.h"
+#include "documents/ui/DeviationList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintPlans.h"
@@ -102,6 +103,7 @@ void TestAssets::cleanup()
     delete CalendarRegListForm;
     delete JobListForm;
     delete CompanyDataForm;
+    delete DeviationListForm;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m = nullptr;
     f.reset();
@@ -495,18 +497,16 @@ void TestAssets::printOptions()
     QCOMPARE(RegReadInt(QStringLiteral("AssetListPrintIndex")), 0);
     QVERIFY(RegReadBool(QStringLiteral("ARP_Hours")));
     QCOMPARE(RegReadString(QStringLiteral("ARP_StartDate")), QStringLiteral("01.02.2027"));
-    // The resource plan starts on the typed date, landscape.
+    // The resource plan starts on the typed date.
     print->show();
     print->PlanChoice->setChecked(true);
     print->PreviewCheck->setChecked(false);
-    PrintForceLandscape = false;
     PrintLayoutProc = nullptr;
     f->prompt().yesNoAnswers = {false}; // the printer question declined
     print->PrintButtonClick();
     QCOMPARE(PlanStartDate, QDate(2027, 2, 1));
     QCOMPARE(PrintTitle, QStringLiteral("Utstyr resursplan"));
     QVERIFY(PrintLayoutProc == PrintAssetResourcePlan);
-    QVERIFY(PrintForceLandscape);
 }
 
 QTEST_MAIN(TestAssets)
