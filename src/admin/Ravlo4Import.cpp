@@ -4,6 +4,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/EntryNumbering.h"
 #include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
@@ -850,6 +851,8 @@ Result TRavlo4Import::ImportSubProjects()
 
 Result TRavlo4Import::ImportEntries()
 {
+    // Every line brings its own entry number.
+    FlagGuard numbering(NoEntryNumbering, true);
     StepSpec s;
     s.file = QStringLiteral("poster_.csv");
     s.model = m_module->EntriesTable;

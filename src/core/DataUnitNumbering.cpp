@@ -7,6 +7,7 @@
 // taken, and the row is written before the lock is let go.
 
 #include "core/DataUnit.h"
+#include "core/EntryNumbering.h"
 
 #include "core/DataUnitPrivate.h"
 #include "core/textfil.h"
@@ -19,6 +20,8 @@
 #include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
+
+bool NoEntryNumbering = false;
 
 using namespace DataUnitRows;
 
@@ -180,6 +183,8 @@ void TDatabaseModule::installNumbering()
         readLastNumber(PoQS, &LastPONumber);
     });
     EntriesTable->setHandler(Dataset::BeforeInsert, [](Dataset &ds) {
+        if (NoEntryNumbering)
+            return;
         ds.disableControls();
         try {
             ds.setFilterSql(QString());
