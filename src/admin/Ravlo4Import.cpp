@@ -441,29 +441,29 @@ Result TRavlo4Import::openWithHeading(const QString &name)
     return Result::failure(text);
 }
 
-Result TRavlo4Import::runStep(const StepSpec &spec)
+Result TRavlo4Import::runStep(const StepSpec &step)
 {
     m_skipped.clear();
     m_heldMessages.clear();
     clearLookups();
-    const Result opened = openWithHeading(spec.file);
+    const Result opened = openWithHeading(step.file);
     if (!opened)
         return opened;
     const QString shown = m_fileName;
     Result result;
     {
-        StepDataset rows(m_module, spec.model, spec.filter);
+        StepDataset rows(m_module, step.model, step.filter);
         std::unique_ptr<StepDataset> contacts;
-        if (spec.withContacts)
+        if (step.withContacts)
             contacts = std::make_unique<StepDataset>(m_module, m_module->ContactQuery, QString());
         HeldMessages held(m_heldMessages);
-        result = runWrite(m_module->MyConnection, {spec.model}, [&]() -> Result {
-            if (spec.before) {
-                const Result r = spec.before();
+        result = runWrite(m_module->MyConnection, {step.model}, [&]() -> Result {
+            if (step.before) {
+                const Result r = step.before();
                 if (!r)
                     return r;
             }
-            Dataset *ds = spec.model;
+            Dataset *ds = step.model;
             if (!ds->isActive())
                 return Result::failure(QStringLiteral("Tabellen kan ikke åpnes for importen."));
             while (ReadCsvLine()) {
@@ -474,7 +474,7 @@ Result TRavlo4Import::runStep(const StepSpec &spec)
                 QString reason;
                 try {
                     ds->insert();
-                    spec.fill(*ds, line);
+                    step.fill(*ds, line);
                     const Result r = ds->post();
                     if (!r) {
                         LogLine(QStringLiteral("Import: ") + r.detail());
@@ -491,14 +491,14 @@ Result TRavlo4Import::runStep(const StepSpec &spec)
                 if (!reason.isEmpty()) {
                     if (ds->isEditing())
                         ds->cancel();
-                    skip(lineNo, reason, spec.counted);
+                    skip(lineNo, reason, step.counted);
                 }
             }
             if (!m_readError.isEmpty())
                 return Result::failure(
                         QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError));
-            if (spec.after)
-                return spec.after();
+            if (step.after)
+                return step.after();
             return Result::success();
         });
     }

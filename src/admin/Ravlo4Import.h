@@ -156,7 +156,7 @@ private:
     class StepDataset;
     using Fill = std::function<void(Dataset &, Line &)>;
 
-    Result runStep(const StepSpec &spec);
+    Result runStep(const StepSpec &step);
     Result runHeadStep(QChar letter);
     Result openWithHeading(const QString &name);
     Result recalcPurchaseOrders(const QList<int> &ids);
