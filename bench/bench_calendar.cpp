@@ -101,7 +101,18 @@ int measure(const QSqlDatabase &db)
     const QString year = QStringLiteral(
             "userid=5 AND time_from>='2026-01-01' AND time_to<='2026-12-31 23:59:59'");
     cal->setFilterSql(year);
+    // The overview sums what the list's filter already read: each run reads the year afresh
+    // with the one SELECT the list sent, as the raw query below does.
     figure("\"Timeoversikt\", ett år for én bruker", [&] {
+        cal->close();
+        cal->setFilterSql(year);
+        cal->open();
+        ShowCalendarRegSum();
+        CalendarRegSumForm->close();
+        return QStringLiteral("%1 rader, %2 t").arg(cal->recordCount()).arg(HourSums[1][13]);
+    });
+    // The same after two changes of an open list's filter: two SELECTs, the first thrown away.
+    figure("\"Timeoversikt\" etter to filterbytter (2 SELECT)", [&] {
         cal->setFilterSql(year + QStringLiteral(" AND 1=1"));
         cal->setFilterSql(year);
         ShowCalendarRegSum();
