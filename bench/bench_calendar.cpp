@@ -18,6 +18,7 @@
 #include "projects/ui/CalendarRegSum.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -103,14 +104,15 @@ int measure(const QSqlDatabase &db)
     cal->setFilterSql(year);
     // The overview sums what the list's filter already read: each run reads the year afresh
     // with the one SELECT the list sent, as the raw query below does.
-    figure("\"Timeoversikt\", ett år for én bruker", [&] {
+    const std::function<QString()> overview = [&] {
         cal->close();
         cal->setFilterSql(year);
         cal->open();
         ShowCalendarRegSum();
         CalendarRegSumForm->close();
         return QStringLiteral("%1 rader, %2 t").arg(cal->recordCount()).arg(HourSums[1][13]);
-    });
+    };
+    figure("\"Timeoversikt\", ett år for én bruker", overview);
     // The same after two changes of an open list's filter: two SELECTs, the first thrown away.
     figure("\"Timeoversikt\" etter to filterbytter (2 SELECT)", [&] {
         cal->setFilterSql(year + QStringLiteral(" AND 1=1"));
@@ -120,6 +122,20 @@ int measure(const QSqlDatabase &db)
         return QStringLiteral("%1 rader, %2 t").arg(cal->recordCount()).arg(HourSums[1][13]);
     });
     figure("\"Timeoversikt\": rå QSqlQuery og løkke", [&] { return rawFetch(db, year, true); });
+    // On a busy machine the server's time for the same SELECT varies between the figures
+    // more than the overview adds to it: the two also run in turn, each pair giving a ratio.
+    QList<double> ratios;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        overview();
+        const double window = t.nsecsElapsed() / 1e6;
+        t.restart();
+        rawFetch(db, year, true);
+        ratios << window / (t.nsecsElapsed() / 1e6);
+    }
+    std::printf("%-52s %9.2f  median av 5 par\n", "\"Timeoversikt\" / rå, målt vekselvis",
+                Bench::median(ratios));
     delete CalendarRegSumForm;
     delete CalendarRegListForm;
     DatabaseModule = nullptr;
