@@ -59,6 +59,8 @@ private Q_SLOTS:
     void executeSqlLogging();
     void runSqlScript();
     void logonSteps();
+    void logonProductOpenFollowsTheFirstChoice_data();
+    void logonProductOpenFollowsTheFirstChoice();
     void documentBlobMode();
     void upDateIniFiles();
 
@@ -1091,6 +1093,51 @@ void TestDataModule::upDateIniFiles()
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE inifile IS NOT NULL"))
                      .toInt(),
              1);
+}
+
+void TestDataModule::logonProductOpenFollowsTheFirstChoice_data()
+{
+    QTest::addColumn<QString>("products"); // what every product is set to
+    QTest::addColumn<bool>("alongTheCode");
+
+    QTest::newRow("most products chosen") << QStringLiteral("sale=1") << true;
+    QTest::newRow("none chosen") << QStringLiteral("web=0, sale=0, rwx_all=0") << false;
+}
+
+// At log-on the product table is read along the product code's index when most products are
+// in its first choice (the first rows come before the server has sorted them all), by the
+// choice's own indexes when few are; the rows and their order are the plain statement's.
+void TestDataModule::logonProductOpenFollowsTheFirstChoice()
+{
+    QFETCH(QString, products);
+    QFETCH(bool, alongTheCode);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext) SELECT "
+                                   "CONCAT('L', seq), 'Lampe' FROM seq_1_to_30")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET ") + products));
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET web=1 WHERE productcode='L7'")));
+    for (const auto &s : m->LogonOpenSteps()) {
+        if (s.dataset != m->ProductTable)
+            continue;
+        if (s.prepare)
+            s.prepare();
+        m->TableOpen(m->ProductTable, false, false);
+    }
+    QVERIFY(m->ProductTable->isActive());
+    QCOMPARE(m->ProductTable->sql().contains(
+                     QStringLiteral("FORCE INDEX FOR ORDER BY (`productcode`)")),
+             alongTheCode);
+    QSqlQuery plain(f->db());
+    QVERIFY(plain.exec(QStringLiteral("SELECT id FROM product WHERE web=1 OR sale=1 OR "
+                                      "rwx_all=5 ORDER BY productcode")));
+    QList<qint64> expected;
+    while (plain.next())
+        expected << plain.value(0).toLongLong();
+    QVERIFY(!expected.isEmpty());
+    m->ProductTable->fetchAll();
+    QList<qint64> shown;
+    for (int row = 0; row < m->ProductTable->fetchedCount(); ++row)
+        shown << m->ProductTable->idAt(row);
+    QCOMPARE(shown, expected);
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)
