@@ -896,16 +896,20 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
     auto query = [](Dataset *ds, const QString &name, std::function<void()> prepare = {}) {
         return OpenStep {ds, true, name, QStringLiteral("NO_") + name, std::move(prepare)};
     };
+    // The company and product tables are read in an order their indexes give: along the index
+    // the first rows come before the server has sorted every row, when most rows are wanted
+    // (for few, the server's own plan is faster).
+    auto alongOrderIndex = [this](Dataset *ds) {
+        return [this, ds] {
+            SetTableHint(ds, ds->filterSql(),
+                         DenseOrderIndexHint(MyConnection, ds->tableName(), ds->orderFields(),
+                                             ds->filterSql()));
+        };
+    };
     return {
             table(UserTable),
             table(GroupTable),
-            table(CompanyTable,
-                  [this] {
-                      SetTableHint(CompanyTable, CompanyTable->filterSql(),
-                                   DenseOrderIndexHint(MyConnection, CompanyTable->tableName(),
-                                                       CompanyTable->orderFields(),
-                                                       CompanyTable->filterSql()));
-                  }),
+            table(CompanyTable, alongOrderIndex(CompanyTable)),
             query(ContactQuery, QStringLiteral("contact"),
                   [this] {
                       ContactQuery->setSql(SelectBuilder(ContactFields, QStringLiteral("contact"),
@@ -913,15 +917,7 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
                                                          QString(), ContactOrderBy));
                   }),
             table(CalendarTable, [this] { SetCalendarFilter(QString()); }),
-            // Read along the product code's index when most products are in the first choice,
-            // so the first rows come before the server has sorted them all.
-            table(ProductTable,
-                  [this] {
-                      SetTableHint(ProductTable, ProductTable->filterSql(),
-                                   DenseOrderIndexHint(MyConnection, ProductTable->tableName(),
-                                                       ProductTable->orderFields(),
-                                                       ProductTable->filterSql()));
-                  }),
+            table(ProductTable, alongOrderIndex(ProductTable)),
             table(ProductGroupTable),
             table(PackageTable),
             table(ProjectTable),

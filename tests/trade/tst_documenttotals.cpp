@@ -737,9 +737,10 @@ void TestDocumentTotals::linesReadOnceInAStep()
     QCOMPARE(m->ItemsQuery->recNo(), 1);
     const int text = m->ItemsQuery->fieldByName(QStringLiteral("producttext")).index();
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(m->ItemsQuery->valueAt(row, text),
+        QCOMPARE(m->ItemsQuery->valueAt(row, text).toString(),
                  value(*f, QStringLiteral("items"), int(m->ItemsQuery->idAt(row)),
-                       QStringLiteral("producttext")));
+                       QStringLiteral("producttext"))
+                         .toString());
     // Once the step has ended, the totals read the lines themselves again.
     m->OpenDocumentItems(QStringLiteral("order"), id);
     spy.clear();
