@@ -896,20 +896,18 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
     auto query = [](Dataset *ds, const QString &name, std::function<void()> prepare = {}) {
         return OpenStep {ds, true, name, QStringLiteral("NO_") + name, std::move(prepare)};
     };
-    // The company and product tables are read in an order their indexes give: along the index
-    // the first rows come before the server has sorted every row, when most rows are wanted
-    // (for few, the server's own plan is faster).
-    auto alongOrderIndex = [this](Dataset *ds) {
-        return [this, ds] {
-            SetTableHint(ds, ds->filterSql(),
-                         DenseOrderIndexHint(MyConnection, ds->tableName(), ds->orderFields(),
-                                             ds->filterSql()));
-        };
-    };
     return {
             table(UserTable),
             table(GroupTable),
-            table(CompanyTable, alongOrderIndex(CompanyTable)),
+            // Read along the name index: the first companies come before the server has
+            // sorted them all.
+            table(CompanyTable,
+                  [this] {
+                      SetTableHint(CompanyTable, CompanyTable->filterSql(),
+                                   DenseOrderIndexHint(MyConnection, CompanyTable->tableName(),
+                                                       CompanyTable->orderFields(),
+                                                       CompanyTable->filterSql()));
+                  }),
             query(ContactQuery, QStringLiteral("contact"),
                   [this] {
                       ContactQuery->setSql(SelectBuilder(ContactFields, QStringLiteral("contact"),
@@ -917,7 +915,7 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
                                                          QString(), ContactOrderBy));
                   }),
             table(CalendarTable, [this] { SetCalendarFilter(QString()); }),
-            table(ProductTable, alongOrderIndex(ProductTable)),
+            table(ProductTable),
             table(ProductGroupTable),
             table(PackageTable),
             table(ProjectTable),

@@ -59,8 +59,7 @@ private Q_SLOTS:
     void executeSqlLogging();
     void runSqlScript();
     void logonSteps();
-    void logonProductOpenFollowsTheFirstChoice_data();
-    void logonProductOpenFollowsTheFirstChoice();
+    void logonCompaniesReadAlongTheNameIndex();
     void documentBlobMode();
     void upDateIniFiles();
 
@@ -1095,48 +1094,33 @@ void TestDataModule::upDateIniFiles()
              1);
 }
 
-void TestDataModule::logonProductOpenFollowsTheFirstChoice_data()
+// At log-on the company table is read along the name index: the first rows come before the
+// server has sorted every company; the rows and their order are the plain statement's.
+void TestDataModule::logonCompaniesReadAlongTheNameIndex()
 {
-    QTest::addColumn<QString>("products"); // what every product is set to
-    QTest::addColumn<bool>("alongTheCode");
-
-    QTest::newRow("most products chosen") << QStringLiteral("sale=1") << true;
-    QTest::newRow("none chosen") << QStringLiteral("web=0, sale=0, rwx_all=0") << false;
-}
-
-// At log-on the product table is read along the product code's index when most products are
-// in its first choice (the first rows come before the server has sorted them all), by the
-// choice's own indexes when few are; the rows and their order are the plain statement's.
-void TestDataModule::logonProductOpenFollowsTheFirstChoice()
-{
-    QFETCH(QString, products);
-    QFETCH(bool, alongTheCode);
-    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext) SELECT "
-                                   "CONCAT('L', seq), 'Lampe' FROM seq_1_to_30")));
-    QVERIFY(f->exec(QStringLiteral("UPDATE product SET ") + products));
-    QVERIFY(f->exec(QStringLiteral("UPDATE product SET web=1 WHERE productcode='L7'")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO company (companyname) SELECT CONCAT('Firma ', "
+                                   "seq) FROM seq_1_to_30")));
     for (const auto &s : m->LogonOpenSteps()) {
-        if (s.dataset != m->ProductTable)
+        if (s.dataset != m->CompanyTable)
             continue;
         if (s.prepare)
             s.prepare();
-        m->TableOpen(m->ProductTable, false, false);
+        m->TableOpen(m->CompanyTable, false, false);
     }
-    QVERIFY(m->ProductTable->isActive());
-    QCOMPARE(m->ProductTable->sql().contains(
-                     QStringLiteral("FORCE INDEX FOR ORDER BY (`productcode`)")),
-             alongTheCode);
+    QVERIFY(m->CompanyTable->isActive());
+    QVERIFY(m->CompanyTable->sql().contains(
+            QStringLiteral("FORCE INDEX FOR ORDER BY (`companyname_index`)")));
     QSqlQuery plain(f->db());
-    QVERIFY(plain.exec(QStringLiteral("SELECT id FROM product WHERE web=1 OR sale=1 OR "
-                                      "rwx_all=5 ORDER BY productcode")));
-    QList<qint64> expected;
+    QVERIFY(plain.exec(QStringLiteral("SELECT companyname FROM company ORDER BY companyname")));
+    QStringList expected;
     while (plain.next())
-        expected << plain.value(0).toLongLong();
-    QVERIFY(!expected.isEmpty());
-    m->ProductTable->fetchAll();
-    QList<qint64> shown;
-    for (int row = 0; row < m->ProductTable->fetchedCount(); ++row)
-        shown << m->ProductTable->idAt(row);
+        expected << plain.value(0).toString();
+    QVERIFY(expected.size() >= 30);
+    m->CompanyTable->fetchAll();
+    const int name = m->CompanyTable->fieldByName(QStringLiteral("companyname")).index();
+    QStringList shown;
+    for (int row = 0; row < m->CompanyTable->fetchedCount(); ++row)
+        shown << m->CompanyTable->valueAt(row, name).toString();
     QCOMPARE(shown, expected);
 }
 
