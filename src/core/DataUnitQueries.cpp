@@ -91,18 +91,16 @@ QHash<const TDatabaseModule *, ItemsNote> &itemsNotes()
 }
 } // namespace
 
-ItemsReadInStep::ItemsReadInStep(TDatabaseModule *module) : m_module(module)
+ItemsReadInStep::ItemsReadInStep(TDatabaseModule *module) : m_module(module), m_key(module)
 {
-    if (m_module)
-        ++itemsNotes()[m_module.data()].steps;
+    if (m_key)
+        ++itemsNotes()[m_key].steps;
 }
 
 ItemsReadInStep::~ItemsReadInStep()
 {
-    if (!m_module)
-        return;
-    const auto it = itemsNotes().find(m_module.data());
-    if (it != itemsNotes().end() && --it->steps <= 0)
+    const auto it = itemsNotes().find(m_key);
+    if (it != itemsNotes().end() && (--it->steps <= 0 || !m_module))
         itemsNotes().erase(it);
 }
 

@@ -30,4 +30,5 @@ public:
 
 private:
     QPointer<TDatabaseModule> m_module;
+    const TDatabaseModule *m_key; // the note's key, also once the module has gone
 };
