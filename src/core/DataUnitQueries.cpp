@@ -64,8 +64,7 @@ static QString itemsSelectSql(const TDatabaseModule &m)
     const QString where = ItemsWhere + own;
     if (QueryHint.isEmpty() && ItemsJoinTable.isEmpty() && ItemsExtraWhere.isEmpty() &&
         (where.isEmpty() || where.endsWith(QLatin1Char('='))))
-        QueryHint =
-                OrderIndexHint(m.ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
+        QueryHint = OrderIndexHint(m.ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
     return SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn, where,
                          ItemsExtraWhere, ItemsOrderBy);
 }

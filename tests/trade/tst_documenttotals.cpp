@@ -700,8 +700,9 @@ void TestDocumentTotals::linesReadOnceInAStep()
     QFETCH(QString, work);
     QFETCH(bool, inStep);
     QFETCH(int, reads);
-    const int id = makeDocument(TradeKind::Order,
-                                {{100, 2, 10, 0, 50, 1.5}, {200, 1, 0, 1, 120, 2}, {50, 4, 0, 4, 30, 0}});
+    const int id =
+            makeDocument(TradeKind::Order,
+                         {{100, 2, 10, 0, 50, 1.5}, {200, 1, 0, 1, 120, 2}, {50, 4, 0, 4, 30, 0}});
     // Stamped and delivered once, so neither changes a line below.
     QVERIFY(m->RecalcOrderTotals());
     QVERIFY(m->DeliverOrder(id, false));
