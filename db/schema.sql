@@ -315,7 +315,8 @@ CREATE TABLE `company` (
   `accountnr` int(11),
   `persons` text,
   `inifile` text,
-  PRIMARY KEY (`id`)
+  PRIMARY KEY (`id`),
+  KEY `companyname_index` (`companyname`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `contact` (
@@ -1094,7 +1095,10 @@ CREATE TABLE `product` (
   `code6` varchar(45),
   PRIMARY KEY (`id`),
   UNIQUE KEY `productcode` (`productcode`),
-  KEY `EAN_index` (`EAN`)
+  KEY `EAN_index` (`EAN`),
+  KEY `web_index` (`web`),
+  KEY `sale_index` (`sale`),
+  KEY `rwx_all_index` (`rwx_all`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `productview` (

@@ -1,11 +1,13 @@
 #include "core/DataUnit.h"
 
 #include "core/DataUnitPrivate.h"
+#include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetHint.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
@@ -897,7 +899,15 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
     return {
             table(UserTable),
             table(GroupTable),
-            table(CompanyTable),
+            // Read along the name index: the first companies come before the server has
+            // sorted them all.
+            table(CompanyTable,
+                  [this] {
+                      SetTableHint(CompanyTable, CompanyTable->filterSql(),
+                                   DenseOrderIndexHint(MyConnection, CompanyTable->tableName(),
+                                                       CompanyTable->orderFields(),
+                                                       CompanyTable->filterSql()));
+                  }),
             query(ContactQuery, QStringLiteral("contact"),
                   [this] {
                       ContactQuery->setSql(SelectBuilder(ContactFields, QStringLiteral("contact"),

@@ -3,12 +3,17 @@
 #include "core/DataUnit.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/ItemsReadInStep.h"
 #include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+
+#include <QHash>
+
+#include <utility>
 
 QString SelectBuilder(const QString &selectList, const QString &table, const QString &joinTable,
                       const QString &joinOn, const QString &where, const QString &extra,
@@ -45,9 +50,9 @@ static void reopenQuietly(Dataset *query, const QString &sql)
         query->close();
 }
 
-void TDatabaseModule::ReopenItemsQuery()
+// The item query's SELECT as ReopenItemsQuery sends it (it takes QueryHint).
+static QString itemsSelectSql(const TDatabaseModule &m)
 {
-    WaitCursor wait(CursorShape::SqlWait);
     QString own;
     if (ItemsOwnOnly) {
         own = QStringLiteral("(user=") + QString::number(CurrentUserId) + QLatin1Char(')');
@@ -59,10 +64,74 @@ void TDatabaseModule::ReopenItemsQuery()
     const QString where = ItemsWhere + own;
     if (QueryHint.isEmpty() && ItemsJoinTable.isEmpty() && ItemsExtraWhere.isEmpty() &&
         (where.isEmpty() || where.endsWith(QLatin1Char('='))))
-        QueryHint = OrderIndexHint(ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
-    reopenQuietly(ItemsQuery,
-                  SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn,
-                                where, ItemsExtraWhere, ItemsOrderBy));
+        QueryHint = OrderIndexHint(m.ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
+    return SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn, where,
+                         ItemsExtraWhere, ItemsOrderBy);
+}
+
+void TDatabaseModule::ReopenItemsQuery()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    reopenQuietly(ItemsQuery, itemsSelectSql(*this));
+}
+
+namespace {
+// Of each module inside an ItemsReadInStep: how many steps are open, and the SELECT of the
+// item query's last read (empty when its rows changed after it).
+struct ItemsNote
+{
+    int steps = 0;
+    QString sql;
+};
+QHash<const TDatabaseModule *, ItemsNote> &itemsNotes()
+{
+    static QHash<const TDatabaseModule *, ItemsNote> notes;
+    return notes;
+}
+} // namespace
+
+ItemsReadInStep::ItemsReadInStep(TDatabaseModule *module) : m_module(module), m_key(module)
+{
+    if (m_key)
+        ++itemsNotes()[m_key].steps;
+}
+
+ItemsReadInStep::~ItemsReadInStep()
+{
+    const auto it = itemsNotes().find(m_key);
+    if (it != itemsNotes().end() && (--it->steps <= 0 || !m_module))
+        itemsNotes().erase(it);
+}
+
+void ItemsReadInStep::itemsRead(TDatabaseModule *module)
+{
+    const auto it = itemsNotes().find(module);
+    if (it != itemsNotes().end())
+        it->sql = module->ItemsQuery->sql();
+}
+
+void ItemsReadInStep::itemsChanged(TDatabaseModule *module)
+{
+    const auto it = itemsNotes().find(module);
+    if (it != itemsNotes().end())
+        it->sql.clear();
+}
+
+void ItemsReadInStep::reopenUnlessRead(TDatabaseModule *module)
+{
+    Dataset *items = module->ItemsQuery;
+    const QString sql = itemsSelectSql(*module);
+    const auto it = itemsNotes().find(module);
+    if (it != itemsNotes().end()) {
+        const QString read = std::exchange(it->sql, QString());
+        if (!read.isEmpty() && read == sql && items->sql() == sql && items->isActive() &&
+            items->state() == Dataset::State::Browse) {
+            items->first();
+            return;
+        }
+    }
+    WaitCursor wait(CursorShape::SqlWait);
+    reopenQuietly(items, sql);
 }
 
 void TDatabaseModule::ReopenContactQuery()

@@ -7,6 +7,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/ItemsReadInStep.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -139,7 +140,7 @@ Result TDatabaseModule::showInvoiceLines()
     const QString link = TradeKindOf(TradeKind::Invoice).linkColumn;
     ItemsWhere = id > 0 ? link + QLatin1Char('=') + QString::number(id) : QStringLiteral("id<1");
     ItemsOwnOnly = false;
-    ReopenItemsQuery();
+    ItemsReadInStep::reopenUnlessRead(this);
     if (!ItemsQuery->isActive())
         return Result::success();
     const int tag = field(*InvoiceTable, "object_tag").asInteger();
@@ -214,7 +215,7 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
                             : QStringLiteral("id<1");
     // The totals are those of every line of the document, not only the user's own.
     ItemsOwnOnly = false;
-    ReopenItemsQuery();
+    ItemsReadInStep::reopenUnlessRead(this);
     if (kind == TradeKind::Order && IsOrderClosed())
         return Result::success();
     // No lines: the stored totals stay (the routines that remove every line of a document
@@ -469,6 +470,15 @@ Result TDatabaseModule::DeleteAllItems()
 
 void TDatabaseModule::installTradeRules()
 {
+    // Inside an ItemsReadInStep every read of the item lines is noted, and any change of its
+    // rows after it takes the note back.
+    connect(ItemsQuery, &Dataset::resetDone, this, [this] { ItemsReadInStep::itemsRead(this); });
+    connect(ItemsQuery, &Dataset::rowsInserted, this,
+            [this] { ItemsReadInStep::itemsChanged(this); });
+    connect(ItemsQuery, &Dataset::rowRemoved, this,
+            [this] { ItemsReadInStep::itemsChanged(this); });
+    ItemsQuery->setHandler(Dataset::AfterPost,
+                           [this](Dataset &) { ItemsReadInStep::itemsChanged(this); });
     for (Dataset *items : {ItemsQuery, ItemsQuery2}) {
         // The row is still there when this is told, and only then.
         connect(items, &Dataset::rowAboutToBeRemoved, this, [this, items](int row) {

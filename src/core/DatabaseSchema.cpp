@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 QString tableCreatedBy(const QString &statement)
@@ -175,8 +177,16 @@ QList<SchemaIndex> businessIndexes()
     add("items", "projectid");
     add("subproject", "project");
     add("product", "EAN");
+    // The product list's first choice, opened at log-on: a business whose products match
+    // none of its three conditions is not scanned whole to learn that.
+    add("product", "web");
+    add("product", "sale");
+    add("product", "rwx_all");
     add("document", "document_name");
     add("document", "document_created");
+    // The company table and its look-up list are read in name order at log-on: along the index
+    // the first rows come before the server has sorted every company.
+    add("company", "companyname");
     return list;
 }
 
@@ -242,9 +252,11 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
         if (!tables.contains(table.toLower()) ||
             indexed.contains((table + QLatin1Char('/') + index.column).toLower()))
             return;
-        if (work.isEmpty() || work.last().first != table)
-            work.append({table, {}});
-        work.last().second.append(index);
+        auto it = std::find_if(work.begin(), work.end(),
+                               [&table](const auto &entry) { return entry.first == table; });
+        if (it == work.end())
+            it = work.insert(work.end(), {table, {}});
+        it->second.append(index);
     };
     for (const SchemaIndex &index : businessIndexes()) {
         if (index.table == QLatin1String("product")) {
@@ -328,4 +340,22 @@ QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QStri
                     QLatin1Char(')');
     }
     return QString();
+}
+
+QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                            const QString &filter)
+{
+    const QString hint = OrderIndexHint(db, table, orderBy);
+    if (hint.isEmpty() || filter.isEmpty())
+        return hint;
+    // At least one row in fifty of the sample: the first screen lies near the start of the
+    // index walk, and the whole walk costs about what the server's sort of so many rows does.
+    const int sample = 1000;
+    QSqlQuery q(db);
+    const QString name = SqlText::quoteIdentifier(table);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1 LIMIT %2) AS %1 WHERE (%3)")
+                        .arg(name, QString::number(sample), filter)) ||
+        !q.next())
+        return QString();
+    return q.value(0).toInt() * 50 >= sample ? hint : QString();
 }

@@ -49,3 +49,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
 // for a few rows found by another condition the walk along the index costs more than the
 // sort. The table's indexes are asked once per database and table.
 QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy);
+// OrderIndexHint when the filter keeps much of the table, as a sample of its first rows
+// tells; empty for a filter that finds few rows, which the server reads faster by its own plan.
+QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                            const QString &filter);

@@ -329,19 +329,7 @@ Result CheckProductFilter(TDatabaseModule &m, const QString &filter)
 QString ProductListHint(TDatabaseModule &m, const QString &filter)
 {
     const Dataset *ds = m.ProductTable;
-    const QString hint = OrderIndexHint(m.MyConnection, ds->tableName(), ds->orderFields());
-    if (hint.isEmpty() || filter.isEmpty())
-        return hint;
-    // At least one row in fifty of the sample: the first screen lies near the start of the
-    // index walk, and the whole walk costs about what the server's sort of so many rows does.
-    const int sample = 1000;
-    QSqlQuery q(m.MyConnection);
-    const QString table = productTableName(m);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1 LIMIT %2) AS %1 WHERE (%3)")
-                        .arg(table, QString::number(sample), filter)) ||
-        !q.next())
-        return QString();
-    return q.value(0).toInt() * 50 >= sample ? hint : QString();
+    return DenseOrderIndexHint(m.MyConnection, ds->tableName(), ds->orderFields(), filter);
 }
 
 // ---------------------------------------------------------------- the current product

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void executeSqlLogging();
     void runSqlScript();
     void logonSteps();
+    void logonCompaniesReadAlongTheNameIndex();
     void documentBlobMode();
     void upDateIniFiles();
 
@@ -1091,6 +1092,36 @@ void TestDataModule::upDateIniFiles()
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE inifile IS NOT NULL"))
                      .toInt(),
              1);
+}
+
+// At log-on the company table is read along the name index: the first rows come before the
+// server has sorted every company; the rows and their order are the plain statement's.
+void TestDataModule::logonCompaniesReadAlongTheNameIndex()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO company (companyname) SELECT CONCAT('Firma ', "
+                                   "seq) FROM seq_1_to_30")));
+    for (const auto &s : m->LogonOpenSteps()) {
+        if (s.dataset != m->CompanyTable)
+            continue;
+        if (s.prepare)
+            s.prepare();
+        m->TableOpen(m->CompanyTable, false, false);
+    }
+    QVERIFY(m->CompanyTable->isActive());
+    QVERIFY(m->CompanyTable->sql().contains(
+            QStringLiteral("FORCE INDEX FOR ORDER BY (`companyname_index`)")));
+    QSqlQuery plain(f->db());
+    QVERIFY(plain.exec(QStringLiteral("SELECT companyname FROM company ORDER BY companyname")));
+    QStringList expected;
+    while (plain.next())
+        expected << plain.value(0).toString();
+    QVERIFY(expected.size() >= 30);
+    m->CompanyTable->fetchAll();
+    const int name = m->CompanyTable->fieldByName(QStringLiteral("companyname")).index();
+    QStringList shown;
+    for (int row = 0; row < m->CompanyTable->fetchedCount(); ++row)
+        shown << m->CompanyTable->valueAt(row, name).toString();
+    QCOMPARE(shown, expected);
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

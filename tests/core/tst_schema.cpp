@@ -543,6 +543,9 @@ void TestSchema::indexes()
         if (table == QLatin1String("product")) {
             expected.append(QStringLiteral("productcode UNIQUE BTREE (productcode)"));
             expected.append(QStringLiteral("EAN_index BTREE (EAN)"));
+            expected.append(QStringLiteral("web_index BTREE (web)"));
+            expected.append(QStringLiteral("sale_index BTREE (sale)"));
+            expected.append(QStringLiteral("rwx_all_index BTREE (rwx_all)"));
         }
         if (table == QLatin1String("items")) {
             expected += QStringList {"orderid_index BTREE (orderid)",
@@ -559,6 +562,8 @@ void TestSchema::indexes()
                                      "projectid_index BTREE (projectid)",
                                      "systemid_index BTREE (systemid)"};
         }
+        if (table == QLatin1String("company"))
+            expected.append(QStringLiteral("companyname_index BTREE (companyname)"));
         if (table == QLatin1String("subproject")) {
             expected += QStringList {"project_index BTREE (project)"};
         }
@@ -581,7 +586,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 15);
+    QCOMPARE(plain.size(), 19);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -621,12 +626,28 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     Result r = AddMissingBusinessIndexes(db, &added);
     QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
     QCOMPARE(added,
-             QStringList({"calendar.orderid_index", "calendar.projectid_index",
-                          "calendar.systemid_index", "items.orderid_index", "items.invoiceid_index",
-                          "items.offerid_index", "items.productcode_index", "items.usertag_index",
-                          "items.mark_productcode_index", "items.projectid_index",
-                          "subproject.project_index", "lager 2.EAN_index", "product.EAN_index",
-                          "document.document_name_index", "document.document_created_index"}));
+             QStringList({"calendar.orderid_index",
+                          "calendar.projectid_index",
+                          "calendar.systemid_index",
+                          "items.orderid_index",
+                          "items.invoiceid_index",
+                          "items.offerid_index",
+                          "items.productcode_index",
+                          "items.usertag_index",
+                          "items.mark_productcode_index",
+                          "items.projectid_index",
+                          "subproject.project_index",
+                          "lager 2.EAN_index",
+                          "lager 2.web_index",
+                          "lager 2.sale_index",
+                          "lager 2.rwx_all_index",
+                          "product.EAN_index",
+                          "product.web_index",
+                          "product.sale_index",
+                          "product.rwx_all_index",
+                          "document.document_name_index",
+                          "document.document_created_index",
+                          "company.companyname_index"}));
     QCOMPARE(actualIndexes(db, QStringLiteral("calendar")).join(QLatin1Char('|')), made.at(0));
     QCOMPARE(actualIndexes(db, QStringLiteral("product")).join(QLatin1Char('|')), made.at(2));
     QCOMPARE(actualIndexes(db, QStringLiteral("lager 2")), actualIndexes(db, "product"));

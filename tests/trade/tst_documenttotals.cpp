@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
+#include "core/ItemsReadInStep.h"
 #include "core/LogonState.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -9,6 +10,8 @@
 #include "trade/TradeKinds.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using namespace TradeTest;
 
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void unchangedHeadIsNotWritten();
     void lastLineMark_data();
     void lastLineMark();
+    void linesReadOnceInAStep_data();
+    void linesReadOnceInAStep();
 
 private:
     qint64 updates() const;
@@ -671,6 +676,77 @@ void TestDocumentTotals::lastLineMark()
     QCOMPARE(mark,
              m->ItemsQuery->valueAt(last, m->ItemsQuery->fieldByName("mark").index()).toString());
     QCOMPARE(mark, expected);
+}
+
+void TestDocumentTotals::linesReadOnceInAStep_data()
+{
+    QTest::addColumn<QString>("work"); // what the step does before the totals
+    QTest::addColumn<bool>("inStep");
+    QTest::addColumn<int>("reads"); // of the lines, the work's own included
+
+    QTest::newRow("card shown") << QStringLiteral("open") << true << 1;
+    QTest::newRow("opened outside a step") << QStringLiteral("open") << false << 2;
+    QTest::newRow("a line posted since") << QStringLiteral("post") << true << 2;
+    QTest::newRow("own lines opened") << QStringLiteral("own") << true << 2;
+    // Read under lock in the delivery's transaction, and again with the query's own SQL.
+    QTest::newRow("card closed") << QStringLiteral("deliver") << true << 2;
+    QTest::newRow("delivered outside a step") << QStringLiteral("deliver") << false << 3;
+}
+
+// Within one step of a card the totals take the lines the step's own work has just read, and
+// read them again when anything could have made them differ.
+void TestDocumentTotals::linesReadOnceInAStep()
+{
+    QFETCH(QString, work);
+    QFETCH(bool, inStep);
+    QFETCH(int, reads);
+    const int id =
+            makeDocument(TradeKind::Order,
+                         {{100, 2, 10, 0, 50, 1.5}, {200, 1, 0, 1, 120, 2}, {50, 4, 0, 4, 30, 0}});
+    // Stamped and delivered once, so neither changes a line below.
+    QVERIFY(m->RecalcOrderTotals());
+    QVERIFY(m->DeliverOrder(id, false));
+    QVERIFY(m->RecalcOrderTotals());
+    QSignalSpy spy(m->ItemsQuery, &Dataset::resetDone);
+    m->ReopenItemsQuery();
+    const qint64 oneRead = spy.count();
+    spy.clear();
+    {
+        std::optional<ItemsReadInStep> step;
+        if (inStep)
+            step.emplace(m);
+        if (work == QLatin1String("deliver")) {
+            QVERIFY(m->DeliverOrder(id, false));
+        } else {
+            ItemsOwnOnly = work == QLatin1String("own");
+            m->OpenDocumentItems(QStringLiteral("order"), id);
+            if (work == QLatin1String("post")) {
+                m->ItemsQuery->last();
+                QVERIFY(m->ItemsQuery->edit());
+                m->ItemsQuery->fieldByName(QStringLiteral("producttext"))
+                        .setAsString(QStringLiteral("Endret tekst"));
+                QVERIFY(m->ItemsQuery->post());
+                QVERIFY(f->exec(QStringLiteral("UPDATE items SET producttext='Annen tekst' "
+                                               "WHERE orderid=100")));
+            }
+        }
+        QVERIFY(m->RecalcOrderTotals());
+    }
+    QCOMPARE(spy.count(), reads * oneRead);
+    // The lines shown are those the database holds, the first one current.
+    QCOMPARE(m->ItemsQuery->recordCount(), 3);
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    const int text = m->ItemsQuery->fieldByName(QStringLiteral("producttext")).index();
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(m->ItemsQuery->valueAt(row, text).toString(),
+                 value(*f, QStringLiteral("items"), int(m->ItemsQuery->idAt(row)),
+                       QStringLiteral("producttext"))
+                         .toString());
+    // Once the step has ended, the totals read the lines themselves again.
+    m->OpenDocumentItems(QStringLiteral("order"), id);
+    spy.clear();
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(spy.count(), oneRead);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentTotals)

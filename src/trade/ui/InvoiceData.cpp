@@ -3,6 +3,7 @@
 #include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ItemsReadInStep.h"
 #include "core/WindowUnit.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
@@ -357,6 +358,8 @@ void TInvoiceDataForm::FormShow()
     LastInvoiceText = QStringLiteral("Faktura ") + InvoiceRowText("ordernumber");
     if (hasInvoice() && invoice->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
+    // The lines just opened are those the totals would read again.
+    ItemsReadInStep step(m);
     m->OpenDocumentItems(QStringLiteral("invoice"), CurrentInvoiceId);
     m->RecalcInvoiceTotals();
 

@@ -4,6 +4,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ItemsReadInStep.h"
 #include "core/WindowUnit.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
@@ -195,6 +196,8 @@ void TOfferDataForm::FormShow()
     LastOfferId = CurrentOfferId;
     LastOfferText = QStringLiteral("Tilbud ") + headText("ordernumber");
 
+    // The lines just opened are those the totals would read again.
+    ItemsReadInStep step(m);
     m->OpenDocumentItems(QStringLiteral("offer"), CurrentOfferId);
     if (hasHead() && offer->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");

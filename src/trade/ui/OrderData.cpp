@@ -6,6 +6,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ItemsReadInStep.h"
 #include "core/WindowUnit.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/Docking.h"
@@ -362,6 +363,8 @@ void TOrderDataForm::FormShow()
     LastOrderId = CurrentOrderId;
     LastOrderText = QStringLiteral("Ordre ") + orderText("ordernumber");
 
+    // The lines just opened are those the totals would read again.
+    ItemsReadInStep step(m);
     m->OpenDocumentItems(QStringLiteral("order"), CurrentOrderId);
     m->RecalcOrderTotals();
 

@@ -3,6 +3,7 @@
 #include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ItemsReadInStep.h"
 #include "core/WindowUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -217,6 +218,8 @@ void TPODataForm::FormShow()
     });
     LastPOId = CurrentPOId;
     LastPOText = QStringLiteral("Innkjøp ") + headText("ordernumber");
+    // The lines just opened are those the totals would read again.
+    ItemsReadInStep step(m);
     m->OpenDocumentItems(QStringLiteral("po"), CurrentPOId);
     if (hasHead() && po->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");

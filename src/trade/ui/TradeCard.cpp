@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ItemsReadInStep.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
@@ -986,6 +987,8 @@ void TTradeCardWindow::closeCard(const QString &placementName, const std::functi
         PostHeadShown(head());
         if (ItemsPopupMenu()->isVisible())
             ItemsPopupMenu()->close();
+        // The lines the closing work read last are those the totals would read again.
+        ItemsReadInStep step(DatabaseModule);
         if (ownWork)
             ownWork();
         recalcTotals();
