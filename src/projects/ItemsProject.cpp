@@ -71,7 +71,7 @@ QString ConsumptionColumn(int comboIndex)
     }
 }
 
-QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int partId)
+QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int projectId, int partId)
 {
     QString kind;
     switch (grid) {
@@ -92,8 +92,9 @@ QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int pa
     }
     const QString part =
             partId > 0 ? QStringLiteral(" and subprojectid=") + QString::number(partId) : QString();
-    const QString lines = QStringLiteral(" from items where projectid=:project") + part + kind +
-            QStringLiteral(" and ") + column + QStringLiteral(">0");
+    const QString lines = QStringLiteral(" from items where projectid=") +
+            QString::number(projectId) + part + kind + QStringLiteral(" and ") + column +
+            QStringLiteral(">0");
     // Text and unit come from the code's first line, so that a code with lines in two units
     // still shows as one row.
     return QStringLiteral("select g.varenr, f.producttext as varetekst, g.antall, f.piece as "
