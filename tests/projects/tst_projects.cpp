@@ -71,6 +71,7 @@ private Q_SLOTS:
     void withdrawalClicks();
     void withdrawalDeliveredOnce();
     void transfer();
+    void transferKeepsProjectAndPart();
     void consumption();
     void consumptionSentAsWritten();
     void accountsAndPlanOptions();
@@ -564,6 +565,31 @@ void TestProjects::transfer()
                      .toDouble());
     QCOMPARE(ItemsWhere, QStringLiteral("projectid=901") + WithdrawalCondition);
     QVERIFY(m->ItemsQuery->isEmpty());
+}
+
+// Summing the order's totals gives its lines the order's project and part; the moved lines
+// keep their own (here the order has none), so the consumption still counts them.
+void TestProjects::transferKeepsProjectAndPart()
+{
+    QVERIFY(sql("UPDATE orders SET projectid=0 WHERE id=1"));
+    standOn(901);
+    ShowItemsProjectForm();
+    ItemsProjectForm->ProjectClick();
+    m->OrderTable->setFilterSql(QString());
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    f->prompt().yesNoAnswers = {true};
+    int count = 0;
+    QVERIFY(TransferWithdrawalsToOrder(*m, &count));
+    QCOMPARE(count, 2);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', projectid, ':', "
+                                      "subprojectid, ':', orderid) ORDER BY id) FROM items "
+                                      "WHERE id IN (101,106)"))
+                     .toString(),
+             QStringLiteral("101:901:911:1,106:901:912:1"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT ROUND(ordertotal,2) FROM orders WHERE id=1"))
+                     .toDouble(),
+             f->scalar(QStringLiteral("SELECT ROUND(SUM(`sum`),2) FROM items WHERE orderid=1"))
+                     .toDouble());
 }
 
 // ---------------------------------------------------------------- consumption
