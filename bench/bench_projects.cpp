@@ -132,9 +132,7 @@ QString rawConsumption(const QSqlDatabase &db)
     QString last;
     for (ConsumptionGrid grid : {ConsumptionGrid::AllLines, ConsumptionGrid::Purchases,
                                  ConsumptionGrid::Orders, ConsumptionGrid::Withdrawals})
-        last = Bench::fetchAll(db,
-                               ConsumptionStatement(grid, QStringLiteral("itemcount"), 0)
-                                       .replace(QStringLiteral(":project"), QStringLiteral("1")));
+        last = Bench::fetchAll(db, ConsumptionStatement(grid, QStringLiteral("itemcount"), 1, 0));
     return last;
 }
 

@@ -5,6 +5,10 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace DataUnitWrites;
 
 QString WithdrawalWhere(int projectId, int partId, bool byPartOnly)
@@ -38,10 +42,15 @@ Result TransferWithdrawalsToOrder(TDatabaseModule &m, int *moved)
                           QLatin1Char('?')))
         return Result::success();
     int count = 0;
+    // The ids of the moved lines by their project and part.
+    QMap<std::pair<int, int>, QStringList> links;
     const Result r = editEachRow(
             db, items, [](Dataset &) { return true; },
             [&](Dataset &line) {
                 line.fieldByName(QStringLiteral("orderid")).setAsInteger(orderId);
+                links[{line.fieldByName(QStringLiteral("projectid")).asInteger(),
+                       line.fieldByName(QStringLiteral("subprojectid")).asInteger()}]
+                        << QString::number(line.fieldByName(QStringLiteral("id")).asInteger());
                 ++count;
             },
             QStringLiteral("Kunne ikke overføre varene, ingenting er endret."));
@@ -52,8 +61,28 @@ Result TransferWithdrawalsToOrder(TDatabaseModule &m, int *moved)
     }
     if (moved)
         *moved = count;
-    // The order's sums take in the lines; that leaves ItemsQuery on the order's lines.
-    const Result totals = count > 0 ? m.RecalcOrderTotals() : Result::success();
+    // The order's sums take in the lines; that leaves ItemsQuery on the order's lines. Summing
+    // gives every line of the order the order's project and part, so the moved lines get their
+    // own back: they stay booked on the project they were taken out for.
+    Result totals = count > 0 ? m.RecalcOrderTotals() : Result::success();
+    if (totals && !links.isEmpty())
+        totals = report(db, runWrite(db, {items}, [&]() -> Result {
+                            for (auto it = links.cbegin(); it != links.cend(); ++it) {
+                                QSqlQuery q(db);
+                                q.prepare(QStringLiteral("UPDATE items SET projectid=?, "
+                                                         "subprojectid=? WHERE orderid=? AND "
+                                                         "id IN (") +
+                                          it.value().join(QLatin1Char(',')) + QLatin1Char(')'));
+                                q.addBindValue(it.key().first);
+                                q.addBindValue(it.key().second);
+                                q.addBindValue(orderId);
+                                if (!q.exec())
+                                    return Result::failure(
+                                            QStringLiteral("Kan ikke oppdatere varelinjene."),
+                                            q.lastError().text());
+                            }
+                            return Result::success();
+                        }));
     ItemsWhere = where;
     m.ReopenItemsQuery();
     return totals;
@@ -71,7 +100,7 @@ QString ConsumptionColumn(int comboIndex)
     }
 }
 
-QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int partId)
+QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int projectId, int partId)
 {
     QString kind;
     switch (grid) {
@@ -92,8 +121,9 @@ QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int pa
     }
     const QString part =
             partId > 0 ? QStringLiteral(" and subprojectid=") + QString::number(partId) : QString();
-    const QString lines = QStringLiteral(" from items where projectid=:project") + part + kind +
-            QStringLiteral(" and ") + column + QStringLiteral(">0");
+    const QString lines = QStringLiteral(" from items where projectid=") +
+            QString::number(projectId) + part + kind + QStringLiteral(" and ") + column +
+            QStringLiteral(">0");
     // Text and unit come from the code's first line, so that a code with lines in two units
     // still shows as one row.
     return QStringLiteral("select g.varenr, f.producttext as varetekst, g.antall, f.piece as "

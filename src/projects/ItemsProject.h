@@ -34,8 +34,9 @@ enum class ConsumptionGrid { AllLines, Purchases, Orders, Withdrawals };
 // The combo's column: 0 "itemcount" ("Alle varer"), 1 "itemdelivered" ("Leverte varer"),
 // 2 "itemremain" ("Varer i rest").
 QString ConsumptionColumn(int comboIndex);
-// The statement of a grid for the project (bound as ":project"), the part condition
-// (" and subprojectid=<S>" or empty) and the column: per product code its text and unit from
-// its line with the lowest id, the sum of the column over the lines where it is above 0, and
-// the number of lines; ordered by unit and code.
-QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int partId);
+// The statement of a grid for the project, the part (0: the whole project) and the column:
+// per product code its text and unit from its line with the lowest id, the sum of the column
+// over the lines where it is above 0, and the number of lines; ordered by unit and code. The
+// ids stand in it as numbers, so it is sent as it is, without a prepare.
+QString ConsumptionStatement(ConsumptionGrid grid, const QString &column, int projectId,
+                             int partId);

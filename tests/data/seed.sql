@@ -321,7 +321,7 @@ INSERT INTO `banner` (`id`, `created`, `user_created`, `user`, `usergroup`, `rwx
 -- Two projects with their parts, ids from 951 (the tests' own projects take 901-950):
 -- P-2026-01 rewiring block C of Åsane Borettslag, P-2026-02 EV charging for Fjellheim Bygg.
 -- Registrations on the parts (outside the weeks above), and withdrawals to parts, taken from
--- stock (no document: orderid, offerid, poid and invoiceid 0).
+-- stock (no document: orderid, offerid, poid, invoiceid and usertag 0).
 INSERT INTO `project` (`id`, `user`, `usergroup`, `rwx_all`, `projectnumber`, `projectname`, `projectstatus`, `internalcontact`, `projectcompany`, `projectcontact`, `persons`, `department`, `projectlocation`, `adminaddress`, `startdate`, `enddate`, `calc_hours`, `calc_cost`, `object_text`) VALUES
 (951, 1, 147, 0, 'P-2026-01', 'Elektro Åsane borettslag blokk C', 10, 1, 6, 3, 'HS, ØB', 'Montasje', 'Åsane senter 12, Bergen', 'Postboks 7, 5116 Ulset', '2026-11-01 00:00:00', '2027-02-28 00:00:00', 320, 145000, 'Rehabilitering av elanlegg i 24 leiligheter.'),
 (952, 1, 147, 0, 'P-2026-02', 'Ladeanlegg Fjellheim Bygg', 10, 2, 5, 1, 'IL', 'Salg', 'Fjellheimvegen 3', '', '2026-11-15 00:00:00', '2026-12-31 00:00:00', 80, 60000, NULL);
@@ -339,9 +339,9 @@ INSERT INTO `calendar` (`id`, `user`, `usergroup`, `rwx_all`, `created`, `user_c
 (954, 2, 100, 0, '2026-11-16', 2, 0, 20, '2026-11-16 08:00:00', '2026-11-16 16:00:00', 'Befaring ladeanlegg', 2, 7.50, 0.00, 0.00, 0, 952, 953, 1, 0, 0, 0, 5),
 (955, 2, 100, 0, '2026-12-10', 2, 0, 20, '2026-12-10 08:00:00', '2026-12-10 12:00:00', 'Oppsett laststyring', 2, 4.00, 0.00, 0.00, 0, 952, 954, 1, 0, 0, 0, 5);
 
-INSERT INTO `items` (`id`, `user`, `usergroup`, `rwx_all`, `offerid`, `orderid`, `poid`, `invoiceid`, `customerid`, `projectid`, `subprojectid`, `assetid`, `jobid`, `date`, `productcode`, `producttext`, `EAN`, `piece`, `from_pos`, `price`, `itemcount`, `discount`, `itemdelivered`, `itemremain`, `volume`, `cost`, `sum`, `sumcost`, `weight`, `VATcode`, `mark`) VALUES
-(951, 1, 147, 0, 0, 0, 0, 0, 0, 951, 951, 0, 0, '2026-11-02 08:00:00', '1001', 'Installasjonskabel PFSP 3G1,5 mm²', '7033810100151', 'MTR', 'PFSP3G15', 11, 100, 0, 100, 0, 100, 6.86, 1100.00, 686.00, 0.095, 0, NULL),
-(952, 1, 147, 0, 0, 0, 0, 0, 0, 951, 952, 0, 0, '2026-12-09 08:00:00', '3001', 'Automatsikring C16 1-polet', '7042101300187', 'STK', 'MCB-C16', 87, 6, 0, 6, 0, 6, 50.70, 522.00, 304.20, 0.120, 0, NULL),
-(953, 1, 147, 0, 0, 0, 0, 0, 0, 952, 953, 0, 0, '2026-11-16 08:00:00', '6001', 'Elbillader 22 kW type 2 med kabel', '7042101900127', 'STK', 'EV-22T2', 8820, 2, 0, 2, 0, 2, 6300.00, 17640.00, 12600.00, 6.500, 0, NULL);
+INSERT INTO `items` (`id`, `user`, `usergroup`, `rwx_all`, `usertag`, `offerid`, `orderid`, `poid`, `invoiceid`, `customerid`, `projectid`, `subprojectid`, `assetid`, `jobid`, `date`, `productcode`, `producttext`, `EAN`, `piece`, `from_pos`, `price`, `itemcount`, `discount`, `itemdelivered`, `itemremain`, `volume`, `cost`, `sum`, `sumcost`, `weight`, `VATcode`, `mark`) VALUES
+(951, 1, 147, 0, 0, 0, 0, 0, 0, 0, 951, 951, 0, 0, '2026-11-02 08:00:00', '1001', 'Installasjonskabel PFSP 3G1,5 mm²', '7033810100151', 'MTR', 'PFSP3G15', 11, 100, 0, 100, 0, 100, 6.86, 1100.00, 686.00, 0.095, 0, NULL),
+(952, 1, 147, 0, 0, 0, 0, 0, 0, 0, 951, 952, 0, 0, '2026-12-09 08:00:00', '3001', 'Automatsikring C16 1-polet', '7042101300187', 'STK', 'MCB-C16', 87, 6, 0, 6, 0, 6, 50.70, 522.00, 304.20, 0.120, 0, NULL),
+(953, 1, 147, 0, 0, 0, 0, 0, 0, 0, 952, 953, 0, 0, '2026-11-16 08:00:00', '6001', 'Elbillader 22 kW type 2 med kabel', '7042101900127', 'STK', 'EV-22T2', 8820, 2, 0, 2, 0, 2, 6300.00, 17640.00, 12600.00, 6.500, 0, NULL);
 
 SET SESSION sql_mode = @bv_saved_sql_mode;

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest>
 
 // Projects of their own on the seed business, logged on as Håkon Sæther (1, "HS"):
@@ -70,7 +71,9 @@ private Q_SLOTS:
     void withdrawalClicks();
     void withdrawalDeliveredOnce();
     void transfer();
+    void transferKeepsProjectAndPart();
     void consumption();
+    void consumptionSentAsWritten();
     void accountsAndPlanOptions();
 
 private:
@@ -564,6 +567,31 @@ void TestProjects::transfer()
     QVERIFY(m->ItemsQuery->isEmpty());
 }
 
+// Summing the order's totals gives its lines the order's project and part; the moved lines
+// keep their own (here the order has none), so the consumption still counts them.
+void TestProjects::transferKeepsProjectAndPart()
+{
+    QVERIFY(sql("UPDATE orders SET projectid=0 WHERE id=1"));
+    standOn(901);
+    ShowItemsProjectForm();
+    ItemsProjectForm->ProjectClick();
+    m->OrderTable->setFilterSql(QString());
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
+    f->prompt().yesNoAnswers = {true};
+    int count = 0;
+    QVERIFY(TransferWithdrawalsToOrder(*m, &count));
+    QCOMPARE(count, 2);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', projectid, ':', "
+                                      "subprojectid, ':', orderid) ORDER BY id) FROM items "
+                                      "WHERE id IN (101,106)"))
+                     .toString(),
+             QStringLiteral("101:901:911:1,106:901:912:1"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT ROUND(ordertotal,2) FROM orders WHERE id=1"))
+                     .toDouble(),
+             f->scalar(QStringLiteral("SELECT ROUND(SUM(`sum`),2) FROM items WHERE orderid=1"))
+                     .toDouble());
+}
+
 // ---------------------------------------------------------------- consumption
 
 void TestProjects::consumption()
@@ -606,6 +634,36 @@ void TestProjects::consumption()
     QCOMPARE(rows(w->AllGrid), (QStringList {"1001|10|MTR|1", "2001|3|STK|1", "2003|1|STK|1"}));
     w->close();
     QVERIFY(w->PartCondition.isEmpty());
+}
+
+// The four statements go out as they stand, with the project's id in them as a number:
+// nothing is prepared, even where they are read on the window's own connection (inside a
+// transaction). A new reading leaves every grid on its first product, whichever grid had the
+// focus.
+void TestProjects::consumptionSentAsWritten()
+{
+    standOn(901);
+    ShowProjectConsumption();
+    TProjectItemsForm *w = ProjectItemsForm;
+    QVERIFY(w);
+    auto prepared = [this] {
+        QSqlQuery q(f->db());
+        if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'")) || !q.next())
+            return qint64(-1);
+        return q.value(1).toLongLong();
+    };
+    QVERIFY(w->query(4)->locate(QStringLiteral("varenr"), QStringLiteral("2001")));
+    w->ActiveGrid = 3;
+    const qint64 before = prepared();
+    QVERIFY(before >= 0);
+    QVERIFY(sql("START TRANSACTION"));
+    w->UpdateButtonClick();
+    QVERIFY(sql("ROLLBACK"));
+    QCOMPARE(prepared(), before);
+    for (int grid = 1; grid <= 4; ++grid)
+        QCOMPARE(w->query(grid)->recNo(), 1);
+    QCOMPARE(w->query(4)->fieldByName(QStringLiteral("varenr")).asString(), QStringLiteral("1001"));
+    QCOMPARE(w->query(3)->recordCount(), 3);
 }
 
 // ---------------------------------------------------------------- accounts and plan

@@ -171,13 +171,15 @@ void TProjectItemsForm::UpdateButtonClick()
     if (project <= 0)
         project = CurrentProjectRowId();
     WaitCursor wait(CursorShape::SqlWait);
+    // All four are closed before any is read: the grid of all lines, read first, then has no
+    // old rows of the others to look its product up in, which would be thrown away at once.
+    for (Dataset *q : m_queries)
+        q->close();
     // In the order all lines, purchases, orders, withdrawals.
     for (int grid : {3, 1, 2, 4}) {
         Dataset *q = query(grid);
-        q->close();
-        const QString sql = ConsumptionStatement(kinds[grid - 1], column, PartId);
+        const QString sql = ConsumptionStatement(kinds[grid - 1], column, project, PartId);
         q->setSql(sql);
-        q->setParam(QStringLiteral("project"), project);
         if (VerboseLog)
             LogLine(QStringLiteral("SQL: ") + sql);
         q->open();
