@@ -510,9 +510,8 @@ void TestV4Import::purchaseOrderTotalsReadTheirOrderOnly()
     f->exec("INSERT INTO po (id, ordernumber, subject) VALUES " + values.join(','));
     auto rowsSent = [this] {
         QSqlQuery q(f->db());
-        return q.exec("SHOW SESSION STATUS LIKE 'Rows_sent'") && q.next()
-                ? q.value(1).toLongLong()
-                : qint64(-1);
+        return q.exec("SHOW SESSION STATUS LIKE 'Rows_sent'") && q.next() ? q.value(1).toLongLong()
+                                                                          : qint64(-1);
     };
     const qint64 before = rowsSent();
     QVERIFY(before >= 0);
