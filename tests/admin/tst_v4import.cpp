@@ -517,7 +517,7 @@ void TestV4Import::purchaseOrderTotalsReadTheirOrderOnly()
     QVERIFY(before >= 0);
     QVERIFY(imp->ImportItemLines('i', false));
     const qint64 sent = rowsSent() - before;
-    QVERIFY2(sent < 600, qPrintable(QString::number(sent)));
+    QVERIFY2(sent < 100, qPrintable(QString::number(sent)));
     QVERIFY(f->scalar("SELECT ordertotal FROM po WHERE id=9001").toDouble() > 999);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM po WHERE ordertotal IS NOT NULL AND id<9001").toInt(),
              0);
