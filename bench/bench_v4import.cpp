@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -281,18 +282,39 @@ int measure(const QSqlDatabase &db, const QString &folder, int lines, int rowsPe
     if (rowsPerFile > 0) {
         if (!writeExportFiles(folder, rowsPerFile))
             return 1;
+        // Each step opens its file first: the time from one opening to the next is the step's.
+        QList<std::pair<QString, double>> steps;
         QElapsedTimer t;
-        t.start();
-        const bool ok = imp.runImportAll();
-        const double all = t.nsecsElapsed() / 1e6;
-        QElapsedTimer t2;
-        t2.start();
-        const bool ok2 = imp.runImportAll();
-        const double again = t2.nsecsElapsed() / 1e6;
+        imp.statusChanged = [&] {
+            const QString name = QFileInfo(imp.currentFileName()).fileName();
+            if (!name.isEmpty() && (steps.isEmpty() || steps.last().first != name))
+                steps.append({name, t.nsecsElapsed() / 1e6});
+        };
+        QList<QList<std::pair<QString, double>>> runs;
+        QList<double> totals;
+        QList<bool> oks;
+        for (int run = 0; run < 2; ++run) {
+            steps.clear();
+            t.start();
+            oks << imp.runImportAll();
+            totals << t.nsecsElapsed() / 1e6;
+            runs << steps;
+        }
+        imp.statusChanged = nullptr;
         std::printf("\n\"Importér Alt\", %d rader per fil (17 filer)\n", rowsPerFile);
-        std::printf("%-52s %9.1f  %s\n", "Første kjøring", all, ok ? "ferdig" : "FEILET");
-        std::printf("%-52s %9.1f  %s\n", "Andre kjøring over de samme radene", again,
-                    ok2 ? "ferdig" : "FEILET");
+        std::printf("%-52s %9s %9s\n", "", "1. ms", "2. ms");
+        for (qsizetype i = 0; i < runs[0].size(); ++i) {
+            auto span = [&](int run) {
+                const auto &r = runs[run];
+                if (i >= r.size())
+                    return -1.0;
+                return (i + 1 < r.size() ? r[i + 1].second : totals[run]) - r[i].second;
+            };
+            std::printf("%-52s %9.1f %9.1f\n", qPrintable(runs[0][i].first), span(0), span(1));
+        }
+        std::printf("%-52s %9.1f %9.1f  %s / %s\n", "I alt", totals[0], totals[1],
+                    oks[0] ? "ferdig" : "FEILET", oks[1] ? "ferdig" : "FEILET");
+        const bool ok = oks[0], ok2 = oks[1];
         if (!ok || !ok2)
             code = 1;
     }

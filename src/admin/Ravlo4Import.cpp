@@ -1168,13 +1168,13 @@ Result TRavlo4Import::recalcPurchaseOrders(const QList<int> &ids)
         return Result::success();
     Dataset *po = m_module->POTable;
     const QString filter = po->filterSql();
-    po->setFilterSql(QString());
-    if (!po->isActive())
-        po->open();
-    else
-        po->refresh();
+    // The head holds one order at a time: a head whose totals change reads itself again after
+    // the post, and the whole table read again for each order made the step quadratic.
     Result r;
     for (int id : ids) {
+        po->setFilterSql(QStringLiteral("id=%1").arg(id));
+        if (!po->isActive())
+            po->open();
         if (!po->locate(QStringLiteral("id"), id))
             continue;
         r = m_module->RecalcPOTotals();

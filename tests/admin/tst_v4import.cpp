@@ -74,6 +74,7 @@ private Q_SLOTS:
     void registers();
     void documentsAndLines();
     void itemLinesEqualPostedLines();
+    void purchaseOrderTotalsReadTheirOrderOnly();
     void eachButtonTwiceGivesSameRows();
     void answerNoChangesNothing();
     void employeesKeepDatabaseUsers();
@@ -496,6 +497,30 @@ void TestV4Import::itemLinesEqualPostedLines()
             "date, IFNULL(piece,''), weight, sum, sumcost, VATcode";
     QCOMPARE(rows("SELECT " + columns + " FROM items WHERE orderid=9101 ORDER BY id"),
              rows("SELECT " + columns + " FROM items WHERE orderid=10101 ORDER BY id"));
+}
+
+// The totals of each purchase order the lines name are worked out on that order alone: the
+// other orders of the table are not read again for each one.
+void TestV4Import::purchaseOrderTotalsReadTheirOrderOnly()
+{
+    QVERIFY(imp->ImportPurchaseOrders());
+    QStringList values;
+    for (int id = 1; id <= 300; ++id)
+        values << QStringLiteral("(%1,'%1','Annen')").arg(id);
+    f->exec("INSERT INTO po (id, ordernumber, subject) VALUES " + values.join(','));
+    auto rowsSent = [this] {
+        QSqlQuery q(f->db());
+        return q.exec("SHOW SESSION STATUS LIKE 'Rows_sent'") && q.next() ? q.value(1).toLongLong()
+                                                                          : qint64(-1);
+    };
+    const qint64 before = rowsSent();
+    QVERIFY(before >= 0);
+    QVERIFY(imp->ImportItemLines('i', false));
+    const qint64 sent = rowsSent() - before;
+    QVERIFY2(sent < 100, qPrintable(QString::number(sent)));
+    QVERIFY(f->scalar("SELECT ordertotal FROM po WHERE id=9001").toDouble() > 999);
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM po WHERE ordertotal IS NOT NULL AND id<9001").toInt(),
+             0);
 }
 
 void TestV4Import::eachButtonTwiceGivesSameRows()
