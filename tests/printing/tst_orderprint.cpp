@@ -603,11 +603,10 @@ void TestOrderPrint::eachLineShowsItsOwnValues()
     QCOMPARE(texts.count(QStringLiteral("A2")), 1);
     QCOMPARE(texts.filter(QStringLiteral("vekt: ")).size(), 1);
     QVERIFY(texts.contains(QStringLiteral("5")));
-    // In line order: the second line's code between the first line's and the third's details.
-    const qsizetype second = texts.indexOf(QStringLiteral("A2"));
-    QVERIFY(texts.indexOf(QStringLiteral("  # SN-1")) < second);
-    QVERIFY(texts.indexOf(QStringLiteral("  # SN-3")) > second);
-    QVERIFY(texts.indexOf(QStringLiteral("Halogenfri"), second) > second);
+    // The first line's serial under its vendor number (lines of one product keep no order).
+    const qsizetype vendor = texts.indexOf(QStringLiteral("M-1"));
+    QVERIFY(vendor >= 0);
+    QCOMPARE(texts.indexOf(QStringLiteral("  # SN-1")), vendor + 2);
 }
 
 // The calculation layout prints the calculation lines; product lines only with cost prices,
