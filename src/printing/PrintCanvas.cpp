@@ -112,9 +112,16 @@ void TPrintCanvas::newPage()
     if (!m_recording)
         return;
     // A finished page gives back the room its list grew into; long prints keep hundreds.
-    if (!m_recording->pages.isEmpty())
-        m_recording->pages.last().ops.squeeze();
+    // The pages of one print look alike, so the next starts with the room the last one took
+    // rather than growing to it step by step, moving every operation each time.
+    qsizetype room = 0;
+    if (!m_recording->pages.isEmpty()) {
+        QList<PrintOp> &ops = m_recording->pages.last().ops;
+        ops.squeeze();
+        room = ops.size();
+    }
     m_recording->pages.append(PrintPage());
+    m_recording->pages.last().ops.reserve(room);
 }
 
 int TPrintCanvas::fontPixelSize() const

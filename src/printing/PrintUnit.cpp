@@ -75,7 +75,10 @@ Dataset *orders()
 // name again on every line costs more than reading it. Only while the body's loop runs,
 // when nothing reopens the lines with other columns; keyed by the name's literal. The
 // settings an item line consults are read once for the loop too: nothing stores them while
-// a print draws, and reading them on every line cost as much as a line's values.
+// a print draws, and reading them on every line cost as much as a line's values. A value is
+// kept with the row it was read on: a line is measured and then drawn, and several parts
+// of it ask for the same column (the product number for the code, the details and the
+// colour), so each is converted once per row.
 struct FoundColumns
 {
     struct Entry
@@ -83,6 +86,10 @@ struct FoundColumns
         Dataset *ds;
         const char *name;
         Field field;
+        int textRow = -1;
+        QString text;
+        int numberRow = -1;
+        double number = 0;
     };
     bool active = false;
     QList<Entry> entries;
@@ -117,29 +124,35 @@ public:
     }
 };
 
-Field column(Dataset *ds, const char *name)
+// The column's entry while a body's loop runs; nullptr outside it.
+FoundColumns::Entry *foundEntry(Dataset *ds, const char *name)
 {
     if (!g_found.active)
-        return ds->findField(QString::fromLatin1(name));
-    for (const FoundColumns::Entry &e : std::as_const(g_found.entries)) {
+        return nullptr;
+    for (FoundColumns::Entry &e : g_found.entries) {
         if (e.name == name && e.ds == ds)
-            return e.field;
+            return &e;
     }
-    const Field f = ds->findField(QString::fromLatin1(name));
-    g_found.entries.append({ds, name, f});
-    return f;
+    FoundColumns::Entry &e = g_found.entries.emplaceBack();
+    e.ds = ds;
+    e.name = name;
+    e.field = ds->findField(QString::fromLatin1(name));
+    return &e;
 }
 
-// Values of the current row; a column the dataset lacks reads empty.
-QString text(Dataset *ds, const char *name)
+Field column(Dataset *ds, const char *name)
 {
-    const Field f = column(ds, name);
+    const FoundColumns::Entry *e = foundEntry(ds, name);
+    return e ? e->field : ds->findField(QString::fromLatin1(name));
+}
+
+QString fieldText(const Field &f)
+{
     return f.isValid() ? f.asString() : QString();
 }
 
-double number(Dataset *ds, const char *name)
+double fieldNumber(const Field &f)
 {
-    const Field f = column(ds, name);
     if (!f.isValid())
         return 0;
     try {
@@ -147,6 +160,33 @@ double number(Dataset *ds, const char *name)
     } catch (const ConvertError &) {
         return 0;
     }
+}
+
+// Values of the current row; a column the dataset lacks reads empty.
+QString text(Dataset *ds, const char *name)
+{
+    FoundColumns::Entry *e = foundEntry(ds, name);
+    if (!e)
+        return fieldText(ds->findField(QString::fromLatin1(name)));
+    const int row = ds->currentRow();
+    if (row < 0 || e->textRow != row) {
+        e->text = fieldText(e->field);
+        e->textRow = row;
+    }
+    return e->text;
+}
+
+double number(Dataset *ds, const char *name)
+{
+    FoundColumns::Entry *e = foundEntry(ds, name);
+    if (!e)
+        return fieldNumber(ds->findField(QString::fromLatin1(name)));
+    const int row = ds->currentRow();
+    if (row < 0 || e->numberRow != row) {
+        e->number = fieldNumber(e->field);
+        e->numberRow = row;
+    }
+    return e->number;
 }
 
 int whole(Dataset *ds, const char *name)

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void groupsByMark();
     void lineColours_data();
     void lineColours();
+    void eachLineShowsItsOwnValues();
     void kalkLayout();
     void backOrderHoldsForEveryDrawing();
     void creditOrderHeading_data();
@@ -565,6 +566,47 @@ void TestOrderPrint::lineColours()
     const PrintRecording rec = run(PrintOrder);
     QCOMPARE(textOp(rec, QStringLiteral("Farget"))->font.color, colour);
     QCOMPARE(textOp(rec, QStringLiteral("Varetekst"))->font.color, QColor(Qt::black));
+}
+
+// Every line is measured and then drawn, and several of its parts read the same columns:
+// what one line read never shows on the next, whose columns are empty or hold other values.
+void TestOrderPrint::eachLineShowsItsOwnValues()
+{
+    UseVendorProductCode = true;
+    ItemPrintWeightLine = true;
+    ProductPrintDetails = true;
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET internaltext='Halogenfri' WHERE id=1")));
+    QString productOne;
+    {
+        QSqlQuery q(f->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT productcode FROM product WHERE id=1")) && q.next());
+        productOne = q.value(0).toString();
+    }
+    makeOrder(100);
+    line(100,
+         {{"productcode", productOne},
+          {"producttext", "Lampe"},
+          {"from_pos", "M-1"},
+          {"serial", "SN-1"},
+          {"weight", 2},
+          {"itemcount", 3}});
+    line(100, {{"productcode", "A2"}, {"producttext", "Bryter"}, {"itemcount", 5}});
+    line(100, {{"productcode", productOne}, {"producttext", "Lampe"}, {"serial", "SN-3"}});
+    openOrder(100);
+    const PrintRecording rec = run(PrintOrder);
+    const QStringList texts = rec.texts();
+    QCOMPARE(texts.count(QStringLiteral("M-1")), 1);
+    QCOMPARE(texts.count(QStringLiteral("  # SN-1")), 1);
+    QCOMPARE(texts.count(QStringLiteral("  # SN-3")), 1);
+    QCOMPARE(texts.count(QStringLiteral("Halogenfri")), 2);
+    QCOMPARE(texts.count(productOne), 2);
+    QCOMPARE(texts.count(QStringLiteral("A2")), 1);
+    QCOMPARE(texts.filter(QStringLiteral("vekt: ")).size(), 1);
+    QVERIFY(texts.contains(QStringLiteral("5")));
+    // The first line's serial under its vendor number (lines of one product keep no order).
+    const qsizetype vendor = texts.indexOf(QStringLiteral("M-1"));
+    QVERIFY(vendor >= 0);
+    QCOMPARE(texts.indexOf(QStringLiteral("  # SN-1")), vendor + 2);
 }
 
 // The calculation layout prints the calculation lines; product lines only with cost prices,
