@@ -9,6 +9,7 @@
 #include "platform/TransactionScope.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void readsInsideTransactionSeeItsOwnRows();
     void queryParametersAsLiterals();
     void followsTheDatabaseChosenByUse();
+    void openEmptyKeepsTheFieldsAndSendsNothing();
+    void openEmptySendsWhenTheColumnsMayDiffer_data();
+    void openEmptySendsWhenTheColumnsMayDiffer();
     void placeholdersBecomeLiterals_data();
     void placeholdersBecomeLiterals();
     void manyListsShareFewConnections();
@@ -271,6 +275,81 @@ void TestDatasetReading::followsTheDatabaseChosenByUse()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("reading-use"));
     QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::openEmptyKeepsTheFieldsAndSendsNothing()
+{
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    int opened = 0;
+    ds.setHandler(Dataset::AfterOpen, [&](Dataset &) { ++opened; });
+    ds.setSql(QStringLiteral("SELECT id, code, price, day FROM big WHERE code='K000001'"));
+    QVERIFY(ds.open().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    const QStringList names = ds.fieldNames();
+    QSignalSpy newFields(&ds, &Dataset::fieldsChanged);
+
+    // K000002 is there, but the caller says no row matches: the SELECT is not sent.
+    ds.setSql(QStringLiteral("SELECT id, code, price, day FROM big WHERE code='K000002'"));
+    QVERIFY(ds.openEmpty().ok());
+    QVERIFY(ds.isActive());
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(opened, 2);
+    QVERIFY(ds.isEmpty() && ds.eof() && ds.bof());
+    QCOMPARE(ds.recordCount(), 0);
+    QCOMPARE(ds.fieldNames(), names);
+    QCOMPARE(newFields.count(), 0);
+    QCOMPARE(ds.fieldByName(QStringLiteral("price")).type(), FieldType::Float);
+
+    // Lines added to it are written as to any open query.
+    QVERIFY(ds.append());
+    ds.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("K000002"));
+    ds.fieldByName(QStringLiteral("price")).setAsFloat(7.5);
+    QVERIFY(ds.post().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    QVERIFY(ds.fieldByName(QStringLiteral("id")).asInteger() > 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM big WHERE code='K000002'")).toInt(), 2);
+
+    // Read for real, the rows are there.
+    QVERIFY(ds.refresh().ok());
+    QCOMPARE(ds.recordCount(), 2);
+    ds.close();
+    QVERIFY(ds.open().ok());
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(newFields.count(), 0);
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::openEmptySendsWhenTheColumnsMayDiffer_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("other columns") << "SELECT id, code FROM big WHERE code='K000002'" << 1;
+    QTest::newRow("other table")
+            << "SELECT id, code, price, day FROM big b2 WHERE b2.code='K000002'" << 1;
+    QTest::newRow("no where") << "SELECT id, code, price, day FROM big ORDER BY id LIMIT 3" << 3;
+    QTest::newRow("where only inside")
+            << "SELECT id, code, price, day FROM (SELECT * FROM big WHERE id<=30) t" << 3;
+    QTest::newRow("union") << "SELECT id, code, price, day FROM big WHERE id=10 UNION "
+                              "SELECT id, code, price, day FROM big WHERE id=20"
+                           << 2;
+}
+
+void TestDatasetReading::openEmptySendsWhenTheColumnsMayDiffer()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    // Never read: sent.
+    ds.setSql(sql);
+    QVERIFY(ds.openEmpty().ok());
+    QCOMPARE(ds.recordCount(), rows);
+    ds.setSql(QStringLiteral("SELECT id, code, price, day FROM big WHERE code='K000001'"));
+    QVERIFY(ds.open().ok());
+    ds.setSql(sql);
+    QVERIFY(ds.openEmpty().ok());
+    QCOMPARE(ds.recordCount(), rows);
 }
 
 void TestDatasetReading::placeholdersBecomeLiterals_data()
