@@ -8,6 +8,7 @@
 #include "platform/DatasetCursor.h"
 #include "platform/TransactionScope.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void readsInsideTransactionSeeItsOwnRows();
     void queryParametersAsLiterals();
     void followsTheDatabaseChosenByUse();
+    void followsUseWithoutAskingAtEachOpen();
     void openEmptyKeepsTheFieldsAndSendsNothing();
     void openEmptySendsWhenTheColumnsMayDiffer_data();
     void openEmptySendsWhenTheColumnsMayDiffer();
@@ -43,6 +45,8 @@ private:
     // The server's id of the connection still sending the rows of the big table; 0: none.
     qint64 streamingConnection();
     int streamingConnections();
+    // A server status counter of the dataset's own connection (SHOW counts as no SELECT).
+    qint64 ownStatements(const char *counter);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedPrompt> m_prompt;
@@ -274,6 +278,64 @@ void TestDatasetReading::followsTheDatabaseChosenByUse()
     }
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("reading-use"));
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+qint64 TestDatasetReading::ownStatements(const char *counter)
+{
+    QSqlQuery q(m_db->db());
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(counter))) ||
+        !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
+void TestDatasetReading::followsUseWithoutAskingAtEachOpen()
+{
+    const QString other = m_db->name() + QStringLiteral("_b");
+    QSqlQuery admin(m_admin);
+    QVERIFY2(admin.exec(QStringLiteral("CREATE DATABASE `%1`").arg(other)),
+             qPrintable(admin.lastError().text()));
+    const auto dropOther = qScopeGuard(
+            [&] { QSqlQuery(m_admin).exec(QStringLiteral("DROP DATABASE `%1`").arg(other)); });
+    QVERIFY(admin.exec(QStringLiteral("CREATE TABLE `%1`.`big` (`id` INT PRIMARY KEY, "
+                                      "`code` VARCHAR(20) NOT NULL)")
+                               .arg(other)));
+    QVERIFY(admin.exec(QStringLiteral("INSERT INTO `%1`.`big` VALUES (1, 'B1'), (2, 'B2')")
+                               .arg(other)));
+
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    ds.setSql(QStringLiteral("SELECT code FROM big ORDER BY id"));
+    auto firstCode = [&] {
+        ds.close();
+        if (!ds.open().ok())
+            return QStringLiteral("<ikke åpnet>");
+        return ds.fieldByName(QStringLiteral("code")).asString();
+    };
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    // Once the session is known to report its database, opening asks nothing of it.
+    const qint64 selects = ownStatements("Com_select");
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QCOMPARE(ownStatements("Com_select"), selects);
+
+    // Another database chosen on the session, by a plain or a prepared statement.
+    QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("USE `%1`").arg(other)));
+    QCOMPARE(firstCode(), QStringLiteral("B1"));
+    QCOMPARE(ds.recordCount(), 2);
+    QSqlQuery back(m_db->db());
+    QVERIFY(back.prepare(QStringLiteral("USE `%1`").arg(m_db->name())) && back.exec());
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QCOMPARE(ds.recordCount(), bigRows);
+    QCOMPARE(ownStatements("Com_select"), selects);
+
+    // A connection the server closed is found without asking, and brought back.
+    QSqlQuery id(m_db->db());
+    QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
+    QVERIFY(admin.exec(QStringLiteral("KILL %1").arg(id.value(0).toLongLong())));
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("SELECT 1")));
     QVERIFY(m_prompt->messages.isEmpty());
 }
 
