@@ -67,7 +67,7 @@ int measure(const QSqlDatabase &db)
     ShopSaleNumber sale;
     figure("\"NY\": neste salgsnummer holdt, tomt salg vist", [&] {
         const int number = sale.take(module.MyConnection, 0);
-        ShowShopSale(&module, number);
+        ShowNewShopSale(&module, number);
         return QStringLiteral("salg %1").arg(number);
     });
     figure("\"NY\": bare nummeret tatt og holdt",

@@ -417,7 +417,8 @@ public:
     // The filter SetCalendarFilter would set, without touching CalendarTable or
     // CalendarExtraWhere: prints read other selections of the calendar through their own query.
     QString CalendarFilterText(const QString &extraWhere) const;
-    void ReopenItemsQuery();
+    // knownEmpty: the caller knows no line matches (a sale number just taken): no SELECT.
+    void ReopenItemsQuery(bool knownEmpty = false);
     void ReopenContactQuery();
     void ReopenJobQuery();
     void ReopenDocumentQuery();

@@ -34,18 +34,18 @@ QString SelectBuilder(const QString &selectList, const QString &table, const QSt
 }
 
 // A query that fails to open (an error in a part) stays closed, without a message.
-static void reopenQuietly(Dataset *query, const QString &sql)
+static void reopenQuietly(Dataset *query, const QString &sql, bool knownEmpty = false)
 {
     query->setSql(sql);
     const bool reporting = query->reportErrors();
     query->setReportErrors(false);
-    const bool ok = bool(query->open());
+    const bool ok = bool(knownEmpty ? query->openEmpty() : query->open());
     query->setReportErrors(reporting);
     if (!ok)
         query->close();
 }
 
-void TDatabaseModule::ReopenItemsQuery()
+void TDatabaseModule::ReopenItemsQuery(bool knownEmpty)
 {
     WaitCursor wait(CursorShape::SqlWait);
     QString own;
@@ -62,7 +62,8 @@ void TDatabaseModule::ReopenItemsQuery()
         QueryHint = OrderIndexHint(ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
     reopenQuietly(ItemsQuery,
                   SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn,
-                                where, ItemsExtraWhere, ItemsOrderBy));
+                                where, ItemsExtraWhere, ItemsOrderBy),
+                  knownEmpty);
 }
 
 void TDatabaseModule::ReopenContactQuery()
