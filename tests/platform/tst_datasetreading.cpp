@@ -301,8 +301,8 @@ void TestDatasetReading::followsUseWithoutAskingAtEachOpen()
     QVERIFY(admin.exec(QStringLiteral("CREATE TABLE `%1`.`big` (`id` INT PRIMARY KEY, "
                                       "`code` VARCHAR(20) NOT NULL)")
                                .arg(other)));
-    QVERIFY(admin.exec(QStringLiteral("INSERT INTO `%1`.`big` VALUES (1, 'B1'), (2, 'B2')")
-                               .arg(other)));
+    QVERIFY(admin.exec(
+            QStringLiteral("INSERT INTO `%1`.`big` VALUES (1, 'B1'), (2, 'B2')").arg(other)));
 
     Dataset ds(Dataset::Kind::Query);
     ds.setDatabase(m_db->db());
