@@ -70,6 +70,11 @@ int measure(const QSqlDatabase &db)
         ShowNewShopSale(&module, number);
         return QStringLiteral("salg %1").arg(number);
     });
+    figure("\"NY\": det tomme salget lest likevel", [&] {
+        const int number = sale.take(module.MyConnection, 0);
+        ShowShopSale(&module, number);
+        return QStringLiteral("salg %1").arg(number);
+    });
     figure("\"NY\": bare nummeret tatt og holdt",
            [&] { return QStringLiteral("salg %1").arg(sale.take(module.MyConnection, 0)); });
     figure("\"NY\": rå SELECT MAX(usertag)", [&] {

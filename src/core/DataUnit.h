@@ -417,8 +417,10 @@ public:
     // The filter SetCalendarFilter would set, without touching CalendarTable or
     // CalendarExtraWhere: prints read other selections of the calendar through their own query.
     QString CalendarFilterText(const QString &extraWhere) const;
-    // knownEmpty: the caller knows no line matches (a sale number just taken): no SELECT.
-    void ReopenItemsQuery(bool knownEmpty = false);
+    void ReopenItemsQuery();
+    // As ReopenItemsQuery, for a selection the caller knows no line matches yet (a sale
+    // number just taken): the lines are not read.
+    void ReopenItemsQueryKnownEmpty();
     void ReopenContactQuery();
     void ReopenJobQuery();
     void ReopenDocumentQuery();

@@ -45,7 +45,7 @@ static void reopenQuietly(Dataset *query, const QString &sql, bool knownEmpty = 
         query->close();
 }
 
-void TDatabaseModule::ReopenItemsQuery(bool knownEmpty)
+static void reopenItemsQuery(TDatabaseModule &m, bool knownEmpty)
 {
     WaitCursor wait(CursorShape::SqlWait);
     QString own;
@@ -59,11 +59,21 @@ void TDatabaseModule::ReopenItemsQuery(bool knownEmpty)
     const QString where = ItemsWhere + own;
     if (QueryHint.isEmpty() && ItemsJoinTable.isEmpty() && ItemsExtraWhere.isEmpty() &&
         (where.isEmpty() || where.endsWith(QLatin1Char('='))))
-        QueryHint = OrderIndexHint(ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
-    reopenQuietly(ItemsQuery,
+        QueryHint = OrderIndexHint(m.ItemsQuery->database(), QStringLiteral("items"), ItemsOrderBy);
+    reopenQuietly(m.ItemsQuery,
                   SelectBuilder(ItemsFields, QStringLiteral("items"), ItemsJoinTable, ItemsJoinOn,
                                 where, ItemsExtraWhere, ItemsOrderBy),
                   knownEmpty);
+}
+
+void TDatabaseModule::ReopenItemsQuery()
+{
+    reopenItemsQuery(*this, false);
+}
+
+void TDatabaseModule::ReopenItemsQueryKnownEmpty()
+{
+    reopenItemsQuery(*this, true);
 }
 
 void TDatabaseModule::ReopenContactQuery()

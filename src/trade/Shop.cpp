@@ -159,7 +159,7 @@ void ShowNewShopSale(TDatabaseModule *m, int number)
     if (!m)
         return;
     ItemsWhere = QStringLiteral("usertag=") + QString::number(number);
-    m->ReopenItemsQuery(true);
+    m->ReopenItemsQueryKnownEmpty();
 }
 
 double ShopSaleTotal(TDatabaseModule *m)
