@@ -1098,6 +1098,15 @@ struct Dataset::Private
         return Result::success();
     }
 
+    Result opened()
+    {
+        setState(State::Browse);
+        notifyData(-1);
+        fire(AfterOpen);
+        fire(AfterScroll);
+        return Result::success();
+    }
+
     // The rows of a result known to be empty, the fields as they are.
     void showNoRows()
     {
@@ -1776,11 +1785,7 @@ Result Dataset::open()
     const Result r = d->reread(-1, 0);
     if (!r)
         return d->report(r);
-    d->setState(State::Browse);
-    d->notifyData(-1);
-    d->fire(AfterOpen);
-    d->fire(AfterScroll);
-    return Result::success();
+    return d->opened();
 }
 
 Result Dataset::openEmpty()
@@ -1793,11 +1798,7 @@ Result Dataset::openEmpty()
     if (!d->fireBefore(BeforeOpen))
         return Result::failure(QString());
     d->showNoRows();
-    d->setState(State::Browse);
-    d->notifyData(-1);
-    d->fire(AfterOpen);
-    d->fire(AfterScroll);
-    return Result::success();
+    return d->opened();
 }
 
 void Dataset::close()
