@@ -65,6 +65,8 @@ int measure(const QSqlDatabase &db)
     RegWriteString(QStringLiteral("CashVAT1"), QStringLiteral("0"));
 
     ShopSaleNumber sale;
+    // The register shows the last sale when it opens, before the first "NY".
+    ShowShopSale(&module, HighestShopSaleNumber(db));
     figure("\"NY\": neste salgsnummer holdt, tomt salg vist", [&] {
         const int number = sale.take(module.MyConnection, 0);
         ShowNewShopSale(&module, number);
