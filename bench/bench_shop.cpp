@@ -65,7 +65,14 @@ int measure(const QSqlDatabase &db)
     RegWriteString(QStringLiteral("CashVAT1"), QStringLiteral("0"));
 
     ShopSaleNumber sale;
+    // The register shows the last sale when it opens, before the first "NY".
+    ShowShopSale(&module, HighestShopSaleNumber(db));
     figure("\"NY\": neste salgsnummer holdt, tomt salg vist", [&] {
+        const int number = sale.take(module.MyConnection, 0);
+        ShowNewShopSale(&module, number);
+        return QStringLiteral("salg %1").arg(number);
+    });
+    figure("\"NY\": det tomme salget lest likevel", [&] {
         const int number = sale.take(module.MyConnection, 0);
         ShowShopSale(&module, number);
         return QStringLiteral("salg %1").arg(number);

@@ -418,6 +418,9 @@ public:
     // CalendarExtraWhere: prints read other selections of the calendar through their own query.
     QString CalendarFilterText(const QString &extraWhere) const;
     void ReopenItemsQuery();
+    // As ReopenItemsQuery, for a selection the caller knows no line matches yet (a sale
+    // number just taken): the lines are not read.
+    void ReopenItemsQueryKnownEmpty();
     void ReopenContactQuery();
     void ReopenJobQuery();
     void ReopenDocumentQuery();

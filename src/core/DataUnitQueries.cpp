@@ -39,12 +39,12 @@ QString SelectBuilder(const QString &selectList, const QString &table, const QSt
 }
 
 // A query that fails to open (an error in a part) stays closed, without a message.
-static void reopenQuietly(Dataset *query, const QString &sql)
+static void reopenQuietly(Dataset *query, const QString &sql, bool knownEmpty = false)
 {
     query->setSql(sql);
     const bool reporting = query->reportErrors();
     query->setReportErrors(false);
-    const bool ok = bool(query->open());
+    const bool ok = bool(knownEmpty ? query->openEmpty() : query->open());
     query->setReportErrors(reporting);
     if (!ok)
         query->close();
@@ -73,6 +73,12 @@ void TDatabaseModule::ReopenItemsQuery()
 {
     WaitCursor wait(CursorShape::SqlWait);
     reopenQuietly(ItemsQuery, itemsSelectSql(*this));
+}
+
+void TDatabaseModule::ReopenItemsQueryKnownEmpty()
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    reopenQuietly(ItemsQuery, itemsSelectSql(*this), true);
 }
 
 namespace {

@@ -188,6 +188,51 @@ QString aliasOf(const QString &sql, const QString &table)
     return keywords.contains(alias.toLower()) ? QString() : alias;
 }
 
+// The part of a SELECT that decides its columns: the text before its own WHERE (outside
+// quotes, comments and brackets). Empty without such a WHERE, or with a UNION after it: then
+// nothing can be said.
+QString columnsPart(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    int depth = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            for (++i; i < n && sql.at(i) != c; ++i) {
+                if (sql.at(i) == QLatin1Char('\\') && c != QLatin1Char('`'))
+                    ++i;
+            }
+            continue;
+        }
+        const QChar after = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == QLatin1Char('#') || (c == QLatin1Char('-') && after == QLatin1Char('-'))) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol;
+            continue;
+        }
+        if (c == QLatin1Char('/') && after == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (c == QLatin1Char('W') || c == QLatin1Char('w')) &&
+                 (i == 0 || !isWordChar(sql.at(i - 1))) &&
+                 QStringView(sql).mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) ==
+                         0 &&
+                 (i + 5 >= n || !isWordChar(sql.at(i + 5)))) {
+            // A later SELECT of a UNION has its own say in the columns' types.
+            static const QRegularExpression union_(QStringLiteral("\\bUNION\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            return union_.match(sql, i).hasMatch() ? QString() : sql.left(i);
+        }
+    }
+    return QString();
+}
+
 // Nulls become plain invalid variants; MySQL's zero dates arrive as invalid dates and mean
 // "no date".
 QVariant normalized(QVariant v, bool isDate)
@@ -367,6 +412,8 @@ struct Dataset::Private
     int resumeSkip = 0;
     int fetchRows = defaultFetchRows;
     bool restOnDemand = false;
+    // columnsPart() of the SELECT the fields were last read with.
+    QString readColumns;
     QList<bool> isDateColumn;
 
     PackedRow::Layout layout;
@@ -1025,6 +1072,7 @@ struct Dataset::Private
         const bool newColumns = !sameColumns(rec);
         if (newColumns)
             buildFields(rec);
+        readColumns = columnsPart(selectSql());
         rows.clear();
         contentChanged();
         endResume();
@@ -1048,6 +1096,30 @@ struct Dataset::Private
             Q_EMIT q->fieldsChanged();
         Q_EMIT q->resetDone();
         return Result::success();
+    }
+
+    Result opened()
+    {
+        setState(State::Browse);
+        notifyData(-1);
+        fire(AfterOpen);
+        fire(AfterScroll);
+        return Result::success();
+    }
+
+    // The rows of a result known to be empty, the fields as they are.
+    void showNoRows()
+    {
+        resetting = true;
+        Q_EMIT q->aboutToReset();
+        rows.clear();
+        contentChanged();
+        endResume();
+        cursor.reset();
+        cur = -1;
+        bof = eof = true;
+        resetting = false;
+        Q_EMIT q->resetDone();
     }
 
     void moveTo(int row)
@@ -1713,11 +1785,20 @@ Result Dataset::open()
     const Result r = d->reread(-1, 0);
     if (!r)
         return d->report(r);
-    d->setState(State::Browse);
-    d->notifyData(-1);
-    d->fire(AfterOpen);
-    d->fire(AfterScroll);
-    return Result::success();
+    return d->opened();
+}
+
+Result Dataset::openEmpty()
+{
+    if (d->state != State::Inactive)
+        return Result::success();
+    const QString columns = columnsPart(d->selectSql());
+    if (d->dataCount == 0 || columns.isEmpty() || columns != d->readColumns)
+        return open();
+    if (!d->fireBefore(BeforeOpen))
+        return Result::failure(QString());
+    d->showNoRows();
+    return d->opened();
 }
 
 void Dataset::close()

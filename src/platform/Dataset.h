@@ -122,6 +122,11 @@ public:
 
     // Opening and reading.
     Result open();
+    // Opens on a SELECT the caller knows gives no rows now (the lines of a number it has just
+    // taken and holds), without sending it. The fields stay those of the last read, whose
+    // select list and tables (the SQL before its WHERE) must be the same; where they are not,
+    // or nothing was read yet, the SELECT is sent as open() sends it.
+    Result openEmpty();
     void close();
     bool isActive() const;
     // Reads the rows again, keeping the current row (by id) and the read-only flag. A

@@ -16,6 +16,8 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <list>
 #include <thread>
@@ -224,19 +226,69 @@ QString takeConnection(const QSqlDatabase &main, QSqlError &error)
     return QString();
 }
 
-// The database a connection works in (a session may have chosen another with USE); false
-// when the connection cannot answer.
+// Whether the server reports each change of a dataset connection's database to the client
+// library (session_track_schema), which then keeps MYSQL::db up to date through USE and the
+// like; read once per server session (thread).
+struct SchemaTracking
+{
+    unsigned long thread = 0;
+    bool tracked = false;
+};
+
+QHash<MYSQL *, SchemaTracking> &schemaTracking()
+{
+    thread_local QHash<MYSQL *, SchemaTracking> t;
+    return t;
+}
+
+// The database a connection works in (a session may have chosen another with USE), asked of
+// the server, with whether the server reports its changes; false when the connection cannot
+// answer.
 bool currentDatabase(MYSQL *h, QByteArray &name)
 {
-    static const char sql[] = "SELECT DATABASE()";
-    if (mysql_real_query(h, sql, sizeof sql - 1) != 0)
+    const bool mayTrack = (h->server_capabilities & CLIENT_SESSION_TRACKING) &&
+            (h->client_flag & CLIENT_SESSION_TRACKING);
+    static const char plain[] = "SELECT DATABASE()";
+    static const char withTracking[] = "SELECT DATABASE(), @@session.session_track_schema";
+    const bool ok = mayTrack ? mysql_real_query(h, withTracking, sizeof withTracking - 1) == 0
+                             : mysql_real_query(h, plain, sizeof plain - 1) == 0;
+    if (!ok)
         return false;
     MYSQL_RES *result = mysql_store_result(h);
     if (!result)
         return false;
-    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0])
-        name = QByteArray(row[0], qsizetype(mysql_fetch_lengths(result)[0]));
+    bool tracked = false;
+    name.clear();
+    if (MYSQL_ROW row = mysql_fetch_row(result)) {
+        if (row[0])
+            name = QByteArray(row[0], qsizetype(mysql_fetch_lengths(result)[0]));
+        tracked = mayTrack && row[1] && qstrcmp(row[1], "1") == 0;
+    }
     mysql_free_result(result);
+    schemaTracking().insert(h, {mysql_thread_id(h), tracked});
+    return true;
+}
+
+// Nothing has come on a connection that is waiting for its next statement. One the server
+// has closed (killed, restarted, timed out) shows at once as readable or hung up.
+bool looksIdle(MYSQL *h)
+{
+    const int fd = int(mysql_get_socket(h));
+    if (fd < 0)
+        return false;
+    pollfd p {fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+// currentDatabase() without a round trip, from what the session has told the client library,
+// where that can be trusted; false where the server must be asked.
+bool knownDatabase(MYSQL *h, QByteArray &name)
+{
+    const auto it = schemaTracking().constFind(h);
+    if (it == schemaTracking().constEnd() || !it->tracked || it->thread != mysql_thread_id(h) ||
+        !looksIdle(h))
+        return false;
+    name = h->db ? QByteArray(h->db) : QByteArray();
     return true;
 }
 
@@ -673,9 +725,12 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
                                       const Binds &binds, QSqlError &error)
 {
     // The dataset's own connection still serves its posts and look-ups: one that went away
-    // is brought back now, as reading on it would have done.
+    // is brought back now, as reading on it would have done. Its database is asked of the
+    // server only where the session does not report changes of it, or the connection may
+    // have gone.
     QByteArray database;
-    if (MYSQL *own = DbConnection::nativeHandle(db); own && !currentDatabase(own, database)) {
+    if (MYSQL *own = DbConnection::nativeHandle(db);
+        own && !knownDatabase(own, database) && !currentDatabase(own, database)) {
         if (DbConnection::isConnectionLost(errorOf(own)) && DbConnection::reconnect(db))
             currentDatabase(own, database);
     }

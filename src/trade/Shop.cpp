@@ -153,6 +153,15 @@ void ShowShopSale(TDatabaseModule *m, int number)
     m->ReopenItemsQuery();
 }
 
+void ShowNewShopSale(TDatabaseModule *m, int number)
+{
+    NewItemsUserTag = number;
+    if (!m)
+        return;
+    ItemsWhere = QStringLiteral("usertag=") + QString::number(number);
+    m->ReopenItemsQueryKnownEmpty();
+}
+
 double ShopSaleTotal(TDatabaseModule *m)
 {
     if (!m || !m->ItemsQuery->isActive())

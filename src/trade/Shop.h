@@ -54,6 +54,9 @@ int HighestShopSaleNumber(const QSqlDatabase &db);
 
 // NewItemsUserTag := number; ItemsQuery shows that sale's lines.
 void ShowShopSale(TDatabaseModule *m, int number);
+// The same for a number ShopSaleNumber::take has just given: above every line's usertag and
+// held, so no line carries it yet, and the empty sale is shown without reading.
+void ShowNewShopSale(TDatabaseModule *m, int number);
 // The sum of sumVAT over the lines ItemsQuery shows.
 double ShopSaleTotal(TDatabaseModule *m);
 

@@ -8,7 +8,9 @@
 #include "platform/DatasetCursor.h"
 #include "platform/TransactionScope.h"
 
+#include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -26,6 +28,10 @@ private Q_SLOTS:
     void readsInsideTransactionSeeItsOwnRows();
     void queryParametersAsLiterals();
     void followsTheDatabaseChosenByUse();
+    void followsUseWithoutAskingAtEachOpen();
+    void openEmptyKeepsTheFieldsAndSendsNothing();
+    void openEmptySendsWhenTheColumnsMayDiffer_data();
+    void openEmptySendsWhenTheColumnsMayDiffer();
     void placeholdersBecomeLiterals_data();
     void placeholdersBecomeLiterals();
     void manyListsShareFewConnections();
@@ -39,6 +45,8 @@ private:
     // The server's id of the connection still sending the rows of the big table; 0: none.
     qint64 streamingConnection();
     int streamingConnections();
+    // A server status counter of the dataset's own connection (SHOW counts as no SELECT).
+    qint64 ownStatements(const char *counter);
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedPrompt> m_prompt;
@@ -271,6 +279,139 @@ void TestDatasetReading::followsTheDatabaseChosenByUse()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("reading-use"));
     QVERIFY(m_prompt->messages.isEmpty());
+}
+
+qint64 TestDatasetReading::ownStatements(const char *counter)
+{
+    QSqlQuery q(m_db->db());
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(counter))) ||
+        !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
+void TestDatasetReading::followsUseWithoutAskingAtEachOpen()
+{
+    const QString other = m_db->name() + QStringLiteral("_b");
+    QSqlQuery admin(m_admin);
+    QVERIFY2(admin.exec(QStringLiteral("CREATE DATABASE `%1`").arg(other)),
+             qPrintable(admin.lastError().text()));
+    const auto dropOther = qScopeGuard(
+            [&] { QSqlQuery(m_admin).exec(QStringLiteral("DROP DATABASE `%1`").arg(other)); });
+    QVERIFY(admin.exec(QStringLiteral("CREATE TABLE `%1`.`big` (`id` INT PRIMARY KEY, "
+                                      "`code` VARCHAR(20) NOT NULL)")
+                               .arg(other)));
+    QVERIFY(admin.exec(
+            QStringLiteral("INSERT INTO `%1`.`big` VALUES (1, 'B1'), (2, 'B2')").arg(other)));
+
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    ds.setSql(QStringLiteral("SELECT code FROM big ORDER BY id"));
+    auto firstCode = [&] {
+        ds.close();
+        if (!ds.open().ok())
+            return QStringLiteral("<ikke åpnet>");
+        return ds.fieldByName(QStringLiteral("code")).asString();
+    };
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    // Once the session is known to report its database, opening asks nothing of it.
+    const qint64 selects = ownStatements("Com_select");
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QCOMPARE(ownStatements("Com_select"), selects);
+
+    // Another database chosen on the session, by a plain or a prepared statement.
+    QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("USE `%1`").arg(other)));
+    QCOMPARE(firstCode(), QStringLiteral("B1"));
+    QCOMPARE(ds.recordCount(), 2);
+    QSqlQuery back(m_db->db());
+    QVERIFY(back.prepare(QStringLiteral("USE `%1`").arg(m_db->name())) && back.exec());
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QCOMPARE(ds.recordCount(), bigRows);
+    QCOMPARE(ownStatements("Com_select"), selects);
+
+    // A connection the server closed is found without asking, and brought back.
+    QSqlQuery id(m_db->db());
+    QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
+    QVERIFY(admin.exec(QStringLiteral("KILL %1").arg(id.value(0).toLongLong())));
+    QCOMPARE(firstCode(), QStringLiteral("K000001"));
+    QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("SELECT 1")));
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::openEmptyKeepsTheFieldsAndSendsNothing()
+{
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    int opened = 0;
+    ds.setHandler(Dataset::AfterOpen, [&](Dataset &) { ++opened; });
+    ds.setSql(QStringLiteral("SELECT id, code, price, day FROM big WHERE code='K000001'"));
+    QVERIFY(ds.open().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    const QStringList names = ds.fieldNames();
+    QSignalSpy newFields(&ds, &Dataset::fieldsChanged);
+
+    // K000002 is there, but the caller says no row matches: the SELECT is not sent.
+    ds.setSql(QStringLiteral("SELECT id, code, price, day FROM big WHERE code='K000002'"));
+    QVERIFY(ds.openEmpty().ok());
+    QVERIFY(ds.isActive());
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QCOMPARE(opened, 2);
+    QVERIFY(ds.isEmpty() && ds.eof() && ds.bof());
+    QCOMPARE(ds.recordCount(), 0);
+    QCOMPARE(ds.fieldNames(), names);
+    QCOMPARE(newFields.count(), 0);
+    QCOMPARE(ds.fieldByName(QStringLiteral("price")).type(), FieldType::Float);
+
+    // Lines added to it are written as to any open query.
+    QVERIFY(ds.append());
+    ds.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("K000002"));
+    ds.fieldByName(QStringLiteral("price")).setAsFloat(7.5);
+    QVERIFY(ds.post().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    QVERIFY(ds.fieldByName(QStringLiteral("id")).asInteger() > 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM big WHERE code='K000002'")).toInt(), 2);
+
+    // Read for real, the rows are there.
+    QVERIFY(ds.refresh().ok());
+    QCOMPARE(ds.recordCount(), 2);
+    ds.close();
+    QVERIFY(ds.open().ok());
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(newFields.count(), 0);
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::openEmptySendsWhenTheColumnsMayDiffer_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("other columns") << "SELECT id, code FROM big WHERE code='K000002'" << 1;
+    QTest::newRow("other table")
+            << "SELECT id, code, price, day FROM big b2 WHERE b2.code='K000002'" << 1;
+    QTest::newRow("no where") << "SELECT id, code, price, day FROM big ORDER BY id LIMIT 3" << 3;
+    QTest::newRow("where only inside")
+            << "SELECT id, code, price, day FROM (SELECT * FROM big WHERE id<=30) t" << 3;
+    QTest::newRow("union") << "SELECT id, code, price, day FROM big WHERE id=10 UNION "
+                              "SELECT id, code, price, day FROM big WHERE id=20"
+                           << 2;
+}
+
+void TestDatasetReading::openEmptySendsWhenTheColumnsMayDiffer()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, rows);
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    // Never read: sent.
+    ds.setSql(sql);
+    QVERIFY(ds.openEmpty().ok());
+    QCOMPARE(ds.recordCount(), rows);
+    ds.setSql(QStringLiteral("SELECT id, code, price, day FROM big WHERE code='K000001'"));
+    QVERIFY(ds.open().ok());
+    ds.setSql(sql);
+    QVERIFY(ds.openEmpty().ok());
+    QCOMPARE(ds.recordCount(), rows);
 }
 
 void TestDatasetReading::placeholdersBecomeLiterals_data()

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void quickKey();
     void eanEntry();
     void newSaleOnTwoConnections();
+    void newSaleShownWithoutReading();
     void payment_data();
     void payment();
     void paymentRefusedWithoutRight();
@@ -259,6 +260,47 @@ void TestShop::newSaleOnTwoConnections()
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("shop-other"));
+}
+
+void TestShop::newSaleShownWithoutReading()
+{
+    const int last = newSale();
+    QCOMPARE(ShopQuickKeyAdd(m, 1, QStringLiteral("100"), nullptr), ShopKeyStep::Added);
+    ShowShopSale(m, last);
+    QCOMPARE(m->ItemsQuery->recordCount(), 1);
+    const QStringList columns = m->ItemsQuery->fieldNames();
+
+    // Another workstation holds the next number; "NY" here takes the one after it.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(f->db(), QStringLiteral("shop-other"));
+    QVERIFY(other.open());
+    {
+        ShopSaleNumber theirs;
+        const int b = theirs.take(other, 0);
+        const int a = sale.take(m->MyConnection, 0);
+        QVERIFY(a > last && b > last && a != b);
+        ShowNewShopSale(m, a);
+        QCOMPARE(NewItemsUserTag, a);
+        QVERIFY(m->ItemsQuery->isActive());
+        QCOMPARE(m->ItemsQuery->recordCount(), 0);
+        QCOMPARE(m->ItemsQuery->fieldNames(), columns);
+        QCOMPARE(ShopSaleTotal(m), 0.0);
+
+        // The sale's first line shows at once, with the sale's number.
+        QCOMPARE(ShopQuickKeyAdd(m, 1, QStringLiteral("50"), nullptr), ShopKeyStep::Added);
+        QCOMPARE(m->ItemsQuery->recordCount(), 1);
+        QCOMPARE(lineValue(a, QStringLiteral("productcode")).toString(), QStringLiteral("DIV"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE usertag=%1").arg(b))
+                         .toInt(),
+                 0);
+        // Read again, the sale holds that line only.
+        ShowShopSale(m, a);
+        QCOMPARE(m->ItemsQuery->recordCount(), 1);
+        QCOMPARE(ShopSaleTotal(m), 50.0);
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("shop-other"));
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestShop::payment_data()

@@ -250,7 +250,8 @@ void TShopForm::kSalgClick()
     const int number =
             m_sale.take(m->MyConnection, RegReadInt(QStringLiteral("ShopTransaction")) + 1);
     RegWriteInt(QStringLiteral("ShopTransaction"), number);
-    showSale(number);
+    m_number = number;
+    ShowNewShopSale(m, number);
     DBGrid1->setFocus();
     betalsum->clear();
     KortBetalSum->clear();

@@ -277,7 +277,7 @@ void TShopCashierForm::NewButtonClick()
         return;
     NewItemsUserTagShown = m_sale.take(m->MyConnection, 0);
     RegWriteInt(QStringLiteral("ShopTransaction"), NewItemsUserTagShown);
-    ShowShopSale(m, NewItemsUserTagShown);
+    ShowNewShopSale(m, NewItemsUserTagShown);
     m_total = 0;
     showTotal();
     setState(SaleState::Selling);
