@@ -1,7 +1,8 @@
 // The document archive on a large archive: the list's "Siste 20", "Alle", one order's
 // documents and the whole-word search beside a raw QSqlQuery reading the same rows; then
 // files stored by the import beside raw bound INSERTs, and one large file stored and
-// exported with the process's peak memory. Each list figure is the median of three runs.
+// exported beside the client library's plain INSERT and SELECT, with the growth of the
+// process's peak memory in each step. Every figure is the median of three runs.
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
 //
 //   bench_documents [documents] [files] [large file MB]
@@ -22,9 +23,11 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <mysql.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using Bench::exec;
 
@@ -78,11 +81,107 @@ QString rawFetch(const QSqlDatabase &db, const QString &where, const QString &or
     return QStringLiteral("%1 rader").arg(rows);
 }
 
-long peakKb()
+long statusKb(const char *key)
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// How much the process's peak memory rose above what it held while `step` ran, in MB: the
+// kernel's high-water mark is reset first, so each step is measured by itself.
+double peakGrowthMb(const std::function<void()> &step)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const long before = statusKb("VmRSS:");
+    step();
+    return (statusKb("VmHWM:") - before) / 1024.0;
+}
+
+// The client library used plainly on a connection of its own (closed after, so the buffers
+// it grew do not stay): one INSERT with the whole file bound, and one SELECT whose row is
+// written to a file.
+MYSQL *rawConnection(const QSqlDatabase &db)
+{
+    QSqlQuery current(db);
+    const QByteArray database = current.exec(QStringLiteral("SELECT DATABASE()")) && current.next()
+            ? current.value(0).toString().toUtf8()
+            : QByteArray();
+    MYSQL *h = mysql_init(nullptr);
+    if (!mysql_real_connect(h, nullptr, db.userName().toUtf8().constData(),
+                            db.password().toUtf8().constData(), database.constData(), 0,
+                            db.connectOptions()
+                                    .section(QStringLiteral("UNIX_SOCKET="), 1)
+                                    .section(QLatin1Char(';'), 0, 0)
+                                    .toUtf8()
+                                    .constData(),
+                            0)) {
+        std::fprintf(stderr, "Rå forbindelse: %s\n", mysql_error(h));
+        mysql_close(h);
+        return nullptr;
+    }
+    return h;
+}
+
+bool rawInsert(MYSQL *h, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = f.readAll();
+    MYSQL_STMT *stmt = mysql_stmt_init(h);
+    const char sql[] = "INSERT INTO document (document_name, document_data) VALUES ('raa.bin',?)";
+    unsigned long length = static_cast<unsigned long>(bytes.size());
+    MYSQL_BIND b;
+    std::memset(&b, 0, sizeof b);
+    b.buffer_type = MYSQL_TYPE_LONG_BLOB;
+    b.buffer = bytes.data();
+    b.buffer_length = length;
+    b.length = &length;
+    const bool ok = mysql_stmt_prepare(stmt, sql, sizeof sql - 1) == 0 &&
+            mysql_stmt_bind_param(stmt, &b) == 0 && mysql_stmt_execute(stmt) == 0;
+    if (!ok)
+        std::fprintf(stderr, "Rå INSERT: %s\n", mysql_stmt_error(stmt));
+    mysql_stmt_close(stmt);
+    return ok;
+}
+
+bool rawSelect(MYSQL *h, int id, const QString &path)
+{
+    const QByteArray sql = "SELECT document_data FROM document WHERE id=" + QByteArray::number(id);
+    if (mysql_real_query(h, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+        return false;
+    MYSQL_RES *result = mysql_use_result(h);
+    bool ok = false;
+    if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0]) {
+        QFile out(path);
+        ok = out.open(QIODevice::WriteOnly) &&
+                out.write(row[0], qint64(mysql_fetch_lengths(result)[0])) > 0;
+        while (mysql_fetch_row(result)) { }
+    }
+    mysql_free_result(result);
+    return ok;
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
 }
 
 int measure(const QSqlDatabase &db, int files, int largeMb)
@@ -107,6 +206,12 @@ int measure(const QSqlDatabase &db, int files, int largeMb)
     const QString access = QStringLiteral("(document.user=1 OR (document.usergroup=147 AND "
                                           "document.rwx_group>3) OR document.rwx_all>3 OR "
                                           "document.persons LIKE '%HS%')");
+    // Right after a bulk fill the server has not yet counted the table's rows by index (its
+    // own recalculation follows within seconds): shown once as it is, then as it stands.
+    figure("\"Siste 20\": før serveren har statistikk", [&] {
+        return list(QString(), QStringLiteral("document_created DESC LIMIT 20"), false);
+    });
+    exec(db, QStringLiteral("ANALYZE TABLE document"));
     figure("\"Siste 20\": første rader", [&] {
         return list(QString(), QStringLiteral("document_created DESC LIMIT 20"), false);
     });
@@ -150,57 +255,121 @@ int measure(const QSqlDatabase &db, int files, int largeMb)
         bytes += size;
     }
     RegWriteBool(QStringLiteral("AutoDocumentInsertData"), true);
-    QElapsedTimer t;
-    t.start();
+    QList<double> importRuns;
+    QList<double> rawRuns;
     int stored = 0;
-    for (const QString &path : paths) {
-        const QFileInfo info(path);
-        stored += ImportDocumentFile(path, info.fileName(), info.size(), info.lastModified());
+    for (int run = 0; run < repeats; ++run) {
+        // Other names each run: the import takes no file it already has.
+        QStringList named;
+        for (int i = 0; i < files; ++i) {
+            const QString renamed = dir.filePath(QStringLiteral("r%1_fil%2.bin").arg(run).arg(i));
+            QFile::rename(paths[i], renamed);
+            paths[i] = renamed;
+        }
+        QElapsedTimer t;
+        t.start();
+        stored = 0;
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            stored += ImportDocumentFile(path, info.fileName(), info.size(), info.lastModified());
+        }
+        importRuns << t.elapsed();
+        t.restart();
+        for (const QString &path : paths) {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral(
+                    "INSERT INTO document (document_name, document_data) VALUES (?,?)"));
+            q.addBindValue(QFileInfo(path).fileName());
+            q.addBindValue(f.readAll());
+            q.exec();
+        }
+        rawRuns << t.elapsed();
     }
-    const double importMs = t.elapsed();
-    t.restart();
-    for (const QString &path : paths) {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        QSqlQuery q(db);
-        q.prepare(
-                QStringLiteral("INSERT INTO document (document_name, document_data) VALUES (?,?)"));
-        q.addBindValue(QFileInfo(path).fileName());
-        q.addBindValue(f.readAll());
-        q.exec();
-    }
-    const double rawMs = t.elapsed();
+    const double importMs = Bench::median(importRuns);
+    const double rawMs = Bench::median(rawRuns);
     std::printf("%-52s %9.0f  %d filer, %.0f MB\n", "Import av filer", importMs, stored,
                 bytes / 1048576.0);
-    std::printf("%-52s %9.0f\n", "Rå bundne INSERT, samme filer", rawMs);
+    std::printf("%-52s %9.0f  forhold %.2f\n", "Rå bundne INSERT, samme filer", rawMs,
+                importMs / rawMs);
 
     if (largeMb > 0) {
         const QString path = dir.filePath(QStringLiteral("stor.bin"));
         {
             QFile f(path);
             f.open(QIODevice::WriteOnly);
-            const QByteArray block(1024 * 1024, 'x');
-            for (int i = 0; i < largeMb; ++i)
+            QByteArray block(1024 * 1024, Qt::Uninitialized);
+            for (int i = 0; i < largeMb; ++i) {
+                for (int j = 0; j < block.size(); j += 512)
+                    block[j] = char(random.bounded(256));
                 f.write(block);
+            }
         }
-        const long before = peakKb();
-        t.restart();
-        DocumentWhere.clear();
-        DocumentOrderBy = QStringLiteral("id DESC LIMIT 1");
-        module.ReopenDocumentQuery();
-        ds->insert();
-        const bool ok = FillDocumentFromFile(path, true, false);
-        const double storeMs = t.elapsed();
-        const int id = ds->fieldByName(QStringLiteral("id")).asInteger();
-        const long afterStore = peakKb();
-        t.restart();
-        SaveDocumentDataToFile(id, dir.filePath(QStringLiteral("ut.bin")));
-        const double exportMs = t.elapsed();
-        const long afterExport = peakKb();
-        std::printf("%-52s %9.0f  %s, toppminne +%ld MB\n", "Stor fil lagret", storeMs,
-                    ok ? "lagret" : "FEILET", (afterStore - before) / 1024);
-        std::printf("%-52s %9.0f  toppminne +%ld MB\n", "Stor fil hentet ut", exportMs,
-                    (afterExport - afterStore) / 1024);
+        const QString out = dir.filePath(QStringLiteral("ut.bin"));
+        const QString rawOut = dir.filePath(QStringLiteral("raa.bin"));
+        QList<double> storeMs, exportMs, rawInsertMs, rawSelectMs;
+        QList<double> storeMb, exportMb, rawInsertMb, rawSelectMb;
+        bool ok = true;
+        bool rawOk = true;
+        bool same = true;
+        for (int run = 0; run < repeats; ++run) {
+            QElapsedTimer t;
+            int id = 0;
+            storeMb << peakGrowthMb([&] {
+                t.start();
+                DocumentWhere.clear();
+                DocumentOrderBy = QStringLiteral("id DESC LIMIT 1");
+                module.ReopenDocumentQuery();
+                ds->insert();
+                ok = FillDocumentFromFile(path, true, false) && ok;
+                storeMs << t.elapsed();
+            });
+            id = ds->fieldByName(QStringLiteral("id")).asInteger();
+            exportMb << peakGrowthMb([&] {
+                t.start();
+                ok = SaveDocumentDataToFile(id, out) && ok;
+                exportMs << t.elapsed();
+            });
+            same = same && sameBytes(path, out);
+            QFile::remove(out);
+            // Each plain step on a fresh connection: a buffer the other step grew would
+            // hide its own.
+            MYSQL *h = rawConnection(db);
+            if (!h)
+                return 1;
+            rawInsertMb << peakGrowthMb([&] {
+                t.start();
+                rawOk = rawInsert(h, path) && rawOk;
+                rawInsertMs << t.elapsed();
+            });
+            const int rawId = int(mysql_insert_id(h));
+            mysql_close(h);
+            h = rawConnection(db);
+            if (!h)
+                return 1;
+            rawSelectMb << peakGrowthMb([&] {
+                t.start();
+                rawOk = rawSelect(h, rawId, rawOut) && rawOk;
+                rawSelectMs << t.elapsed();
+            });
+            mysql_close(h);
+            QFile::remove(rawOut);
+        }
+        using Bench::median;
+        // Memory: the most any run grew, as the first run of a fresh program shows it.
+        auto most = [](const QList<double> &v) { return *std::max_element(v.begin(), v.end()); };
+        std::printf("%-52s %9.0f  %s, toppminne +%.0f MB (%.2f av filen), forhold %.2f\n",
+                    "Stor fil lagret", median(storeMs), ok ? "lagret" : "FEILET", most(storeMb),
+                    most(storeMb) / largeMb, median(storeMs) / median(rawInsertMs));
+        std::printf("%-52s %9.0f  %s, toppminne +%.0f MB\n", "Rå INSERT i klientbiblioteket",
+                    median(rawInsertMs), rawOk ? "ok" : "FEILET", most(rawInsertMb));
+        std::printf("%-52s %9.0f  %s, toppminne +%.0f MB (%.2f av filen), forhold %.2f\n",
+                    "Stor fil hentet ut", median(exportMs), same ? "like bytes" : "ULIKE BYTES",
+                    most(exportMb), most(exportMb) / largeMb,
+                    median(exportMs) / median(rawSelectMs));
+        std::printf("%-52s %9.0f  toppminne +%.0f MB\n", "Rå SELECT i klientbiblioteket",
+                    median(rawSelectMs), most(rawSelectMb));
     }
     DatabaseModule = nullptr;
     return 0;

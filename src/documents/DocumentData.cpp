@@ -14,6 +14,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "documents/imageunit.h"
+#include "platform/BlobStream.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
@@ -504,10 +505,8 @@ bool OpenDocumentSafely(const QString &pathOrUrl, const QString &name, int docum
 
 qint64 MaxStorableBytes(const QSqlDatabase &database)
 {
-    QSqlQuery q(database);
-    if (q.exec(QStringLiteral("SELECT @@max_allowed_packet")) && q.next())
-        return q.value(0).toLongLong() - 64 * 1024;
-    return 0;
+    const qint64 packet = BlobStream::maxPacket(database);
+    return packet > 0 ? packet - 64 * 1024 : 0;
 }
 
 QString TooLargeForDatabaseText(const QString &name, qint64 size, qint64 limit)
@@ -531,31 +530,27 @@ Result WriteDocumentBytes(const QSqlDatabase &database, int id, const QString &p
     if (!file.open(QIODevice::ReadOnly))
         return Result::failure(QStringLiteral("Kan ikke lese filen ") + path + QLatin1Char('.'),
                                file.errorString());
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QSqlQuery q(database);
-    if (blobMode) {
-        q.prepare(QStringLiteral("INSERT INTO document_blob (id,document_data,document_tumb_data) "
-                                 "VALUES (?,?,?) ON DUPLICATE KEY UPDATE "
-                                 "document_data=VALUES(document_data),"
-                                 "document_tumb_data=VALUES(document_tumb_data)"));
-        q.addBindValue(id);
-        q.addBindValue(bytes);
-        q.addBindValue(thumbnail.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                           : QVariant(thumbnail));
-    } else {
-        q.prepare(QStringLiteral("UPDATE document SET document_data=?,document_tumb_data=? "
-                                 "WHERE id=?"));
-        q.addBindValue(bytes);
-        q.addBindValue(thumbnail.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                           : QVariant(thumbnail));
-        q.addBindValue(id);
-    }
-    if (!q.exec())
+    // The file goes to the server in pieces, never whole in this process.
+    const QVariant thumb =
+            thumbnail.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(thumbnail);
+    qint64 affected = 0;
+    const Result sent = blobMode
+            ? BlobStream::execute(
+                      database,
+                      QStringLiteral("INSERT INTO document_blob (id,document_data,"
+                                     "document_tumb_data) VALUES (?,?,?) ON DUPLICATE KEY UPDATE "
+                                     "document_data=VALUES(document_data),"
+                                     "document_tumb_data=VALUES(document_tumb_data)"),
+                      {id, QVariant(), thumb}, 1, file, &affected)
+            : BlobStream::execute(database,
+                                  QStringLiteral("UPDATE document SET document_data=?,"
+                                                 "document_tumb_data=? WHERE id=?"),
+                                  {QVariant(), thumb, id}, 0, file, &affected);
+    if (!sent)
         return Result::failure(QStringLiteral("Kan ikke lagre filen ") +
                                        QFileInfo(path).fileName() + QStringLiteral(" i databasen."),
-                               q.lastError().text());
-    if (!blobMode && q.numRowsAffected() < 1) {
+                               sent.detail().isEmpty() ? sent.message() : sent.detail());
+    if (!blobMode && affected < 1) {
         // Same bytes as before count as stored; a missing row does not.
         QSqlQuery check(database);
         check.prepare(QStringLiteral("SELECT id FROM document WHERE id=?"));
@@ -570,22 +565,42 @@ Result WriteDocumentBytes(const QSqlDatabase &database, int id, const QString &p
 Result ReadDocumentBytes(const QSqlDatabase &database, int id, bool thumbnail, bool blobMode,
                          const QString &path)
 {
-    QSqlQuery q(database);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ") +
-              (thumbnail ? QStringLiteral("document_tumb_data") : QStringLiteral("document_data")) +
-              QStringLiteral(" FROM ") + dataTable(blobMode) + QStringLiteral(" WHERE id=?"));
-    q.addBindValue(id);
-    if (!q.exec())
-        return Result::failure(QStringLiteral("Kan ikke lese dokumentet fra databasen."),
-                               q.lastError().text());
-    if (!q.next() || q.isNull(0))
-        return Result::failure(NoStoredData);
-    const QByteArray bytes = q.value(0).toByteArray();
-    if (bytes.isEmpty())
-        return Result::failure(NoStoredData);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return writeWhole(path, bytes);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Result::failure(QStringLiteral("Kan ikke skrive filen ") + path + QLatin1Char('.'),
+                               file.errorString());
+    // The pieces are read in one transaction, so they are all of the same stored value.
+    bool found = false;
+    qint64 written = 0;
+    Result r;
+    {
+        TransactionScope tx(database);
+        r = BlobStream::read(database, dataTable(blobMode),
+                             thumbnail ? QStringLiteral("document_tumb_data")
+                                       : QStringLiteral("document_data"),
+                             id, file, &found, &written);
+        if (r && tx.isActive())
+            tx.commit();
+    }
+    if (!r) {
+        const bool writeFailed = file.error() != QFileDevice::NoError;
+        file.cancelWriting();
+        if (writeFailed)
+            return Result::failure(
+                    QStringLiteral("Kan ikke skrive filen ") + path + QLatin1Char('.'), r.detail());
+        return Result::failure(QStringLiteral("Kan ikke lese dokumentet fra databasen."),
+                               r.detail().isEmpty() ? r.message() : r.detail());
+    }
+    if (!found || written == 0) {
+        file.cancelWriting();
+        return Result::failure(NoStoredData);
+    }
+    if (!file.commit())
+        return Result::failure(QStringLiteral("Kan ikke skrive filen ") + path + QLatin1Char('.'),
+                               file.errorString());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return Result::success();
 }
 
 QString DocumentTempFolder()

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void emptyFileLeavesNoRow();
     void duplicatesFoundAgain();
     void failureMidStoreLeavesNothing();
+    void largeFileStreamed_data();
+    void largeFileStreamed();
     void tooLargeForServerRefused();
     void fileTimeOutsideTimestamp();
     void linksToOpenOrder();
@@ -309,6 +311,38 @@ void TestDocumentData::failureMidStoreLeavesNothing()
     QCOMPARE(importFile(path), 0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), before);
     QVERIFY(QFile::exists(path));
+}
+
+void TestDocumentData::largeFileStreamed_data()
+{
+    importStores_data();
+}
+
+void TestDocumentData::largeFileStreamed()
+{
+    QFETCH(bool, blob);
+    if (blob)
+        useBlobLayout();
+    QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7) ^ (i >> 11));
+    const QString path = writeFile(QStringLiteral("tegning.bin"), bytes);
+    auto sentPieces = [&] {
+        return f->scalar(QStringLiteral("SELECT VARIABLE_VALUE FROM "
+                                        "information_schema.SESSION_STATUS WHERE "
+                                        "VARIABLE_NAME='COM_STMT_SEND_LONG_DATA'"))
+                .toLongLong();
+    };
+    const qint64 before = sentPieces();
+    const int id = importFile(path);
+    QVERIFY(id > 0);
+    // The file went to the server in pieces, not as one value.
+    QCOMPARE(sentPieces() - before, 4);
+    const QString out = dir->filePath(QStringLiteral("tilbake.bin"));
+    QVERIFY(SaveDocumentDataToFile(id, out));
+    QFile back(out);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), bytes);
 }
 
 void TestDocumentData::tooLargeForServerRefused()
