@@ -66,7 +66,9 @@ double figure(const char *name, int nameWidth, int repeats, const std::function<
         ms << t.nsecsElapsed() / 1e6;
     }
     const double m = median(ms);
-    std::printf("%-*s %9.1f  %s\n", nameWidth, name, m, qPrintable(note));
+    // Below a millisecond a tenth says too little to compare two figures.
+    std::printf(m < 10 ? "%-*s %9.3f  %s\n" : "%-*s %9.1f  %s\n", nameWidth, name, m,
+                qPrintable(note));
     return m;
 }
 

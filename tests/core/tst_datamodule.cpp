@@ -643,6 +643,8 @@ void TestDataModule::lookupListReadOnceTheTransactionEnds()
     QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 1));
     const QString before =
             m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber")).toString();
+    // The list reads on a connection of its own, so its reads are counted where they land.
+    QSignalSpy reads(m->OrderQS, &Dataset::resetDone);
     {
         TransactionScope tx(f->db());
         QVERIFY(tx.isActive());
@@ -657,9 +659,9 @@ void TestDataModule::lookupListReadOnceTheTransactionEnds()
         QCOMPARE(m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber"))
                          .toString(),
                  before);
-        const qint64 selects = statements("Com_select");
+        QCOMPARE(reads.count(), 0);
         QVERIFY(tx.commit());
-        QCOMPARE(statements("Com_select"), selects + 1);
+        QCOMPARE(reads.count(), 1);
     }
     QCOMPARE(m->OrderQS->lookup(QStringLiteral("id"), 1, QStringLiteral("ordernumber")).toString(),
              QStringLiteral("77003"));
