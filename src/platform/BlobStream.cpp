@@ -18,6 +18,12 @@ namespace {
 // What is copied out of the client library's row buffer, or read from a file, at a time.
 constexpr qint64 CopyPiece = 1024 * 1024;
 
+// Room left in a packet beside the piece of a value it carries.
+constexpr qint64 PacketMargin = 64 * 1024;
+
+// The session variable holding the value being read.
+constexpr char Variable[] = "@bv_blob";
+
 // A prepared statement on the connection's handle, closed however the work ends.
 class Statement
 {
@@ -159,17 +165,42 @@ Result read(const QSqlDatabase &db, const QString &table, const QString &column,
     MYSQL *handle = DbConnection::nativeHandle(db);
     if (!handle)
         return noConnection();
+    // A row always arrives whole in the client library's buffer, and no piece may be larger
+    // than the server will send in one packet.
+    const qint64 packet = maxPacket(db);
+    if (packet > 2 * PacketMargin)
+        piece = qMin(piece, packet - PacketMargin);
+    piece = qMax<qint64>(piece, 1);
+
+    // InnoDB reads an externally stored value whole for every statement that touches it, even
+    // for a SUBSTRING of it; so the table is read once, into a session variable, and the
+    // pieces are cut from that copy, which also cannot change between them. The copy is let
+    // go however the reading ends.
+    struct Copy
+    {
+        MYSQL *handle;
+        ~Copy()
+        {
+            const QByteArray clear = QByteArray("SET ") + Variable + " = NULL";
+            mysql_real_query(handle, clear.constData(), static_cast<unsigned long>(clear.size()));
+        }
+    } copyOnServer {handle};
+    const QByteArray fill = QByteArray("SET ") + Variable + " = (SELECT " + column.toUtf8() +
+            QByteArrayLiteral(" FROM ") + table.toUtf8() + QByteArrayLiteral(" WHERE id=") +
+            QByteArray::number(id) + ')';
+    if (mysql_real_query(handle, fill.constData(), static_cast<unsigned long>(fill.size())) != 0)
+        return Result::failure(QStringLiteral("Kan ikke lese data fra databasen."),
+                               QString::fromUtf8(mysql_error(handle)));
+
     Statement stmt(handle);
-    // Each piece is asked for by itself: a row is always read whole into the client
-    // library's buffer, so only a piece of the value may ever be in one row.
-    if (!stmt.prepare(QStringLiteral("SELECT SUBSTRING(") + column + QStringLiteral(",?,?) FROM ") +
-                      table + QStringLiteral(" WHERE id=?")))
+    if (!stmt.prepare(QLatin1String("SELECT SUBSTRING(") + QLatin1String(Variable) +
+                      QLatin1String(",?,?)")))
         return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
 
-    long long params[3] = {1, piece, id};
-    MYSQL_BIND in[3];
+    long long params[2] = {1, piece};
+    MYSQL_BIND in[2];
     std::memset(in, 0, sizeof in);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         in[i].buffer_type = MYSQL_TYPE_LONGLONG;
         in[i].buffer = &params[i];
     }
@@ -192,14 +223,10 @@ Result read(const QSqlDatabase &db, const QString &table, const QString &column,
         if (mysql_stmt_execute(stmt.get()) != 0 || mysql_stmt_bind_result(stmt.get(), &out) != 0)
             return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
         const int fetched = mysql_stmt_fetch(stmt.get());
-        if (fetched == MYSQL_NO_DATA) {
-            if (*written == 0)
-                return Result::success(); // no such row
-            return Result::failure(QStringLiteral("Dataene ble endret under lesingen."));
-        }
         if (fetched != 0 && fetched != MYSQL_DATA_TRUNCATED)
             return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
         if (isNull) {
+            // No such row, or a NULL value; later on only a lost session could empty the copy.
             mysql_stmt_free_result(stmt.get());
             if (*written == 0)
                 return Result::success();

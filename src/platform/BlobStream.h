@@ -24,10 +24,11 @@ Result execute(const QSqlDatabase &db, const QString &sql, const QVariantList &v
                QIODevice &source, qint64 *affected = nullptr, qint64 piece = 1024 * 1024);
 
 // Writes the value of `column` in the row `id` of `table` to `sink`, asking for `piece`
-// bytes at a time (the client library holds one asked piece, never the whole value).
+// bytes at a time (the client library holds one asked piece, never the whole value; the
+// server holds one copy of the value in the session for the time of the reading).
 // `*found` is false when there is no such row or the value is NULL; `*written` gets the
 // bytes written.
 Result read(const QSqlDatabase &db, const QString &table, const QString &column, int id,
-            QIODevice &sink, bool *found, qint64 *written, qint64 piece = 32 * 1024 * 1024);
+            QIODevice &sink, bool *found, qint64 *written, qint64 piece = 16 * 1024 * 1024);
 
 } // namespace BlobStream

@@ -62,7 +62,36 @@ private:
     int m_reads = 0;
 };
 
+// A sink that runs `onWrite` before each write and fails when it says so.
+class WatchedSink : public QBuffer
+{
+public:
+    explicit WatchedSink(std::function<bool()> onWrite) : m_onWrite(std::move(onWrite)) { }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (!m_onWrite())
+            return -1;
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    std::function<bool()> m_onWrite;
+};
+
 const char *Insert = "INSERT INTO t (id,b,note) VALUES (?,?,?)";
+
+Result readInto(const QSqlDatabase &db, int id, QIODevice &sink, bool *found, qint64 *written)
+{
+    return BlobStream::read(db, QStringLiteral("t"), QStringLiteral("b"), id, sink, found, written,
+                            Piece);
+}
+
+bool serverCopyLetGo(const QSqlDatabase &db)
+{
+    return scalar(db, QStringLiteral("SELECT @bv_blob IS NULL")).toInt() == 1;
+}
 
 } // namespace
 
@@ -75,6 +104,9 @@ private Q_SLOTS:
     void roundTripInPieces_data();
     void roundTripInPieces();
     void missingRowOrNull();
+    void tableReadOnceForAllPieces();
+    void changeBetweenPiecesDoesNotTear();
+    void failedReadLetsServerCopyGo();
     void failingSourceLeavesNothing();
     void lostConnectionMidStoreLeavesNothing();
     void packetLimitAskedOncePerSession();
@@ -161,6 +193,80 @@ void TestBlobStream::missingRowOrNull()
         QCOMPARE(written, 0);
         QVERIFY(sink.data().isEmpty());
     }
+}
+
+void TestBlobStream::tableReadOnceForAllPieces()
+{
+    const QSqlDatabase db = tdb->db();
+    const QByteArray bytes = pattern(int(5 * Piece + 17));
+    QSqlQuery q(db);
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO t (id,b) VALUES (3,?)")));
+    q.addBindValue(bytes);
+    QVERIFY(q.exec());
+    QBuffer sink;
+    QVERIFY(sink.open(QIODevice::WriteOnly));
+    bool found = false;
+    qint64 written = 0;
+    const qint64 keyReadsBefore = counter(db, "Handler_read_key");
+    const qint64 piecesBefore = counter(db, "Com_stmt_execute");
+    QVERIFY(readInto(db, 3, sink, &found, &written).ok());
+    QCOMPARE(counter(db, "Handler_read_key") - keyReadsBefore, 1);
+    QCOMPARE(counter(db, "Com_stmt_execute") - piecesBefore, 6);
+    QVERIFY(found);
+    QCOMPARE(sink.data(), bytes);
+    QVERIFY(serverCopyLetGo(db));
+}
+
+void TestBlobStream::changeBetweenPiecesDoesNotTear()
+{
+    const QSqlDatabase db = tdb->db();
+    const QByteArray bytes = pattern(int(3 * Piece));
+    QSqlQuery q(db);
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO t (id,b) VALUES (4,?)")));
+    q.addBindValue(bytes);
+    QVERIFY(q.exec());
+    {
+        const QSqlDatabase other = tdb->openExtraConnection(QStringLiteral("blobstream_writer"));
+        QVERIFY(other.isOpen());
+        bool changed = false;
+        WatchedSink sink([&] {
+            if (!changed)
+                changed = QSqlQuery(other).exec(
+                        QStringLiteral("UPDATE t SET b=REPEAT('x',100000) WHERE id=4"));
+            return true;
+        });
+        QVERIFY(sink.open(QIODevice::WriteOnly));
+        bool found = false;
+        qint64 written = 0;
+        QVERIFY(readInto(db, 4, sink, &found, &written).ok());
+        QVERIFY(changed);
+        QCOMPARE(sink.data(), bytes);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blobstream_writer"));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT LENGTH(b) FROM t WHERE id=4")).toInt(), 100000);
+}
+
+void TestBlobStream::failedReadLetsServerCopyGo()
+{
+    const QSqlDatabase db = tdb->db();
+    QSqlQuery q(db);
+    QVERIFY(q.prepare(QStringLiteral("INSERT INTO t (id,b) VALUES (5,?)")));
+    q.addBindValue(pattern(int(2 * Piece)));
+    QVERIFY(q.exec());
+    WatchedSink sink([] { return false; });
+    QVERIFY(sink.open(QIODevice::WriteOnly));
+    bool found = false;
+    qint64 written = 0;
+    const Result r = readInto(db, 5, sink, &found, &written);
+    QVERIFY(!r);
+    QCOMPARE(r.message(), QStringLiteral("Kan ikke skrive filen."));
+    QVERIFY(serverCopyLetGo(db));
+    // The session goes on as before: the next read is whole.
+    QBuffer again;
+    QVERIFY(again.open(QIODevice::WriteOnly));
+    QVERIFY(readInto(db, 5, again, &found, &written).ok());
+    QCOMPARE(written, 2 * Piece);
+    QVERIFY(serverCopyLetGo(db));
 }
 
 void TestBlobStream::failingSourceLeavesNothing()
