@@ -21,8 +21,8 @@ constexpr qint64 CopyPiece = 1024 * 1024;
 // Room left in a packet beside the piece of a value it carries.
 constexpr qint64 PacketMargin = 64 * 1024;
 
-// The session variable holding the value being read.
-constexpr char Variable[] = "@bv_blob";
+// The largest value a LONGBLOB holds.
+constexpr qint64 MaxValue = Q_INT64_C(4294967295);
 
 // A prepared statement on the connection's handle, closed however the work ends.
 class Statement
@@ -166,72 +166,65 @@ Result read(const QSqlDatabase &db, const QString &table, const QString &column,
     if (!handle)
         return noConnection();
     // A row always arrives whole in the client library's buffer, and no piece may be larger
-    // than the server will send in one packet.
+    // than the server sends in one packet.
     const qint64 packet = maxPacket(db);
     if (packet > 2 * PacketMargin)
         piece = qMin(piece, packet - PacketMargin);
     piece = qMax<qint64>(piece, 1);
 
-    // InnoDB reads an externally stored value whole for every statement that touches it, even
-    // for a SUBSTRING of it; so the table is read once, into a session variable, and the
-    // pieces are cut from that copy, which also cannot change between them. The copy is let
-    // go however the reading ends.
-    struct Copy
-    {
-        MYSQL *handle;
-        ~Copy()
-        {
-            const QByteArray clear = QByteArray("SET ") + Variable + " = NULL";
-            mysql_real_query(handle, clear.constData(), static_cast<unsigned long>(clear.size()));
-        }
-    } copyOnServer {handle};
-    const QByteArray fill = QByteArray("SET ") + Variable + " = (SELECT " + column.toUtf8() +
-            QByteArrayLiteral(" FROM ") + table.toUtf8() + QByteArrayLiteral(" WHERE id=") +
-            QByteArray::number(id) + ')';
-    if (mysql_real_query(handle, fill.constData(), static_cast<unsigned long>(fill.size())) != 0)
-        return Result::failure(QStringLiteral("Kan ikke lese data fra databasen."),
-                               QString::fromUtf8(mysql_error(handle)));
-
+    // One statement, one row per piece: InnoDB reads an externally stored value whole for
+    // every statement that touches it, even for a SUBSTRING of it, so a statement per piece
+    // would read the value once per piece. The row looked up by its key is read once, before
+    // the numbered pieces are cut from it, so they are all of the same value. An empty value
+    // gives one empty piece; no row, or NULL, gives none. No stored value is longer than the
+    // server takes in one packet.
+    const QString p = QString::number(piece);
+    const QString sql = QStringLiteral("WITH RECURSIVE n (i) AS (SELECT 0 UNION ALL SELECT i+1 "
+                                       "FROM n WHERE i<") +
+            QString::number((packet > 0 ? packet : MaxValue) / piece) +
+            QStringLiteral(") SELECT n.i, SUBSTRING(") + column + QStringLiteral(",n.i*") + p +
+            QStringLiteral("+1,") + p + QStringLiteral(") FROM ") + table +
+            QStringLiteral(" JOIN n ON n.i*") + p + QStringLiteral("<GREATEST(LENGTH(") + column +
+            QStringLiteral("),1) WHERE ") + table + QStringLiteral(".id=?");
     Statement stmt(handle);
-    if (!stmt.prepare(QLatin1String("SELECT SUBSTRING(") + QLatin1String(Variable) +
-                      QLatin1String(",?,?)")))
+    if (!stmt.prepare(sql))
         return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
 
-    long long params[2] = {1, piece};
-    MYSQL_BIND in[2];
-    std::memset(in, 0, sizeof in);
-    for (int i = 0; i < 2; ++i) {
-        in[i].buffer_type = MYSQL_TYPE_LONGLONG;
-        in[i].buffer = &params[i];
-    }
-    if (mysql_stmt_bind_param(stmt.get(), in) != 0)
+    long long key = id;
+    MYSQL_BIND in;
+    std::memset(&in, 0, sizeof in);
+    in.buffer_type = MYSQL_TYPE_LONGLONG;
+    in.buffer = &key;
+    if (mysql_stmt_bind_param(stmt.get(), &in) != 0)
         return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
 
+    long long number = 0;
     unsigned long length = 0;
     my_bool isNull = 0;
-    my_bool error = 0;
-    MYSQL_BIND out;
-    std::memset(&out, 0, sizeof out);
-    out.buffer_type = MYSQL_TYPE_LONG_BLOB;
-    out.length = &length;
-    out.is_null = &isNull;
-    out.error = &error;
+    my_bool error[2] = {0, 0};
+    MYSQL_BIND out[2];
+    std::memset(out, 0, sizeof out);
+    out[0].buffer_type = MYSQL_TYPE_LONGLONG;
+    out[0].buffer = &number;
+    out[0].error = &error[0];
+    out[1].buffer_type = MYSQL_TYPE_LONG_BLOB;
+    out[1].length = &length;
+    out[1].is_null = &isNull;
+    out[1].error = &error[1];
+    // Rows are fetched one at a time as they arrive (never stored whole on this side).
+    if (mysql_stmt_execute(stmt.get()) != 0 || mysql_stmt_bind_result(stmt.get(), out) != 0)
+        return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
 
     QByteArray copy(int(qMin(piece, CopyPiece)), Qt::Uninitialized);
-    for (;;) {
-        params[0] = *written + 1;
-        if (mysql_stmt_execute(stmt.get()) != 0 || mysql_stmt_bind_result(stmt.get(), &out) != 0)
-            return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
+    for (long long expected = 0;; ++expected) {
         const int fetched = mysql_stmt_fetch(stmt.get());
+        if (fetched == MYSQL_NO_DATA)
+            return Result::success();
         if (fetched != 0 && fetched != MYSQL_DATA_TRUNCATED)
             return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
-        if (isNull) {
-            // No such row, or a NULL value; later on only a lost session could empty the copy.
-            mysql_stmt_free_result(stmt.get());
-            if (*written == 0)
-                return Result::success();
-            return Result::failure(QStringLiteral("Dataene ble endret under lesingen."));
-        }
+        if (number != expected || isNull)
+            return Result::failure(QStringLiteral("Kan ikke lese data fra databasen."),
+                                   QStringLiteral("Delene kom ikke i rekkefølge."));
         *found = true;
         const qint64 total = qint64(length);
         for (qint64 offset = 0; offset < total;) {
@@ -246,7 +239,7 @@ Result read(const QSqlDatabase &db, const QString &table, const QString &column,
             part.length = &partLength;
             part.is_null = &partNull;
             part.error = &partError;
-            if (mysql_stmt_fetch_column(stmt.get(), &part, 0, static_cast<unsigned long>(offset)) !=
+            if (mysql_stmt_fetch_column(stmt.get(), &part, 1, static_cast<unsigned long>(offset)) !=
                 0)
                 return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);
             const qint64 n = qMin<qint64>(copy.size(), total - offset);
@@ -256,11 +249,6 @@ Result read(const QSqlDatabase &db, const QString &table, const QString &column,
             offset += n;
         }
         *written += total;
-        // The one row is read to its end so the statement can run again.
-        while (mysql_stmt_fetch(stmt.get()) == 0) { }
-        mysql_stmt_free_result(stmt.get());
-        if (total < piece)
-            return Result::success();
     }
 }
 

@@ -24,8 +24,8 @@ Result execute(const QSqlDatabase &db, const QString &sql, const QVariantList &v
                QIODevice &source, qint64 *affected = nullptr, qint64 piece = 1024 * 1024);
 
 // Writes the value of `column` in the row `id` of `table` to `sink`, asking for `piece`
-// bytes at a time (the client library holds one asked piece, never the whole value; the
-// server holds one copy of the value in the session for the time of the reading).
+// bytes at a time in one statement (the client library holds one piece, never the whole
+// value; the server reads the stored value once).
 // `*found` is false when there is no such row or the value is NULL; `*written` gets the
 // bytes written.
 Result read(const QSqlDatabase &db, const QString &table, const QString &column, int id,

@@ -88,11 +88,6 @@ Result readInto(const QSqlDatabase &db, int id, QIODevice &sink, bool *found, qi
                             Piece);
 }
 
-bool serverCopyLetGo(const QSqlDatabase &db)
-{
-    return scalar(db, QStringLiteral("SELECT @bv_blob IS NULL")).toInt() == 1;
-}
-
 } // namespace
 
 class TestBlobStream : public QObject
@@ -106,7 +101,7 @@ private Q_SLOTS:
     void missingRowOrNull();
     void tableReadOnceForAllPieces();
     void changeBetweenPiecesDoesNotTear();
-    void failedReadLetsServerCopyGo();
+    void failedWriteLeavesSessionUsable();
     void failingSourceLeavesNothing();
     void lostConnectionMidStoreLeavesNothing();
     void packetLimitAskedOncePerSession();
@@ -173,8 +168,8 @@ void TestBlobStream::roundTripInPieces()
     QVERIFY(found);
     QCOMPARE(written, qint64(size));
     QCOMPARE(sink.data(), bytes);
-    // One asked piece at a time, and one more when the last was full.
-    QCOMPARE(counter(db, "Com_stmt_execute") - runsBefore, size / Piece + 1);
+    // One statement however many pieces.
+    QCOMPARE(counter(db, "Com_stmt_execute") - runsBefore, 1);
 }
 
 void TestBlobStream::missingRowOrNull()
@@ -208,13 +203,10 @@ void TestBlobStream::tableReadOnceForAllPieces()
     bool found = false;
     qint64 written = 0;
     const qint64 keyReadsBefore = counter(db, "Handler_read_key");
-    const qint64 piecesBefore = counter(db, "Com_stmt_execute");
     QVERIFY(readInto(db, 3, sink, &found, &written).ok());
     QCOMPARE(counter(db, "Handler_read_key") - keyReadsBefore, 1);
-    QCOMPARE(counter(db, "Com_stmt_execute") - piecesBefore, 6);
     QVERIFY(found);
     QCOMPARE(sink.data(), bytes);
-    QVERIFY(serverCopyLetGo(db));
 }
 
 void TestBlobStream::changeBetweenPiecesDoesNotTear()
@@ -246,7 +238,7 @@ void TestBlobStream::changeBetweenPiecesDoesNotTear()
     QCOMPARE(scalar(db, QStringLiteral("SELECT LENGTH(b) FROM t WHERE id=4")).toInt(), 100000);
 }
 
-void TestBlobStream::failedReadLetsServerCopyGo()
+void TestBlobStream::failedWriteLeavesSessionUsable()
 {
     const QSqlDatabase db = tdb->db();
     QSqlQuery q(db);
@@ -260,13 +252,12 @@ void TestBlobStream::failedReadLetsServerCopyGo()
     const Result r = readInto(db, 5, sink, &found, &written);
     QVERIFY(!r);
     QCOMPARE(r.message(), QStringLiteral("Kan ikke skrive filen."));
-    QVERIFY(serverCopyLetGo(db));
-    // The session goes on as before: the next read is whole.
+    // The rest of the pieces are not left waiting on the connection: the next read is whole.
     QBuffer again;
     QVERIFY(again.open(QIODevice::WriteOnly));
     QVERIFY(readInto(db, 5, again, &found, &written).ok());
     QCOMPARE(written, 2 * Piece);
-    QVERIFY(serverCopyLetGo(db));
+    QCOMPARE(again.data(), pattern(int(2 * Piece)));
 }
 
 void TestBlobStream::failingSourceLeavesNothing()
