@@ -60,6 +60,8 @@ private Q_SLOTS:
     void runSqlScript();
     void logonSteps();
     void logonCompaniesReadAlongTheNameIndex();
+    void logonProductsWalkTheCodeIndex_data();
+    void logonProductsWalkTheCodeIndex();
     void documentBlobMode();
     void upDateIniFiles();
 
@@ -1124,6 +1126,71 @@ void TestDataModule::logonCompaniesReadAlongTheNameIndex()
     for (int row = 0; row < m->CompanyTable->fetchedCount(); ++row)
         shown << m->CompanyTable->valueAt(row, name).toString();
     QCOMPARE(shown, expected);
+}
+
+void TestDataModule::logonProductsWalkTheCodeIndex_data()
+{
+    QTest::addColumn<QString>("sold");
+    QTest::addColumn<bool>("walked");
+    // Nearly every product for sale: read along the product-code index, nothing sorted.
+    QTest::newRow("most for sale") << "1" << true;
+    // A few found by their own indexes: the server's plan, which sorts only those.
+    QTest::newRow("few for sale") << "IF(seq % 500 = 0, 1, 0)" << false;
+}
+
+void TestDataModule::logonProductsWalkTheCodeIndex()
+{
+    QFETCH(QString, sold);
+    QFETCH(bool, walked);
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE product SET web=0, sale=%1, rwx_all=0").arg(walked ? 1 : 0)));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext, sale) SELECT "
+                                   "CONCAT('T', LPAD(1500 - seq, 5, '0')), CONCAT('Vare ', seq), "
+                                   "%1 FROM seq_1_to_1500")
+                            .arg(sold)));
+    auto logonOpen = [this] {
+        for (const auto &s : m->LogonOpenSteps()) {
+            if (s.dataset != m->ProductTable)
+                continue;
+            if (s.prepare)
+                s.prepare();
+            m->TableOpen(m->ProductTable, false, false);
+        }
+        return m->ProductTable->isActive();
+    };
+    QVERIFY(logonOpen());
+    const QString sql = m->ProductTable->sql();
+    QCOMPARE(sql.contains(QStringLiteral("FORCE INDEX (`productcode`)")), walked);
+    if (walked) {
+        QSqlQuery explain(f->db());
+        QVERIFY(explain.exec(QStringLiteral("EXPLAIN ") + sql) && explain.next());
+        QCOMPARE(explain.value(QStringLiteral("key")).toString(), QStringLiteral("productcode"));
+        QVERIFY2(!explain.value(QStringLiteral("Extra"))
+                          .toString()
+                          .contains(QStringLiteral("filesort")),
+                 qPrintable(explain.value(QStringLiteral("Extra")).toString()));
+    }
+
+    // The same products in the same order as the plain statement gives them.
+    QSqlQuery plain(f->db());
+    QVERIFY(plain.exec(QStringLiteral("SELECT productcode FROM product WHERE (web=1 OR sale=1 OR "
+                                      "rwx_all=5) ORDER BY productcode")));
+    QStringList expected;
+    while (plain.next())
+        expected << plain.value(0).toString();
+    m->ProductTable->fetchAll();
+    const int code = m->ProductTable->fieldByName(QStringLiteral("productcode")).index();
+    QStringList shown;
+    for (int row = 0; row < m->ProductTable->fetchedCount(); ++row)
+        shown << m->ProductTable->valueAt(row, code).toString();
+    QCOMPARE(shown, expected);
+
+    // A stock location's table is read by the server's own plan until the next log-on asks.
+    QVERIFY(f->exec(QStringLiteral("CREATE TABLE lager3 LIKE product")));
+    QVERIFY(m->SetProductTableName(QStringLiteral("lager3")));
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(m->ProductTable->isActive());
+    QVERIFY(!m->ProductTable->sql().contains(QStringLiteral("FORCE INDEX")));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)
