@@ -355,7 +355,11 @@ bool denseFilter(const QSqlDatabase &db, const QString &table, const QString &fi
     const int sample = 1000;
     QSqlQuery q(db);
     const QString name = SqlText::quoteIdentifier(table);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1 LIMIT %2) AS %1 WHERE (%3)")
+    // Only the filter's answer per row goes into the sample, not whole rows with their texts
+    // (which the server would copy into a temporary table first); no index, so the rows are
+    // the first ones of the table as before.
+    if (!q.exec(QStringLiteral("SELECT SUM(s) FROM (SELECT (%3) AS s FROM %1 USE INDEX () "
+                               "LIMIT %2) AS sample")
                         .arg(name, QString::number(sample), filter)) ||
         !q.next())
         return false;
