@@ -67,6 +67,11 @@ private Q_SLOTS:
 
 private:
     Dataset *open(Dataset *ds);
+    // Opened as the log-on's own step opens it (its preparation first).
+    bool openAsAtLogon(Dataset *ds);
+    // The first column of a plain statement's rows; one field of every row of a dataset.
+    QStringList firstColumn(const QString &sql) const;
+    static QStringList allValues(Dataset *ds, const char *field);
     qint64 statements(const char *counter) const;
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -601,6 +606,39 @@ void TestDataModule::refreshCascade()
 }
 
 // A server status counter of this connection (SHOW counts as neither a SELECT nor an UPDATE).
+bool TestDataModule::openAsAtLogon(Dataset *ds)
+{
+    for (const auto &s : m->LogonOpenSteps()) {
+        if (s.dataset != ds)
+            continue;
+        if (s.prepare)
+            s.prepare();
+        m->TableOpen(ds, false, false);
+    }
+    return ds->isActive();
+}
+
+QStringList TestDataModule::firstColumn(const QString &sql) const
+{
+    QSqlQuery plain(f->db());
+    QStringList values;
+    if (!plain.exec(sql))
+        return {QStringLiteral("(feil) ") + sql};
+    while (plain.next())
+        values << plain.value(0).toString();
+    return values;
+}
+
+QStringList TestDataModule::allValues(Dataset *ds, const char *field)
+{
+    ds->fetchAll();
+    const int index = ds->fieldByName(QString::fromLatin1(field)).index();
+    QStringList values;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        values << ds->valueAt(row, index).toString();
+    return values;
+}
+
 qint64 TestDataModule::statements(const char *counter) const
 {
     QSqlQuery q(f->db());
@@ -1104,28 +1142,13 @@ void TestDataModule::logonCompaniesReadAlongTheNameIndex()
 {
     QVERIFY(f->exec(QStringLiteral("INSERT INTO company (companyname) SELECT CONCAT('Firma ', "
                                    "seq) FROM seq_1_to_30")));
-    for (const auto &s : m->LogonOpenSteps()) {
-        if (s.dataset != m->CompanyTable)
-            continue;
-        if (s.prepare)
-            s.prepare();
-        m->TableOpen(m->CompanyTable, false, false);
-    }
-    QVERIFY(m->CompanyTable->isActive());
+    QVERIFY(openAsAtLogon(m->CompanyTable));
     QVERIFY(m->CompanyTable->sql().contains(
             QStringLiteral("FORCE INDEX FOR ORDER BY (`companyname_index`)")));
-    QSqlQuery plain(f->db());
-    QVERIFY(plain.exec(QStringLiteral("SELECT companyname FROM company ORDER BY companyname")));
-    QStringList expected;
-    while (plain.next())
-        expected << plain.value(0).toString();
+    const QStringList expected =
+            firstColumn(QStringLiteral("SELECT companyname FROM company ORDER BY companyname"));
     QVERIFY(expected.size() >= 30);
-    m->CompanyTable->fetchAll();
-    const int name = m->CompanyTable->fieldByName(QStringLiteral("companyname")).index();
-    QStringList shown;
-    for (int row = 0; row < m->CompanyTable->fetchedCount(); ++row)
-        shown << m->CompanyTable->valueAt(row, name).toString();
-    QCOMPARE(shown, expected);
+    QCOMPARE(allValues(m->CompanyTable, "companyname"), expected);
 }
 
 void TestDataModule::logonProductsWalkTheCodeIndex_data()
@@ -1148,17 +1171,7 @@ void TestDataModule::logonProductsWalkTheCodeIndex()
                                    "CONCAT('T', LPAD(1500 - seq, 5, '0')), CONCAT('Vare ', seq), "
                                    "%1 FROM seq_1_to_1500")
                             .arg(sold)));
-    auto logonOpen = [this] {
-        for (const auto &s : m->LogonOpenSteps()) {
-            if (s.dataset != m->ProductTable)
-                continue;
-            if (s.prepare)
-                s.prepare();
-            m->TableOpen(m->ProductTable, false, false);
-        }
-        return m->ProductTable->isActive();
-    };
-    QVERIFY(logonOpen());
+    QVERIFY(openAsAtLogon(m->ProductTable));
     const QString sql = m->ProductTable->sql();
     QCOMPARE(sql.contains(QStringLiteral("FORCE INDEX (`productcode`)")), walked);
     if (walked) {
@@ -1172,18 +1185,9 @@ void TestDataModule::logonProductsWalkTheCodeIndex()
     }
 
     // The same products in the same order as the plain statement gives them.
-    QSqlQuery plain(f->db());
-    QVERIFY(plain.exec(QStringLiteral("SELECT productcode FROM product WHERE (web=1 OR sale=1 OR "
-                                      "rwx_all=5) ORDER BY productcode")));
-    QStringList expected;
-    while (plain.next())
-        expected << plain.value(0).toString();
-    m->ProductTable->fetchAll();
-    const int code = m->ProductTable->fieldByName(QStringLiteral("productcode")).index();
-    QStringList shown;
-    for (int row = 0; row < m->ProductTable->fetchedCount(); ++row)
-        shown << m->ProductTable->valueAt(row, code).toString();
-    QCOMPARE(shown, expected);
+    QCOMPARE(allValues(m->ProductTable, "productcode"),
+             firstColumn(QStringLiteral("SELECT productcode FROM product WHERE (web=1 OR sale=1 "
+                                        "OR rwx_all=5) ORDER BY productcode")));
 
     // A stock location's table is read by the server's own plan until the next log-on asks.
     QVERIFY(f->exec(QStringLiteral("CREATE TABLE lager3 LIKE product")));
