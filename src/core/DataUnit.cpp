@@ -915,7 +915,15 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
                                                          QString(), ContactOrderBy));
                   }),
             table(CalendarTable, [this] { SetCalendarFilter(QString()); }),
-            table(ProductTable),
+            // Most products are for sale in most businesses: walked along the product-code
+            // index, the first products come before the server has read them all.
+            table(ProductTable,
+                  [this] {
+                      SetTableHint(ProductTable, ProductTable->filterSql(),
+                                   DenseIndexWalkHint(MyConnection, ProductTable->tableName(),
+                                                      ProductTable->orderFields(),
+                                                      ProductTable->filterSql()));
+                  }),
             table(ProductGroupTable),
             table(PackageTable),
             table(ProjectTable),
@@ -967,5 +975,7 @@ bool TDatabaseModule::SetProductTableName(const QString &tableName)
         return true;
     ProductTable->close();
     ProductTable->setTableName(tableName);
+    // The log-on's index hint named an index of the table before.
+    SetTableHint(ProductTable, QString(), QString());
     return true;
 }

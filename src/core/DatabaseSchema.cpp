@@ -287,7 +287,11 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     return Result::success();
 }
 
-QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy)
+namespace {
+
+// The name of a plain ascending index of the table that starts with exactly the columns of
+// orderBy, else empty.
+QString orderIndexName(const QSqlDatabase &db, const QString &table, const QString &orderBy)
 {
     static const QRegularExpression plainColumn(
             QStringLiteral(R"(^`?([A-Za-z0-9_]+)`?(?:\s+ASC)?$)"),
@@ -336,26 +340,57 @@ QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QStri
     }
     for (const auto &[name, columns] : std::as_const(*it)) {
         if (columns.mid(0, wanted.size()) == wanted)
-            return QStringLiteral("FORCE INDEX FOR ORDER BY (") + SqlText::quoteIdentifier(name) +
-                    QLatin1Char(')');
+            return name;
     }
     return QString();
+}
+
+// Whether the filter keeps much of the table: at least one row in fifty of a sample of its
+// first rows. The first screen then lies near the start of an index walk, and the whole walk
+// costs about what the server's sort of so many rows does.
+bool denseFilter(const QSqlDatabase &db, const QString &table, const QString &filter)
+{
+    if (filter.isEmpty())
+        return true;
+    const int sample = 1000;
+    QSqlQuery q(db);
+    const QString name = SqlText::quoteIdentifier(table);
+    // Only the filter's answer per row goes into the sample, not whole rows with their texts
+    // (which the server would copy into a temporary table first); no index, so the rows are
+    // the first ones of the table as before.
+    if (!q.exec(QStringLiteral("SELECT SUM(s) FROM (SELECT (%3) AS s FROM %1 USE INDEX () "
+                               "LIMIT %2) AS sample")
+                        .arg(name, QString::number(sample), filter)) ||
+        !q.next())
+        return false;
+    return q.value(0).toInt() * 50 >= sample;
+}
+
+} // namespace
+
+QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy)
+{
+    const QString name = orderIndexName(db, table, orderBy);
+    if (name.isEmpty())
+        return name;
+    return QStringLiteral("FORCE INDEX FOR ORDER BY (") + SqlText::quoteIdentifier(name) +
+            QLatin1Char(')');
 }
 
 QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
                             const QString &filter)
 {
     const QString hint = OrderIndexHint(db, table, orderBy);
-    if (hint.isEmpty() || filter.isEmpty())
-        return hint;
-    // At least one row in fifty of the sample: the first screen lies near the start of the
-    // index walk, and the whole walk costs about what the server's sort of so many rows does.
-    const int sample = 1000;
-    QSqlQuery q(db);
-    const QString name = SqlText::quoteIdentifier(table);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1 LIMIT %2) AS %1 WHERE (%3)")
-                        .arg(name, QString::number(sample), filter)) ||
-        !q.next())
+    if (hint.isEmpty() || !denseFilter(db, table, filter))
         return QString();
-    return q.value(0).toInt() * 50 >= sample ? hint : QString();
+    return hint;
+}
+
+QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                           const QString &filter)
+{
+    const QString name = orderIndexName(db, table, orderBy);
+    if (name.isEmpty() || !denseFilter(db, table, filter))
+        return QString();
+    return QStringLiteral("FORCE INDEX (") + SqlText::quoteIdentifier(name) + QLatin1Char(')');
 }

@@ -53,3 +53,9 @@ QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QStri
 // tells; empty for a filter that finds few rows, which the server reads faster by its own plan.
 QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
                             const QString &filter);
+// "FORCE INDEX (`name`)" of the same index, under the same rule: the index is the only way
+// in. A filter over columns of other indexes ("web=1 OR sale=1") otherwise lets the server
+// merge those indexes and sort every row it found before the first one goes out, the order
+// hint notwithstanding.
+QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                           const QString &filter);

@@ -60,11 +60,18 @@ private Q_SLOTS:
     void runSqlScript();
     void logonSteps();
     void logonCompaniesReadAlongTheNameIndex();
+    void logonProductsWalkTheCodeIndex_data();
+    void logonProductsWalkTheCodeIndex();
     void documentBlobMode();
     void upDateIniFiles();
 
 private:
     Dataset *open(Dataset *ds);
+    // Opened as the log-on's own step opens it (its preparation first).
+    bool openAsAtLogon(Dataset *ds);
+    // The first column of a plain statement's rows; one field of every row of a dataset.
+    QStringList firstColumn(const QString &sql) const;
+    static QStringList allValues(Dataset *ds, const char *field);
     qint64 statements(const char *counter) const;
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -599,6 +606,39 @@ void TestDataModule::refreshCascade()
 }
 
 // A server status counter of this connection (SHOW counts as neither a SELECT nor an UPDATE).
+bool TestDataModule::openAsAtLogon(Dataset *ds)
+{
+    for (const auto &s : m->LogonOpenSteps()) {
+        if (s.dataset != ds)
+            continue;
+        if (s.prepare)
+            s.prepare();
+        m->TableOpen(ds, false, false);
+    }
+    return ds->isActive();
+}
+
+QStringList TestDataModule::firstColumn(const QString &sql) const
+{
+    QSqlQuery plain(f->db());
+    QStringList values;
+    if (!plain.exec(sql))
+        return {QStringLiteral("(feil) ") + sql};
+    while (plain.next())
+        values << plain.value(0).toString();
+    return values;
+}
+
+QStringList TestDataModule::allValues(Dataset *ds, const char *field)
+{
+    ds->fetchAll();
+    const int index = ds->fieldByName(QString::fromLatin1(field)).index();
+    QStringList values;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        values << ds->valueAt(row, index).toString();
+    return values;
+}
+
 qint64 TestDataModule::statements(const char *counter) const
 {
     QSqlQuery q(f->db());
@@ -1102,28 +1142,59 @@ void TestDataModule::logonCompaniesReadAlongTheNameIndex()
 {
     QVERIFY(f->exec(QStringLiteral("INSERT INTO company (companyname) SELECT CONCAT('Firma ', "
                                    "seq) FROM seq_1_to_30")));
-    for (const auto &s : m->LogonOpenSteps()) {
-        if (s.dataset != m->CompanyTable)
-            continue;
-        if (s.prepare)
-            s.prepare();
-        m->TableOpen(m->CompanyTable, false, false);
-    }
-    QVERIFY(m->CompanyTable->isActive());
+    QVERIFY(openAsAtLogon(m->CompanyTable));
     QVERIFY(m->CompanyTable->sql().contains(
             QStringLiteral("FORCE INDEX FOR ORDER BY (`companyname_index`)")));
-    QSqlQuery plain(f->db());
-    QVERIFY(plain.exec(QStringLiteral("SELECT companyname FROM company ORDER BY companyname")));
-    QStringList expected;
-    while (plain.next())
-        expected << plain.value(0).toString();
+    const QStringList expected =
+            firstColumn(QStringLiteral("SELECT companyname FROM company ORDER BY companyname"));
     QVERIFY(expected.size() >= 30);
-    m->CompanyTable->fetchAll();
-    const int name = m->CompanyTable->fieldByName(QStringLiteral("companyname")).index();
-    QStringList shown;
-    for (int row = 0; row < m->CompanyTable->fetchedCount(); ++row)
-        shown << m->CompanyTable->valueAt(row, name).toString();
-    QCOMPARE(shown, expected);
+    QCOMPARE(allValues(m->CompanyTable, "companyname"), expected);
+}
+
+void TestDataModule::logonProductsWalkTheCodeIndex_data()
+{
+    QTest::addColumn<QString>("sold");
+    QTest::addColumn<bool>("walked");
+    // Nearly every product for sale: read along the product-code index, nothing sorted.
+    QTest::newRow("most for sale") << "1" << true;
+    // A few found by their own indexes: the server's plan, which sorts only those.
+    QTest::newRow("few for sale") << "IF(seq % 500 = 0, 1, 0)" << false;
+}
+
+void TestDataModule::logonProductsWalkTheCodeIndex()
+{
+    QFETCH(QString, sold);
+    QFETCH(bool, walked);
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE product SET web=0, sale=%1, rwx_all=0").arg(walked ? 1 : 0)));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext, sale) SELECT "
+                                   "CONCAT('T', LPAD(1500 - seq, 5, '0')), CONCAT('Vare ', seq), "
+                                   "%1 FROM seq_1_to_1500")
+                            .arg(sold)));
+    QVERIFY(openAsAtLogon(m->ProductTable));
+    const QString sql = m->ProductTable->sql();
+    QCOMPARE(sql.contains(QStringLiteral("FORCE INDEX (`productcode`)")), walked);
+    if (walked) {
+        QSqlQuery explain(f->db());
+        QVERIFY(explain.exec(QStringLiteral("EXPLAIN ") + sql) && explain.next());
+        QCOMPARE(explain.value(QStringLiteral("key")).toString(), QStringLiteral("productcode"));
+        QVERIFY2(!explain.value(QStringLiteral("Extra"))
+                          .toString()
+                          .contains(QStringLiteral("filesort")),
+                 qPrintable(explain.value(QStringLiteral("Extra")).toString()));
+    }
+
+    // The same products in the same order as the plain statement gives them.
+    QCOMPARE(allValues(m->ProductTable, "productcode"),
+             firstColumn(QStringLiteral("SELECT productcode FROM product WHERE (web=1 OR sale=1 "
+                                        "OR rwx_all=5) ORDER BY productcode")));
+
+    // A stock location's table is read by the server's own plan until the next log-on asks.
+    QVERIFY(f->exec(QStringLiteral("CREATE TABLE lager3 LIKE product")));
+    QVERIFY(m->SetProductTableName(QStringLiteral("lager3")));
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(m->ProductTable->isActive());
+    QVERIFY(!m->ProductTable->sql().contains(QStringLiteral("FORCE INDEX")));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

@@ -4,6 +4,7 @@
 
 #include "admin/ui/Setup.h"
 #include "core/Felles.h"
+#include "core/ui/BvIcons.h"
 #include "core/ui/BvWindow.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void printerEntryShowsThePrintSetup();
     void showInAWindowSwitchesTheFrame();
     void bundledPicturesLoad();
+    void unknownPictureIsTheBundledArrow();
 
 private:
     QStringList visibleEntries() const;
@@ -358,6 +360,22 @@ void TestMenuPanel::bundledPicturesLoad()
     QVERIFY(bundled.contains(QStringLiteral("go-next.png")));
     for (const QString &name : bundled)
         QVERIFY2(!QPixmap(QStringLiteral(":/bv/icons/") + name).isNull(), qPrintable(name));
+}
+
+void TestMenuPanel::unknownPictureIsTheBundledArrow()
+{
+    // A name no theme and no bundled picture has: the arrow, pixel for pixel as read plainly.
+    const QImage expected = QImage(QStringLiteral(":/bv/icons/go-next.png"))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!expected.isNull());
+    const QIcon icon = bvIcon(QStringLiteral("bv-finnes-ikke"));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize> {expected.size()});
+    QCOMPARE(icon.pixmap(expected.size())
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             expected);
+    QVERIFY(!glyphPixmap(QStringLiteral("bv-finnes-ikke"), 40, Qt::white, nullptr).isNull());
 }
 
 QTEST_MAIN(TestMenuPanel)

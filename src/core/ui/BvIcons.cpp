@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QWidget>
 
@@ -44,8 +45,14 @@ QIcon bvIcon(const QString &name)
         icon = QIcon::fromTheme(name);
     if (icon.pixmap(QSize(24, 24)).isNull()) {
         const QString bundled = BundledPrefix + name + QStringLiteral(".png");
-        icon = QIcon(QFileInfo::exists(bundled) ? bundled
-                                                : BundledPrefix + QStringLiteral("go-next.png"));
+        // Our own pictures are PNG, which Qt reads itself: told so, the reader does not load
+        // every image plug-in to ask whether one of them reads PNG better.
+        QImageReader reader(QFileInfo::exists(bundled)
+                                    ? bundled
+                                    : BundledPrefix + QStringLiteral("go-next.png"),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        icon = QIcon(QPixmap::fromImage(reader.read()));
     }
     cache.insert(name, icon);
     return icon;
