@@ -329,7 +329,7 @@ Result CheckProductFilter(TDatabaseModule &m, const QString &filter)
 QString ProductListHint(TDatabaseModule &m, const QString &filter)
 {
     const Dataset *ds = m.ProductTable;
-    return DenseOrderIndexHint(m.MyConnection, ds->tableName(), ds->orderFields(), filter);
+    return DenseIndexWalkHint(m.MyConnection, ds->tableName(), ds->orderFields(), filter);
 }
 
 // ---------------------------------------------------------------- the current product

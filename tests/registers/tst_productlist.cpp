@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QtTest>
 
@@ -462,9 +463,9 @@ void TestProductList::rejectedFilterKeepsTheTable()
 // The rows and their order are the plain statement's.
 void TestProductList::readAlongTheCodeIndexWhenMuchIsListed()
 {
-    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext) SELECT "
-                                   "CONCAT('K', seq), 'Kabel' FROM seq_1_to_30")));
-    const QString hint = QStringLiteral("FORCE INDEX FOR ORDER BY (`productcode`)");
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext, sale) SELECT "
+                                   "CONCAT('K', seq), 'Kabel', 1 FROM seq_1_to_30")));
+    const QString hint = QStringLiteral("FORCE INDEX (`productcode`)");
     TProductListForm *list = showList();
     auto shown = [this] {
         Dataset *ds = m->ProductTable;
@@ -493,13 +494,28 @@ void TestProductList::readAlongTheCodeIndexWhenMuchIsListed()
             {QString(), QString(), true},
             {QStringLiteral("Kabel"), QStringLiteral("producttext LIKE '%Kabel%'"), true},
             {QStringLiteral("lampe"), QStringLiteral("producttext LIKE '%lampe%'"), false},
+            // Over columns of their own indexes, which the server would otherwise merge and
+            // then sort.
+            {QStringLiteral("*"), QStringLiteral("web=1 OR sale=1 OR rwx_all=5"), true},
     };
     for (const auto &c : cases) {
         if (c.typed.isEmpty())
             list->chooseFilter(ProductFilterAll);
+        else if (c.typed == QLatin1String("*"))
+            list->chooseFilter(ProductFilterPopular);
         else
             list->search(c.typed);
         QCOMPARE(m->ProductTable->sql().contains(hint), c.hinted);
+        if (c.hinted) {
+            QSqlQuery plan(m->MyConnection);
+            QVERIFY(plan.exec(QStringLiteral("EXPLAIN ") + m->ProductTable->sql()));
+            QVERIFY(plan.next());
+            QVERIFY2(!plan.record()
+                              .value(QStringLiteral("Extra"))
+                              .toString()
+                              .contains(QLatin1String("filesort")),
+                     qPrintable(m->ProductTable->sql()));
+        }
         const QStringList rows = shown();
         QCOMPARE(rows, plain(c.filter));
         QVERIFY(!rows.isEmpty());
