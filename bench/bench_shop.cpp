@@ -50,11 +50,11 @@ void figure(const char *name, const std::function<QString()> &step)
     Bench::figure(name, 52, repeats, step);
 }
 
-// The first runs of a statement the server session has not run before cost up to a
-// millisecond more than the later ones (the number's statement here: about 1.7, 0.4, 0.2 ms,
-// then 0.06), more than a median of five leaves out. Each "NY" step, the raw MAX as well, runs
-// this often before its five are timed.
-const int warmRuns = 3;
+// The first runs of these statements cost up to a millisecond more than the later ones (the
+// number's statement here: about 1.0, 0.4, 0.2, 0.16, 0.11 ms, then 0.09; the raw MAX alike),
+// more than a median of five leaves out. Each "NY" step, the raw MAX as well, runs this often
+// before its five are timed.
+const int warmRuns = 5;
 
 void warmFigure(const char *name, const std::function<QString()> &step)
 {
