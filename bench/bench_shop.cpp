@@ -50,6 +50,19 @@ void figure(const char *name, const std::function<QString()> &step)
     Bench::figure(name, 52, repeats, step);
 }
 
+// The first runs of these statements cost up to a millisecond more than the later ones (the
+// number's statement here: about 1.0, 0.4, 0.2, 0.16, 0.11 ms, then 0.09; the raw MAX alike),
+// more than a median of five leaves out. Each "NY" step, the raw MAX as well, runs this often
+// before its five are timed.
+const int warmRuns = 5;
+
+void warmFigure(const char *name, const std::function<QString()> &step)
+{
+    for (int i = 0; i < warmRuns; ++i)
+        step();
+    figure(name, step);
+}
+
 int measure(const QSqlDatabase &db)
 {
     ResetDataUnitState();
@@ -67,19 +80,19 @@ int measure(const QSqlDatabase &db)
     ShopSaleNumber sale;
     // The register shows the last sale when it opens, before the first "NY".
     ShowShopSale(&module, HighestShopSaleNumber(db));
-    figure("\"NY\": neste salgsnummer holdt, tomt salg vist", [&] {
+    warmFigure("\"NY\": neste salgsnummer holdt, tomt salg vist", [&] {
         const int number = sale.take(module.MyConnection, 0);
         ShowNewShopSale(&module, number);
         return QStringLiteral("salg %1").arg(number);
     });
-    figure("\"NY\": det tomme salget lest likevel", [&] {
+    warmFigure("\"NY\": det tomme salget lest likevel", [&] {
         const int number = sale.take(module.MyConnection, 0);
         ShowShopSale(&module, number);
         return QStringLiteral("salg %1").arg(number);
     });
-    figure("\"NY\": bare nummeret tatt og holdt",
-           [&] { return QStringLiteral("salg %1").arg(sale.take(module.MyConnection, 0)); });
-    figure("\"NY\": rå SELECT MAX(usertag)", [&] {
+    warmFigure("\"NY\": bare nummeret tatt og holdt",
+               [&] { return QStringLiteral("salg %1").arg(sale.take(module.MyConnection, 0)); });
+    warmFigure("\"NY\": rå SELECT MAX(usertag)", [&] {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SELECT MAX(usertag) FROM items"));
         q.next();

@@ -41,10 +41,11 @@ QString SelectBuilder(const QString &selectList, const QString &table, const QSt
 // A query that fails to open (an error in a part) stays closed, without a message.
 static void reopenQuietly(Dataset *query, const QString &sql, bool knownEmpty = false)
 {
-    query->setSql(sql);
+    if (!knownEmpty)
+        query->setSql(sql);
     const bool reporting = query->reportErrors();
     query->setReportErrors(false);
-    const bool ok = bool(knownEmpty ? query->openEmpty() : query->open());
+    const bool ok = bool(knownEmpty ? query->reopenEmpty(sql) : query->open());
     query->setReportErrors(reporting);
     if (!ok)
         query->close();

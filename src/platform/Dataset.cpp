@@ -1801,6 +1801,24 @@ Result Dataset::openEmpty()
     return d->opened();
 }
 
+Result Dataset::reopenEmpty(const QString &sql)
+{
+    if (d->kind != Kind::Query || d->state != State::Browse || d->dataCount == 0 ||
+        d->readColumns.isEmpty() || columnsPart(sql) != d->readColumns) {
+        setSql(sql);
+        return openEmpty();
+    }
+    d->sql = sql;
+    if (d->rows.isEmpty() && !d->cursor) {
+        d->endResume();
+        return Result::success();
+    }
+    d->showNoRows();
+    d->notifyData(-1);
+    d->fire(AfterScroll);
+    return Result::success();
+}
+
 void Dataset::close()
 {
     if (d->state == State::Inactive)

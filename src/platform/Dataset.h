@@ -127,6 +127,11 @@ public:
     // select list and tables (the SQL before its WHERE) must be the same; where they are not,
     // or nothing was read yet, the SELECT is sent as open() sends it.
     Result openEmpty();
+    // As setSql(sql) followed by openEmpty(), but a query open in Browse whose fields were
+    // read with the same select list and tables is not closed: its rows go in one reset, with
+    // AfterScroll as after an open; one that shows no row already changes only its SQL, and
+    // nothing is told.
+    Result reopenEmpty(const QString &sql);
     void close();
     bool isActive() const;
     // Reads the rows again, keeping the current row (by id) and the read-only flag. A

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void openEmptyKeepsTheFieldsAndSendsNothing();
     void openEmptySendsWhenTheColumnsMayDiffer_data();
     void openEmptySendsWhenTheColumnsMayDiffer();
+    void reopenEmptyKeepsTheQueryOpen();
     void placeholdersBecomeLiterals_data();
     void placeholdersBecomeLiterals();
     void manyListsShareFewConnections();
@@ -412,6 +413,72 @@ void TestDatasetReading::openEmptySendsWhenTheColumnsMayDiffer()
     ds.setSql(sql);
     QVERIFY(ds.openEmpty().ok());
     QCOMPARE(ds.recordCount(), rows);
+}
+
+void TestDatasetReading::reopenEmptyKeepsTheQueryOpen()
+{
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    QList<Dataset::Event> events;
+    for (Dataset::Event e : {Dataset::BeforeClose, Dataset::AfterClose, Dataset::BeforeOpen,
+                             Dataset::AfterOpen, Dataset::AfterScroll})
+        ds.setHandler(e, [&events, e](Dataset &) { events << e; });
+    const QString columns = QStringLiteral("SELECT id, code, price, day FROM big WHERE ");
+    ds.setSql(columns + QStringLiteral("code='K000001'"));
+    QVERIFY(ds.open().ok());
+    QCOMPARE(ds.recordCount(), 1);
+    const QStringList names = ds.fieldNames();
+    events.clear();
+    QSignalSpy resets(&ds, &Dataset::resetDone);
+    QSignalSpy states(&ds, &Dataset::stateChanged);
+    QSignalSpy data(&ds, &Dataset::dataChanged);
+    QSignalSpy newFields(&ds, &Dataset::fieldsChanged);
+
+    // With rows: they go in one reset, the query stays open, nothing is sent (K000002 exists).
+    QVERIFY(ds.reopenEmpty(columns + QStringLiteral("code='K000002'")).ok());
+    QCOMPARE(ds.sql(), columns + QStringLiteral("code='K000002'"));
+    QCOMPARE(ds.state(), Dataset::State::Browse);
+    QVERIFY(ds.isEmpty() && ds.eof() && ds.bof());
+    QCOMPARE(ds.recordCount(), 0);
+    QCOMPARE(ds.fieldNames(), names);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(events, QList<Dataset::Event>({Dataset::AfterScroll}));
+
+    // Showing no row already: only the SQL changes.
+    QVERIFY(ds.reopenEmpty(columns + QStringLiteral("code='K000003'")).ok());
+    QCOMPARE(ds.sql(), columns + QStringLiteral("code='K000003'"));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(newFields.count(), 0);
+
+    // Lines added are written as to any open query, and a refresh reads the new SELECT.
+    QVERIFY(ds.append());
+    ds.fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("K000003"));
+    QVERIFY(ds.post().ok());
+    QVERIFY(ds.refresh().ok());
+    QCOMPARE(ds.recordCount(), 2);
+
+    // Other columns: closed and read as by setSql() and open().
+    events.clear();
+    QVERIFY(ds.reopenEmpty(QStringLiteral("SELECT id, code FROM big WHERE code='K000002'")).ok());
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(events,
+             QList<Dataset::Event>({Dataset::BeforeClose, Dataset::AfterClose, Dataset::BeforeOpen,
+                                    Dataset::AfterOpen, Dataset::AfterScroll}));
+    // Closed: opened as by openEmpty(), with the fields as read last.
+    ds.close();
+    events.clear();
+    QVERIFY(ds.reopenEmpty(QStringLiteral("SELECT id, code FROM big WHERE code='K000004'")).ok());
+    QVERIFY(ds.isActive());
+    QCOMPARE(ds.recordCount(), 0);
+    QCOMPARE(
+            events,
+            QList<Dataset::Event>({Dataset::BeforeOpen, Dataset::AfterOpen, Dataset::AfterScroll}));
+    QVERIFY(m_prompt->messages.isEmpty());
 }
 
 void TestDatasetReading::placeholdersBecomeLiterals_data()

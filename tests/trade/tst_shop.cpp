@@ -10,6 +10,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "printing/utskrift.h"
 #include "projects/DateUnit.h"
 #include "trade/Shop.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void failingPaymentKeepsSale();
     void failedReceiptAfterPayment();
     void cashierStates();
+    void newSaleAfterPaidSaleEmptiesTheGridOnce();
     void shopFormStatesAndCancel();
     void cancelWithoutLines();
     void report_data();
@@ -447,6 +449,39 @@ void TestShop::cashierStates()
     // Shown again, it opens on the last sale.
     form->show();
     QCOMPARE(form->saleNumber(), number + 1);
+    form->close();
+}
+
+void TestShop::newSaleAfterPaidSaleEmptiesTheGridOnce()
+{
+    TShopCashierForm *form = EnsureShopCashierForm();
+    form->show();
+    form->NewButtonClick();
+    form->Edit1->setText(QStringLiteral("40"));
+    form->QuickKeyClick(1);
+    form->ButtonCardClick();
+    const int paid = form->saleNumber();
+    DatasetModel *grid = form->DBGrid1->datasetModel();
+    QCOMPARE(grid->rowCount(), 1);
+    const int columns = grid->columnCount();
+    QSignalSpy resets(grid, &QAbstractItemModel::modelReset);
+    QSignalSpy states(m->ItemsQuery, &Dataset::stateChanged);
+
+    // The paid sale's lines leave the grid in one reset; the query stays open throughout.
+    form->NewButtonClick();
+    QCOMPARE(form->saleNumber(), paid + 1);
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(grid->columnCount(), columns);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(states.count(), 0);
+    QVERIFY(m->ItemsQuery->sql().contains(QStringLiteral("usertag=") + QString::number(paid + 1)));
+    QCOMPARE(form->CashSumLabel->text().trimmed(), FormatAmount(0, 100, 2).trimmed());
+
+    // The new sale's first line shows at once.
+    form->Edit1->setText(QStringLiteral("10"));
+    form->QuickKeyClick(1);
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(lineValue(paid + 1, QStringLiteral("productcode")).toString(), QStringLiteral("DIV"));
     form->close();
 }
 
