@@ -175,6 +175,12 @@ bool TDatabaseModule::IsTenderHeaderLine(int tag)
     return (code.isEmpty() && !group.isEmpty()) || code == group;
 }
 
+// Whether the item query's last line holds the greatest mark of the document.
+static bool itemsSortOnMark()
+{
+    return ItemsOrderBy.section(QLatin1Char(','), 0, 0).trimmed() == QLatin1String("mark");
+}
+
 // The mark of the line the item query shows last, without reading the lines a long document
 // has not shown yet. Sorted on the mark first, the last line holds the greatest mark; the
 // collation may call marks equal that differ in their letters' case or trailing blanks, so
@@ -182,7 +188,7 @@ bool TDatabaseModule::IsTenderHeaderLine(int tag)
 static bool lastItemMark(const QSqlDatabase &db, const QString &tables, const QString &where,
                          int headId, QString *mark)
 {
-    if (ItemsOrderBy.section(QLatin1Char(','), 0, 0).trimmed() != QLatin1String("mark"))
+    if (!itemsSortOnMark())
         return false;
     const QString sql = QStringLiteral("SELECT MIN(items.mark), COUNT(DISTINCT "
                                        "CAST(items.mark AS BINARY)) FROM ") +
@@ -235,6 +241,9 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
 
     bool linesChanged = false;
     bool hoursSummed = false;
+    bool markSortsFirst = false;
+    bool lastMarkKnown = false;
+    QString lastMark;
     const Result result = runWrite(MyConnection, {ItemsQuery, head}, [&]() -> Result {
         const int tag = field(*head, "object_tag").asInteger();
         if (tag == 1) {
@@ -270,7 +279,16 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0))
             linesChanged = true;
 
+        // One pass over the document's lines: the sums of the counted ones and, when the
+        // item query sorts on the mark first, the mark its last line holds. A mark is only
+        // taken from here when no two lines hold marks the collation calls equal but whose
+        // letters differ; the collation would then choose among them.
         const QString counted = CountedItemsCondition(tag);
+        const auto onlyCounted = [&counted](const QString &value) {
+            return counted == QLatin1String("1") ? value
+                                                 : QStringLiteral("CASE WHEN ") + counted +
+                            QStringLiteral(" THEN ") + value + QStringLiteral(" END");
+        };
         QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
         for (int code = 0; code <= 4; ++code)
             vatRate +=
@@ -278,12 +296,20 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         vatRate += QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
         const QString vatBase = kind == TradeKind::PO ? QStringLiteral("items.sumcost")
                                                       : QStringLiteral("items.sum");
-        const QString sums =
-                QStringLiteral("SELECT SUM(items.sum), SUM(items.sumcost), SUM(IFNULL(") + vatBase +
-                QStringLiteral(",0)*(") + vatRate +
-                QStringLiteral(")/100), SUM(IFNULL(items.weight,0)*IFNULL(items.itemcount,0)), "
-                               "SUM(IFNULL(items.discount,0))") +
-                QStringLiteral(" FROM ") + tables + where + QStringLiteral(" AND ") + counted;
+        markSortsFirst = itemsSortOnMark();
+        QString sums = QStringLiteral("SELECT SUM(") + onlyCounted(QStringLiteral("items.sum")) +
+                QStringLiteral("), SUM(") + onlyCounted(QStringLiteral("items.sumcost")) +
+                QStringLiteral("), SUM(") +
+                onlyCounted(QStringLiteral("IFNULL(") + vatBase + QStringLiteral(",0)*(") +
+                            vatRate + QStringLiteral(")/100")) +
+                QStringLiteral("), SUM(") +
+                onlyCounted(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
+                QStringLiteral("), SUM(") +
+                onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) + QLatin1Char(')');
+        if (markSortsFirst)
+            sums += QStringLiteral(", MAX(items.mark), COUNT(DISTINCT items.mark), "
+                                   "COUNT(DISTINCT CAST(items.mark AS BINARY))");
+        sums += QStringLiteral(" FROM ") + tables + where;
         QSqlQuery total(MyConnection);
         total.prepare(sums);
         total.addBindValue(headId);
@@ -297,6 +323,10 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         const double vat = total.value(2).toDouble();
         const double weight = total.value(3).toDouble();
         ItemsHaveDiscount = total.value(4).toDouble() > 0;
+        if (markSortsFirst && total.value(6).toLongLong() == total.value(7).toLongLong()) {
+            lastMarkKnown = true;
+            lastMark = total.value(5).toString();
+        }
         if (!head->canModify())
             return Result::success();
 
@@ -348,9 +378,11 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (!ItemsQuery->isEmpty()) {
             // The mark of the last line, as saving each line in turn left it.
             const Field mark = ItemsQuery->findField(QStringLiteral("mark"));
-            if (mark.isValid() &&
-                (!ItemsQuery->canFetchMore() ||
-                 !lastItemMark(MyConnection, tables, where, headId, &CurrentItemMark))) {
+            if (mark.isValid() && ItemsQuery->canFetchMore() && lastMarkKnown) {
+                CurrentItemMark = lastMark;
+            } else if (mark.isValid() &&
+                       (!ItemsQuery->canFetchMore() ||
+                        !lastItemMark(MyConnection, tables, where, headId, &CurrentItemMark))) {
                 ItemsQuery->fetchAll();
                 CurrentItemMark = ItemsQuery->valueAt(ItemsQuery->fetchedCount() - 1, mark.index())
                                           .toString();

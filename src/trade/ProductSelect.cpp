@@ -77,5 +77,6 @@ bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
     }
     if (!q.next())
         return false;
-    return products->locate(QStringLiteral("id"), q.value(0));
+    // By the dataset's id index: a value search would compare every row read before it.
+    return products->gotoBookmark(q.value(0));
 }
