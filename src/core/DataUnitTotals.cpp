@@ -255,23 +255,26 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         // Every line gets the head's links and the sums its row rules give, in the rules' own
         // floating-point steps (the columns are DOUBLE), so a line holds what saving it alone
         // would store.
-        const QString stamp = QStringLiteral("UPDATE ") + tables +
-                QStringLiteral(" SET items.projectid=?, items.subprojectid=?, items.assetid=?, "
-                               "items.jobid=?, items.customerid=?, "
-                               "items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
-                               "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
-                               "items.sumcost=IFNULL(items.cost,0)*IFNULL(items.itemcount,0), "
-                               "items.itemremain=IFNULL(items.itemcount,0)-"
-                               "IFNULL(items.itemdelivered,0)") +
-                where;
+        // Its values are whole numbers put in as text: one round trip instead of a prepared
+        // statement's three.
+        QString stamp = QStringLiteral("UPDATE ") + tables + QStringLiteral(" SET ");
+        const char *const links[] = {"projectid", "subprojectid", "assetid", "jobid", "customerid"};
+        const char *const headLinks[] = {"projectid", "systemid", "assetid", "jobid", "companyid"};
+        for (int i = 0; i < 5; ++i)
+            stamp += QStringLiteral("items.") + QLatin1String(links[i]) + QLatin1Char('=') +
+                    QString::number(field(*head, headLinks[i]).asInteger()) + QStringLiteral(", ");
+        stamp += QStringLiteral("items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                                "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
+                                "items.sumcost=IFNULL(items.cost,0)*IFNULL(items.itemcount,0), "
+                                "items.itemremain=IFNULL(items.itemcount,0)-"
+                                "IFNULL(items.itemdelivered,0) WHERE items.") +
+                info.linkColumn + QLatin1Char('=') + QString::number(headId);
+        if (!ItemsExtraWhere.isEmpty())
+            stamp += QStringLiteral(" AND ") + ItemsExtraWhere;
         QSqlQuery update(MyConnection);
-        update.prepare(stamp);
-        for (const char *name : {"projectid", "systemid", "assetid", "jobid", "companyid"})
-            update.addBindValue(field(*head, name).asInteger());
-        update.addBindValue(headId);
         if (VerboseLog)
             LogLine(QStringLiteral("SQL: ") + stamp);
-        if (!update.exec())
+        if (!update.exec(stamp))
             return Result::failure(QStringLiteral("Kan ikke oppdatere varelinjene."),
                                    stamp + QLatin1Char('\n') + update.lastError().text());
         // Only lines whose stored values changed need reading again.
