@@ -66,6 +66,27 @@ std::pair<double, double> lineSums(Dataset &line)
             field(line, "cost").asFloat() * count};
 }
 
+// The totals read a document's lines to show them, not to walk them: the first batch of such
+// a read is a screenful, and the rest is taken from the same result as the grid scrolls or a
+// routine walks on. A smaller batch the query was given stays.
+class ScreenfulFirst
+{
+public:
+    explicit ScreenfulFirst(Dataset *query) : m_query(query), m_rows(query->fetchRows())
+    {
+        if (m_rows > screenful)
+            m_query->setFetchRows(screenful);
+    }
+    ~ScreenfulFirst() { m_query->setFetchRows(m_rows); }
+    ScreenfulFirst(const ScreenfulFirst &) = delete;
+    ScreenfulFirst &operator=(const ScreenfulFirst &) = delete;
+
+private:
+    static constexpr int screenful = 50;
+    Dataset *m_query;
+    int m_rows;
+};
+
 } // namespace
 
 Dataset *TDatabaseModule::HeadTable(TradeKind kind) const
@@ -221,7 +242,10 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
                             : QStringLiteral("id<1");
     // The totals are those of every line of the document, not only the user's own.
     ItemsOwnOnly = false;
-    ItemsReadInStep::reopenUnlessRead(this);
+    {
+        ScreenfulFirst batch(ItemsQuery);
+        ItemsReadInStep::reopenUnlessRead(this);
+    }
     if (kind == TradeKind::Order && IsOrderClosed())
         return Result::success();
     // No lines: the stored totals stay (the routines that remove every line of a document
@@ -376,8 +400,10 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     });
     if (result) {
         // The lines read again only when the statements changed what they show.
-        if (linesChanged)
+        if (linesChanged) {
+            ScreenfulFirst batch(ItemsQuery);
             ReopenItemsQuery();
+        }
         if (!ItemsQuery->isEmpty()) {
             // The mark of the last line, as saving each line in turn left it.
             const Field mark = ItemsQuery->findField(QStringLiteral("mark"));

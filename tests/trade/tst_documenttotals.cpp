@@ -52,6 +52,7 @@ private Q_SLOTS:
     void linesReadOnceInAStep();
     void lastMarkComesWithTheSums_data();
     void lastMarkComesWithTheSums();
+    void longDocumentShowsItsFirstScreenful();
 
 private:
     qint64 updates() const;
@@ -722,6 +723,30 @@ void TestDocumentTotals::lastMarkComesWithTheSums()
     QCOMPARE(counted() - before, selects);
     QVERIFY(m->ItemsQuery->canFetchMore());
     QCOMPARE(CurrentItemMark, expected);
+}
+
+// The totals of a long document decode its first screenful of lines; the rest comes from the
+// same read as it is walked, in batches of the query's own size.
+void TestDocumentTotals::longDocumentShowsItsFirstScreenful()
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, productcode, price, itemcount, "
+                                   "mark) SELECT %1, CONCAT('V', LPAD(seq, 3, '0')), 10, 1, "
+                                   "'Bad' FROM seq_1_to_260")
+                            .arg(id)));
+    m->ItemsQuery->setFetchRows(200);
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(m->ItemsQuery->fetchedCount(), 50);
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    QCOMPARE(CurrentItemMark, QStringLiteral("Bad"));
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             2600.0);
+    m->ItemsQuery->fetchMore();
+    QCOMPARE(m->ItemsQuery->fetchedCount(), 250);
+    int lines = 0;
+    for (m->ItemsQuery->first(); !m->ItemsQuery->eof(); m->ItemsQuery->next())
+        ++lines;
+    QCOMPARE(lines, 260);
 }
 
 void TestDocumentTotals::linesReadOnceInAStep_data()
