@@ -263,6 +263,16 @@ void TestProductSelect::byEanReadsTheOneRowByItsIndex()
         return q.next() ? q.value(1).toLongLong() : -1;
     };
     const QString ean = QStringLiteral("5800000003000");
+    // The server weighs the EAN index alone, not the indexes of the list's filter.
+    QSqlQuery plan(f->db());
+    QVERIFY(plan.exec(
+            QStringLiteral("EXPLAIN ") +
+            ProductByEanSql(*m->ProductTable)
+                    .replace(QLatin1Char('?'), QLatin1Char('\'') + ean + QLatin1Char('\''))));
+    QVERIFY(plan.next());
+    QCOMPARE(plan.value(QStringLiteral("possible_keys")).toString(), QStringLiteral("EAN_index"));
+    QCOMPARE(plan.value(QStringLiteral("key")).toString(), QStringLiteral("EAN_index"));
+    QVERIFY(!plan.next());
     for (int run = 0; run < 2; ++run) {
         const qint64 selects = counter("Com_select");
         const qint64 next = counter("Handler_read_next");
