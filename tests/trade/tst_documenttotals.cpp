@@ -57,6 +57,8 @@ private Q_SLOTS:
 private:
     qint64 updates() const;
     int makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head = {});
+    // An order whose lines, with product codes A, B, C, ..., hold these marks.
+    int orderWithMarks(const QList<QVariant> &marks);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
 };
@@ -682,6 +684,16 @@ void TestDocumentTotals::lastLineMark()
     QCOMPARE(mark, expected);
 }
 
+int TestDocumentTotals::orderWithMarks(const QList<QVariant> &marks)
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    for (int i = 0; i < marks.size(); ++i)
+        insertLine(*f, QStringLiteral("orderid"), id, {10, 1, 0, 0, 5, 0},
+                   {{QStringLiteral("productcode"), QString(QLatin1Char('A' + i))},
+                    {QStringLiteral("mark"), marks[i]}});
+    return id;
+}
+
 void TestDocumentTotals::lastMarkComesWithTheSums_data()
 {
     QTest::addColumn<Marks>("marks");
@@ -705,11 +717,7 @@ void TestDocumentTotals::lastMarkComesWithTheSums()
     QFETCH(Marks, marks);
     QFETCH(int, selects);
     QFETCH(QString, expected);
-    const int id = makeDocument(TradeKind::Order, {});
-    for (int i = 0; i < marks.size(); ++i)
-        insertLine(*f, QStringLiteral("orderid"), id, {10, 1, 0, 0, 5, 0},
-                   {{QStringLiteral("productcode"), QString(QLatin1Char('A' + i))},
-                    {QStringLiteral("mark"), marks[i]}});
+    orderWithMarks(marks);
     m->ItemsQuery->setFetchRows(2);
     QVERIFY(m->RecalcOrderTotals());
     const auto counted = [&] {
