@@ -66,6 +66,27 @@ std::pair<double, double> lineSums(Dataset &line)
             field(line, "cost").asFloat() * count};
 }
 
+// The totals read a document's lines to show them, not to walk them: the first batch of such
+// a read is a screenful, and the rest is taken from the same result as the grid scrolls or a
+// routine walks on. A smaller batch the query was given stays.
+class ScreenfulFirst
+{
+public:
+    explicit ScreenfulFirst(Dataset *query) : m_query(query), m_rows(query->fetchRows())
+    {
+        if (m_rows > screenful)
+            m_query->setFetchRows(screenful);
+    }
+    ~ScreenfulFirst() { m_query->setFetchRows(m_rows); }
+    ScreenfulFirst(const ScreenfulFirst &) = delete;
+    ScreenfulFirst &operator=(const ScreenfulFirst &) = delete;
+
+private:
+    static constexpr int screenful = 50;
+    Dataset *m_query;
+    int m_rows;
+};
+
 } // namespace
 
 Dataset *TDatabaseModule::HeadTable(TradeKind kind) const
@@ -175,6 +196,12 @@ bool TDatabaseModule::IsTenderHeaderLine(int tag)
     return (code.isEmpty() && !group.isEmpty()) || code == group;
 }
 
+// Whether the item query's last line holds the greatest mark of the document.
+static bool itemsSortOnMark()
+{
+    return ItemsOrderBy.section(QLatin1Char(','), 0, 0).trimmed() == QLatin1String("mark");
+}
+
 // The mark of the line the item query shows last, without reading the lines a long document
 // has not shown yet. Sorted on the mark first, the last line holds the greatest mark; the
 // collation may call marks equal that differ in their letters' case or trailing blanks, so
@@ -182,7 +209,7 @@ bool TDatabaseModule::IsTenderHeaderLine(int tag)
 static bool lastItemMark(const QSqlDatabase &db, const QString &tables, const QString &where,
                          int headId, QString *mark)
 {
-    if (ItemsOrderBy.section(QLatin1Char(','), 0, 0).trimmed() != QLatin1String("mark"))
+    if (!itemsSortOnMark())
         return false;
     const QString sql = QStringLiteral("SELECT MIN(items.mark), COUNT(DISTINCT "
                                        "CAST(items.mark AS BINARY)) FROM ") +
@@ -215,7 +242,10 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
                             : QStringLiteral("id<1");
     // The totals are those of every line of the document, not only the user's own.
     ItemsOwnOnly = false;
-    ItemsReadInStep::reopenUnlessRead(this);
+    {
+        ScreenfulFirst batch(ItemsQuery);
+        ItemsReadInStep::reopenUnlessRead(this);
+    }
     if (kind == TradeKind::Order && IsOrderClosed())
         return Result::success();
     // No lines: the stored totals stay (the routines that remove every line of a document
@@ -235,6 +265,9 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
 
     bool linesChanged = false;
     bool hoursSummed = false;
+    bool markSortsFirst = false;
+    bool lastMarkKnown = false;
+    QString lastMark;
     const Result result = runWrite(MyConnection, {ItemsQuery, head}, [&]() -> Result {
         const int tag = field(*head, "object_tag").asInteger();
         if (tag == 1) {
@@ -246,23 +279,26 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         // Every line gets the head's links and the sums its row rules give, in the rules' own
         // floating-point steps (the columns are DOUBLE), so a line holds what saving it alone
         // would store.
-        const QString stamp = QStringLiteral("UPDATE ") + tables +
-                QStringLiteral(" SET items.projectid=?, items.subprojectid=?, items.assetid=?, "
-                               "items.jobid=?, items.customerid=?, "
-                               "items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
-                               "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
-                               "items.sumcost=IFNULL(items.cost,0)*IFNULL(items.itemcount,0), "
-                               "items.itemremain=IFNULL(items.itemcount,0)-"
-                               "IFNULL(items.itemdelivered,0)") +
-                where;
+        // Its values are whole numbers put in as text: one round trip instead of a prepared
+        // statement's three.
+        QString stamp = QStringLiteral("UPDATE ") + tables + QStringLiteral(" SET ");
+        const char *const links[] = {"projectid", "subprojectid", "assetid", "jobid", "customerid"};
+        const char *const headLinks[] = {"projectid", "systemid", "assetid", "jobid", "companyid"};
+        for (int i = 0; i < 5; ++i)
+            stamp += QStringLiteral("items.") + QLatin1String(links[i]) + QLatin1Char('=') +
+                    QString::number(field(*head, headLinks[i]).asInteger()) + QStringLiteral(", ");
+        stamp += QStringLiteral("items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                                "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
+                                "items.sumcost=IFNULL(items.cost,0)*IFNULL(items.itemcount,0), "
+                                "items.itemremain=IFNULL(items.itemcount,0)-"
+                                "IFNULL(items.itemdelivered,0) WHERE items.") +
+                info.linkColumn + QLatin1Char('=') + QString::number(headId);
+        if (!ItemsExtraWhere.isEmpty())
+            stamp += QStringLiteral(" AND ") + ItemsExtraWhere;
         QSqlQuery update(MyConnection);
-        update.prepare(stamp);
-        for (const char *name : {"projectid", "systemid", "assetid", "jobid", "companyid"})
-            update.addBindValue(field(*head, name).asInteger());
-        update.addBindValue(headId);
         if (VerboseLog)
             LogLine(QStringLiteral("SQL: ") + stamp);
-        if (!update.exec())
+        if (!update.exec(stamp))
             return Result::failure(QStringLiteral("Kan ikke oppdatere varelinjene."),
                                    stamp + QLatin1Char('\n') + update.lastError().text());
         // Only lines whose stored values changed need reading again.
@@ -270,7 +306,16 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0))
             linesChanged = true;
 
+        // One pass over the document's lines: the sums of the counted ones and, when the
+        // item query sorts on the mark first, the mark its last line holds. A mark is only
+        // taken from here when no two lines hold marks the collation calls equal but whose
+        // letters differ; the collation would then choose among them.
         const QString counted = CountedItemsCondition(tag);
+        const auto onlyCounted = [&counted](const QString &value) {
+            return counted == QLatin1String("1") ? value
+                                                 : QStringLiteral("CASE WHEN ") + counted +
+                            QStringLiteral(" THEN ") + value + QStringLiteral(" END");
+        };
         QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
         for (int code = 0; code <= 4; ++code)
             vatRate +=
@@ -278,12 +323,20 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         vatRate += QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
         const QString vatBase = kind == TradeKind::PO ? QStringLiteral("items.sumcost")
                                                       : QStringLiteral("items.sum");
-        const QString sums =
-                QStringLiteral("SELECT SUM(items.sum), SUM(items.sumcost), SUM(IFNULL(") + vatBase +
-                QStringLiteral(",0)*(") + vatRate +
-                QStringLiteral(")/100), SUM(IFNULL(items.weight,0)*IFNULL(items.itemcount,0)), "
-                               "SUM(IFNULL(items.discount,0))") +
-                QStringLiteral(" FROM ") + tables + where + QStringLiteral(" AND ") + counted;
+        markSortsFirst = itemsSortOnMark();
+        QString sums = QStringLiteral("SELECT SUM(") + onlyCounted(QStringLiteral("items.sum")) +
+                QStringLiteral("), SUM(") + onlyCounted(QStringLiteral("items.sumcost")) +
+                QStringLiteral("), SUM(") +
+                onlyCounted(QStringLiteral("IFNULL(") + vatBase + QStringLiteral(",0)*(") +
+                            vatRate + QStringLiteral(")/100")) +
+                QStringLiteral("), SUM(") +
+                onlyCounted(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
+                QStringLiteral("), SUM(") +
+                onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) + QLatin1Char(')');
+        if (markSortsFirst)
+            sums += QStringLiteral(", MAX(items.mark), COUNT(DISTINCT items.mark), "
+                                   "COUNT(DISTINCT CAST(items.mark AS BINARY))");
+        sums += QStringLiteral(" FROM ") + tables + where;
         QSqlQuery total(MyConnection);
         total.prepare(sums);
         total.addBindValue(headId);
@@ -297,6 +350,10 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         const double vat = total.value(2).toDouble();
         const double weight = total.value(3).toDouble();
         ItemsHaveDiscount = total.value(4).toDouble() > 0;
+        if (markSortsFirst && total.value(6).toLongLong() == total.value(7).toLongLong()) {
+            lastMarkKnown = true;
+            lastMark = total.value(5).toString();
+        }
         if (!head->canModify())
             return Result::success();
 
@@ -343,14 +400,18 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     });
     if (result) {
         // The lines read again only when the statements changed what they show.
-        if (linesChanged)
+        if (linesChanged) {
+            ScreenfulFirst batch(ItemsQuery);
             ReopenItemsQuery();
+        }
         if (!ItemsQuery->isEmpty()) {
             // The mark of the last line, as saving each line in turn left it.
             const Field mark = ItemsQuery->findField(QStringLiteral("mark"));
-            if (mark.isValid() &&
-                (!ItemsQuery->canFetchMore() ||
-                 !lastItemMark(MyConnection, tables, where, headId, &CurrentItemMark))) {
+            if (mark.isValid() && ItemsQuery->canFetchMore() && lastMarkKnown) {
+                CurrentItemMark = lastMark;
+            } else if (mark.isValid() &&
+                       (!ItemsQuery->canFetchMore() ||
+                        !lastItemMark(MyConnection, tables, where, headId, &CurrentItemMark))) {
                 ItemsQuery->fetchAll();
                 CurrentItemMark = ItemsQuery->valueAt(ItemsQuery->fetchedCount() - 1, mark.index())
                                           .toString();

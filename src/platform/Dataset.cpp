@@ -2499,6 +2499,11 @@ void Dataset::setFetchRows(int rows)
     d->fetchRows = qMax(0, rows);
 }
 
+int Dataset::fetchRows() const
+{
+    return d->fetchRows;
+}
+
 void Dataset::setRestOnDemand(bool onDemand)
 {
     d->restOnDemand = onDemand;

@@ -227,6 +227,7 @@ public:
 
     // Incremental fetching, for grids.
     void setFetchRows(int rows); // rows per batch, 0: everything at once
+    int fetchRows() const;
     int fetchedCount() const;
     // When reading connections run short, the connection of this dataset's half-read rows is
     // given up instead of the rows being read to their end; the SELECT is sent again when

@@ -50,6 +50,21 @@ bool LocateProductByCode(TDatabaseModule *module, const QString &productCode)
     return products->locate(QStringLiteral("productcode"), productCode);
 }
 
+// The EAN alone leads the server to the row: the list's filter only says whether the product
+// found is one the list shows. Written as a plain condition, the filter's own indexes (web,
+// sale, rwx_all) would be weighed as ranges to merge on every scan, costing more than the
+// look-up itself.
+QString ProductByEanSql(const Dataset &products)
+{
+    QString sql = QStringLiteral("SELECT `id` FROM ") +
+            SqlText::quoteIdentifier(products.tableName()) + QStringLiteral(" WHERE `EAN`=?");
+    if (!products.filterSql().trimmed().isEmpty())
+        sql += QStringLiteral(" AND IF((") + products.filterSql() + QStringLiteral("),1,0)=1");
+    if (!products.orderFields().trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + products.orderFields();
+    return sql + QStringLiteral(" LIMIT 1");
+}
+
 bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
 {
     if (!module || ean.trimmed().isEmpty())
@@ -59,16 +74,8 @@ bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
         return false;
     // The server finds the product on the stock location's own table, within the rows the
     // dataset shows and in its order; the dataset then only moves to that id.
-    QString sql = QStringLiteral("SELECT `id` FROM ") +
-            SqlText::quoteIdentifier(products->tableName()) + QStringLiteral(" WHERE ");
-    if (!products->filterSql().trimmed().isEmpty())
-        sql += QLatin1Char('(') + products->filterSql() + QStringLiteral(") AND ");
-    sql += QStringLiteral("`EAN`=?");
-    if (!products->orderFields().trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + products->orderFields();
-    sql += QStringLiteral(" LIMIT 1");
     QSqlQuery q(products->database());
-    q.prepare(sql);
+    q.prepare(ProductByEanSql(*products));
     q.addBindValue(ean.trimmed());
     if (!q.exec()) {
         Prompt::error(QStringLiteral("Kunne ikke søke etter EAN-koden i vareregisteret.\n") +
@@ -77,5 +84,6 @@ bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
     }
     if (!q.next())
         return false;
-    return products->locate(QStringLiteral("id"), q.value(0));
+    // By the dataset's id index: a value search would compare every row read before it.
+    return products->gotoBookmark(q.value(0));
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Dataset;
 class TDatabaseModule;
 
 // The product codes already used on item lines (the picker of "Hent vare" and of the order
@@ -31,3 +32,5 @@ bool LocateProductByCode(TDatabaseModule *module, const QString &productCode);
 // scan); its filter stays. The product is found by one SELECT on the table of the current
 // stock location, not by searching the dataset. An empty text finds nothing.
 bool LocateProductByEan(TDatabaseModule *module, const QString &ean);
+// Its SELECT over the table the dataset shows, the EAN bound as its one parameter.
+QString ProductByEanSql(const Dataset &products);

@@ -9,6 +9,7 @@
 #include "platform/TransactionScope.h"
 #include "trade/TradeKinds.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <optional>
@@ -49,10 +50,15 @@ private Q_SLOTS:
     void lastLineMark();
     void linesReadOnceInAStep_data();
     void linesReadOnceInAStep();
+    void lastMarkComesWithTheSums_data();
+    void lastMarkComesWithTheSums();
+    void longDocumentShowsItsFirstScreenful();
 
 private:
     qint64 updates() const;
     int makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head = {});
+    // An order whose lines, with product codes A, B, C, ..., hold these marks.
+    int orderWithMarks(const QList<QVariant> &marks);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
 };
@@ -676,6 +682,79 @@ void TestDocumentTotals::lastLineMark()
     QCOMPARE(mark,
              m->ItemsQuery->valueAt(last, m->ItemsQuery->fieldByName("mark").index()).toString());
     QCOMPARE(mark, expected);
+}
+
+int TestDocumentTotals::orderWithMarks(const QList<QVariant> &marks)
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    for (int i = 0; i < marks.size(); ++i)
+        insertLine(*f, QStringLiteral("orderid"), id, {10, 1, 0, 0, 5, 0},
+                   {{QStringLiteral("productcode"), QString(QLatin1Char('A' + i))},
+                    {QStringLiteral("mark"), marks[i]}});
+    return id;
+}
+
+void TestDocumentTotals::lastMarkComesWithTheSums_data()
+{
+    QTest::addColumn<Marks>("marks");
+    QTest::addColumn<int>("selects"); // on the module's connection
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one text per mark")
+            << Marks {"2. etg", "Kjeller", QVariant(), "1. etg", "Kjeller"} << 1
+            << QStringLiteral("Kjeller");
+    QTest::newRow("no line marked") << Marks {QVariant(), QVariant(), QVariant()} << 1 << QString();
+    // Texts the collation calls equal: the lines holding the greatest mark are asked apart.
+    QTest::newRow("a mark differing in case")
+            << Marks {"bad", "Bad", "Tak", "A"} << 2 << QStringLiteral("Tak");
+}
+
+// The totals of a long document, its first lines read, learn the last line's mark in the
+// statement that sums the lines: no statement of its own unless marks differ only to the
+// collation.
+void TestDocumentTotals::lastMarkComesWithTheSums()
+{
+    QFETCH(Marks, marks);
+    QFETCH(int, selects);
+    QFETCH(QString, expected);
+    orderWithMarks(marks);
+    m->ItemsQuery->setFetchRows(2);
+    QVERIFY(m->RecalcOrderTotals());
+    const auto counted = [&] {
+        QSqlQuery q(f->db());
+        q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_select'"));
+        return q.next() ? q.value(1).toLongLong() : -1;
+    };
+    CurrentItemMark = QStringLiteral("før");
+    const qint64 before = counted();
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(counted() - before, selects);
+    QVERIFY(m->ItemsQuery->canFetchMore());
+    QCOMPARE(CurrentItemMark, expected);
+}
+
+// The totals of a long document decode its first screenful of lines; the rest comes from the
+// same read as it is walked, in batches of the query's own size.
+void TestDocumentTotals::longDocumentShowsItsFirstScreenful()
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, productcode, price, itemcount, "
+                                   "mark) SELECT %1, CONCAT('V', LPAD(seq, 3, '0')), 10, 1, "
+                                   "'Bad' FROM seq_1_to_260")
+                            .arg(id)));
+    m->ItemsQuery->setFetchRows(200);
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(m->ItemsQuery->fetchedCount(), 50);
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    QCOMPARE(CurrentItemMark, QStringLiteral("Bad"));
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             2600.0);
+    m->ItemsQuery->fetchMore();
+    QCOMPARE(m->ItemsQuery->fetchedCount(), 250);
+    int lines = 0;
+    for (m->ItemsQuery->first(); !m->ItemsQuery->eof(); m->ItemsQuery->next())
+        ++lines;
+    QCOMPARE(lines, 260);
 }
 
 void TestDocumentTotals::linesReadOnceInAStep_data()

@@ -11,6 +11,7 @@
 #include "trade/ui/ProductSelect.h"
 
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void byEan_data();
     void byEan();
     void byEanOnAnotherStockLocation();
+    void byEanReadsTheOneRowByItsIndex();
 
 private:
     QStringList codesShown(QWidget *modal);
@@ -239,6 +241,51 @@ void TestProductSelect::byEanOnAnotherStockLocation()
     m->ProductTable->setFilterSql(QStringLiteral("id<>9"));
     QVERIFY(!LocateProductByEan(m, QStringLiteral("7042101200197")));
     QCOMPARE(m->ProductTable->tableName(), QStringLiteral("lager2"));
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
+}
+
+// A scan on a register of thousands of products for sale, sorted by code, reads the one row
+// the EAN index leads to: not the table, and not the code index from its start; the dataset
+// moves to it by its id. The scanned product comes last by code.
+void TestProductSelect::byEanReadsTheOneRowByItsIndex()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO product (productcode, producttext, EAN, sale) SELECT "
+            "CONCAT('P', LPAD(seq, 5, '0')), 'Vare', CONCAT('58', LPAD(seq, 11, '0')), 1 "
+            "FROM seq_1_to_3000")));
+    QVERIFY(f->exec(QStringLiteral("ANALYZE TABLE product")));
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(m->ProductTable->isActive());
+    QVERIFY(!m->ProductTable->orderFields().isEmpty());
+    const auto counter = [&](const char *name) {
+        QSqlQuery q(f->db());
+        q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name)));
+        return q.next() ? q.value(1).toLongLong() : -1;
+    };
+    const QString ean = QStringLiteral("5800000003000");
+    // The server weighs the EAN index alone, not the indexes of the list's filter.
+    QSqlQuery plan(f->db());
+    QVERIFY(plan.exec(
+            QStringLiteral("EXPLAIN ") +
+            ProductByEanSql(*m->ProductTable)
+                    .replace(QLatin1Char('?'), QLatin1Char('\'') + ean + QLatin1Char('\''))));
+    QVERIFY(plan.next());
+    QCOMPARE(plan.value(QStringLiteral("possible_keys")).toString(), QStringLiteral("EAN_index"));
+    QCOMPARE(plan.value(QStringLiteral("key")).toString(), QStringLiteral("EAN_index"));
+    QVERIFY(!plan.next());
+    for (int run = 0; run < 2; ++run) {
+        const qint64 selects = counter("Com_select");
+        const qint64 next = counter("Handler_read_next");
+        const qint64 scanned = counter("Handler_read_rnd_next");
+        const qint64 first = counter("Handler_read_first");
+        QVERIFY(LocateProductByEan(m, ean));
+        // The counters' own SHOW statements read a row or two of their own result.
+        QCOMPARE(counter("Com_select") - selects, 1);
+        QVERIFY(counter("Handler_read_next") - next <= 2);
+        QVERIFY(counter("Handler_read_rnd_next") - scanned < 20);
+        QCOMPARE(counter("Handler_read_first") - first, 0);
+        QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("EAN")).asString(), ean);
+    }
     QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
 }
 
