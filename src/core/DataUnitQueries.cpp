@@ -133,8 +133,7 @@ void ItemsReadInStep::reopenUnlessRead(TDatabaseModule *module)
         // A locking read of the same SELECT, whose rows the query kept, read the same rows.
         const QString read = std::exchange(it->sql, QString());
         if (!read.isEmpty() && (read == sql || read == DataUnitWrites::LockingSelect(sql)) &&
-            items->sql() == sql && items->isActive() &&
-            items->state() == Dataset::State::Browse) {
+            items->sql() == sql && items->isActive() && items->state() == Dataset::State::Browse) {
             items->first();
             return;
         }

@@ -427,11 +427,11 @@ void TestDatasetReading::rowsReadUnderLockAdopted_data()
     QTest::newRow("every row held") << locking << "browse" << true;
     QTest::newRow("editing") << locking << "edit" << false;
     QTest::newRow("other columns")
-            << "SELECT id, code FROM big WHERE id<=100 ORDER BY id FOR UPDATE" << "browse"
-            << false;
+            << "SELECT id, code FROM big WHERE id<=100 ORDER BY id FOR UPDATE"
+            << "browse" << false;
     QTest::newRow("rest not read yet")
-            << "SELECT id, code, price FROM big WHERE id>0 ORDER BY id FOR UPDATE" << "browse"
-            << false;
+            << "SELECT id, code, price FROM big WHERE id>0 ORDER BY id FOR UPDATE"
+            << "browse" << false;
 }
 
 // A query takes its own SQL back for rows it read with the locking form of it, without

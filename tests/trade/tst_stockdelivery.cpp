@@ -297,9 +297,9 @@ void TestStockDelivery::linesReadUnderLockKept()
     QCOMPARE(m->ItemsQuery->recordCount(), 2);
     for (int row = 0; row < 2; ++row) {
         const int id = int(m->ItemsQuery->idAt(row));
-        for (const QString &column : {QStringLiteral("producttext"), QStringLiteral("volume"),
-                                      QStringLiteral("itemdelivered"),
-                                      QStringLiteral("itemremain")})
+        for (const QString &column :
+             {QStringLiteral("producttext"), QStringLiteral("volume"),
+              QStringLiteral("itemdelivered"), QStringLiteral("itemremain")})
             QCOMPARE(m->ItemsQuery->valueAt(row, m->ItemsQuery->fieldByName(column).index()),
                      value(*f, QStringLiteral("items"), id, column));
     }
