@@ -300,8 +300,9 @@ void TestStockDelivery::linesReadUnderLockKept()
         for (const QString &column :
              {QStringLiteral("producttext"), QStringLiteral("volume"),
               QStringLiteral("itemdelivered"), QStringLiteral("itemremain")})
-            QCOMPARE(m->ItemsQuery->valueAt(row, m->ItemsQuery->fieldByName(column).index()),
-                     value(*f, QStringLiteral("items"), id, column));
+            QCOMPARE(m->ItemsQuery->valueAt(row, m->ItemsQuery->fieldByName(column).index())
+                             .toString(),
+                     value(*f, QStringLiteral("items"), id, column).toString());
     }
     // Read again, it reads with its own SQL.
     spy.clear();
