@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 
+#include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
 #include "core/LogonState.h"
@@ -130,9 +131,10 @@ void ItemsReadInStep::reopenUnlessRead(TDatabaseModule *module)
     const QString sql = itemsSelectSql(*module);
     const auto it = itemsNotes().find(module);
     if (it != itemsNotes().end()) {
+        // A locking read of the same SELECT, whose rows the query kept, read the same rows.
         const QString read = std::exchange(it->sql, QString());
-        if (!read.isEmpty() && read == sql && items->sql() == sql && items->isActive() &&
-            items->state() == Dataset::State::Browse) {
+        if (!read.isEmpty() && (read == sql || read == DataUnitWrites::LockingSelect(sql)) &&
+            items->sql() == sql && items->isActive() && items->state() == Dataset::State::Browse) {
             items->first();
             return;
         }

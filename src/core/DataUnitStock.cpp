@@ -127,6 +127,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
     {
         MessagesAfterWork held;
         LockedRows lines(ItemsQuery);
+        bool linesWritten = false;
         result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
             const Result locked = lines.lock();
             if (!locked)
@@ -146,6 +147,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
                     line.next();
                     continue;
                 }
+                linesWritten = true;
                 if (!line.edit())
                     return Result::failure(failed);
                 field(line, "itemdelivered").setAsFloat(delivered);
@@ -176,6 +178,8 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         });
         if (!result)
             LogLine(QStringLiteral("FEIL: DeliverItems O=") + QString::number(orderId));
+        else if (!linesWritten)
+            lines.keepRows();
     }
     return result;
 }

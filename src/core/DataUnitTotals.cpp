@@ -532,10 +532,9 @@ Result TDatabaseModule::DeleteAllItems()
 void TDatabaseModule::installTradeRules()
 {
     // Inside an ItemsReadInStep every read of the item lines is noted, and any change of its
-    // rows after it takes the note back.
+    // rows after it takes the note back. Rows coming in later from the same read change
+    // nothing; a row inserted is told by its post, or by its removal when it is given up.
     connect(ItemsQuery, &Dataset::resetDone, this, [this] { ItemsReadInStep::itemsRead(this); });
-    connect(ItemsQuery, &Dataset::rowsInserted, this,
-            [this] { ItemsReadInStep::itemsChanged(this); });
     connect(ItemsQuery, &Dataset::rowRemoved, this,
             [this] { ItemsReadInStep::itemsChanged(this); });
     ItemsQuery->setHandler(Dataset::AfterPost,

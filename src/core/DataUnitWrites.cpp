@@ -142,9 +142,27 @@ LockedRows::~LockedRows()
 {
     if (!m_locked)
         return;
+    // Kept only once the transaction has ended: rows the work's rollback took back have been
+    // read again by then.
+    if (m_keep && !TransactionScope::inTransaction(m_query->database()) &&
+        m_query->sql() == LockingSelect(m_sql) && m_query->adoptSql(m_sql)) {
+        if (m_row.isValid())
+            m_query->gotoBookmark(m_row);
+        return;
+    }
     m_query->setSql(m_sql);
     if (m_query->open() && m_row.isValid())
         m_query->gotoBookmark(m_row);
+}
+
+QString LockingSelect(const QString &sql)
+{
+    QString text = sql.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    if (!text.endsWith(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive))
+        text += QStringLiteral(" FOR UPDATE");
+    return text;
 }
 
 Result LockedRows::lock()
@@ -155,11 +173,7 @@ Result LockedRows::lock()
         m_sql = m_query->sql();
         m_row = m_query->bookmark();
     }
-    QString text = m_sql.trimmed();
-    while (text.endsWith(QLatin1Char(';')))
-        text = text.chopped(1).trimmed();
-    if (!text.endsWith(QLatin1String("FOR UPDATE"), Qt::CaseInsensitive))
-        text += QStringLiteral(" FOR UPDATE");
+    const QString text = LockingSelect(m_sql);
     m_locked = true;
     m_query->setSql(text);
     const Result opened = m_query->open();

@@ -94,13 +94,21 @@ public:
     LockedRows &operator=(const LockedRows &) = delete;
 
     Result lock();
+    // After work that committed and posted, inserted and deleted none of the rows: they are
+    // still what the database holds, so when the object goes the query keeps them under its
+    // own SQL instead of reading them again.
+    void keepRows() { m_keep = true; }
 
 private:
     Dataset *m_query;
     QString m_sql;
     QVariant m_row;
     bool m_locked = false;
+    bool m_keep = false;
 };
+
+// The locking form of a SELECT: the statement followed by "FOR UPDATE".
+QString LockingSelect(const QString &sql);
 
 // The number lock of a head table, taken before work that inserts a head in a transaction
 // and kept until that transaction has ended: the lock of the post alone ends before the

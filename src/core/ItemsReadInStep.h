@@ -7,7 +7,8 @@ class TDatabaseModule;
 // One step of a document card that reads the item query and then runs the document's totals
 // (the card shown: its lines opened; the card closed: its lines delivered). While the object
 // lives, the totals take the lines the step read last as the ones they would read again, when
-// that read sent the very SELECT the totals send, no line has been added, posted or removed
+// that read sent the very SELECT the totals send (or its locking form, whose rows the query
+// kept after the transaction), no line has been added, posted or removed
 // since and the query is not editing: the rows are then what the database held a moment
 // before in this same step, and reading them twice only costs the time. Steps may nest; the
 // note ends with the outermost.

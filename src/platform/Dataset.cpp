@@ -1720,6 +1720,15 @@ void Dataset::setSql(const QString &sql)
     d->sql = sql;
 }
 
+bool Dataset::adoptSql(const QString &sql)
+{
+    if (d->kind != Kind::Query || d->state != State::Browse || d->cursor ||
+        columnsPart(sql).isEmpty() || columnsPart(sql) != d->readColumns)
+        return false;
+    d->sql = sql;
+    return true;
+}
+
 QString Dataset::sql() const
 {
     return d->kind == Kind::Query ? d->sql : d->selectSql();

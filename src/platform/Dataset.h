@@ -113,6 +113,12 @@ public:
     // placeholders, always bound.
     void setSql(const QString &sql);
     QString sql() const;
+    // Takes new SQL for the rows held now, as if they had been read with it, without reading
+    // them again: a query that read its rows with the locking form of its own SELECT inside a
+    // transaction keeps them once that has ended. Only when every row is held, the query is
+    // browsing and the new SQL has the same select list and tables (the SQL before its WHERE);
+    // false otherwise, and nothing changes.
+    bool adoptSql(const QString &sql);
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const;
     void clearParams();

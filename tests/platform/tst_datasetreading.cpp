@@ -33,6 +33,8 @@ private Q_SLOTS:
     void openEmptySendsWhenTheColumnsMayDiffer_data();
     void openEmptySendsWhenTheColumnsMayDiffer();
     void reopenEmptyKeepsTheQueryOpen();
+    void rowsReadUnderLockAdopted_data();
+    void rowsReadUnderLockAdopted();
     void placeholdersBecomeLiterals_data();
     void placeholdersBecomeLiterals();
     void manyListsShareFewConnections();
@@ -479,6 +481,64 @@ void TestDatasetReading::reopenEmptyKeepsTheQueryOpen()
             events,
             QList<Dataset::Event>({Dataset::BeforeOpen, Dataset::AfterOpen, Dataset::AfterScroll}));
     QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestDatasetReading::rowsReadUnderLockAdopted_data()
+{
+    QTest::addColumn<QString>("read"); // the SELECT the rows came from
+    QTest::addColumn<QString>("state"); // what the dataset is doing then
+    QTest::addColumn<bool>("adopted");
+
+    const QString locking =
+            QStringLiteral("SELECT id, code, price FROM big WHERE id<=100 ORDER BY id FOR UPDATE");
+    QTest::newRow("every row held") << locking << "browse" << true;
+    QTest::newRow("editing") << locking << "edit" << false;
+    QTest::newRow("other columns")
+            << "SELECT id, code FROM big WHERE id<=100 ORDER BY id FOR UPDATE"
+            << "browse" << false;
+    QTest::newRow("rest not read yet")
+            << "SELECT id, code, price FROM big WHERE id>0 ORDER BY id FOR UPDATE"
+            << "browse" << false;
+}
+
+// A query takes its own SQL back for rows it read with the locking form of it, without
+// reading them again, only when the rows it holds are the whole result of the same columns.
+void TestDatasetReading::rowsReadUnderLockAdopted()
+{
+    QFETCH(QString, read);
+    QFETCH(QString, state);
+    QFETCH(bool, adopted);
+    const QString own = QStringLiteral("SELECT id, code, price FROM big WHERE id<=100 ORDER BY id");
+    Dataset ds(Dataset::Kind::Query);
+    ds.setDatabase(m_db->db());
+    ds.setSql(read);
+    if (read.contains(QLatin1String("id>0"))) {
+        // Outside a transaction only the first screen is read before the rest is asked for.
+        QVERIFY(ds.open().ok());
+        QVERIFY(ds.canFetchMore());
+    } else {
+        TransactionScope tx(m_db->db());
+        QVERIFY(ds.open().ok());
+        QCOMPARE(ds.recordCount(), 10);
+        QVERIFY(tx.commit().ok());
+    }
+    ds.setRecNo(3);
+    const QVariant current = ds.bookmark();
+    if (state == QLatin1String("edit"))
+        QVERIFY(ds.edit());
+    QSignalSpy reads(&ds, &Dataset::resetDone);
+    QCOMPARE(ds.adoptSql(own), adopted);
+    QCOMPARE(reads.count(), 0);
+    QCOMPARE(ds.sql(), adopted ? own : read);
+    QCOMPARE(ds.bookmark(), current);
+    if (!adopted)
+        return;
+    QCOMPARE(ds.recordCount(), 10);
+    // Read again, it sends its own SQL.
+    QVERIFY(QSqlQuery(m_db->db()).exec(QStringLiteral("DELETE FROM big WHERE id=100")));
+    QVERIFY(ds.refresh().ok());
+    QCOMPARE(ds.recordCount(), 9);
+    QCOMPARE(ds.bookmark(), current);
 }
 
 void TestDatasetReading::placeholdersBecomeLiterals_data()

@@ -767,9 +767,12 @@ void TestDocumentTotals::linesReadOnceInAStep_data()
     QTest::newRow("opened outside a step") << QStringLiteral("open") << false << 2;
     QTest::newRow("a line posted since") << QStringLiteral("post") << true << 2;
     QTest::newRow("own lines opened") << QStringLiteral("own") << true << 2;
-    // Read under lock in the delivery's transaction, and again with the query's own SQL.
-    QTest::newRow("card closed") << QStringLiteral("deliver") << true << 2;
-    QTest::newRow("delivered outside a step") << QStringLiteral("deliver") << false << 3;
+    // Read under lock in the delivery's transaction; that wrote nothing, so the query keeps
+    // those rows under its own SQL.
+    QTest::newRow("card closed") << QStringLiteral("deliver") << true << 1;
+    QTest::newRow("delivered outside a step") << QStringLiteral("deliver") << false << 2;
+    // A line the delivery wrote: read again with the query's own SQL after the commit.
+    QTest::newRow("card closed, a line delivered") << QStringLiteral("deliver line") << true << 2;
 }
 
 // Within one step of a card the totals take the lines the step's own work has just read, and
@@ -794,7 +797,10 @@ void TestDocumentTotals::linesReadOnceInAStep()
         std::optional<ItemsReadInStep> step;
         if (inStep)
             step.emplace(m);
-        if (work == QLatin1String("deliver")) {
+        if (work.startsWith(QLatin1String("deliver"))) {
+            if (work == QLatin1String("deliver line"))
+                QVERIFY(f->exec(QStringLiteral("UPDATE items SET volume=NULL WHERE id=%1")
+                                        .arg(m->ItemsQuery->idAt(0))));
             QVERIFY(m->DeliverOrder(id, false));
         } else {
             ItemsOwnOnly = work == QLatin1String("own");

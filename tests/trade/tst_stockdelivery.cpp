@@ -70,6 +70,8 @@ private Q_SLOTS:
     void deliveredAllAtOnce();
     void creditLineMovesOnce();
     void deliveredLinesNotWrittenAgain();
+    void linesReadUnderLockKept_data();
+    void linesReadUnderLockKept();
     void withdrawalWithoutOrder();
     void currentStockLocation();
     void deliverOrder_data();
@@ -251,6 +253,63 @@ void TestStockDelivery::deliveredLinesNotWrittenAgain()
     QCOMPARE(stock(QStringLiteral("1002")), 46.0);
     QCOMPARE(value(*f, QStringLiteral("items"), first, QStringLiteral("volume")).toDouble(), 12.0);
     QCOMPARE(value(*f, QStringLiteral("items"), second, QStringLiteral("volume")).toDouble(), 4.0);
+}
+
+void TestStockDelivery::linesReadUnderLockKept_data()
+{
+    QTest::addColumn<bool>("deliveredBefore");
+    QTest::addColumn<int>("reads"); // of the lines by the delivery
+
+    QTest::newRow("closed again, nothing to deliver") << true << 1;
+    QTest::newRow("lines delivered now") << false << 2;
+}
+
+// The lines a delivery read under its lock are those the card shows after it, not read once
+// more, when it wrote none of them; they show what another workstation saved before the lock.
+void TestStockDelivery::linesReadUnderLockKept()
+{
+    QFETCH(bool, deliveredBefore);
+    QFETCH(int, reads);
+    const int first = orderLine(10, QStringLiteral("1001"));
+    orderLine(4, QStringLiteral("1002"));
+    openOrder();
+    if (deliveredBefore)
+        QVERIFY(m->DeliverItems(100, true));
+    QSignalSpy spy(m->ItemsQuery, &Dataset::resetDone);
+    m->OpenDocumentItems(QStringLiteral("order"), 100);
+    const qint64 oneRead = spy.count();
+    QVERIFY(oneRead > 0);
+    const QString sql = m->ItemsQuery->sql();
+    m->ItemsQuery->last();
+    const QVariant current = m->ItemsQuery->bookmark();
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET producttext='Fra en annen arbeidsstasjon' "
+                                   "WHERE id=%1")
+                            .arg(first)));
+    spy.clear();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(spy.count(), reads * oneRead);
+    QCOMPARE(stock(QStringLiteral("1001")), 40.0);
+    QCOMPARE(stock(QStringLiteral("1002")), 46.0);
+    // The query has its own SQL back, stands where it stood and shows what the database holds.
+    QCOMPARE(m->ItemsQuery->sql(), sql);
+    QCOMPARE(m->ItemsQuery->state(), Dataset::State::Browse);
+    QCOMPARE(m->ItemsQuery->bookmark(), current);
+    QCOMPARE(m->ItemsQuery->recordCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const int id = int(m->ItemsQuery->idAt(row));
+        for (const QString &column :
+             {QStringLiteral("producttext"), QStringLiteral("volume"),
+              QStringLiteral("itemdelivered"), QStringLiteral("itemremain")})
+            QCOMPARE(m->ItemsQuery->valueAt(row, m->ItemsQuery->fieldByName(column).index())
+                             .toString(),
+                     value(*f, QStringLiteral("items"), id, column).toString());
+    }
+    // Read again, it reads with its own SQL.
+    spy.clear();
+    QVERIFY(m->ItemsQuery->refresh());
+    QVERIFY(spy.count() > 0);
+    QCOMPARE(m->ItemsQuery->sql(), sql);
+    QCOMPARE(m->ItemsQuery->recordCount(), 2);
 }
 
 void TestStockDelivery::withdrawalWithoutOrder()
