@@ -76,6 +76,7 @@ private Q_SLOTS:
     void escapeClosesTheCard();
     void refreshKeepsTheOrderShown_data();
     void refreshKeepsTheOrderShown();
+    void showReadsTheOrderRowAlone();
     void cancelKeyInAHeadField_data();
     void cancelKeyInAHeadField();
     void deleteKeyInAHeadField();
@@ -953,6 +954,24 @@ void TestOrderCard::refreshKeepsTheOrderShown()
     QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
              97130.0);
     QCOMPARE(value(*f, QStringLiteral("orders"), 2, QStringLiteral("ordertotal")).toDouble(), 1.0);
+}
+
+// Shown from the list standing on it, the card reads that order again by itself, as another
+// workstation left it, and not the whole open-order list.
+void TestOrderCard::showReadsTheOrderRowAlone()
+{
+    Dataset *orders = m->OrderTable;
+    QVERIFY(orders->locate(QStringLiteral("id"), 1));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET subject='Endret på en annen maskin' "
+                                   "WHERE id=1")));
+    int listReads = 0;
+    const QMetaObject::Connection counted =
+            connect(orders, &Dataset::resetDone, this, [&listReads] { ++listReads; });
+    showOrder(1);
+    disconnect(counted);
+    QCOMPARE(listReads, 0);
+    QCOMPARE(OrderDataForm->StdTextCombo->lineEdit()->text(),
+             QStringLiteral("Endret på en annen maskin"));
 }
 
 void TestOrderCard::cancelKeyInAHeadField_data()

@@ -75,6 +75,20 @@ bool hasOrder()
     return order && order->isActive() && !order->isEmpty();
 }
 
+// When the list already stands on the order the card shows, that row alone is read again:
+// the card shows one order, and reading the whole open-order list again would only find the
+// same row. The list is read again when the row is gone, and where opening the table would
+// change how it is held (read-only for a user who may not write).
+bool rereadShownOrder()
+{
+    Dataset *order = orderTable();
+    if (!hasOrder() || order->isEditing())
+        return false;
+    if (!order->isReadOnly() && !HasWriteRight(TDatabaseModule::TableArea(order)))
+        return false;
+    return order->refreshRecord();
+}
+
 QString orderText(const char *field)
 {
     return hasOrder() ? orderTable()->fieldByName(QString::fromLatin1(field)).asString()
@@ -358,7 +372,8 @@ void TOrderDataForm::FormShow()
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
 
     ApplyHeadVatCode(TradeKind::Order);
-    m->TableOpen(order, true, false);
+    if (!rereadShownOrder())
+        m->TableOpen(order, true, false);
     TradeCardShown(TradeKind::Order, headId());
     LastOrderId = CurrentOrderId;
     LastOrderText = QStringLiteral("Ordre ") + orderText("ordernumber");
