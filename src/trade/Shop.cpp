@@ -144,22 +144,26 @@ int HighestShopSaleNumber(const QSqlDatabase &db)
 
 // ---------------------------------------------------------------- the sale's lines
 
-void ShowShopSale(TDatabaseModule *m, int number)
+// The item query's selection becomes the sale's lines; false without a module to show them.
+static bool selectSale(TDatabaseModule *m, int number)
 {
     NewItemsUserTag = number;
     if (!m)
-        return;
+        return false;
     ItemsWhere = QStringLiteral("usertag=") + QString::number(number);
-    m->ReopenItemsQuery();
+    return true;
+}
+
+void ShowShopSale(TDatabaseModule *m, int number)
+{
+    if (selectSale(m, number))
+        m->ReopenItemsQuery();
 }
 
 void ShowNewShopSale(TDatabaseModule *m, int number)
 {
-    NewItemsUserTag = number;
-    if (!m)
-        return;
-    ItemsWhere = QStringLiteral("usertag=") + QString::number(number);
-    m->ReopenItemsQueryKnownEmpty();
+    if (selectSale(m, number))
+        m->ReopenItemsQueryKnownEmpty();
 }
 
 double ShopSaleTotal(TDatabaseModule *m)

@@ -641,11 +641,7 @@ QStringList TestDataModule::allValues(Dataset *ds, const char *field)
 
 qint64 TestDataModule::statements(const char *counter) const
 {
-    QSqlQuery q(f->db());
-    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(counter))) ||
-        !q.next())
-        return -1;
-    return q.value(1).toLongLong();
+    return TestDatabase::sessionCounter(f->db(), counter);
 }
 
 void TestDataModule::postThatChangesNothingReadsNothing()

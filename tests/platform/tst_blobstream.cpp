@@ -21,14 +21,7 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql)
     return q.value(0);
 }
 
-qint64 counter(const QSqlDatabase &db, const char *name)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) ||
-        !q.next())
-        return -1;
-    return q.value(1).toLongLong();
-}
+const auto counter = &TestDatabase::sessionCounter;
 
 QByteArray pattern(int size)
 {

@@ -286,11 +286,7 @@ void TestDatasetReading::followsTheDatabaseChosenByUse()
 
 qint64 TestDatasetReading::ownStatements(const char *counter)
 {
-    QSqlQuery q(m_db->db());
-    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(counter))) ||
-        !q.next())
-        return -1;
-    return q.value(1).toLongLong();
+    return TestDatabase::sessionCounter(m_db->db(), counter);
 }
 
 void TestDatasetReading::followsUseWithoutAskingAtEachOpen()

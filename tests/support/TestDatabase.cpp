@@ -96,3 +96,12 @@ QSqlDatabase TestDatabase::openExtraConnection(const QString &connectionName) co
 {
     return openAdminConnection(m_connection + QLatin1Char('_') + connectionName, m_name);
 }
+
+qint64 TestDatabase::sessionCounter(const QSqlDatabase &db, const char *name)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) ||
+        !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}

@@ -22,6 +22,9 @@ public:
     QSqlDatabase openExtraConnection(const QString &connectionName) const;
 
     static QString socketPath();
+    // A status counter of the connection's own session ("Com_select", "Handler_read_key"),
+    // -1 when the server does not answer.
+    static qint64 sessionCounter(const QSqlDatabase &db, const char *name);
     // A connection as the server's administrator, to the given database (or none).
     static QSqlDatabase openAdminConnection(const QString &connectionName,
                                             const QString &database = QString());

@@ -258,9 +258,7 @@ void TestProductSelect::byEanReadsTheOneRowByItsIndex()
     QVERIFY(m->ProductTable->isActive());
     QVERIFY(!m->ProductTable->orderFields().isEmpty());
     const auto counter = [&](const char *name) {
-        QSqlQuery q(f->db());
-        q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name)));
-        return q.next() ? q.value(1).toLongLong() : -1;
+        return TestDatabase::sessionCounter(f->db(), name);
     };
     const QString ean = QStringLiteral("5800000003000");
     // The server weighs the EAN index alone, not the indexes of the list's filter.
