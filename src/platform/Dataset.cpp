@@ -1168,9 +1168,12 @@ struct Dataset::Private
                                detail);
     }
 
-    // Reads the written row's columns of the updating table back into the cache.
-    // False when the row is not there (any more).
-    bool readBack(qint64 id)
+    enum class ReadBack { Read, Gone, Failed };
+
+    // Reads the written row's columns of the updating table back into the cache. Gone when
+    // the row is not there (any more); Failed when the SELECT itself failed, and the cache
+    // is left as it was.
+    ReadBack readBack(qint64 id)
     {
         QStringList cols;
         QList<int> slotList;
@@ -1181,18 +1184,18 @@ struct Dataset::Private
             }
         }
         if (cols.isEmpty() || id < 0)
-            return true;
+            return ReadBack::Read;
         QSqlQuery query(db());
         const QString text = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
                 QStringLiteral(" FROM ") + quoteId(writeTable) + QStringLiteral(" WHERE ") +
                 quoteId(fields[idIndex].name) + QStringLiteral("=?");
         if (!execBound(query, text, {id}, true))
-            return true; // written all the same; the cache keeps what was written
+            return ReadBack::Failed;
         if (!query.next())
-            return false;
+            return ReadBack::Gone;
         for (int i = 0; i < slotList.size(); ++i)
             editValues[slotList[i]] = normalized(query.value(i), isDateColumn[slotList[i]]);
-        return true;
+        return ReadBack::Read;
     }
 
     Result writeRow()
@@ -1263,7 +1266,9 @@ struct Dataset::Private
                 return r;
             rowWritten = true;
         }
-        if (!readBack(id) && !inserting) {
+        // A failed read-back leaves the row written all the same; the cache keeps what was
+        // written.
+        if (readBack(id) == ReadBack::Gone && !inserting) {
             // The UPDATE found no row: another workstation deleted it meanwhile.
             return Result::failure(QStringLiteral("Posten finnes ikke lenger i %1 (en annen bruker "
                                                   "kan ha slettet den), og endringene ble ikke "
@@ -1880,7 +1885,9 @@ bool Dataset::refreshRecord()
     for (int c = 0; c < d->dataCount; ++c)
         values[c] = PackedRow::value(d->layout, d->rows[d->cur].packed, c);
     d->editValues = values;
-    const bool found = d->readBack(id);
+    // A read that failed is no refresh: the caller reads the table again, and that read
+    // reports why.
+    const bool found = d->readBack(id) == Private::ReadBack::Read;
     if (found) {
         d->rows[d->cur].packed = PackedRow::pack(d->layout, d->editValues.constData());
         d->rows[d->cur].calcValid = false;

@@ -146,7 +146,7 @@ public:
     // Reads the current row's columns again from the updating table, leaving the other rows,
     // the position and the filter alone: a card shows what another workstation wrote without
     // the whole list being read again. False (nothing changed) while editing, without a row,
-    // or when the row is gone from the table.
+    // or when the row is gone from the table or could not be read.
     bool refreshRecord();
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void tooLongValueRefusedAtWrite_data();
     void tooLongValueRefusedAtWrite();
     void oneMessageWhenConnectionIsGone();
+    void rowReadAgainAlone_data();
+    void rowReadAgainAlone();
     void strictSession();
 
 private:
@@ -483,6 +485,35 @@ void TestDatasetWrites::oneMessageWhenConnectionIsGone()
             QStringLiteral("Mistet forbindelsen med databasen, og Varer kunne ikke leses.")));
     Dataset::setTableCaptions(nullptr);
     head->cancel();
+}
+
+void TestDatasetWrites::rowReadAgainAlone_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("changed elsewhere")
+            << "UPDATE product SET producttext='Skrue 4x40' WHERE productcode='A100'" << true
+            << "Skrue 4x40";
+    QTest::newRow("deleted elsewhere")
+            << "DELETE FROM product WHERE productcode='A100'" << false << "Skrue";
+    // The read fails; the old values must not pass for a fresh read.
+    QTest::newRow("read fails") << "RENAME TABLE product TO product_gone" << false << "Skrue";
+}
+
+void TestDatasetWrites::rowReadAgainAlone()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, read);
+    QFETCH(QString, shown);
+    Dataset *ds = table(m_db->db());
+    QVERIFY(ds->open().ok());
+    QSqlQuery other(m_db->openExtraConnection(QStringLiteral("other")));
+    QVERIFY2(other.exec(elsewhere), qPrintable(other.lastError().text()));
+
+    QCOMPARE(ds->refreshRecord(), read);
+    QCOMPARE(ds->fieldByName(QStringLiteral("producttext")).asString(), shown);
+    QCOMPARE(ds->recordCount(), 1);
 }
 
 void TestDatasetWrites::strictSession()
