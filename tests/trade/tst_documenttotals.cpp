@@ -53,6 +53,7 @@ private Q_SLOTS:
     void lastMarkComesWithTheSums_data();
     void lastMarkComesWithTheSums();
     void longDocumentShowsItsFirstScreenful();
+    void linesComeAlongTheirIndex();
 
 private:
     qint64 updates() const;
@@ -755,6 +756,47 @@ void TestDocumentTotals::longDocumentShowsItsFirstScreenful()
     for (m->ItemsQuery->first(); !m->ItemsQuery->eof(); m->ItemsQuery->next())
         ++lines;
     QCOMPARE(lines, 260);
+}
+
+// The lines the totals show are read along the index of the order's lines in their order: no
+// sort before the first line, and the order a sort gives.
+void TestDocumentTotals::linesComeAlongTheirIndex()
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO items (orderid, productcode, mark) SELECT "
+                           "1000 + seq % 150, CONCAT('V', seq), 'Bad' FROM seq_1_to_3000")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, productcode, price, itemcount, "
+                                   "mark) SELECT %1, CONCAT(ELT(1 + seq % 3, 'b', 'Ø', 'A'), seq), "
+                                   "10, 1, ELT(1 + seq % 5, NULL, '', 'bad', 'Å', 'Æ') FROM "
+                                   "seq_1_to_120")
+                            .arg(id)));
+    QVERIFY(f->exec(QStringLiteral("ANALYZE TABLE items")));
+    QVERIFY(m->RecalcOrderTotals());
+
+    const QString sql = m->ItemsQuery->sql();
+    QSqlQuery explain(f->db());
+    QVERIFY2(explain.exec(QStringLiteral("EXPLAIN ") + sql), qPrintable(sql));
+    QVERIFY(explain.next());
+    QCOMPARE(explain.value(QStringLiteral("key")).toString(),
+             QStringLiteral("orderid_mark_productcode_index"));
+    QVERIFY2(!explain.value(QStringLiteral("Extra")).toString().contains(QLatin1String("filesort")),
+             qPrintable(explain.value(QStringLiteral("Extra")).toString()));
+
+    QSqlQuery sorted(f->db());
+    QVERIFY(sorted.exec(QStringLiteral("SELECT id FROM items IGNORE INDEX "
+                                       "(orderid_mark_productcode_index) WHERE orderid=%1 ORDER "
+                                       "BY mark,productcode")
+                                .arg(id)));
+    QList<qint64> ids;
+    while (sorted.next())
+        ids << sorted.value(0).toLongLong();
+    QCOMPARE(ids.size(), 120);
+    m->ItemsQuery->fetchAll();
+    QList<qint64> shown;
+    for (int row = 0; row < m->ItemsQuery->fetchedCount(); ++row)
+        shown << m->ItemsQuery->idAt(row);
+    QCOMPARE(shown, ids);
 }
 
 void TestDocumentTotals::linesReadOnceInAStep_data()
