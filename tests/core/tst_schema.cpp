@@ -739,14 +739,11 @@ void TestSchema::orderLinesComeInTheirOrderWithoutASort()
     TestDatabase tdb;
     QVERIFY(createSchema(tdb));
     const QSqlDatabase db = tdb.db();
-    QString error;
     // Other orders' lines, so that the plan is that of a business with many orders.
-    QVERIFY2(exec(db,
-                  QStringLiteral("INSERT INTO items (orderid, productcode, mark) SELECT "
-                                 "2 + seq % 200, CONCAT('V', seq), IF(seq % 3, 'Bad', NULL) "
-                                 "FROM seq_1_to_3000"),
-                  &error),
-             qPrintable(error));
+    QVERIFY(exec(db,
+                 QStringLiteral("INSERT INTO items (orderid, productcode, mark) SELECT "
+                                "2 + seq % 200, CONCAT('V', seq), IF(seq % 3, 'Bad', NULL) "
+                                "FROM seq_1_to_3000")));
     // Marks and codes whose order to the collations differs from their letters' (Æ, Ø, Å;
     // case); no two lines equal to both.
     const QStringList marks = {QString(),           QStringLiteral(""),  QStringLiteral("b"),
