@@ -701,7 +701,8 @@ CREATE TABLE `items` (
   KEY `productcode_index` (`productcode`),
   KEY `usertag_index` (`usertag`),
   KEY `mark_productcode_index` (`mark`,`productcode`),
-  KEY `projectid_index` (`projectid`)
+  KEY `projectid_index` (`projectid`),
+  KEY `orderid_mark_productcode_index` (`orderid`,`mark`,`productcode`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `jobs` (

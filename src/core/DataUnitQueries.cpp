@@ -125,6 +125,11 @@ void ItemsReadInStep::itemsChanged(TDatabaseModule *module)
         it->sql.clear();
 }
 
+bool ItemsReadInStep::running(const TDatabaseModule *module)
+{
+    return itemsNotes().contains(module);
+}
+
 void ItemsReadInStep::reopenUnlessRead(TDatabaseModule *module)
 {
     Dataset *items = module->ItemsQuery;

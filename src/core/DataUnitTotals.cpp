@@ -87,6 +87,17 @@ private:
     int m_rows;
 };
 
+// Whether the item query holds lines of the document and more of them are still to come from
+// the server.
+bool receivesLinesOf(Dataset *items, const QString &linkColumn, int headId)
+{
+    if (!items->isActive() || items->state() != Dataset::State::Browse || items->isEmpty() ||
+        !items->canFetchMore())
+        return false;
+    const Field link = items->findField(linkColumn);
+    return link.isValid() && !link.isNull() && link.asInteger() == headId;
+}
+
 } // namespace
 
 Dataset *TDatabaseModule::HeadTable(TradeKind kind) const
@@ -242,17 +253,31 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
                             : QStringLiteral("id<1");
     // The totals are those of every line of the document, not only the user's own.
     ItemsOwnOnly = false;
-    {
-        ScreenfulFirst batch(ItemsQuery);
-        ItemsReadInStep::reopenUnlessRead(this);
+    // Lines of the document the item query is still receiving from an earlier read are
+    // dropped first, and the lines read again once stamped and summed: the server then does
+    // not send a thousand lines while it stamps and sums them, and a stamp that changes lines
+    // costs no second read. Whether the document has lines at all the sums tell. Inside a
+    // card's step, whose own read of the lines the totals take over, and when the query holds
+    // no lines of this document, the lines are read first.
+    const bool writeFirst = headHasRow && !ItemsQuery->isReadOnly() &&
+            HasWriteRight(QStringLiteral("items")) &&
+            !(kind == TradeKind::Order && IsOrderClosed()) &&
+            receivesLinesOf(ItemsQuery, info.linkColumn, headId) && !ItemsReadInStep::running(this);
+    if (writeFirst) {
+        ItemsQuery->close();
+    } else {
+        {
+            ScreenfulFirst batch(ItemsQuery);
+            ItemsReadInStep::reopenUnlessRead(this);
+        }
+        if (kind == TradeKind::Order && IsOrderClosed())
+            return Result::success();
+        // No lines: the stored totals stay (the routines that remove every line of a document
+        // clear them themselves).
+        if (!ItemsQuery->isActive() || ItemsQuery->isReadOnly() ||
+            !HasWriteRight(QStringLiteral("items")) || ItemsQuery->isEmpty() || !headHasRow)
+            return Result::success();
     }
-    if (kind == TradeKind::Order && IsOrderClosed())
-        return Result::success();
-    // No lines: the stored totals stay (the routines that remove every line of a document
-    // clear them themselves).
-    if (!ItemsQuery->isActive() || ItemsQuery->isReadOnly() ||
-        !HasWriteRight(QStringLiteral("items")) || ItemsQuery->isEmpty() || !headHasRow)
-        return Result::success();
 
     // The lines the item query shows: the tables and the condition both statements below share.
     QString tables = QStringLiteral("items");
@@ -332,7 +357,8 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
                 QStringLiteral("), SUM(") +
                 onlyCounted(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
                 QStringLiteral("), SUM(") +
-                onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) + QLatin1Char(')');
+                onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) +
+                QStringLiteral("), COUNT(*)");
         if (markSortsFirst)
             sums += QStringLiteral(", MAX(items.mark), COUNT(DISTINCT items.mark), "
                                    "COUNT(DISTINCT CAST(items.mark AS BINARY))");
@@ -345,14 +371,17 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (!total.exec() || !total.next())
             return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
                                    sums + QLatin1Char('\n') + total.lastError().text());
+        // No lines: the stored totals stay, as when none were read.
+        if (writeFirst && total.value(5).toLongLong() == 0)
+            return Result::success();
         const double sum = total.value(0).toDouble();
         const double cost = total.value(1).toDouble();
         const double vat = total.value(2).toDouble();
         const double weight = total.value(3).toDouble();
         ItemsHaveDiscount = total.value(4).toDouble() > 0;
-        if (markSortsFirst && total.value(6).toLongLong() == total.value(7).toLongLong()) {
+        if (markSortsFirst && total.value(7).toLongLong() == total.value(8).toLongLong()) {
             lastMarkKnown = true;
-            lastMark = total.value(5).toString();
+            lastMark = total.value(6).toString();
         }
         if (!head->canModify())
             return Result::success();
@@ -398,12 +427,12 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             field(*head, a.column).setAsFloat(a.value);
         return head->post();
     });
+    // The lines read again only when the statements changed what they show, or read now.
+    if (writeFirst || (result && linesChanged)) {
+        ScreenfulFirst batch(ItemsQuery);
+        ReopenItemsQuery();
+    }
     if (result) {
-        // The lines read again only when the statements changed what they show.
-        if (linesChanged) {
-            ScreenfulFirst batch(ItemsQuery);
-            ReopenItemsQuery();
-        }
         if (!ItemsQuery->isEmpty()) {
             // The mark of the last line, as saving each line in turn left it.
             const Field mark = ItemsQuery->findField(QStringLiteral("mark"));

@@ -175,6 +175,10 @@ QList<SchemaIndex> businessIndexes()
     list.append({QStringLiteral("items"), QStringLiteral("mark_productcode_index"),
                  QStringLiteral("mark,productcode")});
     add("items", "projectid");
+    // A document's lines in the order its line grid shows them: the server streams the first
+    // lines of a long order at once instead of sorting all of them before the first is sent.
+    list.append({QStringLiteral("items"), QStringLiteral("orderid_mark_productcode_index"),
+                 QStringLiteral("orderid,mark,productcode")});
     add("subproject", "project");
     add("product", "EAN");
     // The product list's first choice, opened at log-on: a business whose products match
@@ -224,9 +228,13 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
         productTables.append(q.value(0).toString());
 
     // "table/columns" of every leading part of an index: columns an index starts with are
-    // served already, whatever the index is called.
+    // served already, whatever the index is called. An index of the script's own stands only
+    // for its whole column list: one that starts with another's columns does not make that
+    // other one missing by design.
+    QSet<QString> ownNames;
+    for (const SchemaIndex &index : businessIndexes())
+        ownNames.insert(index.name.toLower());
     QSet<QString> indexed;
-    QSet<QString> tables;
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM "
                                "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                                "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")))
@@ -235,12 +243,18 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     QString lastIndex;
     while (q.next()) {
         const QString index = q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        if (index != lastIndex && !lastIndex.isEmpty())
+            indexed.insert(leading.toLower()); // the whole of the index before
         leading = index == lastIndex
                 ? leading + QLatin1Char(',') + q.value(2).toString()
                 : q.value(0).toString() + QLatin1Char('/') + q.value(2).toString();
         lastIndex = index;
-        indexed.insert(leading.toLower());
+        if (!ownNames.contains(q.value(1).toString().toLower()))
+            indexed.insert(leading.toLower());
     }
+    if (!lastIndex.isEmpty())
+        indexed.insert(leading.toLower());
+    QSet<QString> tables;
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                "WHERE TABLE_SCHEMA = DATABASE()")))
         return Result::failure(failed, serverError(q.lastError()));

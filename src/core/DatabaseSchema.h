@@ -36,10 +36,10 @@ struct SchemaIndex
 QList<SchemaIndex> businessIndexes();
 
 // Adds those indexes to a database made before they were in the schema script, and to its
-// stock-location tables. Columns an index already starts with are left alone, so a second run
-// changes nothing; *added receives "table.index" for each index made. MariaDB gets
-// ADD INDEX IF NOT EXISTS, MySQL the plain form. Not inside a transaction (ALTER TABLE
-// commits it).
+// stock-location tables. Columns an index already starts with are left alone (an index of
+// this list counts for its whole column list only), so a second run changes nothing; *added
+// receives "table.index" for each index made. MariaDB gets ADD INDEX IF NOT EXISTS, MySQL the
+// plain form. Not inside a transaction (ALTER TABLE commits it).
 Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
 
 // "FORCE INDEX FOR ORDER BY (`name`)" when an index of the table starts with exactly the

@@ -28,6 +28,8 @@ public:
     // nothing changed the rows since; then the query only goes back to its first line, where a
     // fresh read would stand.
     static void reopenUnlessRead(TDatabaseModule *module);
+    // Whether a step is open on the module.
+    static bool running(const TDatabaseModule *module);
 
 private:
     QPointer<TDatabaseModule> m_module;

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 // The business tables as they must come out of db/schema.sql, kept here on their own so that
@@ -444,6 +445,9 @@ private Q_SLOTS:
     void tablesAreInnoDbWithTheirOwnCollation();
     void indexes();
     void olderDatabaseGetsItsIndexes();
+    void linesInOrderIndexReachesEarlierDatabases_data();
+    void linesInOrderIndexReachesEarlierDatabases();
+    void orderLinesComeInTheirOrderWithoutASort();
     void orderIndexHint();
     void productCodeUniqueness_data();
     void productCodeUniqueness();
@@ -555,7 +559,9 @@ void TestSchema::indexes()
                                      "productcode_index BTREE (productcode)",
                                      "usertag_index BTREE (usertag)",
                                      "mark_productcode_index BTREE (mark,productcode)",
-                                     "projectid_index BTREE (projectid)"};
+                                     "projectid_index BTREE (projectid)",
+                                     "orderid_mark_productcode_index BTREE "
+                                     "(orderid,mark,productcode)"};
         }
         if (table == QLatin1String("calendar")) {
             expected += QStringList {"orderid_index BTREE (orderid)",
@@ -586,7 +592,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 19);
+    QCOMPARE(plain.size(), 20);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -636,6 +642,7 @@ void TestSchema::olderDatabaseGetsItsIndexes()
                           "items.usertag_index",
                           "items.mark_productcode_index",
                           "items.projectid_index",
+                          "items.orderid_mark_productcode_index",
                           "subproject.project_index",
                           "lager 2.EAN_index",
                           "lager 2.web_index",
@@ -670,6 +677,115 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QCOMPARE(added, QStringList());
     QVERIFY(q.exec(alters) && q.next());
     QCOMPARE(q.value(1).toInt(), altersBefore);
+}
+
+void TestSchema::linesInOrderIndexReachesEarlierDatabases_data()
+{
+    QTest::addColumn<QStringList>("changes"); // made to a new database first
+    QTest::addColumn<QStringList>("added");
+
+    const QString lines = QStringLiteral("orderid_mark_productcode_index");
+    QTest::newRow("made before the lines were indexed in their order")
+            << QStringList {QStringLiteral("DROP INDEX `%1`").arg(lines)}
+            << QStringList {QStringLiteral("items.") + lines};
+    // The index on the lines in their order starts with the order, but the plain one is the
+    // script's too.
+    QTest::newRow("the plain order index gone")
+            << QStringList {QStringLiteral("DROP INDEX `orderid_index`")}
+            << QStringList {QStringLiteral("items.orderid_index")};
+    QTest::newRow("both gone") << QStringList {QStringLiteral("DROP INDEX `orderid_index`"),
+                                               QStringLiteral("DROP INDEX `%1`").arg(lines)}
+                               << QStringList {QStringLiteral("items.orderid_index"),
+                                               QStringLiteral("items.") + lines};
+    QTest::newRow("a business's own index serves the lines in their order")
+            << QStringList {QStringLiteral("DROP INDEX `%1`").arg(lines),
+                            QStringLiteral("ADD INDEX `egen` (`orderid`,`mark`,`productcode`,"
+                                           "`producttext`)")}
+            << QStringList();
+}
+
+// The set-up program gives a database made before the lines' order was indexed that index,
+// once.
+void TestSchema::linesInOrderIndexReachesEarlierDatabases()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, added);
+    TestDatabase tdb;
+    QVERIFY(createSchema(tdb));
+    const QSqlDatabase db = tdb.db();
+    const QStringList made = actualIndexes(db, QStringLiteral("items"));
+    QString error;
+    for (const QString &change : changes)
+        QVERIFY2(exec(db, QStringLiteral("ALTER TABLE `items` ") + change, &error),
+                 qPrintable(error));
+
+    QStringList got;
+    Result r = AddMissingBusinessIndexes(db, &got);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
+    QCOMPARE(got, added);
+    if (!added.isEmpty())
+        QCOMPARE(actualIndexes(db, QStringLiteral("items")), made);
+    got.clear();
+    r = AddMissingBusinessIndexes(db, &got);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
+    QCOMPARE(got, QStringList());
+}
+
+// A long order's lines, read in the order the line grid shows them, come along the index:
+// the server sends the first before it has read the last, and the order is the one sorting
+// gives, the columns' own collations included.
+void TestSchema::orderLinesComeInTheirOrderWithoutASort()
+{
+    TestDatabase tdb;
+    QVERIFY(createSchema(tdb));
+    const QSqlDatabase db = tdb.db();
+    // Other orders' lines, so that the plan is that of a business with many orders.
+    QVERIFY(exec(db,
+                 QStringLiteral("INSERT INTO items (orderid, productcode, mark) SELECT "
+                                "2 + seq % 200, CONCAT('V', seq), IF(seq % 3, 'Bad', NULL) "
+                                "FROM seq_1_to_3000")));
+    // Marks and codes whose order to the collations differs from their letters' (Æ, Ø, Å;
+    // case); no two lines equal to both.
+    const QStringList marks = {QString(),           QStringLiteral(""),  QStringLiteral("b"),
+                               QStringLiteral("C"), QStringLiteral("Å"), QStringLiteral("Ø"),
+                               QStringLiteral("Æ"), QStringLiteral("z")};
+    const QStringList codes = {QStringLiteral("B2"), QStringLiteral("a1"), QStringLiteral("Ö1"),
+                               QStringLiteral("Þ1"), QStringLiteral("Æ1"), QStringLiteral("z9")};
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO items (orderid, productcode, mark) VALUES (1,?,?)"));
+    for (const QString &code : codes) {
+        for (const QString &mark : marks) {
+            insert.addBindValue(code);
+            insert.addBindValue(mark.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                              : QVariant(mark));
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+    }
+    QVERIFY(exec(db, QStringLiteral("ANALYZE TABLE items")));
+
+    const QString sql =
+            QStringLiteral("SELECT * FROM items %1 WHERE orderid=1 ORDER BY mark,productcode");
+    QSqlQuery explain(db);
+    QVERIFY2(explain.exec(QStringLiteral("EXPLAIN ") + sql.arg(QString())),
+             qPrintable(explain.lastError().text()));
+    QVERIFY(explain.next());
+    const QSqlRecord plan = explain.record();
+    QCOMPARE(explain.value(plan.indexOf(QStringLiteral("key"))).toString(),
+             QStringLiteral("orderid_mark_productcode_index"));
+    const QString extra = explain.value(plan.indexOf(QStringLiteral("Extra"))).toString();
+    QVERIFY2(!extra.contains(QLatin1String("filesort")), qPrintable(extra));
+
+    const QString ids = QStringLiteral("SELECT id FROM items %1 WHERE orderid=1 ORDER BY "
+                                       "mark,productcode");
+    const QStringList along = column(db, ids.arg(QString()));
+    QCOMPARE(along.size(), int(marks.size() * codes.size()));
+    QCOMPARE(column(db, ids.arg(QStringLiteral("IGNORE INDEX (orderid_mark_productcode_index)"))),
+             along);
+    // The collations decide, not the letters' codes.
+    QCOMPARE(column(db,
+                    QStringLiteral("SELECT CONCAT(IFNULL(mark, '-'), '/', productcode) FROM "
+                                   "items WHERE orderid=1 ORDER BY mark,productcode LIMIT 9")),
+             QStringList({"-/a1", "-/B2", "-/z9", "-/Þ1", "-/Æ1", "-/Ö1", "/a1", "/B2", "/z9"}));
 }
 
 // The hint names an index whose leading columns give the order exactly; the rows come the same.

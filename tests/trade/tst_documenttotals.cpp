@@ -53,6 +53,9 @@ private Q_SLOTS:
     void lastMarkComesWithTheSums_data();
     void lastMarkComesWithTheSums();
     void longDocumentShowsItsFirstScreenful();
+    void linesComeAlongTheirIndex();
+    void linesStillComingAreReadOnceAfterTheStamp_data();
+    void linesStillComingAreReadOnceAfterTheStamp();
 
 private:
     qint64 updates() const;
@@ -755,6 +758,144 @@ void TestDocumentTotals::longDocumentShowsItsFirstScreenful()
     for (m->ItemsQuery->first(); !m->ItemsQuery->eof(); m->ItemsQuery->next())
         ++lines;
     QCOMPARE(lines, 260);
+}
+
+// The lines the totals show are read along the index of the order's lines in their order: no
+// sort before the first line, and the order a sort gives.
+void TestDocumentTotals::linesComeAlongTheirIndex()
+{
+    const int id = makeDocument(TradeKind::Order, {});
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO items (orderid, productcode, mark) SELECT "
+                           "1000 + seq % 150, CONCAT('V', seq), 'Bad' FROM seq_1_to_3000")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, productcode, price, itemcount, "
+                                   "mark) SELECT %1, CONCAT(ELT(1 + seq % 3, 'b', 'Ø', 'A'), seq), "
+                                   "10, 1, ELT(1 + seq % 5, NULL, '', 'bad', 'Å', 'Æ') FROM "
+                                   "seq_1_to_120")
+                            .arg(id)));
+    QVERIFY(f->exec(QStringLiteral("ANALYZE TABLE items")));
+    QVERIFY(m->RecalcOrderTotals());
+
+    const QString sql = m->ItemsQuery->sql();
+    QSqlQuery explain(f->db());
+    QVERIFY2(explain.exec(QStringLiteral("EXPLAIN ") + sql), qPrintable(sql));
+    QVERIFY(explain.next());
+    QCOMPARE(explain.value(QStringLiteral("key")).toString(),
+             QStringLiteral("orderid_mark_productcode_index"));
+    QVERIFY2(!explain.value(QStringLiteral("Extra")).toString().contains(QLatin1String("filesort")),
+             qPrintable(explain.value(QStringLiteral("Extra")).toString()));
+
+    QSqlQuery sorted(f->db());
+    QVERIFY(sorted.exec(QStringLiteral("SELECT id FROM items IGNORE INDEX "
+                                       "(orderid_mark_productcode_index) WHERE orderid=%1 ORDER "
+                                       "BY mark,productcode")
+                                .arg(id)));
+    QList<qint64> ids;
+    while (sorted.next())
+        ids << sorted.value(0).toLongLong();
+    QCOMPARE(ids.size(), 120);
+    m->ItemsQuery->fetchAll();
+    QList<qint64> shown;
+    for (int row = 0; row < m->ItemsQuery->fetchedCount(); ++row)
+        shown << m->ItemsQuery->idAt(row);
+    QCOMPARE(shown, ids);
+}
+
+void TestDocumentTotals::linesStillComingAreReadOnceAfterTheStamp_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what another workstation does before the totals
+    QTest::addColumn<bool>("inStep");
+    QTest::addColumn<int>("updates"); // the stamp, and the head when its totals change
+    QTest::addColumn<int>("selects"); // on the module's connection
+    QTest::addColumn<int>("reads"); // of the lines by the totals, that brought lines
+    QTest::addColumn<double>("total");
+
+    QTest::newRow("nothing changed") << QString() << false << 1 << 1 << 1 << 700.0;
+    // The sums, and the head read back after its post.
+    QTest::newRow("a line re-priced") << QStringLiteral("price") << false << 2 << 3 << 1 << 800.0;
+    // Reading the lines would have found none: the stored totals stay.
+    QTest::newRow("every line removed")
+            << QStringLiteral("delete") << false << 1 << 1 << 0 << 700.0;
+    // A card's step has just read them: they are taken as they are.
+    QTest::newRow("inside a card's step") << QString() << true << 1 << 1 << 0 << 700.0;
+}
+
+// The totals of a document whose lines the item query is still receiving stamp and sum the
+// lines first and then read them once to show them.
+void TestDocumentTotals::linesStillComingAreReadOnceAfterTheStamp()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, inStep);
+    QFETCH(int, updates);
+    QFETCH(int, selects);
+    QFETCH(int, reads);
+    QFETCH(double, total);
+    const int id = makeDocument(TradeKind::Order,
+                                {{100, 1, 0, 0, 50, 0},
+                                 {100, 2, 0, 0, 50, 0},
+                                 {100, 3, 0, 0, 50, 0},
+                                 {100, 1, 0, 0, 50, 0}});
+    m->ItemsQuery->setFetchRows(2);
+    QVERIFY(m->RecalcOrderTotals());
+    QVERIFY(m->ItemsQuery->canFetchMore());
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             700.0);
+    if (meanwhile == QLatin1String("price"))
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET price=200 WHERE orderid=%1 AND "
+                                       "itemcount=1 LIMIT 1")
+                                .arg(id)));
+    if (meanwhile == QLatin1String("delete"))
+        QVERIFY(f->exec(QStringLiteral("DELETE FROM items WHERE orderid=%1").arg(id)));
+    std::optional<ItemsReadInStep> step;
+    if (inStep) {
+        step.emplace(m);
+        m->ReopenItemsQuery();
+    }
+    // A read is a reset that leaves rows; closing the query leaves none.
+    int read = 0;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] {
+        if (m->ItemsQuery->fetchedCount() > 0)
+            ++read;
+    });
+    ItemsHaveDiscount = true;
+    CurrentItemMark = QStringLiteral("før");
+    const qint64 updatesBefore = this->updates();
+    const qint64 selectsBefore = TestDatabase::sessionCounter(f->db(), "Com_select");
+    QVERIFY(m->RecalcOrderTotals());
+    // The lines come on a reading connection.
+    QCOMPARE(TestDatabase::sessionCounter(f->db(), "Com_select") - selectsBefore, selects);
+    QCOMPARE(this->updates() - updatesBefore, updates);
+    QCOMPARE(read, reads);
+    disconnect(m->ItemsQuery, &Dataset::resetDone, this, nullptr);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             total);
+
+    const int lines =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(id))
+                    .toInt();
+    if (lines == 0) {
+        QVERIFY(m->ItemsQuery->isActive()); // read, and found none
+        QVERIFY(m->ItemsQuery->isEmpty());
+        QVERIFY(ItemsHaveDiscount); // as when no line was read
+        QCOMPARE(CurrentItemMark, QStringLiteral("før"));
+        return;
+    }
+    QVERIFY(!ItemsHaveDiscount);
+    QCOMPARE(CurrentItemMark, QString());
+    QCOMPARE(m->ItemsQuery->recNo(), 1);
+    m->ItemsQuery->fetchAll();
+    QCOMPARE(m->ItemsQuery->fetchedCount(), lines);
+    const int sum = m->ItemsQuery->fieldByName(QStringLiteral("sum")).index();
+    double shown = 0;
+    for (int row = 0; row < lines; ++row) {
+        const double lineSum = m->ItemsQuery->valueAt(row, sum).toDouble();
+        QCOMPARE(lineSum,
+                 value(*f, QStringLiteral("items"), int(m->ItemsQuery->idAt(row)),
+                       QStringLiteral("sum"))
+                         .toDouble());
+        shown += lineSum;
+    }
+    QCOMPARE(shown, total);
 }
 
 void TestDocumentTotals::linesReadOnceInAStep_data()
