@@ -3,8 +3,8 @@
 //
 // Stock changes only through statements on that table, never through the product dataset,
 // whose row rules would price the product anew. A line's volume records what has been moved
-// for it, so delivering again moves only the difference; the lines are read again under a row
-// lock first, so a second workstation delivering the same lines waits and then moves nothing
+// for it, so delivering again moves only the difference; the lines are locked and read again
+// first, so a second workstation delivering the same lines waits and then moves nothing
 // twice.
 
 #include "core/DataUnit.h"
@@ -92,22 +92,103 @@ Receipt receiptOf(const QString &status)
 
 namespace {
 
+// What decides whether delivering changes a line.
+struct LineAmounts
+{
+    bool stored = true; // delivered, volume, sums and remaining count all hold a value
+    double count = 0;
+    double remain = 0;
+    double delivered = 0;
+    double volume = 0;
+    double price = 0;
+    double discount = 0;
+    double cost = 0;
+    double sum = 0;
+    double sumcost = 0;
+};
+
+LineAmounts amountsOf(Dataset &line)
+{
+    LineAmounts a;
+    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"})
+        a.stored = a.stored && !field(line, name).isNull();
+    a.count = field(line, "itemcount").asFloat();
+    a.remain = field(line, "itemremain").asFloat();
+    a.delivered = field(line, "itemdelivered").asFloat();
+    a.volume = field(line, "volume").asFloat();
+    a.price = field(line, "price").asFloat();
+    a.discount = field(line, "discount").asFloat();
+    a.cost = field(line, "cost").asFloat();
+    a.sum = field(line, "sum").asFloat();
+    a.sumcost = field(line, "sumcost").asFloat();
+    return a;
+}
+
+// What delivering sets the line's delivered count to.
+double deliveredCount(const LineAmounts &a, bool all)
+{
+    return a.remain == 0 || all ? a.count : a.count - a.remain;
+}
+
 // Whether the line already holds what delivering delivered of it and the item row rules would
 // store: its delivered count and stock volume, its sums and its remaining count.
-bool deliveredAsSaved(Dataset &line, double delivered)
+bool deliveredAsSaved(const LineAmounts &a, double delivered)
 {
-    const double price = field(line, "price").asFloat();
-    const double count = field(line, "itemcount").asFloat();
-    const double sum = (price - price / 100 * field(line, "discount").asFloat()) * count;
-    const double sumcost = field(line, "cost").asFloat() * count;
-    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"}) {
-        if (field(line, name).isNull())
-            return false;
+    const double sum = (a.price - a.price / 100 * a.discount) * a.count;
+    const double sumcost = a.cost * a.count;
+    return a.stored && a.delivered == delivered && a.volume == delivered && a.sum == sum &&
+            a.sumcost == sumcost && a.remain == a.count - delivered;
+}
+
+// The columns of amountsOf, in its order, and the mark.
+const char *const checkedColumns = "items.itemdelivered, items.volume, items.sum, items.sumcost, "
+                                   "items.itemremain, items.itemcount, items.price, "
+                                   "items.discount, items.cost, items.mark";
+
+// The locking read of only the columns that decide a delivery, for the lines the item query
+// holds: its own SELECT with them in place of every column. Empty when the query's SQL is not
+// the plain SELECT of every item column the data module builds (with parameters, say).
+QString checkingSelect(const QString &sql)
+{
+    const QString every = QStringLiteral("SELECT * FROM items ");
+    if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')))
+        return QString();
+    return LockingSelect(QStringLiteral("SELECT ") + QLatin1String(checkedColumns) +
+                         QStringLiteral(" FROM items ") + sql.mid(every.size()));
+}
+
+// Whether every line the locking read gives is delivered as saved; the last one's mark goes
+// into CurrentItemMark then, as walking the lines leaves it. A line that is not stops the
+// reading.
+Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool all, bool *every)
+{
+    if (VerboseLog)
+        LogLine(QStringLiteral("SQL: ") + text);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(text))
+        return Result::failure(QString(), text + QLatin1Char('\n') + q.lastError().text());
+    *every = true;
+    bool any = false;
+    QString lastMark;
+    while (q.next()) {
+        LineAmounts a;
+        for (int c = 0; c < 5; ++c)
+            a.stored = a.stored && !q.isNull(c);
+        double *const values[] = {&a.delivered, &a.volume, &a.sum,      &a.sumcost, &a.remain,
+                                  &a.count,     &a.price,  &a.discount, &a.cost};
+        for (int c = 0; c < 9; ++c)
+            *values[c] = q.value(c).toDouble();
+        if (!deliveredAsSaved(a, deliveredCount(a, all))) {
+            *every = false;
+            return Result::success();
+        }
+        any = true;
+        lastMark = q.value(9).toString();
     }
-    return field(line, "itemdelivered").asFloat() == delivered &&
-            field(line, "volume").asFloat() == delivered && field(line, "sum").asFloat() == sum &&
-            field(line, "sumcost").asFloat() == sumcost &&
-            field(line, "itemremain").asFloat() == count - delivered;
+    if (any)
+        CurrentItemMark = lastMark;
+    return Result::success();
 }
 
 } // namespace
@@ -129,6 +210,20 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         LockedRows lines(ItemsQuery);
         bool linesWritten = false;
         result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            // A card closed again on a delivered order: the lines are locked as the reading
+            // below would lock them, but only the columns that decide are read, and when no
+            // line is to be delivered the query is read once more after the commit.
+            if (const QString check = checkingSelect(ItemsQuery->sql()); !check.isEmpty()) {
+                const Result begun = lines.lockedByWork();
+                if (!begun)
+                    return stepFailed(failed, begun);
+                bool every = false;
+                const Result checked = everyLineDelivered(MyConnection, check, all, &every);
+                if (!checked)
+                    return stepFailed(failed, checked);
+                if (every)
+                    return Result::success();
+            }
             const Result locked = lines.lock();
             if (!locked)
                 return stepFailed(failed, locked);
@@ -136,13 +231,12 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
             Dataset &line = *ItemsQuery;
             line.first();
             while (!line.eof()) {
-                const double count = field(line, "itemcount").asFloat();
-                const double remain = field(line, "itemremain").asFloat();
-                const bool whole = remain == 0 || all;
-                const double delivered = whole ? count : count - remain;
+                const LineAmounts amounts = amountsOf(line);
+                const bool whole = amounts.remain == 0 || all;
+                const double delivered = deliveredCount(amounts, all);
                 // A line delivered before, whose saved sums stand, would be saved unchanged:
                 // a card closed again on a long order must not edit every line to learn that.
-                if (deliveredAsSaved(line, delivered)) {
+                if (deliveredAsSaved(amounts, delivered)) {
                     CurrentItemMark = field(line, "mark").asString();
                     line.next();
                     continue;

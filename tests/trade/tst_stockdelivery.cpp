@@ -72,6 +72,9 @@ private Q_SLOTS:
     void deliveredLinesNotWrittenAgain();
     void linesReadUnderLockKept_data();
     void linesReadUnderLockKept();
+    void deliveredLinesCheckedUnderLock_data();
+    void deliveredLinesCheckedUnderLock();
+    void deliveredLinesWaitForLock();
     void withdrawalWithoutOrder();
     void currentStockLocation();
     void deliverOrder_data();
@@ -310,6 +313,96 @@ void TestStockDelivery::linesReadUnderLockKept()
     QVERIFY(spy.count() > 0);
     QCOMPARE(m->ItemsQuery->sql(), sql);
     QCOMPARE(m->ItemsQuery->recordCount(), 2);
+}
+
+void TestStockDelivery::deliveredLinesCheckedUnderLock_data()
+{
+    QTest::addColumn<bool>("deliveredBefore");
+    QTest::addColumn<bool>("changedElsewhere"); // after the query read the lines
+    QTest::addColumn<bool>("withParameter"); // the query's SELECT is not the module's own
+    QTest::addColumn<bool>("readUnderLock"); // the lines read into the query by a locking read
+    QTest::addColumn<double>("stock1001");
+
+    QTest::newRow("delivered before") << true << false << false << false << 40.0;
+    QTest::newRow("count raised by another workstation") << true << true << false << true << 38.0;
+    QTest::newRow("not delivered yet") << false << false << false << true << 40.0;
+    QTest::newRow("query with a parameter") << true << false << true << true << 40.0;
+}
+
+// Whether a line is to be delivered is decided on what the database holds under the lock, not
+// on the lines the query held; lines that are all delivered are not read into the query under
+// the lock, only once after the commit.
+void TestStockDelivery::deliveredLinesCheckedUnderLock()
+{
+    QFETCH(bool, deliveredBefore);
+    QFETCH(bool, changedElsewhere);
+    QFETCH(bool, withParameter);
+    QFETCH(bool, readUnderLock);
+    QFETCH(double, stock1001);
+    const int first =
+            orderLine(10, QStringLiteral("1001"), {{QStringLiteral("mark"), QStringLiteral("A")}});
+    orderLine(4, QStringLiteral("1002"), {{QStringLiteral("mark"), QStringLiteral("B")}});
+    openOrder();
+    if (deliveredBefore)
+        QVERIFY(m->DeliverItems(100, true));
+    if (withParameter) {
+        m->ItemsQuery->setSql(
+                QStringLiteral("SELECT * FROM items WHERE orderid=:id ORDER BY mark"));
+        m->ItemsQuery->setParam(QStringLiteral("id"), 100);
+    } else {
+        m->OpenDocumentItems(QStringLiteral("order"), 100);
+    }
+    QVERIFY(m->ItemsQuery->open());
+    const QString sql = m->ItemsQuery->sql();
+    QCOMPARE(m->ItemsQuery->recordCount(), 2);
+    if (changedElsewhere)
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(first)));
+    QStringList reads;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] { reads << m->ItemsQuery->sql(); });
+    CurrentItemMark.clear();
+
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !readUnderLock);
+    QCOMPARE(stock(QStringLiteral("1001")), stock1001);
+    QCOMPARE(stock(QStringLiteral("1002")), 46.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), first, QStringLiteral("volume")).toDouble(),
+             changedElsewhere ? 12.0 : 10.0);
+    QCOMPARE(CurrentItemMark, QStringLiteral("B"));
+    // With its own SQL back, it shows what the database holds.
+    QVERIFY(!reads.isEmpty());
+    QCOMPARE(m->ItemsQuery->sql(), sql);
+    QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), first));
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).asFloat(),
+             changedElsewhere ? 12.0 : 10.0);
+    // Again: nothing more moves, and nothing is written.
+    const qint64 updates = TestDatabase::sessionCounter(f->db(), "Com_update");
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(TestDatabase::sessionCounter(f->db(), "Com_update"), updates);
+    QCOMPARE(stock(QStringLiteral("1001")), stock1001);
+}
+
+// Lines all delivered are locked all the same: while another workstation saves one of them,
+// the delivery waits, gives up after the server's wait and changes nothing.
+void TestStockDelivery::deliveredLinesWaitForLock()
+{
+    const int line = orderLine(10, QStringLiteral("1001"));
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("ws2"));
+    QVERIFY(other.transaction());
+    QSqlQuery hold(other);
+    QVERIFY(hold.exec(QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(line)));
+    QVERIFY(f->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+    QVERIFY(!m->DeliverItems(100, true));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kunne ikke levere varene, ingenting er endret.")});
+    QVERIFY(f->logTexts().contains(QStringLiteral("FEIL: DeliverItems O=100")));
+    // Once the other has saved, its count is delivered.
+    QVERIFY(other.commit());
+    f->prompt().messages.clear();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 38.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), 12.0);
 }
 
 void TestStockDelivery::withdrawalWithoutOrder()
