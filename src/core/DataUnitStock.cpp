@@ -92,75 +92,63 @@ Receipt receiptOf(const QString &status)
 
 namespace {
 
-// What decides whether delivering changes a line.
-struct LineAmounts
-{
-    bool stored = true; // delivered, volume, sums and remaining count all hold a value
-    double count = 0;
-    double remain = 0;
-    double delivered = 0;
-    double volume = 0;
-    double price = 0;
-    double discount = 0;
-    double cost = 0;
-    double sum = 0;
-    double sumcost = 0;
-};
-
-LineAmounts amountsOf(Dataset &line)
-{
-    LineAmounts a;
-    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"})
-        a.stored = a.stored && !field(line, name).isNull();
-    a.count = field(line, "itemcount").asFloat();
-    a.remain = field(line, "itemremain").asFloat();
-    a.delivered = field(line, "itemdelivered").asFloat();
-    a.volume = field(line, "volume").asFloat();
-    a.price = field(line, "price").asFloat();
-    a.discount = field(line, "discount").asFloat();
-    a.cost = field(line, "cost").asFloat();
-    a.sum = field(line, "sum").asFloat();
-    a.sumcost = field(line, "sumcost").asFloat();
-    return a;
-}
-
-// What delivering sets the line's delivered count to.
-double deliveredCount(const LineAmounts &a, bool all)
-{
-    return a.remain == 0 || all ? a.count : a.count - a.remain;
-}
-
 // Whether the line already holds what delivering delivered of it and the item row rules would
-// store: its delivered count and stock volume, its sums and its remaining count.
-bool deliveredAsSaved(const LineAmounts &a, double delivered)
+// store: its delivered count and stock volume, its sums and its remaining count. savedCondition
+// says the same in SQL.
+bool deliveredAsSaved(Dataset &line, double delivered)
 {
-    const double sum = (a.price - a.price / 100 * a.discount) * a.count;
-    const double sumcost = a.cost * a.count;
-    return a.stored && a.delivered == delivered && a.volume == delivered && a.sum == sum &&
-            a.sumcost == sumcost && a.remain == a.count - delivered;
+    const double price = field(line, "price").asFloat();
+    const double count = field(line, "itemcount").asFloat();
+    const double sum = (price - price / 100 * field(line, "discount").asFloat()) * count;
+    const double sumcost = field(line, "cost").asFloat() * count;
+    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"}) {
+        if (field(line, name).isNull())
+            return false;
+    }
+    return field(line, "itemdelivered").asFloat() == delivered &&
+            field(line, "volume").asFloat() == delivered && field(line, "sum").asFloat() == sum &&
+            field(line, "sumcost").asFloat() == sumcost &&
+            field(line, "itemremain").asFloat() == count - delivered;
 }
 
-// The columns of amountsOf, in its order, and the mark.
-const char *const checkedColumns = "items.itemdelivered, items.volume, items.sum, items.sumcost, "
-                                   "items.itemremain, items.itemcount, items.price, "
-                                   "items.discount, items.cost, items.mark";
+// deliveredAsSaved of a line as the server sees it, for the count delivering gives it. The
+// columns are DOUBLE and the server computes in the same floating-point steps and compares
+// exactly, so both answer alike.
+QString savedCondition(bool all)
+{
+    const QString count = QStringLiteral("IFNULL(items.itemcount,0)");
+    const QString delivered = all ? count
+                                  : QStringLiteral("CASE WHEN items.itemremain=0 THEN ") + count +
+                    QStringLiteral(" ELSE ") + count + QStringLiteral("-items.itemremain END");
+    QString text;
+    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"})
+        text += QStringLiteral("items.") + QLatin1String(name) +
+                QStringLiteral(" IS NOT NULL AND ");
+    return text + QStringLiteral("items.itemdelivered=") + delivered +
+            QStringLiteral(" AND items.volume=") + delivered +
+            QStringLiteral(" AND items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                           "IFNULL(items.discount,0))*") +
+            count + QStringLiteral(" AND items.sumcost=IFNULL(items.cost,0)*") + count +
+            QStringLiteral(" AND items.itemremain=") + count + QStringLiteral("-(") + delivered +
+            QLatin1Char(')');
+}
 
-// The locking read of only the columns that decide a delivery, for the lines the item query
-// holds: its own SELECT with them in place of every column. Empty when the query's SQL is not
-// the plain SELECT of every item column the data module builds (with parameters, say).
-QString checkingSelect(const QString &sql)
+// The lines the item query holds, locked as its own SELECT in locking form locks them, each
+// read as whether delivering would change it and its mark only. Empty when the query's SQL is
+// not the plain SELECT of every item column that the data module builds (with parameters, say).
+QString checkingSelect(const QString &sql, bool all)
 {
     const QString every = QStringLiteral("SELECT * FROM items ");
     if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')))
         return QString();
-    return LockingSelect(QStringLiteral("SELECT ") + QLatin1String(checkedColumns) +
-                         QStringLiteral(" FROM items ") + sql.mid(every.size()));
+    return LockingSelect(QStringLiteral("SELECT CASE WHEN ") + savedCondition(all) +
+                         QStringLiteral(" THEN 0 ELSE 1 END, items.mark FROM items ") +
+                         sql.mid(every.size()));
 }
 
-// Whether every line the locking read gives is delivered as saved; the last one's mark goes
-// into CurrentItemMark then, as walking the lines leaves it. A line that is not stops the
-// reading.
-Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool all, bool *every)
+// Whether the locking read finds every line delivered as saved; the last one's mark then goes
+// into CurrentItemMark, as walking the lines leaves it. A line that is not ends the reading.
+Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *every)
 {
     if (VerboseLog)
         LogLine(QStringLiteral("SQL: ") + text);
@@ -168,24 +156,17 @@ Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool all,
     q.setForwardOnly(true);
     if (!q.exec(text))
         return Result::failure(QString(), text + QLatin1Char('\n') + q.lastError().text());
-    *every = true;
     bool any = false;
     QString lastMark;
     while (q.next()) {
-        LineAmounts a;
-        for (int c = 0; c < 5; ++c)
-            a.stored = a.stored && !q.isNull(c);
-        double *const values[] = {&a.delivered, &a.volume, &a.sum,      &a.sumcost, &a.remain,
-                                  &a.count,     &a.price,  &a.discount, &a.cost};
-        for (int c = 0; c < 9; ++c)
-            *values[c] = q.value(c).toDouble();
-        if (!deliveredAsSaved(a, deliveredCount(a, all))) {
+        if (q.value(0).toInt() != 0) {
             *every = false;
             return Result::success();
         }
         any = true;
-        lastMark = q.value(9).toString();
+        lastMark = q.value(1).toString();
     }
+    *every = true;
     if (any)
         CurrentItemMark = lastMark;
     return Result::success();
@@ -211,14 +192,14 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         bool linesWritten = false;
         result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
             // A card closed again on a delivered order: the lines are locked as the reading
-            // below would lock them, but only the columns that decide are read, and when no
-            // line is to be delivered the query is read once more after the commit.
-            if (const QString check = checkingSelect(ItemsQuery->sql()); !check.isEmpty()) {
+            // below would lock them, but the server tells only whether delivering would change
+            // a line; when none, the query is read once more after the commit instead.
+            if (const QString check = checkingSelect(ItemsQuery->sql(), all); !check.isEmpty()) {
                 const Result begun = lines.lockedByWork();
                 if (!begun)
                     return stepFailed(failed, begun);
                 bool every = false;
-                const Result checked = everyLineDelivered(MyConnection, check, all, &every);
+                const Result checked = everyLineDelivered(MyConnection, check, &every);
                 if (!checked)
                     return stepFailed(failed, checked);
                 if (every)
@@ -231,12 +212,13 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
             Dataset &line = *ItemsQuery;
             line.first();
             while (!line.eof()) {
-                const LineAmounts amounts = amountsOf(line);
-                const bool whole = amounts.remain == 0 || all;
-                const double delivered = deliveredCount(amounts, all);
+                const double count = field(line, "itemcount").asFloat();
+                const double remain = field(line, "itemremain").asFloat();
+                const bool whole = remain == 0 || all;
+                const double delivered = whole ? count : count - remain;
                 // A line delivered before, whose saved sums stand, would be saved unchanged:
                 // a card closed again on a long order must not edit every line to learn that.
-                if (deliveredAsSaved(amounts, delivered)) {
+                if (deliveredAsSaved(line, delivered)) {
                     CurrentItemMark = field(line, "mark").asString();
                     line.next();
                     continue;

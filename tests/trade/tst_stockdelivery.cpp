@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void deliveredLinesCheckedUnderLock_data();
     void deliveredLinesCheckedUnderLock();
     void deliveredLinesWaitForLock();
+    void lineStatesDecidedAlike_data();
+    void lineStatesDecidedAlike();
     void withdrawalWithoutOrder();
     void currentStockLocation();
     void deliverOrder_data();
@@ -403,6 +406,82 @@ void TestStockDelivery::deliveredLinesWaitForLock()
     QVERIFY(m->DeliverItems(100, true));
     QCOMPARE(stock(QStringLiteral("1001")), 38.0);
     QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), 12.0);
+}
+
+void TestStockDelivery::lineStatesDecidedAlike_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("delivered");
+    QTest::addColumn<double>("remain");
+    QTest::addColumn<QVariant>("volume");
+    QTest::addColumn<int>("sumSteps"); // the stored sum this many floating-point steps off
+    QTest::addColumn<int>("costSteps");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("written");
+
+    // Counts of 3 of a price of 0.1: sums that decimal arithmetic would round differently.
+    QTest::newRow("as saved") << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << 0 << 0
+                              << false << false;
+    QTest::newRow("sum a step above")
+            << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << 1 << 0 << false << true;
+    QTest::newRow("sum a step below")
+            << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << -1 << 0 << false << true;
+    QTest::newRow("cost sum a step off")
+            << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << 0 << 1 << false << true;
+    QTest::newRow("volume empty") << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant() << 0 << 0
+                                  << false << true;
+    QTest::newRow("partly delivered, with discount")
+            << 19.99 << 12.5 << 11.3 << 1.2 << 1.8 << QVariant(1.2) << 0 << 0 << false << false;
+    QTest::newRow("partly delivered, all of it asked")
+            << 19.99 << 12.5 << 11.3 << 1.2 << 1.8 << QVariant(1.2) << 0 << 0 << true << true;
+    QTest::newRow("remaining count not the rest")
+            << 19.99 << 12.5 << 11.3 << 1.2 << 1.7 << QVariant(1.2) << 0 << 0 << false << true;
+    QTest::newRow("nothing delivered")
+            << 19.99 << 12.5 << 11.3 << 0.0 << 3.0 << QVariant(0.0) << 0 << 0 << false << false;
+}
+
+// Whether a line is written is decided on the server's values as the line's own values would
+// decide it, to the last floating-point step: a line one step off is saved again.
+void TestStockDelivery::lineStatesDecidedAlike()
+{
+    QFETCH(double, price);
+    QFETCH(double, discount);
+    QFETCH(double, cost);
+    QFETCH(double, delivered);
+    QFETCH(double, remain);
+    QFETCH(QVariant, volume);
+    QFETCH(int, sumSteps);
+    QFETCH(int, costSteps);
+    QFETCH(bool, all);
+    QFETCH(bool, written);
+    const double count = 3;
+    auto stepped = [](double v, int steps) {
+        for (; steps > 0; --steps)
+            v = std::nextafter(v, 1e300);
+        for (; steps < 0; ++steps)
+            v = std::nextafter(v, -1e300);
+        return v;
+    };
+    const double sum = (price - price / 100 * discount) * count;
+    const int line =
+            insertLine(*f, QStringLiteral("orderid"), 100, {price, count, discount, 0, cost, 0},
+                       {{QStringLiteral("productcode"), QStringLiteral("1001")},
+                        {QStringLiteral("itemdelivered"), delivered},
+                        {QStringLiteral("itemremain"), remain},
+                        {QStringLiteral("volume"), volume},
+                        {QStringLiteral("sum"), stepped(sum, sumSteps)},
+                        {QStringLiteral("sumcost"), stepped(cost * count, costSteps)}});
+    openOrder();
+    QStringList reads;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] { reads << m->ItemsQuery->sql(); });
+    const qint64 updates = TestDatabase::sessionCounter(f->db(), "Com_update");
+    QVERIFY(m->DeliverItems(100, all));
+    QCOMPARE(TestDatabase::sessionCounter(f->db(), "Com_update") > updates, written);
+    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !written);
+    if (written)
+        QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("sum")).toDouble(), sum);
 }
 
 void TestStockDelivery::withdrawalWithoutOrder()
