@@ -133,42 +133,43 @@ QString savedCondition(bool all)
             QLatin1Char(')');
 }
 
-// The lines the item query holds, locked as its own SELECT in locking form locks them, each
-// read as whether delivering would change it and its mark only. Empty when the query's SQL is
-// not the plain SELECT of every item column that the data module builds (with parameters, say).
+// The lines the item query holds, locked as its own SELECT in locking form locks them, read
+// as one row: whether delivering would change any of them, and what the walk over them would
+// leave in CurrentItemMark, the mark of the last line. Only for the plain SELECT of every item
+// column that the data module builds, sorted on the mark first: its last line then holds the
+// greatest mark. Empty otherwise (other SQL, parameters, another order).
 QString checkingSelect(const QString &sql, bool all)
 {
     const QString every = QStringLiteral("SELECT * FROM items ");
-    if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')))
+    const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')) || order < every.size())
         return QString();
-    return LockingSelect(QStringLiteral("SELECT CASE WHEN ") + savedCondition(all) +
-                         QStringLiteral(" THEN 0 ELSE 1 END, items.mark FROM items ") +
-                         sql.mid(every.size()));
+    const QString first = sql.mid(order + 10).section(QLatin1Char(','), 0, 0).trimmed();
+    if (first != QLatin1String("mark") && first != QLatin1String("items.mark"))
+        return QString();
+    return LockingSelect(QStringLiteral("SELECT MAX(CASE WHEN ") + savedCondition(all) +
+                         QStringLiteral(" THEN 0 ELSE 1 END), MAX(items.mark), "
+                                        "COUNT(DISTINCT items.mark), "
+                                        "COUNT(DISTINCT CAST(items.mark AS BINARY)), COUNT(*) "
+                                        "FROM items ") +
+                         sql.mid(every.size(), order - every.size()));
 }
 
-// Whether the locking read finds every line delivered as saved; the last one's mark then goes
-// into CurrentItemMark, as walking the lines leaves it. A line that is not ends the reading.
+// Whether the locking read finds every line delivered as saved, and the last line's mark
+// certain: the collation may sort marks as equal that differ in their letters' case or
+// trailing blanks, and then it is not told which of them comes last. The mark goes into
+// CurrentItemMark then, as walking the lines leaves it.
 Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *every)
 {
     if (VerboseLog)
         LogLine(QStringLiteral("SQL: ") + text);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(text))
+    if (!q.exec(text) || !q.next())
         return Result::failure(QString(), text + QLatin1Char('\n') + q.lastError().text());
-    bool any = false;
-    QString lastMark;
-    while (q.next()) {
-        if (q.value(0).toInt() != 0) {
-            *every = false;
-            return Result::success();
-        }
-        any = true;
-        lastMark = q.value(1).toString();
-    }
-    *every = true;
-    if (any)
-        CurrentItemMark = lastMark;
+    *every = q.value(0).toInt() == 0 && q.value(2).toLongLong() == q.value(3).toLongLong();
+    if (*every && q.value(4).toLongLong() > 0)
+        CurrentItemMark = q.value(1).toString();
     return Result::success();
 }
 

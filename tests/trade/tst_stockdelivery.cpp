@@ -78,6 +78,8 @@ private Q_SLOTS:
     void deliveredLinesWaitForLock();
     void lineStatesDecidedAlike_data();
     void lineStatesDecidedAlike();
+    void lastMarkOfDeliveredLines_data();
+    void lastMarkOfDeliveredLines();
     void withdrawalWithoutOrder();
     void currentStockLocation();
     void deliverOrder_data();
@@ -482,6 +484,55 @@ void TestStockDelivery::lineStatesDecidedAlike()
     QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !written);
     if (written)
         QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("sum")).toDouble(), sum);
+}
+
+void TestStockDelivery::lastMarkOfDeliveredLines_data()
+{
+    QTest::addColumn<QVariantList>("marks");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<bool>("readUnderLock");
+    QTest::addColumn<QString>("lastMark");
+
+    const QString byMark = QStringLiteral("mark,productcode");
+    QTest::newRow("marks") << QVariantList {QStringLiteral("B"), QStringLiteral("A")} << byMark
+                           << false << QStringLiteral("B");
+    QTest::newRow("some without") << QVariantList {QVariant(), QStringLiteral("A")} << byMark
+                                  << false << QStringLiteral("A");
+    QTest::newRow("none") << QVariantList {QVariant(), QVariant()} << byMark << false << QString();
+    // The collation sorts these as equal: which one the walk ends on is its own.
+    QTest::newRow("equal but for case") << QVariantList {QStringLiteral("b"), QStringLiteral("B")}
+                                        << byMark << true << QString();
+    QTest::newRow("sorted on the code")
+            << QVariantList {QStringLiteral("B"), QStringLiteral("A")}
+            << QStringLiteral("productcode") << true << QStringLiteral("A");
+}
+
+// Delivering lines that are all delivered leaves the mark of the last line shown, as walking
+// them would.
+void TestStockDelivery::lastMarkOfDeliveredLines()
+{
+    QFETCH(QVariantList, marks);
+    QFETCH(QString, orderBy);
+    QFETCH(bool, readUnderLock);
+    QFETCH(QString, lastMark);
+    const QStringList codes = {QStringLiteral("1001"), QStringLiteral("1002")};
+    for (int i = 0; i < marks.size(); ++i)
+        orderLine(2, codes[i], {{QStringLiteral("mark"), marks[i]}});
+    const QString savedOrder = ItemsOrderBy;
+    ItemsOrderBy = orderBy;
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    m->OpenDocumentItems(QStringLiteral("order"), 100);
+    QStringList reads;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] { reads << m->ItemsQuery->sql(); });
+    CurrentItemMark = QStringLiteral("før");
+    QVERIFY(m->DeliverItems(100, true));
+    ItemsOrderBy = savedOrder;
+    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !readUnderLock);
+    m->ItemsQuery->last();
+    QCOMPARE(CurrentItemMark, m->ItemsQuery->fieldByName(QStringLiteral("mark")).asString());
+    if (!readUnderLock || !lastMark.isEmpty())
+        QCOMPARE(CurrentItemMark, lastMark);
 }
 
 void TestStockDelivery::withdrawalWithoutOrder()
