@@ -3,8 +3,8 @@
 //
 // Stock changes only through statements on that table, never through the product dataset,
 // whose row rules would price the product anew. A line's volume records what has been moved
-// for it, so delivering again moves only the difference; the lines are read again under a row
-// lock first, so a second workstation delivering the same lines waits and then moves nothing
+// for it, so delivering again moves only the difference; the lines are locked and read again
+// first, so a second workstation delivering the same lines waits and then moves nothing
 // twice.
 
 #include "core/DataUnit.h"
@@ -93,7 +93,8 @@ Receipt receiptOf(const QString &status)
 namespace {
 
 // Whether the line already holds what delivering delivered of it and the item row rules would
-// store: its delivered count and stock volume, its sums and its remaining count.
+// store: its delivered count and stock volume, its sums and its remaining count. savedCondition
+// says the same in SQL.
 bool deliveredAsSaved(Dataset &line, double delivered)
 {
     const double price = field(line, "price").asFloat();
@@ -108,6 +109,68 @@ bool deliveredAsSaved(Dataset &line, double delivered)
             field(line, "volume").asFloat() == delivered && field(line, "sum").asFloat() == sum &&
             field(line, "sumcost").asFloat() == sumcost &&
             field(line, "itemremain").asFloat() == count - delivered;
+}
+
+// deliveredAsSaved of a line as the server sees it, for the count delivering gives it. The
+// columns are DOUBLE and the server computes in the same floating-point steps and compares
+// exactly, so both answer alike.
+QString savedCondition(bool all)
+{
+    const QString count = QStringLiteral("IFNULL(items.itemcount,0)");
+    const QString delivered = all ? count
+                                  : QStringLiteral("CASE WHEN items.itemremain=0 THEN ") + count +
+                    QStringLiteral(" ELSE ") + count + QStringLiteral("-items.itemremain END");
+    QString text;
+    for (const char *name : {"itemdelivered", "volume", "sum", "sumcost", "itemremain"})
+        text += QStringLiteral("items.") + QLatin1String(name) +
+                QStringLiteral(" IS NOT NULL AND ");
+    return text + QStringLiteral("items.itemdelivered=") + delivered +
+            QStringLiteral(" AND items.volume=") + delivered +
+            QStringLiteral(" AND items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                           "IFNULL(items.discount,0))*") +
+            count + QStringLiteral(" AND items.sumcost=IFNULL(items.cost,0)*") + count +
+            QStringLiteral(" AND items.itemremain=") + count + QStringLiteral("-(") + delivered +
+            QLatin1Char(')');
+}
+
+// The lines the item query holds, locked as its own SELECT in locking form locks them, read
+// as one row: whether delivering would change any of them, and what the walk over them would
+// leave in CurrentItemMark, the mark of the last line. Only for the plain SELECT of every item
+// column that the data module builds, sorted on the mark first: its last line then holds the
+// greatest mark. Empty otherwise (other SQL, parameters, another order).
+QString checkingSelect(const QString &sql, bool all)
+{
+    const QString every = QStringLiteral("SELECT * FROM items ");
+    const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')) || order < every.size())
+        return QString();
+    const QString first = sql.mid(order + 10).section(QLatin1Char(','), 0, 0).trimmed();
+    if (first != QLatin1String("mark") && first != QLatin1String("items.mark"))
+        return QString();
+    return LockingSelect(QStringLiteral("SELECT MAX(CASE WHEN ") + savedCondition(all) +
+                         QStringLiteral(" THEN 0 ELSE 1 END), MAX(items.mark), "
+                                        "COUNT(DISTINCT items.mark), "
+                                        "COUNT(DISTINCT CAST(items.mark AS BINARY)), COUNT(*) "
+                                        "FROM items ") +
+                         sql.mid(every.size(), order - every.size()));
+}
+
+// Whether the locking read finds every line delivered as saved, and the last line's mark
+// certain: the collation may sort marks as equal that differ in their letters' case or
+// trailing blanks, and then it is not told which of them comes last. The mark goes into
+// CurrentItemMark then, as walking the lines leaves it.
+Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *every)
+{
+    if (VerboseLog)
+        LogLine(QStringLiteral("SQL: ") + text);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(text) || !q.next())
+        return Result::failure(QString(), text + QLatin1Char('\n') + q.lastError().text());
+    *every = q.value(0).toInt() == 0 && q.value(2).toLongLong() == q.value(3).toLongLong();
+    if (*every && q.value(4).toLongLong() > 0)
+        CurrentItemMark = q.value(1).toString();
+    return Result::success();
 }
 
 } // namespace
@@ -129,6 +192,20 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         LockedRows lines(ItemsQuery);
         bool linesWritten = false;
         result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            // A card closed again on a delivered order: the lines are locked as the reading
+            // below would lock them, but the server tells only whether delivering would change
+            // a line; when none, the query is read once more after the commit instead.
+            if (const QString check = checkingSelect(ItemsQuery->sql(), all); !check.isEmpty()) {
+                const Result begun = lines.lockedByWork();
+                if (!begun)
+                    return stepFailed(failed, begun);
+                bool every = false;
+                const Result checked = everyLineDelivered(MyConnection, check, &every);
+                if (!checked)
+                    return stepFailed(failed, checked);
+                if (every)
+                    return Result::success();
+            }
             const Result locked = lines.lock();
             if (!locked)
                 return stepFailed(failed, locked);

@@ -165,7 +165,7 @@ QString LockingSelect(const QString &sql)
     return text;
 }
 
-Result LockedRows::lock()
+Result LockedRows::begin()
 {
     if (!m_query->checkBrowseMode())
         return Result::failure(QString());
@@ -173,8 +173,21 @@ Result LockedRows::lock()
         m_sql = m_query->sql();
         m_row = m_query->bookmark();
     }
-    const QString text = LockingSelect(m_sql);
     m_locked = true;
+    return Result::success();
+}
+
+Result LockedRows::lockedByWork()
+{
+    return begin();
+}
+
+Result LockedRows::lock()
+{
+    const Result begun = begin();
+    if (!begun)
+        return begun;
+    const QString text = LockingSelect(m_sql);
     m_query->setSql(text);
     const Result opened = m_query->open();
     if (opened && m_row.isValid())

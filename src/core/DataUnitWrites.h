@@ -94,12 +94,19 @@ public:
     LockedRows &operator=(const LockedRows &) = delete;
 
     Result lock();
+    // For work that locks the rows by a narrower statement of its own instead: posts a pending
+    // edit as lock() does, and when the object goes the query is read again with its own SQL
+    // on the row it stood on, as after a locking read, so that it shows what the database
+    // holds once the transaction has ended. lock() may still follow.
+    Result lockedByWork();
     // After work that committed and posted, inserted and deleted none of the rows: they are
     // still what the database holds, so when the object goes the query keeps them under its
     // own SQL instead of reading them again.
     void keepRows() { m_keep = true; }
 
 private:
+    Result begin();
+
     Dataset *m_query;
     QString m_sql;
     QVariant m_row;

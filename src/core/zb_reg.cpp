@@ -208,7 +208,8 @@ void RegWriteFile()
         return;
     QString error;
     const QString path = SettingsIni->path();
-    if (IsFileReadOnly(path) || !SettingsIni->save(&error)) {
+    // A switch back and forth within the same second finds the text already there.
+    if (IsFileReadOnly(path) || !SettingsIni->saveIfChanged(&error)) {
         if (error.isEmpty())
             error = QStringLiteral("filen er skrivebeskyttet");
         const QString text = QStringLiteral("Kan ikke lagre innstillingsfilen ") + path +

@@ -100,13 +100,27 @@ bool IniFile::save(QString *error) const
 
 bool IniFile::saveAs(const QString &path, QString *error) const
 {
+    return write(path, toText().toUtf8(), error);
+}
+
+bool IniFile::saveIfChanged(QString *error) const
+{
+    const QByteArray bytes = toText().toUtf8();
+    QFile f(m_path);
+    if (f.size() == bytes.size() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes)
+        return true;
+    return write(m_path, bytes, error);
+}
+
+bool IniFile::write(const QString &path, const QByteArray &bytes, QString *error)
+{
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
             *error = f.errorString();
         return false;
     }
-    f.write(toText().toUtf8());
+    f.write(bytes);
     if (!f.commit()) {
         if (error)
             *error = f.errorString();

@@ -22,6 +22,9 @@ public:
     // Writes the whole store to its path (atomically). False with a reason on failure.
     bool save(QString *error = nullptr) const;
     bool saveAs(const QString &path, QString *error = nullptr) const;
+    // As save(), but a file that already holds exactly the text it would write is left as it
+    // is: writing it again would change nothing in it.
+    bool saveIfChanged(QString *error = nullptr) const;
     QString toText() const;
 
     QString path() const { return m_path; }
@@ -58,6 +61,7 @@ private:
         QHash<QString, qsizetype> keyIndex; // folded key -> position in entries
     };
 
+    static bool write(const QString &path, const QByteArray &bytes, QString *error);
     static QString folded(const QString &name) { return name.toCaseFolded(); }
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);

@@ -1,8 +1,11 @@
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestIniFile : public QObject
 {
@@ -13,6 +16,8 @@ private Q_SLOTS:
     void badInputLoadsGoodLines();
     void windows1252FallBack();
     void writesAtomicallyAsUtf8();
+    void sameTextNotWrittenAgain_data();
+    void sameTextNotWrittenAgain();
     void emptySectionNameKeepsItsHeader_data();
     void emptySectionNameKeepsItsHeader();
     void manyKeysKeepTheirOrder();
@@ -97,6 +102,69 @@ void TestIniFile::writesAtomicallyAsUtf8()
     IniFile back;
     QVERIFY(back.load(ini.path()));
     QCOMPARE(back.value(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("linje1 linje2"));
+}
+
+void TestIniFile::sameTextNotWrittenAgain_data()
+{
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QString>("value"); // set before saving; empty: none
+    QTest::addColumn<QByteArray>("writtenElsewhere"); // by another program after the load
+    QTest::addColumn<bool>("written");
+
+    const QByteArray text("[S]\r\nk=1\r\n");
+    QTest::newRow("same text") << text << QString() << QByteArray() << false;
+    QTest::newRow("same value set again") << text << QStringLiteral("1") << QByteArray() << false;
+    QTest::newRow("value changed") << text << QStringLiteral("2") << QByteArray() << true;
+    QTest::newRow("changed on disk meanwhile")
+            << text << QString() << QByteArray("[S]\r\nk=9\r\n") << true;
+    QTest::newRow("written as UTF-8")
+            << QByteArray("[S]\r\nk=\xE6\r\n") << QString() << QByteArray() << true;
+    QTest::newRow("no line end after the last")
+            << QByteArray("[S]\r\nk=1") << QString() << QByteArray() << true;
+}
+
+// A file that already holds the text the store would write keeps its bytes, and is not
+// replaced; any other difference writes the store's text.
+void TestIniFile::sameTextNotWrittenAgain()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, writtenElsewhere);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.ini"));
+    auto put = [&path](const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    put(onDisk);
+    IniFile ini;
+    QVERIFY(ini.load(path));
+    if (!value.isEmpty())
+        ini.setValue(QStringLiteral("S"), QStringLiteral("k"), value);
+    if (!writtenElsewhere.isEmpty())
+        put(writtenElsewhere);
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QVERIFY(ini.saveIfChanged());
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    // Written whole and atomically: a new file takes the old one's place.
+    QCOMPARE(after.st_ino != before.st_ino, written);
+    QFile back(path);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), ini.toText().toUtf8());
+
+    // A missing file is written, also for an empty store.
+    IniFile empty;
+    empty.setPath(dir.filePath(QStringLiteral("ny.ini")));
+    QVERIFY(empty.saveIfChanged());
+    QVERIFY(QFileInfo::exists(empty.path()));
 }
 
 void TestIniFile::emptySectionNameKeepsItsHeader_data()

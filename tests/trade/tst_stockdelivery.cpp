@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -72,6 +73,13 @@ private Q_SLOTS:
     void deliveredLinesNotWrittenAgain();
     void linesReadUnderLockKept_data();
     void linesReadUnderLockKept();
+    void deliveredLinesCheckedUnderLock_data();
+    void deliveredLinesCheckedUnderLock();
+    void deliveredLinesWaitForLock();
+    void lineStatesDecidedAlike_data();
+    void lineStatesDecidedAlike();
+    void lastMarkOfDeliveredLines_data();
+    void lastMarkOfDeliveredLines();
     void withdrawalWithoutOrder();
     void currentStockLocation();
     void deliverOrder_data();
@@ -310,6 +318,221 @@ void TestStockDelivery::linesReadUnderLockKept()
     QVERIFY(spy.count() > 0);
     QCOMPARE(m->ItemsQuery->sql(), sql);
     QCOMPARE(m->ItemsQuery->recordCount(), 2);
+}
+
+void TestStockDelivery::deliveredLinesCheckedUnderLock_data()
+{
+    QTest::addColumn<bool>("deliveredBefore");
+    QTest::addColumn<bool>("changedElsewhere"); // after the query read the lines
+    QTest::addColumn<bool>("withParameter"); // the query's SELECT is not the module's own
+    QTest::addColumn<bool>("readUnderLock"); // the lines read into the query by a locking read
+    QTest::addColumn<double>("stock1001");
+
+    QTest::newRow("delivered before") << true << false << false << false << 40.0;
+    QTest::newRow("count raised by another workstation") << true << true << false << true << 38.0;
+    QTest::newRow("not delivered yet") << false << false << false << true << 40.0;
+    QTest::newRow("query with a parameter") << true << false << true << true << 40.0;
+}
+
+// Whether a line is to be delivered is decided on what the database holds under the lock, not
+// on the lines the query held; lines that are all delivered are not read into the query under
+// the lock, only once after the commit.
+void TestStockDelivery::deliveredLinesCheckedUnderLock()
+{
+    QFETCH(bool, deliveredBefore);
+    QFETCH(bool, changedElsewhere);
+    QFETCH(bool, withParameter);
+    QFETCH(bool, readUnderLock);
+    QFETCH(double, stock1001);
+    const int first =
+            orderLine(10, QStringLiteral("1001"), {{QStringLiteral("mark"), QStringLiteral("A")}});
+    orderLine(4, QStringLiteral("1002"), {{QStringLiteral("mark"), QStringLiteral("B")}});
+    openOrder();
+    if (deliveredBefore)
+        QVERIFY(m->DeliverItems(100, true));
+    if (withParameter) {
+        m->ItemsQuery->setSql(
+                QStringLiteral("SELECT * FROM items WHERE orderid=:id ORDER BY mark"));
+        m->ItemsQuery->setParam(QStringLiteral("id"), 100);
+    } else {
+        m->OpenDocumentItems(QStringLiteral("order"), 100);
+    }
+    QVERIFY(m->ItemsQuery->open());
+    const QString sql = m->ItemsQuery->sql();
+    QCOMPARE(m->ItemsQuery->recordCount(), 2);
+    if (changedElsewhere)
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(first)));
+    QStringList reads;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] { reads << m->ItemsQuery->sql(); });
+    CurrentItemMark.clear();
+
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !readUnderLock);
+    QCOMPARE(stock(QStringLiteral("1001")), stock1001);
+    QCOMPARE(stock(QStringLiteral("1002")), 46.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), first, QStringLiteral("volume")).toDouble(),
+             changedElsewhere ? 12.0 : 10.0);
+    QCOMPARE(CurrentItemMark, QStringLiteral("B"));
+    // With its own SQL back, it shows what the database holds.
+    QVERIFY(!reads.isEmpty());
+    QCOMPARE(m->ItemsQuery->sql(), sql);
+    QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), first));
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).asFloat(),
+             changedElsewhere ? 12.0 : 10.0);
+    // Again: nothing more moves, and nothing is written.
+    const qint64 updates = TestDatabase::sessionCounter(f->db(), "Com_update");
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(TestDatabase::sessionCounter(f->db(), "Com_update"), updates);
+    QCOMPARE(stock(QStringLiteral("1001")), stock1001);
+}
+
+// Lines all delivered are locked all the same: while another workstation saves one of them,
+// the delivery waits, gives up after the server's wait and changes nothing.
+void TestStockDelivery::deliveredLinesWaitForLock()
+{
+    const int line = orderLine(10, QStringLiteral("1001"));
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("ws2"));
+    QVERIFY(other.transaction());
+    QSqlQuery hold(other);
+    QVERIFY(hold.exec(QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(line)));
+    QVERIFY(f->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+    QVERIFY(!m->DeliverItems(100, true));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kunne ikke levere varene, ingenting er endret.")});
+    QVERIFY(f->logTexts().contains(QStringLiteral("FEIL: DeliverItems O=100")));
+    // Once the other has saved, its count is delivered.
+    QVERIFY(other.commit());
+    f->prompt().messages.clear();
+    QVERIFY(m->DeliverItems(100, true));
+    QCOMPARE(stock(QStringLiteral("1001")), 38.0);
+    QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), 12.0);
+}
+
+void TestStockDelivery::lineStatesDecidedAlike_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<double>("delivered");
+    QTest::addColumn<double>("remain");
+    QTest::addColumn<QVariant>("volume");
+    QTest::addColumn<int>("sumSteps"); // the stored sum this many floating-point steps off
+    QTest::addColumn<int>("costSteps");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("written");
+
+    // Counts of 3 of a price of 0.1: sums that decimal arithmetic would round differently.
+    QTest::newRow("as saved") << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << 0 << 0
+                              << false << false;
+    QTest::newRow("sum a step above")
+            << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << 1 << 0 << false << true;
+    QTest::newRow("sum a step below")
+            << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << -1 << 0 << false << true;
+    QTest::newRow("cost sum a step off")
+            << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant(3.0) << 0 << 1 << false << true;
+    QTest::newRow("volume empty") << 0.1 << 0.0 << 0.07 << 3.0 << 0.0 << QVariant() << 0 << 0
+                                  << false << true;
+    QTest::newRow("partly delivered, with discount")
+            << 19.99 << 12.5 << 11.3 << 1.2 << 1.8 << QVariant(1.2) << 0 << 0 << false << false;
+    QTest::newRow("partly delivered, all of it asked")
+            << 19.99 << 12.5 << 11.3 << 1.2 << 1.8 << QVariant(1.2) << 0 << 0 << true << true;
+    QTest::newRow("remaining count not the rest")
+            << 19.99 << 12.5 << 11.3 << 1.2 << 1.7 << QVariant(1.2) << 0 << 0 << false << true;
+    QTest::newRow("nothing delivered")
+            << 19.99 << 12.5 << 11.3 << 0.0 << 3.0 << QVariant(0.0) << 0 << 0 << false << false;
+}
+
+// Whether a line is written is decided on the server's values as the line's own values would
+// decide it, to the last floating-point step: a line one step off is saved again.
+void TestStockDelivery::lineStatesDecidedAlike()
+{
+    QFETCH(double, price);
+    QFETCH(double, discount);
+    QFETCH(double, cost);
+    QFETCH(double, delivered);
+    QFETCH(double, remain);
+    QFETCH(QVariant, volume);
+    QFETCH(int, sumSteps);
+    QFETCH(int, costSteps);
+    QFETCH(bool, all);
+    QFETCH(bool, written);
+    const double count = 3;
+    auto stepped = [](double v, int steps) {
+        for (; steps > 0; --steps)
+            v = std::nextafter(v, 1e300);
+        for (; steps < 0; ++steps)
+            v = std::nextafter(v, -1e300);
+        return v;
+    };
+    const double sum = (price - price / 100 * discount) * count;
+    const int line =
+            insertLine(*f, QStringLiteral("orderid"), 100, {price, count, discount, 0, cost, 0},
+                       {{QStringLiteral("productcode"), QStringLiteral("1001")},
+                        {QStringLiteral("itemdelivered"), delivered},
+                        {QStringLiteral("itemremain"), remain},
+                        {QStringLiteral("volume"), volume},
+                        {QStringLiteral("sum"), stepped(sum, sumSteps)},
+                        {QStringLiteral("sumcost"), stepped(cost * count, costSteps)}});
+    openOrder();
+    QStringList reads;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] { reads << m->ItemsQuery->sql(); });
+    const qint64 updates = TestDatabase::sessionCounter(f->db(), "Com_update");
+    QVERIFY(m->DeliverItems(100, all));
+    QCOMPARE(TestDatabase::sessionCounter(f->db(), "Com_update") > updates, written);
+    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !written);
+    if (written)
+        QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("sum")).toDouble(), sum);
+}
+
+void TestStockDelivery::lastMarkOfDeliveredLines_data()
+{
+    QTest::addColumn<QVariantList>("marks");
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<bool>("readUnderLock");
+    QTest::addColumn<QString>("lastMark");
+
+    const QString byMark = QStringLiteral("mark,productcode");
+    QTest::newRow("marks") << QVariantList {QStringLiteral("B"), QStringLiteral("A")} << byMark
+                           << false << QStringLiteral("B");
+    QTest::newRow("some without") << QVariantList {QVariant(), QStringLiteral("A")} << byMark
+                                  << false << QStringLiteral("A");
+    QTest::newRow("none") << QVariantList {QVariant(), QVariant()} << byMark << false << QString();
+    // The collation sorts these as equal: which one the walk ends on is its own.
+    QTest::newRow("equal but for case") << QVariantList {QStringLiteral("b"), QStringLiteral("B")}
+                                        << byMark << true << QString();
+    QTest::newRow("sorted on the code")
+            << QVariantList {QStringLiteral("B"), QStringLiteral("A")}
+            << QStringLiteral("productcode") << true << QStringLiteral("A");
+}
+
+// Delivering lines that are all delivered leaves the mark of the last line shown, as walking
+// them would.
+void TestStockDelivery::lastMarkOfDeliveredLines()
+{
+    QFETCH(QVariantList, marks);
+    QFETCH(QString, orderBy);
+    QFETCH(bool, readUnderLock);
+    QFETCH(QString, lastMark);
+    const QStringList codes = {QStringLiteral("1001"), QStringLiteral("1002")};
+    for (int i = 0; i < marks.size(); ++i)
+        orderLine(2, codes[i], {{QStringLiteral("mark"), marks[i]}});
+    const QString savedOrder = ItemsOrderBy;
+    ItemsOrderBy = orderBy;
+    openOrder();
+    QVERIFY(m->DeliverItems(100, true));
+    m->OpenDocumentItems(QStringLiteral("order"), 100);
+    QStringList reads;
+    connect(m->ItemsQuery, &Dataset::resetDone, this, [&] { reads << m->ItemsQuery->sql(); });
+    CurrentItemMark = QStringLiteral("før");
+    QVERIFY(m->DeliverItems(100, true));
+    ItemsOrderBy = savedOrder;
+    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !readUnderLock);
+    m->ItemsQuery->last();
+    QCOMPARE(CurrentItemMark, m->ItemsQuery->fieldByName(QStringLiteral("mark")).asString());
+    if (!readUnderLock || !lastMark.isEmpty())
+        QCOMPARE(CurrentItemMark, lastMark);
 }
 
 void TestStockDelivery::withdrawalWithoutOrder()
