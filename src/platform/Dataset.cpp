@@ -33,6 +33,8 @@ const QString lostConnectionText = QStringLiteral("Mistet forbindelsen med datab
 bool g_lostConnectionShown = false;
 
 const int defaultFetchRows = 200;
+// The first batch of a list read ahead of use (setRestOnDemand): a screenful.
+const int aheadOfUseRows = 50;
 
 struct FieldInfo
 {
@@ -592,11 +594,16 @@ struct Dataset::Private
     // where it may be (DatasetCursor.h), else whole on the dataset's connection. A
     // connection that went away is reconnected and the read tried once more: reading twice
     // does no harm.
-    bool execSelect(std::unique_ptr<DatasetCursor> &out, QSqlError &error)
+    // pageRows > 0: only so many rows are read now where the statement allows it
+    // (DatasetCursors::firstPage), the rest when wanted.
+    bool execSelect(std::unique_ptr<DatasetCursor> &out, QSqlError &error, int pageRows = 0)
     {
         const QString selectText = selectSql();
         if (DatasetCursors::mayStream(db(), selectText)) {
-            out = DatasetCursors::stream(db(), selectText, bindsOf(selectText), error);
+            out = pageRows > 0 && DatasetCursors::mayPage(selectText)
+                    ? DatasetCursors::firstPage(db(), selectText, bindsOf(selectText), pageRows,
+                                                error)
+                    : DatasetCursors::stream(db(), selectText, bindsOf(selectText), error);
             return bool(out);
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -1060,7 +1067,11 @@ struct Dataset::Private
             cursor->setReadRest({});
         std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        if (!execSelect(query, err)) {
+        // A list opened ahead of use reads a screenful alone: the server neither sends nor
+        // holds a connection for rows nobody may ask for.
+        const int first =
+                restOnDemand && fetchRows > 0 ? qMin(fetchRows, aheadOfUseRows) : fetchRows;
+        if (!execSelect(query, err, restOnDemand ? first : 0)) {
             if (cursor)
                 armReadRest();
             return readFailure(err);
@@ -1078,7 +1089,7 @@ struct Dataset::Private
         endResume();
         cursor = std::move(query);
         armReadRest();
-        fetch(fetchRows);
+        fetch(first);
         int pos = -1;
         if (keepId >= 0)
             pos = rowOfId(keepId);

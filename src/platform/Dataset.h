@@ -235,11 +235,12 @@ public:
     void setFetchRows(int rows); // rows per batch, 0: everything at once
     int fetchRows() const;
     int fetchedCount() const;
-    // When reading connections run short, the connection of this dataset's half-read rows is
-    // given up instead of the rows being read to their end; the SELECT is sent again when
-    // more rows are wanted, and of its rows only those not held yet are taken (as after a
-    // lost connection), so the rest shows the table as it is then. For lists opened ahead of
-    // use, whose opening must not cost the whole table.
+    // For lists opened ahead of use, whose opening must not cost the whole table: a read
+    // takes a screenful alone (a LIMIT where the SELECT allows one, leaving no connection
+    // busy), and when reading connections run short, the connection of this dataset's
+    // half-read rows is given up instead of the rows being read to their end. The SELECT is
+    // sent again when more rows are wanted, and of its rows only those not held yet are
+    // taken (as after a lost connection), so the rest shows the table as it is then.
     void setRestOnDemand(bool onDemand);
     bool canFetchMore() const;
     void fetchMore();
