@@ -33,8 +33,6 @@ const QString lostConnectionText = QStringLiteral("Mistet forbindelsen med datab
 bool g_lostConnectionShown = false;
 
 const int defaultFetchRows = 200;
-// The first batch of a list read ahead of use (setRestOnDemand): a screenful.
-const int aheadOfUseRows = 50;
 
 struct FieldInfo
 {
@@ -414,6 +412,7 @@ struct Dataset::Private
     int resumeSkip = 0;
     int fetchRows = defaultFetchRows;
     bool restOnDemand = false;
+    int firstPageRows = 0; // setFirstPage()
     // columnsPart() of the SELECT the fields were last read with.
     QString readColumns;
     QList<bool> isDateColumn;
@@ -1067,11 +1066,9 @@ struct Dataset::Private
             cursor->setReadRest({});
         std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        // A list opened ahead of use reads a screenful alone: the server neither sends nor
-        // holds a connection for rows nobody may ask for.
-        const int first =
-                restOnDemand && fetchRows > 0 ? qMin(fetchRows, aheadOfUseRows) : fetchRows;
-        if (!execSelect(query, err, restOnDemand ? first : 0)) {
+        const bool paged = firstPageRows > 0 && fetchRows > 0;
+        const int first = paged ? qMin(fetchRows, firstPageRows) : fetchRows;
+        if (!execSelect(query, err, paged ? first : 0)) {
             if (cursor)
                 armReadRest();
             return readFailure(err);
@@ -2529,6 +2526,11 @@ void Dataset::setRestOnDemand(bool onDemand)
     d->restOnDemand = onDemand;
     if (d->cursor)
         d->armReadRest();
+}
+
+void Dataset::setFirstPage(int rows)
+{
+    d->firstPageRows = qMax(0, rows);
 }
 
 int Dataset::fetchedCount() const

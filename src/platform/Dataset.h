@@ -235,13 +235,17 @@ public:
     void setFetchRows(int rows); // rows per batch, 0: everything at once
     int fetchRows() const;
     int fetchedCount() const;
-    // For lists opened ahead of use, whose opening must not cost the whole table: a read
-    // takes a screenful alone (a LIMIT where the SELECT allows one, leaving no connection
-    // busy), and when reading connections run short, the connection of this dataset's
-    // half-read rows is given up instead of the rows being read to their end. The SELECT is
-    // sent again when more rows are wanted, and of its rows only those not held yet are
-    // taken (as after a lost connection), so the rest shows the table as it is then.
+    // When reading connections run short, the connection of this dataset's half-read rows is
+    // given up instead of the rows being read to their end; the SELECT is sent again when
+    // more rows are wanted, and of its rows only those not held yet are taken (as after a
+    // lost connection), so the rest shows the table as it is then. For lists opened ahead of
+    // use, whose opening must not cost the whole table.
     void setRestOnDemand(bool onDemand);
+    // rows > 0: the reads (open, refresh) take only the first so many rows (at most a batch),
+    // by a LIMIT where the SELECT allows one: the server sends nothing more and no reading
+    // connection stays busy; when more rows are wanted, the SELECT is sent again as above.
+    // For lists opened ahead of use; 0 (the default) reads as usual.
+    void setFirstPage(int rows);
     bool canFetchMore() const;
     void fetchMore();
     void fetchAll();
