@@ -54,6 +54,8 @@ private:
     int streamingConnections();
     // Statements of this test's database the server is still running or sending.
     int runningStatements();
+    // Other connections to this test's database that meet the condition.
+    int connectionsWhere(const char *condition);
     // A server status counter of the dataset's own connection (SHOW counts as no SELECT).
     qint64 ownStatements(const char *counter);
 
@@ -126,20 +128,20 @@ qint64 TestDatasetReading::streamingConnection()
 
 int TestDatasetReading::streamingConnections()
 {
-    QSqlQuery q(m_admin);
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=? AND "
-                             "INFO LIKE 'SELECT * FROM `big`%' AND ID<>CONNECTION_ID()"));
-    q.addBindValue(m_db->name());
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    return connectionsWhere("INFO LIKE 'SELECT * FROM `big`%'");
 }
 
 int TestDatasetReading::runningStatements()
 {
+    return connectionsWhere("COMMAND<>'Sleep'");
+}
+
+int TestDatasetReading::connectionsWhere(const char *condition)
+{
     QSqlQuery q(m_admin);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=? AND "
-                             "COMMAND<>'Sleep' AND ID<>CONNECTION_ID()"));
+                             "ID<>CONNECTION_ID() AND ") +
+              QLatin1String(condition));
     q.addBindValue(m_db->name());
     if (!q.exec() || !q.next())
         return -1;
