@@ -55,6 +55,27 @@ Result openQuietly(Dataset *ds)
     return r;
 }
 
+// The log-on opens its lists ahead of use: each reads a screenful by itself and the rest
+// when a window or routine wants it. Such a first page keeps no statement running and no
+// reading connection busy, so the next list needs no connection of its own and the server
+// sends nothing ahead: a large business logs on as quickly as an empty one.
+class AheadOfUse
+{
+public:
+    explicit AheadOfUse(Dataset *ds) : m_ds(ds)
+    {
+        m_ds->setRestOnDemand(true);
+        m_ds->setFirstPage(screenful);
+    }
+    ~AheadOfUse() { m_ds->setFirstPage(0); }
+    AheadOfUse(const AheadOfUse &) = delete;
+    AheadOfUse &operator=(const AheadOfUse &) = delete;
+
+private:
+    static constexpr int screenful = 50;
+    Dataset *m_ds;
+};
+
 // What a log-on sets before it knows whether it succeeds. A new log-on while another one holds
 // the connection puts these back when it fails, so the program goes on as it was.
 struct ConnectionGlobals
@@ -459,7 +480,7 @@ void DatabaseLogon::openLookups()
         setProgressLabel(s.label);
         step();
         s.query->close();
-        s.query->setRestOnDemand(true);
+        const AheadOfUse ahead(s.query);
         if (!openQuietly(s.query))
             LogLine(QStringLiteral("SQLERROR: ") + s.query->sql());
     }
@@ -494,7 +515,7 @@ void DatabaseLogon::OpenLogonTable(Dataset *table)
     setProgressLabel(displayName(area));
     LogLine(text);
     RegDefaultSection();
-    table->setRestOnDemand(true);
+    const AheadOfUse ahead(table);
     m_module->TableOpen(table, false, false);
 }
 
@@ -512,7 +533,7 @@ int DatabaseLogon::OpenLogonQuery(Dataset *query, const QString &name)
     LogLine(QStringLiteral("Åpner Query ") + name);
     query->close();
     query->setReadOnly(readOnly);
-    query->setRestOnDemand(true);
+    const AheadOfUse ahead(query);
     if (!openQuietly(query)) {
         LogLine(QStringLiteral("SQLERROR: ") + query->sql());
         return -1;

@@ -412,6 +412,7 @@ struct Dataset::Private
     int resumeSkip = 0;
     int fetchRows = defaultFetchRows;
     bool restOnDemand = false;
+    int firstPageRows = 0; // setFirstPage()
     // columnsPart() of the SELECT the fields were last read with.
     QString readColumns;
     QList<bool> isDateColumn;
@@ -592,11 +593,16 @@ struct Dataset::Private
     // where it may be (DatasetCursor.h), else whole on the dataset's connection. A
     // connection that went away is reconnected and the read tried once more: reading twice
     // does no harm.
-    bool execSelect(std::unique_ptr<DatasetCursor> &out, QSqlError &error)
+    // pageRows > 0: only so many rows are read now where the statement allows it
+    // (DatasetCursors::firstPage), the rest when wanted.
+    bool execSelect(std::unique_ptr<DatasetCursor> &out, QSqlError &error, int pageRows = 0)
     {
         const QString selectText = selectSql();
         if (DatasetCursors::mayStream(db(), selectText)) {
-            out = DatasetCursors::stream(db(), selectText, bindsOf(selectText), error);
+            out = pageRows > 0 && DatasetCursors::mayPage(selectText)
+                    ? DatasetCursors::firstPage(db(), selectText, bindsOf(selectText), pageRows,
+                                                error)
+                    : DatasetCursors::stream(db(), selectText, bindsOf(selectText), error);
             return bool(out);
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -1060,7 +1066,9 @@ struct Dataset::Private
             cursor->setReadRest({});
         std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        if (!execSelect(query, err)) {
+        const bool paged = firstPageRows > 0 && fetchRows > 0;
+        const int first = paged ? qMin(fetchRows, firstPageRows) : fetchRows;
+        if (!execSelect(query, err, paged ? first : 0)) {
             if (cursor)
                 armReadRest();
             return readFailure(err);
@@ -1078,7 +1086,7 @@ struct Dataset::Private
         endResume();
         cursor = std::move(query);
         armReadRest();
-        fetch(fetchRows);
+        fetch(first);
         int pos = -1;
         if (keepId >= 0)
             pos = rowOfId(keepId);
@@ -2525,6 +2533,11 @@ void Dataset::setRestOnDemand(bool onDemand)
     d->restOnDemand = onDemand;
     if (d->cursor)
         d->armReadRest();
+}
+
+void Dataset::setFirstPage(int rows)
+{
+    d->firstPageRows = qMax(0, rows);
 }
 
 int Dataset::fetchedCount() const

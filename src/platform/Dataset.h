@@ -241,6 +241,11 @@ public:
     // lost connection), so the rest shows the table as it is then. For lists opened ahead of
     // use, whose opening must not cost the whole table.
     void setRestOnDemand(bool onDemand);
+    // rows > 0: the reads (open, refresh) take only the first so many rows (at most a batch),
+    // by a LIMIT where the SELECT allows one: the server sends nothing more and no reading
+    // connection stays busy; when more rows are wanted, the SELECT is sent again as above.
+    // For lists opened ahead of use; 0 (the default) reads as usual.
+    void setFirstPage(int rows);
     bool canFetchMore() const;
     void fetchMore();
     void fetchAll();

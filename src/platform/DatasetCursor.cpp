@@ -389,11 +389,25 @@ QDateTime dateTimeOf(const char *p, qsizetype len)
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
+// Why next() stopped where the rest was not read (connection given up, or a first page).
+QSqlError restNotReadError()
+{
+    return QSqlError(
+            QStringLiteral("QMYSQL: Unable to fetch data"),
+            QStringLiteral("Forbindelsen radene ble lest på, ble gitt fra seg til andre lister."),
+            QSqlError::ConnectionError);
+}
+
 class StreamCursor final : public DatasetCursor
 {
 public:
-    StreamCursor(const QString &connection, MYSQL *handle, MYSQL_RES *result, const QString &owner)
-        : m_connection(connection), m_owner(owner), m_handle(handle), m_result(result)
+    // pageRows >= 0: result is a first page the client library holds whole (its connection
+    // already back in the pool); after pageRows rows next() stops as on a given-up
+    // connection when the page held more, so the holder sends the statement for the rest.
+    StreamCursor(const QString &connection, MYSQL *handle, MYSQL_RES *result, const QString &owner,
+                 int pageRows = -1)
+        : m_connection(connection), m_owner(owner), m_handle(handle), m_result(result),
+          m_pageRows(pageRows)
     {
         const unsigned int count = mysql_num_fields(result);
         const MYSQL_FIELD *fields = mysql_fetch_fields(result);
@@ -412,7 +426,10 @@ public:
             m_types << type;
             m_bits << (f.type == MYSQL_TYPE_BIT);
         }
-        streams().active.append(this);
+        if (m_pageRows >= 0)
+            m_pageHasMore = mysql_num_rows(result) > my_ulonglong(m_pageRows);
+        else
+            streams().active.append(this);
     }
 
     ~StreamCursor() override { finish(Ending::Dropped); }
@@ -423,9 +440,17 @@ public:
     {
         if (!m_result)
             return false;
+        if (m_pageRows >= 0 && m_served == m_pageRows) {
+            const bool more = m_pageHasMore;
+            finish(Ending::Complete);
+            if (more)
+                m_error = restNotReadError();
+            return false;
+        }
+        ++m_served;
         m_row = mysql_fetch_row(m_result);
         if (!m_row) {
-            if (mysql_errno(m_handle) != 0) {
+            if (m_pageRows < 0 && mysql_errno(m_handle) != 0) {
                 m_error = errorOf(m_handle);
                 finish(Ending::Failed);
             } else {
@@ -501,11 +526,7 @@ public:
         if (!m_result)
             return;
         finish(Ending::Dropped);
-        m_error = QSqlError(
-                QStringLiteral("QMYSQL: Unable to fetch data"),
-                QStringLiteral(
-                        "Forbindelsen radene ble lest på, ble gitt fra seg til andre lister."),
-                QSqlError::ConnectionError);
+        m_error = restNotReadError();
     }
     std::function<void()> readRest() const { return m_readRest; }
 
@@ -522,6 +543,13 @@ private:
     {
         if (!m_result)
             return;
+        if (m_pageRows >= 0) {
+            mysql_free_result(m_result);
+            m_result = nullptr;
+            m_row = nullptr;
+            m_handle = nullptr;
+            return;
+        }
         streams().active.removeOne(this);
         if (ending == Ending::Dropped && sendStop()) {
             drainInBackground();
@@ -607,6 +635,9 @@ private:
     QList<bool> m_bits;
     QSqlError m_error;
     std::function<void()> m_readRest;
+    int m_pageRows = -1;
+    int m_served = 0;
+    bool m_pageHasMore = false;
 };
 
 void makeRoom()
@@ -721,8 +752,12 @@ bool mayStream(const QSqlDatabase &db, const QString &sql)
     return !needsOwnConnection(sql);
 }
 
-std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql,
-                                      const Binds &binds, QSqlError &error)
+namespace {
+
+// The SELECT on a reading connection: streamed (pageRows < 0), or its first pageRows rows
+// and one more held whole, the connection given back at once.
+std::unique_ptr<DatasetCursor> run(const QSqlDatabase &db, const QString &sql, const Binds &binds,
+                                   int pageRows, QSqlError &error)
 {
     // The dataset's own connection still serves its posts and look-ups: one that went away
     // is brought back now, as reading on it would have done. Its database is asked of the
@@ -734,7 +769,9 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
         if (DbConnection::isConnectionLost(errorOf(own)) && DbConnection::reconnect(db))
             currentDatabase(own, database);
     }
-    const QByteArray text = withLiterals(sql, binds).toUtf8();
+    QByteArray text = withLiterals(sql, binds).toUtf8();
+    if (pageRows >= 0)
+        text += " LIMIT " + QByteArray::number(pageRows + 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString name = takeConnection(db, error);
         if (name.isEmpty())
@@ -742,8 +779,17 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
         MYSQL *h = DbConnection::nativeHandle(QSqlDatabase::database(name, false));
         if (selectDatabase(name, h, database) &&
             mysql_real_query(h, text.constData(), static_cast<unsigned long>(text.size())) == 0) {
-            if (MYSQL_RES *result = mysql_use_result(h))
-                return std::make_unique<StreamCursor>(name, h, result, db.connectionName());
+            if (pageRows < 0) {
+                if (MYSQL_RES *result = mysql_use_result(h))
+                    return std::make_unique<StreamCursor>(name, h, result, db.connectionName());
+            } else if (MYSQL_RES *result = mysql_store_result(h)) {
+                if (mysql_more_results(h))
+                    discard(name);
+                else
+                    giveBack(name);
+                return std::make_unique<StreamCursor>(name, nullptr, result, db.connectionName(),
+                                                      pageRows);
+            }
         }
         error = errorOf(h);
         if (mysql_errno(h) == 0) // a statement without rows: not for a dataset
@@ -761,6 +807,32 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
         return nullptr;
     }
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql,
+                                      const Binds &binds, QSqlError &error)
+{
+    return run(db, sql, binds, -1, error);
+}
+
+bool mayPage(const QString &sql)
+{
+    // Only where " LIMIT n" at the end limits the statement's own rows and nothing else:
+    // no limit, union, comment or second statement of its own (words inside quoted texts
+    // count too: such a statement is simply streamed).
+    static const QRegularExpression own(
+            QStringLiteral("[;#]|--|/\\*|\\b(LIMIT|OFFSET|FETCH|UNION|EXCEPT|INTERSECT|"
+                           "PROCEDURE)\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+    return !needsOwnConnection(sql) && !own.match(sql).hasMatch();
+}
+
+std::unique_ptr<DatasetCursor> firstPage(const QSqlDatabase &db, const QString &sql,
+                                         const Binds &binds, int rows, QSqlError &error)
+{
+    return run(db, sql, binds, qMax(0, rows), error);
 }
 
 QString withLiterals(const QString &sql, const Binds &binds)

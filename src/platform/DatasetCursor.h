@@ -63,6 +63,16 @@ bool mayStream(const QSqlDatabase &db, const QString &sql);
 std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql,
                                       const Binds &binds, QSqlError &error);
 
+// Whether firstPage() may read the SELECT: " LIMIT n" can be put at its end.
+bool mayPage(const QString &sql);
+
+// As stream(), but only the first rows of the result are read (the statement with a LIMIT
+// of one row more), held whole so that the reading connection serves the next statement at
+// once: when there were more, next() stops after them as on a given-up connection
+// (release()), and the holder sends the statement again for the rest.
+std::unique_ptr<DatasetCursor> firstPage(const QSqlDatabase &db, const QString &sql,
+                                         const Binds &binds, int rows, QSqlError &error);
+
 // The statement with the placeholders of binds replaced by SQL literals; placeholders inside
 // quotes, backticks and comments are left alone.
 QString withLiterals(const QString &sql, const Binds &binds);

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void sampleAccountStandsIn();
     void queriesFailingOrSkipped();
     void logonReadsFirstRowsOnly();
+    void logonLeavesNoStatementRunning();
 
     void emailLogon_data();
     void emailLogon();
@@ -524,6 +525,41 @@ void TestLogon::logonReadsFirstRowsOnly()
              m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toInt());
     QCOMPARE(m()->CompanyQS->recordCount(),
              m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt());
+    QVERIFY(m_f->prompt().messages.isEmpty());
+}
+
+void TestLogon::logonLeavesNoStatementRunning()
+{
+    // Longer lists than a screenful, with far more rows than a connection's buffers hold:
+    // streamed, each of them would keep its statement running and its connection busy.
+    for (const QString &sql :
+         {QStringLiteral("INSERT INTO company (companyname, object_text) SELECT "
+                         "CONCAT('Firma ', seq), REPEAT('a', 200) FROM "
+                         "seq_1_to_4000"),
+          QStringLiteral("INSERT INTO orders (ordernumber, status, subject) SELECT 800000 + seq, "
+                         "'Ikke startet', REPEAT('c', 120) FROM seq_1_to_4000")})
+        QVERIFY2(m_f->exec(sql), qPrintable(sql));
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    DatabaseLogon logon(m());
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+
+    // The log-on's own connection and one reading connection, both waiting for a statement.
+    const QString ofAccount = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                             "WHERE USER='%1'")
+                                      .arg(account.user());
+    QCOMPARE(m_f->scalar(ofAccount + QStringLiteral(" AND COMMAND<>'Sleep'")).toInt(), 0);
+    QCOMPARE(m_f->scalar(ofAccount).toInt(), 2);
+    for (Dataset *ds : {m()->CompanyQS, m()->CompanyTable, m()->OrderQS, m()->OrderTable})
+        QVERIFY2(ds->isActive() && ds->fetchedCount() == 50,
+                 qPrintable(ds->objectName() + QLatin1Char(' ') +
+                            QString::number(ds->fetchedCount())));
+    // The rest, when wanted, is every row of the list once.
+    QCOMPARE(m()->OrderTable->recordCount(),
+             m_f->scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE ") +
+                         m()->OrderTable->filterSql())
+                     .toInt());
     QVERIFY(m_f->prompt().messages.isEmpty());
 }
 

@@ -41,6 +41,10 @@ private Q_SLOTS:
     void filterChangesKeepTheReadingConnection();
     void lostWhileReadingTheRest_data();
     void lostWhileReadingTheRest();
+    void firstPageReadByItself_data();
+    void firstPageReadByItself();
+    void pageOnlyWhereALimitFits_data();
+    void pageOnlyWhereALimitFits();
 
 private:
     Dataset *bigTable();
@@ -48,6 +52,10 @@ private:
     // The server's id of the connection still sending the rows of the big table; 0: none.
     qint64 streamingConnection();
     int streamingConnections();
+    // Statements of this test's database the server is still running or sending.
+    int runningStatements();
+    // Other connections to this test's database that meet the condition.
+    int connectionsWhere(const char *condition);
     // A server status counter of the dataset's own connection (SHOW counts as no SELECT).
     qint64 ownStatements(const char *counter);
 
@@ -120,9 +128,20 @@ qint64 TestDatasetReading::streamingConnection()
 
 int TestDatasetReading::streamingConnections()
 {
+    return connectionsWhere("INFO LIKE 'SELECT * FROM `big`%'");
+}
+
+int TestDatasetReading::runningStatements()
+{
+    return connectionsWhere("COMMAND<>'Sleep'");
+}
+
+int TestDatasetReading::connectionsWhere(const char *condition)
+{
     QSqlQuery q(m_admin);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=? AND "
-                             "INFO LIKE 'SELECT * FROM `big`%' AND ID<>CONNECTION_ID()"));
+                             "ID<>CONNECTION_ID() AND ") +
+              QLatin1String(condition));
     q.addBindValue(m_db->name());
     if (!q.exec() || !q.next())
         return -1;
@@ -688,6 +707,102 @@ void TestDatasetReading::lostWhileReadingTheRest()
              QStringLiteral("LAGRET"));
     QCOMPARE(scalar(QStringLiteral("SELECT code FROM big WHERE id=20")).toString(),
              QStringLiteral("ETTERPÅ"));
+}
+
+void TestDatasetReading::firstPageReadByItself_data()
+{
+    QTest::addColumn<QString>("sql"); // empty: the table `big` in id order
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("paged"); // false: streamed, the statement has a LIMIT of its own
+    QTest::newRow("table") << QString() << QString() << bigRows << true;
+    QTest::newRow("screenful and no more")
+            << QString() << QStringLiteral("id <= 500") << 50 << true;
+    QTest::newRow("one row more") << QString() << QStringLiteral("id <= 510") << 51 << true;
+    QTest::newRow("no rows") << QString() << QStringLiteral("id < 0") << 0 << true;
+    QTest::newRow("query, descending")
+            << QStringLiteral(
+                       "SELECT id, code, price FROM big WHERE price < 2000 ORDER BY code DESC")
+            << QString() << 7999 << true;
+    QTest::newRow("query without id") << QStringLiteral("SELECT code, day FROM big ORDER BY id")
+                                      << QString() << bigRows << true;
+    QTest::newRow("own limit") << QStringLiteral(
+                                          "SELECT id, code, filler FROM big ORDER BY id LIMIT 3000")
+                               << QString() << 3000 << false;
+}
+
+void TestDatasetReading::firstPageReadByItself()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, filter);
+    QFETCH(int, count);
+    QFETCH(bool, paged);
+    Dataset *ds = bigTable();
+    if (!sql.isEmpty()) {
+        m_ds = std::make_unique<Dataset>(Dataset::Kind::Query);
+        ds = m_ds.get();
+        ds->setDatabase(m_db->db());
+        ds->setSql(sql);
+    }
+    ds->setFilterSql(filter);
+    ds->setRestOnDemand(true);
+    ds->setFirstPage(50);
+    QVERIFY(ds->open().ok());
+    QCOMPARE(ds->fetchedCount(), qMin(count, 50));
+    // Nothing is left for the server to send: no connection waits for a reader.
+    QCOMPARE(runningStatements(), paged ? 0 : 1);
+
+    // The rest, when wanted, gives the statement's rows in its order, each once.
+    QSqlQuery plain(m_db->db());
+    QVERIFY(plain.exec(
+            sql.isEmpty() ? QStringLiteral("SELECT code FROM big") +
+                            (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter) +
+                            QStringLiteral(" ORDER BY id")
+                          : sql));
+    QStringList expected;
+    while (plain.next())
+        expected << plain.value(QStringLiteral("code")).toString();
+    QCOMPARE(ds->recordCount(), count);
+    QStringList codes;
+    const int column = ds->fieldByName(QStringLiteral("code")).index();
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        codes << ds->valueAt(row, column).toString();
+    QCOMPARE(codes, expected);
+    QCOMPARE(runningStatements(), 0);
+    QVERIFY2(m_prompt->messages.isEmpty(), qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
+}
+
+void TestDatasetReading::pageOnlyWhereALimitFits_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("pages");
+    QTest::newRow("plain") << QStringLiteral("SELECT * FROM big WHERE (price > 1) ORDER BY code")
+                           << true;
+    QTest::newRow("index hint") << QStringLiteral(
+                                           "SELECT * FROM `company` FORCE INDEX FOR ORDER BY "
+                                           "(`companyname_index`) ORDER BY companyname")
+                                << true;
+    QTest::newRow("join")
+            << QStringLiteral("SELECT contact.*, companyname FROM contact LEFT JOIN company ON "
+                              "contact.companyid=company.id ORDER BY realname")
+            << true;
+    QTest::newRow("own limit") << QStringLiteral("SELECT * FROM big LIMIT 10") << false;
+    QTest::newRow("offset") << QStringLiteral("SELECT * FROM big ORDER BY id OFFSET 5 ROWS")
+                            << false;
+    QTest::newRow("union") << QStringLiteral("SELECT id FROM a UNION SELECT id FROM b") << false;
+    QTest::newRow("line comment") << QStringLiteral("SELECT * FROM big -- alle") << false;
+    QTest::newRow("hash comment") << QStringLiteral("SELECT * FROM big # alle") << false;
+    QTest::newRow("block comment") << QStringLiteral("SELECT * FROM big /* alle */") << false;
+    QTest::newRow("two statements") << QStringLiteral("SELECT 1; SELECT 2") << false;
+    QTest::newRow("locks rows") << QStringLiteral("SELECT * FROM big FOR UPDATE") << false;
+    QTest::newRow("no select") << QStringLiteral("SHOW TABLES") << false;
+}
+
+void TestDatasetReading::pageOnlyWhereALimitFits()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, pages);
+    QCOMPARE(DatasetCursors::mayPage(sql), pages);
 }
 
 QTEST_GUILESS_MAIN(TestDatasetReading)
