@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWidget>
 
 namespace {
@@ -18,6 +19,22 @@ bool themeInstalled(const QString &theme)
             return true;
     }
     return false;
+}
+
+// Names no theme has share the bundled arrow: it is decoded once.
+QIcon bundledIcon(const QString &path)
+{
+    static QHash<QString, QIcon> decoded;
+    const auto found = decoded.constFind(path);
+    if (found != decoded.constEnd())
+        return *found;
+    // Our own pictures are PNG, which Qt reads itself: told so, the reader does not load
+    // every image plug-in to ask whether one of them reads PNG better.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QIcon icon(QPixmap::fromImage(reader.read()));
+    decoded.insert(path, icon);
+    return icon;
 }
 
 } // namespace
@@ -45,14 +62,9 @@ QIcon bvIcon(const QString &name)
         icon = QIcon::fromTheme(name);
     if (icon.pixmap(QSize(24, 24)).isNull()) {
         const QString bundled = BundledPrefix + name + QStringLiteral(".png");
-        // Our own pictures are PNG, which Qt reads itself: told so, the reader does not load
-        // every image plug-in to ask whether one of them reads PNG better.
-        QImageReader reader(QFileInfo::exists(bundled)
-                                    ? bundled
-                                    : BundledPrefix + QStringLiteral("go-next.png"),
-                            "png");
-        reader.setAutoDetectImageFormat(false);
-        icon = QIcon(QPixmap::fromImage(reader.read()));
+        icon = bundledIcon(QFileInfo::exists(bundled)
+                                   ? bundled
+                                   : BundledPrefix + QStringLiteral("go-next.png"));
     }
     cache.insert(name, icon);
     return icon;
@@ -61,6 +73,14 @@ QIcon bvIcon(const QString &name)
 QPixmap glyphPixmap(const QString &name, int size, const QColor &color, const QWidget *widget)
 {
     const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+    // Panels and strips paint their pictures again on every show and resize, mostly in the
+    // colour they had: each glyph is drawn once.
+    const QString key = QStringLiteral("bvglyph/") + name + QLatin1Char('/') +
+            QString::number(size) + QLatin1Char('/') + QString::number(color.rgba(), 16) +
+            QLatin1Char('/') + QString::number(ratio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     // Themes draw their small sizes as plain glyphs and their large ones in colour: take the
     // 22-pixel drawing, rendered as large as wanted.
     constexpr int GlyphSize = 22;
@@ -76,5 +96,6 @@ QPixmap glyphPixmap(const QString &name, int size, const QColor &color, const QW
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(glyph.rect(), color);
     p.end();
+    QPixmapCache::insert(key, glyph);
     return glyph;
 }

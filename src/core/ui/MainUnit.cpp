@@ -52,12 +52,14 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <QToolButton>
@@ -230,6 +232,20 @@ void reportSettingsFailure(const std::exception &e)
     Prompt::error(text);
 }
 
+// The first text measured in the program makes Qt read the machine's whole font set-up, which
+// takes milliseconds. The main window measures no text before its first show, so that reading
+// runs beside the log-on, which mostly waits for the server. Once a program.
+QThread *startFontSetUp()
+{
+    static bool started = false;
+    if (started)
+        return nullptr;
+    started = true;
+    QThread *thread = QThread::create([] { QFontDatabase::families(); });
+    thread->start();
+    return thread;
+}
+
 QWidget *spacer(const QString &name, QWidget *parent)
 {
     auto *w = new QWidget(parent);
@@ -265,11 +281,26 @@ ModulePanel::ModulePanel(const MainModuleInfo &info, QWidget *parent)
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_picture);
     layout->addWidget(m_caption, 1);
-    paintLook();
+    // Most panels stay hidden by the user's rights: each takes its look when it is first shown.
 }
 
 void ModulePanel::paintLook()
 {
+    m_lookPending = true;
+    if (isVisible())
+        applyLook();
+}
+
+void ModulePanel::showEvent(QShowEvent *event)
+{
+    if (m_lookPending)
+        applyLook();
+    QFrame::showEvent(event);
+}
+
+void ModulePanel::applyLook()
+{
+    m_lookPending = false;
     const QColor tile = colorFromNumber(DesktopColorTopPanel);
     const QColor ink = contrastingTextColor(tile);
     QPalette pal = m_caption->palette();
@@ -277,18 +308,48 @@ void ModulePanel::paintLook()
     m_caption->setPalette(pal);
     const int size = scaledPixels(40, this);
     m_picture->setPixmap(glyphPixmap(m_icon, size, ink, this));
-    // A long caption ("Varetransaksjoner") takes a smaller type rather than being cut.
+    m_caption->setFont(fittedCaptionFont());
+    update();
+}
+
+QFont ModulePanel::fittedCaptionFont()
+{
+    if (m_fittedWidth == width() && m_fittedFor == font() &&
+        m_fittedFor.resolveMask() == font().resolveMask())
+        return m_fittedFont;
+    m_fittedFor = font();
+    m_fittedWidth = width();
+    // A long caption ("Varetransaksjoner") takes a smaller type rather than being cut: the
+    // largest size from the window's down to 11 px that fits, else 11 px.
     QFont f = font();
     const int room =
             width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
-    int pixels = f.pixelSize() > 0 ? f.pixelSize() : scaledPixels(16, this);
-    f.setPixelSize(pixels);
-    while (pixels > scaledPixels(11, this) &&
-           QFontMetrics(f).horizontalAdvance(m_caption->text()) > room) {
-        f.setPixelSize(--pixels);
+    const int largest = f.pixelSize() > 0 ? f.pixelSize() : scaledPixels(16, this);
+    const int smallest = scaledPixels(11, this);
+    const QString text = m_caption->text();
+    auto widthAt = [&f, &text](int pixels) {
+        f.setPixelSize(pixels);
+        return QFontMetrics(f).horizontalAdvance(text);
+    };
+    int pixels = largest;
+    const int full = widthAt(largest);
+    if (full > room && largest > smallest) {
+        // The width grows with the size: start from the size it scales to and step to the
+        // largest one that fits, measuring a size or two instead of every one in between.
+        pixels = std::clamp(largest * room / std::max(full, 1), smallest, largest - 1);
+        if (widthAt(pixels) <= room) {
+            while (pixels + 1 < largest && widthAt(pixels + 1) <= room)
+                ++pixels;
+        } else {
+            while (pixels > smallest && widthAt(pixels - 1) > room)
+                --pixels;
+            if (pixels > smallest)
+                --pixels;
+        }
     }
-    m_caption->setFont(f);
-    update();
+    f.setPixelSize(pixels);
+    m_fittedFont = f;
+    return f;
 }
 
 void ModulePanel::paintEvent(QPaintEvent *)
@@ -428,7 +489,10 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
     CaptureStartExitPrograms();
     InstallProgramUpdateHooks();
 
+    m_fontSetUp = startFontSetUp();
+
     auto *layout = new QVBoxLayout(this);
+    m_layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The placement gives the window its size; the centring spacers follow it on every
@@ -484,10 +548,6 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
     connect(Splitter1, &PanelSplitter::moved, this, &TMainForm6::Splitter1Moved);
     connect(Splitter3, &PanelSplitter::moved, this, &TMainForm6::Splitter3Moved);
 
-    TrayFrame1 = new TTrayFrame(this);
-    TrayFrame1->setObjectName(QStringLiteral("TrayFrame1"));
-    layout->addWidget(TrayFrame1);
-
     setDockSizes(1, 1);
     updateSplitters();
     resize(scaledPixels(1280, this), scaledPixels(800, this));
@@ -495,6 +555,10 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
 
 TMainForm6::~TMainForm6()
 {
+    if (m_fontSetUp) {
+        m_fontSetUp->wait();
+        delete m_fontSetUp;
+    }
     RunExitProgram();
     if (MainForm6 == this)
         MainForm6 = nullptr;
@@ -546,8 +610,21 @@ void TMainForm6::buildColumns(QWidget *host)
     outer->addStretch(1);
 }
 
+void TMainForm6::ensureTrayFrame()
+{
+    if (TrayFrame1)
+        return;
+    // The strip's number field measures its text as it is made: made here, after the log-on.
+    TrayFrame1 = new TTrayFrame(this);
+    TrayFrame1->setObjectName(QStringLiteral("TrayFrame1"));
+    m_layout->addWidget(TrayFrame1);
+    if (isVisible())
+        TrayFrame1->show();
+}
+
 void TMainForm6::FormShow()
 {
+    ensureTrayFrame();
     CheckForProgramUpdate();
     PaintCaptionPanel(TopPanel);
     if (ProgramTerminating)
@@ -604,8 +681,8 @@ void TMainForm6::showModulePanels(const QString &web)
     for (const MainModuleInfo &info : MainModules()) {
         ModulePanel *panel = m_modules.value(info.module);
         const bool visible = MainModuleVisible(info.module, web);
-        panel->setVisible(visible);
         panel->paintLook();
+        panel->setVisible(visible);
         if (visible)
             columnUsed[info.column] = true;
     }
@@ -617,8 +694,10 @@ void TMainForm6::FormResize()
 {
     if (DockHeight <= 0) {
         LeftPanel->setFixedWidth(CentringSpacer(width(), scaledPixels(1040, this)));
-        UpperPanel->setFixedHeight(CentringSpacer(
-                height() - TopPanel->height() - TrayFrame1->height(), scaledPixels(480, this)));
+        // Before the first show work the strip is not made yet; it will be this high.
+        const int strip = TrayFrame1 ? TrayFrame1->height() : scaledPixels(32, this);
+        UpperPanel->setFixedHeight(
+                CentringSpacer(height() - TopPanel->height() - strip, scaledPixels(480, this)));
     } else {
         LeftPanel->setFixedWidth(1);
         UpperPanel->setFixedHeight(1);
