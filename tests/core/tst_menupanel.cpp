@@ -409,9 +409,17 @@ void TestMenuPanel::glyphsKeepTheirColourAndSize()
     QVERIFY(isInk(inkOf(glyphPixmap(name, 40, red, nullptr)), red));
     QVERIFY(glyphPixmap(name, 18, white, nullptr).width() < inWhite.width());
     QCOMPARE(glyphPixmap(name, 40, white, nullptr).toImage(), inWhite.toImage());
-    // Two names no theme has both give the bundled arrow.
+    // Two names no theme has both give the bundled arrow, and so does the icon of a name first
+    // asked as a glyph.
     QCOMPARE(glyphPixmap(QStringLiteral("bv-finnes-ikke-1"), 40, Qt::white, nullptr).toImage(),
              glyphPixmap(QStringLiteral("bv-finnes-ikke-2"), 40, Qt::white, nullptr).toImage());
+    const QImage arrow = QImage(QStringLiteral(":/bv/icons/go-next.png"))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(bvIcon(QStringLiteral("bv-finnes-ikke-1"))
+                     .pixmap(arrow.size())
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             arrow);
 }
 
 QTEST_MAIN(TestMenuPanel)
