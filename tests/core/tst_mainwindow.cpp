@@ -318,11 +318,12 @@ void TestMainWindow::terminatingStopsAfterTheCaption()
 
 void TestMainWindow::panelsShownLaterLookAsShownAtOnce()
 {
-    // Shown first to a user who sees only "Dokumenter"; then the desktop colour changes and a
-    // user who sees every panel takes over (the show work runs again, as after "Bytt bruker").
-    UserRights = QStringLiteral("offer=RWDIA;");
+    // Shown first to a user who sees "Vareuttak", "Kasse" and "Dokumenter"; then the desktop
+    // colour changes and a user who sees every panel takes over (the show work runs again, as
+    // after "Bytt bruker"): the panels above those two come in above them.
+    UserRights = QStringLiteral("items=WF;invoice=F;");
     showMain();
-    QCOMPARE(visiblePanels(), QStringList {"DocumentPAnel"});
+    QCOMPARE(visiblePanels(), (QStringList {"ItemsProjectPanel", "ShopPanel", "DocumentPAnel"}));
     DesktopColorTopPanel = 0xE0E0E0;
     UserRights = AllRights;
     m_main->FormShow();
@@ -332,12 +333,14 @@ void TestMainWindow::panelsShownLaterLookAsShownAtOnce()
     atOnce.show();
     QVERIFY(QTest::qWaitForWindowExposed(&atOnce));
     QCOMPARE(visiblePanels().size(), 26);
+    QCoreApplication::processEvents();
     for (const MainModuleInfo &m : MainModules()) {
         const ModulePanel *later = m_main->modulePanel(m.module);
         const ModulePanel *now = atOnce.modulePanel(m.module);
         QCOMPARE(later->isHidden(), now->isHidden());
         if (now->isHidden())
             continue;
+        QCOMPARE(later->geometry(), now->geometry());
         QVERIFY2(!later->picture()->pixmap().isNull(), qPrintable(m.component));
         QCOMPARE(later->picture()->pixmap().toImage(), now->picture()->pixmap().toImage());
         QCOMPARE(later->captionLabel()->font(), now->captionLabel()->font());

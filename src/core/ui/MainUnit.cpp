@@ -589,17 +589,7 @@ void TMainForm6::buildColumns(QWidget *host)
         v->setContentsMargins(scaledPixels(10, this), scaledPixels(20, this),
                               scaledPixels(10, this), scaledPixels(10, this));
         v->setSpacing(0);
-        for (const MainModuleInfo &info : MainModules()) {
-            if (info.column != c)
-                continue;
-            auto *panel = new ModulePanel(info, column);
-            // Hidden until the show work has asked the rights.
-            panel->hide();
-            v->addWidget(panel);
-            m_modules.insert(info.module, panel);
-            const MainModule module = info.module;
-            connect(panel, &ModulePanel::clicked, this, [this, module] { moduleClicked(module); });
-        }
+        // The module panels come when the rights first show them (or something asks for one).
         v->addStretch(1);
         column->hide();
         m_columns.insert(c, column);
@@ -608,6 +598,30 @@ void TMainForm6::buildColumns(QWidget *host)
     row->addStretch(1);
     outer->addLayout(row);
     outer->addStretch(1);
+}
+
+ModulePanel *TMainForm6::modulePanel(MainModule module) const
+{
+    if (ModulePanel *made = m_modules.value(module))
+        return made;
+    const MainModuleInfo &info = MainModuleInfoOf(module);
+    QWidget *column = m_columns.value(info.column);
+    // In its place in the column: after the panels above it that are made already.
+    int place = 0;
+    for (const MainModuleInfo &other : MainModules()) {
+        if (other.module == module)
+            break;
+        if (other.column == info.column && m_modules.contains(other.module))
+            ++place;
+    }
+    auto *panel = new ModulePanel(info, column);
+    // Hidden until the show work has asked the rights.
+    panel->hide();
+    static_cast<QBoxLayout *>(column->layout())->insertWidget(place, panel);
+    m_modules.insert(module, panel);
+    auto *self = const_cast<TMainForm6 *>(this);
+    connect(panel, &ModulePanel::clicked, self, [self, module] { self->moduleClicked(module); });
+    return panel;
 }
 
 void TMainForm6::ensureTrayFrame()
@@ -679,8 +693,10 @@ void TMainForm6::showModulePanels(const QString &web)
 {
     QHash<MainColumn, bool> columnUsed;
     for (const MainModuleInfo &info : MainModules()) {
-        ModulePanel *panel = m_modules.value(info.module);
         const bool visible = MainModuleVisible(info.module, web);
+        if (!visible && !m_modules.contains(info.module))
+            continue;
+        ModulePanel *panel = modulePanel(info.module);
         panel->paintLook();
         panel->setVisible(visible);
         if (visible)
@@ -853,7 +869,7 @@ void TMainForm6::moduleClicked(MainModule module)
         showItemsProjectForm();
         break;
     case MainModule::TimeReg:
-        TimeRegButtonClick(m_modules.value(module));
+        TimeRegButtonClick(modulePanel(module));
         break;
     case MainModule::Travel:
         showKmList();
@@ -907,7 +923,7 @@ void TMainForm6::moduleClicked(MainModule module)
         showToDoList();
         break;
     case MainModule::Calendar:
-        CalendarButtonClick(m_modules.value(module));
+        CalendarButtonClick(modulePanel(module));
         break;
     case MainModule::BV:
         BVbuttonClick();

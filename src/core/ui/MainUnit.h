@@ -111,7 +111,8 @@ public:
     TTrayFrame *TrayFrame1 = nullptr;
 
     QWidget *columnPanel(MainColumn column) const { return m_columns.value(column); }
-    ModulePanel *modulePanel(MainModule module) const { return m_modules.value(module); }
+    // Made when first shown or asked for.
+    ModulePanel *modulePanel(MainModule module) const;
     // Still waiting for its first show (the last-opened records are not loaded yet).
     bool firstShowPending() const { return m_firstShow; }
 
@@ -163,7 +164,7 @@ private:
     QBoxLayout *m_layout = nullptr;
     QThread *m_fontSetUp = nullptr;
     QHash<MainColumn, QWidget *> m_columns;
-    QHash<MainModule, ModulePanel *> m_modules;
+    mutable QHash<MainModule, ModulePanel *> m_modules;
     QBoxLayout *m_bottomDockLayout = nullptr;
     QBoxLayout *m_rightDockLayout = nullptr;
     QSize m_workAreaOverride;
