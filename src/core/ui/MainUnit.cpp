@@ -234,7 +234,8 @@ void reportSettingsFailure(const std::exception &e)
 
 // The first text measured in the program makes Qt read the machine's whole font set-up, which
 // takes milliseconds. The main window measures no text before its first show, so that reading
-// runs beside the log-on, which mostly waits for the server. Once a program.
+// runs on a thread of its own beside the log-on, which mostly waits for the server; the first
+// window made starts it, and waits for it when it goes.
 QThread *startFontSetUp()
 {
     static bool started = false;
