@@ -80,6 +80,9 @@ private Q_SLOTS:
     void changeOfUserRunsTheShowWorkAgain();
     void changeOfUserWithoutLogonSide();
     void terminatingStopsAfterTheCaption();
+    void panelsShownLaterLookAsShownAtOnce();
+    void captionTypeIsTheLargestThatFits_data();
+    void captionTypeIsTheLargestThatFits();
 
     void freshSettingsCentreTheColumns();
     void splitWindow_data();
@@ -102,6 +105,7 @@ private Q_SLOTS:
     void statusStripRights();
     void statusStripDocumentNumber_data();
     void statusStripDocumentNumber();
+    void statusStripFolderButtonsShownLaterHavePictures();
 
     void sideWindowPlaceAndProjectMark();
     void sideWindowBackToTheMainWindow();
@@ -310,6 +314,82 @@ void TestMainWindow::terminatingStopsAfterTheCaption()
     QCOMPARE(m_main->TopPanel->height(), scaledPixels(CaptionPanelHeight, m_main.get()));
     QVERIFY(m_main->firstShowPending());
     QVERIFY(LogLines.filter(QStringLiteral("Viser hovedmeny")).isEmpty());
+}
+
+void TestMainWindow::panelsShownLaterLookAsShownAtOnce()
+{
+    // Shown first to a user who sees "Vareuttak", "Kasse" and "Dokumenter"; then the desktop
+    // colour changes and a user who sees every panel takes over (the show work runs again, as
+    // after "Bytt bruker"): the panels above those two come in above them.
+    UserRights = QStringLiteral("items=WF;invoice=F;");
+    showMain();
+    QCOMPARE(visiblePanels(), (QStringList {"ItemsProjectPanel", "ShopPanel", "DocumentPAnel"}));
+    DesktopColorTopPanel = 0xE0E0E0;
+    UserRights = AllRights;
+    m_main->FormShow();
+
+    // A window shown to that user in that colour at once.
+    TMainForm6 atOnce;
+    atOnce.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&atOnce));
+    QCOMPARE(visiblePanels().size(), 26);
+    QCoreApplication::processEvents();
+    for (const MainModuleInfo &m : MainModules()) {
+        const ModulePanel *later = m_main->modulePanel(m.module);
+        const ModulePanel *now = atOnce.modulePanel(m.module);
+        QCOMPARE(later->isHidden(), now->isHidden());
+        if (now->isHidden())
+            continue;
+        QCOMPARE(later->geometry(), now->geometry());
+        QVERIFY2(!later->picture()->pixmap().isNull(), qPrintable(m.component));
+        QCOMPARE(later->picture()->pixmap().toImage(), now->picture()->pixmap().toImage());
+        QCOMPARE(later->captionLabel()->font(), now->captionLabel()->font());
+        QCOMPARE(later->captionLabel()->palette().color(QPalette::WindowText),
+                 now->captionLabel()->palette().color(QPalette::WindowText));
+    }
+    // A light tile takes black text and pictures.
+    const ModulePanel *offer = m_main->modulePanel(MainModule::Offer);
+    QCOMPARE(offer->captionLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
+    // The status strip, made by the first show work, lies along the bottom.
+    QCOMPARE(m_main->TrayFrame1->geometry().bottom(), m_main->height() - 1);
+    QCOMPARE(m_main->TrayFrame1->width(), m_main->width());
+    QVERIFY(m_main->TrayFrame1->isVisible());
+}
+
+void TestMainWindow::captionTypeIsTheLargestThatFits_data()
+{
+    QTest::addColumn<int>("windowPixels");
+    QTest::newRow("the window's 16 px") << 16;
+    QTest::newRow("a larger type: most captions step down") << 24;
+    QTest::newRow("so large that the long ones stop at 11 px") << 40;
+}
+
+void TestMainWindow::captionTypeIsTheLargestThatFits()
+{
+    QFETCH(int, windowPixels);
+    QFont type = m_main->font();
+    type.setPixelSize(scaledPixels(windowPixels, m_main.get()));
+    m_main->setFont(type);
+    int smaller = 0;
+    for (const MainModuleInfo &m : MainModules()) {
+        ModulePanel *panel = m_main->modulePanel(m.module);
+        const QMargins margins = panel->layout()->contentsMargins();
+        const int room = panel->width() - margins.left() - margins.right();
+        // Every size from the window's down to 11 px, the first that fits.
+        QFont expected = panel->font();
+        int pixels = expected.pixelSize();
+        const int smallest = scaledPixels(11, panel);
+        for (;; --pixels) {
+            expected.setPixelSize(pixels);
+            if (pixels <= smallest || QFontMetrics(expected).horizontalAdvance(m.caption) <= room)
+                break;
+        }
+        QCOMPARE(panel->fittedCaptionFont().pixelSize(), pixels);
+        if (pixels < type.pixelSize())
+            ++smaller;
+    }
+    if (windowPixels > 16)
+        QVERIFY(smaller > 1);
 }
 
 // ---------------------------------------------------------------- layout and docks
@@ -688,6 +768,34 @@ void TestMainWindow::statusStripDocumentNumber()
     QTest::keyClick(strip.DocID, Qt::Key_Return);
     QCOMPARE(m_prompt->messages, QStringList {message});
     QCOMPARE(RegReadString(QStringLiteral("LastDocID")), QStringLiteral("17"));
+}
+
+void TestMainWindow::statusStripFolderButtonsShownLaterHavePictures()
+{
+    // Hidden for a user without the right, then shown by the refresh after another user's
+    // log-on: the folder buttons look as in a strip shown to that user from the start.
+    UserRights = QStringLiteral("file=R;");
+    TTrayFrame later;
+    later.resize(900, 32);
+    later.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    QVERIFY(later.FilesButton->isHidden());
+    UserRights = QStringLiteral("file=O;");
+    later.refresh();
+    TTrayFrame fromStart;
+    fromStart.resize(900, 32);
+    fromStart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fromStart));
+    const QList<QToolButton *> shownLater {later.FilesButton, later.PDFbutton, later.TempButton};
+    const QList<QToolButton *> shown {fromStart.FilesButton, fromStart.PDFbutton,
+                                      fromStart.TempButton};
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QVERIFY(!shownLater[i]->isHidden());
+        QVERIFY(!shownLater[i]->icon().isNull());
+        QCOMPARE(shownLater[i]->iconSize(), shown[i]->iconSize());
+        QCOMPARE(shownLater[i]->icon().pixmap(shown[i]->iconSize()).toImage(),
+                 shown[i]->icon().pixmap(shown[i]->iconSize()).toImage());
+    }
 }
 
 // ---------------------------------------------------------------- side windows

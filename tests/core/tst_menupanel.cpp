@@ -55,6 +55,7 @@ private Q_SLOTS:
     void showInAWindowSwitchesTheFrame();
     void bundledPicturesLoad();
     void unknownPictureIsTheBundledArrow();
+    void glyphsKeepTheirColourAndSize();
 
 private:
     QStringList visibleEntries() const;
@@ -376,6 +377,49 @@ void TestMenuPanel::unknownPictureIsTheBundledArrow()
                      .convertToFormat(QImage::Format_ARGB32_Premultiplied),
              expected);
     QVERIFY(!glyphPixmap(QStringLiteral("bv-finnes-ikke"), 40, Qt::white, nullptr).isNull());
+}
+
+void TestMenuPanel::glyphsKeepTheirColourAndSize()
+{
+    // Each glyph is drawn once; asked again in another colour or size it is that colour and
+    // size, and asked again as before it is what it was.
+    const QString name = QStringLiteral("go-next");
+    // The most opaque pixel (the strokes are partly see-through at this size).
+    auto inkOf = [](const QPixmap &glyph) {
+        const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+        QRgb ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > qAlpha(ink))
+                    ink = image.pixel(x, y);
+            }
+        }
+        return ink;
+    };
+    auto isInk = [](QRgb pixel, const QColor &colour) {
+        return qAlpha(pixel) > 128 && std::abs(qRed(pixel) - colour.red()) <= 2 &&
+                std::abs(qGreen(pixel) - colour.green()) <= 2 &&
+                std::abs(qBlue(pixel) - colour.blue()) <= 2;
+    };
+    const QColor white(Qt::white);
+    const QColor red(0xe0, 0x30, 0x30);
+    const QPixmap inWhite = glyphPixmap(name, 40, white, nullptr);
+    QCOMPARE(inWhite.size(), QSize(40, 40));
+    QVERIFY(isInk(inkOf(inWhite), white));
+    QVERIFY(isInk(inkOf(glyphPixmap(name, 40, red, nullptr)), red));
+    QVERIFY(glyphPixmap(name, 18, white, nullptr).width() < inWhite.width());
+    QCOMPARE(glyphPixmap(name, 40, white, nullptr).toImage(), inWhite.toImage());
+    // Two names no theme has both give the bundled arrow, and so does the icon of a name first
+    // asked as a glyph.
+    QCOMPARE(glyphPixmap(QStringLiteral("bv-finnes-ikke-1"), 40, Qt::white, nullptr).toImage(),
+             glyphPixmap(QStringLiteral("bv-finnes-ikke-2"), 40, Qt::white, nullptr).toImage());
+    const QImage arrow = QImage(QStringLiteral(":/bv/icons/go-next.png"))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(bvIcon(QStringLiteral("bv-finnes-ikke-1"))
+                     .pixmap(arrow.size())
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             arrow);
 }
 
 QTEST_MAIN(TestMenuPanel)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWidget>
 
 namespace {
@@ -20,6 +21,41 @@ bool themeInstalled(const QString &theme)
     return false;
 }
 
+// Names no theme has share the bundled arrow: it is decoded once.
+QIcon bundledIcon(const QString &name)
+{
+    static QHash<QString, QIcon> decoded;
+    QString path = BundledPrefix + name + QStringLiteral(".png");
+    if (!QFileInfo::exists(path))
+        path = BundledPrefix + QStringLiteral("go-next.png");
+    const auto found = decoded.constFind(path);
+    if (found != decoded.constEnd())
+        return *found;
+    // Our own pictures are PNG, which Qt reads itself: told so, the reader does not load
+    // every image plug-in to ask whether one of them reads PNG better.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QIcon icon(QPixmap::fromImage(reader.read()));
+    decoded.insert(path, icon);
+    return icon;
+}
+
+// The icon each name was found to be: the theme's, or the bundled one where the theme's
+// drawing gives nothing.
+QHash<QString, QIcon> &chosenIcons()
+{
+    static QHash<QString, QIcon> chosen;
+    return chosen;
+}
+
+// The theme's icon of that name, or a null icon. (A theme of SVG pictures lists none of them
+// without Qt's SVG plug-in; a damaged file still draws nothing.)
+QIcon themeIcon(const QString &name)
+{
+    setUpIconTheme();
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon();
+}
+
 } // namespace
 
 void setUpIconTheme()
@@ -34,37 +70,47 @@ void setUpIconTheme()
 
 QIcon bvIcon(const QString &name)
 {
-    static QHash<QString, QIcon> cache;
-    const auto cached = cache.constFind(name);
-    if (cached != cache.constEnd())
-        return *cached;
-    setUpIconTheme();
-    QIcon icon;
-    // A theme of SVG pictures gives nothing without Qt's SVG plug-in: try a picture first.
-    if (QIcon::hasThemeIcon(name))
-        icon = QIcon::fromTheme(name);
-    if (icon.pixmap(QSize(24, 24)).isNull()) {
-        const QString bundled = BundledPrefix + name + QStringLiteral(".png");
-        // Our own pictures are PNG, which Qt reads itself: told so, the reader does not load
-        // every image plug-in to ask whether one of them reads PNG better.
-        QImageReader reader(QFileInfo::exists(bundled)
-                                    ? bundled
-                                    : BundledPrefix + QStringLiteral("go-next.png"),
-                            "png");
-        reader.setAutoDetectImageFormat(false);
-        icon = QIcon(QPixmap::fromImage(reader.read()));
-    }
-    cache.insert(name, icon);
+    const auto chosen = chosenIcons().constFind(name);
+    if (chosen != chosenIcons().constEnd())
+        return *chosen;
+    QIcon icon = themeIcon(name);
+    if (icon.pixmap(QSize(24, 24)).isNull())
+        icon = bundledIcon(name);
+    chosenIcons().insert(name, icon);
     return icon;
 }
 
 QPixmap glyphPixmap(const QString &name, int size, const QColor &color, const QWidget *widget)
 {
     const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;
+    // Panels and strips paint their pictures again on every show and resize, mostly in the
+    // colour they had: each glyph is drawn once.
+    const QString key = QStringLiteral("bvglyph/") + name + QLatin1Char('/') +
+            QString::number(size) + QLatin1Char('/') + QString::number(color.rgba(), 16) +
+            QLatin1Char('/') + QString::number(ratio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     // Themes draw their small sizes as plain glyphs and their large ones in colour: take the
     // 22-pixel drawing, rendered as large as wanted.
     constexpr int GlyphSize = 22;
-    QPixmap source = bvIcon(name).pixmap(QSize(GlyphSize, GlyphSize), ratio * size / GlyphSize);
+    const QSize glyphSize(GlyphSize, GlyphSize);
+    const qreal scale = ratio * size / GlyphSize;
+    QPixmap source;
+    if (const auto chosen = chosenIcons().constFind(name); chosen != chosenIcons().constEnd()) {
+        source = chosen->pixmap(glyphSize, scale);
+    } else {
+        // This drawing shows whether the theme's picture draws at all: no trial drawing of
+        // its own (an SVG picture is read and drawn each time).
+        QIcon icon = themeIcon(name);
+        if (!icon.isNull())
+            source = icon.pixmap(glyphSize, scale);
+        if (source.isNull()) {
+            icon = bundledIcon(name);
+            source = icon.pixmap(glyphSize, scale);
+        }
+        chosenIcons().insert(name, icon);
+    }
     source.setDevicePixelRatio(ratio);
     if (source.isNull())
         return source;
@@ -76,5 +122,6 @@ QPixmap glyphPixmap(const QString &name, int size, const QColor &color, const QW
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(glyph.rect(), color);
     p.end();
+    QPixmapCache::insert(key, glyph);
     return glyph;
 }

@@ -52,12 +52,14 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <QToolButton>
@@ -230,6 +232,21 @@ void reportSettingsFailure(const std::exception &e)
     Prompt::error(text);
 }
 
+// The first text measured in the program makes Qt read the machine's whole font set-up, which
+// takes milliseconds. The main window measures no text before its first show, so that reading
+// runs on a thread of its own beside the log-on, which mostly waits for the server; the first
+// window made starts it, and waits for it when it goes.
+QThread *startFontSetUp()
+{
+    static bool started = false;
+    if (started)
+        return nullptr;
+    started = true;
+    QThread *thread = QThread::create([] { QFontDatabase::families(); });
+    thread->start();
+    return thread;
+}
+
 QWidget *spacer(const QString &name, QWidget *parent)
 {
     auto *w = new QWidget(parent);
@@ -265,11 +282,26 @@ ModulePanel::ModulePanel(const MainModuleInfo &info, QWidget *parent)
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_picture);
     layout->addWidget(m_caption, 1);
-    paintLook();
+    // Most panels stay hidden by the user's rights: each takes its look when it is first shown.
 }
 
 void ModulePanel::paintLook()
 {
+    m_lookPending = true;
+    if (isVisible())
+        applyLook();
+}
+
+void ModulePanel::showEvent(QShowEvent *event)
+{
+    if (m_lookPending)
+        applyLook();
+    QFrame::showEvent(event);
+}
+
+void ModulePanel::applyLook()
+{
+    m_lookPending = false;
     const QColor tile = colorFromNumber(DesktopColorTopPanel);
     const QColor ink = contrastingTextColor(tile);
     QPalette pal = m_caption->palette();
@@ -277,18 +309,48 @@ void ModulePanel::paintLook()
     m_caption->setPalette(pal);
     const int size = scaledPixels(40, this);
     m_picture->setPixmap(glyphPixmap(m_icon, size, ink, this));
-    // A long caption ("Varetransaksjoner") takes a smaller type rather than being cut.
+    m_caption->setFont(fittedCaptionFont());
+    update();
+}
+
+QFont ModulePanel::fittedCaptionFont()
+{
+    if (m_fittedWidth == width() && m_fittedFor == font() &&
+        m_fittedFor.resolveMask() == font().resolveMask())
+        return m_fittedFont;
+    m_fittedFor = font();
+    m_fittedWidth = width();
+    // A long caption ("Varetransaksjoner") takes a smaller type rather than being cut: the
+    // largest size from the window's down to 11 px that fits, else 11 px.
     QFont f = font();
     const int room =
             width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
-    int pixels = f.pixelSize() > 0 ? f.pixelSize() : scaledPixels(16, this);
-    f.setPixelSize(pixels);
-    while (pixels > scaledPixels(11, this) &&
-           QFontMetrics(f).horizontalAdvance(m_caption->text()) > room) {
-        f.setPixelSize(--pixels);
+    const int largest = f.pixelSize() > 0 ? f.pixelSize() : scaledPixels(16, this);
+    const int smallest = scaledPixels(11, this);
+    const QString text = m_caption->text();
+    auto widthAt = [&f, &text](int pixels) {
+        f.setPixelSize(pixels);
+        return QFontMetrics(f).horizontalAdvance(text);
+    };
+    int pixels = largest;
+    const int full = widthAt(largest);
+    if (full > room && largest > smallest) {
+        // The width grows with the size: start from the size it scales to and step to the
+        // largest one that fits, measuring a size or two instead of every one in between.
+        pixels = std::clamp(largest * room / std::max(full, 1), smallest, largest - 1);
+        if (widthAt(pixels) <= room) {
+            while (pixels + 1 < largest && widthAt(pixels + 1) <= room)
+                ++pixels;
+        } else {
+            while (pixels > smallest && widthAt(pixels - 1) > room)
+                --pixels;
+            if (pixels > smallest)
+                --pixels;
+        }
     }
-    m_caption->setFont(f);
-    update();
+    f.setPixelSize(pixels);
+    m_fittedFont = f;
+    return f;
 }
 
 void ModulePanel::paintEvent(QPaintEvent *)
@@ -428,7 +490,10 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
     CaptureStartExitPrograms();
     InstallProgramUpdateHooks();
 
+    m_fontSetUp = startFontSetUp();
+
     auto *layout = new QVBoxLayout(this);
+    m_layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The placement gives the window its size; the centring spacers follow it on every
@@ -484,10 +549,6 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
     connect(Splitter1, &PanelSplitter::moved, this, &TMainForm6::Splitter1Moved);
     connect(Splitter3, &PanelSplitter::moved, this, &TMainForm6::Splitter3Moved);
 
-    TrayFrame1 = new TTrayFrame(this);
-    TrayFrame1->setObjectName(QStringLiteral("TrayFrame1"));
-    layout->addWidget(TrayFrame1);
-
     setDockSizes(1, 1);
     updateSplitters();
     resize(scaledPixels(1280, this), scaledPixels(800, this));
@@ -495,6 +556,10 @@ TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
 
 TMainForm6::~TMainForm6()
 {
+    if (m_fontSetUp) {
+        m_fontSetUp->wait();
+        delete m_fontSetUp;
+    }
     RunExitProgram();
     if (MainForm6 == this)
         MainForm6 = nullptr;
@@ -525,17 +590,7 @@ void TMainForm6::buildColumns(QWidget *host)
         v->setContentsMargins(scaledPixels(10, this), scaledPixels(20, this),
                               scaledPixels(10, this), scaledPixels(10, this));
         v->setSpacing(0);
-        for (const MainModuleInfo &info : MainModules()) {
-            if (info.column != c)
-                continue;
-            auto *panel = new ModulePanel(info, column);
-            // Hidden until the show work has asked the rights.
-            panel->hide();
-            v->addWidget(panel);
-            m_modules.insert(info.module, panel);
-            const MainModule module = info.module;
-            connect(panel, &ModulePanel::clicked, this, [this, module] { moduleClicked(module); });
-        }
+        // The module panels come when the rights first show them (or something asks for one).
         v->addStretch(1);
         column->hide();
         m_columns.insert(c, column);
@@ -546,8 +601,45 @@ void TMainForm6::buildColumns(QWidget *host)
     outer->addStretch(1);
 }
 
+ModulePanel *TMainForm6::modulePanel(MainModule module) const
+{
+    if (ModulePanel *made = m_modules.value(module))
+        return made;
+    const MainModuleInfo &info = MainModuleInfoOf(module);
+    QWidget *column = m_columns.value(info.column);
+    // In its place in the column: after the panels above it that are made already.
+    int place = 0;
+    for (const MainModuleInfo &other : MainModules()) {
+        if (other.module == module)
+            break;
+        if (other.column == info.column && m_modules.contains(other.module))
+            ++place;
+    }
+    auto *panel = new ModulePanel(info, column);
+    // Hidden until the show work has asked the rights.
+    panel->hide();
+    static_cast<QBoxLayout *>(column->layout())->insertWidget(place, panel);
+    m_modules.insert(module, panel);
+    auto *self = const_cast<TMainForm6 *>(this);
+    connect(panel, &ModulePanel::clicked, self, [self, module] { self->moduleClicked(module); });
+    return panel;
+}
+
+void TMainForm6::ensureTrayFrame()
+{
+    if (TrayFrame1)
+        return;
+    // The strip's number field measures its text as it is made: made here, after the log-on.
+    TrayFrame1 = new TTrayFrame(this);
+    TrayFrame1->setObjectName(QStringLiteral("TrayFrame1"));
+    m_layout->addWidget(TrayFrame1);
+    if (isVisible())
+        TrayFrame1->show();
+}
+
 void TMainForm6::FormShow()
 {
+    ensureTrayFrame();
     CheckForProgramUpdate();
     PaintCaptionPanel(TopPanel);
     if (ProgramTerminating)
@@ -602,10 +694,12 @@ void TMainForm6::showModulePanels(const QString &web)
 {
     QHash<MainColumn, bool> columnUsed;
     for (const MainModuleInfo &info : MainModules()) {
-        ModulePanel *panel = m_modules.value(info.module);
         const bool visible = MainModuleVisible(info.module, web);
-        panel->setVisible(visible);
+        if (!visible && !m_modules.contains(info.module))
+            continue;
+        ModulePanel *panel = modulePanel(info.module);
         panel->paintLook();
+        panel->setVisible(visible);
         if (visible)
             columnUsed[info.column] = true;
     }
@@ -617,8 +711,10 @@ void TMainForm6::FormResize()
 {
     if (DockHeight <= 0) {
         LeftPanel->setFixedWidth(CentringSpacer(width(), scaledPixels(1040, this)));
-        UpperPanel->setFixedHeight(CentringSpacer(
-                height() - TopPanel->height() - TrayFrame1->height(), scaledPixels(480, this)));
+        // Before the first show work the strip is not made yet; it will be this high.
+        const int strip = TrayFrame1 ? TrayFrame1->height() : scaledPixels(32, this);
+        UpperPanel->setFixedHeight(
+                CentringSpacer(height() - TopPanel->height() - strip, scaledPixels(480, this)));
     } else {
         LeftPanel->setFixedWidth(1);
         UpperPanel->setFixedHeight(1);
@@ -774,7 +870,7 @@ void TMainForm6::moduleClicked(MainModule module)
         showItemsProjectForm();
         break;
     case MainModule::TimeReg:
-        TimeRegButtonClick(m_modules.value(module));
+        TimeRegButtonClick(modulePanel(module));
         break;
     case MainModule::Travel:
         showKmList();
@@ -828,7 +924,7 @@ void TMainForm6::moduleClicked(MainModule module)
         showToDoList();
         break;
     case MainModule::Calendar:
-        CalendarButtonClick(m_modules.value(module));
+        CalendarButtonClick(modulePanel(module));
         break;
     case MainModule::BV:
         BVbuttonClick();

@@ -10,6 +10,7 @@
 class CaptionPanel;
 class QBoxLayout;
 class QLabel;
+class QThread;
 class QToolButton;
 class TTrayFrame;
 
@@ -23,8 +24,10 @@ public:
     MainModule module() const { return m_module; }
     QLabel *picture() const { return m_picture; }
     QLabel *captionLabel() const { return m_caption; }
-    // Paints the panel in the desktop colours again.
+    // Paints the panel in the desktop colours again; a hidden panel does so when it is shown.
     void paintLook();
+    // The caption's type: the window's, or as much smaller as a long caption needs to fit.
+    QFont fittedCaptionFont();
 
 Q_SIGNALS:
     void clicked();
@@ -35,12 +38,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void applyLook();
+
     MainModule m_module;
     QString m_icon;
     QLabel *m_picture;
     QLabel *m_caption;
+    bool m_lookPending = true;
+    // What the caption's type was fitted for: the panel's type and its width.
+    QFont m_fittedFor;
+    int m_fittedWidth = -1;
+    QFont m_fittedFont;
     bool m_hover = false;
     bool m_pressed = false;
 };
@@ -96,10 +107,12 @@ public:
     PanelSplitter *Splitter1 = nullptr;
     QWidget *RightPanel = nullptr;
     PanelSplitter *Splitter3 = nullptr;
+    // Made by the first show work.
     TTrayFrame *TrayFrame1 = nullptr;
 
     QWidget *columnPanel(MainColumn column) const { return m_columns.value(column); }
-    ModulePanel *modulePanel(MainModule module) const { return m_modules.value(module); }
+    // Made when first shown or asked for.
+    ModulePanel *modulePanel(MainModule module) const;
     // Still waiting for its first show (the last-opened records are not loaded yet).
     bool firstShowPending() const { return m_firstShow; }
 
@@ -141,14 +154,17 @@ protected:
 
 private:
     void buildColumns(QWidget *host);
+    void ensureTrayFrame();
     void setDockSizes(int bottomHeight, int rightWidth);
     void updateSplitters();
     void showModulePanels(const QString &web);
     void Splitter1Moved();
     void Splitter3Moved();
 
+    QBoxLayout *m_layout = nullptr;
+    QThread *m_fontSetUp = nullptr;
     QHash<MainColumn, QWidget *> m_columns;
-    QHash<MainModule, ModulePanel *> m_modules;
+    mutable QHash<MainModule, ModulePanel *> m_modules;
     QBoxLayout *m_bottomDockLayout = nullptr;
     QBoxLayout *m_rightDockLayout = nullptr;
     QSize m_workAreaOverride;

@@ -195,11 +195,18 @@ void TTrayFrame::updateGlyphs()
 {
     const QColor ink = StatusPanel->palette().color(QPalette::WindowText);
     const int size = scaledPixels(18, this);
+    // Every resize refreshes the strip; a button keeps the picture it has in this colour and
+    // size, and a hidden one gets its picture when a refresh shows it.
+    const QString look = QString::number(ink.rgba(), 16) + QLatin1Char('/') +
+            QString::number(size) + QLatin1Char('/') + QString::number(devicePixelRatioF());
     QList<QToolButton *> all = m_buttons;
     all.append(FindDocButton);
     for (QToolButton *b : std::as_const(all)) {
+        if (b->isHidden() || b->property("bvGlyphLook").toString() == look)
+            continue;
         b->setIconSize(QSize(size, size));
         b->setIcon(QIcon(glyphPixmap(b->property("bvIcon").toString(), size, ink, this)));
+        b->setProperty("bvGlyphLook", look);
     }
 }
 
