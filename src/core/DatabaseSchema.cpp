@@ -228,9 +228,9 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
         productTables.append(q.value(0).toString());
 
     // "table/columns" of every leading part of an index: columns an index starts with are
-    // served already, whatever the index is called. An index of the script's own stands only
-    // for its whole column list: one that starts with another's columns does not make that
-    // other one missing by design.
+    // served already, whatever the index is called. An index of the script's own counts for
+    // its whole column list only: the one on the order's lines in their order starts with
+    // `orderid`, but the script's plain `orderid_index` is wanted beside it all the same.
     QSet<QString> ownNames;
     for (const SchemaIndex &index : businessIndexes())
         ownNames.insert(index.name.toLower());
