@@ -168,11 +168,20 @@ QString aliasOf(const QString &sql, const QString &table)
 {
     if (table.isEmpty())
         return QString();
-    const QRegularExpression re(
-            QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?\\s+(?:AS\\s+)?`?([A-Za-z0-9_$]+)`?")
-                    .arg(QRegularExpression::escape(table)),
-            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(sql);
+    // Compiling the pattern costs more than matching it, and every open asks again for the
+    // same few tables.
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto it = patterns.constFind(table);
+    if (it == patterns.cend()) {
+        it = patterns.insert(
+                table,
+                QRegularExpression(
+                        QStringLiteral(
+                                "\\b(?:FROM|JOIN)\\s+`?%1`?\\s+(?:AS\\s+)?`?([A-Za-z0-9_$]+)`?")
+                                .arg(QRegularExpression::escape(table)),
+                        QRegularExpression::CaseInsensitiveOption));
+    }
+    const QRegularExpressionMatch m = it->match(sql);
     if (!m.hasMatch())
         return QString();
     static const QStringList keywords = {
