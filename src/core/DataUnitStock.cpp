@@ -144,6 +144,9 @@ QString checkingSelect(const QString &sql, bool all)
     const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
     if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')) || order < every.size())
         return QString();
+    // An ORDER BY of a subquery in the condition, with none of its own after it: not this one.
+    if (sql.indexOf(QLatin1Char(')'), order) >= 0)
+        return QString();
     const QString first = sql.mid(order + 10).section(QLatin1Char(','), 0, 0).trimmed();
     if (first != QLatin1String("mark") && first != QLatin1String("items.mark"))
         return QString();
