@@ -190,6 +190,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
             QStringLiteral(", lastsale=? WHERE productcode=?");
     const QDate today = QDate::currentDate();
     Result result;
+    bool checkedOnly = false;
     {
         MessagesAfterWork held;
         LockedRows lines(ItemsQuery);
@@ -206,8 +207,10 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
                 const Result checked = everyLineDelivered(MyConnection, check, &every);
                 if (!checked)
                     return stepFailed(failed, checked);
-                if (every)
+                if (every) {
+                    checkedOnly = true;
                     return Result::success();
+                }
             }
             const Result locked = lines.lock();
             if (!locked)
@@ -261,6 +264,10 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         else if (!linesWritten)
             lines.keepRows();
     }
+    // Read to their end, as the locking read held them: a result left half read would be
+    // stopped and drained when the lines are read next.
+    if (result && checkedOnly)
+        ItemsQuery->fetchAll();
     return result;
 }
 
