@@ -144,6 +144,9 @@ QString checkingSelect(const QString &sql, bool all)
     const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
     if (!sql.startsWith(every) || sql.contains(QLatin1Char(':')) || order < every.size())
         return QString();
+    // An ORDER BY of a subquery in the condition, with none of its own after it: not this one.
+    if (sql.indexOf(QLatin1Char(')'), order) >= 0)
+        return QString();
     const QString first = sql.mid(order + 10).section(QLatin1Char(','), 0, 0).trimmed();
     if (first != QLatin1String("mark") && first != QLatin1String("items.mark"))
         return QString();
@@ -187,6 +190,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
             QStringLiteral(", lastsale=? WHERE productcode=?");
     const QDate today = QDate::currentDate();
     Result result;
+    bool checkedOnly = false;
     {
         MessagesAfterWork held;
         LockedRows lines(ItemsQuery);
@@ -203,8 +207,10 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
                 const Result checked = everyLineDelivered(MyConnection, check, &every);
                 if (!checked)
                     return stepFailed(failed, checked);
-                if (every)
+                if (every) {
+                    checkedOnly = true;
                     return Result::success();
+                }
             }
             const Result locked = lines.lock();
             if (!locked)
@@ -258,6 +264,10 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         else if (!linesWritten)
             lines.keepRows();
     }
+    // Read to their end, as the locking read held them: a result left half read would be
+    // stopped and drained when the lines are read next.
+    if (result && checkedOnly)
+        ItemsQuery->fetchAll();
     return result;
 }
 

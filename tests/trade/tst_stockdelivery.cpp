@@ -393,11 +393,12 @@ void TestStockDelivery::deliveredLinesWaitForLock()
     const int line = orderLine(10, QStringLiteral("1001"));
     openOrder();
     QVERIFY(m->DeliverItems(100, true));
+    QVERIFY(f->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+    // The other workstation raises the count and has not saved yet.
     QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("ws2"));
     QVERIFY(other.transaction());
-    QSqlQuery hold(other);
-    QVERIFY(hold.exec(QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(line)));
-    QVERIFY(f->exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")));
+    QVERIFY(QSqlQuery(other).exec(
+            QStringLiteral("UPDATE items SET itemcount=12 WHERE id=%1").arg(line)));
     QVERIFY(!m->DeliverItems(100, true));
     QCOMPARE(f->prompt().messages,
              QStringList {QStringLiteral("Kunne ikke levere varene, ingenting er endret.")});
