@@ -12,6 +12,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/ItemsReadInStep.h"
 #include "core/textfil.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -263,11 +264,13 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
             LogLine(QStringLiteral("FEIL: DeliverItems O=") + QString::number(orderId));
         else if (!linesWritten)
             lines.keepRows();
+        // The lines read again when `lines` goes: a screenful by itself, so that no read is
+        // left running while the totals stamp and sum the same lines; the rest comes when
+        // wanted.
+        if (result && checkedOnly)
+            ItemsQuery->setFirstPage(ItemsScreenful);
     }
-    // Read to their end, as the locking read held them: a result left half read would be
-    // stopped and drained when the lines are read next.
-    if (result && checkedOnly)
-        ItemsQuery->fetchAll();
+    ItemsQuery->setFirstPage(0);
     return result;
 }
 

@@ -66,23 +66,30 @@ std::pair<double, double> lineSums(Dataset &line)
             field(line, "cost").asFloat() * count};
 }
 
-// The totals read a document's lines to show them, not to walk them: the first batch of such
-// a read is a screenful, and the rest is taken from the same result as the grid scrolls or a
-// routine walks on. A smaller batch the query was given stays.
+// The totals read a document's lines to show them, not to walk them: such a read takes a
+// screenful by itself, so that the server is not still sending a long document's lines while
+// the next totals stamp and sum them; the rest is read when the grid scrolls or a routine
+// walks on. A smaller batch the query was given stays, and a query read all at once (0) is
+// read so.
 class ScreenfulFirst
 {
 public:
     explicit ScreenfulFirst(Dataset *query) : m_query(query), m_rows(query->fetchRows())
     {
-        if (m_rows > screenful)
-            m_query->setFetchRows(screenful);
+        if (m_rows > ItemsScreenful)
+            m_query->setFetchRows(ItemsScreenful);
+        if (m_rows > 0)
+            m_query->setFirstPage(ItemsScreenful);
     }
-    ~ScreenfulFirst() { m_query->setFetchRows(m_rows); }
+    ~ScreenfulFirst()
+    {
+        m_query->setFetchRows(m_rows);
+        m_query->setFirstPage(0);
+    }
     ScreenfulFirst(const ScreenfulFirst &) = delete;
     ScreenfulFirst &operator=(const ScreenfulFirst &) = delete;
 
 private:
-    static constexpr int screenful = 50;
     Dataset *m_query;
     int m_rows;
 };

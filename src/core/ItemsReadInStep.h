@@ -4,6 +4,10 @@
 
 class TDatabaseModule;
 
+// The lines a card's grid shows at once: what a read of the item query takes first where the
+// rest can come later.
+inline constexpr int ItemsScreenful = 50;
+
 // One step of a document card that reads the item query and then runs the document's totals
 // (the card shown: its lines opened; the card closed: its lines delivered). While the object
 // lives, the totals take the lines the step read last as the ones they would read again, when

@@ -715,20 +715,25 @@ void TestDatasetReading::firstPageReadByItself_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("paged"); // false: streamed, the statement has a LIMIT of its own
-    QTest::newRow("table") << QString() << QString() << bigRows << true;
+    // false: a card's lines, whose rest is not given up to other lists
+    QTest::addColumn<bool>("onDemand");
+    QTest::newRow("table") << QString() << QString() << bigRows << true << true;
     QTest::newRow("screenful and no more")
-            << QString() << QStringLiteral("id <= 500") << 50 << true;
-    QTest::newRow("one row more") << QString() << QStringLiteral("id <= 510") << 51 << true;
-    QTest::newRow("no rows") << QString() << QStringLiteral("id < 0") << 0 << true;
+            << QString() << QStringLiteral("id <= 500") << 50 << true << true;
+    QTest::newRow("one row more") << QString() << QStringLiteral("id <= 510") << 51 << true << true;
+    QTest::newRow("no rows") << QString() << QStringLiteral("id < 0") << 0 << true << true;
     QTest::newRow("query, descending")
             << QStringLiteral(
                        "SELECT id, code, price FROM big WHERE price < 2000 ORDER BY code DESC")
-            << QString() << 7999 << true;
+            << QString() << 7999 << true << true;
     QTest::newRow("query without id") << QStringLiteral("SELECT code, day FROM big ORDER BY id")
-                                      << QString() << bigRows << true;
+                                      << QString() << bigRows << true << true;
     QTest::newRow("own limit") << QStringLiteral(
                                           "SELECT id, code, filler FROM big ORDER BY id LIMIT 3000")
-                               << QString() << 3000 << false;
+                               << QString() << 3000 << false << true;
+    QTest::newRow("query, rest not on demand")
+            << QStringLiteral("SELECT * FROM big WHERE price < 2000 ORDER BY code DESC")
+            << QString() << 7999 << true << false;
 }
 
 void TestDatasetReading::firstPageReadByItself()
@@ -737,6 +742,7 @@ void TestDatasetReading::firstPageReadByItself()
     QFETCH(QString, filter);
     QFETCH(int, count);
     QFETCH(bool, paged);
+    QFETCH(bool, onDemand);
     Dataset *ds = bigTable();
     if (!sql.isEmpty()) {
         m_ds = std::make_unique<Dataset>(Dataset::Kind::Query);
@@ -745,7 +751,7 @@ void TestDatasetReading::firstPageReadByItself()
         ds->setSql(sql);
     }
     ds->setFilterSql(filter);
-    ds->setRestOnDemand(true);
+    ds->setRestOnDemand(onDemand);
     ds->setFirstPage(50);
     QVERIFY(ds->open().ok());
     QCOMPARE(ds->fetchedCount(), qMin(count, 50));

@@ -380,7 +380,12 @@ void TOrderDataForm::FormShow()
 
     // The lines just opened are those the totals would read again.
     ItemsReadInStep step(m);
+    // A screenful of lines by itself: the server is done with the read before the totals
+    // stamp and sum the same lines, instead of still sending the rest of a long order while
+    // they run. The rest comes when the grid scrolls to it or a routine walks the lines.
+    m->ItemsQuery->setFirstPage(ItemsScreenful);
     m->OpenDocumentItems(QStringLiteral("order"), CurrentOrderId);
+    m->ItemsQuery->setFirstPage(0);
     m->RecalcOrderTotals();
 
     applyEditRights();
