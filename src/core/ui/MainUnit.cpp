@@ -601,7 +601,7 @@ void TMainForm6::buildColumns(QWidget *host)
     outer->addStretch(1);
 }
 
-ModulePanel *TMainForm6::modulePanel(MainModule module) const
+ModulePanel *TMainForm6::modulePanel(MainModule module)
 {
     if (ModulePanel *made = m_modules.value(module))
         return made;
@@ -620,8 +620,7 @@ ModulePanel *TMainForm6::modulePanel(MainModule module) const
     panel->hide();
     static_cast<QBoxLayout *>(column->layout())->insertWidget(place, panel);
     m_modules.insert(module, panel);
-    auto *self = const_cast<TMainForm6 *>(this);
-    connect(panel, &ModulePanel::clicked, self, [self, module] { self->moduleClicked(module); });
+    connect(panel, &ModulePanel::clicked, this, [this, module] { moduleClicked(module); });
     return panel;
 }
 
@@ -712,7 +711,8 @@ void TMainForm6::FormResize()
     if (DockHeight <= 0) {
         LeftPanel->setFixedWidth(CentringSpacer(width(), scaledPixels(1040, this)));
         // Before the first show work the strip is not made yet; it will be this high.
-        const int strip = TrayFrame1 ? TrayFrame1->height() : scaledPixels(32, this);
+        const int strip =
+                TrayFrame1 ? TrayFrame1->height() : scaledPixels(TTrayFrame::DesignHeight, this);
         UpperPanel->setFixedHeight(
                 CentringSpacer(height() - TopPanel->height() - strip, scaledPixels(480, this)));
     } else {

@@ -112,7 +112,7 @@ public:
 
     QWidget *columnPanel(MainColumn column) const { return m_columns.value(column); }
     // Made when first shown or asked for.
-    ModulePanel *modulePanel(MainModule module) const;
+    ModulePanel *modulePanel(MainModule module);
     // Still waiting for its first show (the last-opened records are not loaded yet).
     bool firstShowPending() const { return m_firstShow; }
 
@@ -164,7 +164,7 @@ private:
     QBoxLayout *m_layout = nullptr;
     QThread *m_fontSetUp = nullptr;
     QHash<MainColumn, QWidget *> m_columns;
-    mutable QHash<MainModule, ModulePanel *> m_modules;
+    QHash<MainModule, ModulePanel *> m_modules;
     QBoxLayout *m_bottomDockLayout = nullptr;
     QBoxLayout *m_rightDockLayout = nullptr;
     QSize m_workAreaOverride;

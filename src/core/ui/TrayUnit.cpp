@@ -81,7 +81,7 @@ constexpr double SeeThroughOpacity = 0.75;
 TTrayFrame::TTrayFrame(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("TrayFrame"));
-    setFixedHeight(scaledPixels(32, this));
+    setFixedHeight(scaledPixels(DesignHeight, this));
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,8 @@ class TTrayFrame : public QFrame
 public:
     explicit TTrayFrame(QWidget *parent = nullptr);
 
+    static constexpr int DesignHeight = 32; // unscaled pixels
+
     QFrame *StatusPanel = nullptr;
     QToolButton *SetupButton = nullptr;
     QToolButton *Image1 = nullptr; // see-through mode of the active window
