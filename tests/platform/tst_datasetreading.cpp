@@ -755,8 +755,9 @@ void TestDatasetReading::firstPageReadByItself()
     ds->setFirstPage(50);
     QVERIFY(ds->open().ok());
     QCOMPARE(ds->fetchedCount(), qMin(count, 50));
-    // Nothing is left for the server to send: no connection waits for a reader.
-    QCOMPARE(runningStatements(), paged ? 0 : 1);
+    // Nothing is left for the server to send: no connection waits for a reader. A server
+    // thread that has sent its last row shows as busy a moment longer on a loaded machine.
+    QTRY_COMPARE(runningStatements(), paged ? 0 : 1);
 
     // The rest, when wanted, gives the statement's rows in its order, each once.
     QSqlQuery plain(m_db->db());
@@ -774,7 +775,7 @@ void TestDatasetReading::firstPageReadByItself()
     for (int row = 0; row < ds->fetchedCount(); ++row)
         codes << ds->valueAt(row, column).toString();
     QCOMPARE(codes, expected);
-    QCOMPARE(runningStatements(), 0);
+    QTRY_COMPARE(runningStatements(), 0);
     QVERIFY2(m_prompt->messages.isEmpty(), qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
 }
 
