@@ -318,6 +318,18 @@ void TestTimeSheetPrint::controlListRemarks_data()
             << "2026-12-02 06:00" << 9.0 << QVariantMap()
             << "01.12.2026|22:00 - 06:00|9.0|0.0|0.0| FOR MANGE TIMER, oppført 9.0, kan ikke "
                "være over 8.0";
+    // Spans that are no whole tenth of an hour: hours that fit are no fault.
+    QTest::newRow("08:00-15:20 booked as 7.33") << "2026-12-01 08:00"
+                                                << "2026-12-01 15:20" << 7.33 << QVariantMap()
+                                                << "01.12.2026|08:00 - 15:20|7.3|0.0|0.0";
+    QTest::newRow("08:10-15:50 booked as 7.67") << "2026-12-01 08:10"
+                                                << "2026-12-01 15:50" << 7.67 << QVariantMap()
+                                                << "01.12.2026|08:10 - 15:50|7.7|0.0|0.0";
+    QTest::newRow("08:00-15:20 booked as 7.42")
+            << "2026-12-01 08:00"
+            << "2026-12-01 15:20" << 7.42 << QVariantMap()
+            << "01.12.2026|08:00 - 15:20|7.4|0.0|0.0| FOR MANGE TIMER, oppført 7.4, kan ikke "
+               "være over 7.3";
     QTest::newRow("midnight to midnight has no span")
             << "2026-12-01 00:00"
             << "2026-12-01 00:00" << 7.5 << QVariantMap() << "01.12.2026|00:00 - 00:00|7.5|0.0|0.0";
