@@ -372,19 +372,18 @@ void TestTimeRegistration::popUpExportsTheListedRows()
     TCalendarRegListForm *list = CalendarRegListForm;
     QVERIFY(list->CalendarMenu->EksporterAction);
     QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("timer"));
     QString proposed;
     onNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(target);
+        dialog->setDirectory(dir.path());
         QMetaObject::invokeMethod(dialog, "accept");
     });
     list->CalendarMenu->EksporterAction->trigger();
     QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('|')));
     QVERIFY(proposed.endsWith(LoggedOnUserName + QStringLiteral(".ics")));
-    QFile file(target + QStringLiteral(".ics"));
+    QFile file(dir.filePath(LoggedOnUserName + QStringLiteral(".ics")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray ics = file.readAll();
     QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
