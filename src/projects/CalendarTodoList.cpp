@@ -305,11 +305,13 @@ void PrintToDoList()
     PrintTextCentred(RegReadString(QStringLiteral("Firma_Navn")));
     PrintLinesDown(1);
     PrintSetFont(font, 8);
-    PrintTextCentred(QStringLiteral(" Org.nr: ") + RegReadString(QStringLiteral("Firma_OrgNr")));
+    PrintTextCentred(PrintLabelled(QStringLiteral(" Org.nr: "),
+                                   RegReadString(QStringLiteral("Firma_OrgNr"))));
     PrintLinesDown(1);
     PrintTextCentred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
                      RegReadString(QStringLiteral("Firma_PostSted")) +
-                     QStringLiteral(" Telefon: ") + RegReadString(QStringLiteral("Firma_Telefon")));
+                     PrintLabelled(QStringLiteral(" Telefon: "),
+                                   RegReadString(QStringLiteral("Firma_Telefon"))));
     PrintLinesDown(2);
     PrintSetFont(font, 15);
     PrintTextCentred(QStringLiteral("Oppgaveliste for ") + UserInitials);
