@@ -286,17 +286,22 @@ void PrintCounterHead(const QString &title)
     PrintSetX(0);
     PrintSetY(0);
     PrintCanvas->penWidth = 1;
+    // Each line centred on the narrow paper; one wider than it ends with "…" rather than
+    // running off both edges.
+    const auto centred = [](const QString &text) {
+        PrintTextCentred(PrintFitTextEllipsis(text, PrintWidthMM()));
+    };
     setBodyFont(15);
-    PrintTextCentred(RegReadString(QStringLiteral("Firma_Navn")));
+    centred(RegReadString(QStringLiteral("Firma_Navn")));
     PrintLinesDown(1);
     PrintSetFontSize(8);
-    PrintTextCentred(PrintLabelled(QStringLiteral(" Org.nr: "),
-                                   RegReadString(QStringLiteral("Firma_OrgNr"))));
+    centred(PrintLabelled(QStringLiteral(" Org.nr: "),
+                          RegReadString(QStringLiteral("Firma_OrgNr"))));
     PrintLinesDown(1);
-    PrintTextCentred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
-                     RegReadString(QStringLiteral("Firma_PostSted")) +
-                     PrintLabelled(QStringLiteral(" Telefon: "),
-                                   RegReadString(QStringLiteral("Firma_Telefon"))));
+    centred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
+            RegReadString(QStringLiteral("Firma_PostSted")) +
+            PrintLabelled(QStringLiteral(" Telefon: "),
+                          RegReadString(QStringLiteral("Firma_Telefon"))));
     PrintLinesDown(2);
     PrintSetFontSize(15);
     PrintTextCentred(title);

@@ -240,16 +240,31 @@ void TestRegisterPrints::receiptLongTextWraps()
     QVERIFY(mmTop(rec, *rec.findText(QStringLiteral("Stikkontakt"))) > lastTop);
 }
 
-// The receipt head leaves out a label whose value is not set.
+// The receipt head leaves out a label whose value is not set, and a name wider than the
+// paper ends with "…" inside the margins.
 void TestRegisterPrints::receiptHeadLeavesOutEmptyLabels()
 {
     RegWriteString(QStringLiteral("Firma_OrgNr"), QString());
     RegWriteString(QStringLiteral("Firma_Telefon"), QString());
+    RegWriteString(QStringLiteral("Firma_Navn"),
+                   QStringLiteral("Fjordlys Elektro og Ventilasjonsservice AS"));
     addSaleLine(QStringLiteral("1001"), QStringLiteral("Kabel"), 100, 0, QStringLiteral("1"));
-    const QStringList texts = receiptRun(200).texts();
+    const PrintRecording rec = receiptRun(200);
+    const QStringList texts = rec.texts();
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Org.nr")));
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Telefon")));
     QVERIFY(texts.contains(QStringLiteral("5257 KOKSTAD")));
+    const PrintOp *name = &rec.pages.first().ops.first();
+    for (const PrintOp &op : rec.pages.first().ops) {
+        if (op.kind == PrintOpKind::Text) {
+            name = &op;
+            break;
+        }
+    }
+    QVERIFY2(name->text.startsWith(QStringLiteral("Fjordlys")) &&
+                     name->text.endsWith(QStringLiteral("…")),
+             qPrintable(name->text));
+    QVERIFY(mmLeft(rec, *name) >= 3 && mmRight(rec, *name) <= 77);
 }
 
 void TestRegisterPrints::documentList()
