@@ -8,7 +8,9 @@
 # stores the log-on, so the program logs on by itself. On later runs it only starts that
 # same instance. When the settings name another server, it starts nothing.
 # With --eksempeldata the set-up also fills that private database with the sample business
-# of tests/data/seed.sql, when the database is still empty.
+# of tests/data/seed.sql (its settings from seed.ini, its postal codes into the import folder),
+# when the database is still empty; a database with data is left as it is, and the program
+# starts on it.
 # The private instance keeps running after the program ends; stop it with
 #   scripts/dbserver.sh stop "${APPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}/Pluvento/db"
 set -euo pipefail

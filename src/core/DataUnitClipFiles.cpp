@@ -107,7 +107,7 @@ void showProductCard()
     if (ShowProductCardHook)
         ShowProductCardHook();
     else
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the card at start-up
 }
 
 } // namespace

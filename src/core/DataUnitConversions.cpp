@@ -391,7 +391,7 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
             m.ReopenItemsQuery();
             if (!result)
                 return result;
-            Prompt::notAvailableYet();
+            Prompt::notAvailableYet(); // the program installs both cards at start-up
         }
     }
     if (newId)
@@ -528,6 +528,6 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
     if (ShowEntryCardHook)
         ShowEntryCardHook(entryId);
     else
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the card at start-up
     return result;
 }

@@ -208,8 +208,10 @@ QString findSampleData(const QString &given)
 }
 
 Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString &account,
-                      QStringList *report)
+                      QStringList *report, bool *loaded)
 {
+    if (loaded)
+        *loaded = false;
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly))
         return Result::failure(QStringLiteral("Kan ikke lese eksempeldataene i ") + scriptPath,
@@ -227,8 +229,9 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
         if (m.hasMatch() && !tables.contains(m.captured(1), Qt::CaseInsensitive))
             tables << m.captured(1);
     }
-    const QString notEmpty = QStringLiteral("Databasen %1 har data fra før. Eksempeldataene "
-                                            "legges bare inn i en tom database.")
+    // A business of its own is no fault: the program starts on it, without the sample.
+    const QString notEmpty = QStringLiteral("Eksempeldataene er ikke lagt inn: virksomheten i "
+                                            "databasen %1 har data fra før.")
                                      .arg(databaseName());
     for (const QString &table : std::as_const(tables)) {
         QSqlQuery q(db);
@@ -241,8 +244,10 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
         if (!q.exec())
             return Result::failure(QStringLiteral("Kan ikke lese tabellen %1.").arg(table),
                                    serverError(q.lastError()));
-        if (q.next())
-            return Result::failure(notEmpty);
+        if (q.next()) {
+            report->append(notEmpty);
+            return Result::success();
+        }
     }
 
     QSqlQuery own(db);
@@ -300,6 +305,37 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
         return failed(QStringLiteral("Kan ikke lagre eksempeldataene."), db.lastError());
     report->append(QStringLiteral("Eksempeldataene fra %1 er lagt inn i databasen %2.")
                            .arg(scriptPath, databaseName()));
+    if (loaded)
+        *loaded = true;
+    return Result::success();
+}
+
+Result addSamplePostalCodes(const QString &settingsPath, const QString &sampleScript,
+                            QStringList *report)
+{
+    const QString source =
+            QFileInfo(sampleScript).absolutePath() + QStringLiteral("/postnummer.txt");
+    if (!QFileInfo(source).isFile())
+        return Result::success();
+    IniFile settings;
+    if (!settings.load(settingsPath))
+        return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
+    // The import folder as the program finds it: its setting, else the standard one.
+    QString folder = settings.value(QStringLiteral("FOLDERS"), QStringLiteral("import_folder"));
+    if (folder.trimmed().isEmpty())
+        folder = Env::appDataFolder() + QStringLiteral("/Pluvento/import/");
+    if (!QDir().mkpath(folder))
+        return Result::failure(QStringLiteral("Kan ikke opprette importmappen ") + folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("postnummer.txt"));
+    // A register the user saved there is the whole country's: it stays.
+    if (QFileInfo::exists(target))
+        return Result::success();
+    QFile file(source);
+    if (!file.copy(target))
+        return Result::failure(QStringLiteral("Kan ikke legge postnummerfilen i importmappen ") +
+                                       folder,
+                               file.errorString());
+    report->append(QStringLiteral("Postnumrene til eksempeldataene er lagt i %1.").arg(target));
     return Result::success();
 }
 
@@ -583,7 +619,7 @@ namespace {
 
 // The sample business into the private database, as the stored account's.
 Result loadSampleDataAsAdministrator(const PrivateServer &server, const QString &account,
-                                     const QString &sampleScript, QStringList *report)
+                                     const QString &sampleScript, QStringList *report, bool *loaded)
 {
     DbConnection::Settings admin;
     admin.server = server.socketPath;
@@ -592,11 +628,18 @@ Result loadSampleDataAsAdministrator(const PrivateServer &server, const QString 
     Result r = DbConnection::open(SetupConnection, admin);
     if (r) {
         QSqlDatabase db = QSqlDatabase::database(SetupConnection, false);
-        r = loadSampleData(db, sampleScript, account, report);
+        r = loadSampleData(db, sampleScript, account, report, loaded);
         db.close();
     }
     QSqlDatabase::removeDatabase(SetupConnection);
     return r;
+}
+
+// What goes with the sample business once it is loaded: its settings and its postal codes.
+Result addSampleFiles(const QString &settingsPath, const QString &sampleScript, QStringList *report)
+{
+    const Result r = addSampleSettings(settingsPath, sampleScript, report);
+    return r ? addSamplePostalCodes(settingsPath, sampleScript, report) : r;
 }
 
 } // namespace
@@ -649,10 +692,11 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         r = upgradeDatabase(server, database, report);
         if (!r || sampleScript.isEmpty())
             return r;
+        bool loaded = false;
         r = loadSampleDataAsAdministrator(server,
                                           current.value(LogonSection, QStringLiteral("Username")),
-                                          sampleScript, report);
-        return r ? addSampleSettings(settingsPath, sampleScript, report) : r;
+                                          sampleScript, report, &loaded);
+        return r && loaded ? addSampleFiles(settingsPath, sampleScript, report) : r;
     }
 
     report->append(QStringLiteral("Første oppstart: lager databasen %1 på den lokale "
@@ -680,8 +724,9 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
             r = createAccount(db, account, password);
         if (r)
             r = writeUserRow(db, account, login, report);
+        bool loaded = false;
         if (r && !sampleScript.isEmpty())
-            r = loadSampleData(db, sampleScript, account, report);
+            r = loadSampleData(db, sampleScript, account, report, &loaded);
         db.close();
         // Written last: until the log-on is stored, the next run does the set-up again.
         if (r)
@@ -689,8 +734,8 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         if (r)
             report->append(QStringLiteral("Påloggingen for %1 er lagret i %2.")
                                    .arg(account, settingsPath));
-        if (r && !sampleScript.isEmpty())
-            r = addSampleSettings(settingsPath, sampleScript, report);
+        if (r && loaded)
+            r = addSampleFiles(settingsPath, sampleScript, report);
     }
     QSqlDatabase::removeDatabase(SetupConnection);
     return r;

@@ -61,15 +61,20 @@ QString randomPassword(int length = 20);
 QString findSampleData(const QString &given = QString());
 // Fills the open business database from the sample script when none of the script's tables
 // holds rows yet, besides the users row of the account (which is kept, with its rights, under
-// a new id after the script's own); all or nothing.
+// a new id after the script's own); all or nothing. A business that has data is left as it is
+// and is no failure: the report says the sample was not loaded. *loaded tells which.
 Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString &account,
-                      QStringList *report);
+                      QStringList *report, bool *loaded = nullptr);
 
 // The sample business's settings (the ".ini" beside the sample script, same base name) into
 // the settings file: only keys it does not hold yet, so a user's own choices stay. No file
 // beside the script: nothing to do.
 Result addSampleSettings(const QString &settingsPath, const QString &sampleScript,
                          QStringList *report);
+// The sample's postal codes (the "postnummer.txt" beside the sample script) into the import
+// folder the settings name (or the standard one), unless a postnummer.txt is there already.
+Result addSamplePostalCodes(const QString &settingsPath, const QString &sampleScript,
+                            QStringList *report);
 
 // The whole set-up, as run.sh calls it; report receives the lines to print. With a sample
 // script, the private database also gets the sample business when it is empty.

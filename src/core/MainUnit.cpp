@@ -297,7 +297,7 @@ bool SwitchUserInstalled()
 bool RunSwitchUser()
 {
     if (!g_switchUser) {
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the picker at start-up
         return false;
     }
     return g_switchUser();
@@ -466,7 +466,7 @@ void ImportDroppedFiles(const QStringList &paths)
     if (paths.isEmpty())
         return;
     if (!g_importDocumentFile) {
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the archive at start-up
         return;
     }
     const bool folderAsCategory = RegReadBool(QStringLiteral("UseFolderAsCategory"));

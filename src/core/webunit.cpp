@@ -52,7 +52,7 @@ void ShowWebReaderSetup()
     if (g_showSetup)
         g_showSetup();
     else
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the window at start-up
 }
 
 bool OpenCheckedAddress(const QString &address)
@@ -72,7 +72,7 @@ bool OpenCheckedAddress(const QString &address)
     }
     if (scheme == QLatin1String("file")) {
         if (!g_isProgramFile) {
-            Prompt::notAvailableYet();
+            Prompt::notAvailableYet(); // the program installs the archive's test at start-up
             return false;
         }
         if (g_isProgramFile(url.toLocalFile())) {

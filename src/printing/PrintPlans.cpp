@@ -8,6 +8,7 @@
 #include "printing/PrintLists.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
+#include "trade/TradeKinds.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -261,7 +262,10 @@ PlanPurchase purchaseOf(const QSqlQuery &q, int first)
 
 const QString PurchaseColumns =
         QStringLiteral("ordernumber, subject, status, orderdate, deliverydate");
-const QString NotAllReceived = QStringLiteral("status<>'Alt mottatt'");
+QString notAllReceived()
+{
+    return ExactStatusCondition(QStringLiteral("Alt mottatt"), QStringLiteral("<>"));
+}
 
 void readOrderNames(const QList<int> &ids)
 {
@@ -287,7 +291,7 @@ void readOrderPurchases(const QList<int> &ids)
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT orderid, ") + PurchaseColumns +
                     QStringLiteral(" FROM `po` WHERE orderid IN (") + idList(ids, at, IdsPerQuery) +
-                    QStringLiteral(") AND ") + NotAllReceived + QStringLiteral(" ORDER BY id")))
+                    QStringLiteral(") AND ") + notAllReceived() + QStringLiteral(" ORDER BY id")))
             continue;
         while (q.next())
             g_orderPurchases[q.value(0).toInt()].append(purchaseOf(q, 1));
@@ -897,7 +901,7 @@ bool PrintAssetPlanRow()
         PrintPlanOrders(QStringLiteral("ARP"));
     if (purchases) {
         g_purchases = readPurchases(QStringLiteral("assetid=") + QString::number(g_assetId) +
-                                    QStringLiteral(" AND ") + NotAllReceived);
+                                    QStringLiteral(" AND ") + notAllReceived());
         PrintPlanPurchases();
         g_purchases.clear();
     }

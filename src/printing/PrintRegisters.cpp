@@ -286,15 +286,22 @@ void PrintCounterHead(const QString &title)
     PrintSetX(0);
     PrintSetY(0);
     PrintCanvas->penWidth = 1;
+    // Each line centred on the narrow paper; one wider than it ends with "…" rather than
+    // running off both edges.
+    const auto centred = [](const QString &text) {
+        PrintTextCentred(PrintFitTextEllipsis(text, PrintWidthMM()));
+    };
     setBodyFont(15);
-    PrintTextCentred(RegReadString(QStringLiteral("Firma_Navn")));
+    centred(RegReadString(QStringLiteral("Firma_Navn")));
     PrintLinesDown(1);
     PrintSetFontSize(8);
-    PrintTextCentred(QStringLiteral(" Org.nr: ") + RegReadString(QStringLiteral("Firma_OrgNr")));
+    centred(PrintLabelled(QStringLiteral(" Org.nr: "),
+                          RegReadString(QStringLiteral("Firma_OrgNr"))));
     PrintLinesDown(1);
-    PrintTextCentred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
-                     RegReadString(QStringLiteral("Firma_PostSted")) +
-                     QStringLiteral(" Telefon: ") + RegReadString(QStringLiteral("Firma_Telefon")));
+    centred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
+            RegReadString(QStringLiteral("Firma_PostSted")) +
+            PrintLabelled(QStringLiteral(" Telefon: "),
+                          RegReadString(QStringLiteral("Firma_Telefon"))));
     PrintLinesDown(2);
     PrintSetFontSize(15);
     PrintTextCentred(title);
@@ -340,14 +347,21 @@ void PrintReceipt()
     QString lastHeader;
     ListPrintRows rows(items);
     for (items->first(); !items->eof(); items->next()) {
-        newPageIfFull(withVat ? 2 : 1);
         const double withVatAmount = FieldNumber(sumVat);
         const double lineVat = withVatAmount - FieldNumber(sum);
         const QString line =
                 withCode ? FieldText(code) + QLatin1Char(' ') + FieldText(text) : FieldText(text);
-        PrintTextAt(5, PrintFitText(line, PrintWidthMM() - 6 - 5 - 20));
-        PrintTextAtRightMargin(5, PrintAmount(withVatAmount));
-        PrintLinesDown(1);
+        // A long text wraps before the amount column: the customer reads it whole.
+        QStringList lines = WrapPrintText(line, PrintWidthMM() - 6 - 5 - 20);
+        if (lines.isEmpty())
+            lines << QString();
+        newPageIfFull(int(lines.size()) + (withVat ? 1 : 0));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            PrintTextAt(5, lines.at(i));
+            if (i == 0)
+                PrintTextAtRightMargin(5, PrintAmount(withVatAmount));
+            PrintLinesDown(1);
+        }
         if (withVat) {
             PrintTextAt(10,
                         QStringLiteral("herav ") +

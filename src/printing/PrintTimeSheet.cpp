@@ -325,9 +325,9 @@ void controlHead()
     PrintLinesDown(1);
 }
 
-// The day's span from its first start to its last end; an end before the start is the next
-// morning (a night shift). No span without clock times or for a day of 00:00 to 00:00.
-bool daySpan(const ControlState &c, double *span)
+// The day's span in minutes from its first start to its last end; an end before the start is
+// the next morning (a night shift). No span without clock times or for a day of 00:00 to 00:00.
+bool daySpan(const ControlState &c, int *minutes)
 {
     const QDate day = dateOf(c.day);
     const QTime start = QTime::fromString(c.start, QStringLiteral("hh:mm"));
@@ -340,7 +340,7 @@ bool daySpan(const ControlState &c, double *span)
     QDateTime to(day, end);
     if (to < from)
         to = to.addDays(1);
-    *span = qRound(from.secsTo(to) / 360.0) / 10.0;
+    *minutes = int(from.secsTo(to) / 60);
     return true;
 }
 
@@ -515,12 +515,14 @@ bool PrintControlDay(bool flush)
         c.start = clockOf(r.from);
     const QString date = r.from.left(10);
     if (date != c.day || flush) {
-        double span = 0;
+        // Both sides in whole minutes: hours are stored with two decimals (08:00-15:20 is
+        // 7.33), so comparing them with the span rounded to a tenth warns of hours that fit.
+        int span = 0;
         const double booked = c.ordinary + c.overtime50 + c.overtime100;
-        if (daySpan(c, &span) && span < booked - 1e-9)
+        if (daySpan(c, &span) && span < qRound(booked * 60))
             c.remarks += QStringLiteral(" FOR MANGE TIMER, oppført ") +
                     FormatNumber(booked, 100, 1) + QStringLiteral(", kan ikke være over ") +
-                    FormatNumber(span, 100, 1);
+                    FormatNumber(span / 60.0, 100, 1);
         if (dateOf(c.day).dayOfWeek() == Qt::Monday)
             PrintLinesDown(1);
         PrintTextAt(2, c.day);

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstring>
 
 bool PrintItemPrice = true;
@@ -284,10 +285,32 @@ QString bodyFontName()
     return RegReadString(QStringLiteral("Skriver_Font"));
 }
 
-// A text at x cut where the next column begins (limit in mm from the left margin).
+// A text at x cut where the next column begins (limit in mm from the left margin): the
+// business's own lists keep one line per row.
 void fitAt(int x, int limit, const QString &value)
 {
     PrintTextAt(x, PrintFitText(value, limit - x - 1));
+}
+
+// A text's lines no wider than width mm; one empty line for an empty text.
+QStringList wrapLines(const QString &value, int width)
+{
+    QStringList lines = WrapPrintText(value, width);
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+// A text at x wrapped where the next column begins (limit in mm from the left margin), one
+// line down between its lines: the block grows rather than losing the text's end.
+void wrapAt(int x, int limit, const QString &value)
+{
+    const QStringList lines = wrapLines(value, limit - x - 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            PrintLinesDown(1);
+        PrintTextAt(x, lines.at(i));
+    }
 }
 
 // The width left for a text at x before the right margin, less room for a right-aligned
@@ -342,6 +365,33 @@ public:
     {
         if (m_draw)
             PrintTextAtRightMargin(x, value);
+    }
+    // Two wrapped texts beside each other, line by line; as many lines as the longer. What
+    // else stands on the first line is drawn by onFirstLine, after its two texts.
+    void sideBySide(int x1, const QStringList &first, int x2, const QStringList &second,
+                    const std::function<void()> &onFirstLine = {})
+    {
+        const qsizetype rows = std::max(first.size(), second.size());
+        for (qsizetype i = 0; i < rows; ++i) {
+            if (i > 0)
+                down();
+            if (i < first.size())
+                at(x1, first.at(i));
+            if (i < second.size())
+                at(x2, second.at(i));
+            if (i == 0 && m_draw && onFirstLine)
+                onFirstLine();
+        }
+    }
+    // The text at x wrapped to width mm, one line down between its lines.
+    void block(int x, int width, const QString &value)
+    {
+        const QStringList lines = wrapLines(value, width);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                down();
+            at(x, lines.at(i));
+        }
     }
     int lines() const { return m_lines; }
 
@@ -498,16 +548,18 @@ void PrintAddressBlock(const QString &deliveryAddress, const QString &subject)
 
     const int h = PrintCanvas->textHeight(QStringLiteral("Vj"));
     const int y0 = int(PrintY * PrintScale - PrintLineHeight * PrintScale / 6);
-    const int y1 = int(PrintY * PrintScale) + 6 * (h + h / 5);
+    int y1 = int(PrintY * PrintScale) + 6 * (h + h / 5);
+
+    const int top = PrintY;
+    PrintCompanyAddress(2);
+    // An address whose lines wrapped stays inside the frame: the frame grows with it.
+    y1 = std::max(y1, PrintToDevice(PrintY) + h / 5);
     const int left = PrintMarginRect.Left;
     PrintCanvas->moveTo(left, y0);
     PrintCanvas->lineTo(HeadMidX, y0);
     PrintCanvas->lineTo(HeadMidX, y1);
     PrintCanvas->lineTo(left, y1);
     PrintCanvas->lineTo(left, y0);
-
-    const int top = PrintY;
-    PrintCompanyAddress(2);
     PrintLinesDown(2);
     if (!deliveryAddress.isEmpty()) {
         PrintLinesDown(1);
@@ -517,14 +569,14 @@ void PrintAddressBlock(const QString &deliveryAddress, const QString &subject)
                                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                           .split(QLatin1Char('\n'));
         for (const QString &line : lines) {
-            fitAt(2, addressLimit(), line);
+            wrapAt(2, addressLimit(), line);
             PrintLinesDown(1);
         }
     }
     if (!subject.isEmpty()) {
         PrintLinesDown(1);
         PrintSetBold(true);
-        fitAt(2, addressLimit(), subject);
+        wrapAt(2, addressLimit(), subject);
         PrintLinesDown(1);
         PrintSetBold(false);
     }
@@ -538,28 +590,34 @@ void PrintCompanyAddress(int x)
     const bool foreign = c.country != QLatin1String("578") && c.country != QLatin1String("47");
     const int limit = addressLimit();
     if (!c.custno.isEmpty())
-        fitAt(x, limit, c.custno);
+        wrapAt(x, limit, c.custno);
     PrintLinesDown(1);
     for (const QString &line : {c.companyname, c.streetaddress, c.postaladdress}) {
-        fitAt(x, limit, line);
+        wrapAt(x, limit, line);
         PrintLinesDown(1);
     }
     QString postal = c.postalcode;
     if (foreign)
         postal = CountryAlpha2ByCode(c.country, CountryDownload::Never) + QLatin1Char('-') + postal;
-    fitAt(x, limit, postal + QLatin1Char(' ') + c.city);
+    wrapAt(x, limit, postal + QLatin1Char(' ') + c.city);
     PrintLinesDown(1);
     if (foreign) {
-        fitAt(x, limit, CountryNameByCode(c.country, CountryDownload::Never));
+        wrapAt(x, limit, CountryNameByCode(c.country, CountryDownload::Never));
         PrintLinesDown(1);
     }
 }
 
 void PrintHeadValue(const QString &label, const QString &value)
 {
+    // A label without its value is left out rather than printed bare.
+    if (value.trimmed().isEmpty())
+        return;
     PrintTextAt(HeadLabelX, label);
-    PrintTextAt(HeadValueX, PrintFitText(value, toRightMargin(HeadValueX)));
-    PrintLinesDown(1);
+    const QStringList lines = wrapLines(value, toRightMargin(HeadValueX));
+    for (const QString &line : lines) {
+        PrintTextAt(HeadValueX, line);
+        PrintLinesDown(1);
+    }
 }
 
 void PrintProjectHeadValues(int projectId, int systemId)
@@ -671,10 +729,12 @@ static QColor itemColour(Dataset *ds)
 // The product's second lines and the rest of an item line below its first line, at column x.
 static void itemSecondLines(Dataset *ds, LineMeter &m, int x, bool weightLine)
 {
+    // Each text wraps between its column and the right margin.
+    const int width = toRightMargin(x);
     bool second = false;
     const QString vendorCode = text(ds, "from_pos");
     if (UseVendorProductCode && !vendorCode.isEmpty()) {
-        m.at(2, vendorCode);
+        m.block(2, x - 3, vendorCode);
         second = true;
     }
     const QString product = text(ds, "productcode");
@@ -682,20 +742,20 @@ static void itemSecondLines(Dataset *ds, LineMeter &m, int x, bool weightLine)
         QString internalText, standard;
         if (PrintProductDetails(product, &internalText, &standard)) {
             if (!internalText.isEmpty()) {
-                m.at(x, internalText);
+                m.block(x, width, internalText);
                 second = true;
             }
             if (!standard.isEmpty()) {
                 if (second)
                     m.down();
-                m.at(x, standard);
+                m.block(x, width, standard);
                 second = true;
             }
         }
     }
     const QString serial = text(ds, "serial");
     if (!serial.isEmpty()) {
-        m.at(x, QStringLiteral("  # ") + serial);
+        m.block(x, width, QStringLiteral("  # ") + serial);
         m.down();
     } else if (second) {
         m.down();
@@ -707,11 +767,10 @@ static void itemSecondLines(Dataset *ds, LineMeter &m, int x, bool weightLine)
     }
     const QString extra = text(ds, "from_location");
     if (!extra.isEmpty() && extraTextSetting()) {
-        if (m.drawing())
-            PrintSetFontStyle(PrintItalic);
-        m.at(x, extra);
-        if (m.drawing())
-            PrintSetFontStyle(0);
+        // Italic when measured too: the wrap follows the face it is drawn in.
+        PrintSetFontStyle(PrintItalic);
+        m.block(x, width, extra);
+        PrintSetFontStyle(0);
         m.down();
     }
 }
@@ -725,10 +784,11 @@ static void itemLine(Dataset *ds, LineMeter &m)
         m.at(2, dateText(ds, "date"));
         m.down();
     }
-    if (m.drawing()) {
-        PrintTextAt(2, itemCodeText(ds));
-        const int paperWidth = PrintIsLandscape() ? PaperHeightMM : PaperWidthMM;
-        PrintTextAt(column, PrintFitText(text(ds, "producttext"), paperWidth - PrintX - 115));
+    // The code and the product text wrap within their columns; the line grows by the longer.
+    const int paperWidth = PrintIsLandscape() ? PaperHeightMM : PaperWidthMM;
+    const QStringList code = wrapLines(itemCodeText(ds), column - 3);
+    const QStringList product = wrapLines(text(ds, "producttext"), paperWidth - PrintX - 115);
+    m.sideBySide(2, code, column, product, [ds] {
         if (PrintItemPrice) {
             PrintTextAtRightMargin(2, ItemSumText());
             PrintTextAtRightMargin(27, text(ds, "piece"));
@@ -742,7 +802,7 @@ static void itemLine(Dataset *ds, LineMeter &m)
             PrintTextAtRightMargin(15,
                                    count(number(ds, PrintBackOrder ? "itemremain" : "itemcount")));
         }
-    }
+    });
     m.down();
     itemSecondLines(ds, m, column, true);
     if (BlankItemLine)
@@ -881,11 +941,22 @@ bool KalkLineCounts()
 QStringList WrapPrintText(const QString &value, int width)
 {
     QStringList out;
+    // Measured in device pixels: a width rounded down to whole millimetres would let a line
+    // run up to a millimetre past its room.
+    const double room = width * PrintScale;
+    auto fits = [room](const QString &t) { return PrintTextWidth(t) <= room; };
+    // Most texts are one line that fits: measured once.
+    const bool oneParagraph =
+            !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+    if (oneParagraph && fits(value)) {
+        if (!value.isEmpty())
+            out << value;
+        return out;
+    }
     const QStringList paragraphs = QString(value)
                                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                            .replace(QLatin1Char('\r'), QLatin1Char('\n'))
                                            .split(QLatin1Char('\n'));
-    auto fits = [width](const QString &t) { return int(PrintTextWidth(t) / PrintScale) <= width; };
     for (const QString &paragraph : paragraphs) {
         QString line;
         const QStringList words = paragraph.split(QLatin1Char(' '));
@@ -900,9 +971,9 @@ QStringList WrapPrintText(const QString &value, int width)
             // A word wider than the line is broken where it reaches the margin.
             line = word;
             while (!line.isEmpty() && !fits(line)) {
-                QString head = PrintFitText(line, width);
-                if (head.isEmpty())
-                    head = line.left(1);
+                QString head = line;
+                while (head.size() > 1 && !fits(head))
+                    head.chop(1);
                 out << head;
                 line = line.mid(head.size());
             }
@@ -942,7 +1013,18 @@ public:
         PrintSetBold(false);
         m_fresh = true;
     }
-    bool noRoom(int lines) const { return !m_fresh && PrintNoRoomFor(lines + m_reserve); }
+    bool noRoom(int lines) const
+    {
+        if (m_fresh)
+            return false;
+        if (PrintNoRoomFor(lines + m_reserve))
+            return true;
+        // The totals box's labels stand two lines and a millimetre above the whole millimetre
+        // of the bottom margin: the block ends above them, whatever fraction the margin has.
+        return m_reserve > 0 &&
+                PrintY + (lines + m_reserve) * PrintLineHeight + 1 >
+                PrintToMM(PrintMarginRect.Bottom);
+    }
     void drawn() { m_fresh = false; }
 
 private:
@@ -1093,10 +1175,8 @@ void PrintOrderHead()
         return;
     PrintAddressBlock(text(o, "deliveryaddress"), text(o, "subject"));
     PrintSetBold(true);
-    PrintTextAt(HeadLabelX, QStringLiteral("Nummer:"));
-    PrintTextAt(HeadValueX, PrintFitText(text(o, "ordernumber"), toRightMargin(HeadValueX)));
+    PrintHeadValue(QStringLiteral("Nummer:"), text(o, "ordernumber"));
     PrintSetBold(false);
-    PrintLinesDown(1);
     PrintHeadValue(QStringLiteral("Dato:"), dateText(o, "orderdate"));
     const QString start = dateText(o, "startdate");
     if (!start.isEmpty() && OrderTitle != QLatin1String("ORDREBEKREFTELSE"))
@@ -1230,11 +1310,14 @@ void deliveryLine(Dataset *ds, LineMeter &m)
         }
         PrintTextAtRightMargin(22, text(ds, "piece"));
         PrintTextAtRightMargin(30, count(number(ds, "itemcount")));
-        PrintTextAt(2, UseLineCode ? text(ds, "customerorder") : text(ds, "productcode"));
-        // The text stops before the count columns (the pallet column when it prints).
-        const int counts = PrintPallet && !isPickList() ? 66 : 50;
-        PrintTextAt(25, PrintFitText(text(ds, "producttext"), toRightMargin(25, counts)));
     }
+    // The code and the text wrap within their columns, the text before the count columns
+    // (the pallet column when it prints); the line grows by the longer.
+    const int counts = PrintPallet && !isPickList() ? 66 : 50;
+    const QStringList code =
+            wrapLines(UseLineCode ? text(ds, "customerorder") : text(ds, "productcode"), 22);
+    const QStringList product = wrapLines(text(ds, "producttext"), toRightMargin(25, counts));
+    m.sideBySide(2, code, 25, product);
     m.down();
     itemSecondLines(ds, m, 25, false);
     if (ItemPrintWeightLine)

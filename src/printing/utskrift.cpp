@@ -123,9 +123,32 @@ int dev(int mm)
     return PrintToDevice(mm);
 }
 
+// Widths and heights: whole millimetres, truncated (a text "fits" when this is at most its
+// room; the line height is this plus one).
 int toMM(double pixels)
 {
     return int(pixels / PrintScale);
+}
+
+// Positions: the nearest whole millimetre. Truncating a margin line that lies a hair inside
+// its millimetre (10 mm is 118.1 pixels at 300 dpi, 236.2 at 600) would move everything
+// drawn from it a whole millimetre.
+int positionMM(double pixels)
+{
+    return int(std::lround(pixels / PrintScale));
+}
+
+// A position in millimetres (fractions allowed) in device pixels, to the nearest.
+int devAt(double mm)
+{
+    return int(std::lround(PrintScale * mm));
+}
+
+// The distance from the left margin line to the right one, in device pixels: Right is the
+// last pixel inside the margins.
+int marginWidth()
+{
+    return PrintMarginRect.Right + 1 - PrintMarginRect.Left;
 }
 
 // Delphi's Round: halves go to the even number.
@@ -261,9 +284,9 @@ void resetMargins(const QSize &sheet)
     PrintMarginRect.Top = dev(PrintY);
     PrintMarginRect.Right = sheet.width() - dev(m[2]) - 1;
     PrintMarginRect.Bottom = sheet.height() - dev(m[3]) - 1;
-    PrintCentreX = toMM((PrintMarginRect.Right - PrintMarginRect.Left) / 2);
-    PrintRightMM = toMM(PrintMarginRect.Right);
-    PrintBottomMM = toMM(PrintMarginRect.Bottom);
+    PrintCentreX = positionMM(marginWidth() / 2.0);
+    PrintRightMM = positionMM(PrintMarginRect.Right + 1);
+    PrintBottomMM = positionMM(PrintMarginRect.Bottom + 1);
     PrintPageNo = 1;
     PrintPageCount = 0;
     PrintTranslate = RegReadBool(QStringLiteral("UseTranselate"));
@@ -342,13 +365,11 @@ QString companyLine()
     }
     line += headSetting(QStringLiteral("Firma_Navn")) + QLatin1Char(' ') +
             headSetting(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
-            headSetting(QStringLiteral("Firma_PostSted")) + QStringLiteral(" Telefon: ") +
-            headSetting(QStringLiteral("Firma_Telefon"));
-    const QString fax = headSetting(QStringLiteral("Firma_Telefax"));
-    if (!fax.isEmpty())
-        line += QStringLiteral(" Telefax: ") + fax;
-    line += QStringLiteral(" Org.nr: ") + headSetting(QStringLiteral("Firma_OrgNr")) +
-            QStringLiteral("  Epost:") + headSetting(QStringLiteral("Firma_Epost"));
+            headSetting(QStringLiteral("Firma_PostSted"));
+    for (const auto &[label, key] :
+         {std::pair {" Telefon: ", "Firma_Telefon"}, std::pair {" Telefax: ", "Firma_Telefax"},
+          std::pair {" Org.nr: ", "Firma_OrgNr"}, std::pair {"  Epost:", "Firma_Epost"}})
+        line += PrintLabelled(QString::fromUtf8(label), headSetting(QString::fromLatin1(key)));
     if (headSettingInt(QStringLiteral("Skriver_BrevSidenummer")) == 1) {
         line += QStringLiteral("  -  side ") + QString::number(PrintPageNo);
         // The count is an estimate made at a list's first page break; a page beyond it
@@ -432,7 +453,7 @@ TPrintCanvas *PrintCanvas = &g_previewCanvas;
 
 int PrintToDevice(int mm)
 {
-    return int(PrintScale * mm);
+    return devAt(mm);
 }
 
 int PrintToMM(int pixels)
@@ -442,12 +463,12 @@ int PrintToMM(int pixels)
 
 void PrintSetX(int x)
 {
-    PrintX = toMM(PrintMarginRect.Left) + x;
+    PrintX = positionMM(PrintMarginRect.Left) + x;
 }
 
 void PrintSetY(int y)
 {
-    PrintY = toMM(PrintMarginRect.Top) + y;
+    PrintY = positionMM(PrintMarginRect.Top) + y;
 }
 
 void PrintLinesDown(double n)
@@ -482,12 +503,15 @@ bool PrintTextRight(int x, const QString &text)
     return true;
 }
 
+// Both place the text by its measured width in device pixels: a start rounded to whole
+// millimetres would leave the end up to a millimetre short of its column.
 bool PrintTextAtRightMargin(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
     const int w = PrintCanvas->textWidth(t);
-    const int start = PrintX + toMM(PrintMarginRect.Right - PrintMarginRect.Left - w) - x - 1;
-    drawText(start, PrintY, t);
+    const int end = devAt(PrintX - x - 1) + marginWidth();
+    PrintCanvas->textOut(end - w, dev(PrintY), t);
+    afterText(t);
     return true;
 }
 
@@ -495,8 +519,8 @@ bool PrintTextCentred(const QString &text)
 {
     const QString t = TranslatePrintText(text);
     const int w = PrintCanvas->textWidth(t);
-    const int start = PrintX + toMM((PrintMarginRect.Right - PrintMarginRect.Left) / 2 - w / 2);
-    drawText(start, PrintY, t);
+    PrintCanvas->textOut(dev(PrintX) + (marginWidth() - w) / 2, dev(PrintY), t);
+    afterText(t);
     return true;
 }
 
@@ -515,6 +539,29 @@ bool PrintLine(const QString &text)
     if (PrintAutoLineFeed)
         PrintLinesDown(1);
     return room;
+}
+
+QString PrintLabelled(const QString &label, const QString &value)
+{
+    return value.trimmed().isEmpty() ? QString() : label + value;
+}
+
+QString PrintFitTextEllipsis(const QString &text, double width)
+{
+    const double room = width * PrintScale;
+    if (PrintCanvas->textWidth(text) <= room)
+        return text;
+    const QString mark = QStringLiteral("…");
+    QString t = text;
+    // Cut back to a whole word where one ends inside the room, else mid-word.
+    while (!t.isEmpty() && PrintCanvas->textWidth(t + mark) > room)
+        t.chop(1);
+    const qsizetype blank = t.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0 && blank >= t.size() / 2)
+        t.truncate(blank);
+    while (!t.isEmpty() && t.back().isSpace())
+        t.chop(1);
+    return t.isEmpty() ? QString() : t + mark;
 }
 
 QString PrintFitText(const QString &text, int width)
@@ -782,7 +829,7 @@ void PrintNewPage()
         const int grow = g_run.segmentHeight;
         PrintMarginRect.Top += grow;
         PrintMarginRect.Bottom += grow;
-        PrintBottomMM = toMM(PrintMarginRect.Bottom);
+        PrintBottomMM = positionMM(PrintMarginRect.Bottom + 1);
         if (g_run.recording)
             g_run.recording->sheetSize.rheight() += grow;
     } else {
@@ -819,16 +866,23 @@ void PrintPageHeader(const QString &title, bool companyLineAtFoot)
         bool logo = false;
         if (PrintingToPrinter && headSettingInt(QStringLiteral("UseLogo")) != 0)
             logo = drawLogo();
-        if (!logo)
-            PrintTextAt(0, headSetting(QStringLiteral("Firma_Navn")));
+        if (!logo) {
+            // The name stops 3 mm before the title; a longer one ends with "…".
+            const int titleWidth = PrintCanvas->textWidth(TranslatePrintText(title));
+            const double room = (marginWidth() - titleWidth) / PrintScale - 5;
+            PrintTextAt(0, PrintFitTextEllipsis(headSetting(QStringLiteral("Firma_Navn")), room));
+        }
         PrintTextAtRightMargin(0, title);
         PrintLinesDown(1);
         const QString bodyFont = headSetting(QStringLiteral("Skriver_Font"));
         PrintSetFont(bodyFont.isEmpty() ? kFontDefault : bodyFont, 8);
         if (companyLineAtFoot) {
-            const QString t = TranslatePrintText(line);
-            // Small print below the bottom margin line, in screen points on the preview.
+            // Small print below the bottom margin line, in screen points on the preview; one
+            // line between the margins, so a longer one ends with "…".
             PrintCanvas->font().size = 6;
+            const QString t =
+                    PrintFitTextEllipsis(TranslatePrintText(line),
+                                         (PrintMarginRect.Right + 1 - dev(PrintX)) / PrintScale);
             const int h = PrintCanvas->textHeight(QStringLiteral("@My"));
             PrintCanvas->textOut(dev(PrintX), PrintMarginRect.Bottom + h + 10, t);
             PrintSetFontSize(8);
@@ -1053,8 +1107,8 @@ void PrintClickBeep(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, 
 void PrintTestHeader(const QString &title)
 {
     PrintPageFrame();
-    const int left = toMM(PrintMarginRect.Left);
-    const int top = toMM(PrintMarginRect.Top);
+    const int left = positionMM(PrintMarginRect.Left);
+    const int top = positionMM(PrintMarginRect.Top);
     gridArea(QColor(176, 255, 255), left + 5, top + 25, PrintRightMM - 5, PrintBottomMM - 5, 4, 4);
 
     PrintCanvas->penColor = Qt::black;

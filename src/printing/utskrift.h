@@ -66,7 +66,8 @@ extern QString PrintLanguage;
 extern bool PrintTranslate;
 extern int PrintTranslateErrors;
 
-// Millimetres to device pixels (truncated) and back.
+// Millimetres to device pixels (to the nearest) and a width in pixels to millimetres
+// (truncated).
 int PrintToDevice(int mm);
 int PrintToMM(int pixels);
 
@@ -84,6 +85,13 @@ void PrintTextRotated(int angle, int x, int y, const QString &text); // angle in
 // Prints at the left of the line; true while the next line still has room.
 bool PrintLine(const QString &text);
 QString PrintFitText(const QString &text, int width);
+// The text whole when it fits the width (mm) in the current font; else cut, at a word's end
+// where one ends in its second half, and ended by "…" so that it fits. For a text that has no
+// room to grow: a customer never reads a cut text as if it were whole.
+QString PrintFitTextEllipsis(const QString &text, double width);
+// The label and its value, or nothing when the value is empty: a bare "Org.nr:" on a page
+// reads as a number left out.
+QString PrintLabelled(const QString &label, const QString &value);
 // The height of one text line of the current font, in device pixels ("@My").
 int PrintTextHeight();
 int PrintTextWidth(const QString &text);

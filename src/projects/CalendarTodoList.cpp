@@ -8,6 +8,8 @@
 #include "platform/Field.h"
 #include "platform/SqlText.h"
 #include "printing/utskrift.h"
+#include "trade/POData.h"
+#include "trade/TradeKinds.h"
 
 QStringList ToDoPrintLines;
 
@@ -224,9 +226,8 @@ OpenReminder CheckOrder(TDatabaseModule &m, const QDate &today)
     OpenReminder r;
     Dataset *ds = m.OrderTable;
     readWith(m, ds,
-             QStringLiteral("(status<>'Ferdig' AND status<>'Faktura' AND status<>'Balanse' AND "
-                            "status<>'Kontant') and ") +
-                     userCondition(true),
+             QLatin1Char('(') + TradeKindOf(TradeKind::Order).openFilter +
+                     QStringLiteral(") and ") + userCondition(true),
              QString());
     const int n = countRows(ds);
     r.text = QStringLiteral("Du har totalt ") + QString::number(n) +
@@ -266,8 +267,7 @@ OpenReminder CheckPO(TDatabaseModule &m, const QDate &today)
     OpenReminder r;
     Dataset *ds = m.POTable;
     readWith(m, ds,
-             QStringLiteral("(status='Bestilt' OR status='Ordrebekreftet' OR status='Ikke "
-                            "bestilt' OR status='Delvis mottatt') and userid=") +
+             PONotReceivedFilter() + QStringLiteral(" and userid=") +
                      QString::number(CurrentUserId),
              QString());
     const int n = countRows(ds);
@@ -305,11 +305,13 @@ void PrintToDoList()
     PrintTextCentred(RegReadString(QStringLiteral("Firma_Navn")));
     PrintLinesDown(1);
     PrintSetFont(font, 8);
-    PrintTextCentred(QStringLiteral(" Org.nr: ") + RegReadString(QStringLiteral("Firma_OrgNr")));
+    PrintTextCentred(PrintLabelled(QStringLiteral(" Org.nr: "),
+                                   RegReadString(QStringLiteral("Firma_OrgNr"))));
     PrintLinesDown(1);
     PrintTextCentred(RegReadString(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
                      RegReadString(QStringLiteral("Firma_PostSted")) +
-                     QStringLiteral(" Telefon: ") + RegReadString(QStringLiteral("Firma_Telefon")));
+                     PrintLabelled(QStringLiteral(" Telefon: "),
+                                   RegReadString(QStringLiteral("Firma_Telefon"))));
     PrintLinesDown(2);
     PrintSetFont(font, 15);
     PrintTextCentred(QStringLiteral("Oppgaveliste for ") + UserInitials);

@@ -209,7 +209,8 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
         users.addBindValue(skipUpTo);
         if (!users.exec())
             return fail(users);
-        QString persons;
+        // Not a null string: that binds as NULL, and nobody registered is the empty text.
+        QString persons = QStringLiteral("");
         while (users.next())
             persons = AddPersonInitials(persons, users.value(0).toString());
         QSqlQuery project(db);

@@ -187,7 +187,17 @@ QString EhfResult::refusalText() const
 
 bool IsOrgNumber(const QString &text)
 {
-    return mod11Number(text, {3, 2, 7, 6, 5, 4, 3, 2});
+    return mod11Number(OrgNumberDigits(text), {3, 2, 7, 6, 5, 4, 3, 2});
+}
+
+QString OrgNumberDigits(const QString &text)
+{
+    // A VAT-registered business writes its number "914 736 250 MVA", or as the VAT number
+    // "NO 914 736 250 MVA": the same organisation number.
+    static const QRegularExpression vatForm(
+            QStringLiteral("^\\s*(?:NO\\s*)?(.*?)\\s*(?:MVA)?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+    return numberDigits(vatForm.match(text).captured(1));
 }
 
 bool IsAccountNumber(const QString &text)
@@ -254,7 +264,7 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
     if (!result.ok())
         return result;
 
-    const QString orgDigits = numberDigits(seller.orgNumber);
+    const QString orgDigits = OrgNumberDigits(seller.orgNumber);
     QMap<double, Subtotal> subtotals; // by rate
     double lineTotal = 0;
     for (const EhfLine &l : std::as_const(lines)) {

@@ -73,8 +73,12 @@ struct EhfResult
     QString refusalText() const;
 };
 
-// Nine digits (blanks and dots between them allowed) whose MOD11 check digit holds.
+// Nine digits (blanks and dots between them allowed) whose MOD11 check digit holds, also in
+// the VAT number's form ("NO" before, "MVA" after).
 bool IsOrgNumber(const QString &text);
+// The organisation number's digits without the VAT form's "NO" and "MVA"; empty when anything
+// else than digits, blanks, dots and dashes remains.
+QString OrgNumberDigits(const QString &text);
 // Eleven digits (blanks and dots between them allowed) whose MOD11 check digit holds.
 bool IsAccountNumber(const QString &text);
 // A currency code of the schema's ISO 4217 list.

@@ -5,6 +5,7 @@
 #include "platform/Prompt.h"
 #include "trade/InvoiceData.h"
 #include "trade/OrderData.h"
+#include "trade/TradeKinds.h"
 
 namespace {
 
@@ -13,9 +14,16 @@ QString dayText(const QDate &date)
     return QLatin1Char('\'') + date.toString(Qt::ISODate) + QLatin1Char('\'');
 }
 
+// The states are compared byte for byte, as every list compares them: an invoice whose status
+// is stored in other letters is in no state.
 QString statusIs(const char *status)
 {
-    return QStringLiteral("status='") + QString::fromUtf8(status) + QLatin1Char('\'');
+    return ExactStatusCondition(QString::fromUtf8(status));
+}
+
+QString neitherCreditNoteNorFaulty()
+{
+    return ExactStatusNotIn({QStringLiteral("Kreditnota"), QStringLiteral("Feil")});
 }
 
 bool hasRow(Dataset *ds)
@@ -47,12 +55,12 @@ QString InvoiceListFilterText(int position, const QDate &today, int thisCompanyI
     case InvoiceFilterInvoiced:
         return statusIs("Fakturert");
     case InvoiceFilterOutstanding:
-        return QStringLiteral("(status<>'Kreditnota') AND ((status='Fakturert') OR (payd<1 and "
-                              "paymentdate<") +
-                d + QStringLiteral(")) AND status<>'Feil'");
+        return QLatin1Char('(') + neitherCreditNoteNorFaulty() + QStringLiteral(") AND ((") +
+                statusIs("Fakturert") + QStringLiteral(") OR (payd<1 and paymentdate<") + d +
+                QStringLiteral("))");
     case InvoiceFilterOverdue:
-        return QStringLiteral("(payd<1 and paymentdate<") + d +
-                QStringLiteral(") AND status<>'Kreditnota' AND status<>'Feil'");
+        return QStringLiteral("(payd<1 and paymentdate<") + d + QStringLiteral(") AND ") +
+                neitherCreditNoteNorFaulty();
     case InvoiceFilterReminded:
         return statusIs("Purring");
     case InvoiceFilterPaid:

@@ -21,11 +21,6 @@ QString openStatuses()
     return TradeKindOf(TradeKind::Order).openFilter;
 }
 
-QString statusFilter(const QString &status)
-{
-    return QLatin1Char('(') + ExactStatusCondition(status) + QLatin1Char(')');
-}
-
 QString number(int value)
 {
     return QString::number(value);
@@ -134,7 +129,7 @@ QString OrderListFilterText(int position, const OrderListBoxes &boxes, int thisC
     case OrderFilterInvoice:
     case OrderFilterCash:
     case OrderFilterAwaitingCheck:
-        return statusFilter(OrderListFilterNames().at(position)) + projectAndBoxes(boxes);
+        return ExactStatusIn({OrderListFilterNames().at(position)}) + projectAndBoxes(boxes);
     case OrderFilterOpen:
         return QLatin1Char('(') + openStatuses() + QLatin1Char(')') + projectAndBoxes(boxes);
     case OrderFilterThisCustomer:

@@ -23,24 +23,6 @@ bool hasRow(Dataset *ds)
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
-QString statusFilter(const QString &status)
-{
-    return QLatin1Char('(') + ExactStatusCondition(status) + QLatin1Char(')');
-}
-
-QString anyStatus(std::initializer_list<const char *> statuses)
-{
-    QStringList parts;
-    for (const char *status : statuses)
-        parts << ExactStatusCondition(QString::fromUtf8(status));
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
-QString notReceived()
-{
-    return anyStatus({"Bestilt", "Ordrebekreftet", "Ikke bestilt", "Delvis mottatt"});
-}
-
 QString projectAndBoxes(const POListBoxes &boxes)
 {
     return ProjectFilterClause() + POListExtraCondition(boxes, CurrentUserId);
@@ -179,6 +161,12 @@ QString POListExtraCondition(const POListBoxes &boxes, int userId)
     return s;
 }
 
+QString PONotReceivedFilter()
+{
+    return ExactStatusIn(
+            {ordered, QStringLiteral("Ordrebekreftet"), QStringLiteral("Ikke bestilt"), partly});
+}
+
 QString POListFilterText(int position, const POListBoxes &boxes, int thisCompanyId)
 {
     switch (position) {
@@ -194,23 +182,23 @@ QString POListFilterText(int position, const POListBoxes &boxes, int thisCompany
         return filter;
     }
     case POFilterNotOrdered:
-        return statusFilter(QStringLiteral("Ikke bestilt")) + projectAndBoxes(boxes);
+        return ExactStatusIn({QStringLiteral("Ikke bestilt")}) + projectAndBoxes(boxes);
     case POFilterNotReceived:
-        return notReceived() + projectAndBoxes(boxes);
+        return PONotReceivedFilter() + projectAndBoxes(boxes);
     case POFilterMineNotReceived:
-        return notReceived() + QStringLiteral(" AND ") + userCondition(CurrentUserId) +
+        return PONotReceivedFilter() + QStringLiteral(" AND ") + userCondition(CurrentUserId) +
                 projectAndBoxes(boxes);
     case POFilterReceived:
-        return statusFilter(allReceived) + projectAndBoxes(boxes);
+        return ExactStatusIn({allReceived}) + projectAndBoxes(boxes);
     case POFilterThisSupplier:
         return POCompanyFilter(thisCompanyId, boxes);
     case POFilterAllMine:
         return QLatin1Char('(') + userCondition(CurrentUserId) + QLatin1Char(')') +
                 projectAndBoxes(boxes);
     case POFilterPriceRequests:
-        return statusFilter(QStringLiteral("Prisforespørsel")) + projectAndBoxes(boxes);
+        return ExactStatusIn({QStringLiteral("Prisforespørsel")}) + projectAndBoxes(boxes);
     case POFilterReadyForBooking:
-        return anyStatus({"Alt mottatt", "Faktura inn"}) + projectAndBoxes(boxes);
+        return ExactStatusIn({allReceived, QStringLiteral("Faktura inn")}) + projectAndBoxes(boxes);
     case POFilterWithoutOrder:
         return QStringLiteral("(orderid=0 OR orderid IS NULL)") + projectAndBoxes(boxes);
     case POFilterWithoutSystem:

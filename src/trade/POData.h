@@ -77,6 +77,9 @@ QString POListExtraCondition(const POListBoxes &boxes, int userId);
 // (ProjectFilterId, CurrentUserId); thisCompanyId is the current order's supplier. Empty for
 // the positions that need a chooser or a text (1, 7, 8) and for the empty entry.
 QString POListFilterText(int position, const POListBoxes &boxes, int thisCompanyId = 0);
+// The purchases not received yet ("Ikke mottatt"): ordered, confirmed, not ordered or partly
+// received, the status compared exactly.
+QString PONotReceivedFilter();
 // The typed text in the number or the subject, with the project and the boxes.
 QString POTextFilter(const QString &typed, const POListBoxes &boxes);
 // A chosen supplier, with the project and the boxes.

@@ -41,15 +41,12 @@ const QStringList InvoiceStatusText = {
 
 namespace {
 
-// The table collations ignore case and trailing blanks; the bytes of the status decide.
-const QString statusBytes = QStringLiteral("CAST(status AS BINARY)");
-
-QString openFilter(const char *op, const char *join, std::initializer_list<const char *> states)
+QString statusList(const QStringList &states, const QString &op, const QString &join)
 {
     QStringList parts;
-    for (const char *state : states)
-        parts << ExactStatusCondition(QString::fromUtf8(state), QString::fromLatin1(op));
-    return parts.join(QLatin1String(join));
+    for (const QString &state : states)
+        parts << ExactStatusCondition(state, op);
+    return parts.join(join);
 }
 
 struct CardState
@@ -72,7 +69,19 @@ int index(TradeKind kind)
 
 QString ExactStatusCondition(const QString &status, const QString &op)
 {
-    return statusBytes + op + SqlText::quote(status);
+    // The table collations ignore case and trailing blanks; the bytes of the status decide.
+    return QStringLiteral("CAST(status AS BINARY)") + op + SqlText::quote(status);
+}
+
+QString ExactStatusIn(const QStringList &states)
+{
+    return QLatin1Char('(') + statusList(states, QStringLiteral("="), QStringLiteral(" OR ")) +
+            QLatin1Char(')');
+}
+
+QString ExactStatusNotIn(const QStringList &states)
+{
+    return statusList(states, QStringLiteral("<>"), QStringLiteral(" AND "));
 }
 
 const TradeKindInfo &TradeKindOf(TradeKind kind)
@@ -80,22 +89,26 @@ const TradeKindInfo &TradeKindOf(TradeKind kind)
     static const std::array<TradeKindInfo, 4> kinds = {{
             {TradeKind::Offer, QStringLiteral("offer"), QStringLiteral("offer"),
              QStringLiteral("T"), QStringLiteral("offer"), QStringLiteral("offerid"),
-             QStringLiteral("Ikke utsendt"), openFilter("=", " OR ", {"Ikke utsendt", "Utsendt"}),
+             QStringLiteral("Ikke utsendt"),
+             ExactStatusIn({QStringLiteral("Ikke utsendt"), QStringLiteral("Utsendt")}),
              &OfferStatusText, &CurrentOfferId},
             {TradeKind::Order, QStringLiteral("orders"), QStringLiteral("orders"),
              QStringLiteral("O"), QStringLiteral("order"), QStringLiteral("orderid"),
              QStringLiteral("Ikke startet"),
-             openFilter("<>", " AND ", {"Ferdig", "Faktura", "Balanse", "Kontant"}),
+             ExactStatusNotIn({QStringLiteral("Ferdig"), QStringLiteral("Faktura"),
+                               QStringLiteral("Balanse"), QStringLiteral("Kontant")}),
              &OrderStatusText, &CurrentOrderId},
             {TradeKind::PO, QStringLiteral("po"), QStringLiteral("po"), QStringLiteral("B"),
              QStringLiteral("po"), QStringLiteral("poid"), QStringLiteral("Ikke bestilt"),
-             openFilter("<>", " AND ", {"Alt mottatt", "Faktura inn", "Betalt", "Kansellert"}),
+             ExactStatusNotIn({QStringLiteral("Alt mottatt"), QStringLiteral("Faktura inn"),
+                               QStringLiteral("Betalt"), QStringLiteral("Kansellert")}),
              &POStatusText, &CurrentPOId},
             {TradeKind::Invoice, QStringLiteral("invoice"), QStringLiteral("invoice"),
              QStringLiteral("F"), QStringLiteral("invoice"), QStringLiteral("invoiceid"),
              QStringLiteral("Ikke fakturert"),
-             openFilter("<>", " AND ", {"Betalt", "Kreditert", "Kreditnota"}), &InvoiceStatusText,
-             &CurrentInvoiceId},
+             ExactStatusNotIn({QStringLiteral("Betalt"), QStringLiteral("Kreditert"),
+                               QStringLiteral("Kreditnota")}),
+             &InvoiceStatusText, &CurrentInvoiceId},
     }};
     return kinds[std::size_t(index(kind))];
 }

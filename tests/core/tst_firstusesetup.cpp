@@ -464,6 +464,14 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
              QStringLiteral("07:00"));
     QVERIFY2(first.output.contains(QStringLiteral("Innstillingene til eksempeldataene")),
              qPrintable(first.output));
+    // The business's identity and invoice settings, and its postal codes in the import folder.
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("Firma_Navn")),
+             QStringLiteral("Fjordlys Elektro AS"));
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("FakturaDager")),
+             QStringLiteral("14 dager"));
+    const QString postal = appData + QStringLiteral("/Pluvento/import/postnummer.txt");
+    QCOMPARE(fileHash(postal),
+             fileHash(qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/postnummer.txt")));
     const QString counts =
             QStringLiteral("SELECT (SELECT COUNT(*) FROM users), (SELECT COUNT(*) FROM orders), "
                            "(SELECT COUNT(*) FROM company), (SELECT COUNT(*) FROM items)");
@@ -541,10 +549,14 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
              qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral(" (LES)\r\n")), qPrintable(text));
 
-    // Asked again, the database has data: nothing more goes in.
+    // Asked again, the database has data: nothing more goes in, and that is no failure (the
+    // program starts on the business as it is).
     const Run again = runSetup(appData, dir.path(), arguments);
-    QCOMPARE(again.exitCode, 1);
-    QVERIFY2(again.output.contains(QStringLiteral("har data fra før")), qPrintable(again.output));
+    QVERIFY2(again.exitCode == 0, qPrintable(again.output));
+    QVERIFY2(again.output.contains(QStringLiteral("Eksempeldataene er ikke lagt inn: "
+                                                  "virksomheten i databasen brevandolin har data "
+                                                  "fra før.")),
+             qPrintable(again.output));
     {
         const Result r = DbConnection::open(QStringLiteral("sample"), s);
         QVERIFY2(r, qPrintable(r.message()));

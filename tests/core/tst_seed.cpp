@@ -1,5 +1,9 @@
 #include "SeedData.h"
 #include "TestDatabase.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -94,6 +98,8 @@ private Q_SLOTS:
     void documentStatesAreKnown();
     void productCostsFollowPriceRules();
     void rightsTextsAreWellFormed();
+    void placesAreInThePostalFile();
+    void settingsAreTheBusinesss();
 
 private:
     QSqlDatabase db() const { return m_seeded->db(); }
@@ -480,4 +486,61 @@ void TestSeed::rightsTextsAreWellFormed()
 }
 
 QTEST_GUILESS_MAIN(TestSeed)
-#include "tst_seed.moc"
+#include "tst_seed.moc" // Every postal code of the seed's companies, contacts and users is in the sample's postal
+// file with its place, so a postal code typed on the sample gives its place.
+void TestSeed::placesAreInThePostalFile()
+{
+    QFile file(qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/postnummer.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringDecoder cp1252("windows-1252");
+    const QString text = cp1252(file.readAll());
+    QHash<QString, QString> places;
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        places.insert(line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1));
+    for (const char *table : {"company", "contact", "users"}) {
+        const QStringList codes =
+                column(db(),
+                       QStringLiteral("SELECT CONCAT(postalcode, '|', city) FROM `%1` WHERE "
+                                      "postalcode IS NOT NULL AND postalcode<>''")
+                               .arg(QString::fromLatin1(table)));
+        QVERIFY(!codes.isEmpty());
+        for (const QString &c : codes)
+            QVERIFY2(places.value(c.section(QLatin1Char('|'), 0, 0)) ==
+                             c.section(QLatin1Char('|'), 1).toUpper(),
+                     qPrintable(QString::fromLatin1(table) + QLatin1Char(' ') + c));
+    }
+}
+
+// The sample's settings name the business of company 1: its name, organisation number (as a
+// VAT-registered business writes it) and bank account.
+void TestSeed::settingsAreTheBusinesss()
+{
+    IniFile ini;
+    QVERIFY(ini.load(qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/seed.ini")));
+    const auto setting = [&ini](const char *key) {
+        return ini.value(QStringLiteral("STANDARD"), QString::fromLatin1(key));
+    };
+    const QStringList own = column(db(),
+                                   QStringLiteral("SELECT CONCAT_WS('|', companyname, "
+                                                  "orgnumber, bankaccount, streetaddress, "
+                                                  "postaladdress, postalcode, city) FROM "
+                                                  "company WHERE id=1"));
+    QCOMPARE(own.size(), 1);
+    const QStringList v = own.first().split(QLatin1Char('|'));
+    QCOMPARE(setting("Firma_Navn"), v.at(0));
+    QCOMPARE(setting("Firma_OrgNr").remove(QLatin1Char(' ')), v.at(1) + QStringLiteral("MVA"));
+    QCOMPARE(setting("Firma_KontoNr"), v.at(2));
+    QCOMPARE(setting("Firma_GateAdresse"), v.at(3));
+    QCOMPARE(setting("Firma_PostAdresse"), v.at(4));
+    QCOMPARE(setting("Firma_PostNr"), v.at(5));
+    QCOMPARE(setting("Firma_PostSted"), v.at(6));
+    for (const char *key : {"Firma_Telefon", "Firma_Epost", "FakturaDager", "FakturaTekst1",
+                            "FakturaTekst2", "PurreTekst1", "PurreTekst2", "PurreGebyr"})
+        QVERIFY2(!setting(key).isEmpty(), key);
+    // Payments book from accounts that the chart holds.
+    for (const char *key : {"PosteringKontoBank", "PosteringKontoFordring"})
+        QCOMPARE(column(db(),
+                        QStringLiteral("SELECT COUNT(*) FROM accounts WHERE account=%1")
+                                .arg(setting(key).toInt())),
+                 QStringList {QStringLiteral("1")});
+}

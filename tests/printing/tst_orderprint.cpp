@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "LayoutTestSupport.h"
 #include "PrintTestSupport.h"
 #include "TestDatabase.h"
 
@@ -58,6 +59,10 @@ private Q_SLOTS:
     void orderListOfZeroTotals();
     void productionList();
     void printsToPdf();
+    void columnsAtTwoResolutions_data();
+    void columnsAtTwoResolutions();
+    void longTextsWrapWithinTheirBlocks();
+    void deliveryTextsWrap();
 
 private:
     void insert(const QString &table, const QVariantMap &columns);
@@ -1088,6 +1093,162 @@ void TestOrderPrint::printsToPdf()
             QVERIFY(out.contains(QStringLiteral("Produksjonsliste")));
         }
     }
+}
+
+// The heads, lines and totals land on their columns at 300 and 600 dpi: a text at x starts
+// at 10 + x + 1 mm, one right at x ends at 200 - x - 1 mm (margins of 10 mm on A4).
+void TestOrderPrint::columnsAtTwoResolutions_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("pickList");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightAligned");
+    QTest::addColumn<int>("x");
+    for (int dpi : {300, 600}) {
+        const QByteArray at = ", " + QByteArray::number(dpi) + " dpi";
+        QTest::addRow("Enh.%s", at.constData()) << dpi << false << "Enh." << true << 27;
+        QTest::addRow("Antall%s", at.constData()) << dpi << false << "Antall" << true << 35;
+        QTest::addRow("Pris%s", at.constData()) << dpi << false << "Pris" << true << 51;
+        QTest::addRow("Inkl. mva%s", at.constData()) << dpi << false << "Inkl. mva" << true << 2;
+        QTest::addRow("line sum%s", at.constData()) << dpi << false << "358.00" << true << 2;
+        QTest::addRow("Varenr.%s", at.constData()) << dpi << false << "Varenr." << false << 2;
+        QTest::addRow("Varetekst%s", at.constData()) << dpi << false << "Varetekst" << false << 25;
+        QTest::addRow("Nummer:%s", at.constData()) << dpi << false << "Nummer:" << false << -1;
+        QTest::addRow("pick list blanks%s", at.constData())
+                << dpi << true << "__________" << true << 2;
+        QTest::addRow("pick list Enh.%s", at.constData()) << dpi << true << "Enh." << true << 22;
+    }
+}
+
+void TestOrderPrint::columnsAtTwoResolutions()
+{
+    QFETCH(int, dpi);
+    QFETCH(bool, pickList);
+    QFETCH(QString, text);
+    QFETCH(bool, rightAligned);
+    QFETCH(int, x);
+    makeOrder(100);
+    line(100,
+         {{"productcode", "2001"},
+          {"producttext", "Stikkontakt"},
+          {"itemcount", 4},
+          {"price", 89.5}});
+    openOrder(100);
+    PrintTotalLine = true;
+    OrderTitle = pickList ? QStringLiteral("PLUKKLISTE") : QStringLiteral("ORDRE");
+    if (pickList) {
+        RegWriteString(QStringLiteral("OrderDeliveryPrintType"), QStringLiteral("0"));
+        CaptureDeliveryPrintChoices();
+    }
+    const PrintRecording rec = paperRun(pickList ? PrintOrderDelivery : PrintOrder, dpi);
+    const PrintOp *op = textOp(rec, text);
+    QVERIFY(op);
+    // "Nummer:" stands at the head's label column, worked out from the margins in pixels.
+    const double expected = x < 0 ? 10 + HeadLabelX + 1 : rightAligned ? 199 - x : 11 + x;
+    const double mm = rightAligned ? mmRight(rec, *op) : mmLeft(rec, *op);
+    QVERIFY2(qAbs(mm - expected) <= 0.1,
+             qPrintable(QStringLiteral("%1 at %2 mm").arg(text).arg(mm, 0, 'f', 3)));
+}
+
+// A subject, an address line and a product text too long for their blocks wrap within them:
+// nothing is cut, each line stays in its block, and what follows moves down.
+void TestOrderPrint::longTextsWrapWithinTheirBlocks()
+{
+    const QString subject = QStringLiteral("Ladeanlegg for elbil i garasjeanlegget, fire "
+                                           "ladepunkt med lastbalansering og ny kurs");
+    const QString street = QStringLiteral("Byggeplass bak kjøpesenteret, inngang fra "
+                                          "Sandviksveien 96");
+    const QString product = QStringLiteral("Ladeboks 22 kW med typegodkjent kabel, "
+                                           "lastbalansering og RFID-leser for fellesanlegg");
+    const QString companyStreet = QStringLiteral("Sandviksveien 94, Bygg C, inngang fra "
+                                                 "bakgården ved lasterampen og heisen");
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET streetaddress='%1' WHERE id=100")
+                            .arg(companyStreet)));
+    makeOrder(100,
+              {{"subject", subject},
+               {"deliveryaddress", QString(street + QStringLiteral("\r\n5035 BERGEN"))}});
+    line(100,
+         {{"productcode", "6001"}, {"producttext", product}, {"itemcount", 4}, {"price", 14990}});
+    line(100, {{"productcode", "6002"}, {"producttext", "Montasje"}, {"itemcount", 1}});
+    openOrder(100);
+    for (int dpi : {300, 600}) {
+        const PrintRecording rec = paperRun(PrintOrder, dpi);
+        QString all;
+        for (const QString &t : rec.texts())
+            all += t + QLatin1Char(' ');
+        for (const QString &whole : {subject, street, product, companyStreet}) {
+            for (const QString &word : whole.split(QLatin1Char(' ')))
+                QVERIFY2(all.contains(QLatin1Char(' ') + word + QLatin1Char(' ')) ||
+                                 all.startsWith(word + QLatin1Char(' ')),
+                         qPrintable(word));
+        }
+        // The subject's lines stay left of the address block's right edge.
+        const double blockEdge = HeadMidX / rec.scale;
+        const PrintOp *first = textStartingWith(rec, QStringLiteral("Ladeanlegg"));
+        const auto ending = [&rec](const QString &tail) -> const PrintOp * {
+            for (const PrintOp &op : rec.pages.first().ops) {
+                if (op.kind == PrintOpKind::Text && op.text.endsWith(tail))
+                    return &op;
+            }
+            return nullptr;
+        };
+        const PrintOp *last = ending(QStringLiteral("kurs"));
+        QVERIFY(first && first->font.style & PrintBold);
+        for (const PrintOp *op : {first, textStartingWith(rec, QStringLiteral("Byggeplass"))})
+            QVERIFY(op && mmRight(rec, *op) <= blockEdge);
+        // The address frame holds the company's wrapped street.
+        const PrintOp *streetEnd = ending(QStringLiteral("heisen"));
+        QVERIFY(streetEnd);
+        int frameBottom = 0;
+        for (const PrintOp &op : rec.pages.first().ops) {
+            if (op.kind == PrintOpKind::Line && op.from.y() == op.to.y() &&
+                std::min(op.from.x(), op.to.x()) <= PrintMarginRect.Left + 1 &&
+                std::max(op.from.x(), op.to.x()) <= HeadMidX + 1)
+                frameBottom = std::max(frameBottom, op.from.y());
+        }
+        QVERIFY(frameBottom / rec.scale > mmTop(rec, *streetEnd) + mmHeight(rec, *streetEnd));
+        // Heads below the last subject line; the product's last words before the next line.
+        QVERIFY(last);
+        const PrintOp *heads = textOp(rec, QStringLiteral("Varetekst"));
+        QVERIFY(heads && mmTop(rec, *heads) > mmTop(rec, *last));
+        const PrintOp *end = ending(QStringLiteral("fellesanlegg"));
+        const PrintOp *next = textOp(rec, QStringLiteral("Montasje"));
+        QVERIFY(end && next && mmTop(rec, *next) > mmTop(rec, *end));
+        // The product text keeps off the price columns.
+        const PrintOp *price = textOp(rec, QStringLiteral("Pris"));
+        for (const PrintOp &op : rec.pages.first().ops) {
+            if (op.kind == PrintOpKind::Text && product.contains(op.text) && op.text.size() > 3)
+                QVERIFY2(mmRight(rec, op) < mmLeft(rec, *price), qPrintable(op.text));
+        }
+    }
+}
+
+// The pick list's and delivery note's product texts wrap before their count columns.
+void TestOrderPrint::deliveryTextsWrap()
+{
+    const QString product = QStringLiteral("Kabelkanal hvit 60x110 mm med lokk, "
+                                           "hjørnestykker og endelokk for montasje på vegg");
+    makeOrder(100);
+    line(100, {{"productcode", "1005"}, {"producttext", product}, {"itemcount", 3}});
+    line(100, {{"productcode", "1006"}, {"producttext", "Skjøtestykke"}, {"itemcount", 2}});
+    openOrder(100);
+    RegWriteString(QStringLiteral("OrderDeliveryPrintType"), QStringLiteral("0"));
+    CaptureDeliveryPrintChoices();
+    OrderTitle = QStringLiteral("PLUKKLISTE");
+    const PrintRecording rec = run(PrintOrderDelivery);
+    QStringList parts;
+    for (const PrintOp &op : rec.pages.first().ops) {
+        if (op.kind == PrintOpKind::Text && !op.text.isEmpty() && product.contains(op.text) &&
+            qAbs(mmLeft(rec, op) - 36) < 0.2)
+            parts << op.text;
+    }
+    QVERIFY2(parts.size() > 1, qPrintable(parts.join(QLatin1Char('|'))));
+    QCOMPARE(parts.join(QLatin1Char(' ')), product);
+    const PrintOp *blank = textOp(rec, QStringLiteral("__________"));
+    QVERIFY(blank);
+    const QString lastPart = parts.last();
+    const PrintOp *end = textOp(rec, lastPart);
+    QVERIFY(mmTop(rec, *textOp(rec, QStringLiteral("Skjøtestykke"))) > mmTop(rec, *end));
 }
 
 QTEST_MAIN(TestOrderPrint)

@@ -1,3 +1,4 @@
+#include "LayoutTestSupport.h"
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
 
@@ -23,6 +24,11 @@ private Q_SLOTS:
 
     void textAlignment_data();
     void textAlignment();
+    void positionsAtTwoResolutions_data();
+    void positionsAtTwoResolutions();
+    void ellipsisWhereNoRoom();
+    void longNameEndsBeforeTheTitle();
+    void emptyCompanyLabelsLeftOut();
     void rotatedText();
     void fitText_data();
     void fitText();
@@ -199,7 +205,7 @@ void TestPrintEngine::textAlignment()
     const PrintOp *op = rec.findText(QStringLiteral("Leveringsdato:"));
     QVERIFY(op);
     QCOMPARE(mmTop(rec, *op), 10.0); // the top margin
-    const double rightMargin = PrintMarginRect.Right / rec.scale; // 199.8 mm
+    const double rightMargin = (PrintMarginRect.Right + 1) / rec.scale; // 200 mm
     switch (kind) {
     case 0:
         QCOMPARE(mmLeft(rec, *op), 10.0 + x + 1);
@@ -208,9 +214,8 @@ void TestPrintEngine::textAlignment()
         QCOMPARE(mmRight(rec, *op), 10.0 + x);
         break;
     case 2:
-        // Ends x + 1 mm before the right margin, to within the millimetre it is placed by.
-        QVERIFY(mmRight(rec, *op) <= rightMargin - x - 1 + 0.01);
-        QVERIFY(mmRight(rec, *op) > rightMargin - x - 2);
+        // Ends x + 1 mm before the right margin line, to the pixel.
+        QCOMPARE(mmRight(rec, *op), rightMargin - x - 1);
         break;
     default: {
         const double centre = (op->rect.x() + op->rect.width() / 2.0) / rec.scale;
@@ -220,6 +225,119 @@ void TestPrintEngine::textAlignment()
     }
     // The print position does not move with a text.
     QCOMPARE(PrintY, 10);
+}
+
+// Positions land on the layouts' millimetres on paper of 300 and 600 dpi: a margin of 10 mm
+// is 118.1 and 236.2 pixels there, and the print position must not lose the fraction twice.
+void TestPrintEngine::positionsAtTwoResolutions_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("expected");
+    for (int dpi : {300, 600}) {
+        const QByteArray at = " at " + QByteArray::number(dpi) + " dpi";
+        QTest::addRow("margin%s", at.constData()) << dpi << 0 << 10.0;
+        QTest::addRow("PrintTextAt 2%s", at.constData()) << dpi << 1 << 13.0;
+        QTest::addRow("PrintTextAtRightMargin 27%s", at.constData()) << dpi << 2 << 172.0;
+        QTest::addRow("PrintTextRight 100%s", at.constData()) << dpi << 3 << 110.0;
+        QTest::addRow("top%s", at.constData()) << dpi << 4 << 10.0;
+        QTest::addRow("PrintTextCentred%s", at.constData()) << dpi << 5 << 105.0;
+    }
+}
+
+void TestPrintEngine::positionsAtTwoResolutions()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, kind);
+    QFETCH(double, expected);
+    const PrintRecording rec = paperRun(
+            [] {
+                PrintSetX(0);
+                PrintSetY(0);
+                g_seen[QStringLiteral("x")] = PrintX;
+                PrintSetFont(QStringLiteral("Arial"), 8);
+                PrintTextAt(2, QStringLiteral("Varenr."));
+                PrintTextAtRightMargin(27, QStringLiteral("Enh."));
+                PrintTextRight(100, QStringLiteral("Antall"));
+                PrintTextCentred(QStringLiteral("Midt"));
+            },
+            dpi);
+    const auto op = [&rec](const char *text) {
+        const PrintOp *found = rec.findText(QString::fromLatin1(text));
+        return found ? *found : PrintOp();
+    };
+    double mm = 0;
+    switch (kind) {
+    case 0:
+        mm = g_seen.value(QStringLiteral("x")).toInt();
+        break;
+    case 1:
+        mm = mmLeft(rec, op("Varenr."));
+        break;
+    case 2:
+        mm = mmRight(rec, op("Enh."));
+        break;
+    case 3:
+        mm = mmRight(rec, op("Antall"));
+        break;
+    case 4:
+        mm = mmTop(rec, op("Varenr."));
+        break;
+    default:
+        mm = mmLeft(rec, op("Midt")) + mmWidth(rec, op("Midt")) / 2;
+        break;
+    }
+    QVERIFY2(qAbs(mm - expected) <= 0.1, qPrintable(QString::number(mm, 'f', 3)));
+}
+
+// A text that has no room to grow ends with "…" and fits; one that fits stays whole.
+void TestPrintEngine::ellipsisWhereNoRoom()
+{
+    previewRun([] {
+        PrintSetFont(QStringLiteral("Arial"), 10);
+        const QString whole = QStringLiteral("Ladeanlegg for elbil i garasjeanlegget");
+        g_seen[QStringLiteral("fits")] = PrintFitTextEllipsis(whole, 200);
+        const QString cut = PrintFitTextEllipsis(whole, 40);
+        g_seen[QStringLiteral("cut")] = cut;
+        g_seen[QStringLiteral("cutWidth")] = PrintTextWidth(cut) / PrintScale;
+        g_seen[QStringLiteral("tiny")] = PrintFitTextEllipsis(whole, 1);
+    });
+    QCOMPARE(g_seen.value(QStringLiteral("fits")).toString(),
+             QStringLiteral("Ladeanlegg for elbil i garasjeanlegget"));
+    const QString cut = g_seen.value(QStringLiteral("cut")).toString();
+    QVERIFY2(cut.endsWith(QStringLiteral("…")), qPrintable(cut));
+    QVERIFY(QStringLiteral("Ladeanlegg for elbil i garasjeanlegget").startsWith(cut.chopped(1)));
+    QVERIFY(g_seen.value(QStringLiteral("cutWidth")).toDouble() <= 40);
+    // Cut at a word's end: no half word before the mark.
+    QVERIFY2(!cut.chopped(1).endsWith(QStringLiteral("garasje")), qPrintable(cut));
+    QVERIFY(g_seen.value(QStringLiteral("tiny")).toString().isEmpty());
+}
+
+// The business's name beside the title: a name too long for the room ends with "…" before
+// the title begins, and the whole title stands.
+void TestPrintEngine::longNameEndsBeforeTheTitle()
+{
+    writeCompany();
+    RegWriteString(QStringLiteral("Firma_Navn"),
+                   QStringLiteral("Vestlandets Elektro, Rør, Ventilasjon og Byggservice AS"));
+    const PrintRecording rec =
+            paperRun([] { PrintPageHeader(QStringLiteral("ORDREBEKREFTELSE"), true); });
+    const PrintOp *title = rec.findText(QStringLiteral("ORDREBEKREFTELSE"));
+    const PrintOp *name = textStartingWith(rec, QStringLiteral("Vestlandets"));
+    QVERIFY(title && name);
+    QVERIFY2(name->text.endsWith(QStringLiteral("…")), qPrintable(name->text));
+    QVERIFY(mmRight(rec, *name) <= mmLeft(rec, *title) - 2);
+}
+
+// A foot label whose value is empty is left out, not printed bare.
+void TestPrintEngine::emptyCompanyLabelsLeftOut()
+{
+    writeCompany();
+    RegWriteString(QStringLiteral("Firma_Telefon"), QString());
+    RegWriteString(QStringLiteral("Firma_OrgNr"), QStringLiteral("  "));
+    const PrintRecording rec = paperRun([] { PrintPageHeader(QStringLiteral("A"), true); });
+    QVERIFY2(rec.findText(QStringLiteral("Fjordvik Rør AS 5003 Bergen  Epost:post@fjordvik.no")),
+             qPrintable(rec.texts().join(QLatin1Char('|'))));
 }
 
 void TestPrintEngine::rotatedText()
@@ -607,8 +725,9 @@ void TestPrintEngine::roomTestAndNewPage()
     QVERIFY(g_seen.value(QStringLiteral("noRoom")).toBool());
     QVERIFY(g_seen.value(QStringLiteral("still")).toBool());
     QCOMPARE(g_seen.value(QStringLiteral("page")).toInt(), 2);
-    QCOMPARE(g_seen.value(QStringLiteral("x")).toInt(), PrintToMM(PrintMarginRect.Left));
-    QCOMPARE(g_seen.value(QStringLiteral("y")).toInt(), PrintToMM(PrintMarginRect.Top));
+    // The margins' own millimetres (10 mm is 236.2 pixels at 600 dpi).
+    QCOMPARE(g_seen.value(QStringLiteral("x")).toInt(), 10);
+    QCOMPARE(g_seen.value(QStringLiteral("y")).toInt(), 10);
     QVERIFY(g_seen.value(QStringLiteral("roomAfter")).toBool());
     QCOMPARE(rec.pages.size(), 2);
     QCOMPARE(rec.texts(1), QStringList {QStringLiteral("Ny side")});
@@ -634,11 +753,9 @@ void TestPrintEngine::pageHeadOnPaper()
         QVERIFY(name && title);
         QVERIFY2(company, qPrintable(rec.texts(page).join(QLatin1Char('|'))));
         // Name and title on the top line; the title ends 1 mm before the right margin.
-        QCOMPARE(qRound(mmTop(rec, *name)), PrintToMM(PrintMarginRect.Top));
+        QCOMPARE(qRound(mmTop(rec, *name)), 10);
         QCOMPARE(title->rect.top(), name->rect.top());
-        // (less the millimetres that truncation takes at 600 dpi).
-        QVERIFY(mmRight(rec, *title) <= PrintMarginRect.Right / rec.scale - 1);
-        QVERIFY(mmRight(rec, *title) > PrintMarginRect.Right / rec.scale - 3);
+        QVERIFY(qAbs(mmRight(rec, *title) - 199) <= 0.1);
         QCOMPARE(PrintFontFamily(title->font.name), QStringLiteral("Liberation Sans"));
         QCOMPARE(title->font.size, 20);
         // The company line in 6 pt below the bottom margin line.
@@ -768,7 +885,8 @@ void TestPrintEngine::logoOnPaperOnly()
     QCOMPARE(pictures.size(), 1);
     QVERIFY(qAbs(mmWidth(paper, pictures.first()) - 25.4) < 0.1);
     QVERIFY(qAbs(mmHeight(paper, pictures.first()) - 12.7) < 0.1);
-    QCOMPARE(qRound(mmLeft(paper, pictures.first())), 10);
+    // At the print position + 1 mm, the print position on the 10 mm margin.
+    QCOMPARE(qRound(mmLeft(paper, pictures.first())), 11);
     QVERIFY(!paper.findText(QStringLiteral("Fjordvik Rør AS")));
 
     const PrintRecording preview = previewRun(layout);

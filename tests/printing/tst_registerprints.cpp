@@ -15,8 +15,7 @@
 #include <cmath>
 
 // The receipt and the register lists on the seed business, asserted on the paper run's
-// recording (600 dpi, margins 10 mm: the print position lies on the whole millimetre inside
-// the margin, 9 mm, so a text at x starts at 10 + x mm).
+// recording (600 dpi, margins 10 mm: a text at x starts at 10 + x + 1 mm).
 class TestRegisterPrints : public QObject
 {
     Q_OBJECT
@@ -29,6 +28,8 @@ private Q_SLOTS:
     void receiptRunsOverPages_data();
     void receiptRunsOverPages();
     void receiptAsPdf();
+    void receiptLongTextWraps();
+    void receiptHeadLeavesOutEmptyLabels();
     void documentList();
     void assetList();
     void employeeList();
@@ -144,11 +145,12 @@ void TestRegisterPrints::receipt()
     const PrintOp *line =
             rec.findText(withCode ? QStringLiteral("1001 Kabel") : QStringLiteral("Kabel"));
     QVERIFY(line);
-    QCOMPARE(qRound(mmLeft(rec, *line)), 8);
-    // 125.00 at 5 from the right margin: it ends at 70 mm.
+    // At 5 from the 3 mm margin: 3 + 5 + 1 mm.
+    QCOMPARE(qRound(mmLeft(rec, *line)), 9);
+    // 125.00 at 5 from the right margin (77 mm): it ends at 77 - 5 - 1 mm.
     const PrintOp *amount = rec.findText(QStringLiteral("125.00"));
     QVERIFY(amount);
-    QCOMPARE(qRound(mmRight(rec, *amount)), 70);
+    QCOMPARE(qRound(mmRight(rec, *amount)), 71);
     QVERIFY(rec.findText(QStringLiteral("herav 25% mva = 25.00")));
     QVERIFY(rec.findText(QStringLiteral("herav 0% mva = 0.00")));
     const PrintOp *total = rec.findText(QStringLiteral("TOTAL:"));
@@ -213,6 +215,58 @@ void TestRegisterPrints::receiptAsPdf()
     PaperHeightMM = 297;
 }
 
+// A product text too long for the receipt wraps before the amount column; the customer reads
+// it whole and the next line follows below it.
+void TestRegisterPrints::receiptLongTextWraps()
+{
+    const QString text = QStringLiteral("Ladeboks 22 kW med typegodkjent kabel og RFID-leser");
+    addSaleLine(QStringLiteral("6001"), text, 14990, 0, QStringLiteral("2"));
+    addSaleLine(QStringLiteral("2001"), QStringLiteral("Stikkontakt"), 80, 0, QStringLiteral("2"));
+    const PrintRecording rec = receiptRun(200);
+    const PrintOp *amount = rec.findText(QStringLiteral("18 737.50"));
+    QVERIFY(amount);
+    QStringList parts;
+    double lastTop = 0;
+    for (const PrintOp &op : rec.pages.first().ops) {
+        if (op.kind != PrintOpKind::Text || op.text.isEmpty() || !text.contains(op.text) ||
+            qAbs(mmLeft(rec, op) - 9) > 0.2)
+            continue;
+        parts << op.text;
+        QVERIFY2(mmRight(rec, op) < mmLeft(rec, *amount), qPrintable(op.text));
+        lastTop = mmTop(rec, op);
+    }
+    QVERIFY2(parts.size() > 1, qPrintable(parts.join(QLatin1Char('|'))));
+    QCOMPARE(parts.join(QLatin1Char(' ')), text);
+    QVERIFY(mmTop(rec, *rec.findText(QStringLiteral("Stikkontakt"))) > lastTop);
+}
+
+// The receipt head leaves out a label whose value is not set, and a name wider than the
+// paper ends with "…" inside the margins.
+void TestRegisterPrints::receiptHeadLeavesOutEmptyLabels()
+{
+    RegWriteString(QStringLiteral("Firma_OrgNr"), QString());
+    RegWriteString(QStringLiteral("Firma_Telefon"), QString());
+    RegWriteString(QStringLiteral("Firma_Navn"),
+                   QStringLiteral("Fjordlys Elektro og Ventilasjonsservice AS"));
+    addSaleLine(QStringLiteral("1001"), QStringLiteral("Kabel"), 100, 0, QStringLiteral("1"));
+    const PrintRecording rec = receiptRun(200);
+    const QStringList texts = rec.texts();
+    QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Org.nr")));
+    QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Telefon")));
+    QVERIFY(texts.contains(QStringLiteral("5257 KOKSTAD")));
+    const PrintOp *name = &rec.pages.first().ops.first();
+    for (const PrintOp &op : rec.pages.first().ops) {
+        if (op.kind == PrintOpKind::Text) {
+            name = &op;
+            break;
+        }
+    }
+    QVERIFY2(name->text.startsWith(QStringLiteral("Fjordlys")) &&
+                     name->text.endsWith(QStringLiteral("…")),
+             qPrintable(name->text));
+    QVERIFY(mmLeft(rec, *name) >= 3 && mmRight(rec, *name) <= 77);
+}
+
 void TestRegisterPrints::documentList()
 {
     QVERIFY(f->exec(QStringLiteral("DELETE FROM document")));
@@ -228,7 +282,7 @@ void TestRegisterPrints::documentList()
     QVERIFY(rec.findText(QStringLiteral("Dokumentliste")));
     const PrintOp *head = rec.findText(QStringLiteral("ID"));
     QVERIFY(head && head->font.style == (PrintBold | PrintUnderline));
-    QStringList ids = textsAtLeft(rec, 12);
+    QStringList ids = textsAtLeft(rec, 13);
     QCOMPARE(ids.size(), 13);
     // 0.75 line after the fifth and the tenth.
     const double step = mmTop(rec, *rec.findText(QStringLiteral("2"))) -
@@ -236,7 +290,7 @@ void TestRegisterPrints::documentList()
     const double gap = mmTop(rec, *rec.findText(QStringLiteral("6"))) -
             mmTop(rec, *rec.findText(QStringLiteral("5")));
     QVERIFY(gap > step * 1.5);
-    QCOMPARE(leftMM(rec, QStringLiteral("Dokument 7")), 25);
+    QCOMPARE(leftMM(rec, QStringLiteral("Dokument 7")), 26);
     QCOMPARE(m->DocumentQuery->fieldByName(QStringLiteral("id")).asInteger(), 4);
 }
 
@@ -251,10 +305,10 @@ void TestRegisterPrints::assetList()
     PrintForceLandscape = true;
     const PrintRecording rec = paperRun(PrintAssetList, 600, true);
     QVERIFY(rec.findText(QStringLiteral("Utstyrsliste")));
-    QCOMPARE(leftMM(rec, QStringLiteral("Serienummer")), 170);
-    QCOMPARE(leftMM(rec, QStringLiteral("SN2")), 170);
-    QCOMPARE(leftMM(rec, QStringLiteral("Modell 3")), 110);
-    QCOMPARE(leftMM(rec, QStringLiteral("U-1")), 11);
+    QCOMPARE(leftMM(rec, QStringLiteral("Serienummer")), 171);
+    QCOMPARE(leftMM(rec, QStringLiteral("SN2")), 171);
+    QCOMPARE(leftMM(rec, QStringLiteral("Modell 3")), 111);
+    QCOMPARE(leftMM(rec, QStringLiteral("U-1")), 12);
 }
 
 void TestRegisterPrints::employeeList()
@@ -262,7 +316,7 @@ void TestRegisterPrints::employeeList()
     m->TableOpen(m->UserTable, false, false);
     const PrintRecording rec = paperRun(PrintEmployeeList);
     QVERIFY(rec.findText(QStringLiteral("Ansatte")));
-    QCOMPARE(leftMM(rec, QStringLiteral("epost")), 120);
+    QCOMPARE(leftMM(rec, QStringLiteral("epost")), 121);
     QVERIFY(rec.findText(QStringLiteral("Håkon Sæther")));
     QVERIFY(rec.findText(QStringLiteral("hakon@fjordlys.no")));
     // Dashed column rules at 18, 78 and 108 and a dashed rule under every user.
@@ -315,13 +369,13 @@ void TestRegisterPrints::certificateList()
     PrintForceLandscape = true;
     const PrintRecording rec = paperRun(PrintCertificateList, 600, true);
     QVERIFY(rec.findText(QStringLiteral("Sertifikatliste")));
-    QCOMPARE(textsAtLeft(rec, 12), (QStringList {"Nr.", "1", "2"}));
-    QCOMPARE(textsAtLeft(rec, 20), (QStringList {"Dato", "01.11.2026", "02.11.2026"}));
+    QCOMPARE(textsAtLeft(rec, 13), (QStringList {"Nr.", "1", "2"}));
+    QCOMPARE(textsAtLeft(rec, 21), (QStringList {"Dato", "01.11.2026", "02.11.2026"}));
     QVERIFY(!rec.findText(QStringLiteral("Uten")));
     QVERIFY(!rec.findText(QStringLiteral("feil")));
-    QCOMPARE(leftMM(rec, QStringLiteral("X9")), 275);
-    QCOMPARE(leftMM(rec, QStringLiteral("Kabelhuset ")), 220);
-    QCOMPARE(leftMM(rec, QStringLiteral("50%_x")), 245);
+    QCOMPARE(leftMM(rec, QStringLiteral("X9")), 276);
+    QCOMPARE(leftMM(rec, QStringLiteral("Kabelhuset ")), 221);
+    QCOMPARE(leftMM(rec, QStringLiteral("50%_x")), 246);
     QCOMPARE(rec.findText(QStringLiteral("Nr."))->font.size, 8);
     // The shared document query is left alone.
     QCOMPARE(DocumentWhere, where);
@@ -352,7 +406,7 @@ void TestRegisterPrints::certificateManufacturer()
     m->ReopenItemsQuery();
     BigItemListFont = true;
     const PrintRecording rec = paperRun(PrintCertificateList, 600, true);
-    QCOMPARE(textsAtLeft(rec, 220), (QStringList {"Produsent", printed}));
+    QCOMPARE(textsAtLeft(rec, 221), (QStringList {"Produsent", printed}));
     QCOMPARE(rec.findText(QStringLiteral("Nr."))->font.size, 10);
 }
 
@@ -406,22 +460,22 @@ void TestRegisterPrints::noteAsLetter()
     const PrintRecording rec = paperRun(PrintDocumentNote);
     QVERIFY(!textStartingWith(rec, QStringLiteral("NOTAT")));
     // The block at the right: labels at 100, values at 120.
-    QCOMPARE(leftMM(rec, QStringLiteral("Dok.ID:")), 110);
-    QCOMPARE(leftMM(rec, QStringLiteral("60")), 130);
+    QCOMPARE(leftMM(rec, QStringLiteral("Dok.ID:")), 111);
+    QCOMPARE(leftMM(rec, QStringLiteral("60")), 131);
     QCOMPARE(bool(rec.findText(QStringLiteral("Fra:"))), !greeting);
     QCOMPARE(bool(rec.findText(QStringLiteral("Med vennlig hilsen,"))), greeting);
     if (greeting) {
         const PrintOp *hilsen = rec.findText(QStringLiteral("Med vennlig hilsen,"));
         const PrintOp *text = rec.findText(QStringLiteral("Vi viser til befaringen."));
         QVERIFY(mmTop(rec, *hilsen) > mmTop(rec, *text));
-        QCOMPARE(textsAtLeft(rec, 12).last(), QStringLiteral("Håkon Sæther"));
+        QCOMPARE(textsAtLeft(rec, 13).last(), QStringLiteral("Håkon Sæther"));
     }
     const PrintOp *to = rec.findText(QStringLiteral("TIL:"));
     QCOMPARE(bool(to), !addressee.isEmpty());
     if (to) {
         // 50 mm from the top of the page's drawing area, whatever the block above holds.
         QCOMPARE(qRound(mmTop(rec, *to)), 50);
-        QStringList lines = textsAtLeft(rec, 12);
+        QStringList lines = textsAtLeft(rec, 13);
         lines.removeAll(QString());
         lines = lines.mid(lines.indexOf(QStringLiteral("TIL:")), addressee.size());
         QCOMPARE(lines, addressee);
@@ -433,13 +487,13 @@ void TestRegisterPrints::noteLookUps()
     openNote(1, 5, QStringLiteral("Tekst"));
     NoteAsLetter = true;
     const PrintRecording rec = paperRun(PrintDocumentNote);
-    const QStringList labels = textsAtLeft(rec, 110);
+    const QStringList labels = textsAtLeft(rec, 111);
     // The finished order is found although the order table hides it; the project that is
     // gone leaves its line out.
     QCOMPARE(labels,
              (QStringList {
                      "Dato:", "Fra:", "Dok.ID:", "Dok. kat.:", "Ordre:", "Tilbud:", "Avvik:"}));
-    const QStringList values = textsAtLeft(rec, 130);
+    const QStringList values = textsAtLeft(rec, 131);
     QCOMPARE(values.mid(1), (QStringList {"Håkon Sæther", "60", "Brev", "5124", "3041", "40"}));
     QCOMPARE(m->OrderTable->filterSql(), QStringLiteral("status<>'Ferdig'"));
 

@@ -157,7 +157,7 @@ void TestTimeSheetPrint::openList(const QString &extraWhere)
     QVERIFY(m->CalendarTable->isActive());
 }
 
-// The control list's day lines: the texts at 2 mm (12 mm on paper) after its head.
+// The control list's day lines: the texts at 2 mm (13 mm on paper) after its head.
 QStringList TestTimeSheetPrint::controlLines(const PrintRecording &rec)
 {
     QStringList lines;
@@ -169,7 +169,7 @@ QStringList TestTimeSheetPrint::controlLines(const PrintRecording &rec)
                 continue;
             if (op.text == QStringLiteral("TIMELISTEKONTROLL:"))
                 inList = true;
-            else if (inList && qRound(mmLeft(rec, op)) == 12 && op.text.size() == 10) {
+            else if (inList && qRound(mmLeft(rec, op)) == 13 && op.text.size() == 10) {
                 // The day and what stands beside it on its line.
                 QStringList parts {op.text};
                 for (int k = i + 1; k < page.ops.size(); ++k) {
@@ -217,16 +217,16 @@ void TestTimeSheetPrint::wholeWeek()
     // The column head with its frame and shaded line; titles right-aligned.
     const PrintOp *ord = rec.findText(QStringLiteral("Ord."));
     QVERIFY(ord && (ord->font.style & PrintBold));
-    QCOMPARE(rightMM(rec, QStringLiteral("Ord.")), 64);
-    QCOMPARE(rightMM(rec, QStringLiteral("Sum")), 154);
-    QCOMPARE(leftMM(rec, QStringLiteral("Tekst")), 158);
-    QCOMPARE(leftMM(rec, QStringLiteral("Vakt ute").prepend(QStringLiteral("(U) "))), 158);
+    QCOMPARE(rightMM(rec, QStringLiteral("Ord.")), 65);
+    QCOMPARE(rightMM(rec, QStringLiteral("Sum")), 155);
+    QCOMPARE(leftMM(rec, QStringLiteral("Tekst")), 159);
+    QCOMPARE(leftMM(rec, QStringLiteral("Vakt ute").prepend(QStringLiteral("(U) "))), 159);
 
     // A date once per day; the Tuesday's second line has none.
     QCOMPARE(texts.count(QStringLiteral("01.12.2026")), 2); // lines and control list
     const PrintOp *tuesday = rec.findText(QStringLiteral("07:00 - 11:00"));
     QVERIFY(tuesday);
-    QCOMPARE(qRound(mmLeft(rec, *tuesday)), 30);
+    QCOMPARE(qRound(mmLeft(rec, *tuesday)), 31);
     QCOMPARE(textAfter(rec, tuesday), QStringLiteral("Arbeid"));
     QVERIFY(rec.findText(QStringLiteral("Kurs \"steinovn\"")));
     // Away from the base, on a Saturday in navy; the Sunday in maroon.
@@ -245,7 +245,7 @@ void TestTimeSheetPrint::wholeWeek()
     for (int i = 1; i <= 7; ++i)
         sums << textAfter(rec, sum, i);
     QCOMPARE(sums, QStringList({"19.0", "1.0", "0.0", "2.0", "7.5", "7.5", "37.0"}));
-    QCOMPARE(rightMM(rec, QStringLiteral("37.0")), 154);
+    QCOMPARE(rightMM(rec, QStringLiteral("37.0")), 155);
     QVERIFY(rec.findText(QStringLiteral("Sum ordinær + 50% + 100% = 20.0 timer totalt i arbeid, "
                                         "herav 4.0 ute (bortetillegg)")));
 
@@ -254,7 +254,7 @@ void TestTimeSheetPrint::wholeWeek()
     QVERIFY(absence);
     QCOMPARE(textAfter(rec, absence), QStringLiteral("Egenmelding"));
     QCOMPARE(textAfter(rec, absence, 2), QStringLiteral("7.5"));
-    QCOMPARE(qRound(mmRight(rec, *opAfter(rec, absence, 2))), 59);
+    QCOMPARE(qRound(mmRight(rec, *opAfter(rec, absence, 2))), 60);
     QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("Ulønnet helsetime"))),
              QStringLiteral("0"));
     QCOMPARE(textAfter(rec, rec.findText(QStringLiteral("SUM FRAVÆR:"))), QStringLiteral("7.5"));
@@ -277,12 +277,12 @@ void TestTimeSheetPrint::wholeWeek()
     QVERIFY(dept && (dept->font.style & PrintUnderline));
     QVERIFY(rec.findText(QStringLiteral("Elektro Montasje")));
     QVERIFY(rec.findText(QStringLiteral("Skole \"Nord\" på Åsane")));
-    QCOMPARE(rightMM(rec, QStringLiteral("Total")), 177);
+    QCOMPARE(rightMM(rec, QStringLiteral("Total")), 178);
     QVERIFY(rec.findText(QStringLiteral("Ordrefordeling alle timer i perioden:")));
     QVERIFY(rec.findText(QStringLiteral("5128")));
     QVERIFY(rec.findText(QStringLiteral("SUMSKJEMA PR. MÅNED:")));
     QVERIFY(rec.findText(QStringLiteral("Desember")));
-    QCOMPARE(rightMM(rec, QStringLiteral("diff.")), 179);
+    QCOMPARE(rightMM(rec, QStringLiteral("diff.")), 180);
     // The form's thirteenth line, the year, holds the week's 50 % hour.
 }
 
@@ -318,6 +318,18 @@ void TestTimeSheetPrint::controlListRemarks_data()
             << "2026-12-02 06:00" << 9.0 << QVariantMap()
             << "01.12.2026|22:00 - 06:00|9.0|0.0|0.0| FOR MANGE TIMER, oppført 9.0, kan ikke "
                "være over 8.0";
+    // Spans that are no whole tenth of an hour: hours that fit are no fault.
+    QTest::newRow("08:00-15:20 booked as 7.33") << "2026-12-01 08:00"
+                                                << "2026-12-01 15:20" << 7.33 << QVariantMap()
+                                                << "01.12.2026|08:00 - 15:20|7.3|0.0|0.0";
+    QTest::newRow("08:10-15:50 booked as 7.67") << "2026-12-01 08:10"
+                                                << "2026-12-01 15:50" << 7.67 << QVariantMap()
+                                                << "01.12.2026|08:10 - 15:50|7.7|0.0|0.0";
+    QTest::newRow("08:00-15:20 booked as 7.42")
+            << "2026-12-01 08:00"
+            << "2026-12-01 15:20" << 7.42 << QVariantMap()
+            << "01.12.2026|08:00 - 15:20|7.4|0.0|0.0| FOR MANGE TIMER, oppført 7.4, kan ikke "
+               "være over 7.3";
     QTest::newRow("midnight to midnight has no span")
             << "2026-12-01 00:00"
             << "2026-12-01 00:00" << 7.5 << QVariantMap() << "01.12.2026|00:00 - 00:00|7.5|0.0|0.0";
@@ -368,7 +380,7 @@ void TestTimeSheetPrint::absenceDetails()
     QCOMPARE(textAfter(rec, kind), QStringLiteral("15.0"));
     const PrintOp *first = opAfter(rec, kind, 2);
     QCOMPARE(first->text, QStringLiteral("01.12.2026 07:00 15:00"));
-    QCOMPARE(qRound(mmLeft(rec, *first)), 15);
+    QCOMPARE(qRound(mmLeft(rec, *first)), 16);
     QCOMPARE(textAfter(rec, kind, 3), QStringLiteral("HS, Sykmelding"));
     QCOMPARE(textAfter(rec, kind, 6), QStringLiteral("ØB, Syk"));
     // The list's own selection is left as it was.

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "PrintTestSupport.h"
+#include "SeedData.h"
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
@@ -11,6 +12,7 @@
 #include "printing/PrintUnit.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void invoiceList();
     void invoiceListEmpty();
     void pdfTexts();
+    void sampleBusinessInvoice();
+    void emptyHeadLabelsLeftOut();
 
 private:
     int insertRow(const QString &table, const QVariantMap &columns);
@@ -154,7 +158,8 @@ void TestTradePrints::init()
           "UPDATE offer SET deliverydate='2027-01-18' WHERE id=1",
           "UPDATE po SET projectid=NULL, orderid=2 WHERE id=1",
           "UPDATE invoice SET object_text=NULL, companyid=6, ordertotal=75654, ordercost=50870, "
-          "orderVAT=18913.5, profit=24784, weight=94.76 WHERE id=1"})
+          "orderVAT=18913.5, profit=24784, weight=94.76, deliverycondition='Levert montert' "
+          "WHERE id=1"})
         QVERIFY(f->exec(QString::fromLatin1(sql)));
     QVERIFY(insertRow(QStringLiteral("project"),
                       {{QStringLiteral("id"), 100},
@@ -399,7 +404,8 @@ void TestTradePrints::purchaseOrderLinkedOrder_data()
     QTest::newRow("project found, order finished (hidden by the order filter)")
             << 100 << 3 << QStringLiteral("5124");
     QTest::newRow("project found, not linked") << 100 << 0 << QStringLiteral("-");
-    QTest::newRow("project found, order gone") << 100 << 999 << QString();
+    // A label whose value is empty is left out.
+    QTest::newRow("project found, order gone") << 100 << 999 << QStringLiteral("-");
     QTest::newRow("project gone") << 999 << 2 << QStringLiteral("-");
     QTest::newRow("no project") << 0 << 2 << QStringLiteral("-");
 }
@@ -538,9 +544,9 @@ void TestTradePrints::bookedInvoiceWithAChangedLine()
     openOn(m->InvoiceTable, id);
     const PrintRecording rec = previewRun(PrintInvoice);
     QVERIFY(textOp(rec, QStringLiteral("FAKTURAKOPI")));
-    // Dates it never got print empty.
-    QCOMPARE(valueBeside(rec, QStringLiteral("Dato:")), QString());
-    QCOMPARE(valueBeside(rec, QStringLiteral("Forfallsdato:")), QString());
+    // Dates it never got are left out with their labels.
+    QVERIFY(!textOp(rec, QStringLiteral("Dato:")));
+    QVERIFY(!textOp(rec, QStringLiteral("Forfallsdato:")));
     QVERIFY(textOp(rec, QStringLiteral("Endret linje")));
     QVERIFY(textOp(rec, QStringLiteral("150.00")));
     QVERIFY(endsAt(rec, textOp(rec, QStringLiteral("100.00")), 50));
@@ -811,6 +817,69 @@ void TestTradePrints::pdfTexts()
             QVERIFY2(text.contains(t),
                      qPrintable(QString::fromLatin1(p.file) + QLatin1String(": ") + t));
     }
+}
+
+// The sample business's invoice as a customer gets it: the seller's name, account and
+// organisation number, the due date and the invoice texts, and the whole subject (too long
+// for the address block, it wraps there), read back from the PDF.
+void TestTradePrints::sampleBusinessInvoice()
+{
+    QVERIFY(SeedData::applySettings());
+    openOn(m->InvoiceTable, 1);
+    const QString pdf = s->folder() + QStringLiteral("eksempelfaktura.pdf");
+    PrintLayoutProc = PrintInvoice;
+    const Result r = PrintEngine::printToPdf(pdf);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    const QString keep = qEnvironmentVariable("BV_PRINT_ARTIFACTS");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + QStringLiteral("/eksempelfaktura.pdf"));
+        QFile::copy(pdf, keep + QStringLiteral("/eksempelfaktura.pdf"));
+    }
+    // pdftotext gives "fi" as its ligature.
+    const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
+    const QStringList shown = {"Fjordlys Elektro AS",
+                               "FAKTURA",
+                               "10418",
+                               "Bankgiro:",
+                               "3201.22.45776",
+                               "Foretaksregisteret:",
+                               "914 736 250 MVA",
+                               "Forfallsdato:",
+                               "25.12.2026",
+                               "Org.nr: 914 736 250 MVA",
+                               "Telefon: 55 92 40 00",
+                               "94 567.50"};
+    for (const QString &t : shown)
+        QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral("\n") + text));
+    // Every word of the subject and of the invoice texts, none cut.
+    const QString subject =
+            stored(QStringLiteral("invoice"), 1, QStringLiteral("subject")).toString();
+    QVERIFY(subject.endsWith(QStringLiteral("fire ladepunkt")));
+    for (const QString &whole : {subject, RegReadString(QStringLiteral("FakturaTekst1")),
+                                 RegReadString(QStringLiteral("FakturaTekst2"))}) {
+        for (const QString &word : whole.split(QLatin1Char(' '))) {
+            const QRegularExpression alone(QStringLiteral("(^|\\s)") +
+                                           QRegularExpression::escape(word) +
+                                           QStringLiteral("($|\\s)"));
+            QVERIFY2(text.contains(alone), qPrintable(word + QStringLiteral("\n") + text));
+        }
+    }
+}
+
+// A head label whose value is empty is left out, not printed bare.
+void TestTradePrints::emptyHeadLabelsLeftOut()
+{
+    RegWriteString(QStringLiteral("Firma_KontoNr"), QString());
+    RegWriteString(QStringLiteral("Firma_OrgNr"), QStringLiteral(" "));
+    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET deliverycondition=NULL WHERE id=1")));
+    openOn(m->InvoiceTable, 1);
+    const PrintRecording rec = previewRun(PrintInvoice);
+    QVERIFY(!textOp(rec, QStringLiteral("Bankgiro:")));
+    QVERIFY(!textOp(rec, QStringLiteral("Foretaksregisteret:")));
+    QVERIFY(!textOp(rec, QStringLiteral("Leveringsbetingelse:")));
+    // The labels with values stay, one under the other.
+    QCOMPARE(valueBeside(rec, QStringLiteral("Forfallsdato:")), QStringLiteral("25.12.2026"));
+    QCOMPARE(valueBeside(rec, QStringLiteral("Betalingsbetingelse:")), QStringLiteral("14 dager"));
 }
 
 QTEST_MAIN(TestTradePrints)

@@ -391,8 +391,10 @@ void TestProjects::correctDates()
     // A part with registrations of 1991 only: today, and nobody listed.
     QVERIFY(CorrectProjectDates(*m, 904, today));
     QCOMPARE(dates(QStringLiteral("subproject"), 941).first(), QStringLiteral("2026-12-14 00:00"));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT persons FROM project WHERE id=904")).toString(),
-             QString());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT persons IS NOT NULL AND persons='' FROM project "
+                                      "WHERE id=904"))
+                     .toInt(),
+             1);
     QCOMPARE(dates(QStringLiteral("project"), 904),
              (QStringList {"2026-12-14 00:00", "2026-03-01 00:00"}));
 }

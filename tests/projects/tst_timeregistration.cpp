@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "NextModal.h"
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
@@ -17,11 +18,13 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void absenceDoneOrOpen();
     void filterBar();
     void openersThenShowAll();
+    void popUpExportsTheListedRows();
     void paintedBoxes_data();
     void paintedBoxes();
     void hourSums();
@@ -355,6 +359,36 @@ void TestTimeRegistration::filterBar()
     QVERIFY(list->AlleButton->isChecked());
     QCOMPARE(list->FromEdit->text(), QStringLiteral("30.11.2026"));
     QCOMPARE(list->ToEdit->text(), QStringLiteral("06.12.2026"));
+}
+
+// The list's pop-up "Eksporter kalender" writes the rows the list shows as iCalendar, as the
+// calendar list's does: a save dialog proposing the user's name, then the file.
+void TestTimeRegistration::popUpExportsTheListedRows()
+{
+    calendarRow({{"orderid", 2}, {"subject", QStringLiteral("Montering tavle")}});
+    calendarRow({{"orderid", 1}, {"subject", QStringLiteral("Annen ordre")}});
+    ShowCalendarRegList(false);
+    ShowOrderHours(2);
+    TCalendarRegListForm *list = CalendarRegListForm;
+    QVERIFY(list->CalendarMenu->EksporterAction);
+    QTemporaryDir dir;
+    QString proposed;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        proposed = dialog->selectedFiles().value(0);
+        dialog->setDirectory(dir.path());
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    list->CalendarMenu->EksporterAction->trigger();
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('|')));
+    QVERIFY(proposed.endsWith(LoggedOnUserName + QStringLiteral(".ics")));
+    QFile file(dir.filePath(LoggedOnUserName + QStringLiteral(".ics")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray ics = file.readAll();
+    QVERIFY(ics.startsWith("BEGIN:VCALENDAR\r\n"));
+    QVERIFY(ics.contains("SUMMARY;LANGUAGE=no:Montering tavle\r\n"));
+    QVERIFY(!ics.contains("Annen ordre"));
 }
 
 void TestTimeRegistration::openersThenShowAll()

@@ -1,6 +1,8 @@
 #include "SeedData.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/zb_reg.h"
+#include "platform/IniFile.h"
 #include "platform/SqlScript.h"
 
 #include <QFile>
@@ -39,6 +41,22 @@ QString load(QSqlDatabase db)
         }
     }
     return QString();
+}
+
+bool applySettings()
+{
+    const QString folder = qEnvironmentVariable("BV_TEST_DATA");
+    IniFile sample;
+    if (folder.isEmpty() || !sample.load(folder + QStringLiteral("/seed.ini")) ||
+        sample.sectionNames().isEmpty())
+        return false;
+    for (const QString &section : sample.sectionNames()) {
+        RegSetSection(section);
+        for (const QString &key : sample.keys(section))
+            RegWriteString(key, sample.value(section, key));
+    }
+    RegDefaultSection();
+    return true;
 }
 
 } // namespace SeedData

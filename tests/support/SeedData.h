@@ -15,4 +15,9 @@ QString scriptPath();
 // what failed: the server's error and the script line the statement began on.
 QString load(QSqlDatabase db);
 
+// The sample business's settings (tests/data/seed.ini) written into the open settings store,
+// every key of every section, as the set-up's "--eksempeldata" gives them to a new user. False
+// when the file cannot be read.
+bool applySettings();
+
 } // namespace SeedData

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void reminderPairs();
     void bookedInvoiceKeepsItsTotals();
     void noteWindowAndLastOpened();
+    void departmentListKeepsTheInvoicesOwn();
 
 private:
     int addInvoice(const QString &status, int payd, const QDate &due,
@@ -126,6 +127,25 @@ int TestInvoiceCard::addInvoice(const QString &status, int payd, const QDate &du
     insertLine(*f, QStringLiteral("invoiceid"), id, {300, -1, 0, 0, 200, 0});
     m->InvoiceTable->refresh();
     return id;
+}
+
+// With departments set up, the card offers them and the shown invoice keeps its own: it is
+// neither changed to the list's first entry nor put into editing.
+void TestInvoiceCard::departmentListKeepsTheInvoicesOwn()
+{
+    RegWriteString(QStringLiteral("Arbeid_Timekonto1"), QStringLiteral("100"));
+    RegWriteString(QStringLiteral("Avdeling1"), QStringLiteral("Administrasjon"));
+    RegWriteString(QStringLiteral("Arbeid_Timekonto2"), QStringLiteral("200"));
+    RegWriteString(QStringLiteral("Avdeling2"), QStringLiteral("Salg"));
+    const int id = addInvoice(QStringLiteral("Ikke fakturert"), 0, QDate(2026, 12, 15));
+    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET department='Service' WHERE id=%1").arg(id)));
+    m->InvoiceTable->refresh();
+    showInvoice(id);
+    QCOMPARE(InvoiceDataForm->DepartmentCombo->count(), 2);
+    QCOMPARE(InvoiceDataForm->DepartmentCombo->currentText(), QStringLiteral("Service"));
+    QVERIFY(!m->InvoiceTable->isEditing());
+    QCOMPARE(m->InvoiceTable->fieldByName(QStringLiteral("department")).asString(),
+             QStringLiteral("Service"));
 }
 
 void TestInvoiceCard::showInvoice(int id)

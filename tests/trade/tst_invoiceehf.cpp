@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "SeedData.h"
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void twoPressesTwoDocuments();
+    void sampleBusinessSendsItsInvoice();
     void refusedPressAppendsNothing();
 
 private:
@@ -153,7 +155,13 @@ void TestInvoiceEHF::checkNumbers_data()
     QTest::newRow("org with blanks") << "974 760 673" << true << false;
     QTest::newRow("org wrong check digit") << "914736251" << false << false;
     QTest::newRow("org eight digits") << "91473625" << false << false;
-    QTest::newRow("org with letters") << "NO914736250MVA" << false << false;
+    // The VAT number's forms of the same organisation number.
+    QTest::newRow("org as VAT number") << "NO914736250MVA" << true << false;
+    QTest::newRow("org with MVA") << "914 736 250 MVA" << true << false;
+    QTest::newRow("org as VAT number, spaced") << "NO 914 736 250 MVA" << true << false;
+    QTest::newRow("org with other letters") << "914736250 AS" << false << false;
+    QTest::newRow("org MVA alone") << "MVA" << false << false;
+    QTest::newRow("org MVA wrong check digit") << "914 736 251 MVA" << false << false;
     QTest::newRow("account") << "3201.22.45776" << false << true;
     QTest::newRow("account plain") << "86011117947" << false << true;
     QTest::newRow("account wrong check digit") << "86011117948" << false << false;
@@ -443,6 +451,35 @@ void TestInvoiceEHF::refusedPressAppendsNothing()
     const QStringList lines = f->prompt().messages.first().split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("EHF-fakturaen kan ikke lages:"));
     QCOMPARE(lines.size(), 4); // customer, account, currency
+}
+
+// The sample business's settings as "--eksempeldata" gives them: a new invoice is due in 14
+// days without a word about the invoice settings, and the seed invoice goes out as EHF with
+// the organisation number written "914 736 250 MVA".
+void TestInvoiceEHF::sampleBusinessSendsItsInvoice()
+{
+    QVERIFY(SeedData::applySettings());
+    Dataset *invoices = m->InvoiceTable;
+    m->TableOpen(invoices, false, false);
+    QVERIFY(invoices->append());
+    QCOMPARE(invoices->fieldByName(QStringLiteral("payment")).asString(),
+             QStringLiteral("14 dager"));
+    QCOMPARE(invoices->fieldByName(QStringLiteral("paymentdate")).asDate(),
+             QDate::currentDate().addDays(14));
+    invoices->cancel();
+    QVERIFY(f->prompt().messages.isEmpty());
+
+    EhfInvoice invoice;
+    QString message;
+    QVERIFY(ReadEhfInvoice(f->db(), 1, &invoice, &message));
+    const EhfResult r = WriteEhfInvoice(invoice, EhfSellerFromSettings());
+    QVERIFY2(r.ok(), qPrintable(r.refusalText()));
+    validate(r.document);
+    expectParts(r.document,
+                {QStringLiteral("<cbc:CompanyID>NO914736250MVA</cbc:CompanyID>"),
+                 QStringLiteral("<cbc:CompanyID>914736250</cbc:CompanyID>"),
+                 QStringLiteral("<cbc:Name>Fjordlys Elektro AS</cbc:Name>"),
+                 QStringLiteral("<cbc:PostalZone>5257</cbc:PostalZone>")});
 }
 
 QTEST_MAIN(TestInvoiceEHF)

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void deleteKeyInAHeadField();
     void tenderLineOrder_data();
     void tenderLineOrder();
+    void listsKeepTheOrdersOwnTexts();
 
 private:
     void showOrder(int id);
@@ -112,6 +114,28 @@ void TestOrderCard::cleanup()
     ShowOrderCardHook = nullptr;
     m = nullptr;
     f.reset();
+}
+
+// With departments and delivery texts set up, the card offers them and the shown order keeps
+// its own texts: nothing is set to a list's first entry, and the order is not put into editing.
+void TestOrderCard::listsKeepTheOrdersOwnTexts()
+{
+    RegWriteString(QStringLiteral("Arbeid_Timekonto1"), QStringLiteral("100"));
+    RegWriteString(QStringLiteral("Avdeling1"), QStringLiteral("Administrasjon"));
+    QFile texts(DeliveryTextsFile());
+    QVERIFY(texts.open(QIODevice::WriteOnly));
+    texts.write("Bil\r\nPost\r\n");
+    texts.close();
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET department='Service', transport='Bud' "
+                                   "WHERE id=1")));
+    m->OrderTable->refresh();
+    showOrder(1);
+    QFile::remove(DeliveryTextsFile());
+    QVERIFY(!m->OrderTable->isEditing());
+    QCOMPARE(OrderDataForm->DepartmentCombo->currentText(), QStringLiteral("Service"));
+    QCOMPARE(OrderDataForm->TransportCombo->currentText(), QStringLiteral("Bud"));
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("department")).asString(),
+             QStringLiteral("Service"));
 }
 
 void TestOrderCard::showOrder(int id)

@@ -3,6 +3,10 @@
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
+#include "trade/InvoiceList.h"
+#include "trade/OfferData.h"
+#include "trade/OrderList.h"
+#include "trade/POData.h"
 #include "trade/TradeKinds.h"
 
 #include <QtTest>
@@ -25,6 +29,8 @@ private Q_SLOTS:
     void newHeadState();
     void openFiltersCompareExactly_data();
     void openFiltersCompareExactly();
+    void listStatusFiltersCompareExactly_data();
+    void listStatusFiltersCompareExactly();
     void closedOrders_data();
     void closedOrders();
     void oneCardAtATime();
@@ -150,6 +156,101 @@ void TestTradeKinds::openFiltersCompareExactly()
     m->TableOpen(head, false, false);
     QCOMPARE(head->locate(QStringLiteral("id"), 100), shown);
     QCOMPARE(IsTradeStatus(kind, state), info.statuses->contains(state));
+}
+
+void TestTradeKinds::listStatusFiltersCompareExactly_data()
+{
+    QTest::addColumn<TradeKind>("kind");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("pastDue");
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<QStringList>("shown");
+
+    const QDate day(2024, 3, 15);
+    const QStringList invoices = {"Fakturert",  "FAKTURERT",  "Betalt",         "betalt",
+                                  "Purring",    "PURRING",    "Feil",           "feil",
+                                  "Kreditnota", "kreditnota", "Ikke fakturert", "ikke fakturert"};
+    auto invoice = [&](const char *tag, int position, bool pastDue, const QStringList &shown) {
+        QTest::newRow(tag) << TradeKind::Invoice << InvoiceListFilterText(position, day, 0)
+                           << pastDue << invoices << shown;
+    };
+    invoice("invoice Fakturert", InvoiceFilterInvoiced, false, {"Fakturert"});
+    invoice("invoice Betalt", InvoiceFilterPaid, false, {"Betalt"});
+    invoice("invoice Purring", InvoiceFilterReminded, false, {"Purring"});
+    invoice("invoice Feil", InvoiceFilterFaulty, false, {"Feil"});
+    invoice("invoice Ikke fakturert", InvoiceFilterNotInvoiced, false, {"Ikke fakturert"});
+    invoice("invoice Utestående, not due", InvoiceFilterOutstanding, false, {"Fakturert"});
+    // Past due: every unpaid invoice but a credit note or a faulty one, spelt as the states are.
+    QStringList dueShown = invoices;
+    dueShown.removeAll(QStringLiteral("Feil"));
+    dueShown.removeAll(QStringLiteral("Kreditnota"));
+    invoice("invoice Utestående, past due", InvoiceFilterOutstanding, true, dueShown);
+    invoice("invoice Forfalt", InvoiceFilterOverdue, true, dueShown);
+    invoice("invoice Forfalt, not due", InvoiceFilterOverdue, false, {});
+
+    const QStringList orders = {"Ferdig", "FERDIG", "Pågående", "pågående", "Kontant", "kontant"};
+    auto order = [&](const char *tag, int position, const QStringList &shown) {
+        QTest::newRow(tag) << TradeKind::Order << OrderListFilterText(position, {}, 0) << false
+                           << orders << shown;
+    };
+    order("order Ferdig", OrderFilterDone, {"Ferdig"});
+    order("order Pågående", OrderFilterInProgress, {"Pågående"});
+    order("order Kontant", OrderFilterCash, {"Kontant"});
+    order("order Ikke ferdig", OrderFilterOpen, {"FERDIG", "Pågående", "pågående", "kontant"});
+
+    const QStringList purchases = {"Ikke bestilt", "IKKE BESTILT",    "Bestilt",
+                                   "bestilt",      "Alt mottatt",     "alt mottatt",
+                                   "Faktura inn",  "Prisforespørsel", "prisforespørsel"};
+    auto purchase = [&](const char *tag, int position, const QStringList &shown) {
+        QTest::newRow(tag) << TradeKind::PO << POListFilterText(position, {}, 0) << false
+                           << purchases << shown;
+    };
+    purchase("purchase Ikke bestilt", POFilterNotOrdered, {"Ikke bestilt"});
+    purchase("purchase Ikke mottatt", POFilterNotReceived, {"Ikke bestilt", "Bestilt"});
+    purchase("purchase Levert", POFilterReceived, {"Alt mottatt"});
+    purchase("purchase Prisforespørsler", POFilterPriceRequests, {"Prisforespørsel"});
+    purchase("purchase Ferdig til kontering", POFilterReadyForBooking,
+             {"Alt mottatt", "Faktura inn"});
+
+    const QStringList offers = {"Utsendt", "utsendt", "Tilsagn", "TILSAGN", "Avslått", "avslått"};
+    auto offer = [&](const char *tag, int position, const QStringList &shown) {
+        QTest::newRow(tag) << TradeKind::Offer << OfferListFilterText(position, 0, 0) << false
+                           << offers << shown;
+    };
+    offer("offer Utsendt", OfferFilterSent, {"Utsendt"});
+    offer("offer Tilsagn", OfferFilterAccepted, {"Tilsagn"});
+    offer("offer Avslått", OfferFilterRefused, {"Avslått"});
+}
+
+// Every list's status filter shows a row only when its status is spelt as the state is.
+void TestTradeKinds::listStatusFiltersCompareExactly()
+{
+    QFETCH(TradeKind, kind);
+    QFETCH(QString, filter);
+    QFETCH(bool, pastDue);
+    QFETCH(QStringList, states);
+    QFETCH(QStringList, shown);
+    const TradeKindInfo &info = TradeKindOf(kind);
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM `%1`").arg(info.headTable)));
+    int id = 100;
+    for (const QString &state : states) {
+        QVariantMap row = {{QStringLiteral("id"), id++}, {QStringLiteral("status"), state}};
+        if (kind == TradeKind::Invoice) {
+            row.insert(QStringLiteral("payd"), 0);
+            row.insert(QStringLiteral("paymentdate"),
+                       pastDue ? QDate(2024, 3, 1) : QDate(2024, 4, 1));
+        }
+        insertRow(*f, info.headTable, row);
+    }
+    Dataset *head = m->HeadTable(kind);
+    m->TableOpen(head, false, false);
+    head->setFilterSql(filter);
+    head->fetchAll();
+    QStringList listed;
+    const int column = head->fieldByName(QStringLiteral("status")).index();
+    for (int row = 0; row < head->fetchedCount(); ++row)
+        listed << head->valueAt(row, column).toString();
+    QCOMPARE(listed, shown);
 }
 
 void TestTradeKinds::closedOrders_data()

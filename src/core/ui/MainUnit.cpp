@@ -1061,7 +1061,7 @@ void TMainForm6::floatWindow(QWidget *window)
 bool ShowSelectUser()
 {
     if (!SwitchUserInstalled()) {
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the picker at start-up
         return false;
     }
     if (!RunSwitchUser())

@@ -19,7 +19,6 @@
 #include <QAbstractItemDelegate>
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -101,7 +100,6 @@ TCalendarListForm::TCalendarListForm(QWidget *parent)
 
     CalendarMenu = new TCalendarPopupMenu(this);
     CalendarMenu->showCard = [this](bool insert) { ShowCard(insert); };
-    CalendarMenu->exportCalendar = [this] { Eksporterkalender1Click(); };
     CalendarMenu->filterChanged = [this] { UpdateButtons(); };
     CalendarMenu->attach(Grid);
     PopupMenu1 = CalendarMenu;
@@ -224,25 +222,12 @@ void TCalendarListForm::ShowCard(bool insert)
 
 void TCalendarListForm::Eksporterkalender1Click()
 {
-    const QString fileName = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Eksporter kalender"), LoggedOnUserName + QStringLiteral(".ics"),
-            QStringLiteral("iCalendar (*.ics)"));
-    if (fileName.isEmpty())
-        return;
-    ExportTo(fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive)
-                     ? fileName
-                     : fileName + QStringLiteral(".ics"));
+    CalendarMenu->EksporterKalender1Click();
 }
 
 void TCalendarListForm::ExportTo(const QString &fileName)
 {
-    Dataset *ds = dataset();
-    if (!ds)
-        return;
-    WaitCursor wait;
-    const Result r = ExportCalendarFile(*ds, fileName, UserEmail);
-    if (!r.ok())
-        Prompt::error(r.message());
+    CalendarMenu->ExportTo(fileName);
 }
 
 void TCalendarListForm::showLinks()

@@ -7,6 +7,7 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "projects/CalendarList.h"
 #include "projects/CalendarReg.h"
 #include "projects/ui/CalendarProjectList.h"
 #include "projects/ui/CalendarRegData.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QSqlQuery>
 
 namespace {
@@ -129,12 +131,8 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
                              ShowCalendarProjectList();
                      });
     EksporterAction = addMenuEntry(owner, this, QStringLiteral("EksporterKalender1"),
-                                   QStringLiteral("Eksporter kalender"), {}, [this] {
-                                       if (exportCalendar)
-                                           exportCalendar();
-                                       else
-                                           Prompt::notAvailableYet();
-                                   });
+                                   QStringLiteral("Eksporter kalender"), {},
+                                   [this] { EksporterKalender1Click(); });
     connect(this, &QMenu::aboutToShow, this, &TCalendarPopupMenu::updateEntries);
     updateEntries();
 }
@@ -156,8 +154,32 @@ void TCalendarPopupMenu::updateEntries()
                                     orderNumberOf(CurrentOrderId));
 }
 
+void TCalendarPopupMenu::EksporterKalender1Click()
+{
+    const QString fileName = QFileDialog::getSaveFileName(
+            m_owner, QStringLiteral("Eksporter kalender"),
+            LoggedOnUserName + QStringLiteral(".ics"), QStringLiteral("iCalendar (*.ics)"));
+    if (fileName.isEmpty())
+        return;
+    ExportTo(fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive)
+                     ? fileName
+                     : fileName + QStringLiteral(".ics"));
+}
+
+void TCalendarPopupMenu::ExportTo(const QString &fileName)
+{
+    Dataset *ds = calendar();
+    if (!ds)
+        return;
+    WaitCursor wait;
+    const Result r = ExportCalendarFile(*ds, fileName, UserEmail);
+    if (!r.ok())
+        Prompt::error(r.message());
+}
+
 void TCalendarPopupMenu::Ny1Click()
 {
+    // Both lists install the card before the menu can show; never unset in the program.
     if (!showCard) {
         Prompt::notAvailableYet();
         return;
@@ -167,6 +189,7 @@ void TCalendarPopupMenu::Ny1Click()
 
 void TCalendarPopupMenu::Rediger1Click()
 {
+    // As "Ny": the owning list always sets it.
     if (!showCard) {
         Prompt::notAvailableYet();
         return;

@@ -22,10 +22,8 @@ public:
     void attach(QAbstractItemView *grid);
 
     // Set by the owning list. "Ny" and "Rediger": show the list's card (insert: then a new
-    // row); unset, the shared "not available yet" message.
+    // row). Both lists set it when they make the menu.
     std::function<void(bool insert)> showCard;
-    // "Eksporter kalender"; unset, the shared message.
-    std::function<void()> exportCalendar;
     // Called after every filter change, so the list can show its buttons and counts.
     std::function<void()> filterChanged;
 
@@ -54,6 +52,10 @@ public:
     void HentTilOrdre1Click();
     void Timeoversikt1Click();
     void FiltrerPaOrdrenummer1Click();
+    // "Eksporter kalender": a save dialog proposing the user's name with ".ics", then ExportTo.
+    void EksporterKalender1Click();
+    // The iCalendar file of the rows CalendarTable holds; a failure is shown.
+    void ExportTo(const QString &fileName);
 
 private:
     void updateEntries();

@@ -20,6 +20,7 @@
 #include "projects/CalendarReg.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarSelectDate.h"
+#include "trade/TradeKinds.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
@@ -474,9 +475,7 @@ void TCalendarRegDataForm::Nypost1Click()
     if (LockBox->isChecked() && keptUser > 0)
         ds->fieldByName(QStringLiteral("userid")).setAsInteger(keptUser);
     if (DatabaseModule)
-        DatabaseModule->OrderTable->setFilterSql(
-                QStringLiteral("status<>'Ferdig' AND status<>'Faktura' AND status<>'Balanse' AND "
-                               "status<>'Kontant'"));
+        DatabaseModule->OrderTable->setFilterSql(TradeKindOf(TradeKind::Order).openFilter);
     showTimes();
     DateEdit->setFocus();
     DateEdit->selectAll();

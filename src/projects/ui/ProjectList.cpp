@@ -121,7 +121,7 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
         break;
     case ProjectRelated::Documents:
         if (!ShowDocumentListHook) {
-            Prompt::notAvailableYet();
+            Prompt::notAvailableYet(); // the program installs the archive at start-up
             break;
         }
         if (partId > 0) {

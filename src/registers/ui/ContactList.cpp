@@ -359,5 +359,5 @@ void ShowContactLinks(QWidget *owner)
     else if (choice == 3)
         ShowContactHours(ds->fieldByName(QStringLiteral("id")).asInteger());
     else if (choice > 0)
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // not reached: the kinds offer documents and hours only
 }

@@ -684,7 +684,7 @@ void ShowProductLinks(QWidget *owner)
     else if (choice == 1)
         showProductDocuments();
     else if (choice > 0)
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // not reached: the kinds offer documents and lines only
 }
 
 void InstallProductCard()

@@ -808,7 +808,7 @@ void TProductListForm::showCard()
     if (ShowProductCardHook)
         ShowProductCardHook();
     else
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the card at start-up
 }
 
 void TProductListForm::NyClick()
@@ -820,7 +820,7 @@ void TProductListForm::NyClick()
         ShowProductCardHook();
     else {
         ds->cancel();
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the card at start-up
     }
 }
 

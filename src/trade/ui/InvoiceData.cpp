@@ -365,8 +365,12 @@ void TInvoiceDataForm::FormShow()
 
     applyEditRights();
 
-    DepartmentCombo->clear();
-    DepartmentCombo->addItems(DepartmentChoices());
+    {
+        // Filling the list would set the field to its first entry: the invoice keeps its own.
+        const QSignalBlocker quiet(DepartmentCombo);
+        DepartmentCombo->clear();
+        DepartmentCombo->addItems(DepartmentChoices());
+    }
     DepartmentCombo->refresh();
 
     ContactWhere.clear();

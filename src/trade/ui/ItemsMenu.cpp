@@ -171,7 +171,7 @@ void showDocumentList(const QString &filter, const QString &caption)
     if (ShowDocumentListHook)
         ShowDocumentListHook(filter, caption);
     else
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the archive at start-up
 }
 // The list is not limited to the project the lists are, so the products' documents show.
 void showFdvDocuments()
@@ -226,7 +226,7 @@ void showProductCard()
     if (ShowProductCardHook)
         ShowProductCardHook();
     else
-        Prompt::notAvailableYet();
+        Prompt::notAvailableYet(); // the program installs the card at start-up
 }
 
 bool productTableOpen(TDatabaseModule *m)

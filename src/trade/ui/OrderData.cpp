@@ -348,6 +348,7 @@ void TOrderDataForm::fillTextCombos()
     // The lists are offered, the field keeps its text.
     fillTextCombo();
     if (QFileInfo::exists(DeliveryTextsFile())) {
+        const QSignalBlocker quiet(TransportCombo);
         TransportCombo->clear();
         TransportCombo->addItems(TextFileLines(DeliveryTextsFile()));
         TransportCombo->refresh();

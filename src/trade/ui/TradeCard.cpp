@@ -876,6 +876,8 @@ void TTradeCardWindow::NestePost1Click()
 
 void TTradeCardWindow::fillDepartments()
 {
+    // Filling the list would set the field to its first entry: the record keeps its own.
+    const QSignalBlocker quiet(DepartmentCombo);
     DepartmentCombo->clear();
     DepartmentCombo->addItems(DepartmentChoices());
     DepartmentCombo->refresh();
@@ -886,6 +888,7 @@ void TTradeCardWindow::fillTextCombo()
     const QString path = StandardTextsFile();
     if (!QFileInfo::exists(path))
         return;
+    const QSignalBlocker quiet(StdTextCombo);
     StdTextCombo->clear();
     StdTextCombo->addItems(TextFileLines(path));
     StdTextCombo->refresh();
