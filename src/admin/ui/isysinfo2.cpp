@@ -124,7 +124,8 @@ TSystemInfoForm::~TSystemInfoForm()
 
 void TSystemInfoForm::formShow()
 {
-    RestoreWindowPlacement(this, QStringLiteral("SystemInfoForm"), WindowModeName);
+    // A dialog of its own size: laid over the main window's frame it would fill the screen.
+    RestoreWindowPlacement(this, QStringLiteral("SystemInfoForm"), QStringLiteral("OnlyPos"));
     PaintCaptionPanel(m_caption);
     SystemLAbel->setText(QStringLiteral("6.07"));
     SystemDatoLabel->setText(QStringLiteral("28.02.2015"));
@@ -135,7 +136,7 @@ void TSystemInfoForm::formShow()
 
 void TSystemInfoForm::formClose()
 {
-    SaveWindowPlacement(this, QStringLiteral("SystemInfoForm"), WindowModeName);
+    SaveWindowPlacement(this, QStringLiteral("SystemInfoForm"), QStringLiteral("OnlyPos"));
 }
 
 bool TSystemInfoForm::eventFilter(QObject *watched, QEvent *event)
