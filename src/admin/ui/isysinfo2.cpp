@@ -112,7 +112,9 @@ TSystemInfoForm::TSystemInfoForm(QWidget *parent) : BvWindow(parent)
     maker->setMinimumSize(120, 120);
     connect(maker, &QToolButton::clicked, this, &TSystemInfoForm::MakerClick);
     row->addWidget(maker);
-    layout->addLayout(row, 1);
+    layout->addLayout(row);
+    // Room left over goes below the values: the caption strip stays at the top.
+    layout->addStretch(1);
     resize(640, 300);
 }
 
