@@ -179,6 +179,7 @@ StoredWindowPlacement readWindowPlacement(const QString &name)
         p.width = RegReadInt(QStringLiteral("Width"));
         p.maximized = RegReadBool(QStringLiteral("Maximized"));
         p.diverse = RegReadString(QStringLiteral("Diverse"));
+        p.positioned = RegKeyExists(QStringLiteral("Left")) && RegKeyExists(QStringLiteral("Top"));
     });
     return p;
 }

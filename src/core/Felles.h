@@ -59,6 +59,7 @@ struct StoredWindowPlacement
     int width = 0;
     int height = 0;
     QString diverse; // the mode text given at the last saving
+    bool positioned = false; // "Left" and "Top" are stored
 };
 
 // Both switch to the per-user file and back to the main file, as every placement does.

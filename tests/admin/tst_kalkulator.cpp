@@ -37,6 +37,7 @@ private Q_SLOTS:
     void flagsRoundTrip();
 
     void windowAddsAndSums();
+    void typedDigitsReplaceTheShownZero();
     void windowRefusesAndKeepsInput_data();
     void windowRefusesAndKeepsInput();
     void letterKeys_data();
@@ -268,6 +269,22 @@ void TestKalkulator::flagsRoundTrip()
     const Flags f = parseFlags(stored);
     QCOMPARE(f.operation, operation);
     QCOMPARE(flagsText(f), written);
+}
+
+// Typing 12,5 into the fresh input showed "012,5": the "0" shows until the first key.
+void TestKalkulator::typedDigitsReplaceTheShownZero()
+{
+    TKalkulatorForm *form = EnsureKalkulatorForm();
+    form->show();
+    QVERIFY(form->eInn->text().isEmpty());
+    QCOMPARE(form->eInn->placeholderText(), QStringLiteral("0"));
+    form->eInn->setFocus();
+    QTest::keyClicks(form->eInn, QStringLiteral("12,5"));
+    QCOMPARE(form->eInn->text(), QStringLiteral("12,5"));
+    QTest::keyClick(form->eInn, Qt::Key_Return);
+    QCOMPARE(form->TallListe->count(), 1);
+    QCOMPARE(form->TallListe->item(0)->text().trimmed(), QStringLiteral("12.50"));
+    QVERIFY(form->eInn->text().isEmpty());
 }
 
 void TestKalkulator::windowAddsAndSums()

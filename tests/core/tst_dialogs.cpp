@@ -315,7 +315,8 @@ void TestDialogs::yesNoAnswers()
             modal->close();
     });
     QCOMPARE(AskYesNo(QStringLiteral("Vil du slette denne posten?"), defaultAnswer), answer);
-    QCOMPARE(title, QStringLiteral("?"));
+    // The title says what is asked.
+    QCOMPARE(title, QStringLiteral("Vil du slette denne posten?"));
     QVERIFY(focusOnDefault);
 }
 

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void onlyPosKeepsSizeAndHonoursMaximized();
     void win8MaximisesAndKeepsCurrentPlacement();
     void winFrameUsesFrameAndStillSaves();
-    void neverSavedGoesToTheCorner();
+    void neverSavedIsCentredOnItsOwner();
     void dockedWindowFloatsIntoFrame();
     void backgroundFollowsInnerMargin();
     void placeFormInArea_data();
@@ -274,15 +274,22 @@ void TestWindowPlacement::winFrameUsesFrameAndStillSaves()
     QCOMPARE(QRect(later.pos(), later.size()), QRect(0, 30, 700, 400));
 }
 
-void TestWindowPlacement::neverSavedGoesToTheCorner()
+// A window never saved opens in the middle of the window it is opened from, not in the
+// screen's corner; it keeps its own size.
+void TestWindowPlacement::neverSavedIsCentredOnItsOwner()
 {
+    QWidget owner;
+    owner.setGeometry(100, 80, 500, 400);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
     QWidget w;
     w.move(300, 200);
     w.resize(250, 150);
     QString mode;
     RestoreWindowPlacement(&w, QStringLiteral("NeverForm"), mode);
-    QCOMPARE(w.pos(), QPoint(0, 0));
     QCOMPARE(w.size(), QSize(250, 150));
+    QCOMPARE(QRect(w.pos(), w.size()).center(), owner.frameGeometry().center());
     QCOMPARE(mode, QString());
 }
 

@@ -227,7 +227,9 @@ void TKalkulatorForm::buildPanels()
     left->setSpacing(3);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 
-    eInn = new QLineEdit(QStringLiteral("0"), LeftPanel);
+    // The "0" shows until the first key: typed digits replace it, never follow it.
+    eInn = new QLineEdit(LeftPanel);
+    eInn->setPlaceholderText(QStringLiteral("0"));
     eInn->setObjectName(QStringLiteral("eInn"));
     eInn->setAlignment(Qt::AlignRight);
     eInn->setFont(fixed);

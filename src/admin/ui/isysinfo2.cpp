@@ -112,7 +112,9 @@ TSystemInfoForm::TSystemInfoForm(QWidget *parent) : BvWindow(parent)
     maker->setMinimumSize(120, 120);
     connect(maker, &QToolButton::clicked, this, &TSystemInfoForm::MakerClick);
     row->addWidget(maker);
-    layout->addLayout(row, 1);
+    layout->addLayout(row);
+    // Room left over goes below the values: the caption strip stays at the top.
+    layout->addStretch(1);
     resize(640, 300);
 }
 
@@ -124,7 +126,8 @@ TSystemInfoForm::~TSystemInfoForm()
 
 void TSystemInfoForm::formShow()
 {
-    RestoreWindowPlacement(this, QStringLiteral("SystemInfoForm"), WindowModeName);
+    // A dialog of its own size: laid over the main window's frame it would fill the screen.
+    RestoreWindowPlacement(this, QStringLiteral("SystemInfoForm"), QStringLiteral("OnlyPos"));
     PaintCaptionPanel(m_caption);
     SystemLAbel->setText(QStringLiteral("6.07"));
     SystemDatoLabel->setText(QStringLiteral("28.02.2015"));
@@ -135,7 +138,7 @@ void TSystemInfoForm::formShow()
 
 void TSystemInfoForm::formClose()
 {
-    SaveWindowPlacement(this, QStringLiteral("SystemInfoForm"), WindowModeName);
+    SaveWindowPlacement(this, QStringLiteral("SystemInfoForm"), QStringLiteral("OnlyPos"));
 }
 
 bool TSystemInfoForm::eventFilter(QObject *watched, QEvent *event)

@@ -1,13 +1,18 @@
 #include "core/ui/BvWindow.h"
 
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowShowRules.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 
-BvWindow::BvWindow(QWidget *parent) : QWidget(parent) { }
+BvWindow::BvWindow(QWidget *parent) : QWidget(parent)
+{
+    InstallWindowShowRules();
+}
 
 BvWindow::~BvWindow()
 {
@@ -31,9 +36,10 @@ void BvWindow::showModal()
 {
     if (m_modalLoop)
         return;
-    const Qt::WindowModality old = windowModality();
+    // Hidden first: a window shown on another modal window gives that modality back then.
     if (isVisible())
         hide();
+    const Qt::WindowModality old = windowModality();
     setWindowModality(Qt::ApplicationModal);
     show();
     QPointer<BvWindow> self(this);
@@ -56,6 +62,16 @@ void BvWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void BvWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        escapeClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void BvWindow::showCard()
 {
     if (isVisible())
@@ -74,6 +90,10 @@ void DeleteAtQuit(QWidget *window, void (*forget)())
 
 void ShowInFront(QWidget *window)
 {
+    if (BlockedByModalWindow(window)) {
+        PlacementReshowScope reshow;
+        window->hide();
+    }
     window->show();
     window->raise();
     window->activateWindow();

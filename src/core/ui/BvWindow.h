@@ -7,6 +7,7 @@ class QEventLoop;
 // A list or card window of the system. formShow runs each time the window is about to
 // become visible, before it maps, so its placement (which may change the window's frame)
 // applies at once; formCloseQuery may refuse a close, and formClose runs when it closes.
+// Escape closes it as its close command does (escapeClose).
 class BvWindow : public QWidget
 {
     Q_OBJECT
@@ -25,7 +26,11 @@ protected:
     virtual void formShow() { }
     virtual bool formCloseQuery() { return true; }
     virtual void formClose() { }
+    // Escape pressed where no control of the window takes it: a card with unsaved changes
+    // asks about them first.
+    virtual void escapeClose() { close(); }
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_inFormShow = false;
@@ -35,5 +40,6 @@ private:
 // Deletes a window of the program when the program quits; forget then clears the pointer
 // the window was kept in.
 void DeleteAtQuit(QWidget *window, void (*forget)());
-// Shows a window in front and gives it the focus.
+// Shows a window in front and gives it the focus; one left open behind a modal window that has
+// come up since is shown again on that window.
 void ShowInFront(QWidget *window);

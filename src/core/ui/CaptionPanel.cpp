@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
@@ -61,6 +62,18 @@ void CaptionPanel::updateGlyph()
     m_menuButton->setIcon(
             QIcon(glyphPixmap(QStringLiteral("application-menu"), scaledPixels(size, this),
                               palette().color(QPalette::WindowText), this)));
+}
+
+void CaptionPanel::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (!m_close && !isSignalConnected(QMetaMethod::fromSignal(&CaptionPanel::menuRequested))) {
+        m_menuButton->hide();
+        // The window as it shows now: docked later, it is still the one that closes.
+        QWidget *own = window();
+        connect(addCloseButton(QStringLiteral("CloseButton")), &QToolButton::clicked, own,
+                &QWidget::close);
+    }
 }
 
 void CaptionPanel::changeEvent(QEvent *event)
@@ -128,6 +141,7 @@ QToolButton *CaptionPanel::addCloseButton(const QString &objectName)
     close->setIcon(bvIcon(QStringLiteral("window-close")));
     m_content->addStretch(1);
     m_content->addWidget(close);
+    m_close = close;
     return close;
 }
 

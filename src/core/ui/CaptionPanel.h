@@ -30,6 +30,9 @@ Q_SIGNALS:
     void doubleClicked();
 
 protected:
+    // A window whose menu picture opens nothing gets a close picture here at its first show:
+    // framed or not, every window has a visible way to close.
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -42,6 +45,7 @@ private:
     QToolButton *m_menuButton;
     QLabel *m_caption;
     QHBoxLayout *m_content;
+    QToolButton *m_close = nullptr;
     QPoint m_movePress;
     bool m_movePending = false;
 };

@@ -15,6 +15,7 @@ namespace {
 constexpr int DesignWidth = 520;
 constexpr int WarningColor = 255; // red
 constexpr int QuestionColor = 5490171;
+constexpr int TitleLength = 80;
 
 QPushButton *answerButton(const QString &text, const QString &icon, QWidget *parent)
 {
@@ -33,7 +34,7 @@ QPushButton *answerButton(const QString &text, const QString &icon, QWidget *par
 TJaNeiForm::TJaNeiForm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("JaNeiForm"));
-    setWindowTitle(QStringLiteral("?"));
+    setWindowTitle(QStringLiteral("Spørsmål"));
     paintPanel(this, DesktopColorFrame);
     auto *outer = new QVBoxLayout(this);
     const int frame = scaledPixels(10, this);
@@ -92,6 +93,11 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
 {
     Answer = defaultAnswer;
     m_question->setText(question);
+    // The title says what is asked, where the window system lists the window.
+    QString title = question.section(QLatin1Char('\n'), 0, 0).simplified();
+    if (title.size() > TitleLength)
+        title = title.left(TitleLength - 1) + QChar(0x2026);
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Spørsmål") : title);
     const int textWidth = m_question->fontMetrics().boundingRect(QRect(), 0, question).width();
     const int needed = textWidth + scaledPixels(50, this);
     resize(qMax(needed, scaledPixels(DesignWidth, this)), sizeHint().height());

@@ -19,6 +19,7 @@
 #include "core/ui/OverUnit.h"
 #include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowShowRules.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "documents/ui/AssetList.h"
@@ -480,6 +481,7 @@ void PanelSplitter::mouseReleaseEvent(QMouseEvent *event)
 TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(PlacementName);
+    KeepOutOfModalOwners(this);
     setWindowTitle(QStringLiteral("Brevandolin 6"));
     QFont f = font();
     f.setWeight(QFont::Light);

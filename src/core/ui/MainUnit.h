@@ -148,6 +148,8 @@ protected:
     void formShow() override { FormShow(); }
     bool formCloseQuery() override;
     void formClose() override;
+    // The start page stays: closing it ends the program.
+    void escapeClose() override { }
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,7 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/MainUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowShowRules.h"
 #include "core/ui/WindowUnit.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
@@ -69,6 +70,7 @@ TOverForm::TOverForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("OverForm"));
     setWindowTitle(QStringLiteral("Brevandolin"));
+    KeepOutOfModalOwners(this);
     setAcceptDrops(true);
     QFont f = font();
     f.setPixelSize(scaledPixels(13, this));

@@ -2,6 +2,7 @@
 
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/BvStyle.h"
 #include "core/zb_reg.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int leftInnerMargin(const QWidget *window)
 void setUpWindowLook()
 {
     setUpIconTheme();
+    installBvStyle();
     QPalette pal = QGuiApplication::palette();
     // Without a desktop theme Qt's link colour is pure blue, which no theme would choose.
     if (pal.color(QPalette::Active, QPalette::Link) == QColor(Qt::blue)) {
@@ -155,12 +157,19 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
             if (stored.width > 0)
                 size.setWidth(stored.width);
         }
-        const QRect bounds =
-                pullOntoScreens(QRect(QPoint(stored.left, stored.top), size), screenRects());
         if (!win7)
             mode = stored.diverse;
         PreviousPlacement = CurrentPlacement;
-        setBounds(window, bounds);
+        // A stored size from a larger screen, or a design size, never reaches past this one.
+        window->resize(size.boundedTo(screenOf(window)->availableGeometry().size()));
+        if (stored.positioned) {
+            window->move(pullOntoScreens(QRect(QPoint(stored.left, stored.top), window->size()),
+                                         screenRects())
+                                 .topLeft());
+        } else {
+            // Never saved: in the middle of the window it is opened from, not in the corner.
+            centreOnOwner(window);
+        }
         if (stored.maximized)
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
@@ -211,6 +220,51 @@ void PlaceFormInArea(QWidget *window, int area)
 void centreOnCurrentPlacement(QWidget *dialog)
 {
     dialog->move(centredOnCurrentPlacement(dialog->size(), screenRects()));
+}
+
+QWidget *windowOwner(const QWidget *window)
+{
+    for (QWidget *candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (candidate && candidate != window && candidate->isVisible() &&
+            !(window && window->isAncestorOf(candidate)))
+            return candidate->window();
+    }
+    return nullptr;
+}
+
+void centreOnOwner(QWidget *window)
+{
+    const QWidget *owner = windowOwner(window);
+    const QRect around = owner ? owner->frameGeometry() : CurrentPlacement;
+    if (around.width() <= 0 || around.height() <= 0) {
+        centreOnCurrentPlacement(window);
+    } else {
+        QRect r(QPoint(0, 0), window->frameGeometry().size());
+        r.moveCenter(around.center());
+        window->move(pullOntoScreens(r, screenRects()).topLeft());
+    }
+    fitOnScreen(window);
+}
+
+void fitOnScreen(QWidget *window)
+{
+    if (!window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen *s = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (!s)
+        s = screenOf(window);
+    const QRect area = s->availableGeometry();
+    // The window frame, where the window system has told it, is on the screen too.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize fitted = window->size().boundedTo(area.size() - frame);
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QSize outer = window->size() + frame;
+    const int x = qMax(area.left(), qMin(window->x(), area.left() + area.width() - outer.width()));
+    const int y = qMax(area.top(), qMin(window->y(), area.top() + area.height() - outer.height()));
+    if (QPoint(x, y) != window->pos())
+        window->move(x, y);
 }
 
 bool placementReshowing()

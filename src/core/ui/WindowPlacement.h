@@ -13,7 +13,8 @@ class QWidget;
 // size. Call RestoreWindowPlacement before the window becomes visible (BvWindow::formShow
 // does) and SaveWindowPlacement when it closes.
 
-// Sets up the look of the windows at program start: the icon theme, and a hot-light colour
+// Sets up the look of the windows at program start: the icon theme, the program's style (one
+// look for every tool button, BvStyle), and a hot-light colour
 // (the side command panel's) in keeping with the highlight where no desktop theme gives one.
 void setUpWindowLook();
 
@@ -48,6 +49,15 @@ void PlaceFormInArea(QWidget *window, int area);
 QList<QRect> screenRects();
 // Moves a dialog so that it sits centred on CurrentPlacement.
 void centreOnCurrentPlacement(QWidget *dialog);
+// The window a window being shown is opened from: the modal window that is up, else the
+// active window (never the window itself); none at the program's start.
+QWidget *windowOwner(const QWidget *window);
+// Moves a window that has no place of its own to the middle of its owner (of CurrentPlacement
+// when it has none), kept on the screens.
+void centreOnOwner(QWidget *window);
+// Shrinks a window larger than its screen's work area to that area (no further than its
+// minimum size) and moves it into the area.
+void fitOnScreen(QWidget *window);
 // True while a placement shows a window again after changing its frame (a window's show
 // handlers must not run a second time then).
 bool placementReshowing();

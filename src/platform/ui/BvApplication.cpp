@@ -10,7 +10,42 @@
 
 namespace {
 void (*g_logger)(const QString &) = nullptr;
-}
+
+// The key names the menus show beside their entries ("Ctrl+Slett"), in Norwegian whatever
+// Qt's own translation has (Debian ships Nynorsk only, and it leaves "Delete" and "Return").
+// Installed after Qt's translation, it is asked first; keys it does not name fall through.
+class KeyNameTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (!context || !sourceText || qstrcmp(context, "QShortcut") != 0)
+            return QString();
+        static const std::pair<const char *, const char *> names[] = {
+                {"Ctrl", "Ctrl"},        {"Shift", "Shift"},      {"Alt", "Alt"},
+                {"Meta", "Meta"},        {"Num", "Num"},          {"+", "+"},
+                {"Del", "Slett"},        {"Ins", "Sett inn"},     {"Return", "Enter"},
+                {"Enter", "Enter"},      {"Esc", "Esc"},          {"Tab", "Tab"},
+                {"Backtab", "Tab"},      {"Space", "Mellomrom"},  {"Backspace", "Rettetast"},
+                {"Home", "Home"},        {"End", "End"},          {"PgUp", "Page Up"},
+                {"PgDown", "Page Down"}, {"Left", "Pil venstre"}, {"Right", "Pil høyre"},
+                {"Up", "Pil opp"},       {"Down", "Pil ned"},
+        };
+        for (const auto &[key, name] : names) {
+            if (qstrcmp(sourceText, key) == 0)
+                return QString::fromUtf8(name);
+        }
+        return QString();
+    }
+};
+} // namespace
 
 BvApplication::BvApplication(int &argc, char **argv) : QApplication(argc, argv) { }
 
@@ -45,15 +80,32 @@ bool BvApplication::notify(QObject *receiver, QEvent *event)
 bool BvApplication::installQtTranslation()
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    // Bokmål where Qt ships it; Debian's set has only Nynorsk, whose key and button names read
-    // as well.
+    bool found = false;
+    // Bokmål where Qt ships it; Debian's set has only Nynorsk, whose button names read as
+    // well.
     for (const char *name : {"qtbase_nb", "qtbase_no", "qtbase_nn"}) {
         auto *translator = new QTranslator(QCoreApplication::instance());
         if (translator->load(QString::fromLatin1(name), folder)) {
             QCoreApplication::installTranslator(translator);
-            return true;
+            found = true;
+            break;
         }
         delete translator;
     }
-    return false;
+    installKeyNames();
+    return found;
+}
+
+void BvApplication::installKeyNames()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    const QString name = QStringLiteral("BvKeyNames");
+    if (QTranslator *old = app->findChild<QTranslator *>(name, Qt::FindDirectChildrenOnly)) {
+        // Asked before every translation installed since.
+        QCoreApplication::removeTranslator(old);
+        delete old;
+    }
+    auto *keys = new KeyNameTranslator(app);
+    keys->setObjectName(name);
+    QCoreApplication::installTranslator(keys);
 }

@@ -16,7 +16,11 @@ public:
     static void showException(const QString &text);
     // Called with every escaped exception's text before it is shown (the log hooks in here).
     static void setExceptionLogger(void (*logger)(const QString &));
-    // Qt's own texts (key names in menus, standard buttons) in Norwegian, from the Qt
-    // translations installed on the machine; false when none is there.
+    // Qt's own texts (standard buttons, dialogs) in Norwegian, from the Qt translations
+    // installed on the machine (false when none is there), and the key names of menus in
+    // Norwegian in any case (installKeyNames).
     static bool installQtTranslation();
+    // The one rendering of the program's shortcut texts in its menus ("Ctrl+Slett",
+    // "Ctrl+Enter"): Norwegian key names, asked before any other translation.
+    static void installKeyNames();
 };

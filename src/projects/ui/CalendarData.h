@@ -47,6 +47,7 @@ public:
 
     // Save and cancel of the time registration card.
     void Lagre1Click() override;
+    void Avbryt1Click() override { CancelClick(); }
     void CancelClick();
     // A date picked in "Fra:" (from true) or "Til:".
     void DatePicked(bool from);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -237,8 +238,14 @@ TRegisterCardForm::TRegisterCardForm(Dataset *dataset, DataSource *source,
     connect(MainPanel->cancelButton(), &QToolButton::clicked, this,
             &TRegisterCardForm::Avbryt1Click);
     layout->addWidget(MainPanel);
-    m_body = new QWidget(this);
-    layout->addWidget(m_body, 1);
+    // The fields scroll where the screen is too small for them.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("BodyScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_body = new QWidget(scroll);
+    scroll->setWidget(m_body);
+    layout->addWidget(scroll, 1);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -306,6 +313,21 @@ void TRegisterCardForm::Avbryt1Click()
     const bool inserting = m_dataset->state() == Dataset::State::Insert;
     m_dataset->cancel();
     if (inserting)
+        close();
+}
+
+void TRegisterCardForm::escapeClose()
+{
+    if (m_dataset && m_dataset->isEditing()) {
+        if (Prompt::askYesNo(QStringLiteral("Vil du lagre endringene?"), true)) {
+            Lagre1Click();
+            if (m_dataset->isEditing())
+                return;
+        } else {
+            Avbryt1Click();
+        }
+    }
+    if (isVisible())
         close();
 }
 

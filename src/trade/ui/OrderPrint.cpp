@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -103,13 +104,20 @@ TOrderPrintWindow::TOrderPrintWindow(QWidget *parent, const QString &name, const
             &QWidget::close);
     layout->addWidget(MainPanel);
 
-    auto *body = new QHBoxLayout;
+    // The options scroll where the screen is too low for them (the item options are many).
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("OptionsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *options = new QWidget(scroll);
+    auto *body = new QHBoxLayout(options);
     const int pad = scaledPixels(12, this);
     body->setContentsMargins(pad, pad, pad, pad);
     body->setSpacing(pad * 2);
     m_options = new QVBoxLayout;
     body->addLayout(m_options, 1);
-    layout->addLayout(body, 1);
+    scroll->setWidget(options);
+    layout->addWidget(scroll, 1);
 
     PreView = checkBox(QStringLiteral("PreView"), previewCaption, this);
     BitBtn1 = new QPushButton(QStringLiteral("Skriv ut"), this);

@@ -32,6 +32,8 @@ TShopReportForm::TShopReportForm(QWidget *parent) : BvWindow(parent)
     const int pad = scaledPixels(16, this);
     form->setContentsMargins(pad, pad, pad, pad);
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    // Two dates and a button: none of them needs the window's width.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     Adate = new QLineEdit(frame.body);
     Adate->setObjectName(QStringLiteral("Adate"));
     Bdate = new QLineEdit(frame.body);
@@ -56,7 +58,8 @@ TShopReportForm::~TShopReportForm()
 void TShopReportForm::formShow()
 {
     PaintCaptionPanel(m_caption);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    // A small dialog of its own size, not a window laid over the main window's frame.
+    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
     const QString today = DateText(QDate::currentDate());
     Adate->setText(today);
     Bdate->setText(today);
@@ -64,7 +67,7 @@ void TShopReportForm::formShow()
 
 void TShopReportForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
 }
 
 void TShopReportForm::AdateClick()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The program's style over the desktop's: one look for every tool button. A flat (auto-raise)
+// button is part of the panel it sits on: raised under the mouse in a shade of the panel's
+// own colour, its caption in the panel's text colour, so the light glyphs on a coloured
+// caption or status strip stay visible where the theme's button face would be white.
+class BvStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    // Over the named style (the one in force).
+    explicit BvStyle(const QString &baseKey);
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget = nullptr) const override;
+};
+
+// Makes BvStyle the application's style (once).
+void installBvStyle();

@@ -1,0 +1,691 @@
+#include "DataModuleFixture.h"
+#include "NextModal.h"
+#include "TestDatabase.h"
+
+#include "admin/ui/DesktopSetup.h"
+#include "admin/ui/Groups.h"
+#include "admin/ui/KalkulatorUnit.h"
+#include "admin/ui/Mappeoppsett.h"
+#include "admin/ui/PersonsSelect.h"
+#include "admin/ui/Ravlo4Import.h"
+#include "admin/ui/SelectUser.h"
+#include "admin/ui/Setup.h"
+#include "admin/ui/SetupAdvanced.h"
+#include "admin/ui/TFM.h"
+#include "admin/ui/TableSetup.h"
+#include "admin/ui/TimerUnit.h"
+#include "admin/ui/Timesetu.h"
+#include "admin/ui/UserAccess.h"
+#include "admin/ui/UserData.h"
+#include "admin/ui/UserList.h"
+#include "admin/ui/backupoppsett.h"
+#include "admin/ui/isysinfo2.h"
+#include "admin/ui/loggfilunit.h"
+#include "admin/ui/memovindu.h"
+#include "admin/ui/oppstart.h"
+#include "admin/ui/serveroppsett.h"
+#include "admin/ui/trekant.h"
+#include "core/DataUnit.h"
+#include "core/Felles.h"
+#include "core/LogonState.h"
+#include "core/MainUnit.h"
+#include "core/ui/CommonList.h"
+#include "core/ui/ConnectUnit.h"
+#include "core/ui/HttpDownload.h"
+#include "core/ui/JaNei.h"
+#include "core/ui/LinkUnit.h"
+#include "core/ui/MainUnit.h"
+#include "core/ui/MenuPanel.h"
+#include "core/ui/OverUnit.h"
+#include "core/ui/ParameterUnit.h"
+#include "core/ui/SQLunit.h"
+#include "core/ui/WebReaderSetup.h"
+#include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowUnit.h"
+#include "core/ui/editor.h"
+#include "core/ui/input.h"
+#include "core/ui/ipsjekk.h"
+#include "core/ui/qrprint.h"
+#include "core/zb_reg.h"
+#include "documents/ui/AssetData.h"
+#include "documents/ui/AssetList.h"
+#include "documents/ui/AssetSelect.h"
+#include "documents/ui/AutoDocumentSetup.h"
+#include "documents/ui/BannerData.h"
+#include "documents/ui/BannerList.h"
+#include "documents/ui/CertificateData.h"
+#include "documents/ui/CertificateList.h"
+#include "documents/ui/DeviationData.h"
+#include "documents/ui/DeviationList.h"
+#include "documents/ui/DeviationNew.h"
+#include "documents/ui/DeviationStatus.h"
+#include "documents/ui/DocumentCertificateData.h"
+#include "documents/ui/DocumentData.h"
+#include "documents/ui/DocumentDrawList.h"
+#include "documents/ui/DocumentList.h"
+#include "documents/ui/DocumentNote.h"
+#include "documents/ui/DocumentPrint.h"
+#include "documents/ui/ImageFullView.h"
+#include "documents/ui/NewsData.h"
+#include "documents/ui/NewsList.h"
+#include "documents/ui/webfoldersetup.h"
+#include "documents/ui/webfoldersetupadv.h"
+#include "platform/Dataset.h"
+#include "printing/ui/PrintSetup.h"
+#include "printing/ui/utskrift.h"
+#include "projects/ui/CalendarData.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarProjectList.h"
+#include "projects/ui/CalendarRegData.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarRegPrint.h"
+#include "projects/ui/CalendarRegSum.h"
+#include "projects/ui/CalendarSelectDate.h"
+#include "projects/ui/CalendarTodoList.h"
+#include "projects/ui/DateUnit.h"
+#include "projects/ui/ItemsProject.h"
+#include "projects/ui/JobData.h"
+#include "projects/ui/JobList.h"
+#include "projects/ui/KmList.h"
+#include "projects/ui/ProjectAccount.h"
+#include "projects/ui/ProjectCalc.h"
+#include "projects/ui/ProjectData.h"
+#include "projects/ui/ProjectList.h"
+#include "projects/ui/SubProjectList.h"
+#include "projects/ui/WorkSetup.h"
+#include "projects/ui/projectitems.h"
+#include "registers/ui/CompanyData.h"
+#include "registers/ui/CompanyFormat.h"
+#include "registers/ui/CompanyInifile.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/CompanySelect.h"
+#include "registers/ui/ContactData.h"
+#include "registers/ui/ContactFormat.h"
+#include "registers/ui/ContactImportExport.h"
+#include "registers/ui/ContactList.h"
+#include "registers/ui/CountryUnit.h"
+#include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductData.h"
+#include "registers/ui/ProductGroup.h"
+#include "registers/ui/ProductImport.h"
+#include "registers/ui/ProductList.h"
+#include "registers/ui/ProductPrint.h"
+#include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductStore.h"
+#include "registers/ui/ProductTerminal.h"
+#include "registers/ui/RegisterWindows.h"
+#include "registers/ui/StockLocations.h"
+#include "registers/ui/postnummer.h"
+#include "trade/ui/AccountList.h"
+#include "trade/ui/EntriesList.h"
+#include "trade/ui/IncoTerms.h"
+#include "trade/ui/InvoiceData.h"
+#include "trade/ui/InvoiceEHF.h"
+#include "trade/ui/InvoiceList.h"
+#include "trade/ui/InvoicePayment.h"
+#include "trade/ui/InvoicePrint.h"
+#include "trade/ui/InvoiceSetup.h"
+#include "trade/ui/ItemStatus.h"
+#include "trade/ui/ItemsAdd.h"
+#include "trade/ui/ItemsList.h"
+#include "trade/ui/OfferData.h"
+#include "trade/ui/OfferList.h"
+#include "trade/ui/OfferPrint.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/OrderList.h"
+#include "trade/ui/OrderPrint.h"
+#include "trade/ui/OrderSetup.h"
+#include "trade/ui/POData.h"
+#include "trade/ui/POList.h"
+#include "trade/ui/ProductSelect.h"
+#include "trade/ui/Shop.h"
+#include "trade/ui/ShopCashier.h"
+#include "trade/ui/ShopCashierSetup.h"
+#include "trade/ui/ShopReport.h"
+#include "trade/ui/SmallPrinterSetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The smallest screen the program is used on.
+constexpr int ScreenWidth = 1366;
+constexpr int ScreenHeight = 768;
+
+struct WindowClass
+{
+    const char *name;
+    std::function<QWidget *()> make;
+};
+
+#define WINDOW(T) \
+    { \
+#T, [] { return static_cast<QWidget *>(new T); } \
+    }
+
+// Every window class of the program.
+const QList<WindowClass> &windowClasses()
+{
+    static const QList<WindowClass> all = {
+            WINDOW(TDesktopSetupForm),
+            WINDOW(TGroupForm),
+            WINDOW(TKalkulatorForm),
+            {"TMappeOppsettForm",
+             [] { return static_cast<QWidget *>(new TMappeOppsettForm(true)); }},
+            WINDOW(TPersonsSelectForm),
+            WINDOW(TRavlo4ImportForm),
+            WINDOW(TSelectUserForm),
+            WINDOW(TfmSetup),
+            WINDOW(TSetupAdvForm),
+            WINDOW(TTFMform),
+            WINDOW(TTableSetupForm),
+            WINDOW(TTimerForm),
+            WINDOW(TOppsettDialog),
+            WINDOW(TUserAccessForm),
+            WINDOW(TUserDataForm),
+            WINDOW(TUserListForm),
+            WINDOW(TBackupOppsettForm),
+            WINDOW(TSystemInfoForm),
+            WINDOW(TLoggForm),
+            WINDOW(TLogMemoForm),
+            WINDOW(TOppstartForm),
+            WINDOW(TServerOppsettForm),
+            WINDOW(TPytagorasForm),
+            WINDOW(TCommonListForm),
+            {"TDatabaseConnectForm",
+             [] { return static_cast<QWidget *>(new TDatabaseConnectForm(DatabaseModule)); }},
+            WINDOW(THttpDownloadForm),
+            WINDOW(TJaNeiForm),
+            WINDOW(TLinkForm),
+            WINDOW(TMenuPanelForm),
+            WINDOW(TParameterForm),
+            WINDOW(TSQLform),
+            WINDOW(TWebReaderSetupForm),
+            WINDOW(TWindowForm),
+            WINDOW(TEditorForm),
+            WINDOW(TInputForm),
+            WINDOW(TIPTestForm),
+            WINDOW(TQRprintForm),
+            WINDOW(TAssetDataForm),
+            WINDOW(TAssetListForm),
+            WINDOW(TAssetListPrintForm),
+            WINDOW(TAssetSelectForm),
+            WINDOW(TAutoDocumentSetupForm),
+            WINDOW(TBannerDataForm),
+            WINDOW(TBannerListForm),
+            WINDOW(TBannerSetupForm),
+            WINDOW(TCertificateDataForm),
+            WINDOW(TCertificateListForm),
+            WINDOW(TDeviationDataForm),
+            WINDOW(TDeviationListForm),
+            WINDOW(TDeviationNewForm),
+            WINDOW(TDeviationStatusForm),
+            {"TDocumentCertificateDataForm",
+             [] { return static_cast<QWidget *>(new TDocumentCertificateDataForm(true)); }},
+            WINDOW(TDocumentDataForm),
+            WINDOW(TDocumentDrawListForm),
+            WINDOW(TDocumentListForm),
+            WINDOW(TDocumentNoteForm),
+            WINDOW(TDocumentNotePrintForm),
+            WINDOW(TMemoForm),
+            WINDOW(TDocumentPrintForm),
+            WINDOW(TImageFullViewForm),
+            WINDOW(TNewsDataForm),
+            WINDOW(TNewsListForm),
+            WINDOW(TNewsSetupForm),
+            WINDOW(TWebfolderForm),
+            WINDOW(TWebfolderAdvForm),
+            WINDOW(TPrintSetupForm),
+            WINDOW(TPrintForm),
+            WINDOW(TCalendarDataForm),
+            WINDOW(TCalendarListForm),
+            WINDOW(TCalendarProjectListForm),
+            WINDOW(TCalendarRegDataForm),
+            WINDOW(TCalendarRegListForm),
+            WINDOW(TCalendarRegPrintForm),
+            WINDOW(TCalendarRegSumForm),
+            WINDOW(TCalendarSelectForm),
+            WINDOW(TCalendarToDoListForm),
+            WINDOW(TDateUnitForm),
+            WINDOW(TItemsProjectForm),
+            WINDOW(TJobDataForm),
+            WINDOW(TJobListForm),
+            WINDOW(TKmListForm),
+            WINDOW(TProjectAccountForm),
+            WINDOW(TProjectPlanPrintForm),
+            WINDOW(TProjectCalcForm),
+            WINDOW(TProjectDataForm),
+            WINDOW(TProjectListForm),
+            WINDOW(TProjectPrintForm),
+            WINDOW(TSubProjectListForm),
+            WINDOW(TSubProjectDataForm),
+            WINDOW(TWorkSetupForm),
+            WINDOW(TProjectItemsForm),
+            WINDOW(TCompanyDataForm),
+            WINDOW(TCompanyFormatForm),
+            WINDOW(TCompanyIniFileForm),
+            WINDOW(TCompanyListForm),
+            WINDOW(TCompanySelectForm),
+            WINDOW(TContactDataForm),
+            WINDOW(TContactFormatForm),
+            WINDOW(TContactImportExportForm),
+            WINDOW(TContactListForm),
+            WINDOW(TCountryUnitForm),
+            WINDOW(TProductPriceUpdateForm),
+            WINDOW(TProductPriceWeightForm),
+            WINDOW(TPackageListForm),
+            WINDOW(TProductDataForm),
+            WINDOW(TProductTecDataForm),
+            WINDOW(TProductGroupListForm),
+            WINDOW(TProductGroupDataForm),
+            WINDOW(TProductImportForm),
+            WINDOW(TProductImportDiscountForm),
+            WINDOW(TProductListForm),
+            WINDOW(TProductPrintForm),
+            WINDOW(TProductLabelPrintForm),
+            WINDOW(TProductSetupForm),
+            WINDOW(TProductStoreForm),
+            WINDOW(TProductStatusForm),
+            WINDOW(TProductCountForm),
+            WINDOW(TProductTerminalForm),
+            WINDOW(TProductTerminalDialogForm),
+            WINDOW(TProductLocationSelectForm),
+            WINDOW(TProductUpdateForm),
+            WINDOW(TPostnummerForm),
+            WINDOW(TAccountListForm),
+            WINDOW(TAccountDataForm),
+            WINDOW(TAccountSetupForm),
+            WINDOW(TEntriesListForm),
+            WINDOW(TEntriesDataForm),
+            WINDOW(TIncoTermsForm),
+            WINDOW(TInvoiceDataForm),
+            WINDOW(TInvoiceMemoForm),
+            WINDOW(TInvoiceEHFform),
+            WINDOW(TInvoiceListForm),
+            WINDOW(TInvoiceStatusForm),
+            WINDOW(TInvoicePaymentForm),
+            WINDOW(TInvoicePrintForm),
+            WINDOW(TInvoiceSetupForm),
+            WINDOW(TItemStatusForm),
+            WINDOW(TItemsAddForm),
+            WINDOW(TItemsListForm),
+            WINDOW(TItemsStatusForm),
+            WINDOW(TItemsSumForm),
+            WINDOW(TOfferDataForm),
+            WINDOW(TOfferMemoForm),
+            WINDOW(TOfferListForm),
+            WINDOW(TOfferStatusForm),
+            WINDOW(TOfferPrintForm),
+            WINDOW(TOrderDataForm),
+            WINDOW(TOrderMemoForm),
+            WINDOW(TOrderListForm),
+            WINDOW(TOrderStatusForm),
+            WINDOW(TOrderPrintForm),
+            WINDOW(TOrderDeliveryPrintForm),
+            WINDOW(TOrderListPrintForm),
+            WINDOW(TOrderSetupForm),
+            WINDOW(TPODataForm),
+            WINDOW(TPOMemoForm),
+            WINDOW(TPOprintForm),
+            WINDOW(TPOPaymentForm),
+            WINDOW(TPOListForm),
+            WINDOW(TPOStatusForm),
+            WINDOW(TProductSelectForm),
+            WINDOW(TShopForm),
+            WINDOW(TShopCashierForm),
+            WINDOW(TShopCashierSetupForm),
+            WINDOW(TShopReportForm),
+            WINDOW(TSmallPrinterSetupForm),
+    };
+    return all;
+}
+
+#undef WINDOW
+
+// A card of the program, brought up on its dataset's first row.
+struct CardClass
+{
+    const char *name;
+    std::function<BvWindow *()> show;
+    bool document = false; // a trade document card: it posts its edit as it closes
+};
+
+Dataset *openFirst(Dataset *ds)
+{
+    if (ds && !ds->isActive())
+        DatabaseModule->TableOpen(ds, false, false);
+    if (ds && ds->isActive())
+        ds->first();
+    return ds;
+}
+
+// Shows a register card on its own dataset's first row.
+template<class T>
+BvWindow *showRegisterCard(T *card)
+{
+    openFirst(card->dataset());
+    card->showCard();
+    return card;
+}
+
+const QList<CardClass> &cardClasses()
+{
+    static const QList<CardClass> all = {
+            {"Brukerdata",
+             [] {
+                 ShowUserData(false);
+                 return showRegisterCard(UserDataForm);
+             }},
+            {"Brukertilgang",
+             [] {
+                 ShowUserAccess(false);
+                 return showRegisterCard(UserAccessForm);
+             }},
+            {"Utstyr", [] { return showRegisterCard(EnsureAssetDataForm()); }},
+            {"Sertifikat", [] { return showRegisterCard(EnsureCertificateDataForm()); }},
+            {"Avvik", [] { return showRegisterCard(EnsureDeviationDataForm()); }},
+            {"Dokument", [] { return showRegisterCard(EnsureDocumentDataForm()); }},
+            {"Web-objekt", [] { return showRegisterCard(EnsureBannerDataForm()); }},
+            {"Nyhet", [] { return showRegisterCard(EnsureNewsDataForm()); }},
+            {"Kalenderdata", [] { return showRegisterCard(EnsureCalendarDataForm()); }},
+            {"Timedata", [] { return showRegisterCard(EnsureCalendarRegDataForm()); }},
+            {"Standardjobb", [] { return showRegisterCard(EnsureJobDataForm()); }},
+            {"Prosjekt", [] { return showRegisterCard(EnsureProjectDataForm()); }},
+            {"System", [] { return showRegisterCard(EnsureSubProjectDataForm()); }},
+            {"Firma", [] { return showRegisterCard(EnsureCompanyDataForm()); }},
+            {"Kontakt", [] { return showRegisterCard(EnsureContactDataForm()); }},
+            {"Vare", [] { return showRegisterCard(EnsureProductDataForm()); }},
+            {"Tekniske data", [] { return showRegisterCard(EnsureProductTecDataForm()); }},
+            {"Varegruppe", [] { return showRegisterCard(EnsureProductGroupDataForm()); }},
+            {"Konto",
+             [] {
+                 openFirst(DatabaseModule->AccountTable);
+                 ShowAccountData(false);
+                 return showRegisterCard(AccountDataForm);
+             }},
+            {"Postering",
+             [] {
+                 openFirst(DatabaseModule->EntriesTable);
+                 ShowEntryForm(false);
+                 return showRegisterCard(EntriesDataForm);
+             }},
+            {"Ordre",
+             [] {
+                 openFirst(DatabaseModule->OrderTable);
+                 ShowOrderDataForm();
+                 return static_cast<BvWindow *>(OrderDataForm);
+             },
+             true},
+            {"Tilbud",
+             [] {
+                 openFirst(DatabaseModule->OfferTable);
+                 ShowOfferDataForm();
+                 return static_cast<BvWindow *>(OfferDataForm);
+             },
+             true},
+            {"Innkjøp",
+             [] {
+                 openFirst(DatabaseModule->POTable);
+                 ShowPOForm(false);
+                 return static_cast<BvWindow *>(PODataForm);
+             },
+             true},
+            {"Faktura",
+             [] {
+                 openFirst(DatabaseModule->InvoiceTable);
+                 ShowInvoiceForm(false);
+                 return static_cast<BvWindow *>(InvoiceDataForm);
+             },
+             true},
+    };
+    return all;
+}
+
+// A window opened from a modal one: what shows the modal window, what opens the other from
+// it (as its command does), and which window that is.
+struct Route
+{
+    const char *name;
+    std::function<void()> showModal;
+    std::function<void()> open;
+    std::function<QWidget *()> opened;
+};
+
+const QList<Route> &routes()
+{
+    static const QList<Route> all = {
+            {"Personal, Rediger: Brukerdata", [] { ShowUserList(true); },
+             [] { UserListForm->Rediger1Click(); }, [] { return UserDataForm; }},
+            {"Personal, Tilgang: Brukertilgang", [] { ShowUserList(true); },
+             [] { UserListForm->Brukertilgang1Click(); }, [] { return UserAccessForm; }},
+            {"Programinformasjon: loggen", [] { ShowSystemInfo(true); },
+             [] { SystemInfoForm->ProgClick(); }, [] { return LoggForm; }},
+            {"Programinformasjon: innstillingsfilen", [] { ShowSystemInfo(true); },
+             [] { SystemInfoForm->IniFileClick(); }, [] { return EditorForm; }},
+            {"Kassarapport: kalkulator", [] { ShowShopReport(); }, [] { ShowCalculator(); },
+             [] { return KalkulatorForm; }},
+    };
+    return all;
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+// Every window of the program on the smallest screen it is used on, every card closing with
+// Escape, and windows opened from modal ones within reach.
+class TestEveryWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void everyWindowFitsTheScreen_data();
+    void everyWindowFitsTheScreen();
+    void escapeClosesEveryCard_data();
+    void escapeClosesEveryCard();
+    void windowsOpenedFromModalOnesAreModalOnThem_data();
+    void windowsOpenedFromModalOnesAreModalOnThem();
+
+private:
+    std::unique_ptr<DataModuleFixture> f;
+    std::unique_ptr<TMainForm6> m_main;
+    QTimer m_modalCloser;
+    QWidget *m_underTest = nullptr;
+};
+
+void TestEveryWindow::initTestCase()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(screen.size(), QSize(ScreenWidth, ScreenHeight));
+    setUpWindowLook();
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    DatabaseServer = TestDatabase::socketPath();
+    DatabaseName = f->database().name();
+    RegWriteBool(QStringLiteral("NotLoadParameters"), true);
+    RegWriteBool(QStringLiteral("NotCheckForUpdates"), true);
+    LoggedOnUserName = QStringLiteral("hakon");
+    IsAdministrator = true;
+    m_main = std::make_unique<TMainForm6>();
+    MainForm6 = m_main.get();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    // A window that opens a modal one of its own as it shows (a question, a picker) is not
+    // what is judged here: those are closed as they come.
+    m_modalCloser.setInterval(50);
+    connect(&m_modalCloser, &QTimer::timeout, this, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != m_underTest)
+            modal->close();
+    });
+}
+
+void TestEveryWindow::cleanupTestCase()
+{
+    m_modalCloser.stop();
+    // The windows the cards' openers keep go before the data module they show.
+    QList<QPointer<QWidget>> kept;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget() && w != m_main.get())
+            kept.append(w);
+    }
+    for (const QPointer<QWidget> &w : std::as_const(kept))
+        delete w.data();
+    m_main.reset();
+    MainForm6 = nullptr;
+    f.reset();
+}
+
+void TestEveryWindow::init()
+{
+    WindowModeName = QStringLiteral("WinFrame");
+}
+
+void TestEveryWindow::cleanup()
+{
+    m_modalCloser.stop();
+    m_underTest = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != m_main.get() && w->isVisible() && w != OverForm)
+            w->hide();
+    }
+}
+
+void TestEveryWindow::everyWindowFitsTheScreen_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("mode");
+    for (int i = 0; i < windowClasses().size(); ++i) {
+        for (const char *mode : {"WinFrame", "Win7"}) {
+            QTest::addRow("%s %s", windowClasses().at(i).name, mode)
+                    << i << QString::fromLatin1(mode);
+        }
+    }
+}
+
+// "Avvik" was 1366×880 on a 768-pixel screen, "Programinformasjon" filled it: every window,
+// shown as the program shows it, lies on the screen, and can be made as small as the screen
+// (what does not fit scrolls).
+void TestEveryWindow::everyWindowFitsTheScreen()
+{
+    QFETCH(int, index);
+    QFETCH(QString, mode);
+    WindowModeName = mode;
+    std::unique_ptr<QWidget> w(windowClasses().at(index).make());
+    m_underTest = w.get();
+    m_modalCloser.start();
+    w->show();
+    QCoreApplication::processEvents();
+    m_modalCloser.stop();
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rectText(w->frameGeometry())));
+    const QSize frame = w->frameGeometry().size() - w->size();
+    const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
+    QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    w->hide();
+}
+
+void TestEveryWindow::escapeClosesEveryCard_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("edited");
+    for (int i = 0; i < cardClasses().size(); ++i) {
+        QTest::addRow("%s", cardClasses().at(i).name) << i << false;
+        if (!cardClasses().at(i).document)
+            QTest::addRow("%s, edited", cardClasses().at(i).name) << i << true;
+    }
+}
+
+// Escape did nothing on "Kalenderdata" and the time registration card: every card closes with
+// it; one with its row in edit asks first whether to save it ("Nei" leaves the row as it was).
+void TestEveryWindow::escapeClosesEveryCard()
+{
+    QFETCH(int, index);
+    QFETCH(bool, edited);
+    BvWindow *card = cardClasses().at(index).show();
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *registerCard = qobject_cast<TRegisterCardForm *>(card);
+    if (edited) {
+        QVERIFY(registerCard);
+        Dataset *ds = registerCard->dataset();
+        QVERIFY(registerCard->hasRow() ? ds->edit() : ds->insert());
+    }
+    card->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(card));
+    f->prompt().questions.clear();
+    f->prompt().yesNoAnswers = {false};
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == card ? focus : card, Qt::Key_Escape);
+    QTRY_VERIFY(!card->isVisible());
+    if (edited && registerCard) {
+        QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Vil du lagre endringene?")});
+        QVERIFY(!registerCard->dataset()->isEditing());
+    }
+}
+
+void TestEveryWindow::windowsOpenedFromModalOnesAreModalOnThem_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < routes().size(); ++i)
+        QTest::addRow("%s", routes().at(i).name) << i;
+}
+
+// Personal's card and "Tilgang" opened behind the modal list, out of reach: a window opened
+// from a modal window is modal on it, in front and taking the input.
+void TestEveryWindow::windowsOpenedFromModalOnesAreModalOnThem()
+{
+    QFETCH(int, index);
+    const Route &route = routes().at(index);
+    bool checked = false;
+    onNextModal([&](QWidget *modal) {
+        route.open();
+        QWidget *opened = route.opened();
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QCOMPARE(opened->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(opened->windowHandle()->transientParent(), modal->windowHandle());
+        QCOMPARE(QApplication::activeModalWidget(), opened);
+        opened->close();
+        QVERIFY(!opened->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), modal);
+        checked = true;
+        modal->close();
+    });
+    route.showModal();
+    QVERIFY(checked);
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryFile config;
+    if (!config.open())
+        return 1;
+    config.write(QByteArrayLiteral("{\"screens\": [{\"name\": \"1366x768\", \"x\": 0, \"y\": 0, "
+                                   "\"width\": 1366, \"height\": 768, \"logicalDpi\": 96, "
+                                   "\"logicalBaseDpi\": 96, \"dpr\": 1.0}]}"));
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestEveryWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_everywindow.moc"
