@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -157,18 +158,41 @@ ServerCounts serverCounts(const QSqlDatabase &db)
     return c;
 }
 
+// The commands a client sent (each a round trip: a query with several statements is one),
+// by kind, from the server's general log; the admin connection's own left out.
+QString commandsOf(const QSqlDatabase &admin)
+{
+    QSqlQuery q(admin);
+    q.exec(QStringLiteral("SELECT command_type, COUNT(*) FROM mysql.general_log WHERE "
+                          "thread_id <> CONNECTION_ID() GROUP BY command_type ORDER BY 2 DESC"));
+    QStringList kinds;
+    int all = 0;
+    while (q.next()) {
+        kinds << QStringLiteral("%1 %2").arg(q.value(1).toInt()).arg(q.value(0).toString());
+        all += q.value(1).toInt();
+    }
+    return QStringLiteral("%1 kommandoer (%2)").arg(all).arg(kinds.join(QStringLiteral(", ")));
+}
+
 // One start-up of the program with the server's counters around it (the counting statement
-// itself taken off).
+// itself taken off) and the commands it sent.
 void printCounts(const char *name, const QSqlDatabase &admin, const QString &socket,
                  const QString &database)
 {
+    const bool logged = exec(admin, QStringLiteral("SET GLOBAL log_output='TABLE'")) &&
+            exec(admin, QStringLiteral("TRUNCATE mysql.general_log")) &&
+            exec(admin, QStringLiteral("SET GLOBAL general_log=1"));
     const ServerCounts before = serverCounts(admin);
     start(QStringLiteral("program"), socket, database);
     const ServerCounts after = serverCounts(admin);
-    std::printf("  %-50s %4lld forbindelser, %4lld spørsmål, %4lld SELECT, %6lld rader sendt\n",
+    if (logged)
+        exec(admin, QStringLiteral("SET GLOBAL general_log=0"));
+    std::printf("  %s: %lld forbindelser, %lld spørsmål, %lld SELECT, %lld rader sendt\n"
+                "    %s\n",
                 name, after.connections - before.connections,
                 after.questions - before.questions - 1, after.selects - before.selects - 1,
-                after.rowsSent - before.rowsSent - 4);
+                after.rowsSent - before.rowsSent - 4,
+                logged ? qPrintable(commandsOf(admin)) : "(ingen generell logg)");
 }
 
 bool makeLargeBusiness(const QSqlDatabase &db, const QString &name, const QString &back,
@@ -195,7 +219,7 @@ void printRow(const char *name, const QList<Start> &starts)
         outside << s.outside;
         inside << s.inside;
     }
-    std::printf("%-46s %9.1f %9.1f\n", name, median(outside), median(inside));
+    std::printf("%-56s %9.1f %9.1f\n", name, median(outside), median(inside));
 }
 
 } // namespace
@@ -243,7 +267,7 @@ int main(int argc, char **argv)
     std::printf("%d runder, hver start en egen prosess; ms fra prosessens start til hovedvinduet "
                 "er malt (og fra main())\n\n",
                 rounds);
-    std::printf("%-46s %9s %9s\n", "", "utenfra", "main()");
+    std::printf("%-56s %9s %9s\n", "", "utenfra", "main()");
     printRow("Programmet, tom forretning", onEmpty);
     printRow(qPrintable(QStringLiteral("Programmet, stor: %1 varer, %2 firmaer, %3 ordrer")
                                 .arg(n.products)
