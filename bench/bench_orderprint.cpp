@@ -3,6 +3,11 @@
 // query reading those lines with their products; and the order list with totals of every
 // order, against a plain query reading the order rows. Each figure is the median of three
 // runs; the recording's size is what the drawing keeps in memory.
+// The order print also stands beside a plain QPainter program drawing the texts, lines and
+// boxes the print drew, in the same fonts and at the same places: into Qt's own recording
+// (QPicture) beside the engine's recording, and into a PDF file beside the engine's PDF
+// export. Those figures are five pairs, print and plain program one after the other, with the
+// median of each and of the pairs' ratios.
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
 //
 //   bench_orderprint [orders] [lines]
@@ -20,8 +25,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPicture>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,6 +45,7 @@ using Bench::exec;
 namespace {
 
 const int repeats = 3;
+const int pairs = 5;
 
 bool fill(const QSqlDatabase &db, int orders, int lines)
 {
@@ -138,6 +148,156 @@ QString describe(const PrintRecording &rec)
             .arg(recordingBytes(rec) / 1048576.0, 0, 'f', 1);
 }
 
+// What a plain QPainter program is given to draw: the print's texts with their fonts and
+// places, its lines and its boxes, page by page.
+struct PlainOp
+{
+    PrintOpKind kind = PrintOpKind::Text;
+    int font = -1; // index into PlainPrint::fonts
+    QColor colour;
+    QRect rect;
+    QLine line;
+    QString text;
+};
+
+struct PlainPrint
+{
+    QList<QFont> fonts;
+    QList<QList<PlainOp>> pages;
+};
+
+PlainPrint plainFrom(const PrintRecording &rec)
+{
+    PlainPrint plain;
+    QHash<QString, int> fontIndex;
+    for (const PrintPage &page : rec.pages) {
+        QList<PlainOp> ops;
+        for (const PrintOp &op : page.ops) {
+            PlainOp p;
+            p.kind = op.kind;
+            p.rect = op.rect;
+            if (op.kind == PrintOpKind::Text) {
+                const QFont f = PrintQFont(op.font, op.pixelSize);
+                const QString key = f.toString();
+                if (!fontIndex.contains(key)) {
+                    fontIndex.insert(key, plain.fonts.size());
+                    plain.fonts << f;
+                }
+                p.font = fontIndex.value(key);
+                p.colour = op.font.color;
+                p.rect.translate(0, op.ascent); // drawn on its base line
+                p.text = op.text;
+            } else if (op.kind == PrintOpKind::Line) {
+                p.colour = op.penColor;
+                p.line = QLine(op.from, op.to);
+            } else if (op.kind == PrintOpKind::Rectangle) {
+                p.colour = op.penColor;
+            } else {
+                continue; // the order print draws no other kind
+            }
+            ops << p;
+        }
+        plain.pages << ops;
+    }
+    return plain;
+}
+
+// The plain program: a font or pen set when it changes, each text drawn at its place.
+void paintPlain(QPainter &painter, const PlainPrint &plain, const QList<PlainOp> &ops)
+{
+    int font = -1;
+    QColor pen;
+    painter.setBrush(Qt::NoBrush);
+    for (const PlainOp &op : ops) {
+        if (op.colour != pen) {
+            pen = op.colour;
+            painter.setPen(pen);
+        }
+        switch (op.kind) {
+        case PrintOpKind::Text:
+            if (op.font != font) {
+                font = op.font;
+                painter.setFont(plain.fonts.at(font));
+            }
+            painter.drawText(op.rect.topLeft(), op.text);
+            break;
+        case PrintOpKind::Line:
+            painter.drawLine(op.line);
+            break;
+        default:
+            painter.drawRect(op.rect);
+            break;
+        }
+    }
+}
+
+int plainToPicture(const PlainPrint &plain)
+{
+    QList<QPicture> pictures;
+    for (const QList<PlainOp> &ops : plain.pages) {
+        QPicture picture;
+        QPainter painter(&picture);
+        paintPlain(painter, plain, ops);
+        painter.end();
+        pictures << picture;
+    }
+    return int(pictures.size());
+}
+
+// The page as the engine's PDF export sets it up.
+void setUpPdf(QPdfWriter &writer)
+{
+    writer.setResolution(600);
+    writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setTitle(PrintTitle);
+    writer.setCreator(QStringLiteral("Brevandolin 6"));
+}
+
+qint64 plainToPdf(const PlainPrint &plain, const QString &fileName)
+{
+    {
+        QPdfWriter writer(fileName);
+        setUpPdf(writer);
+        QPainter painter(&writer);
+        for (int i = 0; i < plain.pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPlain(painter, plain, plain.pages.at(i));
+        }
+    }
+    return QFileInfo(fileName).size();
+}
+
+QString kilobytes(qint64 bytes)
+{
+    return QStringLiteral("%1 kB").arg(bytes / 1024);
+}
+
+// The print and its plain program one after the other, `pairs` times: the median of each and
+// of the pairs' ratios.
+void pairFigures(const char *name, const char *anchorName, const std::function<QString()> &print,
+                 const std::function<QString()> &plain, double goal)
+{
+    QList<double> printMs, plainMs, ratios;
+    QString printNote, plainNote;
+    for (int i = 0; i < pairs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        printNote = print();
+        printMs << t.nsecsElapsed() / 1e6;
+        t.restart();
+        plainNote = plain();
+        plainMs << t.nsecsElapsed() / 1e6;
+        ratios << printMs.last() / plainMs.last();
+    }
+    std::printf("%-58s %9.1f  %s\n", name, Bench::median(printMs), qPrintable(printNote));
+    std::printf("%-58s %9.1f  %s\n", anchorName, Bench::median(plainMs), qPrintable(plainNote));
+    std::printf("%-58s %9.2f  (mål ≤ %.1f)\n", "  forhold (median av parene)",
+                Bench::median(ratios), goal);
+}
+
 int measure(const QSqlDatabase &db, int lines)
 {
     ResetDataUnitState();
@@ -175,6 +335,30 @@ int measure(const QSqlDatabase &db, int lines)
         return describe(rec);
     });
     std::printf("%-58s %9.2f  (mål ≤ 2)\n", "  forhold til rå lesing", order / rawLines);
+
+    std::printf("\n%d par, utskrift og et rent QPainter-program etter hverandre:\n", pairs);
+    const PlainPrint plain = plainFrom(rec);
+    pairFigures(
+            "Ordreutskrift med detaljlinjer, til opptaket",
+            "  rent QPainter-program: samme tekster til QPicture",
+            [&rec] {
+                rec = paper(PrintOrder);
+                return describe(rec);
+            },
+            [&plain] { return QStringLiteral("%1 sider").arg(plainToPicture(plain)); }, 1.5);
+    QTemporaryDir pdfDir;
+    const QString printPdf = pdfDir.filePath(QStringLiteral("ordre.pdf"));
+    const QString plainPdf = pdfDir.filePath(QStringLiteral("rent.pdf"));
+    pairFigures(
+            "Ordreutskrift med detaljlinjer, til PDF",
+            "  rent QPainter-program: samme tekster til PDF",
+            [&printPdf] {
+                PrintLayoutProc = PrintOrder;
+                const Result r = PrintEngine::printToPdf(printPdf);
+                return r ? kilobytes(QFileInfo(printPdf).size()) : r.message();
+            },
+            [&plain, &plainPdf] { return kilobytes(plainToPdf(plain, plainPdf)); }, 1.5);
+    std::printf("\n");
     figure("  derav: summene regnet om (linjene lest og stemplet)", [] {
         DatabaseModule->RecalcOrderTotals();
         return QStringLiteral("%1 linjer").arg(DatabaseModule->ItemsQuery->recordCount());

@@ -1,12 +1,18 @@
-// Start-up to the main window against an empty Qt program with the same connection, on an
-// empty business and on a large one (products and orders made through MariaDB's sequence
-// engine). Each run is a fresh process of its own; the median of three is printed.
+// Start-up to the painted main window, on an empty business and on a large one (the trade
+// benchmarks' business: products, companies, orders and their lines, every product for sale,
+// made through MariaDB's sequence engine), against an empty Qt main window shown after one
+// connection to the same server. Each start is a fresh process, timed from outside: from the
+// process's start until it reports its main window painted. Five rounds, each starting the
+// program on the empty business, the empty Qt window and the program on the large business
+// one after the other; the medians and the medians of each round's ratios are printed, and
+// what the server was asked during one start-up of each.
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
 //
-//   bench_startup [products] [orders]
+//   bench_startup [products companies orders lines]
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "BusinessFill.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/Logon.h"
@@ -23,6 +29,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,36 +39,12 @@ using Bench::exec;
 
 namespace {
 
-const int repeats = 3;
+const int rounds = 5;
 using Bench::median;
 
-bool fill(const QSqlDatabase &db, int products, int orders)
-{
-    if (products > 0 &&
-        !exec(db,
-              QStringLiteral("INSERT INTO product (productcode, producttext, sale, price) "
-                             "SELECT CONCAT('P', LPAD(seq, 7, '0')), CONCAT('Vare nummer ', "
-                             "seq, ' med en beskrivende tekst'), 1, seq % 1000 + 0.5 FROM "
-                             "seq_1_to_%1")
-                      .arg(products)))
-        return false;
-    if (orders > 0 &&
-        !(exec(db,
-               QStringLiteral("INSERT INTO company (id, companyname) SELECT seq, "
-                              "CONCAT('Kunde ', seq, ' AS') FROM seq_1_to_5000")) &&
-          exec(db,
-               QStringLiteral("INSERT INTO orders (ordernumber, status, orderdate, "
-                              "companyid, subject) SELECT 10000 + seq, IF(seq % 10 < 3, "
-                              "'Ikke startet', 'Ferdig'), '2020-01-01' + INTERVAL (seq % "
-                              "2400) DAY, seq % 5000 + 1, CONCAT('Ordre ', seq) FROM "
-                              "seq_1_to_%1")
-                       .arg(orders))))
-        return false;
-    return true;
-}
-
 // "Start-up to the main window": the data module, the log-on (its look-up lists and tables)
-// and the main window shown; against the same connection and an empty main window.
+// and the main window shown and painted; against the same connection and an empty main
+// window. Prints the milliseconds since the process's main() began once the window is painted.
 int runChild(const QString &phase, const QString &socket, const QString &database, int argc,
              char **argv)
 {
@@ -74,6 +57,10 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     QApplication app(argc, argv);
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
+    const auto painted = [&t] {
+        std::printf("%.1f\n", t.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+    };
     if (phase == QLatin1String("empty")) {
         DbConnection::Settings settings;
         settings.server = socket;
@@ -84,7 +71,7 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
         QMainWindow window;
         window.show();
         QCoreApplication::processEvents();
-        std::printf("%.1f\n", t.nsecsElapsed() / 1e6);
+        painted();
         return 0;
     }
     TMainForm6 mainForm;
@@ -103,7 +90,7 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
         } else {
             mainForm.show();
             QCoreApplication::processEvents();
-            std::printf("%.1f\n", t.nsecsElapsed() / 1e6);
+            painted();
         }
         mainForm.hide();
     }
@@ -111,22 +98,128 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     return rc;
 }
 
-double measure(const QString &phase, const QString &socket, const QString &database)
+struct Start
 {
-    QList<double> ms;
-    for (int i = 0; i < repeats; ++i) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), phase, socket, database});
-        child.waitForFinished(-1);
-        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-        if (child.exitCode() != 0 || lines.isEmpty())
-            std::fprintf(stderr, "%s: %s\n", qPrintable(phase),
-                         child.readAllStandardError().constData());
-        else
-            ms << lines.last().toDouble();
+    double outside = 0; // from the process's start until it reported its window painted
+    double inside = 0; // from its main() until then
+};
+
+Start start(const QString &phase, const QString &socket, const QString &database)
+{
+    QProcess child;
+    QElapsedTimer t;
+    t.start();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), phase, socket, database});
+    Start s;
+    QByteArray out;
+    while (!out.contains('\n') && child.waitForReadyRead(-1))
+        out += child.readAllStandardOutput();
+    s.outside = t.nsecsElapsed() / 1e6;
+    child.waitForFinished(-1);
+    out += child.readAllStandardOutput();
+    if (child.exitCode() != 0 || !out.contains('\n')) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(phase),
+                     child.readAllStandardError().constData());
+        return Start();
     }
-    return median(ms);
+    s.inside = out.left(out.indexOf('\n')).toDouble();
+    return s;
+}
+
+// What the server was asked by everybody since the last call.
+struct ServerCounts
+{
+    qint64 connections = 0;
+    qint64 questions = 0;
+    qint64 selects = 0;
+    qint64 rowsSent = 0;
+};
+
+ServerCounts serverCounts(const QSqlDatabase &db)
+{
+    ServerCounts c;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT VARIABLE_NAME, VARIABLE_VALUE FROM "
+                          "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME IN "
+                          "('CONNECTIONS', 'QUESTIONS', 'COM_SELECT', 'ROWS_SENT')"));
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const qint64 v = q.value(1).toLongLong();
+        if (name == QLatin1String("CONNECTIONS"))
+            c.connections = v;
+        else if (name == QLatin1String("QUESTIONS"))
+            c.questions = v;
+        else if (name == QLatin1String("COM_SELECT"))
+            c.selects = v;
+        else
+            c.rowsSent = v;
+    }
+    return c;
+}
+
+// The commands a client sent (each a round trip: a query with several statements is one),
+// by kind, from the server's general log; the admin connection's own left out.
+QString commandsOf(const QSqlDatabase &admin)
+{
+    QSqlQuery q(admin);
+    q.exec(QStringLiteral("SELECT command_type, COUNT(*) FROM mysql.general_log WHERE "
+                          "thread_id <> CONNECTION_ID() GROUP BY command_type ORDER BY 2 DESC"));
+    QStringList kinds;
+    int all = 0;
+    while (q.next()) {
+        kinds << QStringLiteral("%1 %2").arg(q.value(1).toInt()).arg(q.value(0).toString());
+        all += q.value(1).toInt();
+    }
+    return QStringLiteral("%1 kommandoer (%2)").arg(all).arg(kinds.join(QStringLiteral(", ")));
+}
+
+// One start-up of the program with the server's counters around it (the counting statement
+// itself taken off) and the commands it sent.
+void printCounts(const char *name, const QSqlDatabase &admin, const QString &socket,
+                 const QString &database)
+{
+    const bool logged = exec(admin, QStringLiteral("SET GLOBAL log_output='TABLE'")) &&
+            exec(admin, QStringLiteral("TRUNCATE mysql.general_log")) &&
+            exec(admin, QStringLiteral("SET GLOBAL general_log=1"));
+    const ServerCounts before = serverCounts(admin);
+    start(QStringLiteral("program"), socket, database);
+    const ServerCounts after = serverCounts(admin);
+    if (logged)
+        exec(admin, QStringLiteral("SET GLOBAL general_log=0"));
+    std::printf("  %s: %lld forbindelser, %lld spørsmål, %lld SELECT, %lld rader sendt\n"
+                "    %s\n",
+                name, after.connections - before.connections,
+                after.questions - before.questions - 1, after.selects - before.selects - 1,
+                after.rowsSent - before.rowsSent - 4,
+                logged ? qPrintable(commandsOf(admin)) : "(ingen generell logg)");
+}
+
+bool makeLargeBusiness(const QSqlDatabase &db, const QString &name, const QString &back,
+                       const Bench::BusinessSize &n)
+{
+    if (!exec(db,
+              QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
+                             "utf8mb4_danish_ci")
+                      .arg(name)) ||
+        !exec(db, QStringLiteral("USE `%1`").arg(name)))
+        return false;
+    if (const Result schema = CreateBusinessSchema(db); !schema) {
+        std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
+        return false;
+    }
+    return Bench::fillBusiness(db, n) && exec(db, QStringLiteral("UPDATE product SET sale=1")) &&
+            exec(db, QStringLiteral("USE `%1`").arg(back));
+}
+
+void printRow(const char *name, const QList<Start> &starts)
+{
+    QList<double> outside, inside;
+    for (const Start &s : starts) {
+        outside << s.outside;
+        inside << s.inside;
+    }
+    std::printf("%-56s %9.1f %9.1f\n", name, median(outside), median(inside));
 }
 
 } // namespace
@@ -137,9 +230,7 @@ int main(int argc, char **argv)
         return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                         QString::fromLocal8Bit(argv[4]), argc, argv);
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int products = args.size() > 1 ? args[1].toInt() : 100000;
-    const int orders = args.size() > 2 ? args[2].toInt() : 50000;
+    const Bench::BusinessSize n = Bench::businessSizeFrom(app.arguments());
 
     Bench::Server server;
     if (!server.open())
@@ -149,26 +240,47 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
         return 1;
     }
-    std::printf("median av %d kjøringer, hver i en egen prosess\n\n", repeats);
-    std::printf("%-52s %9s %9s %7s\n", "", "program", "tomt Qt", "forhold");
-    QList<double> ratios;
-    for (const bool large : {false, true}) {
-        if (large && !fill(db, products, orders))
-            return 1;
-        const double program =
-                measure(QStringLiteral("program"), server.socket(), server.database());
-        const double empty = measure(QStringLiteral("empty"), server.socket(), server.database());
-        const QString name = large ? QStringLiteral("Stor: %1 varer, %2 ordrer, %3 firmaer")
-                                             .arg(products)
-                                             .arg(orders)
-                                             .arg(orders > 0 ? 5000 : 0)
-                                   : QStringLiteral("Tom forretning");
-        std::printf("%-52s %9.1f %9.1f %7.2f\n", qPrintable(name), program, empty,
-                    empty > 0 ? program / empty : 0.0);
-        ratios << (empty > 0 ? program / empty : 0.0);
+    const QString empty = server.database();
+    const QString large = empty + QStringLiteral("_stor");
+    const bool made = makeLargeBusiness(db, large, empty, n);
+    struct DropLarge
+    {
+        QSqlDatabase db;
+        QString name;
+        ~DropLarge() { exec(db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name)); }
+    } drop {db, large};
+    if (!made)
+        return 1;
+
+    // One start of each before the rounds: the files the processes read come from the cache.
+    start(QStringLiteral("program"), server.socket(), empty);
+    start(QStringLiteral("empty"), server.socket(), empty);
+    QList<Start> onEmpty, anchor, onLarge;
+    QList<double> largeRatios, emptyRatios;
+    for (int i = 0; i < rounds; ++i) {
+        onEmpty << start(QStringLiteral("program"), server.socket(), empty);
+        anchor << start(QStringLiteral("empty"), server.socket(), empty);
+        onLarge << start(QStringLiteral("program"), server.socket(), large);
+        largeRatios << onLarge.last().outside / onEmpty.last().outside;
+        emptyRatios << onEmpty.last().outside / anchor.last().outside;
     }
-    std::printf("\nOppstart til hovedvinduet: %.2f x tomt Qt-program på tom, %.2f x på stor "
-                "forretning (mål: høyst 2, lik innenfor støy)\n",
-                ratios.value(0), ratios.value(1));
+    std::printf("%d runder, hver start en egen prosess; ms fra prosessens start til hovedvinduet "
+                "er malt (og fra main())\n\n",
+                rounds);
+    std::printf("%-56s %9s %9s\n", "", "utenfra", "main()");
+    printRow("Programmet, tom forretning", onEmpty);
+    printRow(qPrintable(QStringLiteral("Programmet, stor: %1 varer, %2 firmaer, %3 ordrer")
+                                .arg(n.products)
+                                .arg(n.companies)
+                                .arg(n.orders)),
+             onLarge);
+    printRow("Tomt Qt-hovedvindu etter én tilkobling", anchor);
+    std::printf("\nStor ÷ tom forretning:          %5.2f  (median av rundene; mål ≤ 1.2)\n",
+                median(largeRatios));
+    std::printf("Tom forretning ÷ tomt Qt-vindu: %5.2f  (median av rundene; mål ≤ 3)\n\n",
+                median(emptyRatios));
+    std::printf("Hva serveren ble spurt om under én oppstart:\n");
+    printCounts("tom forretning", db, server.socket(), empty);
+    printCounts("stor forretning", db, server.socket(), large);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,8 @@ Result openQuietly(Dataset *ds)
 class AheadOfUse
 {
 public:
+    static constexpr int screenful = 50;
+
     explicit AheadOfUse(Dataset *ds) : m_ds(ds)
     {
         m_ds->setRestOnDemand(true);
@@ -72,9 +75,42 @@ public:
     AheadOfUse &operator=(const AheadOfUse &) = delete;
 
 private:
-    static constexpr int screenful = 50;
     Dataset *m_ds;
 };
+
+// The first pages of every list the log-on opens, asked of the server in one round trip
+// before the first of them opens; each open takes its own page, in the same order and with
+// the same log lines and steps as when each asked alone. Whatever a failed or skipped open
+// left is let go at the end.
+class FirstPagesAhead
+{
+public:
+    explicit FirstPagesAhead(const QList<Dataset *> &lists)
+    {
+        Dataset::askFirstPagesAhead(lists, AheadOfUse::screenful);
+    }
+    ~FirstPagesAhead() { Dataset::dropFirstPagesAhead(); }
+    FirstPagesAhead(const FirstPagesAhead &) = delete;
+    FirstPagesAhead &operator=(const FirstPagesAhead &) = delete;
+};
+
+// The lists the log-on will open, in its order: the look-up lists, then the tables the user
+// may read and the queries, less those whose switch keeps them closed.
+QList<Dataset *> listsToOpen(const QList<TDatabaseModule::LookupStep> &lookups,
+                             const QList<TDatabaseModule::OpenStep> &steps)
+{
+    QList<Dataset *> lists;
+    for (const auto &s : lookups)
+        lists << s.query;
+    for (const auto &s : steps) {
+        if (s.isQuery ? skipSwitchOn(s.area)
+                      : skipSwitchOn(s.dataset->tableName()) ||
+                            !HasReadRight(TDatabaseModule::TableArea(s.dataset)))
+            continue;
+        lists << s.dataset;
+    }
+    return lists;
+}
 
 // What a log-on sets before it knows whether it succeeds. A new log-on while another one holds
 // the connection puts these back when it fails, so the program goes on as it was.
@@ -410,8 +446,7 @@ DatabaseLogon::Outcome DatabaseLogon::connectAndOpen(const DbConnection::Setting
         LogonInProgress = false;
         return Outcome::NotConnected;
     }
-    openLookups();
-    openTables();
+    openLists();
     Q_EMIT stepped(m_position);
     wait.reset();
     LogonInProgress = false;
@@ -471,11 +506,20 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
     return true;
 }
 
-void DatabaseLogon::openLookups()
+void DatabaseLogon::openLists()
 {
+    const QList<TDatabaseModule::LookupStep> lookups = m_module->LogonLookupSteps();
+    QList<TDatabaseModule::OpenStep> steps = m_module->LogonOpenSteps();
+    // The tables' filters, hints and SQL are set before anything opens (none of them depends
+    // on another list's rows), so every list's read is known and asked of the server at once.
+    for (auto &s : steps) {
+        if (s.prepare)
+            std::exchange(s.prepare, {})();
+    }
+    const FirstPagesAhead ahead(listsToOpen(lookups, steps));
+
     step();
     LogLine(QStringLiteral("Henter oppslag"));
-    const QList<TDatabaseModule::LookupStep> lookups = m_module->LogonLookupSteps();
     for (const auto &s : lookups) {
         setProgressLabel(s.label);
         step();
@@ -484,17 +528,11 @@ void DatabaseLogon::openLookups()
         if (!openQuietly(s.query))
             LogLine(QStringLiteral("SQLERROR: ") + s.query->sql());
     }
-}
 
-void DatabaseLogon::openTables()
-{
     LogLine(QStringLiteral("Henter tabeller"));
     setProgressLabel(QStringLiteral("Henter tabeller ..."));
     step();
-    const QList<TDatabaseModule::OpenStep> steps = m_module->LogonOpenSteps();
     for (const auto &s : steps) {
-        if (s.prepare)
-            s.prepare();
         if (s.isQuery)
             OpenLogonQuery(s.dataset, s.area);
         else

@@ -76,8 +76,8 @@ private:
     static QString connectionNameOf(TDatabaseModule *module);
     Outcome connectAndOpen(const DbConnection::Settings &settings, bool byEmail);
     bool takeOverUserRow(const QString &userName, bool byEmail);
-    void openLookups();
-    void openTables();
+    // The look-up lists, then the tables.
+    void openLists();
     void step();
     void setProgressLabel(const QString &text);
     void endProgram();

@@ -2549,6 +2549,28 @@ void Dataset::setFirstPage(int rows)
     d->firstPageRows = qMax(0, rows);
 }
 
+void Dataset::askFirstPagesAhead(const QList<Dataset *> &datasets, int rows)
+{
+    if (datasets.isEmpty())
+        return;
+    const QSqlDatabase db = datasets.first()->d->db();
+    QList<DatasetCursors::PageAhead> pages;
+    for (const Dataset *ds : datasets) {
+        // The page its open will read: at most a batch (a dataset read whole asks for none).
+        if (ds->d->fetchRows <= 0 || ds->d->db().connectionName() != db.connectionName())
+            continue;
+        const QString sql = ds->d->selectSql();
+        pages << DatasetCursors::PageAhead {sql, ds->d->bindsOf(sql),
+                                            qMin(ds->d->fetchRows, qMax(0, rows))};
+    }
+    DatasetCursors::pagesAhead(db, pages);
+}
+
+void Dataset::dropFirstPagesAhead()
+{
+    DatasetCursors::dropPagesAhead();
+}
+
 int Dataset::fetchedCount() const
 {
     return int(d->rows.size());

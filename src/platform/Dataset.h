@@ -246,6 +246,14 @@ public:
     // connection stays busy; when more rows are wanted, the SELECT is sent again as above.
     // For lists opened ahead of use; 0 (the default) reads as usual.
     void setFirstPage(int rows);
+    // For a caller about to open many datasets one after the other, each with
+    // setFirstPage(rows) (the log-on's lists): their first pages asked of the server now, in
+    // one round trip on the first one's connection, each taken by that dataset's open (see
+    // DatasetCursors::pagesAhead). The SQL, filters and parameters must be as they will be at
+    // the open; a dataset whose read differs then simply asks for its own page. What was not
+    // taken is let go by dropFirstPagesAhead().
+    static void askFirstPagesAhead(const QList<Dataset *> &datasets, int rows);
+    static void dropFirstPagesAhead();
     bool canFetchMore() const;
     void fetchMore();
     void fetchAll();

@@ -640,6 +640,42 @@ private:
     bool m_pageHasMore = false;
 };
 
+// First pages asked ahead (pagesAhead()): the statement as run() sends it, the connection
+// it was asked on, and its rows held whole.
+struct HeldPage
+{
+    QString connection;
+    QByteArray text;
+    MYSQL_RES *result = nullptr;
+};
+
+std::list<HeldPage> &heldPages()
+{
+    thread_local std::list<HeldPage> pages;
+    return pages;
+}
+
+QByteArray pageText(const QString &sql, const DatasetCursors::Binds &binds, int pageRows)
+{
+    return DatasetCursors::withLiterals(sql, binds).toUtf8() + " LIMIT " +
+            QByteArray::number(pageRows + 1);
+}
+
+std::unique_ptr<DatasetCursor> takeHeldPage(const QSqlDatabase &db, const QByteArray &text,
+                                            int pageRows)
+{
+    std::list<HeldPage> &pages = heldPages();
+    for (auto it = pages.begin(); it != pages.end(); ++it) {
+        if (it->text == text && it->connection == db.connectionName()) {
+            MYSQL_RES *result = it->result;
+            pages.erase(it);
+            return std::make_unique<StreamCursor>(QString(), nullptr, result, db.connectionName(),
+                                                  pageRows);
+        }
+    }
+    return nullptr;
+}
+
 void makeRoom()
 {
     Streams &s = streams();
@@ -763,15 +799,18 @@ std::unique_ptr<DatasetCursor> run(const QSqlDatabase &db, const QString &sql, c
     // is brought back now, as reading on it would have done. Its database is asked of the
     // server only where the session does not report changes of it, or the connection may
     // have gone.
+    const QByteArray text =
+            pageRows >= 0 ? pageText(sql, binds, pageRows) : withLiterals(sql, binds).toUtf8();
+    if (pageRows >= 0) {
+        if (std::unique_ptr<DatasetCursor> held = takeHeldPage(db, text, pageRows))
+            return held;
+    }
     QByteArray database;
     if (MYSQL *own = DbConnection::nativeHandle(db);
         own && !knownDatabase(own, database) && !currentDatabase(own, database)) {
         if (DbConnection::isConnectionLost(errorOf(own)) && DbConnection::reconnect(db))
             currentDatabase(own, database);
     }
-    QByteArray text = withLiterals(sql, binds).toUtf8();
-    if (pageRows >= 0)
-        text += " LIMIT " + QByteArray::number(pageRows + 1);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString name = takeConnection(db, error);
         if (name.isEmpty())
@@ -833,6 +872,52 @@ std::unique_ptr<DatasetCursor> firstPage(const QSqlDatabase &db, const QString &
                                          const Binds &binds, int rows, QSqlError &error)
 {
     return run(db, sql, binds, qMax(0, rows), error);
+}
+
+void pagesAhead(const QSqlDatabase &db, const QList<PageAhead> &pages)
+{
+    dropPagesAhead();
+    MYSQL *h = DbConnection::nativeHandle(db);
+    if (!h)
+        return;
+    QByteArrayList texts;
+    for (const PageAhead &p : pages) {
+        if (mayStream(db, p.sql) && mayPage(p.sql))
+            texts << pageText(p.sql, p.binds, qMax(0, p.rows));
+    }
+    // One statement alone costs its own read the same round trip.
+    if (texts.size() < 2 || !DbConnection::setMultiStatements(db, true))
+        return;
+    const QByteArray batch = texts.join(";\n");
+    std::list<HeldPage> &held = heldPages();
+    if (mysql_real_query(h, batch.constData(), static_cast<unsigned long>(batch.size())) == 0) {
+        for (const QByteArray &text : std::as_const(texts)) {
+            MYSQL_RES *result = mysql_store_result(h);
+            if (!result)
+                break;
+            held.push_back({db.connectionName(), text, result});
+            // A statement that failed ends the batch: it and the rest are read by themselves
+            // and report their own errors.
+            if (mysql_next_result(h) != 0)
+                break;
+        }
+    }
+    while (mysql_more_results(h) && mysql_next_result(h) == 0) {
+        if (MYSQL_RES *rest = mysql_store_result(h))
+            mysql_free_result(rest);
+    }
+    // The connection runs one statement per query again. Should that fail, the connection is
+    // gone: its next statement finds out and prepares the session anew on reconnecting.
+    if (!DbConnection::setMultiStatements(db, false))
+        dropPagesAhead();
+}
+
+void dropPagesAhead()
+{
+    std::list<HeldPage> &held = heldPages();
+    for (const HeldPage &p : held)
+        mysql_free_result(p.result);
+    held.clear();
 }
 
 QString withLiterals(const QString &sql, const Binds &binds)

@@ -73,6 +73,21 @@ bool mayPage(const QString &sql);
 std::unique_ptr<DatasetCursor> firstPage(const QSqlDatabase &db, const QString &sql,
                                          const Binds &binds, int rows, QSqlError &error);
 
+// Asks the server for the first pages (rows, and one more) of several SELECTs in one round
+// trip on db's own connection, ahead of the reads that want them: firstPage() of the same
+// statement with the same rows on db then takes its page from here instead of asking the
+// server. The pages are read whole at once, so the connection is free again on return. Statements
+// that firstPage() would not page are left out; when one fails, it and those after it are left to
+// their own reads. What is not taken stays until dropPagesAhead().
+struct PageAhead
+{
+    QString sql;
+    Binds binds;
+    int rows = 0;
+};
+void pagesAhead(const QSqlDatabase &db, const QList<PageAhead> &pages);
+void dropPagesAhead();
+
 // The statement with the placeholders of binds replaced by SQL literals; placeholders inside
 // quotes, backticks and comments are left alone.
 QString withLiterals(const QString &sql, const Binds &binds);

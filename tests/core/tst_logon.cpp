@@ -47,6 +47,7 @@ private Q_SLOTS:
     void queriesFailingOrSkipped();
     void logonReadsFirstRowsOnly();
     void logonLeavesNoStatementRunning();
+    void logonAsksForItsListsAtOnce();
 
     void emailLogon_data();
     void emailLogon();
@@ -561,6 +562,33 @@ void TestLogon::logonLeavesNoStatementRunning()
                          m()->OrderTable->filterSql())
                      .toInt());
     QVERIFY(m_f->prompt().messages.isEmpty());
+}
+
+void TestLogon::logonAsksForItsListsAtOnce()
+{
+    TestDbAccount account(m_f->databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    RegWriteBool(QStringLiteral("NO_calendar"), true);
+    RegDefaultSection();
+    DatabaseLogon logon(m());
+    LogonValues v = valuesFor(account);
+    QCOMPARE(logon.ConnectButtonClick(v), Outcome::LoggedOn);
+
+    int opened = 0;
+    for (const auto &s : m()->LogonLookupSteps())
+        opened += s.query->isActive();
+    for (const auto &s : m()->LogonOpenSteps())
+        opened += s.dataset->isActive();
+    QVERIFY(opened > 25);
+    QVERIFY(!m()->CalendarTable->isActive());
+    // Each list's first page came over the log-on's own connection, asked together with the
+    // others, not by a statement of its own on a reading connection.
+    QVERIFY2(TestDatabase::sessionCounter(m()->MyConnection, "Com_select") >= opened,
+             qPrintable(QString::number(
+                     TestDatabase::sessionCounter(m()->MyConnection, "Com_select"))));
+    // The switched-off calendar stays closed, its skip logged as before.
+    QVERIFY(logText().contains(QStringLiteral(", valgt ikke åpnes.")));
 }
 
 void TestLogon::emailLogon_data()

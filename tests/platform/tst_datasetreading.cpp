@@ -45,6 +45,8 @@ private Q_SLOTS:
     void firstPageReadByItself();
     void pageOnlyWhereALimitFits_data();
     void pageOnlyWhereALimitFits();
+    void pagesAskedAheadTakenByTheOpens();
+    void failedPageAheadLeavesTheRestToTheirReads();
 
 private:
     Dataset *bigTable();
@@ -58,6 +60,11 @@ private:
     int connectionsWhere(const char *condition);
     // A server status counter of the dataset's own connection (SHOW counts as no SELECT).
     qint64 ownStatements(const char *counter);
+    // A dataset of its own on the test's database that reads a first page of 50 rows.
+    Dataset *pagedList(const QString &name, const QString &filter);
+    QString firstFiller(Dataset *ds);
+
+    std::vector<std::unique_ptr<Dataset>> m_lists;
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedPrompt> m_prompt;
@@ -90,6 +97,8 @@ void TestDatasetReading::init()
 
 void TestDatasetReading::cleanup()
 {
+    Dataset::dropFirstPagesAhead();
+    m_lists.clear();
     m_ds.reset();
     m_admin = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("reading-admin"));
@@ -810,6 +819,105 @@ void TestDatasetReading::pageOnlyWhereALimitFits()
     QFETCH(QString, sql);
     QFETCH(bool, pages);
     QCOMPARE(DatasetCursors::mayPage(sql), pages);
+}
+
+Dataset *TestDatasetReading::pagedList(const QString &name, const QString &filter)
+{
+    auto ds = std::make_unique<Dataset>(Dataset::Kind::Table);
+    ds->setObjectName(name);
+    ds->setDatabase(m_db->db());
+    ds->setTableName(name);
+    ds->setFilterSql(filter);
+    ds->setOrderFields(QStringLiteral("id"));
+    ds->setRestOnDemand(true);
+    ds->setFirstPage(50);
+    m_lists.push_back(std::move(ds));
+    return m_lists.back().get();
+}
+
+QString TestDatasetReading::firstFiller(Dataset *ds)
+{
+    ds->first();
+    return ds->fieldByName(QStringLiteral("filler")).asString();
+}
+
+void TestDatasetReading::pagesAskedAheadTakenByTheOpens()
+{
+    Dataset *low = pagedList(QStringLiteral("big"), QStringLiteral("id <= 1000"));
+    auto query = std::make_unique<Dataset>(Dataset::Kind::Query);
+    query->setDatabase(m_db->db());
+    query->setSql(
+            QStringLiteral("SELECT id, code, filler FROM big WHERE code < :upto ORDER BY code"));
+    query->setParam(QStringLiteral("upto"), QStringLiteral("K000020"));
+    query->setFirstPage(50);
+    Dataset *high = pagedList(QStringLiteral("big"), QStringLiteral("id > 119000"));
+
+    const qint64 selects = ownStatements("Com_select");
+    Dataset::askFirstPagesAhead({low, query.get(), high}, 50);
+    // All three pages came over the dataset's own connection at once.
+    QCOMPARE(ownStatements("Com_select") - selects, 3);
+    // Rows another workstation changes now do not show in the pages asked before.
+    QSqlDatabase other = m_db->openExtraConnection(QStringLiteral("ahead-other"));
+    QVERIFY(QSqlQuery(other).exec(
+            QStringLiteral("UPDATE big SET filler='ny' WHERE id IN (10, 119010)")));
+    // A list whose read changed since asks for its own page.
+    high->setFilterSql(QStringLiteral("id >= 119010"));
+
+    for (Dataset *ds : {low, query.get(), high})
+        QVERIFY(ds->open().ok());
+    QCOMPARE(firstFiller(low), QString(300, QLatin1Char('x')));
+    QCOMPARE(firstFiller(query.get()), QString(300, QLatin1Char('x')));
+    QCOMPARE(firstFiller(high), QStringLiteral("ny"));
+    QCOMPARE(query->recordCount(), 19);
+    // The rest of a page taken ahead comes when wanted, in order, each row once.
+    QCOMPARE(low->fetchedCount(), 50);
+    QCOMPARE(low->recordCount(), 100);
+    low->last();
+    QCOMPARE(low->fieldByName(QStringLiteral("id")).asInteger(), 1000);
+    QCOMPARE(runningStatements(), 0);
+
+    // The connection runs one statement per query again.
+    QSqlQuery two(m_db->db());
+    QVERIFY(!two.exec(QStringLiteral("SELECT 1; SELECT 2")));
+
+    // What is let go is not taken by a later open.
+    Dataset::askFirstPagesAhead({low}, 50);
+    Dataset::askFirstPagesAhead({low, high}, 50);
+    QVERIFY(QSqlQuery(other).exec(QStringLiteral("UPDATE big SET filler='nyere' WHERE id=10")));
+    Dataset::dropFirstPagesAhead();
+    low->close();
+    QVERIFY(low->open().ok());
+    QCOMPARE(firstFiller(low), QStringLiteral("nyere"));
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("ahead-other"));
+    m_lists.clear();
+    QVERIFY2(m_prompt->messages.isEmpty(), qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
+}
+
+void TestDatasetReading::failedPageAheadLeavesTheRestToTheirReads()
+{
+    Dataset *before = pagedList(QStringLiteral("big"), QStringLiteral("id <= 100"));
+    Dataset *missing = pagedList(QStringLiteral("nosuchtable"), QString());
+    Dataset *after = pagedList(QStringLiteral("big"), QStringLiteral("id > 119900"));
+    Dataset::askFirstPagesAhead({before, missing, after}, 50);
+    QSqlDatabase other = m_db->openExtraConnection(QStringLiteral("ahead-other"));
+    QVERIFY(QSqlQuery(other).exec(
+            QStringLiteral("UPDATE big SET filler='ny' WHERE id IN (10, 119910)")));
+
+    QVERIFY(before->open().ok());
+    QCOMPARE(firstFiller(before), QString(300, QLatin1Char('x')));
+    // The failing list reports its own error, as when it asks alone.
+    missing->setReportErrors(false);
+    const Result failed = missing->open();
+    QVERIFY(!failed.ok());
+    QVERIFY2(failed.detail().contains(QStringLiteral("nosuchtable")), qPrintable(failed.detail()));
+    // Those after it were not read ahead: they read their own pages.
+    QVERIFY(after->open().ok());
+    QCOMPARE(firstFiller(after), QStringLiteral("ny"));
+    Dataset::dropFirstPagesAhead();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("ahead-other"));
+    m_lists.clear();
 }
 
 QTEST_GUILESS_MAIN(TestDatasetReading)
