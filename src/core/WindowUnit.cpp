@@ -157,6 +157,14 @@ Dataset *LastRecordDataset(LastRecordKind kind)
     return nullptr;
 }
 
+bool MayReadLastRecord(LastRecordKind kind)
+{
+    const Dataset *ds = LastRecordDataset(kind);
+    if (!ds)
+        return false;
+    return DatabaseModule->MayReadTable(ds->tableName());
+}
+
 bool LocateLastRecord(LastRecordKind kind)
 {
     Dataset *ds = LastRecordDataset(kind);
