@@ -162,7 +162,13 @@ bool MayReadLastRecord(LastRecordKind kind)
     const Dataset *ds = LastRecordDataset(kind);
     if (!ds)
         return false;
-    return DatabaseModule->MayReadTable(ds->tableName());
+    // The shared queries name no table of their own: they read the contacts and documents.
+    QString table = ds->tableName();
+    if (kind == LastRecordKind::Contact)
+        table = QStringLiteral("contact");
+    else if (kind == LastRecordKind::Document || kind == LastRecordKind::Memo)
+        table = QStringLiteral("document");
+    return DatabaseModule->MayReadTable(table);
 }
 
 bool LocateLastRecord(LastRecordKind kind)
