@@ -12,6 +12,7 @@
 #include "documents/ui/DeviationStatus.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
 #include "projects/ui/projectitems.h"
 #include "registers/CompanySelect.h"
@@ -21,6 +22,7 @@
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductStore.h"
 #include "trade/OrderResources.h"
+#include "trade/ShopReport.h"
 #include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsList.h"
 
@@ -71,6 +73,8 @@ enum class Route {
     DeviationStatus,
     CompanyPicker,
     ContactExport,
+    ProjectWithdrawals,
+    ShopReport,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -148,6 +152,7 @@ void TestReadRights::cleanup()
     deleteWindow(ProjectItemsForm);
     deleteWindow(DeviationStatusForm);
     deleteWindow(CompanySelectForm);
+    deleteWindow(ItemsProjectForm);
     ItemsWhere = QStringLiteral("id<1");
     DocumentWhere.clear();
     ContactWhere.clear();
@@ -190,6 +195,9 @@ void TestReadRights::routes_data()
             {"deviation statistics", Route::DeviationStatus, "deviations", "orders=RF;", 0},
             {"company picker", Route::CompanyPicker, "company", "orders=RWF;", 1},
             {"contact export", Route::ContactExport, "contact", "company=RWF;", 1},
+            {"project's withdrawals", Route::ProjectWithdrawals, "items",
+             "project=RF;subproject=RF;orders=RF;", 0},
+            {"shop's sales report", Route::ShopReport, "items", "orders=RWF;", 0},
     };
     for (const Row &r : rows) {
         const QString others = QString::fromLatin1(r.others);
@@ -303,6 +311,17 @@ void TestReadRights::routes()
             rows = int(file.readAll().count("BEGIN:VCARD"));
         break;
     }
+    case Route::ProjectWithdrawals:
+        ShowItemsProjectForm();
+        rows = ItemsProjectForm && ItemsProjectForm->isVisible() ? 0 : -1;
+        closeWindow(ItemsProjectForm);
+        break;
+    case Route::ShopReport:
+        QCOMPARE(bool(SelectShopReportLines(m, QStringLiteral("01.01.2026"),
+                                            QStringLiteral("31.12.2026"))),
+                 refusedTable.isEmpty());
+        rows = rowsOf(m->ItemsQuery);
+        break;
     }
 
     const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") + f->db().databaseName() +
