@@ -17,10 +17,12 @@
 #include "projects/ui/projectitems.h"
 #include "registers/CompanySelect.h"
 #include "registers/ContactImportExport.h"
+#include "registers/ProductList.h"
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductStore.h"
+#include "trade/AccountList.h"
 #include "trade/OrderResources.h"
 #include "trade/ShopReport.h"
 #include "trade/ui/ItemStatus.h"
@@ -75,6 +77,8 @@ enum class Route {
     ContactExport,
     ProjectWithdrawals,
     ShopReport,
+    AccountBalances,
+    ProductDates,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -198,6 +202,8 @@ void TestReadRights::routes_data()
             {"project's withdrawals", Route::ProjectWithdrawals, "items",
              "project=RF;subproject=RF;orders=RF;", 0},
             {"shop's sales report", Route::ShopReport, "items", "orders=RWF;", 0},
+            {"account balances", Route::AccountBalances, "entries", "accounts=RF;", 0},
+            {"product dates from lines", Route::ProductDates, "items", "product=RWF;", 0},
     };
     for (const Row &r : rows) {
         const QString others = QString::fromLatin1(r.others);
@@ -321,6 +327,13 @@ void TestReadRights::routes()
                                             QStringLiteral("31.12.2026"))),
                  refusedTable.isEmpty());
         rows = rowsOf(m->ItemsQuery);
+        break;
+    case Route::AccountBalances:
+        rows = RecalcAllAccountSums(*m) ? 0 : -1;
+        break;
+    case Route::ProductDates:
+        m->TableOpen(m->ProductTable, false, false);
+        rows = UpdateProductDatesFromItems(*m) ? 0 : -1;
         break;
     }
 
