@@ -1,6 +1,7 @@
 #include "admin/UserList.h"
 
 #include "core/AccessRights.h"
+#include "core/DataUnit.h"
 #include "core/Logon.h"
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
@@ -59,6 +60,9 @@ void ChangeToUserRow(Dataset *users)
     TakeOverUserRow(users);
     IsAdministrator = false;
     users->setFilterSql(QStringLiteral("defaultgroup=") + QString::number(CurrentGroupId));
+    // Rows read for the user before stay out of the new user's windows.
+    if (DatabaseModule)
+        DatabaseModule->CloseUnreadableDatasets();
 }
 
 QStringList PersonsEntries(const QString &persons)

@@ -933,7 +933,8 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
                   [this] {
                       DocumentQuery->setSql(SelectBuilder(
                               DocumentFields, QStringLiteral("document"), DocumentJoinTable,
-                              DocumentJoinOn, QString(), QString(), DocumentOrderBy));
+                              DocumentJoinOn, DocumentAccessWhere(QString()), QString(),
+                              DocumentOrderBy));
                   }),
             table(AssetTable, [this] { ApplyDocumentBlobMode(); }),
             table(BannerTable),

@@ -395,6 +395,19 @@ public:
     // area; read-only without the write right. Never throws; refusals and failures are logged
     // and (outside the log-on) shown.
     void TableOpen(Dataset *table, bool refresh, bool goLast);
+    // The read right TableOpen tests, for every other routine that reads the rows of a table
+    // (the shared queries, the windows, prints and exports with queries of their own): the
+    // area is the table's name ("product" for the product table of the current stock
+    // location). Without it the refusal is logged and, outside the log-on, shown as TableOpen
+    // shows it; the caller then reads nothing and opens no window.
+    bool MayReadTable(const QString &tableName);
+    // Each table in turn, for a print or export that reads the rows of several: the first
+    // refused stops it (one message).
+    bool MayReadTables(const QStringList &tableNames);
+    // After a change of user: closes, without a message, every dataset of a table the new
+    // user may not read (the user table, which the user picker lists, excepted), so that no
+    // window goes on showing rows read for the user before.
+    void CloseUnreadableDatasets();
     // One statement; a failure is logged "SQL ERROR: " + statement and answered false. Values
     // given are bound to the statement's "?" in order. A secret statement is never logged.
     bool ExecuteSQL(const QString &statement);
@@ -417,13 +430,21 @@ public:
     // The filter SetCalendarFilter would set, without touching CalendarTable or
     // CalendarExtraWhere: prints read other selections of the calendar through their own query.
     QString CalendarFilterText(const QString &extraWhere) const;
-    void ReopenItemsQuery();
+    // Each first tests the read right on its table (MayReadTable): without it the query is
+    // closed, so no rows of an earlier read stay in view, and false is answered.
+    bool ReopenItemsQuery();
     // As ReopenItemsQuery, for a selection the caller knows no line matches yet (a sale
     // number just taken): the lines are not read.
-    void ReopenItemsQueryKnownEmpty();
-    void ReopenContactQuery();
-    void ReopenJobQuery();
-    void ReopenDocumentQuery();
+    bool ReopenItemsQueryKnownEmpty();
+    bool ReopenContactQuery();
+    bool ReopenJobQuery();
+    // The row access holds for every selection; only an administrator still finds one
+    // document by its id ("document.id=") whatever its access.
+    bool ReopenDocumentQuery();
+    // The condition for documents that an administrator reads without the row access (one
+    // document by its id, the log-on's first read, the certificates of item lines): for any
+    // other user the row access and the selection.
+    static QString DocumentAccessWhere(const QString &where);
 
     // ---- row rules
     void DuplicateCalendarEntry(bool nextDay);
@@ -432,7 +453,8 @@ public:
     // today and the job's clock times; posted. A failed post is returned.
     Result CopyJobToCalendar(bool insertNew, bool fromEntryDate);
     // CalProQuery on the hours of the period (and of the user with CalendarOnlyMine) summed
-    // by equipment, project or order.
+    // by equipment, project or order. Without the read right on calendar: refused (shown),
+    // CalProQuery closed, a failure with no message.
     Result SumHoursByAsset();
     Result SumHoursByProject();
     Result SumHoursByOrder();
@@ -603,6 +625,7 @@ Q_SIGNALS:
     void DocumentNoteCaptionChange(const QString &caption);
 
 private:
+    bool readAllowed(const QString &area, const QString &fullName);
     void createDatasets();
     void createLookups();
     void connectStateChanges();

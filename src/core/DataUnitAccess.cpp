@@ -16,6 +16,60 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
+// The one refusal of a read without the right, for the tables and every other reader alike.
+bool TDatabaseModule::readAllowed(const QString &area, const QString &fullName)
+{
+    if (HasReadRight(area))
+        return true;
+    LogLine(QStringLiteral("INGEN TILGANG TIL ") + fullName);
+    if (!LogonInProgress)
+        Prompt::message(QStringLiteral("Ingen tilgang til tabellen ") + fullName, QString(),
+                        MessageKind::Warning);
+    return false;
+}
+
+bool TDatabaseModule::MayReadTable(const QString &tableName)
+{
+    const QString area =
+            tableName == ProductTable->tableName() ? QStringLiteral("product") : tableName;
+    return readAllowed(area, MyConnection.databaseName() + QLatin1Char('.') + tableName);
+}
+
+bool TDatabaseModule::MayReadTables(const QStringList &tableNames)
+{
+    return std::all_of(tableNames.cbegin(), tableNames.cend(),
+                       [this](const QString &name) { return MayReadTable(name); });
+}
+
+void TDatabaseModule::CloseUnreadableDatasets()
+{
+    // The user table stays: the user picker lists the new user's group from it, as after a
+    // log-on by that user, to change user again.
+    QList<std::pair<Dataset *, QString>> datasets;
+    for (Dataset *table :
+         {CompanyTable, GroupTable,        CalendarTable,  ProjectTable,     SubProjectTable,
+          ProductTable, ProductGroupTable, PackageTable,   NewsTable,        BannerTable,
+          AssetTable,   OrderTable,        OfferTable,     POTable,          InvoiceTable,
+          AccountTable, EntriesTable,      DeviationTable, CertificateTable, KmTable})
+        datasets.append({table, TableArea(table)});
+    // The document data table ("document_blob" too) and the shared queries go by the table
+    // whose rows they show.
+    datasets.append({DocumentTable, QStringLiteral("document")});
+    datasets.append({DocumentQuery, QStringLiteral("document")});
+    datasets.append({ContactQuery, QStringLiteral("contact")});
+    datasets.append({JobQuery, QStringLiteral("jobs")});
+    datasets.append({ItemsQuery, QStringLiteral("items")});
+    datasets.append({ItemsQuery2, QStringLiteral("items")});
+    datasets.append({CalProQuery, QStringLiteral("calendar")});
+    // A row being edited stays with its card: closing would lose the unsaved work.
+    for (const auto &[dataset, area] : std::as_const(datasets)) {
+        if (dataset->isActive() && !dataset->isEditing() && !HasReadRight(area))
+            dataset->close();
+    }
+}
+
 void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
 {
     if (!table)
@@ -25,13 +79,8 @@ void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
     const QString fullName =
             table->database().databaseName() + QLatin1Char('.') + table->tableName();
 
-    if (!HasReadRight(area)) {
-        LogLine(QStringLiteral("INGEN TILGANG TIL ") + fullName);
-        if (!LogonInProgress)
-            Prompt::message(QStringLiteral("Ingen tilgang til tabellen ") + fullName, QString(),
-                            MessageKind::Warning);
+    if (!readAllowed(area, fullName))
         return;
-    }
 
     // The table's own message would only repeat ours; its detail still reaches the log.
     const bool reporting = table->reportErrors();
@@ -138,7 +187,7 @@ void TDatabaseModule::OpenLookupTables()
 {
     if (!CompanyTable->isActive())
         TableOpen(CompanyTable, true, false);
-    if (!ContactQuery->isActive())
+    if (!ContactQuery->isActive() && MayReadTable(QStringLiteral("contact")))
         ContactQuery->open();
     for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, UserTable}) {
         if (!ds->isActive())

@@ -283,6 +283,11 @@ Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate)
 // The summaries keep their select lists and column names; the period is bound.
 static Result sumHoursBy(TDatabaseModule &m, const QString &selectPart, const QString &groupPart)
 {
+    // The sums are read from the time registrations; the refusal has been shown.
+    if (!m.MayReadTable(QStringLiteral("calendar"))) {
+        m.CalProQuery->close();
+        return Result::failure(QString());
+    }
     static const QString sums = QStringLiteral(
             "sum(hours) AS Timer,sum(hours_50) AS \"50%\",sum(hours_100) AS \"100%\","
             "sum(hours)+sum(hours_50)+sum(hours_100) AS Total");

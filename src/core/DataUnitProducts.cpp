@@ -323,14 +323,19 @@ void TDatabaseModule::OpenDocumentItems(const QString &kind, int id)
         if (!JobQuery->isActive() && HasReadRight(QStringLiteral("jobs")))
             JobQuery->open();
     }
-    ContactWhere.clear();
-    ReopenContactQuery();
+    // The contacts are the card's look-up list too.
+    if (HasReadRight(QStringLiteral("contact"))) {
+        ContactWhere.clear();
+        ReopenContactQuery();
+    }
     CurrentItemMark.clear();
 }
 
 int TDatabaseModule::MaxItemsUserTag()
 {
     ItemsQuery->close();
+    if (!MayReadTable(QStringLiteral("items")))
+        return 0;
     ItemsQuery->setSql(QStringLiteral("SELECT * FROM items ORDER BY usertag DESC LIMIT 1"));
     if (!ItemsQuery->open() || ItemsQuery->isEmpty())
         return 0;

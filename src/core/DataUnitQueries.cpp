@@ -52,6 +52,16 @@ static void reopenQuietly(Dataset *query, const QString &sql, bool knownEmpty = 
         query->close();
 }
 
+// Without the read right on its table a shared query reads nothing and is closed, so that no
+// rows of an earlier read (another user's, before a change of user) stay in view.
+static bool mayRead(TDatabaseModule &m, Dataset *query, const QString &table)
+{
+    if (m.MayReadTable(table))
+        return true;
+    query->close();
+    return false;
+}
+
 // The item query's SELECT as ReopenItemsQuery sends it (it takes QueryHint).
 static QString itemsSelectSql(const TDatabaseModule &m)
 {
@@ -71,16 +81,22 @@ static QString itemsSelectSql(const TDatabaseModule &m)
                          ItemsExtraWhere, ItemsOrderBy);
 }
 
-void TDatabaseModule::ReopenItemsQuery()
+bool TDatabaseModule::ReopenItemsQuery()
 {
+    if (!mayRead(*this, ItemsQuery, QStringLiteral("items")))
+        return false;
     WaitCursor wait(CursorShape::SqlWait);
     reopenQuietly(ItemsQuery, itemsSelectSql(*this));
+    return true;
 }
 
-void TDatabaseModule::ReopenItemsQueryKnownEmpty()
+bool TDatabaseModule::ReopenItemsQueryKnownEmpty()
 {
+    if (!mayRead(*this, ItemsQuery, QStringLiteral("items")))
+        return false;
     WaitCursor wait(CursorShape::SqlWait);
     reopenQuietly(ItemsQuery, itemsSelectSql(*this), true);
+    return true;
 }
 
 namespace {
@@ -133,6 +149,8 @@ bool ItemsReadInStep::running(const TDatabaseModule *module)
 void ItemsReadInStep::reopenUnlessRead(TDatabaseModule *module)
 {
     Dataset *items = module->ItemsQuery;
+    if (!mayRead(*module, items, QStringLiteral("items")))
+        return;
     const QString sql = itemsSelectSql(*module);
     const auto it = itemsNotes().find(module);
     if (it != itemsNotes().end()) {
@@ -148,20 +166,26 @@ void ItemsReadInStep::reopenUnlessRead(TDatabaseModule *module)
     reopenQuietly(items, sql);
 }
 
-void TDatabaseModule::ReopenContactQuery()
+bool TDatabaseModule::ReopenContactQuery()
 {
+    if (!mayRead(*this, ContactQuery, QStringLiteral("contact")))
+        return false;
     WaitCursor wait(CursorShape::SqlWait);
     reopenQuietly(ContactQuery,
                   SelectBuilder(ContactFields, QStringLiteral("contact"), ContactJoinTable,
                                 ContactJoinOn, ContactWhere, ContactExtraWhere, ContactOrderBy));
+    return true;
 }
 
-void TDatabaseModule::ReopenJobQuery()
+bool TDatabaseModule::ReopenJobQuery()
 {
+    if (!mayRead(*this, JobQuery, QStringLiteral("jobs")))
+        return false;
     WaitCursor wait(CursorShape::SqlWait);
     reopenQuietly(JobQuery,
                   SelectBuilder(JobFields, QStringLiteral("jobs"), JobJoinTable, JobJoinOn,
                                 JobWhere, JobExtraWhere, JobOrderBy));
+    return true;
 }
 
 namespace {
@@ -216,12 +240,25 @@ bool AnyDocumentAccessShown()
     return false;
 }
 
-void TDatabaseModule::ReopenDocumentQuery()
+QString TDatabaseModule::DocumentAccessWhere(const QString &where)
 {
+    if (IsAdministrator)
+        return where;
+    const QString access = RowAccessFilter(QStringLiteral("document"), true);
+    return where.isEmpty() ? access : access + QStringLiteral(" AND (") + where + QLatin1Char(')');
+}
+
+bool TDatabaseModule::ReopenDocumentQuery()
+{
+    if (!mayRead(*this, DocumentQuery, QStringLiteral("document")))
+        return false;
     WaitCursor wait(CursorShape::SqlWait);
-    QString where = DocumentWhere;
-    // One document by its id is found whatever its access.
-    if (!DocumentWhere.startsWith(QLatin1String("document.id="))) {
+    QString where;
+    // One document by its id (the last-opened records, a link) skips the project filter and
+    // the list's switches.
+    if (DocumentWhere.startsWith(QLatin1String("document.id="))) {
+        where = DocumentAccessWhere(DocumentWhere);
+    } else {
         if (ProjectFilterId != 0) {
             const QString project = QStringLiteral("(document.projectid=") +
                     QString::number(ProjectFilterId) + QLatin1Char(')');
@@ -269,4 +306,5 @@ void TDatabaseModule::ReopenDocumentQuery()
     reopenQuietly(DocumentQuery,
                   SelectBuilder(DocumentFields, QStringLiteral("document"), DocumentJoinTable,
                                 DocumentJoinOn, where, DocumentExtraWhere, DocumentOrderBy));
+    return true;
 }

@@ -568,6 +568,12 @@ int DatabaseLogon::OpenLogonQuery(Dataset *query, const QString &name)
         return 0;
     }
     setProgressLabel(displayName(name));
+    // A query is read only with the read right on its table, as a table is; the refusal is
+    // logged (no message during the log-on).
+    if (!m_module->MayReadTable(name)) {
+        query->close();
+        return 0;
+    }
     LogLine(QStringLiteral("Åpner Query ") + name);
     query->close();
     query->setReadOnly(readOnly);

@@ -157,6 +157,20 @@ Dataset *LastRecordDataset(LastRecordKind kind)
     return nullptr;
 }
 
+bool MayReadLastRecord(LastRecordKind kind)
+{
+    const Dataset *ds = LastRecordDataset(kind);
+    if (!ds)
+        return false;
+    // The shared queries name no table of their own: they read the contacts and documents.
+    QString table = ds->tableName();
+    if (kind == LastRecordKind::Contact)
+        table = QStringLiteral("contact");
+    else if (kind == LastRecordKind::Document || kind == LastRecordKind::Memo)
+        table = QStringLiteral("document");
+    return DatabaseModule->MayReadTable(table);
+}
+
 bool LocateLastRecord(LastRecordKind kind)
 {
     Dataset *ds = LastRecordDataset(kind);

@@ -68,3 +68,6 @@ Dataset *LastRecordDataset(LastRecordKind kind);
 // the document query to the document ("document.id=" + id). Gives whether the dataset holds
 // the record now; when it does not, the card opens on whatever row is current.
 bool LocateLastRecord(LastRecordKind kind);
+// Whether the user may read the table of a record row (MayReadTable); without the right the
+// refusal is shown and the row opens nothing.
+bool MayReadLastRecord(LastRecordKind kind);

@@ -951,7 +951,9 @@ bool OpenDocumentById(int id)
     }
     DocumentWhere = QStringLiteral("document.id=") + QString::number(id) + QStringLiteral(" AND ") +
             RowAccessFilter(QStringLiteral("document"), true);
-    m->ReopenDocumentQuery();
+    // Without the read right the refusal has been shown.
+    if (!m->ReopenDocumentQuery())
+        return false;
     Dataset *ds = query();
     if (!ds || !ds->isActive() || ds->isEmpty()) {
         Prompt::message(QStringLiteral("Finner ingen dokument med ID=") + QString::number(id) +

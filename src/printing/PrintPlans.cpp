@@ -46,6 +46,14 @@ QDateTime momentOf(const QDateTime &moment)
     return moment.isValid() ? moment : QDateTime(DayZero, QTime(0, 0));
 }
 
+// A plan draws the rows of other tables beside its own (time registrations, purchases,
+// orders, project parts) only for a user with the read right on them; being drawn again at
+// every repaint, it leaves them out without a message.
+bool mayRead(const char *table)
+{
+    return HasReadRight(QLatin1String(table));
+}
+
 // Sunday 1 .. Saturday 7.
 int dayOfWeek(const QDate &date)
 {
@@ -205,6 +213,8 @@ const qsizetype IdsPerQuery = 500;
 void readCalendar(const char *column, const QList<int> &ids)
 {
     g_calendar.clear();
+    if (!mayRead("calendar"))
+        return;
     const QString keyColumn = QString::fromLatin1(column);
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
         QSqlQuery q(connection());
@@ -270,6 +280,8 @@ QString notAllReceived()
 void readOrderNames(const QList<int> &ids)
 {
     g_orderNames.clear();
+    if (!mayRead("orders"))
+        return;
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
@@ -286,6 +298,8 @@ void readOrderNames(const QList<int> &ids)
 void readOrderPurchases(const QList<int> &ids)
 {
     g_orderPurchases.clear();
+    if (!mayRead("po"))
+        return;
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
@@ -302,6 +316,8 @@ void readOrderPurchases(const QList<int> &ids)
 QList<PlanPurchase> readPurchases(const QString &condition)
 {
     QList<PlanPurchase> out;
+    if (!mayRead("po"))
+        return out;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ") + PurchaseColumns + QStringLiteral(" FROM `po` WHERE ") +
@@ -601,7 +617,7 @@ QList<PlanOrder> readPlanOrders(const QString &kind)
 {
     QList<PlanOrder> out;
     const QString condition = PlanOrderCondition(kind);
-    if (condition.isEmpty())
+    if (condition.isEmpty() || !mayRead("orders"))
         return out;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
@@ -1004,6 +1020,8 @@ namespace {
 QList<PlanPart> readParts(int projectId)
 {
     QList<PlanPart> out;
+    if (!mayRead("subproject"))
+        return out;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "

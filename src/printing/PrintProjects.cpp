@@ -275,9 +275,13 @@ ReportRecord readReportRow(const QSqlQuery &q)
     return r;
 }
 
+// The report draws the project's parts and accounts only for a user with the read right on
+// them; being drawn again at every repaint, it leaves them out without a message.
 QList<ReportRecord> readParts(int projectId)
 {
     QList<ReportRecord> out;
+    if (!HasReadRight(QStringLiteral("subproject")))
+        return out;
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     q.prepare(
@@ -452,7 +456,8 @@ void PrintProjectReport()
     PrintLinesDown(1);
     if (PrintProjectStatus)
         printCalculation(project);
-    if (RegReadBool(QStringLiteral("PrintProjectAccount")))
+    if (RegReadBool(QStringLiteral("PrintProjectAccount")) &&
+        HasReadRight(QStringLiteral("accounts")))
         printAccountPlan(project.id);
     if (PrintSystemData) {
         for (const ReportRecord &part : parts) {

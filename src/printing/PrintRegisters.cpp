@@ -99,10 +99,15 @@ QString manufacturerOf(const QString &productNumber)
 bool certificateReference(const QString &productNumber, const QString &serial, QString *reference)
 {
     QSqlQuery q(DatabaseModule->MyConnection);
-    const QString sql = QStringLiteral("SELECT reference FROM `document` WHERE department LIKE ") +
-            SqlText::likePattern(QStringLiteral("[MAN=") + productNumber + QLatin1Char(']')) +
-            QStringLiteral(" AND department LIKE ") +
-            SqlText::likePattern(QStringLiteral("[SER=") + serial + QLatin1Char(']')) +
+    // Only a certificate the user may read: the documents' row access holds here too.
+    const QString sql =
+            QStringLiteral("SELECT reference FROM `document` WHERE ") +
+            TDatabaseModule::DocumentAccessWhere(
+                    QStringLiteral("department LIKE ") +
+                    SqlText::likePattern(QStringLiteral("[MAN=") + productNumber +
+                                         QLatin1Char(']')) +
+                    QStringLiteral(" AND department LIKE ") +
+                    SqlText::likePattern(QStringLiteral("[SER=") + serial + QLatin1Char(']'))) +
             QStringLiteral(" ORDER BY id LIMIT 1");
     if (!q.exec(sql) || !q.next())
         return false;

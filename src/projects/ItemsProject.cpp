@@ -36,7 +36,9 @@ Result TransferWithdrawalsToOrder(TDatabaseModule &m, int *moved)
     if (m.IsOrderClosed())
         return notice(db, TransferClosedOrder);
     const QString where = ItemsWhere;
-    m.ReopenItemsQuery();
+    // Without the read right on the lines the refusal has been shown and nothing is moved.
+    if (!m.ReopenItemsQuery())
+        return Result::failure(QString());
     if (!Prompt::askYesNo(QStringLiteral("Vil du overføre alle varene til ordre ") +
                           order->fieldByName(QStringLiteral("ordernumber")).asString() +
                           QLatin1Char('?')))

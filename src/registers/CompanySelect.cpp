@@ -77,6 +77,32 @@ QString CompanySelectSql(int kind, const QString &productTable, int projectFilte
     return sql + QStringLiteral(" order by companyname");
 }
 
+QStringList CompanySelectTables(int kind, const QString &productTable)
+{
+    const QString company = QStringLiteral("company");
+    switch (kind) {
+    case CompanySelectAll:
+        return {company};
+    case CompanySelectProductVendor:
+    case CompanySelectProductVendor2:
+        return {company, productTable.isEmpty() ? QStringLiteral("product") : productTable};
+    case CompanySelectOrders:
+        return {company, QStringLiteral("orders")};
+    case CompanySelectDocuments:
+        return {company, QStringLiteral("document")};
+    case CompanySelectPO:
+        return {company, QStringLiteral("po")};
+    case CompanySelectOffers:
+        return {company, QStringLiteral("offer")};
+    case CompanySelectInvoices:
+        return {company, QStringLiteral("invoice")};
+    case CompanySelectEntries:
+        return {company, QStringLiteral("entries")};
+    default:
+        return {};
+    }
+}
+
 int FindRowByPrefix(Dataset *dataset, const QString &fieldName, const QString &text)
 {
     if (!dataset || !dataset->isActive())

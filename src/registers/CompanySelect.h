@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Dataset;
 class TDatabaseModule;
@@ -24,6 +25,9 @@ enum CompanySelectKind : int {
 // The statement of the kind (0 to 8; empty for any other): productTable is the table
 // ProductTable has open, projectFilterId the project lists are limited to (0 none).
 QString CompanySelectSql(int kind, const QString &productTable, int projectFilterId);
+// The tables whose rows the kind's statement reads: the companies, and the table it counts
+// per company (none for kind 0).
+QStringList CompanySelectTables(int kind, const QString &productTable);
 
 // The first row (from 0) whose field begins with the text, compared without regard to
 // case; -1 when none. Reads the rows the dataset holds: no statement, so any text is safe.

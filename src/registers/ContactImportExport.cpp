@@ -67,6 +67,10 @@ Result writeText(const QString &path, const QString &content)
 Result eachContact(TDatabaseModule &m, const ContactProgress &progress,
                    const std::function<void(Dataset &)> &write)
 {
+    // Rows the query still holds are written only for a user who may read them; the refusal
+    // has been shown.
+    if (!m.MayReadTable(QStringLiteral("contact")))
+        return Result::failure(QString());
     Dataset *ds = m.ContactQuery;
     if (!ds->isActive())
         m.ReopenContactQuery();

@@ -42,6 +42,7 @@ QStringList VCardValue(const QString &value);
 using ContactProgress = std::function<void(int done, int total, const QString &name)>;
 
 // Every contact ContactQuery holds, from the first; each contact's company read by its id.
+// Without the read right on contacts: refused (shown), a failure with no message, no file.
 Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgress &progress);
 Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const ContactProgress &progress);
 

@@ -584,6 +584,10 @@ Result UpdateProductDatesFromItems(TDatabaseModule &m)
 {
     if (!hasProduct(m))
         return Result::success();
+    // The dates are read from the item lines: without the read right the refusal has been
+    // shown and no product changes.
+    if (!m.MayReadTable(QStringLiteral("items")))
+        return Result::failure(QString());
     Dataset *ds = m.ProductTable;
     const QHash<QString, ItemDates> dates = readItemDates(m, field(*ds, "productcode").asString());
     if (!applyItemDates(*ds, dates, false))
@@ -596,6 +600,8 @@ Result UpdateProductDatesFromItems(TDatabaseModule &m)
 
 Result UpdateListedProductDatesFromItems(TDatabaseModule &m, const ProductProgress &progress)
 {
+    if (!m.MayReadTable(QStringLiteral("items")))
+        return Result::failure(QString());
     const QHash<QString, ItemDates> dates = readItemDates(m, QString());
     return eachListedProduct(
             m, [&dates](Dataset &ds) { return applyItemDates(ds, dates, false); },

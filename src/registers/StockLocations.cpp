@@ -279,9 +279,13 @@ Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QSt
     static const QStringList sorts = {"varenummer", "varelinjer", "antall", "tekst"};
     if (!IsProductCountKind(kind) || !sorts.contains(sortColumn))
         return Result::failure(QStringLiteral("Ukjent utvalg for vareforbruk."));
+    Dataset *q = m.ProductCountQuery;
+    if (!m.MayReadTable(QStringLiteral("items"))) {
+        q->close();
+        return Result::failure(QString());
+    }
     const QDate from = QDate::fromString(PeriodFrom, QStringLiteral("yyyy.MM.dd"));
     const QDate to = QDate::fromString(PeriodTo, QStringLiteral("yyyy.MM.dd"));
-    Dataset *q = m.ProductCountQuery;
     WaitCursor wait(CursorShape::SqlWait);
     q->close();
     q->setSql(ProductCountSql(kind, sortColumn));

@@ -68,7 +68,8 @@ bool IsProductCountKind(const QString &kind);
 // The query over the item lines of PeriodFrom to PeriodTo (the last day whole), with the
 // two dates as parameters ":fra" and ":til".
 QString ProductCountSql(const QString &kind, const QString &sortColumn);
-// Rebuilds and opens ProductCountQuery; an unknown kind or sort column is refused.
+// Rebuilds and opens ProductCountQuery; an unknown kind or sort column is refused. Without
+// the read right on item lines: refused (shown), the query closed, a failure with no message.
 Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QString &sortColumn);
 
 // ---- price updates

@@ -116,6 +116,10 @@ namespace {
 
 Result recalc(TDatabaseModule &m, int account)
 {
+    // The balances are summed from the entries: without the read right on them the refusal
+    // has been shown and nothing is summed.
+    if (!m.MayReadTable(QStringLiteral("entries")))
+        return Result::failure(QString());
     Result r;
     WaitCursor wait(CursorShape::SqlWait);
     const QMap<int, double> balances = AccountBalances(m, account, &r);

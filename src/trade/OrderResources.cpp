@@ -123,6 +123,9 @@ Result CheckLineCertificates(TDatabaseModule &m)
     Dataset *items = m.ItemsQuery;
     if (!items->isActive() || items->isEmpty())
         return Result::success();
+    // A line's colour tells whether a certificate the user may read is there.
+    if (!m.MayReadTable(QStringLiteral("document")))
+        return Result::failure(QString());
     items->fetchAll();
     const int id = items->findField(QStringLiteral("id")).index();
     const int from = items->findField(QStringLiteral("from_pos")).index();
@@ -137,8 +140,10 @@ Result CheckLineCertificates(TDatabaseModule &m)
         if (f.isEmpty() != s.isEmpty()) {
             colour = 2;
         } else if (!f.isEmpty()) {
-            const bool found = q.exec(QStringLiteral("SELECT 1 FROM document WHERE ") +
-                                      CertificateFilter(f, s) + QStringLiteral(" LIMIT 1")) &&
+            const bool found =
+                    q.exec(QStringLiteral("SELECT 1 FROM document WHERE ") +
+                           TDatabaseModule::DocumentAccessWhere(CertificateFilter(f, s)) +
+                           QStringLiteral(" LIMIT 1")) &&
                     q.next();
             colour = found ? 1 : 3;
         }

@@ -39,4 +39,6 @@ extern std::function<void(const QString &filter, const QString &caption)> ShowDo
 
 // "Sjekk sertifikat i varelinjer": every line of ItemsQuery coloured by its certificate state
 // (0 neither number, 2 one of them, 1 certificate found, 3 none found), in one transaction.
+// Only certificates the user may read count; without the read right on documents it is
+// refused (shown) and nothing changes.
 Result CheckLineCertificates(TDatabaseModule &m);

@@ -27,6 +27,9 @@ Result OpenProductPick(TDatabaseModule *module, const QString &condition)
 {
     if (!module)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
+    // The products are those of item lines: listed only with the read right on the lines.
+    if (!module->MayReadTable(QStringLiteral("items")))
+        return Result::failure(QString());
     Dataset *query = module->ProductMiniQuery;
     if (condition == PickProductCondition && query->isActive())
         return Result::success();

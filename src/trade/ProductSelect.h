@@ -22,7 +22,7 @@ QString ProductPickSql(const QString &condition);
 // "orderid=12", "projectid=3", "subprojectid=5".
 QString ItemsLinkCondition(const QString &linkColumn, int id);
 // Opens ProductMiniQuery on the condition; a query already open on that condition is kept
-// as it is.
+// as it is. Without the read right on item lines: refused (shown), a failure with no message.
 Result OpenProductPick(TDatabaseModule *module, const QString &condition);
 
 // Puts ProductTable on the product with exactly this product number (its filter becomes

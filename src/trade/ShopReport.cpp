@@ -47,8 +47,9 @@ Result SelectShopReportLines(TDatabaseModule *m, const QString &from, const QStr
     ItemsWhere = QStringLiteral("usertag>0 AND date>='") + first.toString(u"yyyy-MM-dd") +
             QStringLiteral("' AND date<'") + last.addDays(1).toString(u"yyyy-MM-dd") +
             QLatin1Char('\'');
-    if (m)
-        m->ReopenItemsQuery();
+    // Without the read right on the lines the refusal has been shown: no report of no sales.
+    if (m && !m->ReopenItemsQuery())
+        return Result::failure(QString());
     return Result::success();
 }
 

@@ -146,7 +146,7 @@ void TestLogon::logOnByUserNameWithRights()
             {m()->ContactQuery, true, false},   {m()->CompanyTable, true, false},
             {m()->CalendarTable, false, false}, {m()->UserTable, false, false},
             {m()->GroupTable, false, false},    {m()->NewsTable, false, false},
-            {m()->EntriesTable, false, false},
+            {m()->EntriesTable, false, false},  {m()->JobQuery, false, false},
     };
     for (const Expect &e : tables) {
         QVERIFY2(e.ds->isActive() == e.active, qPrintable(e.ds->objectName()));
@@ -175,8 +175,7 @@ void TestLogon::logOnByUserNameWithRights()
                       "Åpner tabellen " + db + ".project [project]",
                       "Åpner Query document",
                       "Query på document er utført",
-                      "Åpner Query jobs",
-                      "Query på jobs er utført",
+                      "INGEN TILGANG TIL " + db + ".jobs",
                       "Klargjør tabellen accounts (LES)",
                       "Klargjør tabellen invoice (LES/SKRIV)",
                       "Åpner tabellen " + db + ".invoice [invoice]",

@@ -203,6 +203,8 @@ TWindowForm *EnsureWindowForm()
 
 void OpenLastRecord(LastRecordKind kind)
 {
+    if (!MayReadLastRecord(kind))
+        return;
     LocateLastRecord(kind);
     switch (kind) {
     case LastRecordKind::Company:

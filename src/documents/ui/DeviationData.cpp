@@ -333,7 +333,9 @@ void TDeviationDataForm::formShow()
                         m->SystemQS, m->AssetQS})
         if (!qs->isActive())
             qs->open();
-    if (!m->ContactQuery->isActive())
+    // The contacts are the card's look-up list: without the right they stay closed, without a
+    // message on every card.
+    if (!m->ContactQuery->isActive() && HasReadRight(QStringLiteral("contact")))
         m->ReopenContactQuery();
     CurrentDeviationId = currentId();
     LoadFromRow();

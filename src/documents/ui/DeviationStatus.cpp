@@ -176,7 +176,8 @@ TDeviationStatusForm *EnsureDeviationStatusForm()
 
 void ShowDeviationStatus()
 {
-    if (!DatabaseModule)
+    // The counts are read from the deviations themselves.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("deviations")))
         return;
     TDeviationStatusForm *form = EnsureDeviationStatusForm();
     form->showMaximized();

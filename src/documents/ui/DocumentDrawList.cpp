@@ -108,8 +108,8 @@ void ShowDocumentDrawList(int projectId, const QString &projectNumber, const QSt
 {
     DocumentWhere = QStringLiteral("document.projectid=") + QString::number(projectId) +
             QStringLiteral(" AND document_type=1030");
-    if (DatabaseModule)
-        DatabaseModule->ReopenDocumentQuery();
+    if (DatabaseModule && !DatabaseModule->ReopenDocumentQuery())
+        return;
     if (!DocumentDrawListForm) {
         DocumentDrawListForm = new TDocumentDrawListForm;
         DeleteAtQuit(DocumentDrawListForm, [] { DocumentDrawListForm = nullptr; });

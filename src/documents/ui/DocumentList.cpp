@@ -1060,6 +1060,9 @@ TDocumentListForm *EnsureDocumentListForm()
 
 void ShowDocumentList(const QString &filter, const QString &caption, bool showCombo)
 {
+    // The panel is there for every user; the list opens only with the read right.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("document")))
+        return;
     TDocumentListForm *f = EnsureDocumentListForm();
     DocumentOrderBy = QStringLiteral("document_created DESC");
     f->ComboFilterPanel->setVisible(showCombo);

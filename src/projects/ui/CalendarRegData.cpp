@@ -602,7 +602,9 @@ void TCalendarRegDataForm::formShow()
         if (!t->isActive())
             m->TableOpen(t, false, false);
     }
-    if (!m->JobQuery->isActive())
+    // The jobs are the card's look-up list: without the right they stay closed, without a
+    // message on every card.
+    if (!m->JobQuery->isActive() && HasReadRight(QStringLiteral("jobs")))
         m->ReopenJobQuery();
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     const bool mayChange = HasRight(QStringLiteral("calendar"), QStringLiteral("D"));

@@ -68,6 +68,9 @@ void TCalendarRegPrintForm::formShow()
 
 void TCalendarRegPrintForm::BitBtn1Click()
 {
+    // The sheet reads the time registrations itself.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
+        return;
     for (const SheetOption &o : SheetOptions)
         RegWriteBool(QString::fromLatin1(o.key), (this->*o.box)->isChecked());
     PrintTitle = QStringLiteral("Timeliste");

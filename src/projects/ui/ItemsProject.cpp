@@ -239,7 +239,8 @@ TItemsProjectForm *EnsureItemsProjectForm()
 void ShowItemsProjectForm()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    // The window lists the project's item lines: without the read right it does not open.
+    if (!m || !m->MayReadTable(QStringLiteral("items")))
         return;
     // Opened when closed; an open table keeps its row, which the window starts on.
     for (Dataset *ds : {m->ProjectTable, m->OrderTable})

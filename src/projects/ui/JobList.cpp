@@ -261,6 +261,6 @@ TJobListForm *EnsureJobListForm()
 
 void ShowJobList()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("jobs")))
         ShowInFront(EnsureJobListForm());
 }

@@ -252,7 +252,10 @@ void TProjectDataForm::formShow()
     CurrentProjectId = currentId();
     ProjectFilterId = currentId();
     UpdateProjectMark();
-    m->ReopenContactQuery();
+    // The contacts are the card's look-up list: without the right they stay closed, without a
+    // message on every card.
+    if (HasReadRight(QStringLiteral("contact")))
+        m->ReopenContactQuery();
     for (Dataset *ds : {m->CompanyTable, m->UserTable})
         if (!ds->isActive())
             m->TableOpen(ds, false, false);

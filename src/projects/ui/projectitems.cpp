@@ -248,7 +248,8 @@ TProjectItemsForm *EnsureProjectItemsForm()
 
 void ShowProjectItemsForm(const QString &heading, int partId)
 {
-    if (!DatabaseModule)
+    // The consumption is read from the item lines.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("items")))
         return;
     TProjectItemsForm *form = EnsureProjectItemsForm();
     form->MainPanel->setCaption(heading);

@@ -243,7 +243,9 @@ void TCompanyDataForm::formShow()
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     fillBranches();
     const int id = currentId();
-    if (ds->state() != Dataset::State::Insert) {
+    // The company's contacts are read only with the read right on them; without it the card
+    // opens on its company without a message each time.
+    if (ds->state() != Dataset::State::Insert && HasReadRight(QStringLiteral("contact"))) {
         ContactWhere = QStringLiteral("companyid=") + QString::number(id);
         DatabaseModule->ReopenContactQuery();
     }
@@ -285,6 +287,8 @@ void TCompanyDataForm::refreshCountryLabel(CountryDownload download)
 
 void TCompanyDataForm::Kontakter1Click()
 {
+    if (!DatabaseModule->MayReadTable(QStringLiteral("contact")))
+        return;
     const int id = currentId();
     CurrentCompanyId = id;
     ContactWhere = QStringLiteral("companyid=") + QString::number(id);

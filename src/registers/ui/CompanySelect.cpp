@@ -162,7 +162,8 @@ int SelectCompany(int kind, bool withAddress)
     if (!module)
         return -1;
     const QString sql = CompanySelectSql(kind, module->ProductTable->tableName(), ProjectFilterId);
-    if (sql.isEmpty())
+    if (sql.isEmpty() ||
+        !module->MayReadTables(CompanySelectTables(kind, module->ProductTable->tableName())))
         return -1;
     Dataset *query = module->CompanyMiniQuery;
     query->close();

@@ -128,7 +128,7 @@ void TContactImportExportForm::ExportButtonClick(const QString &given)
     setEnabled(true);
     ProgressBar->hide();
     setWindowTitle(Caption);
-    if (!r)
+    if (!r && !r.message().isEmpty())
         Prompt::message(r.message(), QString(), MessageKind::Error);
 }
 

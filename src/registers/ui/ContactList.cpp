@@ -333,7 +333,7 @@ TContactListForm *EnsureContactListForm()
 
 void ShowContactList()
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("contact")))
         return;
     TContactListForm *form = EnsureContactListForm();
     ShowInFront(form);

@@ -674,6 +674,7 @@ TProductCountForm *EnsureProductCountForm()
 
 void ShowProductCount()
 {
-    if (DatabaseModule)
+    // The consumption is summed from the item lines.
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("items")))
         ShowInFront(EnsureProductCountForm());
 }

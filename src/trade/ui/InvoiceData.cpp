@@ -373,8 +373,12 @@ void TInvoiceDataForm::FormShow()
     }
     DepartmentCombo->refresh();
 
-    ContactWhere.clear();
-    m->ReopenContactQuery();
+    // The contacts are the card's look-up list: without the right they stay closed, without a
+    // message on every card.
+    if (HasReadRight(QStringLiteral("contact"))) {
+        ContactWhere.clear();
+        m->ReopenContactQuery();
+    }
 
     m_shownId = headId();
     setWindowTitle(QStringLiteral("Fakturadata [") + QString::number(m_shownId) + QLatin1Char(']'));

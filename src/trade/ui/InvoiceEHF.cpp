@@ -49,6 +49,9 @@ void TInvoiceEHFform::Button1Click()
     }
     if (invoice->isEditing() && !invoice->checkBrowseMode())
         return;
+    // The invoice's lines go into the file.
+    if (!m->MayReadTable(QStringLiteral("items")))
+        return;
     const int id = invoice->fieldByName(QStringLiteral("id")).asInteger();
     EhfInvoice values;
     QString message;

@@ -101,7 +101,8 @@ TItemStatusForm *EnsureItemStatusForm()
 
 void ShowItemStock()
 {
-    if (!DatabaseModule)
+    // The lines' stock per location: read only with the read right on the lines.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("items")))
         return;
     TItemStatusForm *form = EnsureItemStatusForm();
     form->openStock();

@@ -355,6 +355,9 @@ void TItemsButtonsFram::SumItemsButtonClick()
 
 void TItemsButtonsFram::PrintItemsButtonClick()
 {
+    // The print reads the lines again at every repaint: asked once here.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("items")))
+        return;
     PrintTitle = QStringLiteral("Varetransaksjoner");
     PrintItemPrice = false;
     PrintCost = false;

@@ -388,10 +388,16 @@ TItemsListForm *EnsureItemsListForm()
     return ItemsListForm;
 }
 
-void ShowItemsList(bool modal)
+namespace {
+// Every opener of the list asks first: without the read right on the lines the refusal is
+// shown and no list opens.
+bool mayListItems()
 {
-    if (!DatabaseModule)
-        return;
+    return DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("items"));
+}
+
+void showList(bool modal)
+{
     TItemsListForm *list = EnsureItemsListForm();
     if (modal)
         list->showModal();
@@ -399,18 +405,28 @@ void ShowItemsList(bool modal)
         list->showCard();
 }
 
-void ShowItemsListWhere(const QString &where, bool modal)
+void showListWhere(const QString &where, bool modal)
 {
-    TDatabaseModule *m = DatabaseModule;
-    if (!m)
-        return;
     const QString before = ItemsWhere;
     ItemsWhere = where;
-    ShowItemsList(modal);
+    showList(modal);
     if (modal) {
         ItemsWhere = before;
-        m->ReopenItemsQuery();
+        DatabaseModule->ReopenItemsQuery();
     }
+}
+} // namespace
+
+void ShowItemsList(bool modal)
+{
+    if (mayListItems())
+        showList(modal);
+}
+
+void ShowItemsListWhere(const QString &where, bool modal)
+{
+    if (mayListItems())
+        showListWhere(where, modal);
 }
 
 namespace {
@@ -427,25 +443,25 @@ void emptyDocumentFilters(bool company)
 
 void ShowItemsListFromMain()
 {
-    if (!DatabaseModule)
+    if (!mayListItems())
         return;
     emptyDocumentFilters(true);
-    ShowItemsList(false);
+    showList(false);
 }
 
 void ShowProductItemsList(const QString &productCode)
 {
-    if (!DatabaseModule)
+    if (!mayListItems())
         return;
     emptyDocumentFilters(false);
-    ShowItemsListWhere(QStringLiteral("productcode=") + SqlText::quote(productCode), true);
+    showListWhere(QStringLiteral("productcode=") + SqlText::quote(productCode), true);
 }
 
 void ShowCompanyItemsList(int companyId)
 {
-    if (!DatabaseModule || companyId <= 0)
+    if (companyId <= 0 || !mayListItems())
         return;
-    ShowItemsListWhere(QStringLiteral("customerid=") + QString::number(companyId), false);
+    showListWhere(QStringLiteral("customerid=") + QString::number(companyId), false);
 }
 
 // ---------------------------------------------------------------- the figures windows

@@ -177,7 +177,8 @@ void showDocumentList(const QString &filter, const QString &caption)
 void showFdvDocuments()
 {
     TDatabaseModule *m = module();
-    if (!m)
+    // The products are found through the document's lines.
+    if (!m || !m->MayReadTables({QStringLiteral("document"), QStringLiteral("items")}))
         return;
     const FdvSource source = FdvSourceOfOpenDocument(*m);
     if (source.where.isEmpty())
@@ -209,7 +210,8 @@ void checkLineCertificates()
 void printCertificateList()
 {
     TDatabaseModule *m = module();
-    if (!m)
+    // Each line's certificate is read from the documents.
+    if (!m || !m->MayReadTable(QStringLiteral("document")))
         return;
     PrintTitle = QStringLiteral("Sertifikatliste");
     PrintPriceLocked = CurrentOrderId > 0 && m->OrderTable->isActive() &&

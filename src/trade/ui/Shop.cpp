@@ -389,5 +389,8 @@ TShopForm *EnsureShopForm()
 
 void ShowShopForm()
 {
+    // The shop shows and sells item lines: without the read right on them it does not open.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("items")))
+        return;
     EnsureShopForm()->showModal();
 }
