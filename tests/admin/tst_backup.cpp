@@ -250,6 +250,13 @@ void TestBackup::fullBackupRestoredByTheScriptRunner()
     QVERIFY(!f->exec(QStringLiteral("INSERT INTO km (id, user) VALUES (1, 'tekst')")));
 }
 
+static bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(bytes) == bytes.size();
+}
+
 // A backup restored over a database that has moved on since, through the program and through
 // the mariadb client: whole, or (cut, changed, a byte that is not UTF-8) refused with every
 // table as it was.
@@ -323,9 +330,7 @@ void TestBackup::restoreWholeOrNothing()
                 " byte, SHA-256 " +
                 QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
     }
-    QVERIFY(dump.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    dump.write(bytes);
-    dump.close();
+    QVERIFY(writeFile(file, bytes));
 
     if (client) {
         QString error;
@@ -364,11 +369,9 @@ void TestBackup::scriptNeitherUtf8Nor8Bit()
             f->scalar(QStringLiteral("SELECT city FROM company WHERE id=1")).toString();
     QTemporaryDir dir;
     const QString script = dir.path() + QStringLiteral("/blandet.sql");
-    QFile s(script);
-    QVERIFY(s.open(QIODevice::WriteOnly));
-    s.write("UPDATE company SET city='Ærø' WHERE id=1;\nUPDATE company SET city='\xC6r\xF8' "
-            "WHERE id=2;\n");
-    s.close();
+    QVERIFY(writeFile(script,
+                      "UPDATE company SET city='Ærø' WHERE id=1;\n"
+                      "UPDATE company SET city='\xC6r\xF8' WHERE id=2;\n"));
     int rows = -1;
     const Result r = RunSqlFile(*m, script, dir.path(), &rows);
     QVERIFY(!r.ok());
