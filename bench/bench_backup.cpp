@@ -74,13 +74,14 @@ bool programRestore(const QSqlDatabase &db, const QString &file, double *ms)
     QElapsedTimer t;
     t.start();
     QString script;
+    QByteArray backup;
     SqlDump::BackupMark mark = SqlDump::BackupMark::None;
-    Result r = SqlDump::readScriptFile(file, &script, &mark);
+    Result r = SqlDump::readScriptFile(file, &script, &mark, &backup);
     SqlDump::RestoredBackup restored;
     if (r && mark != SqlDump::BackupMark::Whole)
         r = Result::failure(QStringLiteral("ikke en hel sikkerhetskopi"));
     if (r)
-        r = SqlDump::restoreDatabase(db, script, &restored);
+        r = SqlDump::restoreDatabase(db, backup, &restored);
     DbConnection::prepareSession(db);
     *ms = t.nsecsElapsed() / 1e6;
     if (!restored.keptIn.isEmpty())

@@ -150,14 +150,15 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
     WaitCursor wait(CursorShape::SqlWait);
     LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
     QString script;
+    QByteArray backup;
     SqlDump::BackupMark mark = SqlDump::BackupMark::None;
-    if (Result r = SqlDump::readScriptFile(fileName, &script, &mark); !r) {
+    if (Result r = SqlDump::readScriptFile(fileName, &script, &mark, &backup); !r) {
         LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
         return r;
     }
     if (mark == SqlDump::BackupMark::Whole) {
         SqlDump::RestoredBackup restored;
-        const Result r = SqlDump::restoreDatabase(m.MyConnection, script, &restored);
+        const Result r = SqlDump::restoreDatabase(m.MyConnection, backup, &restored);
         DbConnection::prepareSession(m.MyConnection);
         if (!restored.keptIn.isEmpty()) {
             *rowsChanged = int(qMin<qint64>(restored.rows, INT_MAX));

@@ -6,7 +6,6 @@
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -17,7 +16,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <array>
+
 #include <mysql.h>
+#include <openssl/evp.h>
 
 namespace SqlDump {
 
@@ -44,10 +46,18 @@ constexpr qint64 StatementBytes = 1024 * 1024;
 // The bytes are the server's UTF-8 text, whose multi-byte sequences never hold these bytes.
 void appendLiteral(QByteArray &out, const char *value, unsigned long length)
 {
+    static constexpr auto special = [] {
+        std::array<bool, 256> table {};
+        for (const uchar c : {'\\', '\'', '\0', '\n', '\r', '\x1a'})
+            table[c] = true;
+        return table;
+    }();
     out += '\'';
     const char *run = value;
     const char *end = value + length;
     for (const char *p = value; p < end; ++p) {
+        if (!special[uchar(*p)])
+            continue;
         const char *escape = nullptr;
         switch (*p) {
         case '\\':
@@ -208,29 +218,39 @@ Result writeRows(const QSqlDatabase &db, const QString &table, const QString &ta
         return Result::failure(QStringLiteral("Kan ikke lese tabellen ") + table +
                                QLatin1Char('.'));
     }
+    // Numbers go as the server wrote them, unquoted, as mariadb-dump writes them: the server
+    // reads the same text back to the same value, with less to write and to read.
+    const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+    QList<bool> numeric;
+    for (unsigned int i = 0; i < columnCount; ++i)
+        numeric << (IS_NUM(fields[i].type) && fields[i].type != MYSQL_TYPE_YEAR);
 
     QByteArray statement;
     statement.reserve(statementBytes + 64 * 1024);
     QByteArray row;
     qint64 rows = 0;
     bool written = true;
+    // resize(0) keeps the buffers (clear() would give them back for every row).
     auto flush = [&]() {
         if (statement.isEmpty())
             return true;
         statement += ";\n";
         const bool ok = out.write(statement) == statement.size();
-        statement.clear();
+        statement.resize(0);
         return ok;
     };
     while (MYSQL_ROW values = mysql_fetch_row(result)) {
         const unsigned long *lengths = mysql_fetch_lengths(result);
-        row.clear();
+        row.resize(0);
         row += '(';
         for (unsigned int i = 0; i < columnCount; ++i) {
             if (i > 0)
                 row += ',';
             if (!values[i])
                 row += "NULL";
+            else if (numeric.at(int(i)) && lengths[i] > 0 &&
+                     (values[i][0] == '-' || (values[i][0] >= '0' && values[i][0] <= '9')))
+                row.append(values[i], qsizetype(lengths[i]));
             else if (shape.binary.at(int(i)))
                 appendHex(row, values[i], lengths[i]);
             else
@@ -385,6 +405,27 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
     return put(out, text) ? Result::success() : writeFailure(out);
 }
 
+// SHA-256 through OpenSSL, which uses the processor's own instructions where it has them.
+class Sha256
+{
+public:
+    Sha256() : m_context(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr); }
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+    void add(const char *data, qint64 length) { EVP_DigestUpdate(m_context, data, size_t(length)); }
+    QByteArray hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_context, digest, &length);
+        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX *m_context;
+};
+
 // Passes every byte on to the file and sums it, for the line that marks the backup whole.
 class SummingDevice : public QIODevice
 {
@@ -394,7 +435,7 @@ public:
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     qint64 written() const { return m_written; }
-    QByteArray sum() const { return m_sum.result().toHex(); }
+    QByteArray sum() { return m_sum.hex(); }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -402,7 +443,7 @@ protected:
     {
         const qint64 n = m_target.write(data, length);
         if (n > 0) {
-            m_sum.addData(QByteArrayView(data, n));
+            m_sum.add(data, n);
             m_written += n;
         }
         if (n != length)
@@ -412,7 +453,7 @@ protected:
 
 private:
     QIODevice &m_target;
-    QCryptographicHash m_sum {QCryptographicHash::Sha256};
+    Sha256 m_sum;
     qint64 m_written = 0;
 };
 
@@ -582,10 +623,9 @@ BackupMark checkBackupMark(const QByteArray &file)
     if (!file.endsWith('\n'))
         return BackupMark::Damaged;
     const qsizetype last = file.lastIndexOf('\n', file.size() - 2) + 1;
-    const QByteArray sum = QCryptographicHash::hash(QByteArrayView(file.constData(), last),
-                                                    QCryptographicHash::Sha256)
-                                   .toHex();
-    return file.mid(last) == endMark(last, sum) ? BackupMark::Whole : BackupMark::Damaged;
+    Sha256 sum;
+    sum.add(file.constData(), last);
+    return file.mid(last) == endMark(last, sum.hex()) ? BackupMark::Whole : BackupMark::Damaged;
 }
 
 Result toFile(const QString &fileName, const std::function<Result(QIODevice &)> &writer)

@@ -39,8 +39,10 @@ BackupMark checkBackupMark(const QByteArray &file);
 
 // A script file's text for running, and whether it is a whole backup. Refused with the
 // reason: a file that cannot be read, a backup cut or changed after it was written, a file
-// that is neither UTF-8 nor plain 8-bit text (SqlScript::decode).
-Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark);
+// that is neither UTF-8 nor plain 8-bit text (SqlScript::decode). With backup given, a whole
+// backup comes back there as it was read, for restoreDatabase, and text stays empty.
+Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark,
+                      QByteArray *backup = nullptr);
 
 struct RestoredBackup
 {
@@ -55,7 +57,7 @@ struct RestoredBackup
 // the new database as the safety copy. Until the swap a failure changes nothing (the new
 // database is dropped again); the views and accounts follow the swap. The backup must be
 // of the connected database.
-Result restoreDatabase(const QSqlDatabase &db, const QString &script, RestoredBackup *restored);
+Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, RestoredBackup *restored);
 
 // Writes to a temporary name that replaces the file only when the dump is complete; the
 // file is readable by its owner alone (it holds password hashes).

@@ -1,6 +1,7 @@
 #include "core/SqlDump.h"
 #include "core/SqlDumpFormat.h"
 
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 
+#include <mysql.h>
+
 namespace SqlDump {
 
 using Format::run;
@@ -24,12 +27,72 @@ namespace {
 
 const QString NothingChanged = QStringLiteral(" Ingenting er endret.");
 
-// Where a comment line of the writer begins, -1 when the script has none.
-qsizetype sectionAt(const QString &script, const char *line, qsizetype from = 0)
+// Where a comment line of the writer begins, -1 when the backup has none.
+qsizetype sectionAt(const QByteArray &backup, const char *line, qsizetype from = 0)
 {
-    const QString needle = QLatin1Char('\n') + QLatin1String(line) + QLatin1Char('\n');
-    const qsizetype at = script.indexOf(needle, from);
+    const QByteArray needle = QByteArray("\n") + line + '\n';
+    const qsizetype at = backup.indexOf(needle, from);
     return at < 0 ? -1 : at + 1;
+}
+
+struct Piece
+{
+    qsizetype at = 0;
+    qsizetype length = 0;
+    int line = 0;
+};
+
+// The statements of the backup's first part as its writer lays them out: comment lines
+// between statements, each statement ended by ";" outside quotes. They are sent from the
+// file's own bytes: a large backup is neither decoded nor copied.
+QList<Piece> loadStatements(QByteArrayView text)
+{
+    QList<Piece> out;
+    int line = 1;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
+            line += c == '\n';
+            ++i;
+            continue;
+        }
+        if (text.sliced(i).startsWith("-- ")) {
+            const qsizetype end = text.indexOf('\n', i);
+            i = end < 0 ? n : end;
+            continue;
+        }
+        Piece piece {i, 0, line};
+        for (; i < n && text[i] != ';'; ++i) {
+            const char q = text[i];
+            line += q == '\n';
+            if (q != '\'' && q != '"' && q != '`')
+                continue;
+            for (++i; i < n && text[i] != q; ++i) {
+                if (text[i] == '\\' && q != '`')
+                    ++i;
+                else
+                    line += text[i] == '\n';
+            }
+        }
+        piece.length = i - piece.at;
+        out.append(piece);
+        ++i;
+    }
+    return out;
+}
+
+bool runNative(MYSQL *handle, const char *sql, qsizetype length, QString *error)
+{
+    if (mysql_real_query(handle, sql, static_cast<unsigned long>(length)) == 0) {
+        if (MYSQL_RES *result = mysql_store_result(handle))
+            mysql_free_result(result);
+        if (mysql_errno(handle) == 0)
+            return true;
+    }
+    *error = QString::fromUtf8(mysql_error(handle));
+    return false;
 }
 
 QString unquoted(const QString &identifier)
@@ -54,9 +117,9 @@ bool readTableLines(QStringView section, QList<StagedTable> *tables)
     return true;
 }
 
-int lineOf(const QString &script, qsizetype at)
+int lineOf(const QByteArray &backup, qsizetype at)
 {
-    return 1 + int(std::count(script.cbegin(), script.cbegin() + at, QLatin1Char('\n')));
+    return 1 + int(std::count(backup.cbegin(), backup.cbegin() + at, '\n'));
 }
 
 // The statements of a part of the script, with their lines in the whole file; false with
@@ -83,14 +146,14 @@ QString keptName(const QString &live)
 
 } // namespace
 
-Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark)
+Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark, QByteArray *backup)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return Result::failure(QStringLiteral("Kan ikke lese filen ") + fileName +
                                        QStringLiteral(": ") + file.errorString(),
                                file.errorString());
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     file.close();
     *mark = checkBackupMark(bytes);
     if (*mark == BackupMark::Damaged)
@@ -98,6 +161,10 @@ Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark)
                                QStringLiteral(" er ikke hel: filen er avkortet eller endret etter "
                                               "at den ble skrevet. Ingenting er kjørt, og "
                                               "databasen er som før."));
+    if (*mark == BackupMark::Whole && backup) {
+        *backup = std::move(bytes);
+        return Result::success();
+    }
     int badLine = 0;
     if (!SqlScript::decode(bytes, text, &badLine))
         return Result::failure(QStringLiteral("Scriptet ") + fileName +
@@ -106,7 +173,7 @@ Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark)
     return Result::success();
 }
 
-Result restoreDatabase(const QSqlDatabase &db, const QString &script, RestoredBackup *restored)
+Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, RestoredBackup *restored)
 {
     WaitCursor wait(CursorShape::SqlWait);
     const Result damaged =
@@ -115,23 +182,35 @@ Result restoreDatabase(const QSqlDatabase &db, const QString &script, RestoredBa
         return Result::failure(QStringLiteral("Sikkerhetskopien kan ikke legges inn mens en "
                                               "annen lagring pågår.") +
                                NothingChanged);
-    const qsizetype swapAt = sectionAt(script, Format::SwapSection);
-    const qsizetype afterAt = swapAt < 0 ? -1 : sectionAt(script, Format::AfterSection, swapAt);
+    MYSQL *handle = DbConnection::nativeHandle(db);
+    const qsizetype swapAt = sectionAt(backup, Format::SwapSection);
+    const qsizetype afterAt = swapAt < 0 ? -1 : sectionAt(backup, Format::AfterSection, swapAt);
     QList<StagedTable> tables;
-    if (afterAt < 0 || !readTableLines(QStringView(script).mid(swapAt, afterAt - swapAt), &tables))
+    if (!handle || afterAt < 0 ||
+        !readTableLines(QString::fromUtf8(backup.mid(swapAt, afterAt - swapAt)), &tables))
         return damaged;
 
-    const QString live = db.databaseName();
-    QList<SqlScript::Statement> load;
+    QString live;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
+            return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
+                                   q.lastError().text());
+        live = q.value(0).toString();
+    }
+    QList<Piece> load;
     static const QRegularExpression use(QStringLiteral("^USE\\s+(`(?:[^`]|``)+`)$"));
-    for (const SqlScript::Statement &s : SqlScript::split(script.left(swapAt))) {
-        if (s.text.startsWith(QLatin1String("CREATE DATABASE ")))
+    for (const Piece &p : loadStatements(QByteArrayView(backup.constData(), swapAt))) {
+        const QByteArrayView text(backup.constData() + p.at, p.length);
+        if (text.startsWith("CREATE DATABASE "))
             continue;
-        const QRegularExpressionMatch m = use.match(s.text);
-        if (!m.hasMatch()) {
-            load << s;
+        if (!text.startsWith("USE ")) {
+            load << p;
             continue;
         }
+        const QRegularExpressionMatch m = use.match(QString::fromUtf8(text));
+        if (!m.hasMatch())
+            return damaged;
         const QString named = unquoted(m.captured(1));
         if (named.compare(live, Qt::CaseInsensitive) != 0)
             return Result::failure(QStringLiteral("Sikkerhetskopien gjelder databasen ") + named +
@@ -156,8 +235,12 @@ Result restoreDatabase(const QSqlDatabase &db, const QString &script, RestoredBa
         return Result::failure(message + NothingChanged, detail);
     };
     int failedLine = 0;
-    if (!run(db, QStringLiteral("USE ") + keptQ, &error) ||
-        !runPart(db, load, 1, &failedLine, &error))
+    bool loaded = run(db, QStringLiteral("USE ") + keptQ, &error);
+    for (auto p = load.cbegin(); loaded && p != load.cend(); ++p) {
+        loaded = runNative(handle, backup.constData() + p->at, p->length, &error);
+        failedLine = p->line;
+    }
+    if (!loaded)
         return abandon(QStringLiteral("Sikkerhetskopien kan ikke legges inn: feil på linje ") +
                                QString::number(failedLine) + QStringLiteral(":\n") + error +
                                QLatin1Char('\n'),
@@ -204,8 +287,8 @@ Result restoreDatabase(const QSqlDatabase &db, const QString &script, RestoredBa
     if (restored)
         *restored = {kept, int(tables.size()), rows};
 
-    const QString rest = script.mid(afterAt);
-    if (!runPart(db, SqlScript::split(rest), lineOf(script, afterAt), &failedLine, &error))
+    const QString rest = QString::fromUtf8(backup.mid(afterAt));
+    if (!runPart(db, SqlScript::split(rest), lineOf(backup, afterAt), &failedLine, &error))
         return Result::failure(QStringLiteral("Tabellene fra sikkerhetskopien er lagt inn, og de "
                                               "gamle ligger i databasen ") +
                                        kept +
