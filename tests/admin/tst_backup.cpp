@@ -263,23 +263,29 @@ static bool writeFile(const QString &path, const QByteArray &bytes)
 void TestBackup::restoreWholeOrNothing_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::addColumn<bool>("client");
-    for (const bool client : {false, true}) {
-        const char *route = client ? "klient" : "program";
-        QTest::addRow("%s: hel", route) << "" << client;
-        QTest::addRow("%s: avkortet ved setningsslutt", route) << "cut at end" << client;
-        QTest::addRow("%s: avkortet midt i setning", route) << "cut inside" << client;
-        QTest::addRow("%s: ugyldig UTF-8", route) << "not utf-8" << client;
+    QTest::addColumn<QString>("route");
+    for (const char *route : {"program", "klient"}) {
+        QTest::addRow("%s: hel", route) << "" << route;
+        QTest::addRow("%s: avkortet ved setningsslutt", route) << "cut at end" << route;
+        QTest::addRow("%s: avkortet midt i setning", route) << "cut inside" << route;
+        QTest::addRow("%s: ugyldig UTF-8", route) << "not utf-8" << route;
     }
     // Only the program can tell a changed value; the checked count needs a file marked anew.
-    QTest::addRow("program: én byte endret") << "changed" << false;
-    QTest::addRow("program: rader mangler, merket på nytt") << "rows" << false;
+    QTest::addRow("program: én byte endret") << "changed"
+                                             << "program";
+    QTest::addRow("program: rader mangler, merket på nytt") << "rows"
+                                                            << "program";
+    // The data module's script routine runs a backup as the client does.
+    QTest::addRow("datamodul: hel") << ""
+                                    << "datamodul";
+    QTest::addRow("datamodul: avkortet ved setningsslutt") << "cut at end"
+                                                           << "datamodul";
 }
 
 void TestBackup::restoreWholeOrNothing()
 {
     QFETCH(QString, damage);
-    QFETCH(bool, client);
+    QFETCH(QString, route);
     fillFixture();
     QSqlDatabase admin =
             TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
@@ -332,7 +338,9 @@ void TestBackup::restoreWholeOrNothing()
     }
     QVERIFY(writeFile(file, bytes));
 
-    if (client) {
+    if (route == QLatin1String("datamodul")) {
+        QCOMPARE(m->RunSQLScript(file).ok(), damage.isEmpty());
+    } else if (route == QLatin1String("klient")) {
         QString error;
         QString output;
         const bool ok = runClient(file, &error, &output);
