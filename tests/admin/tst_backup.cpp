@@ -32,6 +32,7 @@ private Q_SLOTS:
     void fullBackupRestoredByTheScriptRunner();
     void restoreWholeOrNothing_data();
     void restoreWholeOrNothing();
+    void clientRestoreCutAnywhere();
     void scriptNeitherUtf8Nor8Bit();
     void unwritableFolderKeepsTheOldFile();
     void dataScriptFailingLeavesTheDatabase();
@@ -45,6 +46,8 @@ private Q_SLOTS:
 
 private:
     void fillFixture();
+    // Moves the database on from the backup just taken; false when a change failed.
+    bool changeSinceBackup();
     // Per table: row count, checksum and creation statement; the views' definitions; the
     // test account's grants.
     QStringList state(const QSqlDatabase &db, bool withCounters = true);
@@ -109,6 +112,13 @@ void TestBackup::fillFixture()
                              "VALUES (?, '')"));
     q.addBindValue(blob);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+}
+
+bool TestBackup::changeSinceBackup()
+{
+    return f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")) &&
+            f->exec(QStringLiteral("DELETE FROM document_blob")) &&
+            f->exec(QStringLiteral("DROP VIEW firmanavn2"));
 }
 
 QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
@@ -293,9 +303,7 @@ void TestBackup::restoreWholeOrNothing()
     QString file;
     QVERIFY(FullBackup(*m, dir.path(), &file).ok());
     const QStringList backedUp = state(admin);
-    QVERIFY(f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")));
-    QVERIFY(f->exec(QStringLiteral("DELETE FROM document_blob")));
-    QVERIFY(f->exec(QStringLiteral("DROP VIEW firmanavn2")));
+    QVERIFY(changeSinceBackup());
     const QStringList changed = state(admin);
     QVERIFY(changed != backedUp);
 
@@ -369,6 +377,70 @@ void TestBackup::restoreWholeOrNothing()
         }
     }
     QCOMPARE(state(admin), damage.isEmpty() ? backedUp : changed);
+}
+
+// The mariadb client stops at the end of a cut file as if it were whole: whichever statement
+// the file ends after or inside, no table has changed until the swap itself has run.
+void TestBackup::clientRestoreCutAnywhere()
+{
+    fillFixture();
+    QSqlDatabase admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    QTemporaryDir dir;
+    QString file;
+    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
+    const QStringList backedUp = state(admin);
+    QVERIFY(changeSinceBackup());
+    const QStringList changed = state(admin);
+
+    QFile dump(file);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray bytes = dump.readAll();
+    dump.close();
+    const qsizetype swap = bytes.indexOf("\nEXECUTE bv_bytt;\n") + 1;
+    const qsizetype lastSteps = bytes.lastIndexOf("\nDROP TABLE IF EXISTS `bv_gml_", swap);
+    QVERIFY(swap > 0 && lastSteps > 0);
+    // A sample of the statements' ends and middles while the tables are filled, and every one
+    // of the last steps before the swap.
+    QList<qsizetype> ends;
+    for (qsizetype at = bytes.indexOf(";\n"); at >= 0 && at + 2 <= swap;
+         at = bytes.indexOf(";\n", at + 2))
+        ends << at + 2;
+    QList<qsizetype> cuts;
+    const qsizetype step = qMax<qsizetype>(1, ends.size() / 5);
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        if (i % step != 0 && ends.at(i) <= lastSteps)
+            continue;
+        cuts << ends.at(i);
+        if (i + 1 < ends.size())
+            cuts << (ends.at(i) + ends.at(i + 1)) / 2;
+    }
+    QVERIFY(cuts.size() > 12);
+    for (const qsizetype cut : std::as_const(cuts)) {
+        QVERIFY(writeFile(file, bytes.left(cut)));
+        QString error;
+        QString output;
+        runClient(file, &error, &output);
+        QVERIFY2(!output.contains(QLatin1String("Sikkerhetskopien er lagt inn.")),
+                 qPrintable(QString::number(cut)));
+        QVERIFY2(state(admin) == changed,
+                 qPrintable(QStringLiteral("avkortet ved byte ") + QString::number(cut) +
+                            QStringLiteral(": ") + QString::fromUtf8(bytes.mid(cut - 60, 60))));
+    }
+
+    // Cut just before the swap's own semicolon, the client still runs it: then every table
+    // is the backup's.
+    QVERIFY(writeFile(file, bytes.left(swap + qsizetype(strlen("EXECUTE bv_bytt")))));
+    QString error;
+    runClient(file, &error);
+    auto tablesOf = [](const QStringList &s) {
+        QStringList out;
+        for (const QString &line : s)
+            if (!line.contains(QLatin1String(" view ")) && !line.startsWith(QLatin1String("GRANT")))
+                out << line;
+        return out;
+    };
+    QCOMPARE(tablesOf(state(admin)), tablesOf(backedUp));
 }
 
 void TestBackup::scriptNeitherUtf8Nor8Bit()
