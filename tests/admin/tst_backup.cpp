@@ -46,8 +46,17 @@ private Q_SLOTS:
 
 private:
     void fillFixture();
-    // Moves the database on from the backup just taken; false when a change failed.
-    bool changeSinceBackup();
+    struct BackupThenChange
+    {
+        QString file;
+        QStringList backedUp; // state() when the backup was taken
+        QStringList changed; // state() after the database moved on
+        QByteArray bytes; // the backup file
+        QSqlDatabase admin; // on the test's database, for state()
+    };
+    // The fixture filled and backed up into folder, then the database moved on from the
+    // backup; false when a step failed.
+    bool backUpThenChange(const QString &folder, BackupThenChange *run);
     // Per table: row count, checksum and creation statement; the views' definitions; the
     // test account's grants.
     QStringList state(const QSqlDatabase &db, bool withCounters = true);
@@ -114,11 +123,27 @@ void TestBackup::fillFixture()
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 }
 
-bool TestBackup::changeSinceBackup()
+bool TestBackup::backUpThenChange(const QString &folder, BackupThenChange *run)
 {
-    return f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")) &&
-            f->exec(QStringLiteral("DELETE FROM document_blob")) &&
-            f->exec(QStringLiteral("DROP VIEW firmanavn2"));
+    fillFixture();
+    if (QTest::currentTestFailed())
+        return false;
+    run->admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    const QSqlDatabase &admin = run->admin;
+    if (!FullBackup(*m, folder, &run->file).ok())
+        return false;
+    run->backedUp = state(admin);
+    if (!f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")) ||
+        !f->exec(QStringLiteral("DELETE FROM document_blob")) ||
+        !f->exec(QStringLiteral("DROP VIEW firmanavn2")))
+        return false;
+    run->changed = state(admin);
+    QFile dump(run->file);
+    if (!dump.open(QIODevice::ReadOnly))
+        return false;
+    run->bytes = dump.readAll();
+    return run->changed != run->backedUp;
 }
 
 QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
@@ -296,21 +321,14 @@ void TestBackup::restoreWholeOrNothing()
 {
     QFETCH(QString, damage);
     QFETCH(QString, route);
-    fillFixture();
-    QSqlDatabase admin =
-            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
     QTemporaryDir dir;
-    QString file;
-    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
-    const QStringList backedUp = state(admin);
-    QVERIFY(changeSinceBackup());
-    const QStringList changed = state(admin);
-    QVERIFY(changed != backedUp);
-
-    QFile dump(file);
-    QVERIFY(dump.open(QIODevice::ReadOnly));
-    QByteArray bytes = dump.readAll();
-    dump.close();
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    const QSqlDatabase &admin = run.admin;
+    const QString &file = run.file;
+    const QStringList &backedUp = run.backedUp;
+    const QStringList &changed = run.changed;
+    QByteArray bytes = run.bytes;
     auto cutAt = [&](const QByteArray &before) {
         const qsizetype at = bytes.indexOf(before);
         QVERIFY(at > 0);
@@ -383,20 +401,10 @@ void TestBackup::restoreWholeOrNothing()
 // the file ends after or inside, no table has changed until the swap itself has run.
 void TestBackup::clientRestoreCutAnywhere()
 {
-    fillFixture();
-    QSqlDatabase admin =
-            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
     QTemporaryDir dir;
-    QString file;
-    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
-    const QStringList backedUp = state(admin);
-    QVERIFY(changeSinceBackup());
-    const QStringList changed = state(admin);
-
-    QFile dump(file);
-    QVERIFY(dump.open(QIODevice::ReadOnly));
-    const QByteArray bytes = dump.readAll();
-    dump.close();
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    const QByteArray &bytes = run.bytes;
     const qsizetype swap = bytes.indexOf("\nEXECUTE bv_bytt;\n") + 1;
     const qsizetype lastSteps = bytes.lastIndexOf("\nDROP TABLE IF EXISTS `bv_gml_", swap);
     QVERIFY(swap > 0 && lastSteps > 0);
@@ -417,22 +425,22 @@ void TestBackup::clientRestoreCutAnywhere()
     }
     QVERIFY(cuts.size() > 12);
     for (const qsizetype cut : std::as_const(cuts)) {
-        QVERIFY(writeFile(file, bytes.left(cut)));
+        QVERIFY(writeFile(run.file, bytes.left(cut)));
         QString error;
         QString output;
-        runClient(file, &error, &output);
+        runClient(run.file, &error, &output);
         QVERIFY2(!output.contains(QLatin1String("Sikkerhetskopien er lagt inn.")),
                  qPrintable(QString::number(cut)));
-        QVERIFY2(state(admin) == changed,
+        QVERIFY2(state(run.admin) == run.changed,
                  qPrintable(QStringLiteral("avkortet ved byte ") + QString::number(cut) +
                             QStringLiteral(": ") + QString::fromUtf8(bytes.mid(cut - 60, 60))));
     }
 
     // Cut just before the swap's own semicolon, the client still runs it: then every table
     // is the backup's.
-    QVERIFY(writeFile(file, bytes.left(swap + qsizetype(strlen("EXECUTE bv_bytt")))));
+    QVERIFY(writeFile(run.file, bytes.left(swap + qsizetype(strlen("EXECUTE bv_bytt")))));
     QString error;
-    runClient(file, &error);
+    runClient(run.file, &error);
     auto tablesOf = [](const QStringList &s) {
         QStringList out;
         for (const QString &line : s)
@@ -440,7 +448,7 @@ void TestBackup::clientRestoreCutAnywhere()
                 out << line;
         return out;
     };
-    QCOMPARE(tablesOf(state(admin)), tablesOf(backedUp));
+    QCOMPARE(tablesOf(state(run.admin)), tablesOf(run.backedUp));
 }
 
 void TestBackup::scriptNeitherUtf8Nor8Bit()
