@@ -1,9 +1,11 @@
-// The full backup on a large business: `FullDump` beside `mariadb-dump --single-transaction`
-// of the same database in the same run. Prints each one's time, bytes and rows per second, the
-// ratio of the two, and how far the program's resident memory grew during the dump (VmRSS
-// before, the peak VmHWM after, the peak reset first). Every figure is the median of three
-// runs, the two dumps taking turns. Starts a private MariaDB (scripts/dbserver.sh) unless
-// BV_BENCH_DB_SOCKET names one.
+// The full backup on a large business, and its restore. `FullDump` beside
+// `mariadb-dump --single-transaction` of the same database in the same run; the program's
+// restore of that backup ("Kjør SQL fra fil": checked, filled into a new database, swapped
+// in) beside the mariadb client running the same file. Prints each one's time, the dumps'
+// bytes and rows per second, the ratios, and how far the program's resident memory grew
+// during the dump and the restore (VmRSS before, the peak VmHWM after, the peak reset first).
+// Every figure is the median of three runs, the program and its anchor taking turns. Starts
+// a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
 //
 //   bench_backup [products companies orders lines]
 
@@ -11,6 +13,7 @@
 #include "BenchSupport.h"
 #include "BusinessFill.h"
 #include "core/SqlDump.h"
+#include "platform/DbConnection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,14 +67,63 @@ qint64 exactRows(const QSqlDatabase &db)
     return sum;
 }
 
+// The program's route from the file: read, checked, decoded, restored; the new database
+// that then holds the replaced tables is dropped again (not timed).
+bool programRestore(const QSqlDatabase &db, const QString &file, double *ms)
+{
+    QElapsedTimer t;
+    t.start();
+    QString script;
+    QByteArray backup;
+    SqlDump::BackupMark mark = SqlDump::BackupMark::None;
+    Result r = SqlDump::readScriptFile(file, &script, &mark, &backup);
+    SqlDump::RestoredBackup restored;
+    if (r && mark != SqlDump::BackupMark::Whole)
+        r = Result::failure(QStringLiteral("ikke en hel sikkerhetskopi"));
+    if (r)
+        r = SqlDump::restoreDatabase(db, backup, &restored);
+    DbConnection::prepareSession(db);
+    *ms = t.nsecsElapsed() / 1e6;
+    if (!restored.keptIn.isEmpty())
+        QSqlQuery(db).exec(QStringLiteral("DROP DATABASE `") + restored.keptIn + QLatin1Char('`'));
+    if (!r)
+        std::fprintf(stderr, "Gjenoppretting: %s (%s)\n", qPrintable(r.message()),
+                     qPrintable(r.detail()));
+    return r.ok();
+}
+
+bool runTool(const QString &tool, const QStringList &args, const QString *input,
+             const QString *output, double *ms)
+{
+    QProcess p;
+    if (input)
+        p.setStandardInputFile(*input);
+    if (output)
+        p.setStandardOutputFile(*output);
+    else
+        p.setStandardOutputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(tool, args);
+    const bool ok = p.waitForFinished(-1) && p.exitCode() == 0;
+    *ms = t.nsecsElapsed() / 1e6;
+    if (!ok)
+        std::fprintf(stderr, "%s feilet\n", qPrintable(tool));
+    return ok;
+}
+
 int measure(const QSqlDatabase &db, const Bench::Server &server, const QString &folder)
 {
     const qint64 rows = exactRows(db);
-    QList<double> ownMs, dumpMs, growth;
+    QList<double> ownMs, dumpMs, growth, restoreMs, clientMs, restoreGrowth;
     qint64 ownBytes = 0, dumpBytes = 0;
+    const QString own = folder + QStringLiteral("/full.sql");
+    const QString theirs = folder + QStringLiteral("/mariadb-dump.sql");
+    const QStringList connect = {QStringLiteral("-uroot"),
+                                 QStringLiteral("--socket=") + server.socket()};
     for (int i = 0; i < repeats; ++i) {
-        const QString own = folder + QStringLiteral("/full.sql");
-        const qint64 before = statusKb("VmRSS");
+        qint64 before = statusKb("VmRSS");
         resetPeak();
         QElapsedTimer t;
         t.start();
@@ -83,39 +135,51 @@ int measure(const QSqlDatabase &db, const Bench::Server &server, const QString &
         ownMs << t.nsecsElapsed() / 1e6;
         growth << double(statusKb("VmHWM") - before);
         ownBytes = QFileInfo(own).size();
-        QFile::remove(own);
 
-        const QString theirs = folder + QStringLiteral("/mariadb-dump.sql");
-        QProcess dump;
-        dump.setStandardOutputFile(theirs);
-        dump.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        t.restart();
-        dump.start(QStringLiteral("mariadb-dump"),
-                   {QStringLiteral("--single-transaction"), QStringLiteral("-uroot"),
-                    QStringLiteral("--socket=") + server.socket(), QStringLiteral("--databases"),
-                    server.database()});
-        if (!dump.waitForFinished(-1) || dump.exitCode() != 0) {
-            std::fprintf(stderr, "mariadb-dump feilet\n");
+        double ms = 0;
+        if (!runTool(QStringLiteral("mariadb-dump"),
+                     connect +
+                             QStringList {QStringLiteral("--single-transaction"),
+                                          QStringLiteral("--databases"), server.database()},
+                     nullptr, &theirs, &ms))
             return 1;
-        }
-        dumpMs << t.nsecsElapsed() / 1e6;
+        dumpMs << ms;
         dumpBytes = QFileInfo(theirs).size();
         QFile::remove(theirs);
+
+        before = statusKb("VmRSS");
+        resetPeak();
+        if (!programRestore(db, own, &ms))
+            return 1;
+        restoreMs << ms;
+        restoreGrowth << double(statusKb("VmHWM") - before);
+        if (!runTool(QStringLiteral("mariadb"), connect, &own, nullptr, &ms))
+            return 1;
+        clientMs << ms;
+        QFile::remove(own);
     }
-    const double own = Bench::median(ownMs);
-    const double theirs = Bench::median(dumpMs);
     auto line = [&](const char *name, double ms, qint64 bytes) {
         std::printf("%-26s %9.0f %10.1f %12.0f\n", name, ms, bytes / 1048576.0 / (ms / 1000.0),
                     rows / (ms / 1000.0));
     };
+    const double dumpOwn = Bench::median(ownMs);
+    const double dumpTheirs = Bench::median(dumpMs);
+    const double restoreOwn = Bench::median(restoreMs);
+    const double restoreClient = Bench::median(clientMs);
     std::printf("%-26s %9s %10s %12s\n", "", "ms", "MB/s", "rader/s");
-    line("FullDump", own, ownBytes);
-    line("mariadb-dump", theirs, dumpBytes);
+    line("FullDump", dumpOwn, ownBytes);
+    line("mariadb-dump", dumpTheirs, dumpBytes);
+    line("Gjenoppretting (program)", restoreOwn, ownBytes);
+    line("Gjenoppretting (mariadb)", restoreClient, ownBytes);
     std::printf("\nFilstørrelse: FullDump %.1f MB, mariadb-dump %.1f MB\n", ownBytes / 1048576.0,
                 dumpBytes / 1048576.0);
-    std::printf("Fart (rader/s) mot mariadb-dump: %.2f x (mål >= 0.7)\n", theirs / own);
+    std::printf("Tid FullDump / mariadb-dump: %.2f x (mål <= 1.5)\n", dumpOwn / dumpTheirs);
+    std::printf("Tid gjenoppretting program / mariadb: %.2f x (mål <= 1.5)\n",
+                restoreOwn / restoreClient);
     std::printf("Minnevekst under FullDump (VmHWM - VmRSS før): %.1f MB (mål < 64)\n",
                 Bench::median(growth) / 1024.0);
+    std::printf("Minnevekst under gjenoppretting: %.1f MB\n",
+                Bench::median(restoreGrowth) / 1024.0);
     return 0;
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache
-    qt6-base-dev libqt6sql6-mysql libmariadb-dev pkg-config
+    qt6-base-dev libqt6sql6-mysql libmariadb-dev libssl-dev pkg-config
     mariadb-server mariadb-client
     libzint-dev
     fonts-liberation2 fonts-dejavu-core

@@ -6,13 +6,11 @@
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"
-#include "platform/TextEncoding.h"
 #include "platform/TransactionScope.h"
 #include "registers/StockLocations.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,10 +113,16 @@ bool IsSecretStatement(const QString &statement)
             statement.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
 }
 
-QString SqlDoneText(int rowsChanged)
+QString SqlDoneText(int rowsChanged, const QString &keptDatabase)
 {
-    return QStringLiteral("Utført. Rader endret: ") + QString::number(rowsChanged) +
+    const QString done = QStringLiteral("Utført. Rader endret: ") + QString::number(rowsChanged) +
             QLatin1Char('.');
+    if (keptDatabase.isEmpty())
+        return done;
+    return done +
+            QStringLiteral("\nTabellene fra sikkerhetskopien er lagt inn. De gamle tabellene "
+                           "er tatt vare på i databasen ") +
+            keptDatabase + QStringLiteral("; slett den når du ikke lenger trenger dem.");
 }
 
 Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsChanged)
@@ -140,20 +144,34 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
 }
 
 Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile)
+                  int *rowsChanged, QString *safetyFile, QString *keptDatabase)
 {
     *rowsChanged = 0;
     WaitCursor wait(CursorShape::SqlWait);
     LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString script;
+    QByteArray backup;
+    SqlDump::BackupMark mark = SqlDump::BackupMark::None;
+    if (Result r = SqlDump::readScriptFile(fileName, &script, &mark, &backup); !r) {
         LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
-        return Result::failure(QStringLiteral("Kan ikke lese filen ") + fileName +
-                                       QStringLiteral(": ") + file.errorString(),
-                               file.errorString());
+        return r;
     }
-    const QString script = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
-    file.close();
+    if (mark == SqlDump::BackupMark::Whole) {
+        SqlDump::RestoredBackup restored;
+        const Result r = SqlDump::restoreDatabase(m.MyConnection, backup, &restored);
+        DbConnection::prepareSession(m.MyConnection);
+        if (!restored.keptIn.isEmpty()) {
+            *rowsChanged = int(qMin<qint64>(restored.rows, INT_MAX));
+            if (keptDatabase)
+                *keptDatabase = restored.keptIn;
+            LogLine(QStringLiteral("SQL-BACKUP: Sikkerhetskopien ") + fileName +
+                    QStringLiteral(" er lagt inn; de gamle tabellene ligger i databasen ") +
+                    restored.keptIn);
+        }
+        if (!r)
+            LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+        return r;
+    }
 
     const QString connected = m.MyConnection.databaseName();
     QList<SqlScript::Statement> toRun;

@@ -25,12 +25,17 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
 // (tables, views, accounts) first gets a safety backup in backupFolder, whose path is given
 // in safetyFile, and stops at the first failing statement. "USE" and "CREATE DATABASE" of the
 // connected database are passed over; naming another database refuses the whole script
-// before anything runs.
+// before anything runs. A file that is neither UTF-8 nor plain 8-bit text is refused.
+//
+// A full backup that marks its end is checked first and refused when cut or changed; a whole
+// one replaces the tables all at once (restoreDatabase), rowsChanged then holding its rows
+// and keptDatabase the database where the replaced tables are kept.
 Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile = nullptr);
+                  int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr);
 
-// The message shown after a command succeeded: "Utført." with the rows changed.
-QString SqlDoneText(int rowsChanged);
+// The message shown after a command succeeded: "Utført." with the rows changed; after a
+// backup was put in, also where the replaced tables are kept.
+QString SqlDoneText(int rowsChanged, const QString &keptDatabase = QString());
 
 // "Backup av tabell": the table into "<folder>/<table>.sql" (the name is kept as
 // "Last_Backup_Table" first); a failure is logged "SQL-BACKUP: FEIL: ".

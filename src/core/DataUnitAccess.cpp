@@ -4,15 +4,14 @@
 #include "core/DataUnit.h"
 
 #include "core/LogonState.h"
+#include "core/SqlDump.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
-#include "platform/TextEncoding.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -162,12 +161,12 @@ bool TDatabaseModule::ExecuteSQL(const QString &statement, const QVariantList &v
 Result TDatabaseModule::RunSQLScript(const QString &fileName)
 {
     WaitCursor wait(CursorShape::SqlWait);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result::failure(QStringLiteral("Kan ikke lese filen ") + fileName,
-                               file.errorString());
-    const QString script = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
-    file.close();
+    // A whole backup runs as the mariadb client runs it: its own layout swaps its tables in
+    // at once at the end.
+    QString script;
+    SqlDump::BackupMark mark = SqlDump::BackupMark::None;
+    if (Result r = SqlDump::readScriptFile(fileName, &script, &mark); !r)
+        return r;
     LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
     const QList<SqlScript::Statement> statements = SqlScript::split(script);
     for (const SqlScript::Statement &s : statements) {

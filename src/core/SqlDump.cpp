@@ -1,5 +1,6 @@
 #include "core/SqlDump.h"
 
+#include "core/SqlDumpFormat.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
@@ -15,9 +16,25 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <array>
+
 #include <mysql.h>
+#include <openssl/evp.h>
 
 namespace SqlDump {
+
+bool Format::run(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+using Format::run;
+using Format::StagedTable;
 
 namespace {
 
@@ -29,10 +46,18 @@ constexpr qint64 StatementBytes = 1024 * 1024;
 // The bytes are the server's UTF-8 text, whose multi-byte sequences never hold these bytes.
 void appendLiteral(QByteArray &out, const char *value, unsigned long length)
 {
+    static constexpr auto special = [] {
+        std::array<bool, 256> table {};
+        for (const uchar c : {'\\', '\'', '\0', '\n', '\r', '\x1a'})
+            table[c] = true;
+        return table;
+    }();
     out += '\'';
     const char *run = value;
     const char *end = value + length;
     for (const char *p = value; p < end; ++p) {
+        if (!special[uchar(*p)])
+            continue;
         const char *escape = nullptr;
         switch (*p) {
         case '\\':
@@ -158,8 +183,9 @@ Result nativeFailure(const QString &table, MYSQL *handle)
 // The rows stream from the server one at a time (mysql_use_result on the driver's own
 // handle: Qt's driver would hold the whole result), each value as the server's own text, in
 // key order, inside the caller's snapshot when there is one. Neither the table nor a
-// statement ever sits whole in memory.
-Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
+// statement ever sits whole in memory. The rows go into the table named target.
+Result writeRows(const QSqlDatabase &db, const QString &table, const QString &target,
+                 QIODevice &out, qint64 *rowCount = nullptr)
 {
     TableShape shape;
     if (Result r = readShape(db, table, &shape); !r)
@@ -172,8 +198,9 @@ Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
                                QLatin1Char('.'));
     const QString quoted = SqlText::quoteIdentifier(table);
     const qint64 statementBytes = qMin(StatementBytes, packetLimit(db) / 2);
-    const QByteArray insert = (QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
-                               shape.columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES\n"))
+    const QByteArray insert = (QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(target) +
+                               QStringLiteral(" (") + shape.columns.join(QLatin1Char(',')) +
+                               QStringLiteral(") VALUES\n"))
                                       .toUtf8();
     QString select = QStringLiteral("SELECT ") + shape.columns.join(QLatin1Char(',')) +
             QStringLiteral(" FROM ") + quoted;
@@ -191,28 +218,39 @@ Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
         return Result::failure(QStringLiteral("Kan ikke lese tabellen ") + table +
                                QLatin1Char('.'));
     }
+    // Numbers go as the server wrote them, unquoted, as mariadb-dump writes them: the server
+    // reads the same text back to the same value, with less to write and to read.
+    const MYSQL_FIELD *fields = mysql_fetch_fields(result);
+    QList<bool> numeric;
+    for (unsigned int i = 0; i < columnCount; ++i)
+        numeric << (IS_NUM(fields[i].type) && fields[i].type != MYSQL_TYPE_YEAR);
 
     QByteArray statement;
     statement.reserve(statementBytes + 64 * 1024);
     QByteArray row;
+    qint64 rows = 0;
     bool written = true;
+    // resize(0) keeps the buffers (clear() would give them back for every row).
     auto flush = [&]() {
         if (statement.isEmpty())
             return true;
         statement += ";\n";
         const bool ok = out.write(statement) == statement.size();
-        statement.clear();
+        statement.resize(0);
         return ok;
     };
     while (MYSQL_ROW values = mysql_fetch_row(result)) {
         const unsigned long *lengths = mysql_fetch_lengths(result);
-        row.clear();
+        row.resize(0);
         row += '(';
         for (unsigned int i = 0; i < columnCount; ++i) {
             if (i > 0)
                 row += ',';
             if (!values[i])
                 row += "NULL";
+            else if (numeric.at(int(i)) && lengths[i] > 0 &&
+                     (values[i][0] == '-' || (values[i][0] >= '0' && values[i][0] <= '9')))
+                row.append(values[i], qsizetype(lengths[i]));
             else if (shape.binary.at(int(i)))
                 appendHex(row, values[i], lengths[i]);
             else
@@ -227,6 +265,7 @@ Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
         }
         statement += statement.isEmpty() ? insert : QByteArray(",\n");
         statement += row;
+        ++rows;
     }
     // Stopped early by a failed write: the rest is read and thrown away, so the
     // connection serves its next statement.
@@ -241,20 +280,31 @@ Result writeRows(const QSqlDatabase &db, const QString &table, QIODevice &out)
         return failure;
     if (!flush())
         return writeFailure(out);
+    if (rowCount)
+        *rowCount = rows;
     return Result::success();
 }
 
-Result writeTableBody(const QSqlDatabase &db, const QString &table, QIODevice &out)
+// The table dropped, created and filled under the name target (the table's own, or the
+// name under which a full backup stages it).
+Result writeTableAs(const QSqlDatabase &db, const QString &table, const QString &target,
+                    QIODevice &out, qint64 *rowCount = nullptr)
 {
     const QString quoted = SqlText::quoteIdentifier(table);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SHOW CREATE TABLE ") + quoted) || !q.next())
         return readFailure(table, q);
+    QString create = q.value(1).toString();
+    const QString own = QStringLiteral("CREATE TABLE ") + quoted;
+    if (!create.startsWith(own))
+        return readFailure(table, q);
+    create.replace(0, own.size(),
+                   QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(target));
     if (!put(out,
-             QStringLiteral("DROP TABLE IF EXISTS ") + quoted + QStringLiteral(";\n") +
-                     q.value(1).toString() + QStringLiteral(";\n")))
+             QStringLiteral("DROP TABLE IF EXISTS ") + SqlText::quoteIdentifier(target) +
+                     QStringLiteral(";\n") + create + QStringLiteral(";\n")))
         return writeFailure(out);
-    return writeRows(db, table, out);
+    return writeRows(db, table, target, out, rowCount);
 }
 
 // "CREATE ALGORITHM=... DEFINER=`u`@`h` SQL SECURITY ... VIEW": the definer names an account
@@ -355,32 +405,95 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
     return put(out, text) ? Result::success() : writeFailure(out);
 }
 
-// Runs the statement on the session; false with its error in detail.
-bool run(const QSqlDatabase &db, const QString &sql, QString *detail)
+// SHA-256 through OpenSSL, which uses the processor's own instructions where it has them.
+class Sha256
 {
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    if (detail)
-        *detail = q.lastError().text();
-    return false;
+public:
+    Sha256() : m_context(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr); }
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+    void add(const char *data, qint64 length) { EVP_DigestUpdate(m_context, data, size_t(length)); }
+    QByteArray hex()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_DigestFinal_ex(m_context, digest, &length);
+        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX *m_context;
+};
+
+// Passes every byte on to the file and sums it, for the line that marks the backup whole.
+class SummingDevice : public QIODevice
+{
+public:
+    explicit SummingDevice(QIODevice &target) : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    qint64 written() const { return m_written; }
+    QByteArray sum() { return m_sum.hex(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 n = m_target.write(data, length);
+        if (n > 0) {
+            m_sum.add(data, n);
+            m_written += n;
+        }
+        if (n != length)
+            setErrorString(m_target.errorString());
+        return n;
+    }
+
+private:
+    QIODevice &m_target;
+    Sha256 m_sum;
+    qint64 m_written = 0;
+};
+
+// The tables come in under their staged names and go in place all at once. The statement is
+// prepared from a string so that a file cut inside it never runs a part of it: a cut string,
+// or the name of a statement or variable cut short, is an error to the server.
+QString swapText(const QList<StagedTable> &tables)
+{
+    using namespace Format;
+    QString text = QLatin1String(SwapSection) + QLatin1Char('\n');
+    for (const StagedTable &t : tables)
+        text += QLatin1String(TableLine) + SqlText::quoteIdentifier(t.name) +
+                QStringLiteral(" fra ") + SqlText::quoteIdentifier(t.staged) +
+                QStringLiteral(": ") + QString::number(t.rows) + QStringLiteral(" rader\n");
+    if (!tables.isEmpty()) {
+        QStringList olds;
+        QStringList pairs;
+        for (int i = 0; i < tables.size(); ++i) {
+            const StagedTable &t = tables.at(i);
+            const QString name = SqlText::quoteIdentifier(t.name);
+            const QString staged = SqlText::quoteIdentifier(t.staged);
+            const QString old = SqlText::quoteIdentifier(stagedName(OldPrefix, t.name, i));
+            // A table the database does not have yet gets an empty one to stand aside.
+            text += QStringLiteral("CREATE TABLE IF NOT EXISTS ") + name +
+                    QStringLiteral(" LIKE ") + staged + QStringLiteral(";\n");
+            olds << old;
+            pairs << name + QStringLiteral(" TO ") + old << staged + QStringLiteral(" TO ") + name;
+        }
+        text += QStringLiteral("DROP TABLE IF EXISTS ") + olds.join(QStringLiteral(", ")) +
+                QStringLiteral(";\nSET @bv_bytt=") +
+                SqlText::quote(QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", "))) +
+                QStringLiteral(";\nPREPARE bv_bytt FROM @bv_bytt;\nEXECUTE bv_bytt;\n"
+                               "DEALLOCATE PREPARE bv_bytt;\nDROP TABLE ") +
+                olds.join(QStringLiteral(", ")) + QStringLiteral(";\n");
+    }
+    return text + QLatin1String(AfterSection) + QLatin1Char('\n');
 }
 
-} // namespace
-
-Result writeTable(const QSqlDatabase &db, const QString &tableName, QIODevice &out)
+Result writeScript(const QSqlDatabase &db, QIODevice &out, QString *accountsNote)
 {
-    if (!put(out, QStringLiteral("SET NAMES utf8mb4;\n")))
-        return writeFailure(out);
-    return writeTableBody(db, tableName, out);
-}
-
-Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNote)
-{
-    // A snapshot would commit the caller's open work.
-    if (TransactionScope::inTransaction(db))
-        return Result::failure(QStringLiteral("Sikkerhetskopien kan ikke tas mens en annen "
-                                              "lagring pågår."));
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT DATABASE(), @@session.time_zone")) || !q.next())
         return Result::failure(QStringLiteral("Kan ikke lese databasen."), q.lastError().text());
@@ -405,21 +518,23 @@ Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNo
         run(db, QStringLiteral("SET time_zone=") + SqlText::quote(oldZone), nullptr);
     };
 
-    QString head =
-            QStringLiteral("-- Brevandolin 6: sikkerhetskopi av databasen %1\n"
-                           "SET NAMES utf8mb4;\n"
+    // Strict, so that a value the file no longer holds whole (a byte that is not UTF-8) stops
+    // the client before anything is swapped in; zero dates stay allowed.
+    QString head = QLatin1String(Format::Header) + database + QLatin1Char('\n') +
+            QLatin1String(Format::MarkNotice) +
+            QStringLiteral("\nSET NAMES utf8mb4;\n"
                            "SET @OLD_TIME_ZONE=@@TIME_ZONE, TIME_ZONE='+00:00';\n"
                            "SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, "
                            "FOREIGN_KEY_CHECKS=0;\n"
-                           "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';\n")
-                    .arg(database);
+                           "SET @OLD_SQL_MODE=@@SQL_MODE, "
+                           "SQL_MODE='STRICT_ALL_TABLES,NO_AUTO_VALUE_ON_ZERO';\n");
     head += createDb + QStringLiteral(";\nUSE ") + quotedDb + QStringLiteral(";\n");
     if (!put(out, head)) {
         finish();
         return writeFailure(out);
     }
 
-    QStringList tables;
+    QList<StagedTable> tables;
     QStringList views;
     if (!q.exec(QStringLiteral("SELECT table_name, table_type FROM information_schema.tables "
                                "WHERE table_schema=DATABASE() ORDER BY table_name"))) {
@@ -427,13 +542,14 @@ Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNo
         return Result::failure(QStringLiteral("Kan ikke lese databasen."), q.lastError().text());
     }
     while (q.next()) {
+        const QString name = q.value(0).toString();
         if (q.value(1).toString() == QLatin1String("VIEW"))
-            views << q.value(0).toString();
-        else if (q.value(1).toString() == QLatin1String("BASE TABLE"))
-            tables << q.value(0).toString();
+            views << name;
+        else if (q.value(1).toString() == QLatin1String("BASE TABLE") && !Format::isLeftOver(name))
+            tables.append({name, Format::stagedName(Format::NewPrefix, name, tables.size())});
     }
-    for (const QString &t : std::as_const(tables)) {
-        if (Result r = writeTableBody(db, t, out); !r) {
+    for (StagedTable &t : tables) {
+        if (Result r = writeTableAs(db, t.name, t.staged, out, &t.rows); !r) {
             finish();
             return r;
         }
@@ -445,12 +561,14 @@ Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNo
             finish();
             return readFailure(v, q);
         }
-        creates.insert(v, withoutDefiner(q.value(1).toString()));
+        QString create = withoutDefiner(q.value(1).toString());
+        create.replace(QRegularExpression(QStringLiteral("^CREATE ")),
+                       QStringLiteral("CREATE OR REPLACE "));
+        creates.insert(v, create);
     }
-    QString viewText;
+    QString viewText = swapText(tables);
     for (const QString &v : viewOrder(views, creates))
-        viewText += QStringLiteral("DROP VIEW IF EXISTS ") + SqlText::quoteIdentifier(v) +
-                QStringLiteral(";\n") + creates.value(v) + QStringLiteral(";\n");
+        viewText += creates.value(v) + QStringLiteral(";\n");
     if (!put(out, viewText)) {
         finish();
         return writeFailure(out);
@@ -461,9 +579,53 @@ Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNo
     if (!put(out,
              QStringLiteral("SET SQL_MODE=@OLD_SQL_MODE;\n"
                             "SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;\n"
-                            "SET TIME_ZONE=@OLD_TIME_ZONE;\n")))
+                            "SET TIME_ZONE=@OLD_TIME_ZONE;\n"
+                            "SELECT 'Sikkerhetskopien er lagt inn.' AS `Brevandolin 6`;\n")))
         return writeFailure(out);
     return Result::success();
+}
+
+QByteArray endMark(qint64 length, const QByteArray &sum)
+{
+    return QByteArray(Format::EndMark) + QByteArray::number(length) + " byte, SHA-256 " + sum +
+            '\n';
+}
+
+} // namespace
+
+Result writeTable(const QSqlDatabase &db, const QString &tableName, QIODevice &out)
+{
+    if (!put(out, QStringLiteral("SET NAMES utf8mb4;\n")))
+        return writeFailure(out);
+    return writeTableAs(db, tableName, tableName, out);
+}
+
+Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNote)
+{
+    // A snapshot would commit the caller's open work.
+    if (TransactionScope::inTransaction(db))
+        return Result::failure(QStringLiteral("Sikkerhetskopien kan ikke tas mens en annen "
+                                              "lagring pågår."));
+    SummingDevice summed(out);
+    if (Result r = writeScript(db, summed, accountsNote); !r)
+        return r;
+    const QByteArray mark = endMark(summed.written(), summed.sum());
+    return out.write(mark) == mark.size() ? Result::success() : writeFailure(out);
+}
+
+BackupMark checkBackupMark(const QByteArray &file)
+{
+    const QByteArray notice = QByteArray("\n") + Format::MarkNotice + '\n';
+    const qsizetype firstEnd = file.indexOf('\n');
+    if (!file.startsWith(Format::Header) || firstEnd < 0 ||
+        file.mid(firstEnd, notice.size()) != notice)
+        return BackupMark::None;
+    if (!file.endsWith('\n'))
+        return BackupMark::Damaged;
+    const qsizetype last = file.lastIndexOf('\n', file.size() - 2) + 1;
+    Sha256 sum;
+    sum.add(file.constData(), last);
+    return file.mid(last) == endMark(last, sum.hex()) ? BackupMark::Whole : BackupMark::Damaged;
 }
 
 Result toFile(const QString &fileName, const std::function<Result(QIODevice &)> &writer)

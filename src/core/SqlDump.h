@@ -23,7 +23,41 @@ Result writeTable(const QSqlDatabase &db, const QString &tableName, QIODevice &o
 // "USE" first, every base table with its rows, the views without their definer, and the
 // accounts that hold rights on the database (with their stored password hash) when the
 // connection may read them. accountsNote is set to the reason when they were left out.
+//
+// The script replaces the tables whole or not at all, also when the mariadb client runs a
+// file cut anywhere: every table is filled under a temporary name ("bv_ny_" and its name),
+// and one RENAME TABLE at the end puts them all in place; only then come the views and the
+// accounts. The last line is a comment with the length and SHA-256 sum of all before it.
 Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNote = nullptr);
+
+enum class BackupMark {
+    None, // not a backup that marks its end (a script, or a backup of an older version)
+    Whole, // the last line agrees with everything before it
+    Damaged, // cut, or changed after it was written
+};
+BackupMark checkBackupMark(const QByteArray &file);
+
+// A script file's text for running, and whether it is a whole backup. Refused with the
+// reason: a file that cannot be read, a backup cut or changed after it was written, a file
+// that is neither UTF-8 nor plain 8-bit text (SqlScript::decode). With backup given, a whole
+// backup comes back there as it was read, for restoreDatabase, and text stays empty.
+Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark,
+                      QByteArray *backup = nullptr);
+
+struct RestoredBackup
+{
+    QString keptIn; // the database that now holds the replaced tables
+    int tables = 0;
+    qint64 rows = 0;
+};
+
+// A whole backup (checkBackupMark) restored by the program: its tables are filled in a new
+// database on the same server and checked against the row counts the backup lists, then
+// swapped with the connection's own tables by one RENAME TABLE; the replaced tables stay in
+// the new database as the safety copy. Until the swap a failure changes nothing (the new
+// database is dropped again); the views and accounts follow the swap. The backup must be
+// of the connected database.
+Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, RestoredBackup *restored);
 
 // Writes to a temporary name that replaces the file only when the dump is complete; the
 // file is readable by its owner alone (it holds password hashes).

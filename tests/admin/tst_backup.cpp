@@ -8,6 +8,7 @@
 #include "platform/SqlText.h"
 #include "registers/StockLocations.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,6 +30,10 @@ private Q_SLOTS:
 
     void fullBackupRestoredByTheClient();
     void fullBackupRestoredByTheScriptRunner();
+    void restoreWholeOrNothing_data();
+    void restoreWholeOrNothing();
+    void clientRestoreCutAnywhere();
+    void scriptNeitherUtf8Nor8Bit();
     void unwritableFolderKeepsTheOldFile();
     void dataScriptFailingLeavesTheDatabase();
     void ddlScriptStopsAndNamesTheSafetyFile();
@@ -41,10 +46,23 @@ private Q_SLOTS:
 
 private:
     void fillFixture();
+    struct BackupThenChange
+    {
+        QString file;
+        QStringList backedUp; // state() when the backup was taken
+        QStringList changed; // state() after the database moved on
+        QByteArray bytes; // the backup file
+        QSqlDatabase admin; // on the test's database, for state()
+    };
+    // The fixture filled and backed up into folder, then the database moved on from the
+    // backup; false when a step failed.
+    bool backUpThenChange(const QString &folder, BackupThenChange *run);
     // Per table: row count, checksum and creation statement; the views' definitions; the
     // test account's grants.
     QStringList state(const QSqlDatabase &db, bool withCounters = true);
-    bool runClient(const QString &file, QString *error);
+    bool runClient(const QString &file, QString *error, QString *output = nullptr);
+    // The databases restores left beside the test's own, holding the replaced tables.
+    QStringList keptDatabases(const QSqlDatabase &db);
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -64,6 +82,9 @@ void TestBackup::cleanup()
 {
     QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_cleanup"));
     QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS ") + account);
+    if (f)
+        for (const QString &kept : keptDatabases(admin))
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE `") + kept + QLatin1Char('`'));
     f.reset();
 }
 
@@ -71,7 +92,7 @@ void TestBackup::fillFixture()
 {
     const QStringList sql = {
             QStringLiteral("UPDATE company SET companyname='O''Brien \\\\ a\\nb\\r\\nc', "
-                           "email=NULL, orgnumber='' WHERE id=1"),
+                           "email=NULL, orgnumber='', city='Ærøskøbing «Å»' WHERE id=1"),
             QStringLiteral("INSERT INTO asset (id, installed, price) VALUES (9001, "
                            "'0000-00-00 00:00:00', 0.1+0.2), (9002, NULL, 1e-300)"),
             QStringLiteral("INSERT INTO deviations (created) VALUES ('01.02.2026')"),
@@ -102,6 +123,29 @@ void TestBackup::fillFixture()
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
 }
 
+bool TestBackup::backUpThenChange(const QString &folder, BackupThenChange *run)
+{
+    fillFixture();
+    if (QTest::currentTestFailed())
+        return false;
+    run->admin =
+            TestDatabase::openAdminConnection(QStringLiteral("bk_state"), f->database().name());
+    const QSqlDatabase &admin = run->admin;
+    if (!FullBackup(*m, folder, &run->file).ok())
+        return false;
+    run->backedUp = state(admin);
+    if (!f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")) ||
+        !f->exec(QStringLiteral("DELETE FROM document_blob")) ||
+        !f->exec(QStringLiteral("DROP VIEW firmanavn2")))
+        return false;
+    run->changed = state(admin);
+    QFile dump(run->file);
+    if (!dump.open(QIODevice::ReadOnly))
+        return false;
+    run->bytes = dump.readAll();
+    return run->changed != run->backedUp;
+}
+
 QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
 {
     QStringList out;
@@ -109,8 +153,11 @@ QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
     q.exec(QStringLiteral("SELECT table_name, table_type FROM information_schema.tables "
                           "WHERE table_schema=DATABASE() ORDER BY table_name"));
     QStringList tables;
-    while (q.next())
-        tables << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+    while (q.next()) {
+        // What a restore that stopped leaves under its staging names is not the business's.
+        if (!q.value(0).toString().startsWith(QLatin1String("bv_")))
+            tables << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+    }
     for (const QString &entry : tables) {
         const QString t = entry.section(QLatin1Char('|'), 0, 0);
         QSqlQuery s(db);
@@ -146,7 +193,7 @@ QStringList TestBackup::state(const QSqlDatabase &db, bool withCounters)
     return out;
 }
 
-bool TestBackup::runClient(const QString &file, QString *error)
+bool TestBackup::runClient(const QString &file, QString *error, QString *output)
 {
     QProcess client;
     client.setStandardInputFile(file);
@@ -156,7 +203,22 @@ bool TestBackup::runClient(const QString &file, QString *error)
     if (!client.waitForFinished(120000))
         return false;
     *error = QString::fromUtf8(client.readAllStandardError());
+    if (output)
+        *output = QString::fromUtf8(client.readAllStandardOutput());
     return client.exitCode() == 0;
+}
+
+QStringList TestBackup::keptDatabases(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT schema_name FROM information_schema.schemata "
+                             "WHERE schema_name LIKE ?"));
+    q.addBindValue(QString(f->database().name() + QStringLiteral("\\_gammel\\_%")));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void TestBackup::fullBackupRestoredByTheClient()
@@ -210,12 +272,200 @@ void TestBackup::fullBackupRestoredByTheScriptRunner()
 
     int rows = -1;
     QString safety;
-    const Result r = RunSqlFile(*m, file, dir.path() + QStringLiteral("/sikring"), &rows, &safety);
+    QString kept;
+    const Result r =
+            RunSqlFile(*m, file, dir.path() + QStringLiteral("/sikring"), &rows, &safety, &kept);
     QVERIFY2(r.ok(), qPrintable(r.message()));
-    QVERIFY(QFile::exists(safety));
+    QVERIFY(safety.isEmpty());
+    QCOMPARE(keptDatabases(admin), QStringList {kept});
+    QVERIFY(rows > 0);
+    QVERIFY(SqlDoneText(rows, kept).contains(kept));
     QCOMPARE(state(admin), before);
     // The session is the program's own again.
     QVERIFY(!f->exec(QStringLiteral("INSERT INTO km (id, user) VALUES (1, 'tekst')")));
+}
+
+static bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(bytes) == bytes.size();
+}
+
+// A backup restored over a database that has moved on since, through the program and through
+// the mariadb client: whole, or (cut, changed, a byte that is not UTF-8) refused with every
+// table as it was.
+void TestBackup::restoreWholeOrNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("route");
+    for (const char *route : {"program", "klient"}) {
+        QTest::addRow("%s: hel", route) << "" << route;
+        QTest::addRow("%s: avkortet ved setningsslutt", route) << "cut at end" << route;
+        QTest::addRow("%s: avkortet midt i setning", route) << "cut inside" << route;
+        QTest::addRow("%s: ugyldig UTF-8", route) << "not utf-8" << route;
+    }
+    // Only the program can tell a changed value; the checked count needs a file marked anew.
+    QTest::addRow("program: én byte endret") << "changed"
+                                             << "program";
+    QTest::addRow("program: rader mangler, merket på nytt") << "rows"
+                                                            << "program";
+    // The data module's script routine runs a backup as the client does.
+    QTest::addRow("datamodul: hel") << ""
+                                    << "datamodul";
+    QTest::addRow("datamodul: avkortet ved setningsslutt") << "cut at end"
+                                                           << "datamodul";
+}
+
+void TestBackup::restoreWholeOrNothing()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, route);
+    QTemporaryDir dir;
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    const QSqlDatabase &admin = run.admin;
+    const QString &file = run.file;
+    const QStringList &backedUp = run.backedUp;
+    const QStringList &changed = run.changed;
+    QByteArray bytes = run.bytes;
+    auto cutAt = [&](const QByteArray &before) {
+        const qsizetype at = bytes.indexOf(before);
+        QVERIFY(at > 0);
+        bytes.truncate(at);
+    };
+    if (damage == QLatin1String("cut at end")) {
+        cutAt("SET @bv_bytt="); // every table filled, none swapped
+    } else if (damage == QLatin1String("cut inside")) {
+        // A plain RENAME cut here would still swap the first tables.
+        cutAt(", `asset` TO `bv_gml_asset`");
+    } else if (damage == QLatin1String("not utf-8")) {
+        const qsizetype at = bytes.indexOf("Ærøskøbing");
+        QVERIFY(at > 0);
+        bytes.replace(at, 2, "\xC6"); // Æ as Windows-1252 among UTF-8 text
+    } else if (damage == QLatin1String("changed")) {
+        const qsizetype at = bytes.indexOf("O\\'Brien");
+        QVERIFY(at > 0);
+        bytes[at] = 'P';
+    } else if (damage == QLatin1String("rows")) {
+        const QRegularExpressionMatch count =
+                QRegularExpression(QStringLiteral("-- tabell `km` fra `bv_ny_km`: (\\d+) rader\n"))
+                        .match(QString::fromUtf8(bytes));
+        QVERIFY(count.hasMatch());
+        bytes.replace(
+                count.captured(0).toUtf8(),
+                count.captured(0)
+                        .replace(count.captured(1), QString::number(count.captured(1).toInt() + 1))
+                        .toUtf8());
+        bytes.truncate(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+        bytes += "-- Brevandolin 6: hel sikkerhetskopi, " + QByteArray::number(bytes.size()) +
+                " byte, SHA-256 " +
+                QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    }
+    QVERIFY(writeFile(file, bytes));
+
+    if (route == QLatin1String("datamodul")) {
+        QCOMPARE(m->RunSQLScript(file).ok(), damage.isEmpty());
+    } else if (route == QLatin1String("klient")) {
+        QString error;
+        QString output;
+        const bool ok = runClient(file, &error, &output);
+        QCOMPARE(output.contains(QLatin1String("Sikkerhetskopien er lagt inn.")), damage.isEmpty());
+        if (damage.isEmpty())
+            QVERIFY2(ok, qPrintable(error));
+    } else {
+        int rows = -1;
+        QString safety;
+        QString kept;
+        const Result r = RunSqlFile(*m, file, dir.path(), &rows, &safety, &kept);
+        QCOMPARE(r.ok(), damage.isEmpty());
+        QVERIFY(safety.isEmpty());
+        if (damage.isEmpty()) {
+            // The replaced tables wait in the kept database.
+            QCOMPARE(keptDatabases(admin), QStringList {kept});
+            QSqlQuery q(admin);
+            QVERIFY(q.exec(QStringLiteral("SELECT DISTINCT companyname FROM `") + kept +
+                           QStringLiteral("`.company")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("Endret"));
+        } else {
+            QVERIFY2(r.message().contains(QLatin1String("Ingenting er")), qPrintable(r.message()));
+            QCOMPARE(keptDatabases(admin), QStringList());
+            QVERIFY(!SqlText::tableExists(admin, QStringLiteral("bv_ny_company")));
+        }
+    }
+    QCOMPARE(state(admin), damage.isEmpty() ? backedUp : changed);
+}
+
+// The mariadb client stops at the end of a cut file as if it were whole: whichever statement
+// the file ends after or inside, no table has changed until the swap itself has run.
+void TestBackup::clientRestoreCutAnywhere()
+{
+    QTemporaryDir dir;
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    const QByteArray &bytes = run.bytes;
+    const qsizetype swap = bytes.indexOf("\nEXECUTE bv_bytt;\n") + 1;
+    const qsizetype lastSteps = bytes.lastIndexOf("\nDROP TABLE IF EXISTS `bv_gml_", swap);
+    QVERIFY(swap > 0 && lastSteps > 0);
+    // A sample of the statements' ends and middles while the tables are filled, and every one
+    // of the last steps before the swap.
+    QList<qsizetype> ends;
+    for (qsizetype at = bytes.indexOf(";\n"); at >= 0 && at + 2 <= swap;
+         at = bytes.indexOf(";\n", at + 2))
+        ends << at + 2;
+    QList<qsizetype> cuts;
+    const qsizetype step = qMax<qsizetype>(1, ends.size() / 5);
+    for (qsizetype i = 0; i < ends.size(); ++i) {
+        if (i % step != 0 && ends.at(i) <= lastSteps)
+            continue;
+        cuts << ends.at(i);
+        if (i + 1 < ends.size())
+            cuts << (ends.at(i) + ends.at(i + 1)) / 2;
+    }
+    QVERIFY(cuts.size() > 12);
+    for (const qsizetype cut : std::as_const(cuts)) {
+        QVERIFY(writeFile(run.file, bytes.left(cut)));
+        QString error;
+        QString output;
+        runClient(run.file, &error, &output);
+        QVERIFY2(!output.contains(QLatin1String("Sikkerhetskopien er lagt inn.")),
+                 qPrintable(QString::number(cut)));
+        QVERIFY2(state(run.admin) == run.changed,
+                 qPrintable(QStringLiteral("avkortet ved byte ") + QString::number(cut) +
+                            QStringLiteral(": ") + QString::fromUtf8(bytes.mid(cut - 60, 60))));
+    }
+
+    // Cut just before the swap's own semicolon, the client still runs it: then every table
+    // is the backup's.
+    QVERIFY(writeFile(run.file, bytes.left(swap + qsizetype(strlen("EXECUTE bv_bytt")))));
+    QString error;
+    runClient(run.file, &error);
+    auto tablesOf = [](const QStringList &s) {
+        QStringList out;
+        for (const QString &line : s)
+            if (!line.contains(QLatin1String(" view ")) && !line.startsWith(QLatin1String("GRANT")))
+                out << line;
+        return out;
+    };
+    QCOMPARE(tablesOf(state(run.admin)), tablesOf(run.backedUp));
+}
+
+void TestBackup::scriptNeitherUtf8Nor8Bit()
+{
+    const QString city =
+            f->scalar(QStringLiteral("SELECT city FROM company WHERE id=1")).toString();
+    QTemporaryDir dir;
+    const QString script = dir.path() + QStringLiteral("/blandet.sql");
+    QVERIFY(writeFile(script,
+                      "UPDATE company SET city='Ærø' WHERE id=1;\n"
+                      "UPDATE company SET city='\xC6r\xF8' WHERE id=2;\n"));
+    int rows = -1;
+    const Result r = RunSqlFile(*m, script, dir.path(), &rows);
+    QVERIFY(!r.ok());
+    QVERIFY2(r.message().contains(QLatin1String("linje 2")), qPrintable(r.message()));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT city FROM company WHERE id=1")).toString(), city);
+    QVERIFY(!m->RunSQLScript(script).ok());
 }
 
 void TestBackup::unwritableFolderKeepsTheOldFile()

@@ -9,6 +9,8 @@ private Q_SLOTS:
     void splits_data();
     void splits();
     void statementLines();
+    void decodes_data();
+    void decodes();
 };
 
 void TestSqlScript::splits_data()
@@ -99,6 +101,43 @@ void TestSqlScript::statementLines()
     QCOMPARE(all.at(1).text, QStringLiteral("SELECT\n2"));
     QCOMPARE(all.at(2).line, 7);
     QCOMPARE(all.at(3).line, 10);
+}
+
+// UTF-8, or Windows-1252 when nothing in the file is multi-byte UTF-8; a file with both is
+// refused at the line of its first byte that is not UTF-8 (0 when read).
+void TestSqlScript::decodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("badLine");
+    QTest::newRow("ascii") << QByteArray("SELECT 1;\n") << "SELECT 1;\n" << 0;
+    QTest::newRow("utf-8")
+            << QByteArray("SELECT '\xC3\xA6\xC3\xB8\xC3\xA5 \xC2\xAB\xC2\xBB \xE2\x82\xAC';")
+            << "SELECT 'æøå «» €';" << 0;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFSELECT 1") << "SELECT 1" << 0;
+    QTest::newRow("windows-1252") << QByteArray("SELECT '\xE6\xF8\xE5 \xAB\x80';")
+                                  << "SELECT 'æøå «€';" << 0;
+    QTest::newRow("lone byte after utf-8")
+            << QByteArray("SELECT '\xC3\xA6';\nSELECT '\xE6';\n") << QString() << 2;
+    QTest::newRow("lone byte before utf-8")
+            << QByteArray("-- 1\n-- 2\n\xFF\n'\xC3\xA6'") << QString() << 3;
+    QTest::newRow("cut sequence") << QByteArray("'\xC3\xA6'\n'\xE2\x82'") << QString() << 2;
+    QTest::newRow("surrogate") << QByteArray("'\xC3\xA6'\n\n'\xED\xA0\x80'") << QString() << 3;
+    QTest::newRow("mark and windows-1252")
+            << QByteArray("\xEF\xBB\xBFSELECT '\xE6'") << QString() << 1;
+}
+
+void TestSqlScript::decodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(int, badLine);
+    QString decoded;
+    int line = -1;
+    QCOMPARE(SqlScript::decode(bytes, &decoded, &line), badLine == 0);
+    QCOMPARE(line, badLine);
+    if (badLine == 0)
+        QCOMPARE(decoded, text);
 }
 
 QTEST_GUILESS_MAIN(TestSqlScript)

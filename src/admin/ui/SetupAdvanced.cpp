@@ -223,10 +223,11 @@ void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
     if (!DatabaseModule)
         return;
     int rows = 0;
-    const Result r =
-            RunSqlFile(*DatabaseModule, fileName, pluventopath(QStringLiteral("backup")), &rows);
+    QString kept;
+    const Result r = RunSqlFile(*DatabaseModule, fileName, pluventopath(QStringLiteral("backup")),
+                                &rows, nullptr, &kept);
     if (r)
-        Prompt::message(SqlDoneText(rows));
+        Prompt::message(SqlDoneText(rows, kept));
     else
         Prompt::error(r.message());
 }
