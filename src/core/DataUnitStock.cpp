@@ -294,7 +294,7 @@ Result TDatabaseModule::DeliverOrder(int orderId, bool all)
         if (OrderTable->isEditing())
             field(*OrderTable, "deliverydate").setAsDate(today);
         else
-            OrderTable->refresh();
+            OrderTable->refreshKeepingCurrent();
     }
     return delivered;
 }
