@@ -62,6 +62,8 @@ private Q_SLOTS:
     void report_data();
     void report();
     void reportWindow();
+    void noSaleShowsNoLines_data();
+    void noSaleShowsNoLines();
     void reportPreview_data();
     void reportPreview();
     void cashierSetup();
@@ -660,6 +662,39 @@ void TestShop::reportWindow()
                                     "forhåndsvisning?"));
     QCOMPARE(fileBytes(plain), QByteArray());
     form->close();
+}
+
+void TestShop::noSaleShowsNoLines_data()
+{
+    QTest::addColumn<bool>("cashier"); // "Kasse", else the keyboard sale window
+    QTest::newRow("Kasse") << true;
+    QTest::newRow("Pluvento Butikk") << false;
+}
+
+// Before the first sale, sale number 0 is no sale: the lines of the documents, which carry 0
+// too, are not shown as one.
+void TestShop::noSaleShowsNoLines()
+{
+    QFETCH(bool, cashier);
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM items WHERE usertag<>0")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET usertag=0")));
+    QVERIFY(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt() > 0);
+    RegWriteInt(QStringLiteral("ShopTransaction"), 0);
+    if (cashier) {
+        TShopCashierForm *form = EnsureShopCashierForm();
+        form->show();
+        QCOMPARE(form->captionPanel()->caption(), QStringLiteral("Kasse"));
+        QCOMPARE(form->CashSumLabel->text(), FormatAmount(0, 100, 2));
+        QCOMPARE(form->DBGrid1->model()->rowCount(), 0);
+        // A recount reads the sale again: still nothing.
+        form->Recount();
+        QCOMPARE(form->CashSumLabel->text(), FormatAmount(0, 100, 2));
+    } else {
+        TShopForm *form = EnsureShopForm();
+        form->show();
+    }
+    QCOMPARE(m->ItemsQuery->recordCount(), 0);
+    QCOMPARE(NewItemsUserTag, 0);
 }
 
 void TestShop::reportPreview_data()
