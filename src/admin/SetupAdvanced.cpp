@@ -1,6 +1,7 @@
 #include "admin/SetupAdvanced.h"
 
 #include "core/DataUnit.h"
+#include "core/FileErrors.h"
 #include "core/SqlDump.h"
 #include "core/textfil.h"
 #include "platform/DbConnection.h"
@@ -149,7 +150,7 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
     if (!file.open(QIODevice::ReadOnly)) {
         LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
         return Result::failure(QStringLiteral("Kan ikke lese filen ") + fileName +
-                                       QStringLiteral(": ") + file.errorString(),
+                                       QStringLiteral(": ") + FileErrorWords(file),
                                file.errorString());
     }
     const QString script = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
