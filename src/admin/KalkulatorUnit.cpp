@@ -1,6 +1,7 @@
 #include "admin/KalkulatorUnit.h"
 
 #include "admin/Matte.h"
+#include "core/FileErrors.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -372,7 +373,7 @@ bool saveTape(const Tape &tape, const QString &fileName)
     QSaveFile file(fileName);
     auto fail = [&file, &fileName] {
         Prompt::error(QStringLiteral("Feil under oppretting av ny fil: ") + fileName +
-                      QStringLiteral("  (") + file.errorString() + QLatin1Char(')'));
+                      QStringLiteral("  (") + FileErrorWords(file) + QLatin1Char(')'));
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))

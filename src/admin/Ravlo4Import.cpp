@@ -5,11 +5,13 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/EntryNumbering.h"
+#include "core/FileErrors.h"
 #include "core/LogonState.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/ErrorWords.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
@@ -278,12 +280,9 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
     m_readError.clear();
     TextFile f;
     if (OpenTextRead(f, path) != 0) {
-        const QString reason = f.file ? f.file->errorString() : QStringLiteral("finnes ikke");
-        Prompt::message(
-                QStringLiteral("Kan ikke lese filen %1: %2.")
-                        .arg(path,
-                             QFileInfo::exists(path) ? reason : QStringLiteral("finnes ikke")),
-                QString(), MessageKind::Error);
+        const QString reason = f.file ? FileErrorWords(*f.file) : ErrorWords::ofErrno(LastIOError);
+        Prompt::message(QStringLiteral("Kan ikke lese filen %1: %2.").arg(path, reason), QString(),
+                        MessageKind::Error);
         m_fileName.clear();
         return false;
     }

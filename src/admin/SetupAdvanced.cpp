@@ -1,6 +1,7 @@
 #include "admin/SetupAdvanced.h"
 
 #include "core/DataUnit.h"
+#include "core/FileErrors.h"
 #include "core/SqlDump.h"
 #include "core/textfil.h"
 #include "platform/DbConnection.h"

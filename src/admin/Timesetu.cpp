@@ -1,5 +1,6 @@
 #include "admin/Timesetu.h"
 
+#include "core/FileErrors.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
 
@@ -107,14 +108,14 @@ Result WriteSettingsTextFile(const SettingsTextFile &list)
 
     QSaveFile file(list.path);
     if (!file.open(QIODevice::WriteOnly))
-        return cannotWrite(list.path, file.errorString());
+        return cannotWrite(list.path, FileErrorWords(file));
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = FileErrorWords(file);
         file.cancelWriting();
         return cannotWrite(list.path, reason);
     }
     if (!file.commit())
-        return cannotWrite(list.path, file.errorString());
+        return cannotWrite(list.path, FileErrorWords(file));
     return Result::success();
 }
 

@@ -1,5 +1,6 @@
 #include "admin/loggfilunit.h"
 
+#include "core/FileErrors.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -121,7 +122,7 @@ Result FetchLogFile(const QString &url, QString *localFile)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Result::failure(QStringLiteral("Kan ikke skrive ") + path + QStringLiteral(": ") +
-                               file.errorString());
+                               FileErrorWords(file));
     const QByteArray credentials = (user + QLatin1Char(':') + password).toUtf8().toBase64();
     const HttpGetResult r = HttpGetToDevice(QUrl(url), file, nullptr, {},
                                             {{"Authorization", "Basic " + credentials}});
@@ -132,7 +133,7 @@ Result FetchLogFile(const QString &url, QString *localFile)
     }
     if (!file.commit())
         return Result::failure(QStringLiteral("Kan ikke skrive ") + path + QStringLiteral(": ") +
-                               file.errorString());
+                               FileErrorWords(file));
     *localFile = path;
     return Result::success();
 }

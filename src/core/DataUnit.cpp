@@ -638,10 +638,12 @@ void TDatabaseModule::sharedDeleteQuestion(Dataset &)
 }
 
 // Only a post that wrote its row can have changed what the table and its look-up list show.
+// The row just saved stays shown where its change takes it out of the table's filter (an
+// order just invoiced on an "open orders" list): its card goes on showing it.
 void TDatabaseModule::refreshAfterPost(Dataset &ds)
 {
     if (ds.postWroteRow())
-        ds.refresh();
+        ds.refreshKeepingCurrent();
 }
 
 // A look-up list is read again once the transaction that wrote its rows has ended: inside it

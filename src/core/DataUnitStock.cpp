@@ -294,7 +294,7 @@ Result TDatabaseModule::DeliverOrder(int orderId, bool all)
         if (OrderTable->isEditing())
             field(*OrderTable, "deliverydate").setAsDate(today);
         else
-            OrderTable->refresh();
+            OrderTable->refreshKeepingCurrent();
     }
     return delivered;
 }
@@ -495,9 +495,10 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
             return Result::success();
         });
     }
-    // A card that is editing the purchase order saves the same status itself.
+    // A card that is editing the purchase order saves the same status itself. The order
+    // stays on its card though its new status takes it out of the list's filter.
     if (result && POTable->isActive() && !POTable->isEditing() && currentId(POTable) == poId)
-        POTable->refresh();
+        POTable->refreshKeepingCurrent();
     return result;
 }
 

@@ -638,7 +638,7 @@ void TDatabaseModule::clearTotalsOfEmptiedDocuments()
             field(*head, "profit").setAsFloat(profit);
             field(*head, "orderVAT").setAsFloat(vat);
         } else {
-            head->refresh();
+            head->refreshKeepingCurrent();
         }
     }
 }

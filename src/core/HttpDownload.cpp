@@ -1,5 +1,6 @@
 #include "core/HttpDownload.h"
 
+#include "core/FileErrors.h"
 #include "core/Logon.h"
 #include "core/MainUnit.h"
 #include "core/textfil.h"
@@ -66,8 +67,9 @@ bool replaceWithPartial(const QString &partial, const QString &final, QString *r
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(final).constData()) ==
         0)
         return true;
+    const int err = errno;
     *reason = QStringLiteral("Kan ikke gi filen navnet %1: %2")
-                      .arg(final, QString::fromLocal8Bit(std::strerror(errno)));
+                      .arg(final, ErrnoErrorWords(err, final));
     return false;
 }
 
@@ -88,7 +90,8 @@ bool runTransfer()
         if (!HttpAddressAllowed(url, &reason)) {
             // nothing is created for an address that is never fetched
         } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            reason = QStringLiteral("Kan ikke lage filen %1: %2").arg(partial, file.errorString());
+            reason =
+                    QStringLiteral("Kan ikke lage filen %1: %2").arg(partial, FileErrorWords(file));
         } else {
             ViewObserver observer;
             const HttpGetResult got =
@@ -99,7 +102,7 @@ bool runTransfer()
                 reason = got.error;
             else if (!flushed || file.error() != QFileDevice::NoError)
                 reason = QStringLiteral("Kan ikke skrive filen %1: %2")
-                                 .arg(partial, file.errorString());
+                                 .arg(partial, FileErrorWords(file));
             else if (replaceWithPartial(partial, g_state.LocalFile, &reason)) {
                 // Nothing fetched is ever run, so nothing fetched may be executable.
                 QFile::setPermissions(g_state.LocalFile,

@@ -1,6 +1,7 @@
 #include "core/SQLunit.h"
 
 #include "core/Felles.h"
+#include "core/FileErrors.h"
 #include "core/LogonState.h"
 #include "core/ParameterUnit.h"
 #include "core/ProgramDefaults.h"
@@ -63,12 +64,12 @@ bool writeSettingsText(const QString &path, const QString &text, QString *error)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        *error = f.errorString();
+        *error = FileErrorWords(f);
         return false;
     }
     f.write(text.toUtf8());
     if (!f.commit()) {
-        *error = f.errorString();
+        *error = FileErrorWords(f);
         return false;
     }
     return true;
@@ -78,7 +79,7 @@ QString readSettingsText(const QString &path, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
+        *error = FileErrorWords(f);
         return QString();
     }
     return IniFile::decode(f.readAll());

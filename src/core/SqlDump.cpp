@@ -1,6 +1,7 @@
 #include "core/SqlDump.h"
 
 #include "core/SqlDumpFormat.h"
+#include "core/FileErrors.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
@@ -120,9 +121,12 @@ Result readFailure(const QString &table, const QSqlQuery &q)
 
 Result writeFailure(QIODevice &out)
 {
-    return Result::failure(QStringLiteral("Kan ikke skrive sikkerhetskopien: ") +
-                                   out.errorString() + QLatin1Char('.'),
-                           out.errorString());
+    const auto *file = qobject_cast<const QFileDevice *>(&out);
+    return Result::failure(
+            QStringLiteral("Kan ikke skrive sikkerhetskopien: ") +
+                    (file ? FileErrorWords(*file) : QStringLiteral("kan ikke skrives")) +
+                    QLatin1Char('.'),
+            out.errorString());
 }
 
 bool put(QIODevice &out, const QString &text)
@@ -631,15 +635,15 @@ BackupMark checkBackupMark(const QByteArray &file)
 Result toFile(const QString &fileName, const std::function<Result(QIODevice &)> &writer)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
-    auto writeFailureIn = [&](const QString &reason) {
+    QSaveFile file(fileName);
+    auto writeFailureIn = [&] {
         return Result::failure(QStringLiteral("Kan ikke skrive sikkerhetskopien til ") +
                                        QDir::toNativeSeparators(folder) + QStringLiteral(": ") +
-                                       reason + QLatin1Char('.'),
-                               fileName);
+                                       FileErrorWords(file) + QLatin1Char('.'),
+                               fileName + QStringLiteral(": ") + file.errorString());
     };
-    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return writeFailureIn(file.errorString());
+        return writeFailureIn();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const Result r = writer(file);
     if (!r) {
@@ -647,7 +651,7 @@ Result toFile(const QString &fileName, const std::function<Result(QIODevice &)> 
         return r;
     }
     if (!file.commit())
-        return writeFailureIn(file.errorString());
+        return writeFailureIn();
     return Result::success();
 }
 

@@ -1,4 +1,5 @@
 #include "core/SqlDump.h"
+#include "core/FileErrors.h"
 #include "core/SqlDumpFormat.h"
 
 #include "platform/DbConnection.h"
@@ -151,7 +152,7 @@ Result readScriptFile(const QString &fileName, QString *text, BackupMark *mark, 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return Result::failure(QStringLiteral("Kan ikke lese filen ") + fileName +
-                                       QStringLiteral(": ") + file.errorString(),
+                                       QStringLiteral(": ") + FileErrorWords(file),
                                file.errorString());
     QByteArray bytes = file.readAll();
     file.close();

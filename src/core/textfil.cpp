@@ -1,5 +1,6 @@
 #include "core/textfil.h"
 
+#include "core/FileErrors.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Environment.h"
@@ -175,9 +176,10 @@ bool TextEof(const TextFile &f)
     return f.eof();
 }
 
-static QString errorCodeText(int err)
+// The error number and its Norwegian words; the system's own text goes to the log.
+static QString errorCodeText(int err, const QString &path)
 {
-    return QString::number(err) + QLatin1Char(' ') + Env::errnoText(err);
+    return QString::number(err) + QLatin1Char(' ') + ErrnoErrorWords(err, path);
 }
 
 static int failIO(int err)
@@ -217,7 +219,7 @@ int OpenTextRead(TextFile &f, const QString &path)
     if (err) {
         failIO(err);
         Prompt::error(QStringLiteral("Feil under åpning av ") + path +
-                      QStringLiteral("  (FEILNR.: ") + errorCodeText(err) + QLatin1Char(')'));
+                      QStringLiteral("  (FEILNR.: ") + errorCodeText(err, path) + QLatin1Char(')'));
         return err;
     }
     LastIOResult = 0;
@@ -231,7 +233,7 @@ int OpenTextAppend(TextFile &f, const QString &path)
     if (err) {
         failIO(err);
         Prompt::error(QStringLiteral("Feil under åpning av ") + path + QStringLiteral("  (") +
-                      errorCodeText(err) + QLatin1Char(')'));
+                      errorCodeText(err, path) + QLatin1Char(')'));
         return err;
     }
     LastIOResult = 0;
@@ -244,7 +246,7 @@ int OpenTextRewrite(TextFile &f, const QString &path)
     if (err) {
         failIO(err);
         Prompt::error(QStringLiteral("Feil under oppretting av ny fil: ") + path +
-                      QStringLiteral("  (") + errorCodeText(err) + QLatin1Char(')'));
+                      QStringLiteral("  (") + errorCodeText(err, path) + QLatin1Char(')'));
         return err;
     }
     LastIOResult = 0;

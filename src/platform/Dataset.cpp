@@ -1067,8 +1067,9 @@ struct Dataset::Private
 
     // Replaces the rows by a fresh read of the SELECT; the rows stay as they were when the
     // read fails. Keeps the row with the given id current when it is still there, else the
-    // row at the given position.
-    Result reread(qint64 keepId, int keepPos)
+    // row at the given position. With a held row, a row the read no longer selects is put
+    // back at its position and stays current.
+    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr)
     {
         // The rows about to be replaced are not worth reading to their end.
         if (cursor)
@@ -1099,6 +1100,14 @@ struct Dataset::Private
         int pos = -1;
         if (keepId >= 0)
             pos = rowOfId(keepId);
+        // Not found, the whole result has been read: the row goes back where it was.
+        if (pos < 0 && keepId >= 0 && held && !held->isNull()) {
+            pos = qBound(0, keepPos, int(rows.size()));
+            Row row;
+            row.packed = *held;
+            rows.insert(pos, row);
+            contentChanged();
+        }
         if (pos < 0 && keepPos > 0) {
             fetchUntil(keepPos + 1);
             pos = qMin(keepPos, int(rows.size()) - 1);
@@ -1877,13 +1886,27 @@ bool Dataset::isActive() const
 
 Result Dataset::refresh()
 {
+    return refreshRows(false);
+}
+
+Result Dataset::refreshKeepingCurrent()
+{
+    return refreshRows(true);
+}
+
+Result Dataset::refreshRows(bool keepCurrent)
+{
     if (d->state == State::Inactive)
         return open();
     if (!checkBrowseMode())
         return Result::failure(QString());
     if (!d->fireBefore(BeforeRefresh))
         return Result::failure(QString());
-    const Result r = d->reread(d->idOfRow(d->cur), d->cur);
+    const int cur = d->cur;
+    // A copy: the read replaces the rows it comes from.
+    const QByteArray held =
+            keepCurrent && cur >= 0 && cur < d->rows.size() ? d->rows[cur].packed : QByteArray();
+    const Result r = d->reread(d->idOfRow(cur), cur, keepCurrent ? &held : nullptr);
     if (!r)
         return d->report(r);
     d->notifyData(-1);

@@ -143,6 +143,10 @@ public:
     // Reads the rows again, keeping the current row (by id) and the read-only flag. A
     // pending edit is posted first. A closed dataset is opened.
     Result refresh();
+    // The same, but the current row stays, at its place and current, also when the read no
+    // longer selects it (a card's row that its own change took out of the list's filter); the
+    // next refresh, filter or order shows only what the SELECT selects.
+    Result refreshKeepingCurrent();
     // Reads the current row's columns again from the updating table, leaving the other rows,
     // the position and the filter alone: a card shows what another workstation wrote without
     // the whole list being read again. False (nothing changed) while editing, without a row,
@@ -278,6 +282,8 @@ Q_SIGNALS:
     void fieldsChanged(); // the field list changed (reopened with other columns)
 
 private:
+    Result refreshRows(bool keepCurrent);
+
     friend class Field;
     struct Private;
     std::unique_ptr<Private> d;

@@ -1,5 +1,6 @@
 #include "platform/DatasetValues.h"
 
+#include "platform/ErrorWords.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -410,12 +411,12 @@ Result readFile(const QString &path, QByteArray *bytes)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Result::failure(
-                QStringLiteral("Kan ikke åpne filen %1: %2").arg(path, f.errorString()),
+                QStringLiteral("Kan ikke åpne filen %1: %2").arg(path, ErrorWords::ofFile(f)),
                 f.errorString());
     *bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return Result::failure(
-                QStringLiteral("Kan ikke lese filen %1: %2").arg(path, f.errorString()),
+                QStringLiteral("Kan ikke lese filen %1: %2").arg(path, ErrorWords::ofFile(f)),
                 f.errorString());
     return Result::success();
 }
@@ -425,7 +426,7 @@ Result writeFile(const QString &path, const QByteArray &bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return Result::failure(
-                QStringLiteral("Kan ikke skrive filen %1: %2").arg(path, f.errorString()),
+                QStringLiteral("Kan ikke skrive filen %1: %2").arg(path, ErrorWords::ofFile(f)),
                 f.errorString());
     return Result::success();
 }

@@ -116,4 +116,9 @@ QString errnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+QLocale norwegianLocale()
+{
+    return QLocale(QLocale::NorwegianBokmal, QLocale::Norway);
+}
+
 } // namespace Env

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // The program's surroundings, in the terms the Windows original used, mapped to Linux:
@@ -33,5 +34,9 @@ void settleLocalTimeZone();
 
 // Linux error number of the last failed system call, and its text.
 QString errnoText(int err);
+
+// The program's language and region, whatever the system's: Norwegian Bokmål in Norway
+// (the names of months and days in calendars and date fields).
+QLocale norwegianLocale();
 
 } // namespace Env

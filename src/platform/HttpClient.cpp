@@ -1,6 +1,9 @@
 #include "platform/HttpClient.h"
 
+#include "platform/ErrorWords.h"
+
 #include <QEventLoop>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -44,7 +47,7 @@ QNetworkRequest makeRequest(const QUrl &url)
     return request;
 }
 
-QString reasonFor(QNetworkReply::NetworkError error, const QString &qtText)
+QString reasonFor(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
@@ -66,9 +69,25 @@ QString reasonFor(QNetworkReply::NetworkError error, const QString &qtText)
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
         return QStringLiteral("Nettverket er ikke tilgjengelig.");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("Overføringen ble avbrutt.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Mellomtjeneren (proxy) svarte ikke som den skulle.");
     default:
-        return QStringLiteral("Nettverksfeil: %1").arg(qtText);
+        // Qt's own text is English and technical: the user gets the kind of failure by number.
+        return QStringLiteral("Nettverksfeil (feil nr. %1).").arg(int(error));
     }
+}
+
+QString writeFailureWords(const QIODevice &target)
+{
+    if (const auto *file = qobject_cast<const QFileDevice *>(&target))
+        return ErrorWords::ofFile(*file);
+    return QStringLiteral("kan ikke skrives");
 }
 
 QString statusReason(int status, const QByteArray &phrase)
@@ -155,7 +174,7 @@ HttpHeadResult HttpHead(const QUrl &url)
     if (!run.failure.isEmpty())
         result.error = run.failure;
     else if (reply->error() != QNetworkReply::NoError && result.status < 300)
-        result.error = reasonFor(reply->error(), reply->errorString());
+        result.error = reasonFor(reply->error());
     else if (result.status < 200 || result.status > 299)
         result.error = statusReason(
                 result.status,
@@ -248,7 +267,7 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
         watchdog.start(g_timeouts.stallMs);
         const QByteArray block = reply->readAll();
         if (target.write(block) != block.size()) {
-            stop(QStringLiteral("Kan ikke skrive filen: %1").arg(target.errorString()));
+            stop(QStringLiteral("Kan ikke skrive filen: %1").arg(writeFailureWords(target)));
             return;
         }
         result.received += block.size();
@@ -267,7 +286,8 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
     if (bodyWanted && run.failure.isEmpty() && reply->bytesAvailable() > 0) {
         const QByteArray rest = reply->readAll();
         if (target.write(rest) != rest.size())
-            run.failure = QStringLiteral("Kan ikke skrive filen: %1").arg(target.errorString());
+            run.failure =
+                    QStringLiteral("Kan ikke skrive filen: %1").arg(writeFailureWords(target));
         result.received += rest.size();
     }
 
@@ -283,7 +303,7 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
         result.error = run.failure;
     else if (reply->error() == QNetworkReply::TooManyRedirectsError ||
              reply->error() == QNetworkReply::InsecureRedirectError)
-        result.error = reasonFor(reply->error(), reply->errorString());
+        result.error = reasonFor(reply->error());
     else if (result.status >= 300 && result.status < 400)
         result.error = QStringLiteral("Tjeneren omdirigerte til en adresse som ikke kan hentes.");
     else if (result.status >= 300 || (result.status > 0 && result.status < 200))
@@ -291,7 +311,7 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
                 result.status,
                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     else if (reply->error() != QNetworkReply::NoError)
-        result.error = reasonFor(reply->error(), reply->errorString());
+        result.error = reasonFor(reply->error());
     else if (result.announced >= 0 && result.received > result.announced)
         result.error = QStringLiteral("Tjeneren sendte mer enn de %1 bytene den hadde oppgitt.")
                                .arg(result.announced);

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/ErrorWords.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -115,15 +116,16 @@ bool IniFile::saveIfChanged(QString *error) const
 bool IniFile::write(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
+    // The reason is shown to the user: in Norwegian words, not the system's text.
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = ErrorWords::ofFile(f);
         return false;
     }
     f.write(bytes);
     if (!f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = ErrorWords::ofFile(f);
         return false;
     }
     return true;

@@ -107,6 +107,16 @@ void TPrintCanvas::end()
     m_metrics.reset();
 }
 
+void TPrintCanvas::resetTools()
+{
+    m_font = PrintFont();
+    penColor = Qt::black;
+    penWidth = 1;
+    penStyle = Qt::SolidLine;
+    brushColor = Qt::white;
+    brushStyle = Qt::SolidPattern;
+}
+
 void TPrintCanvas::newPage()
 {
     if (!m_recording)

@@ -129,6 +129,8 @@ public:
     void end();
     bool isActive() const { return m_recording != nullptr; }
     void newPage();
+    // The font, pen and brush a canvas starts with.
+    void resetTools();
 
     PrintFont &font() { return m_font; }
     const PrintFont &font() const { return m_font; }

@@ -1,5 +1,6 @@
 #include "printing/ReceiptPrinter.h"
 
+#include "core/FileErrors.h"
 #include "printing/PrintCanvas.h"
 #include "printing/utskrift.h"
 
@@ -168,7 +169,7 @@ Result writeToDevice(const QString &device, const QByteArray &bytes)
             return Result::failure(QStringLiteral("Du har ikke lov til å skrive til ") + device +
                                    QStringLiteral(". Brukeren må være med i gruppen «lp»."));
         return Result::failure(QStringLiteral("Kan ikke åpne ") + device + QStringLiteral(": ") +
-                               QString::fromLocal8Bit(std::strerror(error)));
+                               ErrnoErrorWords(error, device));
     }
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -179,8 +180,7 @@ Result writeToDevice(const QString &device, const QByteArray &bytes)
             const int error = errno;
             ::close(fd);
             return Result::failure(QStringLiteral("Kan ikke skrive til ") + device +
-                                   QStringLiteral(": ") +
-                                   QString::fromLocal8Bit(std::strerror(error)));
+                                   QStringLiteral(": ") + ErrnoErrorWords(error, device));
         }
         written += w;
     }

@@ -75,6 +75,7 @@ struct Run
     bool active = false;
     bool onPaper = false;
     bool paperLandscape = false;
+    bool receipt = false; // the receipt printer's paper and margins
     PrintRecording *recording = nullptr;
     int segmentHeight = 0; // the preview's ten paper heights, in device pixels
     std::optional<QHash<QString, QString>> translations;
@@ -83,6 +84,17 @@ struct Run
     QHash<QString, QString> headSettings;
 };
 Run g_run;
+
+// The kind of print a window asked for with the flags it set before its call: a modeless
+// preview keeps drawing that kind at every repaint, and its "Utskrift" prints it, while the
+// flags themselves are cleared so that the next print starts from its own kind.
+struct PrintKind
+{
+    bool forceLandscape = false;
+    bool receipt = false;
+    bool label = false;
+};
+PrintKind g_previewKind;
 
 QString headSetting(const QString &key)
 {
@@ -261,7 +273,7 @@ private:
 // Step 1 of the reset: the margins in millimetres, left, top, right, bottom.
 void readMargins(int m[4])
 {
-    if (UseSmallPrinter) {
+    if (g_run.receipt) {
         m[0] = RegReadInt(QStringLiteral("SmallPrinterMargin_Left"));
         m[1] = RegReadInt(QStringLiteral("SmallPrinterMargin_Top"));
         m[2] = RegReadInt(QStringLiteral("SmallPrinterMargin_Right"));
@@ -295,8 +307,14 @@ void resetMargins(const QSize &sheet)
 
 void resetPreview(PrintRecording &rec)
 {
-    if (PrintForceLandscape)
+    // A receipt is drawn as the receipt printer prints it: 80 mm wide, never turned.
+    g_run.receipt = g_previewKind.receipt;
+    if (g_run.receipt) {
+        PaperWidthMM = 80;
+        PrintLandscape = false;
+    } else if (g_previewKind.forceLandscape) {
         PrintLandscape = true;
+    }
     const int zoom = std::max(1, PreviewZoom);
     const int width = zoom * (PrintLandscape ? PaperHeightMM : PaperWidthMM);
     const int height = 10 * zoom * (PrintLandscape ? PaperWidthMM : PaperHeightMM);
@@ -314,6 +332,7 @@ void resetPreview(PrintRecording &rec)
 
 void resetPaper(PrintRecording &rec, const PrintEngine::PaperTarget &target)
 {
+    g_run.receipt = target.receipt || UseSmallPrinter;
     PaperWidthMM = target.receipt ? 80 : 210;
     // Millimetres are the device's own: dots per inch over 25.4, not the page's pixel width
     // over the paper's width, which would stretch every print by the unprintable edges.
@@ -339,18 +358,30 @@ void runLayout(PrintRecording &rec, TPrintCanvas &canvas, const QPaintDevice *me
     g_run = Run();
     g_run.active = true;
     g_run.recording = &rec;
+    // The paper width and orientation of a run are its own (a receipt's 80 mm, a forced
+    // landscape); the preview's chosen size and orientation stand again afterwards.
     struct Finish
     {
         TPrintCanvas &canvas;
         TPrintCanvas *savedCanvas;
+        int paperWidth;
+        bool landscape;
         ~Finish()
         {
             canvas.end();
             g_run = Run();
             PrintCanvas = savedCanvas;
+            PaperWidthMM = paperWidth;
+            PrintLandscape = landscape;
         }
-    } finish {canvas, savedCanvas};
+    } finish {canvas, savedCanvas, PaperWidthMM, PrintLandscape};
+    // Nothing a run of another layout left behind (a font, a shade, a list's line feed)
+    // reaches this one.
+    canvas.resetTools();
+    PrintAutoLineFeed = false;
+    PrintMaxTextWidth = 0;
     reset(rec);
+    recomputeLineHeight();
     if (PrintLayoutProc)
         PrintLayoutProc();
 }
@@ -954,7 +985,6 @@ namespace {
 void printRawReceipt(const QString &name)
 {
     PrintForceLandscape = false;
-    PrintLandscape = false;
     const PrintRecording pages = PrintEngine::runOnReceiptRaster();
     const QByteArray bytes =
             ReceiptPrinter::escPosStream(ReceiptPrinter::rasterPages(pages),
@@ -972,6 +1002,10 @@ void printRawReceipt(const QString &name)
 
 void ShowPrintPreview()
 {
+    g_previewKind = {PrintForceLandscape, UseSmallPrinter, UseLabelPrinter};
+    PrintForceLandscape = false;
+    UseSmallPrinter = false;
+    UseLabelPrinter = false;
     PrintCanvas = &g_previewCanvas;
     PrintingToPrinter = false;
     if (g_previewHook)
@@ -998,6 +1032,9 @@ void RunPrintJob()
         return;
     }
 
+    // A forced or a receipt orientation belongs to this job; the preview keeps its own.
+    const bool ownLandscape = PrintLandscape;
+    const bool ownOrientation = PrintForceLandscape || UseSmallPrinter;
     QPrinter &printer = printerInForce();
     if (!name.isEmpty()) {
         LogLine(QStringLiteral("PRINT: Setter WinSpool til ") + name);
@@ -1048,6 +1085,8 @@ void RunPrintJob()
     PrintTitle.clear();
     PrintCanvas = &g_previewCanvas;
     PrintingToPrinter = false;
+    if (ownOrientation)
+        PrintLandscape = ownLandscape;
 }
 
 bool PrintEngine::askPrinter()
@@ -1276,6 +1315,16 @@ const PrintRecording &refreshPreview()
     return g_preview;
 }
 
+void printPreviewed()
+{
+    PrintForceLandscape = g_previewKind.forceLandscape;
+    UseSmallPrinter = g_previewKind.receipt;
+    UseLabelPrinter = g_previewKind.label;
+    RunPrintJob();
+    UseSmallPrinter = false;
+    UseLabelPrinter = false;
+}
+
 const PrintRecording &previewRecording()
 {
     return g_preview;
@@ -1308,11 +1357,7 @@ PrintRecording runOnReceiptRaster()
     target.dpi = int(std::lround(ReceiptPrinter::DotsPerMM * 25.4));
     target.dotsPerMM = ReceiptPrinter::DotsPerMM;
     target.receipt = true;
-    // The receipt printer's margins, whoever asks.
-    const bool saved = std::exchange(UseSmallPrinter, true);
-    PrintRecording rec = runOnPaper(target);
-    UseSmallPrinter = saved;
-    return rec;
+    return runOnPaper(target);
 }
 
 Result lastJobResult()
@@ -1322,8 +1367,6 @@ Result lastJobResult()
 
 Result printToPdf(const QString &fileName)
 {
-    // An export is no print job: the paper size chosen in the preview stays.
-    const int savedWidth = PaperWidthMM;
     const bool landscape = RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape;
     const QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
     QPdfWriter writer(fileName);
@@ -1338,7 +1381,6 @@ Result printToPdf(const QString &fileName)
     target.dpi = writer.resolution();
     target.landscape = landscape;
     const PrintRecording rec = runOnPaper(target);
-    PaperWidthMM = savedWidth;
 
     QPainter painter;
     if (!painter.begin(&writer))
@@ -1369,10 +1411,7 @@ QList<QImage> printToImages(int dpi)
     target.pagePixels = page;
     target.dpi = dpi;
     target.landscape = landscape;
-    const int savedWidth = PaperWidthMM;
-    const PrintRecording rec = runOnPaper(target);
-    PaperWidthMM = savedWidth;
-    return renderPages(rec);
+    return renderPages(runOnPaper(target));
 }
 
 QList<QImage> renderPages(const PrintRecording &recording)

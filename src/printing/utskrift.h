@@ -138,7 +138,9 @@ QString TranslatePrintText(const QString &text);
 QString LookUpPrintText(const QString &text);
 
 // The preview window (modeless; called again while it is open it draws the newly installed
-// layout) and the print job on the printer chosen by name.
+// layout) and the print job on the printer chosen by name. The preview takes the flags of the
+// kind of print (PrintForceLandscape, UseSmallPrinter, UseLabelPrinter) over and clears them;
+// a print job clears PrintForceLandscape, and the window that set a printer flag clears it.
 void ShowPrintPreview();
 void RunPrintJob();
 
@@ -179,8 +181,11 @@ QStringList printerNames();
 // when cancelled. For windows that print several jobs after one choice.
 bool askPrinter();
 
-// Draws the installed layout on the preview sheet as zoom, paper size and orientation say.
+// Draws the installed layout on the preview sheet as zoom, paper size and orientation say,
+// in the kind of print (landscape forced, receipt, label) ShowPrintPreview was called with.
 const PrintRecording &refreshPreview();
+// The preview's print on paper: a print job of the kind the preview shows.
+void printPreviewed();
 const PrintRecording &previewRecording();
 
 // A run on paper: the device's printable page and resolution. The canvas measures on it.

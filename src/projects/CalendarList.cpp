@@ -1,5 +1,6 @@
 #include "projects/CalendarList.h"
 
+#include "core/FileErrors.h"
 #include "platform/Dataset.h"
 #include "platform/Field.h"
 
@@ -261,19 +262,20 @@ Result ExportCalendarFile(Dataset &calendar, const QString &fileName, const QStr
 {
     const QByteArray bytes = CalendarICalendar(calendar, calendarName);
     QSaveFile file(fileName);
-    auto failure = [&fileName](const QString &reason) {
+    auto failure = [&fileName, &file] {
         return Result::failure(QStringLiteral("Feil under oppretting av ny fil: ") + fileName +
-                                       QStringLiteral(" (") + reason + QLatin1Char(')'),
-                               reason);
+                                       QStringLiteral(" (") + FileErrorWords(file) +
+                                       QLatin1Char(')'),
+                               file.errorString());
     };
     if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
+        return failure();
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const Result failed = failure();
         file.cancelWriting();
-        return failure(reason);
+        return failed;
     }
     if (!file.commit())
-        return failure(file.errorString());
+        return failure();
     return Result::success();
 }

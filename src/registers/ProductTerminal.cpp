@@ -459,6 +459,6 @@ Result TerminalImport::applyToDocument(int target, int mode)
                                              : target == TerminalInvoice ? TradeKind::Invoice
                                                                          : TradeKind::Order);
         head && head->isActive())
-        head->refresh();
+        head->refreshKeepingCurrent();
     return Result::success();
 }

@@ -1,6 +1,7 @@
 #include "trade/ItemsAdd.h"
 
 #include "core/DataUnit.h"
+#include "core/FileErrors.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -107,7 +108,7 @@ QStringList ReadItemsAddMarks()
         return {};
     if (!file.open(QIODevice::ReadOnly)) {
         Prompt::error(QStringLiteral("Kan ikke lese filen ") + path + QStringLiteral(" (") +
-                      file.errorString() + QLatin1Char(')'));
+                      FileErrorWords(file) + QLatin1Char(')'));
         return {};
     }
     // The text editor keeps the file in the encoding it found: UTF-8 or Windows-1252.

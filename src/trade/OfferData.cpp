@@ -2,6 +2,7 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/FileErrors.h"
 #include "core/LogonState.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -152,7 +153,7 @@ OfferStandardTextFile ReadOfferStandardText(const QString &path)
     if (!f.open(QIODevice::ReadOnly)) {
         file.readable = false;
         Prompt::error(QStringLiteral("Kan ikke lese filen ") + QDir::toNativeSeparators(path) +
-                      QStringLiteral(" (") + f.errorString() + QLatin1Char(')'));
+                      QStringLiteral(" (") + FileErrorWords(f) + QLatin1Char(')'));
         return file;
     }
     QString text = DecodeEditedText(f.readAll(), &file.encoding);
@@ -179,7 +180,7 @@ bool WriteOfferStandardText(const OfferStandardTextFile &file, const QString &te
         !out.commit()) {
         Prompt::error(QStringLiteral("Kan ikke lagre filen ") +
                       QDir::toNativeSeparators(file.path) + QStringLiteral(" (") +
-                      out.errorString() + QLatin1Char(')'));
+                      FileErrorWords(out) + QLatin1Char(')'));
         return false;
     }
     return true;

@@ -222,18 +222,9 @@ Result PostOrderShown(TDatabaseModule &m)
 
 Result PostHeadShown(Dataset *order)
 {
-    if (!order->isEditing())
-        return Result::success();
-    const int id = orderId(order);
-    const Result posted = order->post();
-    if (!posted || id <= 0 || orderId(order) == id)
-        return posted;
-    const QString filter = order->filterSql();
-    if (!filter.isEmpty())
-        order->setFilterSql(QLatin1Char('(') + filter + QStringLiteral(") OR id=") +
-                            QString::number(id));
-    order->gotoBookmark(id);
-    return posted;
+    // The data module's read after a post keeps the saved row, also when its new status takes
+    // it out of the list's filter; the list's filter itself is left as the list set it.
+    return order->post();
 }
 
 Result DeliverWholeOrder(TDatabaseModule &m)

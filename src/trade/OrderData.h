@@ -53,8 +53,8 @@ void ApplyOrderCompany(TDatabaseModule &m);
 void ApplyHeadCompany(TDatabaseModule &m, Dataset *head, bool fillAddress = true);
 
 // Saves the row OrderTable stands on, and keeps the order in the table: a status that the
-// table's filter hides (an order just invoiced or finished) widens the filter by the order's
-// id, so that the card goes on showing it rather than another order.
+// table's filter hides (an order just invoiced or finished) does not take it off the card;
+// the list drops it at its next refresh.
 Result PostOrderShown(TDatabaseModule &m);
 // The same for the head row of any trade document.
 Result PostHeadShown(Dataset *head);

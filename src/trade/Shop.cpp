@@ -150,7 +150,9 @@ static bool selectSale(TDatabaseModule *m, int number)
     NewItemsUserTag = number;
     if (!m)
         return false;
-    ItemsWhere = QStringLiteral("usertag=") + QString::number(number);
+    // No sale has number 0 (the lines of every document carry it): it selects no line.
+    ItemsWhere = number > 0 ? QStringLiteral("usertag=") + QString::number(number)
+                            : QStringLiteral("1=0");
     return true;
 }
 

@@ -52,7 +52,7 @@ private:
 // The highest usertag of all item lines (0 when none).
 int HighestShopSaleNumber(const QSqlDatabase &db);
 
-// NewItemsUserTag := number; ItemsQuery shows that sale's lines.
+// NewItemsUserTag := number; ItemsQuery shows that sale's lines (none for 0: no sale).
 void ShowShopSale(TDatabaseModule *m, int number);
 // The same for a number ShopSaleNumber::take has just given: above every line's usertag and
 // held, so no line carries it yet, and the empty sale is shown without reading.

@@ -140,12 +140,26 @@ void PrintShopReport()
     amountLine(QStringLiteral("Antall varer:"), FormatNumber(items, 100, 0));
 }
 
-Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to)
+Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to, bool preview,
+                     bool *previewShown)
 {
+    if (previewShown)
+        *previewShown = false;
     const Result selected = SelectShopReportLines(m, from, to);
     if (!selected)
         return selected;
+    auto showPreview = [previewShown] {
+        UseSmallPrinter = true;
+        ShowPrintPreview();
+        UseSmallPrinter = false;
+        if (previewShown)
+            *previewShown = true;
+    };
     PrintLayoutProc = PrintShopReport;
+    if (preview) {
+        showPreview();
+        return Result::success();
+    }
     UseSmallPrinter = true;
     RunPrintJob();
     UseSmallPrinter = false;
@@ -153,7 +167,10 @@ Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to)
     if (!printed) {
         const QString message =
                 QStringLiteral("Rapporten ble ikke skrevet ut: ") + printed.message();
-        Prompt::error(message);
+        // Without a receipt printer the day's figures are still to be seen.
+        if (Prompt::askYesNo(message + QStringLiteral("\nVil du se rapporten i forhåndsvisning?"),
+                             true))
+            showPreview();
         return Result::failure(message);
     }
     return printed;

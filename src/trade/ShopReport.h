@@ -20,6 +20,8 @@ Result SelectShopReportLines(TDatabaseModule *m, const QString &from, const QStr
 // The layout (PrintLayoutProc) over the lines ItemsQuery holds.
 void PrintShopReport();
 
-// Selects the lines and prints the report on the receipt printer; a failure carries the
-// message (already shown).
-Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to);
+// Selects the lines and shows the report in the preview, as the receipt printer would print
+// it, or prints it there. A print that fails offers the preview; previewShown says whether
+// the preview came up. A failure carries the message (already shown).
+Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
+                     bool preview = false, bool *previewShown = nullptr);

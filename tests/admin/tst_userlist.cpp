@@ -38,6 +38,8 @@ private Q_SLOTS:
     void cleanup();
 
     void listCountsFiltersAndSetsAdministrator();
+    void firstOpenShowsEveryEmployee_data();
+    void firstOpenShowsEveryEmployee();
     void searchMatchesLiterally();
     void changeOfUser_data();
     void changeOfUser();
@@ -134,7 +136,8 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
     // Ørjan holds nothing on users, yet the list opens administrator mode.
     QVERIFY(IsAdministrator);
     QVERIFY(HasRight(QStringLiteral("accounts"), QStringLiteral("W")));
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatte"));
+    // "Aktive": the active employees of every group, not the log-on's group 147 alone.
+    QCOMPARE(list->InfoLabel->text(), QStringLiteral("2 ansatte"));
     QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Aktive"));
     list->ComboBox1CloseUp(0);
     QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
@@ -164,6 +167,32 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
     QVERIFY(!UserDataForm);
     QVERIFY(!UserAccessForm);
     QCOMPARE(m->UserTable->filterSql(), QStringLiteral("activ=1"));
+}
+
+void TestUserList::firstOpenShowsEveryEmployee_data()
+{
+    QTest::addColumn<int>("logonGroup"); // the group whose users the log-on leaves listed
+    QTest::newRow("logget på i gruppe 100") << 100;
+    QTest::newRow("logget på i gruppe 147") << 147;
+}
+
+// The log-on leaves the users of its own group in the table; the list's first open shows what
+// its filter box says, "Aktive", as every later open does.
+void TestUserList::firstOpenShowsEveryEmployee()
+{
+    QFETCH(int, logonGroup);
+    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=") + QString::number(logonGroup));
+    m->TableOpen(m->UserTable, false, false);
+    ShowUserList(false);
+    TUserListForm *list = UserListForm;
+    QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Aktive"));
+    QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    QCOMPARE(listedNames().size(), 3);
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 1));
+    list->close();
+    ShowUserList(false);
+    QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    list->close();
 }
 
 void TestUserList::searchMatchesLiterally()

@@ -1,10 +1,12 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
+#include "core/FileErrors.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void clearLogWritesOneLine();
     void logFileRoundTrip();
     void failedOpenIsCountedAndShown();
+    void systemErrorsInNorwegianWords_data();
+    void systemErrorsInNorwegianWords();
     void textFilesUseWindows1252();
     void findLineInFile();
     void fileInUse();
@@ -122,6 +126,71 @@ void TestLog::failedOpenIsCountedAndShown()
     QCOMPARE(OpenTextRewrite(f, ts.root() + QStringLiteral("/finnes/ny.txt")), ENOENT);
     QVERIFY(prompt.messages.last().startsWith(QStringLiteral("Feil under oppretting av ny fil: ")));
     QCOMPARE(ErrorCount, 2);
+}
+
+void TestLog::systemErrorsInNorwegianWords_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("tekstfil som mangler") << "textfile missing"
+                                          << "2 finnes ikke";
+    QTest::newRow("tekstfil som er en mappe") << "textfile folder"
+                                              << "21 er en mappe";
+    QTest::newRow("fil som mangler") << "file missing"
+                                     << "finnes ikke";
+    QTest::newRow("fil som er en mappe") << "file folder"
+                                         << "er en mappe";
+    QTest::newRow("ny fil i en mappe som mangler") << "new file"
+                                                   << "finnes ikke";
+}
+
+// A missing postnummer.txt and its kin: the user reads what went wrong in Norwegian words; the
+// system's own text, in the system's language, is in the log.
+void TestLog::systemErrorsInNorwegianWords()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    TempSettings ts;
+    ScriptedPrompt prompt;
+    LoggingOn = true;
+    LogLines.clear();
+    const QString missing = ts.root() + QStringLiteral("/postnummer.txt");
+    const QString folder = ts.root();
+    QString shown;
+    QString logged;
+    if (kind.startsWith(QLatin1String("textfile"))) {
+        const QString path = kind.endsWith(QLatin1String("missing")) ? missing : folder;
+        TextFile f;
+        QVERIFY(OpenTextRead(f, path) != 0);
+        QCOMPARE(prompt.messages.size(), 1);
+        shown = prompt.messages.first();
+        QCOMPARE(shown,
+                 QStringLiteral("Feil under åpning av ") + path + QStringLiteral("  (FEILNR.: ") +
+                         words + QLatin1Char(')'));
+        logged = path;
+    } else {
+        std::unique_ptr<QFileDevice> file;
+        if (kind == QLatin1String("new file")) {
+            file = std::make_unique<QSaveFile>(missing + QStringLiteral(".d/ny.txt"));
+            QVERIFY(!file->open(QIODevice::WriteOnly));
+        } else {
+            file = std::make_unique<QFile>(kind == QLatin1String("file missing") ? missing
+                                                                                 : folder);
+            QVERIFY(!file->open(kind == QLatin1String("file missing") ? QIODevice::ReadOnly
+                                                                      : QIODevice::ReadWrite));
+        }
+        shown = FileErrorWords(*file);
+        QCOMPARE(shown, words);
+        logged = file->fileName() + QStringLiteral(": ") + file->errorString();
+    }
+    // Not a word of the system's English reaches the user.
+    for (const char *english : {"No such", "directory", "Permission", "denied"})
+        QVERIFY2(!shown.contains(QLatin1String(english)), qPrintable(shown));
+    bool inLog = false;
+    for (const QString &line : std::as_const(LogLines))
+        inLog = inLog || line.contains(QStringLiteral("SYSTEMFEIL: ") + logged);
+    QVERIFY2(inLog, qPrintable(LogLines.join(QLatin1Char('\n'))));
+    LoggingOn = false;
 }
 
 void TestLog::textFilesUseWindows1252()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void filterAndOrder();
     void badFilterIsShownAndCloses();
     void refreshKeepsCurrentRow();
+    void refreshKeepingCurrentRowOutsideTheFilter_data();
+    void refreshKeepingCurrentRowOutsideTheFilter();
     void readOnlyKeptThroughRefresh();
     void locateAndBookmarks();
     void queryWithParametersAndJoinWrites();
@@ -480,6 +482,56 @@ void TestDataset::refreshKeepsCurrentRow()
     QCOMPARE(scalar(QStringLiteral("SELECT producttext FROM product WHERE productcode='d400'"))
                      .toString(),
              QStringLiteral("Skive 8"));
+}
+
+void TestDataset::refreshKeepingCurrentRowOutsideTheFilter_data()
+{
+    QTest::addColumn<bool>("keeping"); // refreshKeepingCurrent, else refresh
+    QTest::addColumn<bool>("saved"); // the change saved through the dataset, else elsewhere
+    QTest::newRow("oppfrisk") << false << false;
+    QTest::newRow("oppfrisk, lagret her") << false << true;
+    QTest::newRow("beholder raden") << true << false;
+    QTest::newRow("beholder raden, lagret her") << true << true;
+}
+
+// The current row changed so that the filter no longer selects it: a refresh drops it (the
+// list shows what its filter selects), a refresh keeping the current row leaves it where it
+// was until the next read.
+void TestDataset::refreshKeepingCurrentRowOutsideTheFilter()
+{
+    QFETCH(bool, keeping);
+    QFETCH(bool, saved);
+    Dataset *ds = productTable();
+    ds->setFilterSql(QStringLiteral("price<5"));
+    QVERIFY(ds->open().ok());
+    QCOMPARE(ds->recordCount(), 3); // A100, B200, d400
+    QVERIFY(ds->locate(QStringLiteral("productcode"), QStringLiteral("B200")));
+    if (saved) {
+        QVERIFY(ds->edit());
+        ds->fieldByName(QStringLiteral("price")).setAsFloat(20);
+        QVERIFY(ds->post().ok());
+    } else {
+        QVERIFY(QSqlQuery(m_db->db())
+                        .exec(QStringLiteral(
+                                "UPDATE product SET price=20 WHERE productcode='B200'")));
+    }
+    QVERIFY((keeping ? ds->refreshKeepingCurrent() : ds->refresh()).ok());
+    if (keeping) {
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->recNo(), 2);
+        QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("B200"));
+        // Its place and the rows around it as they were.
+        QVERIFY(ds->locate(QStringLiteral("productcode"), QStringLiteral("d400")));
+        QCOMPARE(ds->recNo(), 3);
+        QVERIFY(ds->locate(QStringLiteral("productcode"), QStringLiteral("B200")));
+    } else {
+        QCOMPARE(ds->recordCount(), 2);
+        QVERIFY(!ds->locate(QStringLiteral("productcode"), QStringLiteral("B200")));
+    }
+    // The next plain refresh shows the filter's rows only.
+    QVERIFY(ds->refresh().ok());
+    QCOMPARE(ds->recordCount(), 2);
+    QCOMPARE(ds->filterSql(), QStringLiteral("price<5"));
 }
 
 void TestDataset::readOnlyKeptThroughRefresh()

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void labelPrinterDirect_data();
     void labelPrinterDirect();
     void canvasNotReached();
+    void eachRunStartsFromItsOwnKind_data();
+    void eachRunStartsFromItsOwnKind();
 
 private:
     std::unique_ptr<PrintTestSettings> m_settings;
@@ -284,9 +286,11 @@ void TestPrintJob::directPrintLogsRealOrientation_data()
     QTest::addColumn<bool>("rotated");
     QTest::addColumn<bool>("force");
     QTest::addColumn<QString>("orientation");
-    QTest::newRow("portrett") << false << false << "Portrett";
-    QTest::newRow("liggende ark") << true << false << "Landskap";
-    QTest::newRow("tvunget") << false << true << "Landskap";
+    QTest::addColumn<bool>("previewAfter"); // PrintLandscape after the job
+    QTest::newRow("portrett") << false << false << "Portrett" << false;
+    QTest::newRow("liggende ark") << true << false << "Landskap" << true;
+    // A forced landscape belongs to its job: the next print starts from the preview's own.
+    QTest::newRow("tvunget") << false << true << "Landskap" << false;
 }
 
 void TestPrintJob::directPrintLogsRealOrientation()
@@ -294,6 +298,7 @@ void TestPrintJob::directPrintLogsRealOrientation()
     QFETCH(bool, rotated);
     QFETCH(bool, force);
     QFETCH(QString, orientation);
+    QFETCH(bool, previewAfter);
     RegWriteInt(QStringLiteral("Skriver_VisDialog"), 1);
     RegWriteBool(QStringLiteral("RotatedView"), rotated);
     PrintForceLandscape = force;
@@ -306,7 +311,7 @@ void TestPrintJob::directPrintLogsRealOrientation()
     const bool landscape = orientation == QLatin1String("Landskap");
     QCOMPARE(m_spooler->jobs.first().landscape, landscape);
     QCOMPARE(m_spooler->jobs.first().pages.landscape, landscape);
-    QCOMPARE(PrintLandscape, landscape);
+    QCOMPARE(PrintLandscape, previewAfter);
     QVERIFY(!PrintForceLandscape);
 }
 
@@ -317,7 +322,9 @@ void TestPrintJob::receiptPrinter()
     RegWriteBool(QStringLiteral("RotatedView"), true);
     g_dialogCopies = 3;
     UseSmallPrinter = true;
+    static int widthWhileDrawn = 0;
     PrintLayoutProc = [] {
+        widthWhileDrawn = PaperWidthMM;
         PrintSetFont(QStringLiteral("Arial"), 8);
         PrintTextAt(0, QStringLiteral("KVITTERING"));
     };
@@ -326,7 +333,9 @@ void TestPrintJob::receiptPrinter()
 
     QCOMPARE(g_dialogCalls, 0);
     QCOMPARE(m_spooler->jobs.size(), 1);
-    QCOMPARE(PaperWidthMM, 80);
+    // 80 mm for the receipt's own drawing; the next print has its own paper again.
+    QCOMPARE(widthWhileDrawn, 80);
+    QCOMPARE(PaperWidthMM, 210);
     QVERIFY(!PrintLandscape);
     const PrintRecording &rec = m_spooler->jobs.first().pages;
     const PrintOp *text = rec.findText(QStringLiteral("KVITTERING"));
@@ -366,6 +375,96 @@ void TestPrintJob::canvasNotReached()
     QCOMPARE(m_prompt->messages, QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
     QCOMPARE(m_prompt->captions, QStringList {QStringLiteral("FEIL")});
     QVERIFY(PrintTitle.isEmpty());
+}
+
+namespace {
+
+// A print that leaves all it can behind: a font, a shade, the list's line feed.
+void leavesThingsBehind()
+{
+    PrintSetFont(QStringLiteral("Courier New"), 14);
+    PrintSetBold(true);
+    PrintSetFillColor(Qt::yellow);
+    PrintAutoLineFeed = true;
+    PrintTextAt(0, QStringLiteral("FØRST"));
+}
+
+// A document that sets nothing before its first lines.
+void plainDocument()
+{
+    PrintLine(QStringLiteral("Linje A"));
+    PrintLine(QStringLiteral("Linje B"));
+}
+
+} // namespace
+
+void TestPrintJob::eachRunStartsFromItsOwnKind_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::newRow("kvittering") << "receipt";
+    QTest::newRow("kvittering uten skriver") << "receipt without printer";
+    QTest::newRow("kvittering i forhåndsvisning") << "receipt preview";
+    QTest::newRow("tvunget liggende forhåndsvisning") << "landscape preview";
+    QTest::newRow("tvunget liggende utskrift") << "landscape job";
+    QTest::newRow("etikett") << "label job";
+}
+
+// Whatever print came first in the program, the next one is drawn on its own paper (A4,
+// portrait, the ordinary margins) with the canvas as a new program has it.
+void TestPrintJob::eachRunStartsFromItsOwnKind()
+{
+    QFETCH(QString, first);
+    RegWriteInt(QStringLiteral("Skriver_VisDialog"), 1);
+    RegWriteInt(QStringLiteral("SmallPrinterMargin_Left"), 2);
+    PrintLayoutProc = leavesThingsBehind;
+    if (first.startsWith(QLatin1String("receipt"))) {
+        UseSmallPrinter = true;
+        m_spooler->failSpool = first == QLatin1String("receipt without printer");
+        if (first == QLatin1String("receipt preview")) {
+            ShowPrintPreview();
+            QCOMPARE(PrintEngine::previewRecording().sheetSize.width(), PreviewZoom * 80);
+        } else {
+            RunPrintJob();
+        }
+        UseSmallPrinter = false;
+        m_spooler->failSpool = false;
+    } else if (first == QLatin1String("label job")) {
+        UseLabelPrinter = true;
+        PrintForceLandscape = true;
+        RunPrintJob();
+        UseLabelPrinter = false;
+    } else {
+        PrintForceLandscape = true;
+        if (first == QLatin1String("landscape preview")) {
+            ShowPrintPreview();
+            QVERIFY(PrintEngine::previewRecording().landscape);
+        } else {
+            RunPrintJob();
+        }
+    }
+    m_spooler->jobs.clear();
+
+    PrintLayoutProc = plainDocument;
+    ShowPrintPreview();
+    const PrintRecording &preview = PrintEngine::previewRecording();
+    QCOMPARE(preview.sheetSize.width(), PreviewZoom * 210);
+    QVERIFY(!preview.landscape);
+    RunPrintJob();
+    QCOMPARE(m_spooler->jobs.size(), 1);
+    QVERIFY(!m_spooler->jobs.first().landscape);
+    QCOMPARE(PaperWidthMM, 210);
+    const PrintRecording &paper = m_spooler->jobs.first().pages;
+    for (const PrintRecording *rec : {&preview, &paper}) {
+        const PrintOp *a = rec->findText(QStringLiteral("Linje A"));
+        const PrintOp *b = rec->findText(QStringLiteral("Linje B"));
+        QVERIFY(a && b);
+        QCOMPARE(qRound(mmLeft(*rec, *a)), 11); // the ordinary margin 10 + 1
+        // No line feed of a list: both lines stand where the print position was.
+        QCOMPARE(a->rect.y(), b->rect.y());
+        QCOMPARE(a->font.name, PrintFont().name);
+        QCOMPARE(a->font.style, 0);
+        QCOMPARE(a->brushColor, QColor(Qt::white));
+    }
 }
 
 QTEST_MAIN(TestPrintJob)

@@ -10,6 +10,7 @@
 #include "platform/SqlText.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
+#include "trade/ShopReport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void pdfTexts();
     void sampleBusinessInvoice();
     void emptyHeadLabelsLeftOut();
+    void receiptThenInvoice_data();
+    void receiptThenInvoice();
 
 private:
     int insertRow(const QString &table, const QVariantMap &columns);
@@ -880,6 +883,39 @@ void TestTradePrints::emptyHeadLabelsLeftOut()
     // The labels with values stay, one under the other.
     QCOMPARE(valueBeside(rec, QStringLiteral("Forfallsdato:")), QStringLiteral("25.12.2026"));
     QCOMPARE(valueBeside(rec, QStringLiteral("Betalingsbetingelse:")), QStringLiteral("14 dager"));
+void TestTradePrints::receiptThenInvoice_data()
+{
+    QTest::addColumn<bool>("printerThere");
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("kassarapport skrevet ut") << true << false;
+    QTest::newRow("kassarapport uten kvitteringsskriver") << false << false;
+    QTest::newRow("kassarapport i forhåndsvisning") << true << true;
+}
+
+// The day's cash report on the receipt printer's 80 mm, then an invoice: the invoice is drawn
+// on A4, its heading at the right margin of the A4 page.
+void TestTradePrints::receiptThenInvoice()
+{
+    QFETCH(bool, printerThere);
+    QFETCH(bool, preview);
+    FakeSpooler spooler;
+    spooler.failSpool = !printerThere;
+    f->prompt().yesNoAnswers = {false}; // no preview offered instead
+    const QString today = DateText(QDate::currentDate());
+    QCOMPARE(bool(RunShopReport(m, today, today, preview)), printerThere);
+    if (!preview && printerThere)
+        QCOMPARE(spooler.jobs.size(), 1);
+
+    openOn(m->InvoiceTable, 1);
+    PrintLayoutProc = PrintInvoice;
+    ShowPrintPreview();
+    const PrintRecording &rec = PrintEngine::previewRecording();
+    QCOMPARE(rec.sheetSize.width(), PreviewZoom * 210);
+    QVERIFY(!rec.landscape);
+    QCOMPARE(PaperWidthMM, 210);
+    const PrintOp *title = textOp(rec, QStringLiteral("FAKTURA"));
+    QVERIFY(title);
+    QVERIFY(qAbs(mmRight(rec, *title) - (210 - 10 - 1)) < 1.01);
 }
 
 QTEST_MAIN(TestTradePrints)

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void barsInTheGrid();
     void colourStepsWithAdministerRight();
     void setStatusDone();
+    void refreshDropsWhatTheFilterNoLongerSelects_data();
+    void refreshDropsWhatTheFilterNoLongerSelects();
     void deleteThroughTheOrderRule();
     void doubleClickOpensTheCard();
     void newOrderFromTheList();
@@ -695,6 +697,41 @@ void TestOrderList::setStatusDone()
     QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("volume")).toDouble(), 0.0);
     QVERIFY(f->prompt().questions.isEmpty());
     QVERIFY(!listed().contains(QStringLiteral("6002")));
+}
+
+void TestOrderList::refreshDropsWhatTheFilterNoLongerSelects_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::newRow("fakturert") << "Faktura" << QList<bool> {true}; // "Opprette faktura?"
+    QTest::newRow("ferdig") << "Ferdig" << QList<bool> {false}; // "Lever hele ordren?"
+}
+
+// An order closed on its card stays on the card, but "Oppdater" (F5) on the list under "Ikke
+// ferdig" shows what that filter selects now: the order is gone from it.
+void TestOrderList::refreshDropsWhatTheFilterNoLongerSelects()
+{
+    QFETCH(QString, status);
+    QFETCH(QList<bool>, answers);
+    const int id = orderId(QStringLiteral("6002"));
+    insertLine(*f, QStringLiteral("orderid"), id, {100, 5, 0, 0, 60, 1},
+               {{QStringLiteral("productcode"), QStringLiteral("1001")}});
+    TOrderListForm *list = showList();
+    list->chooseFilter(OrderFilterOpen);
+    const QString filter = m->OrderTable->filterSql();
+    gotoOrder(QStringLiteral("6002"));
+    list->Rediger1Click();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    f->prompt().yesNoAnswers = answers;
+    OrderDataForm->StatusComboChange(status);
+    OrderDataForm->Lagre1Click();
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("status")).toString(), status);
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), id);
+    QCOMPARE(m->OrderTable->filterSql(), filter);
+
+    QTest::keyClick(list->OrderListGrid, Qt::Key_F5);
+    QVERIFY(!listed().contains(QStringLiteral("6002")));
+    QVERIFY(listed().contains(QStringLiteral("6001")));
 }
 
 void TestOrderList::deleteThroughTheOrderRule()

@@ -392,7 +392,9 @@ void TestOrderPrintWindows::listPrintEntries()
     QVERIFY(!form->isVisible());
     QCOMPARE(PrintOrderTotal, totals);
     QVERIFY(PrintLayoutProc == (entry == 2 ? &PrintProductionList : &PrintOrderList));
-    QCOMPARE(PrintForceLandscape, landscape);
+    // The preview took the forced orientation over and drew in it.
+    QCOMPARE(PrintEngine::previewRecording().landscape, landscape);
+    QVERIFY(!PrintForceLandscape);
     QVERIFY(previewTexts().contains(entry == 2 ? title : QStringLiteral("Ordreliste")));
     QCOMPARE(RegReadInt(QStringLiteral("OrderListPrintIndex")), entry);
 
@@ -422,7 +424,7 @@ void TestOrderPrintWindows::resourcePlanStoresItsOptionsOnly()
     QVERIFY(PrintLayoutProc == (&PrintOrderResourcePlan));
     QCOMPARE(PlanStartDate, QDate(2027, 1, 4));
     QVERIFY(PrintOrderTotal);
-    QVERIFY(PrintForceLandscape);
+    QVERIFY(PrintEngine::previewRecording().landscape);
     QVERIFY(previewTexts().contains(QStringLiteral("Ordre resursplan")));
     QVERIFY(!form->isVisible());
 

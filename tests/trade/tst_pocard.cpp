@@ -45,6 +45,8 @@ private Q_SLOTS:
     void partlyReceivedTwice();
     void stockLocationIsNamed();
     void failingStockUpdateKeepsOldStatus();
+    void cardStaysOnItsOrderOutsideTheFilter_data();
+    void cardStaysOnItsOrderOutsideTheFilter();
     void paymentPostsEntryAndStatus();
     void changedCodeTakesRuleVat();
     void paymentCancelledKeepsBetaltChosen();
@@ -281,6 +283,42 @@ void TestPOCard::failingStockUpdateKeepsOldStatus()
     QCOMPARE(value(*f, QStringLiteral("items"), m_line1001, QStringLiteral("itemdelivered"))
                      .toDouble(),
              0.0);
+}
+
+void TestPOCard::cardStaysOnItsOrderOutsideTheFilter_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::newRow("lageret oppdatert") << QList<bool> {true};
+    QTest::newRow("lageret ikke oppdatert, lagret") << QList<bool> {false, true};
+}
+
+// Opened from the list's "Ikke mottatt", an order received in full no longer matches the
+// list's filter: the card goes on showing it; the list's next refresh drops it.
+void TestPOCard::cardStaysOnItsOrderOutsideTheFilter()
+{
+    QFETCH(QList<bool>, answers);
+    Dataset *po = m->POTable;
+    po->close();
+    po->setFilterSql(POListFilterText(POFilterNotReceived, {}));
+    m->TableOpen(po, false, false);
+    QVERIFY(po->recordCount() > 1);
+    QVERIFY(po->locate(QStringLiteral("id"), 100));
+    ShowPOForm(false);
+    QVERIFY(PODataForm && PODataForm->isVisible());
+    f->prompt().yesNoAnswers = answers;
+    choose(QStringLiteral("Alt mottatt"));
+    PODataForm->Lagre1Click();
+    QCOMPARE(stored("status"), QStringLiteral("Alt mottatt"));
+
+    QCOMPARE(po->fieldByName(QStringLiteral("id")).asInteger(), 100);
+    QCOMPARE(po->fieldByName(QStringLiteral("status")).asString(), QStringLiteral("Alt mottatt"));
+    QCOMPARE(PODataForm->windowTitle(), QStringLiteral("Bestilling [100]"));
+    QCOMPARE(CurrentPOId, 100);
+    QCOMPARE(m->ItemsQuery->recordCount(), 2);
+    // The list's filter is the list's own.
+    QCOMPARE(po->filterSql(), POListFilterText(POFilterNotReceived, {}));
+    po->refresh();
+    QVERIFY(!po->locate(QStringLiteral("id"), 100));
 }
 
 void TestPOCard::paymentPostsEntryAndStatus()

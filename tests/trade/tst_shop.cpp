@@ -62,6 +62,10 @@ private Q_SLOTS:
     void report_data();
     void report();
     void reportWindow();
+    void noSaleShowsNoLines_data();
+    void noSaleShowsNoLines();
+    void reportPreview_data();
+    void reportPreview();
     void cashierSetup();
     void receiptPrinterSetup();
 
@@ -650,11 +654,104 @@ void TestShop::reportWindow()
     form->BitBtn1Click();
     QCOMPARE(f->prompt().messages.last(), QStringLiteral("'31.02.2026' er ikke en gyldig dato."));
     form->Bdate->setText(today);
+    f->prompt().yesNoAnswers = {false};
     form->BitBtn1Click();
-    QCOMPARE(f->prompt().messages.last(),
+    QCOMPARE(f->prompt().questions.last(),
              QStringLiteral("Rapporten ble ikke skrevet ut: Kvitteringsskriveren ") + plain +
-                     QStringLiteral(" er ikke en skriverenhet."));
+                     QStringLiteral(" er ikke en skriverenhet.\nVil du se rapporten i "
+                                    "forhåndsvisning?"));
     QCOMPARE(fileBytes(plain), QByteArray());
+    form->close();
+}
+
+void TestShop::noSaleShowsNoLines_data()
+{
+    QTest::addColumn<bool>("cashier"); // "Kasse", else the keyboard sale window
+    QTest::newRow("Kasse") << true;
+    QTest::newRow("Pluvento Butikk") << false;
+}
+
+// Before the first sale, sale number 0 is no sale: the lines of the documents, which carry 0
+// too, are not shown as one.
+void TestShop::noSaleShowsNoLines()
+{
+    QFETCH(bool, cashier);
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM items WHERE usertag<>0")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET usertag=0")));
+    QVERIFY(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt() > 0);
+    RegWriteInt(QStringLiteral("ShopTransaction"), 0);
+    if (cashier) {
+        TShopCashierForm *form = EnsureShopCashierForm();
+        form->show();
+        QCOMPARE(form->captionPanel()->caption(), QStringLiteral("Kasse"));
+        QCOMPARE(form->CashSumLabel->text(), FormatAmount(0, 100, 2));
+        QCOMPARE(form->DBGrid1->model()->rowCount(), 0);
+        // A recount reads the sale again: still nothing.
+        form->Recount();
+        QCOMPARE(form->CashSumLabel->text(), FormatAmount(0, 100, 2));
+    } else {
+        TShopForm *form = EnsureShopForm();
+        form->show();
+    }
+    QCOMPARE(m->ItemsQuery->recordCount(), 0);
+    QCOMPARE(NewItemsUserTag, 0);
+}
+
+void TestShop::reportPreview_data()
+{
+    QTest::addColumn<bool>("previewChecked");
+    QTest::addColumn<QList<bool>>("answers"); // to "Vil du se rapporten i forhåndsvisning?"
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("Forhåndsvisning valgt") << true << QList<bool> {} << true;
+    QTest::newRow("uten kvitteringsskriver, Ja") << false << QList<bool> {true} << true;
+    QTest::newRow("uten kvitteringsskriver, Nei") << false << QList<bool> {false} << false;
+}
+
+// Without a receipt printer ("Kan ikke tilordne printpeker") the day's report can still be
+// seen: in the preview, as the receipt printer would print it.
+void TestShop::reportPreview()
+{
+    QFETCH(bool, previewChecked);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, shown);
+    addSaleLine(31, QStringLiteral("1"), 100, 2, QDate::currentDate());
+    // A system without a printer: the canvas is never had.
+    struct NoPrinter : PrintSpooler
+    {
+        int jobs = 0;
+        bool spool(QPrinter &, const PrintRecording &) override
+        {
+            ++jobs;
+            return false;
+        }
+    } spooler;
+    PrintEngine::setSpooler(&spooler);
+    int previews = 0;
+    PrintEngine::setPreviewHook([&previews] {
+        ++previews;
+        PrintEngine::refreshPreview();
+    });
+    TShopReportForm *form = EnsureShopReportForm();
+    form->show();
+    QCOMPARE(form->PreView->text(), QStringLiteral("Forhåndsvisning"));
+    form->PreView->setChecked(previewChecked);
+    f->prompt().yesNoAnswers = answers;
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    PrintEngine::setPreviewHook(nullptr);
+    PrintEngine::setSpooler(nullptr);
+
+    QCOMPARE(spooler.jobs, previewChecked ? 0 : 1);
+    QCOMPARE(previews, shown ? 1 : 0);
+    QCOMPARE(form->isVisible(), !shown);
+    QCOMPARE(f->prompt().questions.size(), answers.size());
+    if (!previewChecked)
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+    if (shown) {
+        const PrintRecording &rec = PrintEngine::previewRecording();
+        QVERIFY(rec.texts().contains(QStringLiteral("KASSESALG")));
+        QCOMPARE(rec.sheetSize.width(), PreviewZoom * 80);
+    }
     form->close();
 }
 

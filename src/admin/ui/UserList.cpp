@@ -46,6 +46,28 @@ Dataset *userTable()
 
 enum FilterChoice { All, ByText, Active, Inactive, Published, Blank };
 
+// The filter of a fixed choice of the filter box; false for the search and the blank entry,
+// whose filter is the one in force.
+bool choiceFilter(int index, QString *filter)
+{
+    switch (index) {
+    case All:
+        filter->clear();
+        return true;
+    case Active:
+        *filter = UserActiveFilter();
+        return true;
+    case Inactive:
+        *filter = QStringLiteral("activ=0");
+        return true;
+    case Published:
+        *filter = QStringLiteral("rwx_all>0");
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Employees who left are drawn in grey.
 class UserRowDelegate : public QStyledItemDelegate
 {
@@ -161,7 +183,17 @@ void TUserListForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    m->TableOpen(m->UserTable, true, false);
+    // The list shows what its filter box names. The table comes with the filter its last user
+    // left: after the log-on only the users of the logged-on user's own group, under "Aktive".
+    // The row the caller stood on stays current where the filter selects it.
+    Dataset *users = m->UserTable;
+    const QVariant row = users->isActive() ? users->bookmark() : QVariant();
+    QString filter;
+    if (choiceFilter(ComboBox1->currentIndex(), &filter) && users->filterSql() != filter)
+        users->setFilterSql(filter);
+    m->TableOpen(users, true, false);
+    if (row.isValid() && users->isActive())
+        users->gotoBookmark(row);
     IsAdministrator = true;
     showCurrentRow();
     updateCount();
@@ -196,29 +228,15 @@ void TUserListForm::setFilter(const QString &filter)
 void TUserListForm::ComboBox1CloseUp(int index)
 {
     SearchEdit->setVisible(index == ByText);
-    switch (index) {
-    case All:
-        setFilter(QString());
-        break;
-    case ByText: {
+    QString filter;
+    if (choiceFilter(index, &filter)) {
+        setFilter(filter);
+    } else if (index == ByText) {
         const QString text = RegReadString(QStringLiteral("UserSearchStr"));
         SearchEdit->setText(text);
         // An unchanged text sends no change: search once here.
         Sketter1Click();
         SearchEdit->setFocus();
-        break;
-    }
-    case Active:
-        setFilter(UserActiveFilter());
-        break;
-    case Inactive:
-        setFilter(QStringLiteral("activ=0"));
-        break;
-    case Published:
-        setFilter(QStringLiteral("rwx_all>0"));
-        break;
-    default:
-        break;
     }
     updateCount();
 }

@@ -7,6 +7,7 @@
 #include "admin/ui/oppstart.h"
 #include "admin/ui/serveroppsett.h"
 #include "core/Felles.h"
+#include "core/FileErrors.h"
 #include "core/ProgramDefaults.h"
 #include "core/textfil.h"
 #include "core/ui/WindowPlacement.h"
@@ -322,7 +323,7 @@ void TLoggForm::SaveAs(const QString &fileName)
         bytes += ListBox1->item(i)->text().toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         Prompt::error(QStringLiteral("Kan ikke lagre ") + fileName + QStringLiteral(": ") +
-                      file.errorString());
+                      FileErrorWords(file));
         return;
     }
     LogViewerFile = fileName;

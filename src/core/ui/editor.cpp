@@ -1,6 +1,7 @@
 #include "core/ui/editor.h"
 
 #include "core/Felles.h"
+#include "core/FileErrors.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
@@ -87,7 +88,7 @@ bool TEditorForm::loadFile()
     if (!file.open(QIODevice::ReadOnly)) {
         m_text->clear();
         Prompt::error(QStringLiteral("Kan ikke lese filen ") + EditorFileName +
-                      QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+                      QStringLiteral(" (") + FileErrorWords(file) + QLatin1Char(')'));
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -118,7 +119,7 @@ bool TEditorForm::saveFile()
     if (!file.open(QIODevice::WriteOnly) || file.write(EncodeEditedText(text, encoding)) < 0 ||
         !file.commit()) {
         Prompt::error(QStringLiteral("Kan ikke lagre filen ") + EditorFileName +
-                      QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+                      QStringLiteral(" (") + FileErrorWords(file) + QLatin1Char(')'));
         return false;
     }
     m_encoding = encoding;

@@ -1,6 +1,8 @@
 #include "core/ui/qrprint.h"
 
+#include "core/FileErrors.h"
 #include "core/qrprint.h"
+#include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFileDevice>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QImageWriter>
@@ -164,8 +167,14 @@ bool TQRprintForm::savePng(const QString &fileName)
     }
     QImageWriter writer(fileName, "png");
     if (!writer.write(code)) {
-        Prompt::message(QStringLiteral("Kan ikke lagre QR-koden i %1: %2")
-                                .arg(fileName, writer.errorString()),
+        const auto *file = qobject_cast<const QFileDevice *>(writer.device());
+        QString reason = QStringLiteral("bildet kan ikke skrives");
+        if (file && file->error() != QFileDevice::NoError)
+            reason = FileErrorWords(*file);
+        else
+            LogLine(QStringLiteral("SYSTEMFEIL: ") + fileName + QStringLiteral(": ") +
+                    writer.errorString());
+        Prompt::message(QStringLiteral("Kan ikke lagre QR-koden i %1: %2").arg(fileName, reason),
                         QString(), MessageKind::Error);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/BvApplication.h"
 
+#include "platform/Environment.h"
 #include "platform/Field.h"
 
 #include <QLibraryInfo>
@@ -47,7 +48,11 @@ public:
 };
 } // namespace
 
-BvApplication::BvApplication(int &argc, char **argv) : QApplication(argc, argv) { }
+BvApplication::BvApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Every widget's month and day names are Norwegian, whatever the system's locale.
+    QLocale::setDefault(Env::norwegianLocale());
+}
 
 void BvApplication::setExceptionLogger(void (*logger)(const QString &))
 {

@@ -236,7 +236,7 @@ void TPrintForm::Oppdater1Click()
 void TPrintForm::Utskrift1Click()
 {
     close();
-    RunPrintJob();
+    PrintEngine::printPreviewed();
 }
 
 void TPrintForm::Lagre1Click()
@@ -266,14 +266,17 @@ void TPrintForm::Zoomut1Click()
 
 void TPrintForm::Helsiden1Click()
 {
-    const int paper = PrintLandscape ? PaperWidthMM : PaperHeightMM;
+    // The sheet's orientation: a print may force landscape on a portrait preview.
+    const bool landscape = PrintEngine::previewRecording().landscape;
+    const int paper = landscape ? PaperWidthMM : PaperHeightMM;
     PreviewZoom = std::max(1, screenSize().height() / paper);
     ResetView();
 }
 
 void TPrintForm::Sidebredde1Click()
 {
-    const int paper = PrintLandscape ? PaperHeightMM : PaperWidthMM;
+    const bool landscape = PrintEngine::previewRecording().landscape;
+    const int paper = landscape ? PaperHeightMM : PaperWidthMM;
     PreviewZoom = std::max(1, screenSize().width() / paper);
     ResetView();
 }

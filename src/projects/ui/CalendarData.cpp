@@ -10,6 +10,7 @@
 #include "core/zb_basic.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/Environment.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarRegData.h"
@@ -62,6 +63,8 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
         auto *date = new QDateEdit(panel);
         date->setObjectName(from ? QStringLiteral("FromDate") : QStringLiteral("ToDate"));
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        // Its pop-up calendar names months and days in Norwegian.
+        date->setLocale(Env::norwegianLocale());
         date->setCalendarPopup(true);
         connect(date, &QDateEdit::dateChanged, this, [this, from] {
             if (!m_showing)

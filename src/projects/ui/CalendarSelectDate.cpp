@@ -2,6 +2,7 @@
 
 #include "core/Felles.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/Environment.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "projects/DateUnit.h"
@@ -53,7 +54,7 @@ TCalendarSelectForm::TCalendarSelectForm(QWidget *parent)
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
-    m_calendar->setLocale(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    m_calendar->setLocale(Env::norwegianLocale());
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     m_calendar->setGridVisible(true);

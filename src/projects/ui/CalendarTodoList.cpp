@@ -11,6 +11,7 @@
 #include "documents/ui/CertificateList.h"
 #include "documents/ui/DeviationList.h"
 #include "platform/Dataset.h"
+#include "platform/Environment.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarTodoList.h"
 #include "projects/DateUnit.h"
@@ -134,6 +135,7 @@ TCalendarToDoListForm::TCalendarToDoListForm(QWidget *parent) : BvWindow(parent)
     auto *middle = new QVBoxLayout(CalendarPanel);
     MonthCalendar = new QCalendarWidget(CalendarPanel);
     MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));
+    MonthCalendar->setLocale(Env::norwegianLocale());
     MonthCalendar->setGridVisible(true);
     MonthCalendar->setFirstDayOfWeek(Qt::Monday);
     connect(MonthCalendar, &QCalendarWidget::clicked, this,

@@ -483,7 +483,7 @@ void TInvoiceDataForm::Oppdater1Click()
         return;
     if (!PostInvoiceShown(*m))
         return;
-    m->InvoiceTable->refresh();
+    m->InvoiceTable->refreshKeepingCurrent();
 }
 
 bool TInvoiceDataForm::showPrintWindow(const QString &heading, bool reminder)

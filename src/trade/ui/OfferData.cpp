@@ -186,7 +186,7 @@ void TOfferDataForm::FormShow()
     Dataset *offer = m->OfferTable;
     // A new offer stands in edit, to be typed into.
     if (offer->isActive() && !offer->isEditing())
-        offer->refresh();
+        offer->refreshKeepingCurrent();
     else if (!offer->isActive())
         m->TableOpen(offer, true, false);
     openLookupLists();

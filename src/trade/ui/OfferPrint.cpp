@@ -69,7 +69,7 @@ TOfferPrintForm::~TOfferPrintForm()
 void TOfferPrintForm::formShow()
 {
     if (TDatabaseModule *m = DatabaseModule; m && m->OfferTable->isActive()) {
-        m->OfferTable->refresh();
+        m->OfferTable->refreshKeepingCurrent();
         m->RecalcOfferTotals();
     }
     showFrame();

@@ -206,7 +206,7 @@ void TPODataForm::FormShow()
     paintCard(PlacementName, DesktopColorSmallPanel);
     Dataset *po = m->POTable;
     if (po->isActive() && !po->isEditing())
-        po->refresh();
+        po->refreshKeepingCurrent();
     else if (!po->isActive())
         m->TableOpen(po, true, false);
     openLookupLists();

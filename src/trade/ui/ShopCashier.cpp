@@ -35,8 +35,11 @@ namespace {
 
 const QString PlacementName = QStringLiteral("ShopCashierForm");
 
+// Before the first sale there is no sale to number.
 QString saleCaption(int number)
 {
+    if (number <= 0)
+        return QStringLiteral("Kasse");
     return QStringLiteral("Kassetransaksjon nr. ") + QString::number(number);
 }
 

@@ -9,6 +9,7 @@
 #include "trade/ShopReport.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDate>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -40,6 +41,9 @@ TShopReportForm::TShopReportForm(QWidget *parent) : BvWindow(parent)
     Bdate->setObjectName(QStringLiteral("Bdate"));
     form->addRow(QStringLiteral("Fra dato:"), Adate);
     form->addRow(QStringLiteral("Til dato:"), Bdate);
+    PreView = new QCheckBox(QStringLiteral("Forhåndsvisning"), frame.body);
+    PreView->setObjectName(QStringLiteral("PreView"));
+    form->addRow(PreView);
     BitBtn1 = new QPushButton(QStringLiteral("Utskrift"), frame.body);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     form->addRow(BitBtn1);
@@ -80,7 +84,12 @@ void TShopReportForm::AdateClick()
 
 void TShopReportForm::BitBtn1Click()
 {
-    RunShopReport(DatabaseModule, Adate->text(), Bdate->text());
+    bool previewShown = false;
+    RunShopReport(DatabaseModule, Adate->text(), Bdate->text(), PreView->isChecked(),
+                  &previewShown);
+    // As the other print windows do, the window gives way to the preview.
+    if (previewShown)
+        close();
 }
 
 bool TShopReportForm::eventFilter(QObject *watched, QEvent *event)

@@ -3,10 +3,12 @@
 #include "core/ui/BvWindow.h"
 
 class CaptionPanel;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-// "Rapport kasse": chooses the dates of the cash report and prints it on the receipt printer.
+// "Rapport kasse": chooses the dates of the cash report and shows it in the preview or prints
+// it on the receipt printer.
 class TShopReportForm : public BvWindow
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ public:
 
     QLineEdit *Adate; // "Fra dato:"
     QLineEdit *Bdate; // "Til dato:"
+    QCheckBox *PreView; // "Forhåndsvisning"
     QPushButton *BitBtn1; // "Utskrift"
 
     void AdateClick();

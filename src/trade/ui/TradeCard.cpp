@@ -926,7 +926,7 @@ void TTradeCardWindow::refreshHead()
     // refresh land on another document, whose totals would then be recomputed.
     if (!PostHeadShown(ds))
         return;
-    ds->refresh();
+    ds->refreshKeepingCurrent();
     recalcTotals();
 }
 
