@@ -835,6 +835,11 @@ std::unique_ptr<DatasetCursor> firstPage(const QSqlDatabase &db, const QString &
     return run(db, sql, binds, qMax(0, rows), error);
 }
 
+QString literal(const QVariant &value)
+{
+    return literalOf(value);
+}
+
 QString withLiterals(const QString &sql, const Binds &binds)
 {
     if (binds.isEmpty())
