@@ -164,6 +164,13 @@ QList<SchemaIndex> businessIndexes()
     add("calendar", "orderid");
     add("calendar", "projectid");
     add("calendar", "systemid");
+    // A period's registrations, everybody's or one user's, in time order: the server reads the
+    // period's part of the index (the end time checked in the index itself) instead of every
+    // registration of every year.
+    list.append({QStringLiteral("calendar"), QStringLiteral("time_from_time_to_index"),
+                 QStringLiteral("time_from,time_to")});
+    list.append({QStringLiteral("calendar"), QStringLiteral("userid_time_from_time_to_index"),
+                 QStringLiteral("userid,time_from,time_to")});
     add("items", "orderid");
     add("items", "invoiceid");
     add("items", "offerid");
