@@ -55,6 +55,15 @@ QString fetchAll(const QSqlDatabase &db, const QString &sql)
     return QStringLiteral("%1 rader").arg(rows);
 }
 
+qint64 sessionCounter(const QSqlDatabase &db, const char *name)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) ||
+        !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
 double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step)
 {
     QList<double> ms;
