@@ -1036,7 +1036,8 @@ struct Dataset::Private
     {
         if (kind != Kind::Table || idIndex < 0 || tableName.isEmpty())
             return {};
-        const QList<DatasetKey::Part> parts = DatasetKey::parse(orderFields, fields[idIndex].name);
+        const QList<DatasetKey::Part> parts =
+                DatasetKey::parse(orderFields, fields[idIndex].name, uniqueKeysOf(tableName));
         for (const DatasetKey::Part &p : parts) {
             const int i = indexOf(p.column);
             if (i < 0 || fields[i].kind != FieldKind::Data)
@@ -1055,6 +1056,49 @@ struct Dataset::Private
             }
         }
         return parts;
+    }
+
+    // The table's unique keys whose columns hold no NULL, each as its lower-case columns;
+    // asked of the server once per database and table.
+    QList<QStringList> uniqueKeysOf(const QString &table) const
+    {
+        static QHash<QString, QList<QStringList>> known;
+        const QSqlDatabase database = db();
+        const QString cacheKey = database.hostName() + QLatin1Char('/') + database.databaseName() +
+                QLatin1Char('/') + table.toLower();
+        const auto it = known.constFind(cacheKey);
+        if (it != known.constEnd())
+            return *it;
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("SHOW INDEX FROM ") + quoteId(table)))
+            return {};
+        const QSqlRecord rec = query.record();
+        const int nonUnique = rec.indexOf(QStringLiteral("Non_unique"));
+        const int keyName = rec.indexOf(QStringLiteral("Key_name"));
+        const int column = rec.indexOf(QStringLiteral("Column_name"));
+        const int nullable = rec.indexOf(QStringLiteral("Null"));
+        const int subPart = rec.indexOf(QStringLiteral("Sub_part"));
+        QHash<QString, QStringList> keys;
+        QSet<QString> refused;
+        QStringList names;
+        while (query.next()) {
+            const QString name = query.value(keyName).toString();
+            if (query.value(nonUnique).toInt() != 0)
+                continue;
+            if (!names.contains(name))
+                names << name;
+            if (query.value(nullable).toString() == QLatin1String("YES") ||
+                !query.value(subPart).isNull())
+                refused.insert(name);
+            keys[name] << query.value(column).toString().toLower();
+        }
+        QList<QStringList> unique;
+        for (const QString &name : std::as_const(names)) {
+            if (!refused.contains(name))
+                unique << keys.value(name);
+        }
+        known.insert(cacheKey, unique);
+        return unique;
     }
 
     // A zero date reads as no date, but sorts apart from NULL: such a key cannot be told.

@@ -6,9 +6,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace DatasetKey {
 
-QList<Part> parse(const QString &orderFields, const QString &idColumn)
+QList<Part> parse(const QString &orderFields, const QString &idColumn,
+                  const QList<QStringList> &uniqueKeys)
 {
     static const QRegularExpression plain(
             QStringLiteral(R"(^(?:`([^`]+)`|([A-Za-z0-9_$]+))(?:\s+(ASC|DESC))?$)"),
@@ -26,7 +29,18 @@ QList<Part> parse(const QString &orderFields, const QString &idColumn)
                         m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
         }
     }
-    if (key.isEmpty() || key.last().column.compare(idColumn, Qt::CaseInsensitive) != 0)
+    QStringList columns;
+    for (const Part &p : std::as_const(key))
+        columns << p.column.toLower();
+    const bool unique = std::any_of(
+            uniqueKeys.cbegin(), uniqueKeys.cend(), [&columns](const QStringList &uniqueKey) {
+                return !uniqueKey.isEmpty() &&
+                        std::all_of(uniqueKey.cbegin(), uniqueKey.cend(),
+                                    [&columns](const QString &c) {
+                                        return columns.contains(c.toLower());
+                                    });
+            });
+    if (!unique && (key.isEmpty() || key.last().column.compare(idColumn, Qt::CaseInsensitive) != 0))
         key.append({idColumn, false});
     return key;
 }

@@ -19,10 +19,14 @@ struct Part
 };
 
 // The key of plain order fields ("productcode", "`grp` DESC, code ASC"): the columns in
-// order, then the id column, which decides between rows whose columns are equal (unless the
-// order ends with it already). Empty when the order holds anything but plain column names
-// (an expression, a function, a position, a collation).
-QList<Part> parse(const QString &orderFields, const QString &idColumn);
+// order, then the id column, which decides between rows whose columns are equal, unless the
+// order ends with it already or its columns hold one of the table's unique keys (each given
+// as its columns; a key whose columns may be NULL is no key here). Empty when the order holds
+// anything but plain column names (an expression, a function, a position, a collation).
+// Without the id after a unique column the server reads along that column's index in the
+// order asked; with it, it sorts.
+QList<Part> parse(const QString &orderFields, const QString &idColumn,
+                  const QList<QStringList> &uniqueKeys = {});
 
 // "a, b DESC, id"; every direction turned round when reversed (the rows before a row, the
 // nearest first).

@@ -56,13 +56,14 @@ void TestDatasetSeek::init()
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     QVERIFY(exec(QStringLiteral(
             "CREATE TABLE `seek` (`id` INT AUTO_INCREMENT PRIMARY KEY, `code` VARCHAR(20), "
-            "`grp` INT, `dt` DATETIME, `val` DOUBLE, KEY `code_index` (`code`)) ENGINE=InnoDB "
-            "DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci")));
+            "`grp` INT, `dt` DATETIME, `val` DOUBLE, `ref` VARCHAR(10) NOT NULL, KEY "
+            "`code_index` (`code`), UNIQUE KEY `ref_index` (`ref`)) ENGINE=InnoDB DEFAULT "
+            "CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci")));
     QVERIFY(exec(QStringLiteral(
-            "INSERT INTO `seek` (`code`, `grp`, `dt`, `val`) SELECT IF(seq % 37 = 0, NULL, "
-            "CONCAT(ELT(seq % 7 + 1, 'a', 'B', 'æ', 'Ø', 'å', 'aa', 'b'), LPAD(seq % 50, 2, "
-            "'0'))), IF(seq % 11 = 0, NULL, seq % 4), '2024-01-01' + INTERVAL (seq % 90) DAY, "
-            "seq / 3 FROM seq_1_to_400")));
+            "INSERT INTO `seek` (`code`, `grp`, `dt`, `val`, `ref`) SELECT IF(seq % 37 = 0, "
+            "NULL, CONCAT(ELT(seq % 7 + 1, 'a', 'B', 'æ', 'Ø', 'å', 'aa', 'b'), LPAD(seq % 50, "
+            "2, '0'))), IF(seq % 11 = 0, NULL, seq % 4), '2024-01-01' + INTERVAL (seq % 90) DAY, "
+            "seq / 3, CONCAT(ELT(seq % 5 + 1, 'Å', 'b', 'A', 'ø', 'C'), seq) FROM seq_1_to_400")));
 }
 
 void TestDatasetSeek::cleanup()
@@ -150,6 +151,11 @@ void TestDatasetSeek::wholeListFromTheRowSought_data()
                                    << "" << 0.7;
     QTest::newRow("no order") << ""
                               << "" << 0.5;
+    // A unique column needs no id after it: the server reads along its index.
+    QTest::newRow("unique column") << "ref"
+                                   << "" << 0.4;
+    QTest::newRow("unique column descending") << "ref DESC"
+                                              << "" << 0.8;
 }
 
 void TestDatasetSeek::wholeListFromTheRowSought()
