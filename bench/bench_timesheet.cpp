@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -80,9 +81,10 @@ void week(TDatabaseModule &module, const QSqlDatabase &db, bool mine)
     const QString key = plan.value(QStringLiteral("key")).toString();
     // The same SELECT told to leave the two period indexes alone: the full scan of before.
     QString unindexed = sql;
-    unindexed.replace(QStringLiteral("FROM `calendar`"),
-                      QStringLiteral("FROM `calendar` IGNORE INDEX (time_from_time_to_index, "
-                                     "userid_time_from_time_to_index)"));
+    unindexed.replace(
+            QRegularExpression(QStringLiteral("FROM `calendar`( FORCE INDEX \\([^)]*\\))?")),
+            QStringLiteral("FROM `calendar` IGNORE INDEX (time_from_time_to_index, "
+                           "userid_time_from_time_to_index)"));
     QList<double> unindexedMs;
     for (int i = 0; i < pairs; ++i)
         unindexedMs << msOf([&] { Bench::fetchAll(db, unindexed); });
