@@ -186,6 +186,7 @@ void TestDataQueries::calendarWeekReadsItsPartOfTheIndex()
     CalendarUserFilter = mine;
     PeriodFrom = QStringLiteral("2026.11.30");
     PeriodTo = QStringLiteral("2026.12.06");
+    m->TableOpen(m->CalendarTable, false, false);
     m->SetCalendarFilter(QString());
     const QString sql = m->CalendarTable->sql();
 
