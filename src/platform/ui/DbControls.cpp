@@ -661,9 +661,13 @@ private:
         const int held = model->rowCount();
         model->fetchBefore();
         const int added = model->rowCount() - held;
-        if (added > 0 && top.isValid())
+        if (added > 0 && top.isValid()) {
+            // The view lays out the rows put in front of it only later: scrolled before that,
+            // it would scroll within the rows it had.
+            m_grid->doItemsLayout();
             m_grid->scrollTo(model->index(top.row() + added, top.column()),
                              QAbstractItemView::PositionAtTop);
+        }
     }
 
     QAbstractItemView *m_grid;
