@@ -41,7 +41,8 @@ private:
     bool exec(const QString &sql);
     std::unique_ptr<Dataset> table(const QString &order, const QString &filter = QString());
     static QString keyOf(Dataset &ds, const QString &order);
-    Listed reference(const QString &order, const QString &filter = QString());
+    Listed reference(const QString &order, const QString &filter = QString(),
+                     bool idOnTies = false);
     static Listed walkOn(Dataset &ds, const QString &order);
 
     std::unique_ptr<TestDatabase> m_db;
@@ -103,10 +104,11 @@ QString TestDatasetSeek::keyOf(Dataset &ds, const QString &order)
     return values.join(QLatin1Char('|'));
 }
 
-// The list as a plain open reads it.
-TestDatasetSeek::Listed TestDatasetSeek::reference(const QString &order, const QString &filter)
+// The list as a plain open reads it, rows of equal order columns by id when idOnTies.
+TestDatasetSeek::Listed TestDatasetSeek::reference(const QString &order, const QString &filter,
+                                                   bool idOnTies)
 {
-    auto ds = table(order, filter);
+    auto ds = table(idOnTies ? order + QStringLiteral(", id") : order, filter);
     ds->setFetchRows(0);
     if (!ds->open())
         return {};
@@ -163,7 +165,11 @@ void TestDatasetSeek::wholeListFromTheRowSought()
     QFETCH(QString, order);
     QFETCH(QString, filter);
     QFETCH(double, where);
-    const Listed all = reference(order, filter);
+    // Rows whose order columns the collation holds equal ("B00" and "b00", "aa49" and "å49")
+    // come in any order from a plain read; read again from a row sought they come by id. The
+    // list to match is read in that order too (a row held is not read again).
+    const bool unique = order.startsWith(QLatin1String("ref"));
+    const Listed all = reference(order, filter, !order.isEmpty() && !unique && where > 0);
     QVERIFY(all.ids.size() > 100);
     const int at = qMin(int(all.ids.size()) - 1, int(where * all.ids.size()));
     const qint64 target = all.ids[at];
