@@ -31,6 +31,9 @@ QString fetchAll(const QSqlDatabase &db, const QString &sql);
 // -1 when the server does not answer.
 qint64 sessionCounter(const QSqlDatabase &db, const char *name);
 
+// A memory figure of this process in MB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+double statusMb(const char *key);
+
 // Opens the benchmark's server, makes the business schema and fills it, timing schema and
 // fill together; then runs `measure` with the seconds that took. Returns measure's code, or
 // 1 when a step before it failed (the reason printed).

@@ -304,19 +304,6 @@ void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
 
 // ---- memory of a whole list, each read in a process of its own ------------------------------
 
-double statusMb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 const QString wholeListSql =
         QStringLiteral("SELECT * FROM `product` WHERE (web=1 OR sale=1 OR rwx_all=5) ORDER BY "
                        "productcode");
@@ -333,7 +320,7 @@ int memoryChild(const QString &what, const QString &socket, const QString &datab
         return 1;
     }
     const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
-    const double start = statusMb("VmRSS:");
+    const double start = Bench::statusMb("VmRSS:");
     if (what == QLatin1String("list")) {
         // The product list scrolled to its end: every row held by the dataset.
         Dataset ds(Dataset::Kind::Table);
@@ -346,13 +333,13 @@ int memoryChild(const QString &what, const QString &socket, const QString &datab
         while (model.canFetchMore(QModelIndex()))
             model.fetchMore(QModelIndex());
         paintScreen(model, model.rowCount() - 30);
-        std::printf("%.1f\t%.1f\t%d\n", start, statusMb("VmHWM:"), ds.fetchedCount());
+        std::printf("%.1f\t%.1f\t%d\n", start, Bench::statusMb("VmHWM:"), ds.fetchedCount());
     } else {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(wholeListSql);
         const int rows = readAll(q);
-        std::printf("%.1f\t%.1f\t%d\n", start, statusMb("VmHWM:"), rows);
+        std::printf("%.1f\t%.1f\t%d\n", start, Bench::statusMb("VmHWM:"), rows);
     }
     return 0;
 }
