@@ -55,6 +55,15 @@ QString fetchAll(const QSqlDatabase &db, const QString &sql)
     return QStringLiteral("%1 rader").arg(rows);
 }
 
+qint64 sessionCounter(const QSqlDatabase &db, const char *name)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) ||
+        !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
 double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step)
 {
     QList<double> ms;
@@ -94,6 +103,19 @@ int runOnFilledBusiness(Server &server, const std::function<bool(QSqlDatabase &)
     if (!fill(db))
         return 1;
     return measure(db, t.elapsed() / 1000.0);
+}
+
+double statusMb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
 }
 
 } // namespace Bench

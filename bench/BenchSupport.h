@@ -27,6 +27,13 @@ double figure(const char *name, int nameWidth, int repeats, const std::function<
 // Every row of a statement read straight, each value touched: "<n> rader".
 QString fetchAll(const QSqlDatabase &db, const QString &sql);
 
+// A status counter of the connection's own session ("Com_select", "Handler_read_rnd_next");
+// -1 when the server does not answer.
+qint64 sessionCounter(const QSqlDatabase &db, const char *name);
+
+// A memory figure of this process in MB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+double statusMb(const char *key);
+
 // Opens the benchmark's server, makes the business schema and fills it, timing schema and
 // fill together; then runs `measure` with the seconds that took. Returns measure's code, or
 // 1 when a step before it failed (the reason printed).

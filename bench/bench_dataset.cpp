@@ -8,6 +8,7 @@
 //   bench_dataset [rows]
 
 #include "BenchServer.h"
+#include "BenchSupport.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -32,19 +33,6 @@ namespace {
 
 const int repeats = 3;
 const QString selectSql = QStringLiteral("SELECT * FROM `product` ORDER BY productcode");
-
-double statusMb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // About 60 columns of the kinds the product table has.
 bool makeTable(const QSqlDatabase &db, int rows)
@@ -108,8 +96,8 @@ bool makeTable(const QSqlDatabase &db, int rows)
 
 void report(const char *name, double ms, const QString &note = QString())
 {
-    std::printf("%s\t%.1f\t%.1f\t%.1f\t%s\n", name, ms, statusMb("VmRSS:"), statusMb("VmHWM:"),
-                qPrintable(note));
+    std::printf("%s\t%.1f\t%.1f\t%.1f\t%s\n", name, ms, Bench::statusMb("VmRSS:"),
+                Bench::statusMb("VmHWM:"), qPrintable(note));
 }
 
 int measureRaw(const QSqlDatabase &db)
@@ -275,7 +263,7 @@ int measureOperations(const QSqlDatabase &db)
 // A list that shows its first screen and is refreshed: what it holds afterwards.
 int measureRefreshShown(const QSqlDatabase &db)
 {
-    const double startMb = statusMb("VmRSS:");
+    const double startMb = Bench::statusMb("VmRSS:");
     Dataset ds(Dataset::Kind::Table);
     ds.setDatabase(db);
     ds.setTableName(QStringLiteral("product"));

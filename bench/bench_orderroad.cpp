@@ -1,9 +1,12 @@
-// The order road on a large business: the order card opened and closed on an order of 1 000
-// lines, that order's totals, and a barcode scan's product look-up, each beside the raw SQL
-// that reads or writes the same data, in the same run. Every figure is the median of three
-// runs; the statements the server counted for one run (Com_select, Com_update) stand beside it.
-// Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the
-// business is made through MariaDB's sequence engine.
+// The order road on a large business, each step beside the raw SQL that reads or writes the
+// same data, in the same run: a barcode scan in "Hent vare" after a typed number, the product
+// list's first screen when every product is for sale, the order card on a 10 000-line order
+// beside the 1 000-line one, the card and the totals of that order beside their statements,
+// and the memory of a whole list beside a raw QSqlQuery. Each figure is the median of five
+// pairs, the two of a pair measured in turn; the statements the benchmark's own connection
+// sent in the last run (Com_select, Com_update) stand beside it (lists read on connections of
+// their own, see DatasetReading.md). Starts a private MariaDB (scripts/dbserver.sh) unless
+// BV_BENCH_DB_SOCKET names one; the business is made through MariaDB's sequence engine.
 //
 //   bench_orderroad [products companies orders lines]
 
@@ -15,12 +18,17 @@
 #include "core/LogonState.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/DbConnection.h"
+#include "trade/ItemsAdd.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/OrderData.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -33,20 +41,12 @@ using Bench::exec;
 
 namespace {
 
-const int repeats = 3;
-using Bench::median;
-const int bigOrder = 1;
+const int pairs = 5;
+const int bigOrder = 1; // 1 000 lines
+const int bigOrderLines = 1000;
+const int longOrderLines = 10000;
 
 using Size = Bench::BusinessSize;
-
-qint64 counter(const QSqlDatabase &db, const char *name)
-{
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) ||
-        !q.next())
-        return -1;
-    return q.value(1).toLongLong();
-}
 
 // Times of the runs of one step, with the statements the last run sent.
 struct Runs
@@ -59,28 +59,40 @@ struct Runs
 
 void timeOnce(const QSqlDatabase &db, Runs &runs, const std::function<void()> &step)
 {
-    const qint64 s = counter(db, "Com_select");
-    const qint64 u = counter(db, "Com_update");
+    const qint64 s = Bench::sessionCounter(db, "Com_select");
+    const qint64 u = Bench::sessionCounter(db, "Com_update");
     QElapsedTimer t;
     t.start();
     step();
     runs.ms << t.nsecsElapsed() / 1e6;
-    runs.selects = counter(db, "Com_select") - s;
-    runs.updates = counter(db, "Com_update") - u;
+    runs.selects = Bench::sessionCounter(db, "Com_select") - s;
+    runs.updates = Bench::sessionCounter(db, "Com_update") - u;
 }
 
-Runs timed(const QSqlDatabase &db, const std::function<void()> &step)
+// Five pairs: before each run its set-up (not timed), then the step and its anchor in turn.
+struct Pair
 {
-    Runs runs;
-    for (int i = 0; i < repeats; ++i)
-        timeOnce(db, runs, step);
-    return runs;
+    Runs step;
+    Runs anchor;
+};
+
+Pair timedPairs(const QSqlDatabase &db, const std::function<void()> &setUp,
+                const std::function<void()> &step, const std::function<void()> &anchor)
+{
+    Pair p;
+    for (int i = 0; i < pairs; ++i) {
+        if (setUp)
+            setUp();
+        timeOnce(db, p.step, step);
+        timeOnce(db, p.anchor, anchor);
+    }
+    return p;
 }
 
-void print(const char *name, const Runs &runs, const Runs &anchor, double goal)
+void printRatio(const char *name, const Runs &runs, const Runs &anchor, double goal)
 {
     const double ratio = anchor.median() > 0 ? runs.median() / anchor.median() : 0;
-    std::printf("%-40s %9.1f %9.1f %6.2f× (mål ≤ %.0f×)  %lld SELECT, %lld UPDATE\n", name,
+    std::printf("%-44s %9.1f %9.1f %6.2f× (mål ≤ %.1f×)  %lld SELECT, %lld UPDATE\n", name,
                 runs.median(), anchor.median(), ratio, goal, static_cast<long long>(runs.selects),
                 static_cast<long long>(runs.updates));
 }
@@ -98,18 +110,20 @@ int readAll(QSqlQuery &q)
     return rows;
 }
 
-void twoSelects(const QSqlDatabase &db)
+int readBound(const QSqlDatabase &db, const QString &sql, const QVariant &value)
 {
-    QSqlQuery order(db);
-    order.prepare(QStringLiteral("SELECT * FROM orders WHERE id=?"));
-    order.addBindValue(bigOrder);
-    order.exec();
-    readAll(order);
-    QSqlQuery lines(db);
-    lines.prepare(QStringLiteral("SELECT * FROM items WHERE orderid=?"));
-    lines.addBindValue(bigOrder);
-    lines.exec();
-    readAll(lines);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    q.addBindValue(value);
+    q.exec();
+    return readAll(q);
+}
+
+void twoSelects(const QSqlDatabase &db, int order)
+{
+    readBound(db, QStringLiteral("SELECT * FROM orders WHERE id=?"), order);
+    readBound(db, QStringLiteral("SELECT * FROM items WHERE orderid=?"), order);
 }
 
 void threeStatements(const QSqlDatabase &db)
@@ -138,7 +152,233 @@ void threeStatements(const QSqlDatabase &db)
     head.exec();
 }
 
-int measure(const QSqlDatabase &db)
+QString eanOf(int product)
+{
+    return QStringLiteral("70%1").arg(product, 11, 10, QLatin1Char('0'));
+}
+
+// The columns of the product list's grid.
+const QStringList productListColumns = {QStringLiteral("user_favorite"),
+                                        QStringLiteral("productcode"),
+                                        QStringLiteral("producttext"),
+                                        QStringLiteral("instock"),
+                                        QStringLiteral("price"),
+                                        QStringLiteral("piece"),
+                                        QStringLiteral("PriceInclVAT"),
+                                        QStringLiteral("productgroup"),
+                                        QStringLiteral("EAN"),
+                                        QStringLiteral("lastsale"),
+                                        QStringLiteral("lastorder"),
+                                        QStringLiteral("firstsale"),
+                                        QStringLiteral("product_companyname"),
+                                        QStringLiteral("real_cost"),
+                                        QStringLiteral("vendorid2")};
+
+// The text of a screenful of rows from `first` on, as a grid paints them.
+qint64 paintScreen(DatasetModel &model, int first)
+{
+    qint64 chars = 0;
+    for (int row = first; row < qMin(first + 30, model.rowCount()); ++row) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            chars += model.data(model.index(row, c)).toString().size();
+    }
+    return chars;
+}
+
+void scan(TDatabaseModule &module, const QSqlDatabase &db, int typed, int scanned)
+{
+    // The product list narrowed to the typed number, then cleared by "Hopp over antall":
+    // the scan comes on a list that has read only its first rows.
+    const QString typedCode = QStringLiteral("V%1").arg(typed);
+    const QString ean = eanOf(scanned);
+    Dataset *products = module.ProductTable;
+    QElapsedTimer cleared;
+    QList<double> clearMs;
+    int held = 0;
+    const Pair p = timedPairs(
+            db,
+            [&] {
+                LocateProductByCode(&module, typedCode);
+                cleared.start();
+                ClearProductFilter(&module);
+                clearMs << cleared.nsecsElapsed() / 1e6;
+            },
+            [&] {
+                if (!LocateProductByEan(&module, ean))
+                    std::fprintf(stderr, "Fant ikke EAN %s\n", qPrintable(ean));
+                held = products->fetchedCount();
+            },
+            [&] { readBound(db, QStringLiteral("SELECT * FROM product WHERE EAN=?"), ean); });
+    printRatio("«Hent vare»: strekkode etter tastet varenr.", p.step, p.anchor, 3);
+    std::printf("  listen holder %d rader etter skanningen (sist i varenummerorden), "
+                "«Hopp over antall» tømte filteret på %.1f ms\n",
+                held, Bench::median(clearMs));
+    const QString found = products->fieldByName(QStringLiteral("EAN")).asString();
+    if (found != ean)
+        std::printf("  FEIL: listen står på EAN %s\n", qPrintable(found));
+}
+
+void firstRows(TDatabaseModule &module, const QSqlDatabase &db)
+{
+    Dataset *products = module.ProductTable;
+    TDatabaseModule::OpenStep productStep;
+    for (const TDatabaseModule::OpenStep &s : module.LogonOpenSteps()) {
+        if (s.dataset == products)
+            productStep = s;
+    }
+    DatasetModel model(products);
+    model.setColumns(productListColumns);
+    QString sql;
+    int held = 0;
+    const Pair p = timedPairs(
+            db,
+            [&] {
+                products->close();
+                products->setFilterSql(QStringLiteral("web=1 OR sale=1 OR rwx_all=5"));
+            },
+            [&] {
+                // As the log-on opens it (a screenful first, the rest when wanted), then shown.
+                if (productStep.prepare)
+                    productStep.prepare();
+                products->setRestOnDemand(true);
+                products->setFirstPage(50);
+                module.TableOpen(products, false, false);
+                products->setFirstPage(0);
+                paintScreen(model, 0);
+                held = products->fetchedCount();
+                sql = products->sql();
+            },
+            [&] {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                q.exec(QStringLiteral("SELECT * FROM product WHERE (%1) ORDER BY productcode "
+                                      "LIMIT 200")
+                               .arg(products->filterSql()));
+                readAll(q);
+            });
+    const double extra = p.step.median() - p.anchor.median();
+    std::printf("%-44s %9.1f %9.1f %+6.1f ms (mål ≤ +50 ms)\n",
+                "Vareliste: første 30 rader vist, alle til salgs", p.step.median(),
+                p.anchor.median(), extra);
+    std::printf("  %d rader hentet; %s\n", held, qPrintable(sql));
+}
+
+void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
+{
+    auto openCard = [&](int order) {
+        module.OrderTable->seekBookmark(order);
+        ShowOrderDataForm();
+        QCoreApplication::processEvents();
+    };
+    auto closeCard = [] {
+        OrderDataForm->close();
+        QCoreApplication::processEvents();
+    };
+    // Each card opened on its order, the 10 000 lines against the 1 000.
+    Pair cards;
+    for (int i = 0; i < pairs; ++i) {
+        module.OrderTable->seekBookmark(longOrder);
+        timeOnce(db, cards.step, [&] { openCard(longOrder); });
+        closeCard();
+        module.OrderTable->seekBookmark(bigOrder);
+        timeOnce(db, cards.anchor, [&] { openCard(bigOrder); });
+        closeCard();
+    }
+    printRatio("Ordrekort åpnet: 10 000 mot 1 000 linjer", cards.step, cards.anchor, 1.3);
+
+    // The kept goals: the card against its two SELECTs, the totals against three statements.
+    Pair open;
+    for (int i = 0; i < pairs; ++i) {
+        module.OrderTable->seekBookmark(bigOrder);
+        timeOnce(db, open.step, [&] { openCard(bigOrder); });
+        closeCard();
+        timeOnce(db, open.anchor, [&] { twoSelects(db, bigOrder); });
+    }
+    printRatio("Ordrekort åpnet (1 000 linjer)", open.step, open.anchor, 2);
+
+    module.OrderTable->seekBookmark(bigOrder);
+    const Pair totals = timedPairs(
+            db, {}, [&] { module.RecalcOrderTotals(); }, [&] { threeStatements(db); });
+    printRatio("Summer for ordren (1 000 linjer)", totals.step, totals.anchor, 2);
+}
+
+// ---- memory of a whole list, each read in a process of its own ------------------------------
+
+const QString wholeListSql =
+        QStringLiteral("SELECT * FROM `product` WHERE (web=1 OR sale=1 OR rwx_all=5) ORDER BY "
+                       "productcode");
+
+// Prints "start MB<TAB>peak MB".
+int memoryChild(const QString &what, const QString &socket, const QString &database)
+{
+    DbConnection::Settings settings;
+    settings.server = socket;
+    settings.user = QStringLiteral("root");
+    settings.database = database;
+    if (const Result r = DbConnection::open(QStringLiteral("bench"), settings); !r) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.message()));
+        return 1;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
+    const double start = Bench::statusMb("VmRSS:");
+    if (what == QLatin1String("list")) {
+        // The product list scrolled to its end: every row held by the dataset.
+        Dataset ds(Dataset::Kind::Table);
+        ds.setDatabase(db);
+        ds.setTableName(QStringLiteral("product"));
+        ds.setFilterSql(QStringLiteral("web=1 OR sale=1 OR rwx_all=5"));
+        ds.setOrderFields(QStringLiteral("productcode"));
+        DatasetModel model(&ds);
+        ds.open();
+        while (model.canFetchMore(QModelIndex()))
+            model.fetchMore(QModelIndex());
+        paintScreen(model, model.rowCount() - 30);
+        std::printf("%.1f\t%.1f\t%d\n", start, Bench::statusMb("VmHWM:"), ds.fetchedCount());
+    } else {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(wholeListSql);
+        const int rows = readAll(q);
+        std::printf("%.1f\t%.1f\t%d\n", start, Bench::statusMb("VmHWM:"), rows);
+    }
+    return 0;
+}
+
+void wholeListMemory(const Bench::Server &server)
+{
+    QList<double> listPeak;
+    QList<double> rawPeak;
+    QList<double> listGrowth;
+    QList<double> rawGrowth;
+    int rows = 0;
+    for (int i = 0; i < pairs; ++i) {
+        for (const char *what : {"list", "raw"}) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child"), QString::fromLatin1(what), server.socket(),
+                         server.database()});
+            child.waitForFinished(-1);
+            const QStringList parts =
+                    QString::fromUtf8(child.readAllStandardOutput()).trimmed().split('\t');
+            if (parts.size() < 3) {
+                std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+                continue;
+            }
+            const bool list = qstrcmp(what, "list") == 0;
+            (list ? listPeak : rawPeak) << parts[1].toDouble();
+            (list ? listGrowth : rawGrowth) << parts[1].toDouble() - parts[0].toDouble();
+            rows = parts[2].toInt();
+        }
+    }
+    const double peak = Bench::median(listPeak);
+    const double raw = Bench::median(rawPeak);
+    std::printf("%-44s %9.1f %9.1f %6.2f× (mål ≤ 2×)  toppminne MB, %d rader; vekst %.1f mot "
+                "%.1f MB\n",
+                "Hele varelisten i minnet mot rå QSqlQuery", peak, raw, raw > 0 ? peak / raw : 0,
+                rows, Bench::median(listGrowth), Bench::median(rawGrowth));
+}
+
+int measure(const QSqlDatabase &db, const Size &n, const Bench::Server &server)
 {
     ResetDataUnitState();
     CurrentUserId = 1;
@@ -152,43 +392,13 @@ int measure(const QSqlDatabase &db)
     for (const TDatabaseModule::LookupStep &step : module.LogonLookupSteps())
         step.query->open();
     module.TableOpen(module.OrderTable, false, false);
-    if (!module.OrderTable->gotoBookmark(bigOrder)) {
-        std::fprintf(stderr, "Finner ikke ordre %d i ordretabellen\n", bigOrder);
-        return 1;
-    }
 
-    std::printf("%-40s %9s %9s\n", "", "ms", "rå SQL");
-    const Runs raw = timed(db, [&] { twoSelects(db); });
-    Runs open;
-    Runs closed;
-    for (int i = 0; i < repeats; ++i) {
-        timeOnce(db, open, [] {
-            ShowOrderDataForm();
-            QCoreApplication::processEvents();
-        });
-        timeOnce(db, closed, [] {
-            OrderDataForm->close();
-            QCoreApplication::processEvents();
-        });
-    }
-    print("Ordrekort åpnet (1 000 linjer)", open, raw, 2);
-    print("Ordrekort lukket", closed, raw, 2);
-
-    module.OrderTable->gotoBookmark(bigOrder);
-    const Runs totals = timed(db, [&] { module.RecalcOrderTotals(); });
-    print("Summer for ordren (1 000 linjer)", totals, timed(db, [&] { threeStatements(db); }), 2);
-
-    module.TableOpen(module.ProductTable, false, false);
-    const QString ean = QStringLiteral("70%1").arg(50000, 11, 10, QLatin1Char('0'));
-    const Runs scan = timed(db, [&] { LocateProductByEan(&module, ean); });
-    const Runs one = timed(db, [&] {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT id FROM product WHERE EAN=?"));
-        q.addBindValue(ean);
-        q.exec();
-        q.next();
-    });
-    print("Strekkode: vare funnet etter EAN", scan, one, 3);
+    std::printf("%-44s %9s %9s\n", "", "ms", "anker");
+    // Typed: a product in the middle by code; scanned: the last product by code.
+    scan(module, db, n.products / 2, n.products - 1);
+    firstRows(module, db);
+    orderCards(module, db, n.orders + 1);
+    wholeListMemory(server);
     delete OrderDataForm;
     DatabaseModule = nullptr;
     return 0;
@@ -201,17 +411,29 @@ int main(int argc, char **argv)
     Bench::preferOffscreen();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 5 && args[1] == QLatin1String("--child"))
+        return memoryChild(args[2], args[3], args[4]);
     const Size n = Bench::businessSizeFrom(args);
 
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
 
+    Bench::Server server;
     return Bench::runOnFilledBusiness(
-            [&](QSqlDatabase &db) { return Bench::fillBusiness(db, n); },
+            server,
+            [&](QSqlDatabase &db) {
+                // Every product for sale: the product list's first choice keeps them all.
+                return Bench::fillBusiness(db, n) &&
+                        Bench::addOrder(db, n.orders + 1, longOrderLines, n) &&
+                        exec(db, QStringLiteral("UPDATE product SET sale=1")) &&
+                        exec(db, QStringLiteral("ANALYZE TABLE product, items, orders"));
+            },
             [&](QSqlDatabase &db, double fillSeconds) {
-                std::printf("%d varer, %d firmaer, %d ordrer, %d varelinjer, fylt på %.1f s; "
-                            "median av %d kjøringer\n\n",
-                            n.products, n.companies, n.orders, n.lines, fillSeconds, repeats);
-                return measure(db);
+                std::printf("%d varer (alle til salgs), %d firmaer, %d ordrer, %d varelinjer, en "
+                            "ordre på %d og en på %d linjer, fylt på %.1f s; median av %d par\n"
+                            "Maskinen kan være delt med andre: tallene er veiledende.\n\n",
+                            n.products, n.companies, n.orders, n.lines + longOrderLines,
+                            bigOrderLines, longOrderLines, fillSeconds, pairs);
+                return measure(db, n, server);
             });
 }

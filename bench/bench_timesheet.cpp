@@ -1,7 +1,10 @@
-// The time sheet ("Timeliste") of one month for all 40 users on a large calendar: the engine's
-// paper run into its recording with the registration lines, the control list and both
-// distributions, beside a raw QSqlQuery of the same rows plus the two summaries. Median of
-// three runs.
+// The time registration list's week on a large calendar, everybody's ("Alle") and one user's
+// ("Mine"): the list's rows read whole beside a raw QSqlQuery of the same SELECT on the indexed
+// table (median of five pairs, measured in turn), with the rows the server scanned for it; and
+// the time sheet ("Timeliste") of one month for all 40 users: the engine's paper run into its
+// recording with the registration lines, the control list and both distributions, beside a raw
+// QSqlQuery of the same rows plus the two summaries (median of three runs). The machine may be
+// shared: the figures are a guide.
 //
 //   bench_timesheet [rows]
 
@@ -16,7 +19,10 @@
 #include "printing/PrintTimeSheet.h"
 #include "projects/DateUnit.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -28,6 +34,71 @@ const int repeats = 3;
 double figure(const char *name, const std::function<QString()> &step)
 {
     return Bench::figure(name, 58, repeats, step);
+}
+
+const int pairs = 5;
+
+double msOf(const std::function<void()> &step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The week of 1 to 7 June 2026 as the list shows it from the main window's "Timeregistrering",
+// everybody's or the logged-on user's.
+void week(TDatabaseModule &module, const QSqlDatabase &db, bool mine)
+{
+    SetPeriod(QDate(2026, 6, 1), QDate(2026, 6, 7));
+    CalendarShowToDo = false;
+    CalendarShowHours = true;
+    CalendarStatusFilter = false;
+    CalendarReadFilter = false;
+    CalendarOnlyMine = mine;
+    CalendarUserFilter = mine;
+    Dataset *list = module.CalendarTable;
+    QList<double> listMs;
+    QList<double> rawMs;
+    for (int i = 0; i < pairs; ++i) {
+        listMs << msOf([&] {
+            module.SetCalendarFilter(QString());
+            if (!list->isActive())
+                module.TableOpen(list, false, false);
+            list->fetchAll();
+        });
+        rawMs << msOf([&] { Bench::fetchAll(db, list->sql()); });
+    }
+    const QString sql = list->sql();
+    const qint64 scanned = Bench::sessionCounter(db, "Handler_read_rnd_next");
+    const qint64 stepped = Bench::sessionCounter(db, "Handler_read_next");
+    const QString rows = Bench::fetchAll(db, sql);
+    const qint64 fullScan = Bench::sessionCounter(db, "Handler_read_rnd_next") - scanned;
+    const qint64 indexRows = Bench::sessionCounter(db, "Handler_read_next") - stepped;
+    QSqlQuery plan(db);
+    plan.exec(QStringLiteral("EXPLAIN ") + sql);
+    plan.next();
+    const QString key = plan.value(QStringLiteral("key")).toString();
+    // The same SELECT told to leave the two period indexes alone: the full scan of before.
+    QString unindexed = sql;
+    unindexed.replace(
+            QRegularExpression(QStringLiteral("FROM `calendar`( FORCE INDEX \\([^)]*\\))?")),
+            QStringLiteral("FROM `calendar` IGNORE INDEX (time_from_time_to_index, "
+                           "userid_time_from_time_to_index)"));
+    QList<double> unindexedMs;
+    for (int i = 0; i < pairs; ++i)
+        unindexedMs << msOf([&] { Bench::fetchAll(db, unindexed); });
+    const double ours = Bench::median(listMs);
+    const double raw = Bench::median(rawMs);
+    std::printf("%-58s %9.1f %9.1f %6.2f× (mål ≤ 1.5×)\n",
+                mine ? "Timeregistrering, uke, «Mine» (hele uken lest)"
+                     : "Timeregistrering, uke, «Alle» (hele uken lest)",
+                ours, raw, raw > 0 ? ours / raw : 0);
+    std::printf("  %s; indeks %s, %lld rader fra tabellskanning, %lld langs indeksen; uten "
+                "indeksene %.1f ms\n",
+                qPrintable(rows), qPrintable(key.isEmpty() ? QStringLiteral("ingen") : key),
+                static_cast<long long>(fullScan), static_cast<long long>(indexRows),
+                Bench::median(unindexedMs));
 }
 
 int measure(const QSqlDatabase &db)
@@ -48,6 +119,13 @@ int measure(const QSqlDatabase &db)
     for (const char *key : {"PrintCalendarDetails", "PrintCalendarMinorDetails",
                             "PrintCalendarSumHours", "PrintCalendarProject", "PrintCalendarOrder"})
         RegWriteBool(QString::fromLatin1(key), true);
+
+    std::printf("%-58s %9s %9s\n", "", "ms", "rå SQL");
+    week(module, db, false);
+    week(module, db, true);
+    std::printf("\n%-58s %9s\n", "", "ms");
+    CalendarOnlyMine = false;
+    CalendarUserFilter = false;
 
     SetPeriod(QDate(2026, 6, 1), QDate(2026, 6, 30));
     CalendarShowToDo = false;
@@ -100,10 +178,8 @@ int main(int argc, char **argv)
     return Bench::runOnFilledBusiness(
             [&](QSqlDatabase &db) { return Bench::fillCalendar(db, rows); },
             [&](QSqlDatabase &db, double fillSeconds) {
-                std::printf("%d timeregistreringer, 40 brukere, fylt på %.1f s; median av %d "
-                            "kjøringer\n\n",
-                            rows, fillSeconds, repeats);
-                std::printf("%-58s %9s\n", "", "ms");
+                std::printf("%d timeregistreringer, 40 brukere, fylt på %.1f s\n\n", rows,
+                            fillSeconds);
                 return measure(db);
             });
 }

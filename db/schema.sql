@@ -231,7 +231,9 @@ CREATE TABLE `calendar` (
   PRIMARY KEY (`id`),
   KEY `orderid_index` (`orderid`),
   KEY `projectid_index` (`projectid`),
-  KEY `systemid_index` (`systemid`)
+  KEY `systemid_index` (`systemid`),
+  KEY `time_from_time_to_index` (`time_from`,`time_to`),
+  KEY `userid_time_from_time_to_index` (`userid`,`time_from`,`time_to`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
 CREATE TABLE `certificate` (

@@ -3,11 +3,13 @@
 
 #include "core/DataUnit.h"
 
+#include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
 #include "core/SqlDump.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetHint.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
@@ -275,6 +277,15 @@ QString TDatabaseModule::SetCalendarFilter(const QString &extraWhere)
     if (CalendarTable->orderFields().isEmpty())
         CalendarTable->setOrderFields(QStringLiteral("time_from"));
     const QString filter = CalendarFilterText(extraWhere);
+    // A period reaches to the newest registration: weighed against the whole table, the
+    // server would read every registration of every year rather than the period's part of an
+    // index (everybody's, or the user's), where the end time is checked in the index itself.
+    SetTableHint(CalendarTable, filter,
+                 CalendarShowHours
+                         ? IndexChoiceHint(MyConnection, CalendarTable->tableName(),
+                                           {QStringLiteral("time_from_time_to_index"),
+                                            QStringLiteral("userid_time_from_time_to_index")})
+                         : QString());
     CalendarTable->setFilterSql(filter);
     CalendarExtraWhere = extraWhere;
     return filter;

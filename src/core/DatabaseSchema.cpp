@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -164,6 +165,13 @@ QList<SchemaIndex> businessIndexes()
     add("calendar", "orderid");
     add("calendar", "projectid");
     add("calendar", "systemid");
+    // A period's registrations, everybody's or one user's, in time order: the server reads the
+    // period's part of the index (the end time checked in the index itself) instead of every
+    // registration of every year.
+    list.append({QStringLiteral("calendar"), QStringLiteral("time_from_time_to_index"),
+                 QStringLiteral("time_from,time_to")});
+    list.append({QStringLiteral("calendar"), QStringLiteral("userid_time_from_time_to_index"),
+                 QStringLiteral("userid,time_from,time_to")});
     add("items", "orderid");
     add("items", "invoiceid");
     add("items", "offerid");
@@ -303,35 +311,22 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
 
 namespace {
 
-// The name of a plain ascending index of the table that starts with exactly the columns of
-// orderBy, else empty.
-QString orderIndexName(const QSqlDatabase &db, const QString &table, const QString &orderBy)
+// Index name -> its columns in order, of the table's plain ascending indexes that hold whole
+// column values (a prefix index cannot give the order). Asked once per database and table.
+using PlainIndexes = QList<QPair<QString, QStringList>>;
+std::optional<PlainIndexes> plainIndexes(const QSqlDatabase &db, const QString &table)
 {
-    static const QRegularExpression plainColumn(
-            QStringLiteral(R"(^`?([A-Za-z0-9_]+)`?(?:\s+ASC)?$)"),
-            QRegularExpression::CaseInsensitiveOption);
-    QStringList wanted;
-    for (const QString &part : orderBy.split(QLatin1Char(','))) {
-        const QRegularExpressionMatch m = plainColumn.match(part.trimmed());
-        if (!m.hasMatch())
-            return QString();
-        wanted.append(m.captured(1).toLower());
-    }
-    if (wanted.isEmpty() || !db.isOpen())
-        return QString();
-
-    // index name -> its columns in order, of the plain ascending indexes that hold whole
-    // column values (a prefix index cannot give the order).
-    using Indexes = QList<QPair<QString, QStringList>>;
-    static QHash<QString, Indexes> known;
+    static QHash<QString, PlainIndexes> known;
+    if (!db.isOpen())
+        return std::nullopt;
     const QString key = db.databaseName().toLower() + QLatin1Char('/') + table.toLower();
     auto it = known.find(key);
     if (it == known.end()) {
-        Indexes indexes;
+        PlainIndexes indexes;
         QSet<QString> unusable;
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SHOW INDEX FROM ") + SqlText::quoteIdentifier(table)))
-            return QString();
+            return std::nullopt;
         const QSqlRecord rec = q.record();
         const int keyName = rec.indexOf(QStringLiteral("Key_name"));
         const int column = rec.indexOf(QStringLiteral("Column_name"));
@@ -352,7 +347,29 @@ QString orderIndexName(const QSqlDatabase &db, const QString &table, const QStri
         indexes.removeIf([&](const auto &index) { return unusable.contains(index.first); });
         it = known.insert(key, indexes);
     }
-    for (const auto &[name, columns] : std::as_const(*it)) {
+    return *it;
+}
+
+// The name of a plain ascending index of the table that starts with exactly the columns of
+// orderBy, else empty.
+QString orderIndexName(const QSqlDatabase &db, const QString &table, const QString &orderBy)
+{
+    static const QRegularExpression plainColumn(
+            QStringLiteral(R"(^`?([A-Za-z0-9_]+)`?(?:\s+ASC)?$)"),
+            QRegularExpression::CaseInsensitiveOption);
+    QStringList wanted;
+    for (const QString &part : orderBy.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = plainColumn.match(part.trimmed());
+        if (!m.hasMatch())
+            return QString();
+        wanted.append(m.captured(1).toLower());
+    }
+    if (wanted.isEmpty())
+        return QString();
+    const std::optional<PlainIndexes> indexes = plainIndexes(db, table);
+    if (!indexes)
+        return QString();
+    for (const auto &[name, columns] : *indexes) {
         if (columns.mid(0, wanted.size()) == wanted)
             return name;
     }
@@ -407,4 +424,21 @@ QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const Q
     if (name.isEmpty() || !denseFilter(db, table, filter))
         return QString();
     return QStringLiteral("FORCE INDEX (") + SqlText::quoteIdentifier(name) + QLatin1Char(')');
+}
+
+QString IndexChoiceHint(const QSqlDatabase &db, const QString &table, const QStringList &names)
+{
+    const std::optional<PlainIndexes> indexes = plainIndexes(db, table);
+    if (!indexes)
+        return QString();
+    QStringList present;
+    for (const QString &name : names) {
+        for (const auto &index : *indexes) {
+            if (index.first.compare(name, Qt::CaseInsensitive) == 0)
+                present << SqlText::quoteIdentifier(index.first);
+        }
+    }
+    if (present.isEmpty())
+        return QString();
+    return QStringLiteral("FORCE INDEX (") + present.join(QStringLiteral(", ")) + QLatin1Char(')');
 }

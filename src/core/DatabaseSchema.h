@@ -59,3 +59,7 @@ QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const 
 // hint notwithstanding.
 QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
                            const QString &filter);
+// "FORCE INDEX (`a`, `b`)" of those of the named indexes the table has (a database made
+// before them may lack them), empty when it has none: the server chooses among them and never
+// reads the whole table instead.
+QString IndexChoiceHint(const QSqlDatabase &db, const QString &table, const QStringList &names);

@@ -2,6 +2,7 @@
 
 #include "platform/DatasetCursor.h"
 #include "platform/DatasetHint.h"
+#include "platform/DatasetKey.h"
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
 #include "platform/PackedRow.h"
@@ -33,6 +34,8 @@ const QString lostConnectionText = QStringLiteral("Mistet forbindelsen med datab
 bool g_lostConnectionShown = false;
 
 const int defaultFetchRows = 200;
+// What a list read from a row sought reads at once: a screenful.
+const int seekPageRows = 50;
 
 struct FieldInfo
 {
@@ -422,6 +425,14 @@ struct Dataset::Private
     int fetchRows = defaultFetchRows;
     bool restOnDemand = false;
     int firstPageRows = 0; // setFirstPage()
+    // Read from a row sought in the middle (seekBookmark): the SELECT takes the rows at or
+    // after that row (anchor) in the order of `key`; those before the first row read
+    // (headKey) are read when wanted, while headPending.
+    QList<DatasetKey::Part> key;
+    QString anchor;
+    QVariantList anchorKey;
+    QVariantList headKey;
+    bool headPending = false;
     // columnsPart() of the SELECT the fields were last read with.
     QString readColumns;
     QList<bool> isDateColumn;
@@ -566,19 +577,33 @@ struct Dataset::Private
 
     // ---- SQL ----------------------------------------------------------------------------
 
-    QString selectSql() const
+    // The table's rows with `condition` (a part of the key order) added to the filter.
+    QString tableSelect(const QString &condition, const QString &orderBy) const
     {
-        if (kind == Kind::Query)
-            return sql;
         QString s = QStringLiteral("SELECT * FROM ") + quoteId(tableName);
         const QString hint = tableHintFor(q, filter, orderFields);
         if (!hint.isEmpty())
             s += QLatin1Char(' ') + hint;
         if (!filter.trimmed().isEmpty())
             s += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
-        if (!orderFields.trimmed().isEmpty())
-            s += QStringLiteral(" ORDER BY ") + orderFields;
+        if (!condition.isEmpty())
+            s += (filter.trimmed().isEmpty() ? QStringLiteral(" WHERE (")
+                                             : QStringLiteral(" AND (")) +
+                    condition + QLatin1Char(')');
+        if (!orderBy.trimmed().isEmpty())
+            s += QStringLiteral(" ORDER BY ") + orderBy;
         return s;
+    }
+
+    // The SELECT the rows are read with: read from a row sought (seekBookmark), only the rows
+    // from that row on, in the key order.
+    QString selectSql(bool fromAnchor = true) const
+    {
+        if (kind == Kind::Query)
+            return sql;
+        if (fromAnchor && !anchor.isEmpty())
+            return tableSelect(anchor, DatasetKey::orderBy(key));
+        return tableSelect(QString(), orderFields);
     }
 
     bool mayReconnect(const QSqlError &e) const
@@ -606,7 +631,12 @@ struct Dataset::Private
     // (DatasetCursors::firstPage), the rest when wanted.
     bool execSelect(std::unique_ptr<DatasetCursor> &out, QSqlError &error, int pageRows = 0)
     {
-        const QString selectText = selectSql();
+        return execSelect(selectSql(), out, error, pageRows);
+    }
+
+    bool execSelect(const QString &selectText, std::unique_ptr<DatasetCursor> &out,
+                    QSqlError &error, int pageRows = 0)
+    {
         if (DatasetCursors::mayStream(db(), selectText)) {
             out = pageRows > 0 && DatasetCursors::mayPage(selectText)
                     ? DatasetCursors::firstPage(db(), selectText, bindsOf(selectText), pageRows,
@@ -965,25 +995,290 @@ struct Dataset::Private
         return v.isNull() ? -1 : v.toLongLong();
     }
 
+    // The row of the id among the rows held, without reading more.
+    int heldRowOfId(qint64 id)
+    {
+        if (id < 0 || idIndex < 0)
+            return -1;
+        if (!idRowsValid) {
+            idRows.clear();
+            for (int r = 0; r < rows.size(); ++r) {
+                const qint64 rid = idOfRow(r);
+                if (rid >= 0 && !idRows.contains(rid))
+                    idRows.insert(rid, r);
+            }
+            idRowsValid = true;
+        }
+        return idRows.value(id, -1);
+    }
+
     int rowOfId(qint64 id)
     {
         if (id < 0 || idIndex < 0)
             return -1;
         while (true) {
-            if (!idRowsValid) {
-                idRows.clear();
-                for (int r = 0; r < rows.size(); ++r) {
-                    const qint64 rid = idOfRow(r);
-                    if (rid >= 0 && !idRows.contains(rid))
-                        idRows.insert(rid, r);
-                }
-                idRowsValid = true;
-            }
-            const int r = idRows.value(id, -1);
-            if (r >= 0 || !cursor)
+            const int r = heldRowOfId(id);
+            if (r >= 0)
                 return r;
-            fetch(fetchRows);
+            if (cursor)
+                fetch(fetchRows);
+            else if (!headPending || !fetchBefore(0))
+                return -1;
         }
+    }
+
+    // ---- reading from a row in the middle ----------------------------------------------
+
+    // The key of the dataset's order when its rows can be read from any row on: a table
+    // ordered by plain columns whose values the server compares exactly as they are held (a
+    // floating-point number read back as text may differ in its last digit).
+    QList<DatasetKey::Part> seekKey() const
+    {
+        if (kind != Kind::Table || idIndex < 0 || tableName.isEmpty())
+            return {};
+        const QList<DatasetKey::Part> parts =
+                DatasetKey::parse(orderFields, fields[idIndex].name, uniqueKeysOf(tableName));
+        for (const DatasetKey::Part &p : parts) {
+            const int i = indexOf(p.column);
+            if (i < 0 || fields[i].kind != FieldKind::Data)
+                return {};
+            switch (fields[i].type) {
+            case FieldType::String:
+            case FieldType::Memo:
+            case FieldType::Integer:
+            case FieldType::LargeInt:
+            case FieldType::Date:
+            case FieldType::DateTime:
+            case FieldType::Time:
+                break;
+            default:
+                return {};
+            }
+        }
+        return parts;
+    }
+
+    // The table's unique keys whose columns hold no NULL, each as its lower-case columns;
+    // asked of the server once per database and table.
+    QList<QStringList> uniqueKeysOf(const QString &table) const
+    {
+        static QHash<QString, QList<QStringList>> known;
+        const QSqlDatabase database = db();
+        const QString cacheKey = database.hostName() + QLatin1Char('/') + database.databaseName() +
+                QLatin1Char('/') + table.toLower();
+        const auto it = known.constFind(cacheKey);
+        if (it != known.constEnd())
+            return *it;
+        QSqlQuery query(database);
+        if (!query.exec(QStringLiteral("SHOW INDEX FROM ") + quoteId(table)))
+            return {};
+        const QSqlRecord rec = query.record();
+        const int nonUnique = rec.indexOf(QStringLiteral("Non_unique"));
+        const int keyName = rec.indexOf(QStringLiteral("Key_name"));
+        const int column = rec.indexOf(QStringLiteral("Column_name"));
+        const int nullable = rec.indexOf(QStringLiteral("Null"));
+        const int subPart = rec.indexOf(QStringLiteral("Sub_part"));
+        QHash<QString, QStringList> keys;
+        QSet<QString> refused;
+        QStringList names;
+        while (query.next()) {
+            const QString name = query.value(keyName).toString();
+            if (query.value(nonUnique).toInt() != 0)
+                continue;
+            if (!names.contains(name))
+                names << name;
+            if (query.value(nullable).toString() == QLatin1String("YES") ||
+                !query.value(subPart).isNull())
+                refused.insert(name);
+            keys[name] << query.value(column).toString().toLower();
+        }
+        QList<QStringList> unique;
+        for (const QString &name : std::as_const(names)) {
+            if (!refused.contains(name))
+                unique << keys.value(name);
+        }
+        known.insert(cacheKey, unique);
+        return unique;
+    }
+
+    // A zero date reads as no date, but sorts apart from NULL: such a key cannot be told.
+    bool usableKeyValue(const FieldInfo &f, const QVariant &v) const
+    {
+        return !v.isNull() ||
+                (f.type != FieldType::Date && f.type != FieldType::DateTime &&
+                 f.type != FieldType::Time);
+    }
+
+    bool keyOfRow(const Row &row, QVariantList &values) const
+    {
+        values.clear();
+        for (const DatasetKey::Part &p : std::as_const(key)) {
+            const FieldInfo &f = fields[indexOf(p.column)];
+            const QVariant v = PackedRow::value(layout, row.packed, f.slot);
+            if (!usableKeyValue(f, v))
+                return false;
+            values << v;
+        }
+        return true;
+    }
+
+    enum class KeyRead { Found, Gone, Unusable, Failed };
+
+    // The key values of the row with the id as the table holds them now, when the filter
+    // keeps it.
+    KeyRead keyOfId(const QList<DatasetKey::Part> &parts, qint64 id, QVariantList &values,
+                    QSqlError &error)
+    {
+        QStringList columns;
+        for (const DatasetKey::Part &p : parts)
+            columns << quoteId(p.column);
+        QString text = QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                QStringLiteral(" FROM ") + quoteId(tableName) + QStringLiteral(" WHERE ") +
+                quoteId(fields[idIndex].name) + QStringLiteral("=?");
+        if (!filter.trimmed().isEmpty())
+            text += QStringLiteral(" AND (") + filter + QLatin1Char(')');
+        QSqlQuery query(db());
+        queryError = QSqlError();
+        if (!execBound(query, text, {id}, true)) {
+            error = lastErrorOf(query);
+            return KeyRead::Failed;
+        }
+        if (!query.next())
+            return KeyRead::Gone;
+        QVariantList read;
+        for (int i = 0; i < parts.size(); ++i)
+            read << query.value(i);
+        return keyOfValues(parts, read, values);
+    }
+
+    // Key values as a SELECT gave them.
+    KeyRead keyOfValues(const QList<DatasetKey::Part> &parts, const QVariantList &read,
+                        QVariantList &values) const
+    {
+        values.clear();
+        for (int i = 0; i < parts.size(); ++i) {
+            const FieldInfo &f = fields[indexOf(parts[i].column)];
+            const QVariant v = normalized(read.value(i), isDateColumn[f.slot]);
+            if (!usableKeyValue(f, v))
+                return KeyRead::Unusable;
+            values << v;
+        }
+        return KeyRead::Found;
+    }
+
+    struct AnchorState
+    {
+        QList<DatasetKey::Part> key;
+        QString anchor;
+        QVariantList anchorKey;
+        QVariantList headKey;
+        bool headPending = false;
+    };
+    AnchorState anchorState() const { return {key, anchor, anchorKey, headKey, headPending}; }
+    void setAnchorState(const AnchorState &a)
+    {
+        key = a.key;
+        anchor = a.anchor;
+        anchorKey = a.anchorKey;
+        headKey = a.headKey;
+        headPending = a.headPending;
+    }
+    void dropAnchor() { setAnchorState({}); }
+
+    // Reads the rows from the row with these key values on, the rows before it left to be
+    // read when wanted; the first of them becomes current. The rows stay as they were when
+    // the read fails.
+    Result readFrom(const QList<DatasetKey::Part> &parts, const QVariantList &values)
+    {
+        const AnchorState before = anchorState();
+        key = parts;
+        anchor = DatasetKey::condition(parts, values, true);
+        anchorKey = values;
+        const Result r = reread(-1, 0, nullptr, true);
+        if (!r)
+            setAnchorState(before);
+        return r;
+    }
+
+    // A refresh of a list read from a row sought reads again from its current row, so that
+    // the rows before it are not walked; from the row first sought when the current one is
+    // gone.
+    Result rereadFromCurrent()
+    {
+        const qint64 id = idOfRow(cur);
+        QVariantList values;
+        QSqlError error;
+        const KeyRead read = id >= 0 ? keyOfId(key, id, values, error) : KeyRead::Gone;
+        if (read == KeyRead::Failed)
+            return readFailure(error);
+        if (read == KeyRead::Found)
+            return readFrom(key, values);
+        return reread(-1, 0, nullptr, true);
+    }
+
+    // Puts rows in front of those held; the current row stays the same row.
+    void prependRows(QList<Row> &&before)
+    {
+        if (before.isEmpty())
+            return;
+        const int n = int(before.size());
+        if (!resetting)
+            Q_EMIT q->rowsAboutToBeInserted(0, n - 1);
+        before.append(std::move(rows));
+        rows = std::move(before);
+        if (cur >= 0)
+            cur += n;
+        contentChanged();
+        if (!resetting)
+            Q_EMIT q->rowsInserted(0, n - 1);
+    }
+
+    // Reads up to `count` of the rows before the first row read (0: all of them), the nearest
+    // first, and puts them in front. False, reported, when they cannot be read.
+    bool fetchBefore(int count)
+    {
+        if (!headPending)
+            return true;
+        QString text = tableSelect(DatasetKey::condition(key, headKey, false),
+                                   DatasetKey::orderBy(key, count > 0));
+        if (count > 0)
+            text += QStringLiteral(" LIMIT ") + QString::number(count + 1);
+        std::unique_ptr<DatasetCursor> read;
+        QSqlError err;
+        if (!execSelect(text, read, err)) {
+            report(readFailure(err));
+            return false;
+        }
+        if (!sameColumns(read->record())) {
+            report(Result::failure(
+                    QStringLiteral("Kan ikke lese %1: kolonnene i tabellen er endret. Oppdater "
+                                   "listen.")
+                            .arg(displayName()),
+                    text));
+            return false;
+        }
+        QList<Row> page;
+        while (read->next())
+            page << readRow(*read);
+        if (read->error().type() != QSqlError::NoError) {
+            report(readFailure(read->error()));
+            return false;
+        }
+        const bool more = count > 0 && page.size() > count;
+        if (more) {
+            page.removeLast();
+            std::reverse(page.begin(), page.end());
+            QVariantList first;
+            // A zero date cannot mark where the next page begins: the rest comes at once.
+            if (!keyOfRow(page.first(), first))
+                return fetchBefore(0);
+            headKey = first;
+        } else if (count > 0) {
+            std::reverse(page.begin(), page.end());
+        }
+        headPending = more;
+        prependRows(std::move(page));
+        return true;
     }
 
     void ensureCalc(int row)
@@ -1048,6 +1343,8 @@ struct Dataset::Private
             return QVariant();
         if (cursor)
             fetch(0);
+        if (headPending)
+            fetchBefore(0);
         auto it = keyRows.find(k);
         if (it == keyRows.end()) {
             QHash<QString, int> index;
@@ -1069,15 +1366,18 @@ struct Dataset::Private
     // read fails. Keeps the row with the given id current when it is still there, else the
     // row at the given position. With a held row, a row the read no longer selects is put
     // back at its position and stays current.
-    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr)
+    // page: only a screenful is read now (read from a row sought: the rest may be long), the
+    // rest when wanted.
+    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr, bool page = false)
     {
         // The rows about to be replaced are not worth reading to their end.
         if (cursor)
             cursor->setReadRest({});
         std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        const bool paged = firstPageRows > 0 && fetchRows > 0;
-        const int first = paged ? qMin(fetchRows, firstPageRows) : fetchRows;
+        const bool paged = (firstPageRows > 0 || page) && fetchRows > 0;
+        const int first = paged ? qMin(fetchRows, firstPageRows > 0 ? firstPageRows : seekPageRows)
+                                : fetchRows;
         if (!execSelect(query, err, paged ? first : 0)) {
             if (cursor)
                 armReadRest();
@@ -1094,6 +1394,9 @@ struct Dataset::Private
         rows.clear();
         contentChanged();
         endResume();
+        // Read from a row sought: the rows before it are to come again.
+        headKey = anchorKey;
+        headPending = !anchor.isEmpty();
         cursor = std::move(query);
         armReadRest();
         fetch(first);
@@ -1115,7 +1418,7 @@ struct Dataset::Private
         if (pos < 0 && !rows.isEmpty())
             pos = 0;
         cur = pos;
-        bof = rows.isEmpty() || pos == 0;
+        bof = (rows.isEmpty() || pos == 0) && !headPending;
         eof = rows.isEmpty();
         resetting = false;
         if (newColumns)
@@ -1136,6 +1439,7 @@ struct Dataset::Private
     // The rows of a result known to be empty, the fields as they are.
     void showNoRows()
     {
+        dropAnchor();
         resetting = true;
         Q_EMIT q->aboutToReset();
         rows.clear();
@@ -1704,6 +2008,7 @@ void Dataset::Private::rereadFromFirst()
 {
     Private *d = this;
     Dataset *ds = q;
+    d->dropAnchor();
     if (d->state == Dataset::State::Inactive)
         return;
     if (!ds->checkBrowseMode())
@@ -1762,7 +2067,7 @@ bool Dataset::adoptSql(const QString &sql)
 
 QString Dataset::sql() const
 {
-    return d->kind == Kind::Query ? d->sql : d->selectSql();
+    return d->kind == Kind::Query ? d->sql : d->selectSql(false);
 }
 
 void Dataset::setParam(const QString &name, const QVariant &value)
@@ -1832,7 +2137,7 @@ Result Dataset::openEmpty()
 {
     if (d->state != State::Inactive)
         return Result::success();
-    const QString columns = columnsPart(d->selectSql());
+    const QString columns = columnsPart(d->selectSql(false));
     if (d->dataCount == 0 || columns.isEmpty() || columns != d->readColumns)
         return open();
     if (!d->fireBefore(BeforeOpen))
@@ -1869,6 +2174,7 @@ void Dataset::close()
     d->rows.clear();
     d->cursor.reset();
     d->endResume();
+    d->dropAnchor();
     d->contentChanged();
     d->cur = -1;
     d->bof = d->eof = true;
@@ -1906,7 +2212,9 @@ Result Dataset::refreshRows(bool keepCurrent)
     // A copy: the read replaces the rows it comes from.
     const QByteArray held =
             keepCurrent && cur >= 0 && cur < d->rows.size() ? d->rows[cur].packed : QByteArray();
-    const Result r = d->reread(d->idOfRow(cur), cur, keepCurrent ? &held : nullptr);
+    const Result r = d->anchor.isEmpty()
+            ? d->reread(d->idOfRow(cur), cur, keepCurrent ? &held : nullptr)
+            : d->rereadFromCurrent();
     if (!r)
         return d->report(r);
     d->notifyData(-1);
@@ -1980,6 +2288,16 @@ void Dataset::first()
         return;
     if (!d->fireBefore(BeforeScroll))
         return;
+    if (d->headPending) {
+        // Read from a row sought: the list is read from its start, not walked backwards.
+        const Private::AnchorState anchored = d->anchorState();
+        d->dropAnchor();
+        if (const Result r = d->reread(-1, 0); !r) {
+            d->setAnchorState(anchored);
+            d->report(r);
+            return;
+        }
+    }
     if (d->rows.isEmpty())
         d->fetch(d->fetchRows);
     d->bof = true;
@@ -1994,7 +2312,7 @@ void Dataset::last()
         return;
     if (!d->fireBefore(BeforeScroll))
         return;
-    fetchAll();
+    d->fetch(0);
     d->eof = true;
     d->bof = d->rows.isEmpty();
     d->moveTo(d->rows.isEmpty() ? -1 : int(d->rows.size()) - 1);
@@ -2028,6 +2346,12 @@ int Dataset::moveBy(int distance)
         if (moved > 0)
             d->moveTo(to);
     } else if (distance < 0) {
+        // Rows before the first held one (read from a row sought) come a page at a time.
+        while (d->cur + distance < 0 && d->headPending) {
+            const qsizetype held = d->rows.size();
+            if (!d->fetchBefore(qMax(d->fetchRows, -(d->cur + distance))) || d->rows.size() == held)
+                break;
+        }
         const int to = qMax(d->cur + distance, 0);
         moved = to - d->cur;
         d->bof = d->cur + distance < 0;
@@ -2062,7 +2386,7 @@ bool Dataset::eof() const
 
 bool Dataset::isEmpty() const
 {
-    return d->rows.isEmpty() && !d->cursor;
+    return d->rows.isEmpty() && !d->cursor && !d->headPending;
 }
 
 int Dataset::recNo() const
@@ -2132,6 +2456,9 @@ int Dataset::Private::findRow(const QString &fields, const QVariant &values)
         want = values.toList();
     if (want.size() != idx.size() || idx.isEmpty())
         return -1;
+    // The first match of the whole list: the rows before those held are searched first.
+    if (d->headPending && !d->fetchBefore(0))
+        return -1;
     for (int row = 0;; ++row) {
         if (row >= d->rows.size()) {
             if (!d->cursor || d->fetch(d->fetchRows) == 0)
@@ -2196,6 +2523,54 @@ bool Dataset::gotoBookmark(const QVariant &bookmark)
     return true;
 }
 
+QStringList Dataset::seekColumns() const
+{
+    QStringList columns;
+    for (const DatasetKey::Part &p : d->seekKey())
+        columns << p.column;
+    return columns;
+}
+
+bool Dataset::seekBookmark(const QVariant &bookmark, const QVariantList &orderValues)
+{
+    if (d->state == State::Inactive || !bookmark.isValid() || bookmark.isNull())
+        return false;
+    if (!checkBrowseMode())
+        return false;
+    const qint64 id = bookmark.toLongLong();
+    // Held, or every row held: as gotoBookmark, without reading.
+    if (d->heldRowOfId(id) >= 0 || (!d->cursor && !d->headPending))
+        return gotoBookmark(bookmark);
+    const QList<DatasetKey::Part> key = d->seekKey();
+    if (key.isEmpty())
+        return gotoBookmark(bookmark);
+    QVariantList values;
+    QSqlError error;
+    const Private::KeyRead read = orderValues.size() == key.size()
+            ? d->keyOfValues(key, orderValues, values)
+            : d->keyOfId(key, id, values, error);
+    switch (read) {
+    case Private::KeyRead::Found:
+        break;
+    case Private::KeyRead::Gone:
+        return false;
+    case Private::KeyRead::Unusable:
+        return gotoBookmark(bookmark);
+    case Private::KeyRead::Failed:
+        d->report(d->readFailure(error));
+        return false;
+    }
+    if (!d->fireBefore(BeforeScroll))
+        return false;
+    if (const Result r = d->readFrom(key, values); !r) {
+        d->report(r);
+        return false;
+    }
+    d->notifyData(-1);
+    d->fire(AfterScroll);
+    return d->idOfRow(d->cur) == id;
+}
+
 // ---- editing ------------------------------------------------------------------------------
 
 bool Dataset::Private::beginInsert(bool atEnd)
@@ -2210,7 +2585,7 @@ bool Dataset::Private::beginInsert(bool atEnd)
     if (d->state == Dataset::State::Inactive)
         return false;
     if (atEnd)
-        ds->fetchAll();
+        d->fetch(0);
     const int pos = atEnd || d->cur < 0 ? int(d->rows.size()) : d->cur;
     Row r;
     Q_EMIT ds->rowsAboutToBeInserted(pos, pos);
@@ -2370,8 +2745,14 @@ Result Dataset::deleteRecord()
     d->endEdit();
     if (d->rows.size() <= row && d->cursor)
         d->fetch(d->fetchRows);
-    d->cur = d->rows.isEmpty() ? -1 : qMin(row, int(d->rows.size()) - 1);
-    d->bof = d->rows.isEmpty() || d->cur == 0;
+    // The last row held is gone and rows before it are still to come: the nearest of them.
+    const bool fromBefore = d->rows.isEmpty() && d->headPending;
+    if (fromBefore)
+        d->fetchBefore(d->fetchRows);
+    d->cur = d->rows.isEmpty()
+            ? -1
+            : (fromBefore ? int(d->rows.size()) - 1 : qMin(row, int(d->rows.size()) - 1));
+    d->bof = (d->rows.isEmpty() || d->cur == 0) && !d->headPending;
     d->eof = d->rows.isEmpty();
     d->setState(State::Browse);
     d->notifyData(-1);
@@ -2611,7 +2992,19 @@ void Dataset::fetchMore()
 
 void Dataset::fetchAll()
 {
+    if (d->headPending)
+        d->fetchBefore(0);
     d->fetch(0);
+}
+
+bool Dataset::canFetchBefore() const
+{
+    return d->headPending;
+}
+
+void Dataset::fetchBefore()
+{
+    d->fetchBefore(d->fetchRows);
 }
 
 int Dataset::currentRow() const

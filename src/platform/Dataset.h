@@ -171,7 +171,7 @@ public:
     bool bof() const;
     bool eof() const;
     bool isEmpty() const;
-    int recNo() const; // 1-based; 0 when there is no row
+    int recNo() const; // 1-based from the first row held; 0 when there is no row
     void setRecNo(int recNo);
     int recordCount(); // every row (fetches the rest)
 
@@ -184,6 +184,20 @@ public:
     // Bookmarks are row ids.
     QVariant bookmark() const;
     bool gotoBookmark(const QVariant &bookmark);
+    // As gotoBookmark, but a row not read yet is not reached by reading every row before it:
+    // a table ordered by plain columns (text, whole numbers, dates) is read again from that
+    // row on (its order values found by its id, the rest by one statement in the same order),
+    // and the rows before it are read when wanted: moving before the first row held, first()
+    // (which reads the list from its start), a search, recordCount(), fetchAll() and
+    // fetchBefore(). A refresh then reads from the current row on. Other datasets, and rows
+    // whose date order values read as no date, walk as gotoBookmark does. False, the rows as
+    // they were, when the filter does not keep the row.
+    // A caller that found the row by a SELECT of its own (within the dataset's filter) may read
+    // seekColumns() with it and give their values: no SELECT is sent for them then.
+    bool seekBookmark(const QVariant &bookmark, const QVariantList &orderValues = {});
+    // The columns seekBookmark reads a row's place by: the order columns and the id last;
+    // empty for a dataset it walks.
+    QStringList seekColumns() const;
 
     // Editing. insert() adds the row before the current one, append() after the last one.
     bool insert();
@@ -260,7 +274,13 @@ public:
     static void dropFirstPagesAhead();
     bool canFetchMore() const;
     void fetchMore();
+    // Every row, also those before the first held after seekBookmark.
     void fetchAll();
+    // After seekBookmark: whether rows before the first held one are still to come, and a
+    // batch of them, the nearest first, put in front (rowsAboutToBeInserted at 0). Rows and
+    // recNo() count from the first row held.
+    bool canFetchBefore() const;
+    void fetchBefore();
     // Reading any fetched row without moving (0-based rows).
     int currentRow() const; // -1 when there is no row
     QVariant valueAt(int row, int fieldIndex);

@@ -920,6 +920,11 @@ void dropPagesAhead()
     held.clear();
 }
 
+QString literal(const QVariant &value)
+{
+    return literalOf(value);
+}
+
 QString withLiterals(const QString &sql, const Binds &binds)
 {
     if (binds.isEmpty())

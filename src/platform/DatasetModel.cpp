@@ -272,3 +272,14 @@ void DatasetModel::fetchMore(const QModelIndex &parent)
     if (!parent.isValid() && m_dataset && m_changing == 0)
         m_dataset->fetchMore();
 }
+
+bool DatasetModel::canFetchBefore() const
+{
+    return m_dataset && m_changing == 0 && m_dataset->canFetchBefore();
+}
+
+void DatasetModel::fetchBefore()
+{
+    if (m_dataset && m_changing == 0)
+        m_dataset->fetchBefore();
+}

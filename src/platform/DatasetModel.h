@@ -41,6 +41,10 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    // The rows before the first one (a list read from a row sought, Dataset::fetchBefore),
+    // put in front as rows inserted at 0; for views scrolled to their top.
+    bool canFetchBefore() const;
+    void fetchBefore();
 
 private:
     void resolveColumns();

@@ -138,7 +138,7 @@ void ClearProductFilter(TDatabaseModule *m)
     if (!products->isActive())
         m->TableOpen(products, false, false);
     if (current.isValid() && products->isActive())
-        products->gotoBookmark(current);
+        products->seekBookmark(current);
 }
 
 ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool skipCount,

@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 QString PickedProductCode;
 QString PickProductCondition;
@@ -59,8 +60,13 @@ bool LocateProductByCode(TDatabaseModule *module, const QString &productCode)
 // look-up itself.
 QString ProductByEanSql(const Dataset &products)
 {
-    QString sql = QStringLiteral("SELECT `id` FROM ") +
-            SqlText::quoteIdentifier(products.tableName()) + QStringLiteral(" WHERE `EAN`=?");
+    // With the columns of the product's place in the list, so that the list can be read from
+    // it without asking for them again.
+    QString sql = QStringLiteral("SELECT `id`");
+    for (const QString &column : products.seekColumns())
+        sql += QStringLiteral(", ") + SqlText::quoteIdentifier(column);
+    sql += QStringLiteral(" FROM ") + SqlText::quoteIdentifier(products.tableName()) +
+            QStringLiteral(" WHERE `EAN`=?");
     if (!products.filterSql().trimmed().isEmpty())
         sql += QStringLiteral(" AND IF((") + products.filterSql() + QStringLiteral("),1,0)=1");
     if (!products.orderFields().trimmed().isEmpty())
@@ -87,6 +93,10 @@ bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
     }
     if (!q.next())
         return false;
-    // By the dataset's id index: a value search would compare every row read before it.
-    return products->gotoBookmark(q.value(0));
+    // Not by reading every row before it: the list is read from that row on when it has not
+    // been read yet, the rows before it when they are wanted.
+    QVariantList place;
+    for (int i = 1; i < q.record().count(); ++i)
+        place << q.value(i);
+    return products->seekBookmark(q.value(0), place);
 }

@@ -6,6 +6,8 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 // The calendar filter, the shared queries rebuilt from their parts, and the finders, on the
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void calendarFilter_data();
     void calendarFilter();
     void calendarFilterQuotesThePeriod();
+    void calendarWeekReadsItsPartOfTheIndex_data();
+    void calendarWeekReadsItsPartOfTheIndex();
     void documentFilter_data();
     void documentFilter();
     void documentRowsFollowTheSwitches();
@@ -144,6 +148,84 @@ void TestDataQueries::calendarFilterQuotesThePeriod()
     const QString filter = m->SetCalendarFilter(QString());
     QVERIFY(filter.contains(
             QStringLiteral("(time_from>='2026.11.01\\' OR \\'1\\'=\\'1' AND time_to<=")));
+}
+
+void TestDataQueries::calendarWeekReadsItsPartOfTheIndex_data()
+{
+    QTest::addColumn<bool>("mine");
+    QTest::addColumn<QString>("index"); // empty: a database made before the indexes
+    QTest::newRow("Alle") << false << "time_from_time_to_index";
+    QTest::newRow("Mine") << true << "userid_time_from_time_to_index";
+    QTest::newRow("Alle, made before the indexes") << false << "";
+    QTest::newRow("Mine, made before the indexes") << true << "";
+}
+
+// The time registration list's week ("Denne uken") on four years of registrations of ten
+// users, everybody's or one user's: the server reads the week's part of an index in time
+// order, not every registration; the rows are those of a plain scan, in the same order. A
+// database made before the indexes shows the same rows.
+void TestDataQueries::calendarWeekReadsItsPartOfTheIndex()
+{
+    QFETCH(bool, mine);
+    QFETCH(QString, index);
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO calendar (user, usergroup, rwx_all, userid, time_from, time_to, "
+            "subject, status, timetype, event_type) SELECT 1, 147, 0, seq % 10 + 1, "
+            "'2023-01-01 07:00:00' + INTERVAL seq * 7 HOUR, '2023-01-01 08:00:00' + INTERVAL "
+            "seq * 7 HOUR, CONCAT('Arbeid ', seq), 20, 1, 0 FROM seq_1_to_5000")));
+    if (index.isEmpty()) {
+        QVERIFY(f->exec(QStringLiteral("ALTER TABLE calendar DROP INDEX time_from_time_to_index, "
+                                       "DROP INDEX userid_time_from_time_to_index")));
+    }
+    QVERIFY(f->exec(QStringLiteral("ANALYZE TABLE calendar")));
+    CalendarShowToDo = false;
+    CalendarShowHours = true;
+    CalendarStatusFilter = false;
+    CalendarReadFilter = false;
+    CalendarOnlyMine = mine;
+    CalendarUserFilter = mine;
+    PeriodFrom = QStringLiteral("2026.11.30");
+    PeriodTo = QStringLiteral("2026.12.06");
+    m->TableOpen(m->CalendarTable, false, false);
+    m->SetCalendarFilter(QString());
+    const QString sql = m->CalendarTable->sql();
+
+    QVERIFY(m->CalendarTable->isActive());
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
+    QSqlQuery q(f->db());
+    QVERIFY2(q.exec(QStringLiteral("EXPLAIN ") + sql), qPrintable(q.lastError().text()));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(QStringLiteral("key")).toString(), index);
+    if (!index.isEmpty()) {
+        QVERIFY2(!q.value(QStringLiteral("Extra")).toString().contains(QLatin1String("filesort")),
+                 qPrintable(q.value(QStringLiteral("Extra")).toString()));
+    }
+
+    const auto ids = [&](const QString &select) {
+        QStringList list;
+        QSqlQuery read(f->db());
+        if (read.exec(select)) {
+            while (read.next())
+                list << read.value(QStringLiteral("id")).toString();
+        }
+        return list;
+    };
+    const qint64 scanned = TestDatabase::sessionCounter(f->db(), "Handler_read_rnd_next");
+    const QStringList along = ids(sql);
+    if (!index.isEmpty()) {
+        QVERIFY2(TestDatabase::sessionCounter(f->db(), "Handler_read_rnd_next") - scanned < 20,
+                 "the calendar was scanned");
+    }
+    QVERIFY(!along.isEmpty());
+    QString scan = sql;
+    if (!index.isEmpty()) {
+        scan.replace(QRegularExpression(QStringLiteral("FROM `calendar` FORCE INDEX \\([^)]*\\)")),
+                     QStringLiteral("FROM `calendar` IGNORE INDEX (time_from_time_to_index, "
+                                    "userid_time_from_time_to_index)"));
+        QVERIFY(scan != sql);
+    }
+    QCOMPARE(ids(scan), along);
+    QCOMPARE(m->CalendarTable->recordCount(), int(along.size()));
 }
 
 void TestDataQueries::documentFilter_data()

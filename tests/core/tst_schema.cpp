@@ -566,7 +566,10 @@ void TestSchema::indexes()
         if (table == QLatin1String("calendar")) {
             expected += QStringList {"orderid_index BTREE (orderid)",
                                      "projectid_index BTREE (projectid)",
-                                     "systemid_index BTREE (systemid)"};
+                                     "systemid_index BTREE (systemid)",
+                                     "time_from_time_to_index BTREE (time_from,time_to)",
+                                     "userid_time_from_time_to_index BTREE "
+                                     "(userid,time_from,time_to)"};
         }
         if (table == QLatin1String("company"))
             expected.append(QStringLiteral("companyname_index BTREE (companyname)"));
@@ -592,7 +595,7 @@ void TestSchema::indexes()
         QVERIFY(actualIndexes(tdb.db(), index.table)
                         .contains(QStringLiteral("%1 BTREE (%2)").arg(index.name, index.column)));
     }
-    QCOMPARE(plain.size(), 20);
+    QCOMPARE(plain.size(), 22);
 }
 
 void TestSchema::olderDatabaseGetsItsIndexes()
@@ -635,6 +638,8 @@ void TestSchema::olderDatabaseGetsItsIndexes()
              QStringList({"calendar.orderid_index",
                           "calendar.projectid_index",
                           "calendar.systemid_index",
+                          "calendar.time_from_time_to_index",
+                          "calendar.userid_time_from_time_to_index",
                           "items.orderid_index",
                           "items.invoiceid_index",
                           "items.offerid_index",

@@ -2,10 +2,13 @@
 #include "TestDatabase.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "platform/ui/DbControls.h"
 
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QtTest>
 
 // Card controls driven as a user would, offscreen, on a real database.
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void lookupComboShowsListAndStoresKey();
     void dateEdit();
     void abortedEditRevertsControl();
+    void gridReachesRowsBeforeTheRowSought();
 
 private:
     QVariant scalar(const QString &sql);
@@ -376,3 +380,43 @@ void TestDbControls::abortedEditRevertsControl()
 
 QTEST_MAIN(TestDbControls)
 #include "tst_dbcontrols.moc"
+
+// A list read from a row in its middle: the grid shows the rows before it as it is scrolled
+// up, the rows on screen staying put, and Ctrl+Home goes to the list's first row.
+void TestDbControls::gridReachesRowsBeforeTheRowSought()
+{
+    QSqlQuery q(m_db->db());
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO `orders` (`ordernumber`, `subject`) SELECT "
+                                   "LPAD(seq, 4, '0'), CONCAT('Ordre ', seq) FROM "
+                                   "seq_1_to_300")),
+             qPrintable(q.lastError().text()));
+    m_orders->close();
+    m_orders->setFetchRows(20);
+    QVERIFY(m_orders->open().ok());
+    DatasetModel model(m_orders.get());
+    QTableView grid;
+    grid.setModel(&model);
+    KeepRowsBeforeInReach(&grid);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    QVERIFY(m_orders->seekBookmark(200));
+    // The rows before it came above, the row sought still the first one shown.
+    QTRY_COMPARE(m_orders->idAt(0), qint64(180));
+    QCOMPARE(m_orders->idAt(grid.indexAt(QPoint(0, 0)).row()), qint64(200));
+    QVERIFY(grid.verticalScrollBar()->value() > grid.verticalScrollBar()->minimum());
+
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->minimum());
+    QTRY_COMPARE(m_orders->idAt(0), qint64(160));
+    QCOMPARE(m_orders->idAt(grid.indexAt(QPoint(0, 0)).row()), qint64(180));
+    QCOMPARE(m_orders->fieldByName(QStringLiteral("id")).asInteger(), 200);
+
+    grid.setFocus();
+    grid.setCurrentIndex(model.index(grid.indexAt(QPoint(0, 0)).row(), 0));
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(m_orders->idAt(0), qint64(1));
+    QCOMPARE(m_orders->fieldByName(QStringLiteral("id")).asInteger(), 1);
+    QVERIFY(!m_orders->canFetchBefore());
+}

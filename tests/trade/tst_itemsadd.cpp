@@ -44,6 +44,7 @@ private Q_SLOTS:
     void byEanWithoutCount_data();
     void byEanWithoutCount();
     void scanAfterACountFindsEveryProduct();
+    void scanReadsTheListFromTheProductFound();
     void zeroZeroCloses_data();
     void zeroZeroCloses();
     void countForTheChosenProduct();
@@ -242,6 +243,41 @@ void TestItemsAdd::scanAfterACountFindsEveryProduct()
     });
     QCOMPARE(lineCount(QStringLiteral("productcode='1001' AND itemcount=10")), 1);
     QCOMPARE(lineCount(QStringLiteral("productcode='2002' AND itemcount=1")), 1);
+}
+
+// On a register of thousands of products, a scan after a typed number puts the product list
+// on the product scanned without reading every product before it; the list still holds every
+// product, in code order, before and after it.
+void TestItemsAdd::scanReadsTheListFromTheProductFound()
+{
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO product (productcode, producttext, EAN, sale) SELECT CONCAT('P', "
+            "LPAD(seq, 5, '0')), CONCAT('Vare ', seq), CONCAT('58', LPAD(seq, 11, '0')), 1 "
+            "FROM seq_1_to_3000")));
+    const int products = f->scalar("SELECT COUNT(*) FROM product").toInt();
+    ItemsAddMode = 1;
+    // A number typed with its count narrows the list to that product...
+    QCOMPARE(ItemsAddEnterCount(m, QStringLiteral("P01500"), QStringLiteral("2"), QString()),
+             ItemsAddStep::Added);
+    Dataset *list = m->ProductTable;
+    QCOMPARE(list->filterSql(), QStringLiteral("productcode='P01500'"));
+    // ...the scan clears it and finds a product far down the list.
+    QCOMPARE(ItemsAddEnterNumber(m, QStringLiteral("5800000002900"), true, QString()),
+             ItemsAddStep::Added);
+    QCOMPARE(list->filterSql(), QString());
+    QCOMPARE(list->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("P02900"));
+    QCOMPARE(lineCount(QStringLiteral("productcode='P02900' AND itemcount=1")), 1);
+    QVERIFY2(list->fetchedCount() <= 50, qPrintable(QString::number(list->fetchedCount())));
+
+    list->prior();
+    QCOMPARE(list->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("P02899"));
+    list->moveBy(2);
+    QCOMPARE(list->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("P02901"));
+    QCOMPARE(list->recordCount(), products);
+    list->first();
+    QCOMPARE(list->fieldByName(QStringLiteral("productcode")).asString(),
+             f->scalar("SELECT productcode FROM product ORDER BY productcode LIMIT 1").toString());
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
 }
 
 void TestItemsAdd::zeroZeroCloses_data()

@@ -6,9 +6,12 @@
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 // ---- DbFieldLink ------------------------------------------------------------------------------
 
@@ -581,4 +584,104 @@ bool DbGridEditKey(Dataset *ds, const QKeyEvent *key)
         return true;
     }
     return false;
+}
+
+// ---- rows before those held -------------------------------------------------------------------
+
+namespace {
+
+const char rowsBeforeReachName[] = "rowsBeforeReach";
+
+class RowsBeforeReach : public QObject
+{
+public:
+    explicit RowsBeforeReach(QAbstractItemView *grid) : QObject(grid), m_grid(grid)
+    {
+        setObjectName(QLatin1String(rowsBeforeReachName));
+        grid->installEventFilter(this);
+        const QScrollBar *bar = grid->verticalScrollBar();
+        connect(bar, &QScrollBar::valueChanged, this, &RowsBeforeReach::later);
+        connect(bar, &QScrollBar::rangeChanged, this, &RowsBeforeReach::later);
+    }
+
+    // Follows the grid's model (set again after setModel).
+    void followModel()
+    {
+        for (const QMetaObject::Connection &c : std::as_const(m_modelConnections))
+            disconnect(c);
+        m_modelConnections.clear();
+        if (QAbstractItemModel *model = m_grid->model()) {
+            m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this,
+                                          &RowsBeforeReach::later);
+            m_modelConnections << connect(model, &QAbstractItemModel::rowsRemoved, this,
+                                          &RowsBeforeReach::later);
+        }
+        later();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_grid)
+            return false;
+        if (event->type() == QEvent::Show) {
+            later();
+        } else if (event->type() == QEvent::KeyPress) {
+            // The view then goes to the first row, which is the list's first again.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            DatasetModel *model = datasetModel();
+            if (key->key() == Qt::Key_Home && (key->modifiers() & Qt::ControlModifier) && model &&
+                model->canFetchBefore())
+                model->dataset()->first();
+        }
+        return false;
+    }
+
+private:
+    DatasetModel *datasetModel() const { return qobject_cast<DatasetModel *>(m_grid->model()); }
+
+    // Not inside the model's or the scroll bar's own change: once the event loop comes round.
+    void later()
+    {
+        if (m_queued)
+            return;
+        m_queued = true;
+        QTimer::singleShot(0, this, &RowsBeforeReach::fetch);
+    }
+
+    void fetch()
+    {
+        m_queued = false;
+        DatasetModel *model = datasetModel();
+        const QScrollBar *bar = m_grid->verticalScrollBar();
+        if (!model || !m_grid->isVisible() || bar->value() > bar->minimum() ||
+            !model->canFetchBefore())
+            return;
+        const QModelIndex top = m_grid->indexAt(QPoint(0, 0));
+        const int held = model->rowCount();
+        model->fetchBefore();
+        const int added = model->rowCount() - held;
+        if (added > 0 && top.isValid()) {
+            // The view lays out the rows put in front of it only later: scrolled before that,
+            // it would scroll within the rows it had.
+            m_grid->doItemsLayout();
+            m_grid->scrollTo(model->index(top.row() + added, top.column()),
+                             QAbstractItemView::PositionAtTop);
+        }
+    }
+
+    QAbstractItemView *m_grid;
+    QList<QMetaObject::Connection> m_modelConnections;
+    bool m_queued = false;
+};
+
+} // namespace
+
+void KeepRowsBeforeInReach(QAbstractItemView *grid)
+{
+    auto *reach = static_cast<RowsBeforeReach *>(grid->findChild<QObject *>(
+            QLatin1String(rowsBeforeReachName), Qt::FindDirectChildrenOnly));
+    if (!reach)
+        reach = new RowsBeforeReach(grid);
+    reach->followModel();
 }

@@ -199,3 +199,10 @@ class QKeyEvent;
 // row; Ctrl+Del deletes the current one (through the dataset's own delete question). True
 // when the key was one of them.
 bool DbGridEditKey(Dataset *ds, const QKeyEvent *key);
+
+class QAbstractItemView;
+// Keeps the rows before those a grid's dataset holds within reach (a list read from a row
+// sought, Dataset::seekBookmark): while the grid shows its first row, the rows before it are
+// read a batch at a time and put above, the rows on screen staying where they are; Ctrl+Home
+// goes to the start of the list. For a grid whose model is a DatasetModel.
+void KeepRowsBeforeInReach(QAbstractItemView *grid);

@@ -635,7 +635,7 @@ void TProductListForm::showCount()
         return;
     }
     int count = 0;
-    if (!ds->canFetchMore()) {
+    if (!ds->canFetchMore() && !ds->canFetchBefore()) {
         count = ds->recordCount();
     } else {
         QSqlQuery q(ds->database());

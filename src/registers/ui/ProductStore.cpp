@@ -264,7 +264,7 @@ void TProductStoreForm::UpdateStatusbar()
             return;
     }
     Dataset *ds = productTable();
-    InfoLabel->setText(ds && ds->isActive() && !ds->canFetchMore()
+    InfoLabel->setText(ds && ds->isActive() && !ds->canFetchMore() && !ds->canFetchBefore()
                                ? QString::number(ds->recordCount()) + QStringLiteral(" stk")
                                : QString());
 }

@@ -96,6 +96,7 @@ void TRegisterListForm::setModel(DatasetModel *model)
     m_model = model;
     m_model->setEditable(false);
     Grid->setModel(m_model);
+    KeepRowsBeforeInReach(Grid);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
