@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -167,6 +166,8 @@ bool WriteLogFile()
 
 bool TextFile::eof() const
 {
+    if (decoded)
+        return nextLine >= lines.size();
     return !file || !file->isOpen() || file->atEnd();
 }
 
@@ -213,6 +214,9 @@ static int openFile(TextFile &f, const QString &path, int flags, QIODevice::Open
 
 int OpenTextRead(TextFile &f, const QString &path)
 {
+    f.lines.clear();
+    f.nextLine = 0;
+    f.decoded = false;
     const int err = openFile(f, path, O_RDONLY, QIODevice::ReadOnly);
     if (err) {
         failIO(err);
@@ -263,6 +267,20 @@ int WriteTextLine(TextFile &f, const QString &text)
     return 0;
 }
 
+// The rest of the file through the one decoder, once: a line-by-line reading of the bytes would
+// cut UTF-16 text in the middle of its characters.
+static void decodeRest(TextFile &f)
+{
+    if (f.decoded)
+        return;
+    f.lines = TextEncoding::decodeText(f.file->readAll(), f.codec).split(QLatin1Char('\n'));
+    // A line end closes the last line; it does not open an empty one.
+    if (f.lines.size() > 1 && f.lines.constLast().isEmpty())
+        f.lines.removeLast();
+    f.nextLine = 0;
+    f.decoded = true;
+}
+
 QString ReadTextLine(TextFile &f)
 {
     if (!f.file || !f.file->isOpen() || !f.file->isReadable()) {
@@ -271,11 +289,23 @@ QString ReadTextLine(TextFile &f)
         Prompt::error(QStringLiteral("Lesefeil i tekstfil ") + f.path);
         return QString();
     }
-    QByteArray line = f.file->readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    decodeRest(f);
+    QString line = f.nextLine < f.lines.size() ? f.lines.at(f.nextLine++) : QString();
+    while (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     LastIOResult = 0;
-    return TrimBlanks(TextEncoding::decode(line, f.codec));
+    return TrimBlanks(line);
+}
+
+QString ReadTextAll(TextFile &f)
+{
+    if (!f.file || !f.file->isOpen() || !f.file->isReadable())
+        return ReadTextLine(f); // its message, an empty text
+    decodeRest(f);
+    const QString text = f.lines.mid(f.nextLine).join(QLatin1Char('\n'));
+    f.nextLine = f.lines.size();
+    LastIOResult = 0;
+    return text;
 }
 
 int CloseTextFile(TextFile &f)
@@ -378,20 +408,25 @@ void PrintFileByShell(const QString &path)
 
 QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    TextEncoding::Found found = TextEncoding::Found::Utf8;
+    const QString text = TextEncoding::decodeText(bytes, TextEncoding::Codec::Windows1252, &found);
+    switch (found) {
+    case TextEncoding::Found::Utf8Bom:
         *encoding = EditedTextEncoding::Utf8Bom;
-        return QString::fromUtf8(bytes.mid(3));
+        break;
+    case TextEncoding::Found::Utf16LE:
+        *encoding = EditedTextEncoding::Utf16LE;
+        break;
+    case TextEncoding::Found::Utf16BE:
+        *encoding = EditedTextEncoding::Utf16BE;
+        break;
+    case TextEncoding::Found::Utf8:
+        *encoding = EditedTextEncoding::Utf8;
+        break;
+    case TextEncoding::Found::CodePage:
+        *encoding = EditedTextEncoding::Windows1252;
+        break;
     }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const bool little = bytes.startsWith("\xFF\xFE");
-        *encoding = little ? EditedTextEncoding::Utf16LE : EditedTextEncoding::Utf16BE;
-        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        return decoder.decode(bytes.mid(2));
-    }
-    bool was1252 = false;
-    const QString text = TextEncoding::decodeUtf8OrWindows1252(bytes, &was1252);
-    *encoding = was1252 ? EditedTextEncoding::Windows1252 : EditedTextEncoding::Utf8;
     return text;
 }
 
