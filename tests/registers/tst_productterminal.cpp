@@ -308,8 +308,9 @@ void TestProductTerminal::badFiles_data()
     QTest::newRow("UTF-16 without mark")
             << EncodeEditedText("12345,2\r\n", EditedTextEncoding::Utf16LE).mid(2) << false << none
             << "1234=7";
-    QTest::newRow("UTF-8 with mark")
-            << QByteArray("\xEF\xBB\xBF" "12345,2\r\n") << true << QString() << "12345=2";
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "12345,2\r\n")
+                                     << true << QString() << "12345=2";
     QTest::newRow("NUL in a field") << QByteArray("12345,2\r\n1234,\0 3\r\n", 19) << true
                                     << "FEIL I LINJE: 2: 1234, 3 (NUL-tegn)"
                                     << "12345=2";
