@@ -167,7 +167,7 @@ bool WriteLogFile()
 bool TextFile::eof() const
 {
     if (decoded)
-        return nextLine >= lines.size();
+        return nextLine >= lines.size() - (lines.constLast().isEmpty() ? 1 : 0);
     return !file || !file->isOpen() || file->atEnd();
 }
 
@@ -273,10 +273,9 @@ static void decodeRest(TextFile &f)
 {
     if (f.decoded)
         return;
+    // A last line end leaves an empty element after it, which is no line of the file: eof()
+    // stops before it, and ReadTextAll gives the line end back with it.
     f.lines = TextEncoding::decodeText(f.file->readAll(), f.codec).split(QLatin1Char('\n'));
-    // A line end closes the last line; it does not open an empty one.
-    if (f.lines.size() > 1 && f.lines.constLast().isEmpty())
-        f.lines.removeLast();
     f.nextLine = 0;
     f.decoded = true;
 }
