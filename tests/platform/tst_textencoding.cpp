@@ -92,6 +92,11 @@ void TestTextEncoding::textFileLines()
         lines << ReadTextLine(f);
     CloseTextFile(f);
     QCOMPARE(lines, (QStringList {QStringLiteral("Blåbær på Ørsta"), QStringLiteral("Æ;2")}));
+
+    // Read whole, the file keeps its line ends, the last one too.
+    QCOMPARE(OpenTextRead(f, path), 0);
+    QCOMPARE(ReadTextAll(f), Norwegian);
+    CloseTextFile(f);
 }
 
 QTEST_GUILESS_MAIN(TestTextEncoding)
