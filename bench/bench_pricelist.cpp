@@ -2,7 +2,8 @@
 // recording (no printer), against a raw QSqlQuery fetch of the same rows in the same run.
 // Then a supplier's price list of as many lines read in, in mode 1 into an empty product
 // table and in mode 0 over the products it made, against the server reading the same file
-// itself (LOAD DATA INFILE, its fields cut by SUBSTRING) into an empty copy of the table.
+// itself (LOAD DATA INFILE, its fields cut by SUBSTRING) into an empty copy of the table, and
+// a test run of the same file, which reads and checks every line and writes nothing.
 // Each figure is the median of three runs. Starts its own private MariaDB (scripts/dbserver.sh),
 // which may read files from one folder only; the products are made through MariaDB's sequence
 // engine.
@@ -213,6 +214,11 @@ int measureImport(const QSqlDatabase &db, const QString &folder, int lines)
     const double mode0 =
             timed([&] { return exec(db, QStringLiteral("UPDATE product SET cost=0")); },
                   [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
+    // The reading alone (decoding, cutting, checking and the statements), nothing written:
+    // what the program itself spends of an import.
+    const double dry =
+            timed([] { return true; },
+                  [&] { return bool(ImportPriceList(module, path, o, true, {}, &counts)); });
     QSqlQuery check(db);
     check.exec(QStringLiteral(
             "SELECT COUNT(*), SUM(p.cost = c.cost AND p.producttext = "
@@ -224,6 +230,7 @@ int measureImport(const QSqlDatabase &db, const QString &folder, int lines)
                 inserted);
     std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 0 over varene", mode0,
                 counts.read);
+    std::printf("%-52s %9.1f\n", "Testkjøring (bare lesing og kontroll)", dry);
     std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 1 / LOAD DATA",
                 load > 0 ? mode1 / load : 0);
     std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 0 / LOAD DATA",

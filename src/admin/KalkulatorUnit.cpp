@@ -396,10 +396,8 @@ bool loadTape(Tape &tape, const QString &fileName)
     TextFile f;
     if (OpenTextRead(f, fileName) != 0)
         return false;
-    const QByteArray bytes = f.file->readAll();
+    const QStringList lines = ReadTextAll(f).split(QLatin1Char('\n'));
     CloseTextFile(f);
-    const QStringList lines =
-            TextEncoding::decode(bytes, TextEncoding::Codec::Windows1252).split(QLatin1Char('\n'));
     Tape loaded;
     QStringList skipped;
     for (qsizetype i = 0; i < lines.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
+#include "core/ValueRanges.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -15,13 +16,13 @@
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
+#include "registers/ProductImport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringDecoder>
 
 int ImportLineCount = 0;
 int ImportFieldCount = 0;
@@ -88,7 +89,10 @@ int strictInteger(const QString &text)
 
 double number(const QString &text)
 {
-    return ParseNumber(text);
+    const double v = ParseNumber(text);
+    if (!ValueRanges::fitsAmount(v))
+        throw ImportLineError(ValueRanges::outOfRangeText(QStringLiteral("Tallet"), text));
+    return v;
 }
 
 QDateTime dateTime(const QString &text)
@@ -205,9 +209,18 @@ void setDate(Dataset &ds, const char *name, const QString &text)
         ds.fieldByName(QString::fromLatin1(name)).setAsDateTime(d);
 }
 
+QString tooLongText(const QString &column, int length)
+{
+    return QStringLiteral("feltet %1 er lengre enn %2 tegn").arg(column).arg(length);
+}
+
 void setText(Dataset &ds, const char *name, const QString &text)
 {
-    ds.fieldByName(QString::fromLatin1(name)).setAsString(text);
+    Field f = ds.fieldByName(QString::fromLatin1(name));
+    // The server would refuse the row in words of its own; the line is named instead.
+    if (f.size() > 0 && text.size() > f.size())
+        throw ImportLineError(tooLongText(f.name(), f.size()));
+    f.setAsString(text);
 }
 
 void setInt(Dataset &ds, const char *name, int value)
@@ -286,57 +299,54 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
         m_fileName.clear();
         return false;
     }
-    // A file that is valid UTF-8 was written by something newer than version 4.
-    {
-        QFile scan(path);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        bool valid = scan.open(QIODevice::ReadOnly);
-        while (valid && !scan.atEnd()) {
-            const QByteArray chunk = scan.read(1 << 20);
-            if (chunk.isEmpty())
-                break;
-            const QString text = utf8.decode(chunk);
-            valid = !utf8.hasError();
-        }
-        m_utf8 = valid;
-    }
-    m_size = f.file->size();
-    m_device = std::move(f.file);
+    std::unique_ptr<QIODevice> device = std::move(f.file);
     if (wrapDevice)
-        m_device = wrapDevice(std::move(m_device));
+        device = wrapDevice(std::move(device));
+    // The whole file at once through the one decoder: a byte-order mark or valid UTF-8 (a
+    // file written by something newer than version 4) decides, else the code page. A file
+    // that cannot be read to its end gives no lines at all.
+    QByteArray bytes;
+    while (!device->atEnd()) {
+        const QByteArray chunk = device->read(1 << 20);
+        if (chunk.isEmpty()) {
+            m_readError = device->errorString().isEmpty() ? QStringLiteral("lesefeil")
+                                                          : device->errorString();
+            break;
+        }
+        bytes += chunk;
+    }
+    m_lines.clear();
+    m_nextLine = 0;
+    if (m_readError.isEmpty()) {
+        m_lines = TextEncoding::decodeText(bytes, TextEncoding::Codec::Windows1252)
+                          .split(QLatin1Char('\n'));
+        if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
+            m_lines.removeLast();
+    }
+    m_open = true;
     emitStatus(true);
     return true;
 }
 
 bool TRavlo4Import::ReadCsvLine()
 {
-    if (!m_device)
+    if (!m_open || m_nextLine >= m_lines.size())
         return false;
-    if (m_device->atEnd())
-        return false;
-    QByteArray bytes = m_device->readLine();
-    if (bytes.isEmpty()) {
-        m_readError = m_device->errorString().isEmpty() ? QStringLiteral("lesefeil")
-                                                        : m_device->errorString();
-        return false;
-    }
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    if (ImportLineCount == 0 && bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    ImportCurrentLine = m_utf8 ? QString::fromUtf8(bytes)
-                               : TextEncoding::decode(bytes, TextEncoding::Codec::Windows1252);
+    QString line = m_lines.at(m_nextLine++);
+    while (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    ImportCurrentLine = line;
     ++ImportLineCount;
     ImportFieldCount = 0;
-    if (progress && (!quick || ImportLineCount % 2048 == 0))
-        progress(m_device->pos(), m_size);
     emitStatus(false);
     return true;
 }
 
 void TRavlo4Import::closeImportFile()
 {
-    m_device.reset();
+    m_open = false;
+    m_lines.clear();
+    m_nextLine = 0;
 }
 
 void TRavlo4Import::emitStatus(bool force)
@@ -411,18 +421,79 @@ void TRavlo4Import::skip(int line, const QString &reason, bool counted)
                     .arg(reason));
 }
 
-void TRavlo4Import::reportSkipped()
+QString TRavlo4Import::skippedText() const
 {
-    if (m_skipped.isEmpty())
-        return;
-    QString text = QStringLiteral("%1 linjer i %2 ble ikke importert:")
-                           .arg(m_skipped.size())
-                           .arg(QFileInfo(m_fileName).fileName());
+    QString text;
     for (int i = 0; i < m_skipped.size() && i < 20; ++i)
         text += QStringLiteral("\nLinje %1: %2").arg(m_skipped[i].line).arg(m_skipped[i].reason);
     if (m_skipped.size() > 20)
         text += QStringLiteral("\n… og %1 til (se loggen).").arg(m_skipped.size() - 20);
-    Prompt::message(text, QString(), MessageKind::Warning);
+    return text;
+}
+
+void TRavlo4Import::reportSkipped()
+{
+    if (m_skipped.isEmpty())
+        return;
+    Prompt::message(QStringLiteral("%1 linjer i %2 ble ikke importert:")
+                                    .arg(m_skipped.size())
+                                    .arg(QFileInfo(m_fileName).fileName()) +
+                            skippedText(),
+                    QString(), MessageKind::Warning);
+}
+
+// A file of which not one line could be taken replaces nothing.
+QString TRavlo4Import::noLineText() const
+{
+    return QStringLiteral("Ingen linjer i %1 kunne leses inn, og ingenting er endret.")
+                   .arg(QFileInfo(m_fileName).fileName()) +
+            skippedText();
+}
+
+Result TRavlo4Import::refusedUnread(const QString &shown, bool noLineRead) const
+{
+    QString text;
+    if (!m_readError.isEmpty())
+        text = QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
+    else if (noLineRead)
+        text = noLineText();
+    else
+        return Result::success();
+    Prompt::message(text, QString(), MessageKind::Error);
+    return Result::failure(text);
+}
+
+QString TRavlo4Import::lineProblem(QString *line)
+{
+    // A version-4 line opens and closes with a quote: one that does not was cut short (a
+    // file cut in the middle) or is no version-4 line at all.
+    while (line->endsWith(QLatin1Char(' ')) || line->endsWith(QLatin1Char('\t')))
+        line->chop(1);
+    if (TextEncoding::hasNul(*line))
+        return QStringLiteral("linjen har NUL-tegn (filen kan være i et tegnsett som ikke "
+                              "kan leses)");
+    if (line->size() < 2 || !line->startsWith(QLatin1Char('\'')) ||
+        !line->endsWith(QLatin1Char('\'')))
+        return QStringLiteral("linjen er ikke en hel linje med felt i apostrofer ('…','…')");
+    return QString();
+}
+
+QList<TRavlo4Import::ReadLine> TRavlo4Import::readAndCheckLines(bool counted, int *dataLines)
+{
+    QList<ReadLine> lines;
+    *dataLines = 0;
+    while (ReadCsvLine()) {
+        if (ImportCurrentLine.trimmed().isEmpty())
+            continue;
+        ++*dataLines;
+        QString line = ImportCurrentLine;
+        const QString problem = lineProblem(&line);
+        if (problem.isEmpty())
+            lines.append({ImportLineCount, line});
+        else
+            skip(ImportLineCount, problem, counted);
+    }
+    return lines;
 }
 
 // The file opened and its heading line read; a file without one changes nothing.
@@ -449,6 +520,15 @@ Result TRavlo4Import::runStep(const StepSpec &step)
     if (!opened)
         return opened;
     const QString shown = m_fileName;
+    // Every line is read and checked before the table is touched: a file that cannot be read
+    // to its end, or none of whose lines can be read, leaves the table as it was.
+    int dataLines = 0;
+    const QList<ReadLine> lines = readAndCheckLines(step.counted, &dataLines);
+    closeImportFile();
+    emitStatus(true);
+    if (const Result read = refusedUnread(shown, dataLines > 0 && lines.isEmpty()); !read)
+        return read;
+    bool noneStored = false;
     Result result;
     {
         StepDataset rows(m_module, step.model, step.filter);
@@ -465,11 +545,16 @@ Result TRavlo4Import::runStep(const StepSpec &step)
             Dataset *ds = step.model;
             if (!ds->isActive())
                 return Result::failure(QStringLiteral("Tabellen kan ikke åpnes for importen."));
-            while (ReadCsvLine()) {
-                if (ImportCurrentLine.trimmed().isEmpty())
-                    continue;
-                const int lineNo = ImportLineCount;
-                Line line {ImportCurrentLine};
+            int stored = 0;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const ReadLine &read = lines.at(i);
+                ImportLineCount = read.number;
+                ImportFieldCount = 0;
+                ImportCurrentLine = read.text;
+                emitStatus(false);
+                if (progress && (!quick || i % 2048 == 0))
+                    progress(i + 1, lines.size());
+                Line line {read.text};
                 QString reason;
                 try {
                     ds->insert();
@@ -487,25 +572,29 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 } catch (const std::exception &e) {
                     reason = QString::fromUtf8(e.what());
                 }
-                if (!reason.isEmpty()) {
-                    if (ds->isEditing())
-                        ds->cancel();
-                    skip(lineNo, reason, step.counted);
+                if (reason.isEmpty()) {
+                    ++stored;
+                    continue;
                 }
+                if (ds->isEditing())
+                    ds->cancel();
+                skip(read.number, reason, step.counted);
             }
-            if (!m_readError.isEmpty())
-                return Result::failure(
-                        QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError));
+            // Not one line taken: what the step emptied comes back with the rollback.
+            if (dataLines > 0 && stored == 0) {
+                noneStored = true;
+                return Result::failure(noLineText());
+            }
             if (step.after)
                 return step.after();
             return Result::success();
         });
     }
-    closeImportFile();
     emitStatus(true);
     for (const QString &m : std::as_const(m_heldMessages))
         Prompt::message(m);
-    reportSkipped();
+    if (!noneStored)
+        reportSkipped();
     return result;
 }
 
@@ -1241,11 +1330,20 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
     QList<int> documents;
     QSet<int> seen;
     QString lastMark = CurrentItemMark;
+    struct TextColumn
+    {
+        const char *name;
+        int length;
+    };
+    TextColumn textColumns[] = {{"productcode", 0}, {"producttext", 0}, {"mark", 0}, {"piece", 0}};
+    for (TextColumn &c : textColumns)
+        c.length = ImportColumnLength(m_module->MyConnection, QStringLiteral("items"),
+                                      QString::fromLatin1(c.name));
     // Read the whole file first: a file unreadable midway changes nothing.
-    while (ReadCsvLine()) {
-        if (ImportCurrentLine.trimmed().isEmpty())
-            continue;
-        Line l {ImportCurrentLine};
+    int dataLines = 0;
+    const QList<ReadLine> lines = readAndCheckLines(true, &dataLines);
+    for (const ReadLine &read : lines) {
+        Line l {read.text};
         try {
             const int docId = integer(l.next());
             const QString code = l.next();
@@ -1265,6 +1363,16 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
             const QString piece = l.next();
             l.skip(1);
             const double weight = number(l.next());
+            const QString problem =
+                    ValueRanges::itemLineProblem(price, count, discount, cost, weight);
+            if (!problem.isEmpty())
+                throw ImportLineError(problem);
+            const QString *texts[] = {&code, &text, &mark, &piece};
+            for (int i = 0; i < 4; ++i) {
+                if (texts[i]->size() > textColumns[i].length)
+                    throw ImportLineError(tooLongText(QString::fromLatin1(textColumns[i].name),
+                                                      textColumns[i].length));
+            }
             QVariantList v = {CurrentGroupId,
                               CurrentUserId,
                               0,
@@ -1292,23 +1400,20 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                               (price - price / 100 * discount) * count,
                               cost * count};
             v[linkIndex] = docId;
-            rows.append({ImportLineCount, v});
+            rows.append({read.number, v});
             lastMark = mark;
             if (!seen.contains(docId)) {
                 seen.insert(docId);
                 documents.append(docId);
             }
         } catch (const ImportLineError &e) {
-            skip(ImportLineCount, e.reason(), true);
+            skip(read.number, e.reason(), true);
         }
     }
     closeImportFile();
     emitStatus(true);
-    if (!m_readError.isEmpty()) {
-        const QString text = QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
-        Prompt::message(text, QString(), MessageKind::Error);
-        return Result::failure(text);
-    }
+    if (const Result read = refusedUnread(shown, dataLines > 0 && rows.isEmpty()); !read)
+        return read;
     const QSqlDatabase db = m_module->MyConnection;
     QString others;
     for (const QString &c : {QStringLiteral("orderid"), QStringLiteral("poid"),
@@ -1367,7 +1472,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                     const QString error = insertRows(j, 1);
                     if (!error.isEmpty()) {
                         LogLine(QStringLiteral("Import: ") + error);
-                        skip(rows[j].line, QStringLiteral("ble ikke lagret (%1)").arg(error), true);
+                        skip(rows[j].line, QStringLiteral("ble ikke lagret"), true);
                     }
                 }
                 if (progress)

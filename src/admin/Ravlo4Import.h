@@ -51,6 +51,7 @@ QVariant integerText(const QString &text);
 int integer(const QString &text);
 // The whole number; a text that is none fails.
 int strictInteger(const QString &text);
+// Through ParseNumber; a number no amount column holds fails.
 double number(const QString &text);
 // d.m.yyyy or d.m.yy (1950 to 2049), optionally with h:mm or h:mm:ss; an invalid QDateTime
 // for an empty text.
@@ -97,7 +98,7 @@ public:
 
     // Told when the counters or the file changed (not after each line when quick).
     std::function<void()> statusChanged;
-    // Told of the bytes read of the current file.
+    // Told of the lines of the current file stored so far (lines in all).
     std::function<void(qint64 done, qint64 total)> progress;
     // Lets tests put a device of their own between the file and the reading.
     std::function<std::unique_ptr<QIODevice>(std::unique_ptr<QIODevice>)> wrapDevice;
@@ -153,6 +154,12 @@ public:
 private:
     struct Line;
     struct StepSpec;
+    // A data line read and checked, with its number in the file.
+    struct ReadLine
+    {
+        int number;
+        QString text;
+    };
     class StepDataset;
     using Fill = std::function<void(Dataset &, Line &)>;
 
@@ -162,7 +169,17 @@ private:
     Result recalcPurchaseOrders(const QList<int> &ids);
     int lastInsertId() const;
     void skip(int line, const QString &reason, bool counted);
+    QString skippedText() const;
     void reportSkipped();
+    QString noLineText() const;
+    // After reading a file: a read failure, or lines none of which could be read, refuse the
+    // step before its table is touched (the message shown); success otherwise.
+    Result refusedUnread(const QString &shown, bool noLineRead) const;
+    // Why a line is no version-4 line (empty when it is one); trailing blanks go.
+    static QString lineProblem(QString *line);
+    // The rest of the open file's lines, those that are no version-4 line skipped with their
+    // reason; dataLines counts the lines that were not empty.
+    QList<ReadLine> readAndCheckLines(bool counted, int *dataLines);
     void emitStatus(bool force);
     qint64 tableRows(const QString &table) const;
     bool ask(const QStringList &tables, bool withUsers) const;
@@ -178,9 +195,9 @@ private:
     void fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contacts);
 
     TDatabaseModule *m_module;
-    std::unique_ptr<QIODevice> m_device;
-    qint64 m_size = 0;
-    bool m_utf8 = false;
+    bool m_open = false;
+    QStringList m_lines; // the current file, decoded
+    qsizetype m_nextLine = 0;
     QString m_fileName;
     QString m_readError;
     QList<Skipped> m_skipped;

@@ -2,7 +2,6 @@
 
 #include "core/textfil.h"
 #include "core/zb_basic.h"
-#include "platform/TextEncoding.h"
 
 namespace ClipFormat {
 
@@ -154,9 +153,8 @@ Result readFile(const QString &path, QString *text)
     TextFile f;
     if (OpenTextRead(f, path) != 0)
         return Result::failure(QString());
-    const QByteArray bytes = f.file->readAll();
+    *text = ReadTextAll(f);
     CloseTextFile(f);
-    *text = TextEncoding::decode(bytes, TextEncoding::Codec::Windows1252);
     return Result::success();
 }
 

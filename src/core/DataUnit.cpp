@@ -3,6 +3,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
+#include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/DataSource.h"
@@ -285,6 +286,11 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     Dataset::setTableCaptions([](const QString &table) {
         const int i = TableNameIndex(table.toLower());
         return i < 24 ? TableDisplayNames.value(i) : QString();
+    });
+    // What a dataset shows the user is Norwegian; the server's own words go to the log.
+    Dataset::setErrorLogger([](const QString &message, const QString &detail) {
+        LogLine(QStringLiteral("FEIL: ") + message +
+                (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')')));
     });
     createLookups();
     createDatasets();

@@ -10,6 +10,7 @@
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetHint.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
@@ -111,7 +112,11 @@ void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
 
     if (!ok) {
         LogLine(QStringLiteral("FEIL (TableOpen): kan ikke åpne tabellen ") + fullName);
-        if (!LogonInProgress)
+        // A lost connection is said as one, so that the action it stopped says it once.
+        if (!LogonInProgress && DbConnection::isGone(MyConnection))
+            Prompt::error(DbConnection::lostConnectionText(QStringLiteral("Tabellen ") + fullName +
+                                                           QStringLiteral(" kunne ikke åpnes.")));
+        else if (!LogonInProgress)
             Prompt::message(QStringLiteral("Kan ikke åpne tabellen ") + fullName, QString(),
                             MessageKind::Error);
         return;

@@ -6,6 +6,7 @@
 #include "core/ClipFormat.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/ValueRanges.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -214,23 +215,41 @@ Result TDatabaseModule::PasteItemsFromClipFile()
     QList<QStringList> pasted;
     const QStringList records = ClipFormat::records(text);
     for (int i = 0; i < records.size(); ++i) {
+        auto refused = [&](const QString &why) {
+            return report(
+                    MyConnection,
+                    Result::failure(
+                            QStringLiteral("Linje %1 i utklippsfilen: %2").arg(i + 1).arg(why)));
+        };
+        if (TextEncoding::hasNul(records[i]))
+            return refused(QStringLiteral("linjen har NUL-tegn."));
         QStringList f = ClipFormat::split(records[i]);
         while (f.size() < pastedItemFields)
             f << QString();
         QList<int> numbers(std::begin(itemNumberFields), std::end(itemNumberFields));
         numbers << itemVatField;
+        double values[pastedItemFields] = {};
         for (int index : std::as_const(numbers)) {
             const QString number = f.at(index);
-            double value = 0;
-            const bool ok = number.trimmed().isEmpty() ||
-                    (TryParseNumber(number, &value) &&
-                     (index != itemVatField || value == double(qint64(value))));
+            double &value = values[index];
+            const bool ok = number.trimmed().isEmpty() || TryParseNumber(number, &value);
             if (!ok)
-                return report(MyConnection,
-                              Result::failure(QStringLiteral("Linje %1 i utklippsfilen: '%2' er "
-                                                             "ikke et gyldig tall.")
-                                                      .arg(i + 1)
-                                                      .arg(number)));
+                return refused(QStringLiteral("'%1' er ikke et gyldig tall.").arg(number));
+            if (index == itemVatField && !ValueRanges::fitsTinyInt(value))
+                return refused(ValueRanges::outOfRangeText(QStringLiteral("Mva-koden"), number) +
+                               QLatin1Char('.'));
+        }
+        const QString range = ValueRanges::itemLineProblem(values[2], values[3], values[5],
+                                                           values[7], values[10]);
+        if (!range.isEmpty())
+            return refused(range + QLatin1Char('.'));
+        // The server would refuse an over-long text in words of its own.
+        for (int index = 0; index < pastedItemFields && ItemsQuery->isActive(); ++index) {
+            const Field target = field(*ItemsQuery, itemFieldNames[index]);
+            if (target.size() > 0 && f.at(index).size() > target.size())
+                return refused(QStringLiteral("feltet %1 er lengre enn %2 tegn.")
+                                       .arg(target.name())
+                                       .arg(target.size()));
         }
         pasted << f;
     }
@@ -307,10 +326,19 @@ Result TDatabaseModule::PasteOrderHeader()
     if (!OrderTable->edit())
         return Result::failure(QString());
     try {
+        if (TextEncoding::hasNul(records.first()))
+            throw ConvertError(QStringLiteral("linjen har NUL-tegn"));
         for (int i = 0; i < orderHeadFields; ++i) {
             const QString value =
                     isMultiLineHeadField(i) ? ClipFormat::tagsToBreaks(f.at(i)) : f.at(i);
-            field(*OrderTable, orderHeadFieldNames[i]).setAsString(value);
+            Field target = field(*OrderTable, orderHeadFieldNames[i]);
+            target.setAsString(value);
+            const bool weight = i == 13 || i == 14;
+            if (target.type() == FieldType::Float && !target.isNull() &&
+                !(weight ? ValueRanges::fitsWeight(target.asFloat())
+                         : ValueRanges::fitsAmount(target.asFloat())))
+                throw ConvertError(ValueRanges::outOfRangeText(
+                        QString::fromLatin1(orderHeadFieldNames[i]), value));
         }
     } catch (const ConvertError &e) {
         if (began)
@@ -364,6 +392,8 @@ Result readClipProduct(Dataset *table, const QStringList &lines, qsizetype first
 {
     for (qsizetype at = first; at < first + count && at < lines.size(); ++at) {
         QString line = TrimBlanks(lines.at(at));
+        if (TextEncoding::hasNul(line))
+            return Result::failure(clipFileError(path, at, QStringLiteral("linjen har NUL-tegn.")));
         const qsizetype sep = line.indexOf(QLatin1String(":="));
         if (sep < 0)
             return Result::failure(clipFileError(
@@ -383,7 +413,14 @@ Result readClipProduct(Dataset *table, const QStringList &lines, qsizetype first
             continue;
         const QString text = ClipFormat::tagsToBreaks(value);
         try {
-            DatasetValues::convert(text, target.type(), target.name());
+            const QVariant converted = DatasetValues::convert(text, target.type(), target.name());
+            if (target.type() == FieldType::Float && !ValueRanges::fitsAmount(converted.toDouble()))
+                throw ConvertError(ValueRanges::outOfRangeText(QStringLiteral("Tallet"), text));
+            const bool isText =
+                    target.type() == FieldType::String || target.type() == FieldType::Memo;
+            if (isText && target.size() > 0 && text.size() > target.size())
+                throw ConvertError(
+                        QStringLiteral("teksten er lengre enn %1 tegn").arg(target.size()));
         } catch (const ConvertError &e) {
             return Result::failure(
                     clipFileError(path, at, QStringLiteral("%1: %2").arg(name, e.message())));

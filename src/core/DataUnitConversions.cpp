@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <cmath>
+#include <optional>
 
 using namespace DataUnitRows;
 using namespace DataUnitWrites;
@@ -134,6 +135,10 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
 {
     if (newInvoiceId)
         *newInvoiceId = 0;
+    LostConnectionMessage lost(status == QLatin1String("Kreditordre")
+                                       ? QStringLiteral("Ordren ble ikke gjort om til kreditordre.")
+                                       : QStringLiteral("Fakturaen ble ikke laget, og ordren er "
+                                                        "som før."));
     if (status == QLatin1String("Kreditordre")) {
         if (!ItemsQuery->isActive())
             return Result::success();
@@ -295,6 +300,10 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
     const bool toOrder = kind == TradeKind::Order;
     const QString failed = toOrder ? QStringLiteral("Kunne ikke lage ordre av tilbudet.")
                                    : QStringLiteral("Kunne ikke lage innkjøp av tilbudet.");
+    // Gone before the new card shows: what its user does there is another action.
+    std::optional<LostConnectionMessage> lost;
+    lost.emplace(toOrder ? QStringLiteral("Ordren ble ikke laget av tilbudet.")
+                         : QStringLiteral("Innkjøpet ble ikke laget av tilbudet."));
     Dataset *offer = m.OfferTable;
     if (!offer->isActive() || offer->isEmpty())
         return notice(db, QStringLiteral("Det er ikke valgt noe tilbud."));
@@ -398,6 +407,7 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
         *newId = id;
     // Shown once the work is committed and its messages are out; the card takes over the
     // current-document ids.
+    lost.reset();
     if (showCard) {
         shownBefore.keep();
         showCard(id);
@@ -432,6 +442,9 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
 {
     if (newEntryId)
         *newEntryId = 0;
+    // Gone before the entry card shows: what its user does there is another action.
+    std::optional<LostConnectionMessage> lost;
+    lost.emplace(QStringLiteral("Fakturaen ble ikke bokført."));
     const int invoiceId =
             InvoiceTable->state() == Dataset::State::Insert ? 0 : currentId(InvoiceTable);
     if (invoiceId <= 0)
@@ -525,6 +538,7 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
         return result;
     if (newEntryId)
         *newEntryId = entryId;
+    lost.reset();
     if (ShowEntryCardHook)
         ShowEntryCardHook(entryId);
     else

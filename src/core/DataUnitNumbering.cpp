@@ -33,6 +33,18 @@ QString numberColumn(const Dataset &ds)
                                                       : QStringLiteral("ordernumber");
 }
 
+// The server's words go to the log; the message says what failed, and when the connection
+// went, that.
+[[noreturn]] void numberReadFailed(const QString &what, const QSqlError &error)
+{
+    LogLine(QStringLiteral("FEIL: ") + what + QStringLiteral(" (") + error.text() +
+            QLatin1Char(')'));
+    throw DatasetError(DbConnection::isConnectionLost(error)
+                               ? DbConnection::lostConnectionText(
+                                         what + QStringLiteral(" Posten ble ikke lagret."))
+                               : what);
+}
+
 bool numberIsFree(const QSqlDatabase &db, const QString &table, const QString &column,
                   const QVariant &number)
 {
@@ -44,8 +56,7 @@ bool numberIsFree(const QSqlDatabase &db, const QString &table, const QString &c
               QStringLiteral("=? LIMIT 1"));
     q.addBindValue(number.toString());
     if (!q.exec())
-        throw DatasetError(QStringLiteral("Kan ikke kontrollere nummeret: ") +
-                           q.lastError().text());
+        numberReadFailed(QStringLiteral("Nummeret kunne ikke kontrolleres."), q.lastError());
     return !q.next();
 }
 
@@ -77,7 +88,7 @@ qint64 numberAfterNewest(const QSqlDatabase &db, const QString &table, const QSt
         sql = QStringLiteral("SELECT ") + c + QStringLiteral(" FROM ") + t +
                 QStringLiteral(" ORDER BY id DESC LIMIT 1");
     if (!q.exec(sql))
-        throw DatasetError(QStringLiteral("Kan ikke lese siste nummer: ") + q.lastError().text());
+        numberReadFailed(QStringLiteral("Siste nummer kunne ikke leses."), q.lastError());
     return q.next() ? readInteger(q.value(0)) + 1 : 1;
 }
 
@@ -235,11 +246,9 @@ void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
     if (!lock->isHeld() && lock->connectionLost()) {
         LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
                 lock->error());
-        Prompt::errorWithDetail(QStringLiteral("Mistet forbindelsen med databasen, og posten i "
-                                               "%1 ble ikke lagret. Det du har skrevet, er "
-                                               "beholdt; prøv å lagre igjen.")
-                                        .arg(TableDisplayNames.value(TableNameIndex(table))),
-                                lock->error());
+        Prompt::error(QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke "
+                                     "lagret. Det du har skrevet, er beholdt; prøv å lagre igjen.")
+                              .arg(TableDisplayNames.value(TableNameIndex(table))));
         Dataset::abort();
     }
     if (!lock->isHeld()) {

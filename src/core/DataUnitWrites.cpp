@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/textfil.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"
 
@@ -11,6 +12,21 @@
 #include <QSqlQuery>
 
 namespace DataUnitWrites {
+
+namespace {
+
+// A failure that came of a lost connection: the failure's own message becomes what was not
+// done, after the loss; its words and detail go to the log.
+Result lostConnection(const Result &r)
+{
+    const QString what =
+            r.message().isEmpty() ? QStringLiteral("Endringene ble ikke lagret.") : r.message();
+    return Result::failure(
+            DbConnection::lostConnectionText(what),
+            r.message() + (r.detail().isEmpty() ? QString() : QStringLiteral(": ") + r.detail()));
+}
+
+} // namespace
 
 Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 const std::function<Result()> &work)
@@ -45,6 +61,11 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 result = tx.commit();
             else
                 tx.rollback();
+            // Asked before the datasets are read again, which would bring the connection
+            // back: the work's own words say what failed, not that the connection went.
+            if (!result && !DbConnection::isLostConnectionText(result.message()) &&
+                DbConnection::isGone(db))
+                result = lostConnection(result);
         }
     }
     for (const Saved &s : std::as_const(saved))
@@ -75,10 +96,14 @@ Result runCommittedWrite(const QSqlDatabase &db, const QList<Dataset *> &dataset
     return runWrite(db, datasets, work);
 }
 
-Result report(const QSqlDatabase &db, const Result &r)
+Result report(const QSqlDatabase &db, const Result &given)
 {
-    if (r.ok() || r.message().isEmpty())
-        return r;
+    if (given.ok() || given.message().isEmpty())
+        return given;
+    Result r = given;
+    if (!TransactionScope::inTransaction(db) && !DbConnection::isLostConnectionText(r.message()) &&
+        DbConnection::isGone(db))
+        r = lostConnection(r);
     LogLine(QStringLiteral("FEIL: ") + r.message() +
             (r.detail().isEmpty() ? QString()
                                   : QStringLiteral(" (") + r.detail() + QLatin1Char(')')));
@@ -217,6 +242,12 @@ bool NumberHold::isHeld() const
 
 Result NumberHold::failure() const
 {
+    if (m_lock && m_lock->connectionLost())
+        return report(m_db,
+                      Result::failure(DbConnection::lostConnectionText(
+                                              QStringLiteral("Nummeret kunne ikke tildeles, og "
+                                                             "ingenting er lagret.")),
+                                      m_lock->error()));
     return report(m_db,
                   Result::failure(QStringLiteral("Kan ikke tildele nummer nå, databasen er "
                                                  "opptatt. Prøv igjen."),
@@ -239,6 +270,60 @@ MessagesAfterWork::~MessagesAfterWork()
         else
             Prompt::message(h.text + QLatin1Char('\n') + h.detail, h.caption, h.kind);
     }
+}
+
+LostConnectionMessage::LostConnectionMessage(const QString &notDone)
+    : m_notDone(notDone), m_previous(Prompt::installed())
+{
+    Prompt::install(this);
+}
+
+LostConnectionMessage::~LostConnectionMessage()
+{
+    Prompt::install(m_previous);
+    if (m_lost)
+        Prompt::error(DbConnection::lostConnectionText(m_notDone));
+}
+
+bool LostConnectionMessage::askYesNo(const QString &question, bool defaultYes)
+{
+    return m_previous ? m_previous->askYesNo(question, defaultYes) : defaultYes;
+}
+
+void LostConnectionMessage::showMessage(const QString &text, const QString &caption,
+                                        MessageKind kind)
+{
+    showDetailedMessage(text, QString(), caption, kind);
+}
+
+void LostConnectionMessage::showDetailedMessage(const QString &text, const QString &detail,
+                                                const QString &caption, MessageKind kind)
+{
+    if (DbConnection::isLostConnectionText(text)) {
+        m_lost = true;
+    } else if (m_previous) {
+        if (detail.isEmpty())
+            m_previous->showMessage(text, caption, kind);
+        else
+            m_previous->showDetailedMessage(text, detail, caption, kind);
+    } else {
+        // Without a handler of the program's the message goes where Prompt sends it then.
+        Prompt::install(nullptr);
+        Prompt::message(text, caption, kind);
+        Prompt::install(this);
+    }
+}
+
+bool LostConnectionMessage::inputText(const QString &caption, const QString &label, QString &value,
+                                      bool masked)
+{
+    return m_previous && m_previous->inputText(caption, label, value, masked);
+}
+
+void LostConnectionMessage::setCursor(CursorShape shape)
+{
+    if (m_previous)
+        m_previous->setCursor(shape);
 }
 
 bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -168,6 +167,8 @@ bool WriteLogFile()
 
 bool TextFile::eof() const
 {
+    if (decoded)
+        return nextLine >= lines.size() - (lines.constLast().isEmpty() ? 1 : 0);
     return !file || !file->isOpen() || file->atEnd();
 }
 
@@ -215,6 +216,9 @@ static int openFile(TextFile &f, const QString &path, int flags, QIODevice::Open
 
 int OpenTextRead(TextFile &f, const QString &path)
 {
+    f.lines.clear();
+    f.nextLine = 0;
+    f.decoded = false;
     const int err = openFile(f, path, O_RDONLY, QIODevice::ReadOnly);
     if (err) {
         failIO(err);
@@ -265,6 +269,19 @@ int WriteTextLine(TextFile &f, const QString &text)
     return 0;
 }
 
+// The rest of the file through the one decoder, once: a line-by-line reading of the bytes would
+// cut UTF-16 text in the middle of its characters.
+static void decodeRest(TextFile &f)
+{
+    if (f.decoded)
+        return;
+    // A last line end leaves an empty element after it, which is no line of the file: eof()
+    // stops before it, and ReadTextAll gives the line end back with it.
+    f.lines = TextEncoding::decodeText(f.file->readAll(), f.codec).split(QLatin1Char('\n'));
+    f.nextLine = 0;
+    f.decoded = true;
+}
+
 QString ReadTextLine(TextFile &f)
 {
     if (!f.file || !f.file->isOpen() || !f.file->isReadable()) {
@@ -273,11 +290,23 @@ QString ReadTextLine(TextFile &f)
         Prompt::error(QStringLiteral("Lesefeil i tekstfil ") + f.path);
         return QString();
     }
-    QByteArray line = f.file->readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    decodeRest(f);
+    QString line = f.nextLine < f.lines.size() ? f.lines.at(f.nextLine++) : QString();
+    while (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     LastIOResult = 0;
-    return TrimBlanks(TextEncoding::decode(line, f.codec));
+    return TrimBlanks(line);
+}
+
+QString ReadTextAll(TextFile &f)
+{
+    if (!f.file || !f.file->isOpen() || !f.file->isReadable())
+        return ReadTextLine(f); // its message, an empty text
+    decodeRest(f);
+    const QString text = f.lines.mid(f.nextLine).join(QLatin1Char('\n'));
+    f.nextLine = f.lines.size();
+    LastIOResult = 0;
+    return text;
 }
 
 int CloseTextFile(TextFile &f)
@@ -380,20 +409,25 @@ void PrintFileByShell(const QString &path)
 
 QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    TextEncoding::Found found = TextEncoding::Found::Utf8;
+    const QString text = TextEncoding::decodeText(bytes, TextEncoding::Codec::Windows1252, &found);
+    switch (found) {
+    case TextEncoding::Found::Utf8Bom:
         *encoding = EditedTextEncoding::Utf8Bom;
-        return QString::fromUtf8(bytes.mid(3));
+        break;
+    case TextEncoding::Found::Utf16LE:
+        *encoding = EditedTextEncoding::Utf16LE;
+        break;
+    case TextEncoding::Found::Utf16BE:
+        *encoding = EditedTextEncoding::Utf16BE;
+        break;
+    case TextEncoding::Found::Utf8:
+        *encoding = EditedTextEncoding::Utf8;
+        break;
+    case TextEncoding::Found::CodePage:
+        *encoding = EditedTextEncoding::Windows1252;
+        break;
     }
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const bool little = bytes.startsWith("\xFF\xFE");
-        *encoding = little ? EditedTextEncoding::Utf16LE : EditedTextEncoding::Utf16BE;
-        QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        return decoder.decode(bytes.mid(2));
-    }
-    bool was1252 = false;
-    const QString text = TextEncoding::decodeUtf8OrWindows1252(bytes, &was1252);
-    *encoding = was1252 ? EditedTextEncoding::Windows1252 : EditedTextEncoding::Utf8;
     return text;
 }
 

@@ -39,12 +39,17 @@ void LoadLogFile();
 bool WriteLogFile();
 
 // A text file of the caller's. Files exchanged with Windows programs are Windows-1252,
-// lines end in CR LF; the log and our own files use UTF-8.
+// lines end in CR LF; the log and our own files use UTF-8. Read, the whole file goes through
+// TextEncoding::decodeText with codec as its code page (a byte-order mark or valid UTF-8
+// decides first), once, at the first ReadTextLine or ReadTextAll.
 struct TextFile
 {
     TextEncoding::Codec codec = TextEncoding::Codec::Windows1252;
     std::unique_ptr<QFile> file;
     QString path;
+    QStringList lines; // decoded, not yet all read
+    qsizetype nextLine = 0;
+    bool decoded = false;
     bool eof() const;
 };
 
@@ -53,6 +58,8 @@ int OpenTextAppend(TextFile &f, const QString &path);
 int OpenTextRewrite(TextFile &f, const QString &path);
 int WriteTextLine(TextFile &f, const QString &text);
 QString ReadTextLine(TextFile &f);
+// The rest of an opened file as one text (line ends as they stand).
+QString ReadTextAll(TextFile &f);
 int CloseTextFile(TextFile &f);
 bool TextEof(const TextFile &f);
 

@@ -6,6 +6,7 @@
 #include "core/zb_reg.h"
 #include "documents/DocumentData.h"
 #include "platform/Prompt.h"
+#include "platform/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +15,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,9 +182,42 @@ Taken takeFile(const QString &path)
     return Taken::Next;
 }
 
+// Names written in a code page (a Windows program's Latin-1 names on a shared folder) are no
+// UTF-8, and the folder listing leaves such entries out. Each gets its name decoded as the
+// content of a file is and written in UTF-8, so it is taken in, and filed, under a readable
+// name; an entry whose readable name is taken already stays as it is, logged.
+void makeNamesReadable(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!TextEncoding::isValidUtf8(name))
+            names << name;
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : std::as_const(names)) {
+        const QString readable = TextEncoding::decode(name, TextEncoding::Codec::Windows1252);
+        const QByteArray target = QFile::encodeName(folder + readable);
+        struct stat st;
+        if (::lstat(target.constData(), &st) == 0 ||
+            ::rename(QByteArray(native + name).constData(), target.constData()) != 0) {
+            LogLine(QStringLiteral("DOCIMPORT: Kan ikke gi filen ") + folder + readable +
+                    QStringLiteral(" et navn i UTF-8; den blir liggende."));
+            continue;
+        }
+        LogLine(QStringLiteral("DOCIMPORT: Filnavnet ") + folder + readable +
+                QStringLiteral(" er skrevet om til UTF-8."));
+    }
+}
+
 // One folder; false when the whole scan is abandoned.
 bool scanFolder(const QString &folder, int limit)
 {
+    makeNamesReadable(folder);
     QDir dir(folder);
     const QFileInfoList entries =
             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);

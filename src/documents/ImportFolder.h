@@ -6,8 +6,10 @@
 // and, when an earlier look saw it, the same size; the import refuses one that another
 // process holds locked. What cannot be taken stays in the folder and is tried again at the
 // next run; its message comes once for each name, size and time. Symbolic links are neither
-// taken nor followed. Workstations watching the same folder take turns through a named
-// database lock, and the import's duplicate check keeps each file to one row.
+// taken nor followed. An entry whose name is not UTF-8 (a Windows program's Latin-1 name) is
+// renamed to that name read as Windows-1252, so it is taken under a readable name. Workstations
+// watching the same folder take turns through a named database lock, and the import's duplicate
+// check keeps each file to one row.
 
 #include <QString>
 

@@ -30,7 +30,6 @@ void (*g_errorLogger)(const QString &, const QString &) = nullptr;
 QString (*g_tableCaption)(const QString &) = nullptr;
 
 // Every message about a lost connection begins so; one operation shows only the first.
-const QString lostConnectionText = QStringLiteral("Mistet forbindelsen med databasen");
 bool g_lostConnectionShown = false;
 
 const int defaultFetchRows = 200;
@@ -541,7 +540,7 @@ struct Dataset::Private
             g_errorLogger(r.message(), r.detail());
         if (!reportErrors)
             return r;
-        if (!r.message().startsWith(lostConnectionText)) {
+        if (!DbConnection::isLostConnectionText(r.message())) {
             Prompt::error(r.message());
             return r;
         }
@@ -551,15 +550,14 @@ struct Dataset::Private
             return r;
         g_lostConnectionShown = true;
         QTimer::singleShot(0, [] { g_lostConnectionShown = false; });
-        Prompt::errorWithDetail(r.message(), lostServerText);
+        // The server's words are in the log (the detail); the box says what they mean.
+        Prompt::error(r.message());
         return r;
     }
-    QString lostServerText;
 
     Result connectionLost(const QString &message, const QSqlError &e, const QString &sqlText)
     {
-        lostServerText = serverText(e);
-        return Result::failure(message, sqlText + QLatin1Char('\n') + lostServerText);
+        return Result::failure(message, sqlText + QLatin1Char('\n') + serverText(e));
     }
 
     Result readFailure(const QSqlError &err)

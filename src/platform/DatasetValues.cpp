@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 bool isIntegral(const QVariant &v)
@@ -54,6 +56,15 @@ QString textOf(const QVariant &v)
 [[noreturn]] void notNumber(const QString &text)
 {
     throw ConvertError(QStringLiteral("'%1' er ikke et gyldig tall.").arg(text));
+}
+
+// A whole number from a double: one beyond 64 bits has no rounding that is not undefined.
+qint64 roundedWhole(double d)
+{
+    if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+        throw ConvertError(QStringLiteral("'%1' er utenfor tallområdet feltet kan lagre.")
+                                   .arg(QString::number(d)));
+    return qRound64(d);
 }
 
 [[noreturn]] void notDate(const QString &text)
@@ -211,7 +222,7 @@ QVariant convert(const QVariant &value, FieldType type, const QString &fieldName
         if (isIntegral(value)) {
             v = value.toLongLong();
         } else if (isFloating(value)) {
-            v = qRound64(value.toDouble());
+            v = roundedWhole(value.toDouble());
         } else if (id == QMetaType::Bool) {
             v = value.toBool() ? 1 : 0;
         } else if (isText(value)) {
@@ -320,7 +331,7 @@ qint64 toLargeInt(const QVariant &value, FieldType type, const QString &fieldNam
     case FieldType::LargeInt:
         return value.toLongLong();
     case FieldType::Float:
-        return qRound64(value.toDouble());
+        return roundedWhole(value.toDouble());
     case FieldType::String:
     case FieldType::Memo:
     case FieldType::Unknown:

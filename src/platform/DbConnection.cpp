@@ -190,16 +190,43 @@ Result open(const QString &connectionName, const Settings &settings)
     return r;
 }
 
-bool isConnectionLost(const QSqlError &error)
+static bool isLostCode(const QString &code)
 {
-    if (error.type() == QSqlError::ConnectionError)
-        return true;
     // CR_SERVER_GONE_ERROR, CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED, CR_CONN_UNKNOW_PROTOCOL
     // aside; the server's own "connection was killed" and inactivity disconnects.
     static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"),
                                       QStringLiteral("2055"), QStringLiteral("1927"),
                                       QStringLiteral("4031")};
-    return codes.contains(error.nativeErrorCode());
+    return codes.contains(code);
+}
+
+bool isConnectionLost(const QSqlError &error)
+{
+    return error.type() == QSqlError::ConnectionError || isLostCode(error.nativeErrorCode());
+}
+
+bool isGone(const QSqlDatabase &db)
+{
+    MYSQL *h = nativeHandle(db);
+    if (!h || !db.isOpen())
+        return false;
+    // Reconnecting is off on our connections (reconnect() alone allows it), so the ping only
+    // asks.
+    return mysql_ping(h) != 0 && isLostCode(QString::number(mysql_errno(h)));
+}
+
+QString lostConnectionText(const QString &what)
+{
+    QString sentence = what.trimmed();
+    if (!sentence.isEmpty() && !sentence.endsWith(QLatin1Char('.')))
+        sentence += QLatin1Char('.');
+    return QStringLiteral("Mistet forbindelsen med databasen. ") + sentence +
+            QStringLiteral(" Prøv igjen når databaseserveren svarer.");
+}
+
+bool isLostConnectionText(const QString &text)
+{
+    return text.startsWith(QLatin1String("Mistet forbindelsen med databasen"));
 }
 
 Result reconnect(const QSqlDatabase &db)

@@ -48,6 +48,17 @@ QString sessionSqlMode();
 // killed, network down), as opposed to an error in the statement.
 bool isConnectionLost(const QSqlError &error);
 
+// Whether the connection has gone (a ping, never reconnecting, finds the server not there):
+// asked after a failure, to tell a lost connection from an error in the work.
+bool isGone(const QSqlDatabase &db);
+
+// The one message of an action that failed because the connection went: the loss, what was
+// not done or saved (a Norwegian sentence), and when to try again. The server's own words go
+// to the log only.
+QString lostConnectionText(const QString &what);
+// Whether a message tells of a lost connection (every such message begins alike).
+bool isLostConnectionText(const QString &text);
+
 // Reconnects a connection whose server went away, on the same driver handle (queries and
 // results that hold the connection stay valid), and prepares the new session.
 Result reconnect(const QSqlDatabase &db);

@@ -9,6 +9,7 @@
 #include "registers/ProductImport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
@@ -461,6 +462,18 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
     QString content = TextEncoding::decodeUtf8OrWindows1252(file.readAll(), &was1252);
     if (was1252)
         content = Utf8PairsToLetters(content);
+    auto refuse = [&](const QString &text) {
+        const Result r = Result::failure(text);
+        Prompt::message(r.message(), QString(), MessageKind::Error);
+        return r;
+    };
+    const QStringList physical = content.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < physical.size(); ++i) {
+        if (TextEncoding::hasNul(physical.at(i)))
+            return refuse(QStringLiteral("Linje %1 i filen har NUL-tegn og kan ikke leses. Ingen "
+                                         "kontakter er lest inn.")
+                                  .arg(i + 1));
+    }
 
     // Every card is read and checked before anything is written.
     QList<Card> cards;
@@ -517,7 +530,9 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
         }
     }
     if (cards.isEmpty())
-        return Result::success();
+        return refuse(QStringLiteral("Filen %1 har ingen kontakter (ingen linje BEGIN:VCARD). "
+                                     "Ingen kontakter er lest inn.")
+                              .arg(QFileInfo(path).fileName()));
 
     struct Limit
     {

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ValueRanges.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -33,26 +37,74 @@ bool isZero(const QString &number)
     return TryParseNumber(number, &v) && v == 0;
 }
 
-// The lines of a file in the file routines' code page, without their line ends.
-bool readLines(const QString &path, QStringList *lines)
+// The lines of a file through the one decoder, without their line ends; *cutShort tells
+// whether the last line has none (the file may end in the middle of it).
+bool readLines(const QString &path, QStringList *lines, bool *cutShort)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
+    const QString text = TextEncoding::decodeText(f.readAll(), TextEncoding::Codec::Windows1252);
+    *cutShort = !text.isEmpty() && !text.endsWith(QLatin1Char('\n'));
     qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
-            end = bytes.size();
+            end = text.size();
         qsizetype stop = end;
-        while (stop > start && bytes.at(stop - 1) == '\r')
+        while (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
             --stop;
-        *lines << TextEncoding::decode(bytes.mid(start, stop - start),
-                                       TextEncoding::Codec::Windows1252);
+        *lines << text.mid(start, stop - start);
         start = end + 1;
     }
     return true;
+}
+
+// A number field of a fixed-column line: a text that ran over from the field before it (letters
+// where the number stands) is no number, and neither is what does not fit its column.
+QString numberProblem(const QString &raw, const QString &cleaned, const QString &what)
+{
+    bool ok = std::none_of(raw.begin(), raw.end(), [](QChar c) { return c.isLetter(); });
+    const double v = ok ? cleaned.toDouble(&ok) : 0;
+    if (!ok)
+        return QStringLiteral("%1 «%2» er ikke et tall").arg(what, raw.trimmed().left(40));
+    if (!ValueRanges::fitsAmount(v))
+        return ValueRanges::outOfRangeText(what, cleaned);
+    return QString();
+}
+
+void refuseLine(ImportCounts &counts, const QString &list, int lineNumber, const QString &reason)
+{
+    ++counts.failed;
+    const QString text = QStringLiteral("Linje %1: %2").arg(lineNumber).arg(reason);
+    counts.refused << text;
+    LogLine(list + QStringLiteral(", ") + text);
+}
+
+// Whether the file has lines that are not blank and every one of them has a problem; stops
+// at the first line that can be read.
+bool noLineReadable(const QStringList &lines, const std::function<QString(qsizetype)> &problem)
+{
+    bool anyLine = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (TrimBlanks(lines[i]).isEmpty())
+            continue;
+        anyLine = true;
+        if (problem(i).isEmpty())
+            return false;
+    }
+    return anyLine;
+}
+
+// A file none of whose lines could be read changes nothing and says so.
+Result noLineRead(const QString &path, const ImportCounts &counts)
+{
+    const Result r = Result::failure(QStringLiteral("Ingen linjer i %1 kunne leses inn, og "
+                                                    "ingenting er endret.")
+                                             .arg(QFileInfo(path).fileName()) +
+                                     RefusedLinesText(counts));
+    Prompt::message(r.message(), QString(), MessageKind::Error);
+    return r;
 }
 
 struct Columns
@@ -323,12 +375,22 @@ PriceListLine CutPriceListLine(const QString &rawLine, const PriceListOptions &o
     PriceListLine l;
     l.code = cut(line, o.code);
     l.text = cut(line, o.text);
-    l.price = CleanNumberText(cut(line, o.price));
+    const QString price = cut(line, o.price);
+    l.price = CleanNumberText(price);
     l.unit = cut(line, o.unit);
     l.group = cut(line, o.group);
     l.hasDiscount = o.discount.pos > 0;
-    if (l.hasDiscount)
-        l.discount = CleanNumberText(cut(line, o.discount));
+    QString discount;
+    if (l.hasDiscount) {
+        discount = cut(line, o.discount);
+        l.discount = CleanNumberText(discount);
+    }
+    if (TextEncoding::hasNul(line))
+        l.problem = QStringLiteral("linjen har NUL-tegn");
+    if (l.problem.isEmpty())
+        l.problem = numberProblem(price, l.price, QStringLiteral("Prisen"));
+    if (l.problem.isEmpty() && l.hasDiscount)
+        l.problem = numberProblem(discount, l.discount, QStringLiteral("Rabatten"));
     return l;
 }
 
@@ -370,7 +432,17 @@ QString PriceListStatement(const PriceListLine &l, const PriceListOptions &o, co
 QString ImportCountsText(const ImportCounts &counts)
 {
     return QString::number(counts.read) + QStringLiteral(" linjer lest inn, ") +
-            QString::number(counts.failed) + QStringLiteral(" feilet.");
+            QString::number(counts.failed) + QStringLiteral(" feilet.") + RefusedLinesText(counts);
+}
+
+QString RefusedLinesText(const ImportCounts &counts)
+{
+    QString text;
+    for (qsizetype i = 0; i < counts.refused.size() && i < 20; ++i)
+        text += QLatin1Char('\n') + counts.refused.at(i);
+    if (counts.refused.size() > 20)
+        text += QStringLiteral("\n… og %1 til (se loggen).").arg(counts.refused.size() - 20);
+    return text;
 }
 
 Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListOptions &o,
@@ -383,10 +455,41 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
     QStringList lines;
-    if (!readLines(path, &lines)) {
+    bool cutShort = false;
+    if (!readLines(path, &lines, &cutShort)) {
         const Result r = Result::failure(QStringLiteral("Kan ikke lese filen ") + path);
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
+    }
+    // A last line without its line end that stops before its price ends, and is shorter than
+    // every whole line, was cut short with the file: what it holds of the price is not the
+    // price.
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    if (cutShort) {
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const qsizetype length = TrimBlanks(lines[i]).size();
+            if (length > 0)
+                shortest = std::min(shortest, length);
+        }
+    }
+    const int priceEnd = o.price.pos > 0 ? o.price.pos + o.price.len - 1 : 0;
+    auto problemOf = [&](qsizetype i) {
+        const QString problem = CutPriceListLine(lines[i], o).problem;
+        const qsizetype length = TrimBlanks(lines[i]).size();
+        if (problem.isEmpty() && cutShort && i == lines.size() - 1 && length < priceEnd &&
+            length < shortest)
+            return QStringLiteral("linjen slutter før prisen (filen er avkuttet)");
+        return problem;
+    };
+    // A file of which not one line can be read is refused before anything is written.
+    if (noLineReadable(lines, problemOf)) {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!TrimBlanks(lines[i]).isEmpty())
+                refuseLine(counts, QStringLiteral("Prisliste"), i + 1, problemOf(i));
+        }
+        if (countsOut)
+            *countsOut = counts;
+        return noLineRead(path, counts);
     }
     WaitCursor wait(CursorShape::SqlWait);
     PriceBatcher batcher(m, o, table, counts);
@@ -403,6 +506,12 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
                 continue;
             }
             const PriceListLine l = CutPriceListLine(lines[i], o);
+            const QString problem =
+                    l.problem.isEmpty() && i == total - 1 ? problemOf(i) : l.problem;
+            if (!problem.isEmpty()) {
+                refuseLine(counts, QStringLiteral("Prisliste"), i + 1, problem);
+                continue;
+            }
             const QString statement = PriceListStatement(l, o, table);
             if (VerboseLog)
                 LogLine(statement);
@@ -450,6 +559,16 @@ QString DiscountListStatement(const QString &rawLine, const DiscountListOptions 
             QStringLiteral(" WHERE productcode=") + code;
 }
 
+QString DiscountListLineProblem(const QString &rawLine, const DiscountListOptions &o)
+{
+    if (TextEncoding::hasNul(rawLine))
+        return QStringLiteral("linjen har NUL-tegn");
+    QString line = rawLine;
+    line.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString discount = cut(line, o.discount);
+    return numberProblem(discount, CleanNumberText(discount), QStringLiteral("Rabatten"));
+}
+
 Result ImportDiscountList(TDatabaseModule &m, const QString &path, const DiscountListOptions &o,
                           const ImportProgress &progress, ImportCounts *countsOut)
 {
@@ -464,6 +583,18 @@ Result ImportDiscountList(TDatabaseModule &m, const QString &path, const Discoun
     while (!TextEof(f))
         lines << ReadTextLine(f);
     CloseTextFile(f);
+    QStringList problems;
+    for (const QString &line : std::as_const(lines))
+        problems << (line.isEmpty() ? QString() : DiscountListLineProblem(line, o));
+    if (noLineReadable(lines, [&](qsizetype i) { return problems[i]; })) {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!lines[i].isEmpty())
+                refuseLine(counts, QStringLiteral("Rabattliste"), i + 1, problems[i]);
+        }
+        if (countsOut)
+            *countsOut = counts;
+        return noLineRead(path, counts);
+    }
     auto run = [&]() -> Result {
         const int total = int(lines.size());
         for (int i = 0; i < total; ++i) {
@@ -471,6 +602,10 @@ Result ImportDiscountList(TDatabaseModule &m, const QString &path, const Discoun
                 progress(i, total);
             if (lines[i].isEmpty()) {
                 ++counts.skipped;
+                continue;
+            }
+            if (!problems[i].isEmpty()) {
+                refuseLine(counts, QStringLiteral("Rabattliste"), i + 1, problems[i]);
                 continue;
             }
             if (m.ExecuteSQL(DiscountListStatement(lines[i], o, table)))

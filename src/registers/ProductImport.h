@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -62,6 +63,9 @@ struct PriceListLine
     QString group;
     QString discount;
     bool hasDiscount = false;
+    // Why the line is refused, empty when it can be read: a NUL character, or a price or
+    // discount that is no number (a text running over into its columns) or does not fit.
+    QString problem;
 };
 
 // The line without its outer blanks, its DOS letters repaired when asked, "'" made "´", and
@@ -76,9 +80,12 @@ struct ImportCounts
     int read = 0; // lines whose statement ran
     int failed = 0; // lines whose statement failed (logged)
     int skipped = 0; // lines without price under "Ikke hent varer uten pris", empty lines
+    QStringList refused; // "Linje <n>: <reason>" of lines refused unread (among failed)
 };
-// "<n> linjer lest inn, <m> feilet."
+// "<n> linjer lest inn, <m> feilet.", then the refused lines.
 QString ImportCountsText(const ImportCounts &counts);
+// The refused lines, each on a line of its own after a line break (the first 20).
+QString RefusedLinesText(const ImportCounts &counts);
 
 // Progress of a run: lines done and lines in all; the window keeps itself responsive here.
 using ImportProgress = std::function<void(int done, int total)>;
@@ -86,7 +93,10 @@ using ImportProgress = std::function<void(int done, int total)>;
 // The price list into the product table of the current stock location, line by line in file
 // order as if each line's statement ran alone (a later line wins, a failing line is logged
 // and skipped), in batches within one transaction. In test mode nothing is written. A missing
-// file does nothing. With VerboseLog every line's statement is logged.
+// file does nothing. With VerboseLog every line's statement is logged. A line that cannot be
+// read (its problem, or a last line cut short before its price ends) is refused before any
+// statement, counted as failed and named in counts->refused; a file of which not one line can
+// be read changes nothing and is refused with a message.
 Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListOptions &options,
                        bool test, const ImportProgress &progress, ImportCounts *counts);
 
@@ -104,6 +114,8 @@ struct DiscountListOptions
 // anything else the product's.
 QString DiscountListStatement(const QString &line, const DiscountListOptions &options,
                               const QString &table);
+// Why a line of a discount list is refused, empty when it can be read.
+QString DiscountListLineProblem(const QString &line, const DiscountListOptions &options);
 // The discount list, then the prices recomputed. An unreadable file has been told by the file
 // routines. Without pauses the lines go in one transaction; with them each line stands alone,
 // so the pauses hold no locks.

@@ -3,11 +3,13 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ValueRanges.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "platform/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,10 +37,18 @@ QString missingFileText(const QString &path)
     return QStringLiteral("Finner ikke filen ") + path;
 }
 
-QString lineErrorText(int lineNo, const QString &line)
+QString lineErrorText(int lineNo, const QString &line, const QString &reason = QString())
 {
-    return QStringLiteral("FEIL I LINJE: ") + QString::number(lineNo) + QStringLiteral(": ") + line;
+    // NUL characters would end the shown text early.
+    QString shown = line;
+    shown.remove(QChar(u'\0'));
+    return QStringLiteral("FEIL I LINJE: ") + QString::number(lineNo) + QStringLiteral(": ") +
+            shown +
+            (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
+
+const QString NoLineRead =
+        QStringLiteral("Ingen linjer i filen kunne leses inn; ingenting er endret.");
 
 QString joinedPath(const QString &folder, const QString &name)
 {
@@ -82,22 +92,37 @@ bool writeLines(const QString &path, const QStringList &lines, EditedTextEncodin
     return f.commit();
 }
 
-// The id of the product a reading means on the location table: by product code, else by
-// EAN; 0 when none; -1 when the server failed.
-int findProduct(const QSqlDatabase &db, const QString &table, const QString &code,
-                const QString &ean)
+// The product a reading means on the location table: by product code, else by EAN.
+struct FoundProduct
+{
+    int id = 0; // 0 when none; -1 when the server failed
+    double price = 0;
+    bool package = false;
+};
+
+FoundProduct findProduct(const QSqlDatabase &db, const QString &table, const QString &code,
+                         const QString &ean)
 {
     const QString t = SqlText::quoteIdentifier(table);
+    const QString columns = QStringLiteral("`id`, IFNULL(`price`,0), IFNULL(`recalc_id`,0), ");
     QSqlQuery q(db);
-    q.prepare(
-            QStringLiteral("(SELECT `id`, 0 AS o FROM ") + t +
-            QStringLiteral(" WHERE `productcode`=? LIMIT 1) UNION ALL (SELECT `id`, 1 AS o FROM ") +
-            t + QStringLiteral(" WHERE `EAN`=? LIMIT 1) ORDER BY o LIMIT 1"));
+    q.prepare(QStringLiteral("(SELECT ") + columns + QStringLiteral("0 AS o FROM ") + t +
+              QStringLiteral(" WHERE `productcode`=? LIMIT 1) UNION ALL (SELECT ") + columns +
+              QStringLiteral("1 AS o FROM ") + t +
+              QStringLiteral(" WHERE `EAN`=? LIMIT 1) ORDER BY o LIMIT 1"));
     q.addBindValue(code);
     q.addBindValue(ean);
-    if (!q.exec())
-        return -1;
-    return q.next() ? q.value(0).toInt() : 0;
+    FoundProduct found;
+    if (!q.exec()) {
+        found.id = -1;
+        return found;
+    }
+    if (q.next()) {
+        found.id = q.value(0).toInt();
+        found.price = q.value(1).toDouble();
+        found.package = q.value(2).toInt() == 1;
+    }
+    return found;
 }
 
 } // namespace
@@ -175,6 +200,32 @@ bool TerminalImport::splitLine(const QString &line, const QString &separator, QS
     const qsizetype j = rest.indexOf(separator);
     *count = j < 0 ? rest : rest.left(j);
     return true;
+}
+
+TerminalImport::LineRead TerminalImport::readLine(int lineNo, const QString &line,
+                                                  const QString &separator, Reading *reading)
+{
+    *reading = Reading();
+    reading->line = lineNo;
+    if (TextEncoding::hasNul(line)) {
+        errorList << lineErrorText(lineNo, line, QStringLiteral("NUL-tegn"));
+        errorPanelOpen = true;
+        return LineRead::Bad;
+    }
+    splitLine(line, separator, &reading->code, &reading->countText);
+    if (reading->code.isEmpty() || reading->countText.isEmpty())
+        return LineRead::Empty;
+    if (!TryParseNumber(reading->countText, &reading->count)) {
+        errorList << lineErrorText(lineNo, line);
+        errorPanelOpen = true;
+        return LineRead::Bad;
+    }
+    if (!ValueRanges::fitsAmount(reading->count)) {
+        errorList << lineErrorText(lineNo, line, QStringLiteral("antallet er utenfor tallområdet"));
+        errorPanelOpen = true;
+        return LineRead::Bad;
+    }
+    return LineRead::Ok;
 }
 
 QStringList TerminalImport::mergeLines(const QStringList &lines, const QString &separator)
@@ -336,34 +387,51 @@ Result TerminalImport::applyToStock(int mode)
     const QStringList rememberedBefore = rememberedErrors;
     const QDate today = QDate::currentDate();
     WaitCursor wait(CursorShape::SqlWait);
+    // Every line is read, checked and looked up before the stock is touched.
+    QList<Reading> readings;
+    bool anyLine = false;
+    bool anyRead = false;
+    int lineNo = 0;
+    for (const QString &line : lines) {
+        ++lineNo;
+        if (line.trimmed().isEmpty())
+            continue;
+        anyLine = true;
+        Reading reading;
+        const LineRead read = readLine(lineNo, line, separator, &reading);
+        if (read == LineRead::Empty) {
+            errorList << lineErrorText(lineNo, line);
+            errorPanelOpen = true;
+        }
+        if (read != LineRead::Ok)
+            continue;
+        anyRead = true;
+        reading.productId =
+                findProduct(m->MyConnection, table, reading.code.chopped(1), reading.code).id;
+        if (reading.productId < 0) {
+            errorList = errorsBefore;
+            rememberedErrors = rememberedBefore;
+            errorList << QStringLiteral("Kan ikke søke i vareregisteret.");
+            errorPanelOpen = true;
+            return Result::failure(QStringLiteral("Kan ikke søke i vareregisteret."));
+        }
+        if (reading.productId == 0)
+            reportReading(reading.code, reading.countText);
+        else
+            readings << reading;
+    }
+    if (anyLine && !anyRead) {
+        errorList << NoLineRead;
+        return Result::failure(NoLineRead);
+    }
     const Result r = DataUnitWrites::runWrite(m->MyConnection, {}, [&]() -> Result {
-        int lineNo = 0;
-        for (const QString &line : lines) {
-            ++lineNo;
-            if (line.trimmed().isEmpty())
-                continue;
-            QString code, countText;
-            splitLine(line, separator, &code, &countText);
-            double count = 0;
-            if (code.isEmpty() || countText.isEmpty() || !TryParseNumber(countText, &count)) {
-                errorList << lineErrorText(lineNo, line);
-                errorPanelOpen = true;
-                continue;
-            }
-            const int id = findProduct(m->MyConnection, table, code.chopped(1), code);
-            if (id < 0)
-                return Result::failure(QStringLiteral("Kan ikke søke i vareregisteret."),
-                                       QSqlDatabase(m->MyConnection).lastError().text());
-            if (id == 0) {
-                reportReading(code, countText);
-                continue;
-            }
+        for (const Reading &reading : std::as_const(readings)) {
             QSqlQuery q(m->MyConnection);
             q.prepare(update);
-            q.addBindValue(count);
+            q.addBindValue(reading.count);
             if (mode != 0)
                 q.addBindValue(today);
-            q.addBindValue(id);
+            q.addBindValue(reading.productId);
             if (!q.exec())
                 return Result::failure(QStringLiteral("Varelageret kunne ikke endres."),
                                        q.lastError().text());
@@ -399,55 +467,92 @@ Result TerminalImport::applyToDocument(int target, int mode)
     if (!prepareRun())
         return Result::failure(QString());
     WaitCursor wait;
+    // Every line is read, checked and looked up before a line of the document is deleted or
+    // added; the deletion and the new lines are one transaction.
+    const QString separator = TerminalSeparator();
+    QList<Reading> readings;
+    bool anyLine = false;
+    bool anyRead = false;
+    bool anyPackage = false;
+    int lineNo = 0;
+    const QStringList lines = fileLines();
+    for (const QString &raw : lines) {
+        ++lineNo;
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        anyLine = true;
+        Reading reading;
+        if (readLine(lineNo, line, separator, &reading) != LineRead::Ok)
+            continue;
+        const FoundProduct found = findProduct(m->MyConnection, table, reading.code, reading.code);
+        if (found.id < 0) {
+            errorList << QStringLiteral("Kan ikke søke i vareregisteret.");
+            errorPanelOpen = true;
+            return Result::failure(QStringLiteral("Kan ikke søke i vareregisteret."));
+        }
+        const double count = mode == 1 ? -reading.count : reading.count;
+        if (!ValueRanges::fitsAmount(found.price * count)) {
+            errorList << lineErrorText(lineNo, line,
+                                       QStringLiteral("pris ganger antall er større enn en "
+                                                      "ordre kan summere"));
+            errorPanelOpen = true;
+            continue;
+        }
+        anyRead = true;
+        if (found.id == 0) {
+            reportReading(reading.code, reading.countText);
+            continue;
+        }
+        reading.count = count;
+        reading.productId = found.id;
+        anyPackage = anyPackage || found.package;
+        readings << reading;
+    }
+    if (anyLine && !anyRead) {
+        errorList << NoLineRead;
+        errorPanelOpen = true;
+        return Result::failure(NoLineRead);
+    }
+    // One answer for every package of the file, given before anything is written.
+    const bool split = anyPackage &&
+            Prompt::askYesNo(QStringLiteral("Vil du splitte opp pakken i varelinjer"), false);
     Result r = Result::success();
     {
         DataUnitWrites::ControlsOff frozen(m->ItemsQuery);
-        if (mode == 0)
-            r = m->DeleteAllItems();
-        if (target == TerminalOrder)
-            CurrentItemMark = DateTimeText(QDateTime::currentDateTime());
-        const QString separator = TerminalSeparator();
-        int lineNo = 0;
-        const QStringList lines = fileLines();
-        for (const QString &raw : lines) {
-            if (!r)
-                break;
-            ++lineNo;
-            const QString line = raw.trimmed();
-            if (line.isEmpty())
-                continue;
-            QString code, countText;
-            splitLine(line, separator, &code, &countText);
-            if (code.isEmpty() || countText.isEmpty())
-                continue;
-            double count = 0;
-            if (!TryParseNumber(countText, &count)) {
-                errorList << lineErrorText(lineNo, line);
-                errorPanelOpen = true;
-                continue;
+        DataUnitWrites::MessagesAfterWork held;
+        r = DataUnitWrites::runWrite(m->MyConnection, {m->ItemsQuery, products}, [&]() -> Result {
+            if (mode == 0) {
+                const Result deleted = m->DeleteAllItems();
+                if (!deleted)
+                    return deleted;
             }
-            const int id = findProduct(m->MyConnection, table, code, code);
-            if (id < 0) {
-                r = Result::failure(QStringLiteral("Kan ikke søke i vareregisteret."));
-                break;
+            if (target == TerminalOrder)
+                CurrentItemMark = DateTimeText(QDateTime::currentDateTime());
+            for (const Reading &reading : std::as_const(readings)) {
+                products->setFilterSql(QStringLiteral("id=") + QString::number(reading.productId));
+                if (!products->isActive())
+                    m->TableOpen(products, false, false);
+                if (!products->locate(QStringLiteral("id"), reading.productId)) {
+                    reportReading(reading.code, reading.countText);
+                    continue;
+                }
+                Result added;
+                if (split && products->fieldByName(QStringLiteral("recalc_id")).asInteger() == 1) {
+                    added = m->AddPackageLinesToItems(reading.productId, reading.count);
+                } else {
+                    DataUnitWrites::FlagGuard noQuestion(PackageExpansionActive, true);
+                    added = m->AddProductToItems(reading.count, true);
+                }
+                if (!added)
+                    return added;
             }
-            if (id == 0) {
-                reportReading(code, countText);
-                continue;
-            }
-            products->setFilterSql(QStringLiteral("id=") + QString::number(id));
-            if (!products->isActive())
-                m->TableOpen(products, false, false);
-            if (!products->locate(QStringLiteral("id"), id)) {
-                reportReading(code, countText);
-                continue;
-            }
-            r = m->AddProductToItems(mode == 1 ? -count : count, true);
-        }
+            return Result::success();
+        });
         products->setFilterSql(filter);
     }
     if (!r) {
-        // The run stops at the failed line and keeps the file for another try.
+        // Nothing was stored: the file stays for another try.
         if (!r.message().isEmpty()) {
             errorList << r.message();
             errorPanelOpen = true;

@@ -69,6 +69,19 @@ public:
     static QStringList mergeLines(const QStringList &lines, const QString &separator);
 
 private:
+    // A reading of the terminal file, read and checked before anything is written.
+    struct Reading
+    {
+        int line = 0;
+        QString code;
+        QString countText;
+        double count = 0;
+        int productId = 0; // a document run's product; 0: none found
+    };
+    enum class LineRead { Ok, Empty, Bad };
+    // Empty: no code or no count; Bad (with an error line): a NUL character, or a count that
+    // is no number or out of range.
+    LineRead readLine(int lineNo, const QString &line, const QString &separator, Reading *reading);
     bool prepareRun();
     void reportReading(const QString &code, const QString &count);
     void finishRun();

@@ -3,7 +3,6 @@
 #include "core/HttpDownload.h"
 #include "core/textfil.h"
 #include "core/zb_reg.h"
-#include "platform/TextEncoding.h"
 
 #include <QFile>
 
@@ -19,7 +18,7 @@ bool ReadReferenceFile(const QString &path, QStringList *lines)
     TextFile f;
     if (OpenTextRead(f, path) != 0)
         return false;
-    const QString text = TextEncoding::decodeUtf8OrWindows1252(f.file->readAll());
+    const QString text = ReadTextAll(f);
     CloseTextFile(f);
     QStringList result = text.split(QLatin1Char('\n'));
     for (QString &line : result) {

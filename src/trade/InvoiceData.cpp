@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 using namespace DataUnitWrites;
 
 namespace {
@@ -130,6 +132,9 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     const int id = invoiceId(m.InvoiceTable);
     if (id <= 0)
         return Result::success();
+    // Reading the stored state is part of the booking: a lost connection says so once.
+    std::optional<LostConnectionMessage> lost;
+    lost.emplace(QStringLiteral("Fakturaen ble ikke bokført."));
     // What is stored decides: another workstation may have booked it while it was printed.
     QSqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=?"));
@@ -140,6 +145,7 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
                                       q.lastError().text()));
     if (!InvoiceApprovalAsked(q.value(0).toString(), q.value(1).toInt()))
         return Result::success();
+    lost.reset();
     if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))
         return Result::success();
     const Result r = m.PostInvoiceEntry();

@@ -109,7 +109,7 @@ QStringList TextFileLines(const QString &path)
     if (OpenTextRead(f, path) != 0)
         return lines;
     // Lists written by the company settings are UTF-8 when new, older ones Windows-1252.
-    QString text = TextEncoding::decodeUtf8OrWindows1252(f.file->readAll());
+    QString text = ReadTextAll(f);
     CloseTextFile(f);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(QLatin1Char('\n')))

@@ -3,12 +3,14 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ValueRanges.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "platform/TextEncoding.h"
 #include "trade/ItemsMenu.h"
 
 #include <QHash>
@@ -57,19 +59,21 @@ struct ProductFacts
     int id = 0;
     QString piece;
     bool package = false;
+    double price = 0;
 };
 
 bool findProduct(TDatabaseModule &m, const QString &code, ProductFacts *facts)
 {
     QSqlQuery q(m.MyConnection);
-    q.prepare(QStringLiteral("SELECT id, piece, recalc_id FROM ") + productTableName(m) +
-              QStringLiteral(" WHERE productcode=? ORDER BY id LIMIT 1"));
+    q.prepare(QStringLiteral("SELECT id, piece, recalc_id, IFNULL(price,0) FROM ") +
+              productTableName(m) + QStringLiteral(" WHERE productcode=? ORDER BY id LIMIT 1"));
     q.addBindValue(code);
     if (!q.exec() || !q.next())
         return false;
     facts->id = q.value(0).toInt();
     facts->piece = q.value(1).toString();
     facts->package = q.value(2).toInt() == 1;
+    facts->price = q.value(3).toDouble();
     return true;
 }
 
@@ -85,11 +89,9 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
     TextFile file;
     if (OpenTextRead(file, path) != 0)
         return stopped(); // the text-file routines have told the user
-    const QByteArray bytes = file.file->readAll();
+    const QStringList lines =
+            ReadTextAll(file).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     CloseTextFile(file);
-    EditedTextEncoding encoding;
-    const QStringList lines = DecodeEditedText(bytes, &encoding)
-                                      .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     struct Limit
     {
         const QString *value;
@@ -101,6 +103,9 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
         if (line.trimmed().isEmpty())
             continue;
         const int lineNumber = i + 1;
+        if (TextEncoding::hasNul(line))
+            return notice(m.MyConnection,
+                          lineMessage(lineNumber, QStringLiteral("linjen har NUL-tegn.")));
         PartLine part;
         part.lineCode = GetSemicolonField(line, 1);
         const QString count2 = GetSemicolonField(line, 2);
@@ -139,6 +144,9 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
                           lineMessage(lineNumber,
                                       QLatin1Char('\'') + countText +
                                               QStringLiteral("' er ikke et gyldig tall.")));
+        const QString range = ValueRanges::itemLineProblem(product.price, part.count, 0, 0, 0);
+        if (!range.isEmpty())
+            return notice(m.MyConnection, lineMessage(lineNumber, range + QLatin1Char('.')));
         parts->append(part);
     }
     return Result::success();

@@ -6,6 +6,7 @@
 #include "core/DataUnit.h"
 #include "core/Logon.h"
 #include "core/LogonState.h"
+#include "core/textfil.h"
 #include "platform/Dataset.h"
 
 #include <QBuffer>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void answerNoChangesNothing();
     void employeesKeepDatabaseUsers();
     void badFiles();
+    void unreadableLines_data();
+    void unreadableLines();
     void readFailureMidwayKeepsTable();
     void importAllInWindow();
     void fuzz();
@@ -657,6 +660,116 @@ void TestV4Import::badFiles()
     empty.close();
     QVERIFY(imp->ImportContacts());
     QCOMPARE(rows("SELECT realname FROM contact"), QStringList {"Bjørn Ærlig"});
+}
+
+// Files in other encodings and lines that cannot be read, in the contact and the order-line
+// steps: the last message, and the rows afterwards ("uendret": as before the step).
+void TestV4Import::unreadableLines_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("rows");
+
+    const QString heading = QStringLiteral("'F1','F2'\r\n");
+    const QString bjorn = QStringLiteral("'5','Bjørn Ærlig'\r\n");
+    const QString none = QStringLiteral("Ingen linjer i kontakt_.csv kunne leses inn, og ingenting "
+                                        "er endret.\nLinje 2: ");
+    const QString skipped =
+            QStringLiteral("1 linjer i kontakt_.csv ble ikke importert:\nLinje 3: ");
+    const QString notWhole = QStringLiteral("linjen er ikke en hel linje med felt i apostrofer");
+    const QStringList unchanged {QStringLiteral("uendret")};
+    const QStringList imported {QStringLiteral("Bjørn Ærlig")};
+    QTest::newRow("UTF-16 with mark")
+            << "kontakt_.csv" << EncodeEditedText(heading + bjorn, EditedTextEncoding::Utf16LE)
+            << true << QString() << imported;
+    QTest::newRow("UTF-16 without mark")
+            << "kontakt_.csv"
+            << EncodeEditedText(heading + bjorn, EditedTextEncoding::Utf16LE).mid(2) << false
+            << none + "linjen har NUL-tegn" << unchanged;
+    QTest::newRow("UTF-8 with mark")
+            << "kontakt_.csv" << QByteArray("\xEF\xBB\xBF") + (heading + bjorn).toUtf8() << true
+            << QString() << imported;
+    QTest::newRow("Windows-1252") << "kontakt_.csv" << (heading + bjorn).toLatin1() << true
+                                  << QString() << imported;
+    QTest::newRow("NUL in a field")
+            << "kontakt_.csv" << (heading + bjorn).toUtf8() + QByteArray("'6','N\0ul'\r\n", 12)
+            << true << skipped + "linjen har NUL-tegn" << imported;
+    QTest::newRow("cut in the middle") << "kontakt_.csv" << (heading + bjorn).toUtf8() + "'6','Avk"
+                                       << true << skipped + notWhole << imported;
+    QTest::newRow("only cut lines") << "kontakt_.csv" << (heading + "'6','Avk").toUtf8() << false
+                                    << none + notWhole << unchanged;
+    QTest::newRow("over-long value, nothing else")
+            << "kontakt_.csv" << (heading + "'7','" + QString(100, 'x') + "'\r\n").toUtf8() << false
+            << none + "feltet realname er lengre enn 60 tegn" << unchanged;
+    QTest::newRow("number out of range")
+            << "kontakt_.csv" << (heading + bjorn + "'99999999999','Stor'\r\n").toUtf8() << true
+            << skipped + "«99999999999» er ikke et heltall" << imported;
+    QTest::newRow("too many fields")
+            << "kontakt_.csv"
+            << (heading + "'5','Bjørn Ærlig','1','2','3','4','5','6','7','8','9','10'\r\n").toUtf8()
+            << true << QString() << imported;
+    // As the version-4 line syntax reads it: the last field comes again.
+    QTest::newRow("too few fields") << "kontakt_.csv" << (heading + "'5'\r\n").toUtf8() << true
+                                    << QString() << QStringList {QStringLiteral("5")};
+
+    const QString line =
+            QStringLiteral("'9101','V1','Kabel','%1','%2','','','%3','','','','','','',"
+                           "'','','','','03.03.2024','STK','','%4'\r\n");
+    const QString lines = QStringLiteral("1 linjer i ov99_.csv ble ikke importert:\nLinje 3: ");
+    const QStringList v1 {QStringLiteral("V1|2|3|4")};
+    auto items = [&](const char *price, const char *count, const char *cost, const char *weight) {
+        return (heading + line.arg(2).arg(3).arg(4).arg(0) +
+                line.arg(QLatin1String(price), QLatin1String(count), QLatin1String(cost),
+                         QLatin1String(weight)))
+                .toUtf8();
+    };
+    QTest::newRow("price 1e300") << "ov99_.csv" << items("1e300", "1", "1", "0") << true
+                                 << lines + "Tallet «1e300» er utenfor tallområdet som kan lagres"
+                                 << v1;
+    QTest::newRow("price of 20 digits")
+            << "ov99_.csv" << items("99999999999999999999", "1", "1", "0") << true
+            << lines + "Tallet «99999999999999999999» er utenfor tallområdet som kan lagres" << v1;
+    QTest::newRow("count 1e20") << "ov99_.csv" << items("0", "1e20", "0", "0") << true
+                                << lines + "Tallet «1e20» er utenfor tallområdet som kan lagres"
+                                << v1;
+    QTest::newRow("price times count")
+            << "ov99_.csv" << items("9999999999", "100000", "1", "0") << true
+            << lines + "pris ganger antall er større enn en ordre kan summere" << v1;
+    QTest::newRow("over-long product code")
+            << "ov99_.csv"
+            << (heading + line.arg(2).arg(3).arg(4).arg(0) +
+                line.arg(2).arg(3).arg(4).arg(0).replace("'V1'", "'" + QString(50, 'K') + "'"))
+                       .toUtf8()
+            << true << lines + "feltet productcode er lengre enn 40 tegn" << v1;
+}
+
+void TestV4Import::unreadableLines()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    QFETCH(QStringList, rows);
+    const bool contacts = file == QLatin1String("kontakt_.csv");
+    const QString query = contacts ? QStringLiteral("SELECT realname FROM contact ORDER BY id")
+                                   : QStringLiteral("SELECT productcode, price, itemcount, cost "
+                                                    "FROM items WHERE orderid=9101 ORDER BY id");
+    const QStringList before = TestV4Import::rows(query);
+    QFile out(m_dir->filePath(file));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    f->prompt().messages.clear();
+    const Result r = contacts ? imp->ImportContacts() : imp->ImportItemLines('o', false);
+    QCOMPARE(r.ok(), ok);
+    if (message.isEmpty())
+        QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
+    else
+        QVERIFY2(!f->prompt().messages.isEmpty() && f->prompt().messages.last().startsWith(message),
+                 qPrintable(f->prompt().messages.join('\n')));
+    QCOMPARE(TestV4Import::rows(query), rows == QStringList {"uendret"} ? before : rows);
 }
 
 void TestV4Import::readFailureMidwayKeepsTable()

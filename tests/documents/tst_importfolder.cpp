@@ -18,8 +18,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 // The watched import folder on a real database: what is taken and with which category, what
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void cleanup();
 
     void categoriesFromSubFolders();
+    void latin1NamesReadable();
     void maxFilesCountsDotEntries();
     void missingFolderStopsTimerOnce();
     void grownFileWaits();
@@ -152,6 +156,38 @@ void TestImportFolder::categoriesFromSubFolders()
     QCOMPARE(rows(), before + 5);
     QCOMPARE(category(QStringLiteral("d.pdf")), QStringLiteral("Skannet"));
     QVERIFY(QFile::exists(watched + QStringLiteral("a.pdf")));
+}
+
+// Names a Windows program wrote in Latin-1 (no UTF-8): read as the content of a text file is,
+// the files are taken under readable names, and keep them in the folder.
+void TestImportFolder::latin1NamesReadable()
+{
+    const QByteArray folder = QFile::encodeName(watched) + "Kj\xf8kken";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const time_t back = time(nullptr) - 10;
+    auto putBytes = [&](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+        const timeval times[2] = {{back, 0}, {back, 0}};
+        QVERIFY(::utimes(path.constData(), times) == 0);
+    };
+    putBytes(folder + "/latin1-\xe6\xf8\xe5.txt", "innhold");
+    // A readable name that is taken already: that file stays as it is, the other is taken.
+    putBytes(QFile::encodeName(watched) + "dobbel-\xe6.txt", "latin1");
+    put(QStringLiteral("dobbel-æ.txt"), "utf8");
+    const int before = rows();
+    QCOMPARE(RunAutoDocumentScan(), ScanResult::Done);
+    QCOMPARE(rows(), before + 2);
+    QCOMPARE(category(QStringLiteral("latin1-æøå.txt")), QStringLiteral("Kjøkken"));
+    QCOMPARE(rows(QStringLiteral("document_name='dobbel-æ.txt'")), 1);
+    QVERIFY(QFile::exists(watched + QStringLiteral("Kjøkken/latin1-æøå.txt")));
+    QVERIFY(QFile::exists(watched + QStringLiteral("dobbel-æ.txt")));
+    struct stat st;
+    QVERIFY(::stat(QByteArray(QFile::encodeName(watched) + "dobbel-\xe6.txt").constData(), &st) ==
+            0);
+    QVERIFY(!f->logTexts().filter(QStringLiteral("dobbel-æ.txt et navn i UTF-8")).isEmpty());
 }
 
 void TestImportFolder::maxFilesCountsDotEntries()

@@ -471,8 +471,8 @@ void TestDatasetWrites::oneMessageWhenConnectionIsGone()
     QCOMPARE(shown,
              QStringLiteral("Mistet forbindelsen med databasen, og posten i Varer ble ikke "
                             "lagret. Det du har skrevet, er beholdt; prøv å lagre igjen."));
-    QCOMPARE(m_prompt->details.size(), 1);
-    QVERIFY(!m_prompt->details.constFirst().isEmpty());
+    // The server's own words go to the log only.
+    QVERIFY(m_prompt->details.isEmpty());
     QCOMPARE(head->state(), Dataset::State::Edit);
     QCOMPARE(head->fieldByName(QStringLiteral("producttext")).asString(),
              QStringLiteral("Beholdes"));

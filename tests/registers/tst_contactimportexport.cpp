@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/textfil.h"
 #include "platform/Dataset.h"
 #include "registers/ContactImportExport.h"
 #include "registers/ui/ContactImportExport.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void orgAndLoneBackslash();
     void refusals();
     void rollback();
+    void badFiles_data();
+    void badFiles();
 
 private:
     QString contact(int id, const char *column) const;
@@ -354,6 +358,71 @@ void TestContactImportExport::rollback()
     QVERIFY2(f->prompt().messages.last().startsWith(
                      QStringLiteral("Kontakt nr. 2 (Feil) i filen kan ikke leses inn: ")),
              qPrintable(f->prompt().messages.join('\n')));
+}
+
+// Files in other encodings and damaged files: the message, and the contacts the file adds.
+void TestContactImportExport::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("added");
+
+    const QString cards = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bjørn Ås\r\n"
+                                         "TITLE:Montør\r\nEND:VCARD\r\n");
+    const QStringList bjorn {QStringLiteral("Bjørn Ås|Montør")};
+    QTest::newRow("UTF-16 LE with mark")
+            << EncodeEditedText(cards, EditedTextEncoding::Utf16LE) << QString() << bjorn;
+    QTest::newRow("UTF-16 BE with mark")
+            << EncodeEditedText(cards, EditedTextEncoding::Utf16BE) << QString() << bjorn;
+    QTest::newRow("UTF-16 without mark")
+            << EncodeEditedText(cards, EditedTextEncoding::Utf16LE).mid(2)
+            << "Linje 1 i filen har NUL-tegn og kan ikke leses. Ingen kontakter er lest inn."
+            << QStringList();
+    QTest::newRow("UTF-8 with mark")
+            << QByteArray("\xEF\xBB\xBF") + cards.toUtf8() << QString() << bjorn;
+    QTest::newRow("Windows-1252") << cards.toLatin1() << QString() << bjorn;
+    QTest::newRow("NUL in a field")
+            << QByteArray("BEGIN:VCARD\r\nFN:En\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:T") +
+                    QByteArray(1, '\0') + "o\r\nEND:VCARD\r\n"
+            << "Linje 5 i filen har NUL-tegn og kan ikke leses. Ingen kontakter er lest inn."
+            << QStringList();
+    QTest::newRow("over-long value")
+            << "BEGIN:VCARD\r\nFN:" + QByteArray(300, 'x') + "\r\nEND:VCARD\r\n"
+            << "Kontakt nr. 1 (" + QString(300, QLatin1Char('x')) +
+                    ") i filen kan ikke leses inn: feltet realname er lengre enn 60 tegn. Ingen "
+                    "kontakter er lest inn."
+            << QStringList();
+    QTest::newRow("cut in the middle")
+            << cards.toUtf8() + "BEGIN:VCARD\r\nFN:Avkut"
+            << "Kontakt nr. 2 (Avkut) i filen kan ikke leses inn: kortet mangler END:VCARD. Ingen "
+               "kontakter er lest inn."
+            << QStringList();
+    QTest::newRow("no cards") << QByteArray("Navn;Telefon\r\nKari;55\r\n")
+                              << "Filen kort.vcf har ingen kontakter (ingen linje BEGIN:VCARD). "
+                                 "Ingen kontakter er lest inn."
+                              << QStringList();
+}
+
+void TestContactImportExport::badFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QStringList, added);
+    const QString path = m_dir.filePath(QStringLiteral("kort.vcf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const Result r = ImportVCard(*m, path, false, {}, nullptr);
+    QCOMPARE(r.ok(), message.isEmpty());
+    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});
+    QStringList rows;
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT CONCAT(realname, '|', IFNULL(title, '')) FROM contact "
+                                  "WHERE id > 9002 ORDER BY id")));
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, added);
 }
 
 QTEST_MAIN(TestContactImportExport)

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void fieldChecks();
     void windowPreviewEqualsImport();
     void discountList();
+    void badFiles_data();
+    void badFiles();
 
 private:
     QString write(const QByteArray &bytes);
@@ -196,7 +198,10 @@ void TestProductImport::laterLineWinsAndFailuresAreSkipped()
         QCOMPARE(f->scalar("SELECT cost FROM product WHERE productcode='P1'").toDouble(), 1497.0);
         QCOMPARE(f->scalar("SELECT cost FROM product WHERE productcode='P2'").toDouble(), 1498.0);
         QCOMPARE(f->scalar("SELECT cost FROM product WHERE productcode='P3'").toDouble(), 99.5);
-        QCOMPARE(LogLines.filter(QStringLiteral("SQL ERROR: ")).size(), mode + 1);
+        QCOMPARE(LogLines.filter(QStringLiteral("Prisliste, Linje 1501: Prisen «1-» er ikke et "
+                                                "tall"))
+                         .size(),
+                 mode + 1);
         QVERIFY(f->exec("UPDATE product SET cost=0 WHERE productcode LIKE 'P%'"));
     }
 }
@@ -316,6 +321,81 @@ void TestProductImport::discountList()
     QVERIFY(!ImportDiscountList(*m, m_dir.path() + "/borte.txt", DiscountListOptions(), {},
                                 nullptr));
     QCOMPARE(f->prompt().messages.size(), 1);
+}
+
+// Files that cannot be read, or whose lines cannot all be read, with the price field long
+// enough for any number: the message, and the products as the file leaves them.
+void TestProductImport::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("result");
+
+    auto line = [](const QString &code, const QString &text, const QString &price) -> QString {
+        return QStringLiteral("A   ") + code.leftJustified(14) + text.leftJustified(52) +
+                QStringLiteral("STK") + price.rightJustified(9) + QStringLiteral("\r\n");
+    };
+    const QString good = line("P1", "Blåbær", "55,00");
+    const QString unchanged = "P1|Gammel|10|STK|G1|-|0 / P2|Gammel to|20|STK|G1|-|0 / "
+                              "P3|Tre|30|MTR|G2|-|0";
+    const QString p1 = "P1|Blåbær|55|STK|G1|-|0 / P2|Gammel to|20|STK|G1|-|0 / "
+                       "P3|Tre|30|MTR|G2|-|0";
+    const QString oneRead = "1 linjer lest inn, 1 feilet.\nLinje 2: ";
+    QTest::newRow("UTF-16 with mark") << EncodeEditedText(good, EditedTextEncoding::Utf16LE) << true
+                                      << "1 linjer lest inn, 0 feilet." << p1;
+    QTest::newRow("UTF-16 without mark")
+            << EncodeEditedText(good + line("P2", "To", "7"), EditedTextEncoding::Utf16LE).mid(2)
+            << false
+            << "Ingen linjer i liste.txt kunne leses inn, og ingenting er endret.\n"
+               "Linje 1: linjen har NUL-tegn\nLinje 2: linjen har NUL-tegn\nLinje 3: linjen har "
+               "NUL-tegn"
+            << unchanged;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + good.toUtf8() << true
+                                     << "1 linjer lest inn, 0 feilet." << p1;
+    QTest::newRow("UTF-8 without mark")
+            << good.toUtf8() << true << "1 linjer lest inn, 0 feilet." << p1;
+    QTest::newRow("Windows-1252") << good.toLatin1() << true << "1 linjer lest inn, 0 feilet."
+                                  << p1;
+    QTest::newRow("NUL in a field") << (good + line("P2", QStringLiteral("To\0ny"), "7")).toUtf8()
+                                    << true << oneRead + "linjen har NUL-tegn" << p1;
+    QTest::newRow("text running into the price")
+            << (good + line("P2", QString(100, QLatin1Char('x')), "7")).toUtf8() << true
+            << oneRead + "Prisen «" + QString(25, QLatin1Char('x')) + "» er ikke et tall" << p1;
+    QTest::newRow("price out of range")
+            << (good + line("P2", "To", "99999999999999999999")).toUtf8() << true
+            << oneRead + "Prisen «99999999999999999999» er utenfor tallområdet som kan lagres"
+            << p1;
+    QTest::newRow("price with an exponent") << (good + line("P2", "To", "1e300")).toUtf8() << true
+                                            << oneRead + "Prisen «1e300» er ikke et tall" << p1;
+    QTest::newRow("cut in the middle")
+            << (good + line("P2", "To", "1234,50").chopped(6)).toUtf8() << true
+            << oneRead + "linjen slutter før prisen (filen er avkuttet)" << p1;
+    QTest::newRow("columns after the fields")
+            << (good.chopped(2) + QString(30, QLatin1Char(' ')) + "EKSTRA KOLONNER\r\n").toUtf8()
+            << true << "1 linjer lest inn, 0 feilet." << p1;
+}
+
+void TestProductImport::badFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    QFETCH(QString, result);
+    const QString path = m_dir.filePath(QStringLiteral("liste.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    PriceListOptions o;
+    o.updateText = true;
+    o.price = {74, 25};
+    o.group = {0, 0};
+    ImportCounts counts;
+    const Result r = ImportPriceList(*m, path, o, false, {}, &counts);
+    QCOMPARE(r.ok(), ok);
+    QCOMPARE(ok ? ImportCountsText(counts) : f->prompt().messages.value(0), message);
+    QCOMPARE(products(*f), result);
 }
 
 QTEST_MAIN(TestProductImport)

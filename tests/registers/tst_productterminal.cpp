@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/textfil.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "registers/ProductTerminal.h"
@@ -39,10 +40,14 @@ private Q_SLOTS:
     void errorFileAcrossRuns();
     void orderRun();
     void orderRunKeepsLinesOnNo();
+    void badFiles_data();
+    void badFiles();
     void visibleCardChoosesTarget();
     void settingsWindow();
 
 private:
+    // Order 100, current, with one line: 1234 × 7.
+    void openOrderWithLine();
     void writeTerminal(const QByteArray &bytes);
     double stock(int id) const;
     QString terminalPath() const { return m_dir.path() + QStringLiteral("/FORM.DAT"); }
@@ -78,6 +83,16 @@ void TestProductTerminal::cleanup()
     delete ProductTerminalDialogForm;
     m = nullptr;
     f.reset();
+}
+
+void TestProductTerminal::openOrderWithLine()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO orders (id, ordernumber, status) VALUES "
+                                   "(100, 6000, 'Pågående')")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (id, orderid, productcode, itemcount) "
+                                   "VALUES (900, 100, '1234', 7)")));
+    CurrentOrderId = 100;
+    m->OpenDocumentItems(QStringLiteral("order"), 100);
 }
 
 void TestProductTerminal::writeTerminal(const QByteArray &bytes)
@@ -265,12 +280,7 @@ void TestProductTerminal::orderRun()
 
 void TestProductTerminal::orderRunKeepsLinesOnNo()
 {
-    QVERIFY(f->exec(QStringLiteral("INSERT INTO orders (id, ordernumber, status) VALUES "
-                                   "(100, 6000, 'Pågående')")));
-    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (id, orderid, productcode, itemcount) "
-                                   "VALUES (900, 100, '1234', 7)")));
-    CurrentOrderId = 100;
-    m->OpenDocumentItems(QStringLiteral("order"), 100);
+    openOrderWithLine();
     RegWriteBool(QStringLiteral("TerminalFileDeleteOnDone"), true);
     writeTerminal("12345,2\n");
     f->prompt().yesNoAnswers = {false};
@@ -278,6 +288,65 @@ void TestProductTerminal::orderRunKeepsLinesOnNo()
     QVERIFY(!run.applyToDocument(TerminalOrder, 0));
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM items WHERE orderid=100").toInt(), 1);
     QVERIFY(QFile::exists(terminalPath()));
+}
+
+// Terminal files in other encodings and with lines that cannot be read, used as the order's
+// lines ("Bruk som ordreantall"): the run's outcome, its last error line, and the order's lines
+// afterwards (1234=7 before: a file that cannot be read deletes nothing).
+void TestProductTerminal::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("lastError");
+    QTest::addColumn<QString>("lines");
+
+    const QString none =
+            QStringLiteral("Ingen linjer i filen kunne leses inn; ingenting er endret.");
+    QTest::newRow("UTF-16 with mark")
+            << EncodeEditedText("12345,2\r\n", EditedTextEncoding::Utf16LE) << true << QString()
+            << "12345=2";
+    QTest::newRow("UTF-16 without mark")
+            << EncodeEditedText("12345,2\r\n", EditedTextEncoding::Utf16LE).mid(2) << false << none
+            << "1234=7";
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "12345,2\r\n")
+                                     << true << QString() << "12345=2";
+    QTest::newRow("NUL in a field") << QByteArray("12345,2\r\n1234,\0 3\r\n", 19) << true
+                                    << "FEIL I LINJE: 2: 1234, 3 (NUL-tegn)"
+                                    << "12345=2";
+    QTest::newRow("count out of range")
+            << QByteArray("12345,2\r\n1234,1e20\r\n") << true
+            << "FEIL I LINJE: 2: 1234,1e20 (antallet er utenfor tallområdet)"
+            << "12345=2";
+    QTest::newRow("count times price")
+            << QByteArray("12345,2\r\n1234,1e12\r\n") << true
+            << "FEIL I LINJE: 2: 1234,1e12 (pris ganger antall er større enn en ordre kan summere)"
+            << "12345=2";
+    QTest::newRow("too many fields")
+            << QByteArray("12345,2,3,4\r\n") << true << QString() << "12345=2";
+    QTest::newRow("no separator") << QByteArray("12345\r\n") << false << none << "1234=7";
+    QTest::newRow("cut in the middle")
+            << QByteArray("12345,2\r\n1234") << true
+            << "Feil i importfil fra håndterminal " + terminalPath() << "12345=2";
+}
+
+void TestProductTerminal::badFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, ok);
+    QFETCH(QString, lastError);
+    QFETCH(QString, lines);
+    openOrderWithLine();
+    writeTerminal(bytes);
+    f->prompt().yesNoAnswers = {true};
+    TerminalImport run(m);
+    QCOMPARE(run.applyToDocument(TerminalOrder, 0).ok(), ok);
+    QCOMPARE(run.errorList.value(run.errorList.size() - 1), lastError);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(productcode, '=', itemcount) "
+                                      "ORDER BY id) FROM items WHERE orderid=100"))
+                     .toString(),
+             lines);
+    CurrentOrderId = 0;
 }
 
 void TestProductTerminal::visibleCardChoosesTarget()

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
+#include "core/textfil.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void windowsLines_data();
     void windowsLines();
     void badNumberPastesNothing();
+    void badFiles_data();
+    void badFiles();
     void nothingToPaste();
     void cutLines_data();
     void cutLines();
@@ -283,6 +286,75 @@ void TestClipFiles::badNumberPastesNothing()
              QStringList {
                      QStringLiteral("Linje 2 i utklippsfilen: ' grå' er ikke et gyldig tall.")});
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 0);
+}
+
+// Item clip files in other encodings and with values no line can hold: the message, and the
+// lines pasted (none when the file is refused).
+void TestClipFiles::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("pasted");
+
+    const QString good = QStringLiteral("1001;Kabel grå;11;2;MTR;0;;6,86;0;;;;;;;;;\r\n");
+    const QStringList kabel {QStringLiteral("1001|Kabel grå|11|2")};
+    auto second = [&](const QString &line) { return ansi(good + line); };
+    auto refused = [](const QString &why) -> QString {
+        return QStringLiteral("Linje 2 i utklippsfilen: ") + why;
+    };
+    QTest::newRow("UTF-16 with mark")
+            << EncodeEditedText(good, EditedTextEncoding::Utf16LE) << QString() << kabel;
+    QTest::newRow("UTF-16 without mark")
+            << EncodeEditedText(good, EditedTextEncoding::Utf16LE).mid(2)
+            << "Linje 1 i utklippsfilen: linjen har NUL-tegn." << QStringList();
+    QTest::newRow("UTF-8 with mark")
+            << QByteArray("\xEF\xBB\xBF") + good.toUtf8() << QString() << kabel;
+    QTest::newRow("Windows-1252") << ansi(good) << QString() << kabel;
+    QTest::newRow("NUL in a field")
+            << ansi(good) + "1002;Ka" + QByteArray(1, '\0') + "bel;9;1;MTR;0;;0;0;;;;;;;;;\r\n"
+            << refused("linjen har NUL-tegn.") << QStringList();
+    QTest::newRow("price 1e300") << second("1002;Kabel;1e300;1;MTR;0;;0;0;;;;;;;;;\r\n")
+                                 << refused("prisen er utenfor tallområdet som kan lagres.")
+                                 << QStringList();
+    QTest::newRow("price of 20 digits")
+            << second("1002;Kabel;99999999999999999999;1;MTR;0;;0;0;;;;;;;;;\r\n")
+            << refused("prisen er utenfor tallområdet som kan lagres.") << QStringList();
+    QTest::newRow("count 1e20") << second("1002;Kabel;0;1e20;MTR;0;;0;0;;;;;;;;;\r\n")
+                                << refused("antallet er utenfor tallområdet som kan lagres.")
+                                << QStringList();
+    QTest::newRow("price times count")
+            << second("1002;Kabel;100000000;1000000;MTR;0;;0;0;;;;;;;;;\r\n")
+            << refused("pris ganger antall er større enn en ordre kan summere.") << QStringList();
+    QTest::newRow("VAT code 1e300") << second("1002;Kabel;1;1;MTR;0;;0;1e300;;;;;;;;;\r\n")
+                                    << refused("Mva-koden «1e300» er utenfor tallområdet som kan "
+                                               "lagres.")
+                                    << QStringList();
+    QTest::newRow("over-long text")
+            << second("1002;" + QString(200, QLatin1Char('k')) + ";1;1;MTR;0;;0;0;;;;;;;;;\r\n")
+            << refused("feltet producttext er lengre enn 128 tegn.") << QStringList();
+    QTest::newRow("too few fields")
+            << ansi(QStringLiteral("1001;Kabel grå;11;2\r\n")) << QString() << kabel;
+    // Read as a line with fewer fields: what it has is pasted.
+    QTest::newRow("cut in the middle") << second("1002;Kabel;1;3;MT") << QString()
+                                       << kabel + QStringList {QStringLiteral("1002|Kabel|1|3")};
+}
+
+void TestClipFiles::badFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QStringList, pasted);
+    writeFile(ItemsClipFilePath(), bytes);
+    openNewOrder();
+    QCOMPARE(m->PasteItemsFromClipFile().ok(), message.isEmpty());
+    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT CONCAT_WS('|', productcode, producttext, price, "
+                                  "itemcount) FROM items WHERE orderid=100 ORDER BY id")));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, pasted);
 }
 
 void TestClipFiles::nothingToPaste()

@@ -3,12 +3,14 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/textfil.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/OrderImports.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TradeTest;
@@ -120,6 +122,7 @@ int TestOrderImports::calendarRow(int timetype, int status, int readOrder, doubl
 void TestOrderImports::inventor_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes"); // when set, the file's content in place of the file
     QTest::addColumn<QStringList>("added");
     QTest::addColumn<QString>("message");
     // 1001 is sold in metres (the length), 2001 by the piece (the count); X-ÆØÅ-1 is unknown.
@@ -128,23 +131,57 @@ void TestOrderImports::inventor_data()
             "2001|3|6|EL-1321|Stikkontakt 2-polet jordet innfelt hvit",
             "X-ÆØÅ-1|1|7|X-ÆØÅ-1|Ukjent del æøå",
     };
-    QTest::newRow("UTF-8") << "inventor-utf8.csv" << parts << QString();
-    QTest::newRow("Windows-1252") << "inventor-1252.csv" << parts << QString();
-    QTest::newRow("one line only") << "inventor-oneline.csv" << QStringList() << QString();
-    QTest::newRow("bad count") << "inventor-badcount.csv" << QStringList()
+    const QByteArray none;
+    QTest::newRow("UTF-8") << "inventor-utf8.csv" << none << parts << QString();
+    QTest::newRow("Windows-1252") << "inventor-1252.csv" << none << parts << QString();
+    QTest::newRow("one line only") << "inventor-oneline.csv" << none << QStringList() << QString();
+    QTest::newRow("bad count") << "inventor-badcount.csv" << none << QStringList()
                                << "Linje 3 i filen: 'to' er ikke et gyldig tall.";
-    QTest::newRow("over-long text") << "inventor-overlong.csv" << QStringList()
+    QTest::newRow("over-long text") << "inventor-overlong.csv" << none << QStringList()
                                     << "Linje 2 i filen: Varetekst er lengre enn 128 tegn.";
+
+    QFile utf8(dataFile("inventor-utf8.csv"));
+    QVERIFY(utf8.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(utf8.readAll());
+    const QString head = QStringLiteral("Pos;Antall;Mengde;Delenummer;Varenummer;Beskrivelse\r\n"
+                                        "5;2;2.5 m;1001;;Kabel i meter\r\n");
+    QTest::newRow("UTF-16 LE with mark")
+            << "" << EncodeEditedText(text, EditedTextEncoding::Utf16LE) << parts << QString();
+    QTest::newRow("UTF-16 BE with mark")
+            << "" << EncodeEditedText(text, EditedTextEncoding::Utf16BE) << parts << QString();
+    QTest::newRow("UTF-16 without mark")
+            << "" << EncodeEditedText(text, EditedTextEncoding::Utf16LE).mid(2) << QStringList()
+            << "Linje 2 i filen: linjen har NUL-tegn.";
+    QTest::newRow("NUL in a field")
+            << "" << head.toUtf8() + "6;3;3;2001;20" + QByteArray(1, '\0') + "01;Stikk\r\n"
+            << QStringList() << "Linje 3 i filen: linjen har NUL-tegn.";
+    QTest::newRow("count of 20 digits")
+            << "" << (head + "6;99999999999999999999;3;2001;2001;Stikk\r\n").toUtf8()
+            << QStringList() << "Linje 3 i filen: antallet er utenfor tallområdet som kan lagres.";
+    QTest::newRow("count times price")
+            << "" << (head + "6;1e12;3;2001;2001;Stikk\r\n").toUtf8() << QStringList()
+            << "Linje 3 i filen: pris ganger antall er større enn en ordre kan summere.";
+    QTest::newRow("cut in the middle") << "" << (head + "6;").toUtf8() << QStringList()
+                                       << "Linje 3 i filen: '' er ikke et gyldig tall.";
 }
 
 void TestOrderImports::inventor()
 {
     QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
     QFETCH(QStringList, added);
     QFETCH(QString, message);
+    QTemporaryDir dir;
+    QString path = dataFile(file.toLatin1().constData());
+    if (!bytes.isEmpty()) {
+        path = dir.filePath(QStringLiteral("deler.csv"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
     m->ProductTable->setFilterSql(QStringLiteral("productgroup='KABEL'"));
     const QStringList before = orderLines();
-    const Result r = ImportInventorParts(*m, dataFile(file.toLatin1().constData()));
+    const Result r = ImportInventorParts(*m, path);
     QCOMPARE(bool(r), message.isEmpty());
     QCOMPARE(orderLines(), before + added);
     QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});

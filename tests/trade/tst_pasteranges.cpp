@@ -60,9 +60,11 @@ void TestPasteRanges::pastedNumbers_data()
     QTest::newRow("tinyint top") << QByteArray("127") << QString();
     QTest::newRow("tinyint bottom") << QByteArray("-128") << QString();
     QTest::newRow("tinyint above")
-            << QByteArray("128") << "VATcode: verdien 128 er utenfor det som kan lagres.";
+            << QByteArray("128")
+            << "Linje 2 i utklippsfilen: Mva-koden «128» er utenfor tallområdet som kan lagres.";
     QTest::newRow("2^32+1") << QByteArray("4294967297")
-                            << "VATcode: verdien 4294967297 er utenfor det som kan lagres.";
+                            << "Linje 2 i utklippsfilen: Mva-koden «4294967297» er utenfor "
+                               "tallområdet som kan lagres.";
 }
 
 void TestPasteRanges::pastedNumbers()
@@ -93,19 +95,21 @@ void TestPasteRanges::totalsTooLargeAreRefused()
     writeFile(ItemsClipFilePath(), QByteArray("1001;Kabel;1e300;1e20;MTR;0;;6,86;0;;;;;;;;;\r\n"));
     openNewOrder();
     QVERIFY(!m->PasteItemsFromClipFile());
-    QCOMPARE(f->prompt().messages, QStringList {"sum: verdien inf er utenfor det som kan lagres."});
+    QCOMPARE(
+            f->prompt().messages,
+            QStringList {"Linje 1 i utklippsfilen: prisen er utenfor tallområdet som kan lagres."});
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 0);
 
-    // A line sum the line holds, but no order total does: the server refuses the total.
+    // A line sum no order total holds is refused before it is pasted: the order's totals still
+    // add up afterwards.
     f->prompt().messages.clear();
     writeFile(ItemsClipFilePath(), QByteArray("1001;Kabel;1e300;1;MTR;0;;6,86;0;;;;;;;;;\r\n"));
-    QVERIFY(m->PasteItemsFromClipFile());
-    const Result r = RecalcOpenDocument(*m);
-    QVERIFY(!r.ok());
-    QCOMPARE(r.message(),
-             QStringLiteral("ordertotal: verdien 1e+300 er utenfor det som kan lagres."));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT ordertotal FROM orders WHERE id=100")).toDouble(),
-             0.0);
+    QVERIFY(!m->PasteItemsFromClipFile());
+    QCOMPARE(
+            f->prompt().messages,
+            QStringList {"Linje 1 i utklippsfilen: prisen er utenfor tallområdet som kan lagres."});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 0);
+    QVERIFY(RecalcOpenDocument(*m).ok());
 }
 
 QTEST_MAIN(TestPasteRanges)

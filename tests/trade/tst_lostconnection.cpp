@@ -1,0 +1,211 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+#include "core/DataUnit.h"
+#include "core/zb_reg.h"
+#include "platform/Dataset.h"
+#include "platform/DbConnection.h"
+#include "trade/InvoiceData.h"
+#include "trade/OrderData.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtTest>
+
+#include <thread>
+
+using namespace TradeTest;
+
+// The module works on a connection of an account of its own, which the test takes away: the
+// connection killed while the account is gone (the server stays down for the program), or
+// killed while the action waits inside its transaction for a row another workstation holds
+// (the server answers again at once). Either way one action shows one message, the right one,
+// and nothing is saved.
+class TestLostConnection : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void oneMessage_data();
+    void oneMessage();
+
+private:
+    QString state() const;
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+    QString m_user;
+    QString m_connection;
+    qint64 m_id = 0;
+};
+
+void TestLostConnection::init()
+{
+    // The datasets tell of a lost connection once until the event loop runs again.
+    QCoreApplication::processEvents();
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    static int n = 0;
+    m_user = QStringLiteral("bv_lc_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    QSqlQuery admin(f->db());
+    QVERIFY(admin.exec(
+            QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'pw-lc'").arg(m_user)));
+    QVERIFY(admin.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'localhost'")
+                               .arg(f->database().name(), m_user)));
+    DbConnection::Settings settings;
+    settings.server = TestDatabase::socketPath();
+    settings.database = f->database().name();
+    settings.user = m_user;
+    settings.password = QStringLiteral("pw-lc");
+    m_connection = QStringLiteral("lc_") + f->database().name();
+    QVERIFY(DbConnection::open(m_connection, settings).ok());
+    const QSqlDatabase own = QSqlDatabase::database(m_connection, false);
+    m->setConnection(own);
+    QSqlQuery id(own);
+    QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
+    m_id = id.value(0).toLongLong();
+    RegWriteInt(QStringLiteral("PosteringKontoFaktura"), 3000);
+    RegWriteInt(QStringLiteral("PosteringKontoFordring"), 1500);
+}
+
+void TestLostConnection::cleanup()
+{
+    m = nullptr;
+    f.reset();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+// What the actions would change: invoices, entries, the order's and the invoice's state, the
+// order's lines' invoice links.
+QString TestLostConnection::state() const
+{
+    return f->scalar(QStringLiteral(
+                             "SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM invoice), "
+                             "(SELECT COUNT(*) FROM entries), (SELECT COUNT(*) FROM orders), "
+                             "(SELECT status FROM orders WHERE id=1), "
+                             "(SELECT status FROM invoice WHERE id=1), "
+                             "(SELECT COUNT(*) FROM items WHERE orderid=1 AND invoiceid<>0))"))
+            .toString();
+}
+
+void TestLostConnection::oneMessage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("serverDown");
+    QTest::addColumn<QString>("message");
+
+    const QString invoice =
+            DbConnection::lostConnectionText(QStringLiteral("Fakturaen ble ikke laget, og ordren "
+                                                            "er som før."));
+    const QString booking =
+            DbConnection::lostConnectionText(QStringLiteral("Fakturaen ble ikke bokført."));
+    QTest::newRow("Faktura, server down") << "Faktura" << true << invoice;
+    QTest::newRow("Faktura, killed in the transaction") << "Faktura" << false << invoice;
+    QTest::newRow("booking, server down") << "booking" << true << booking;
+    QTest::newRow("booking, killed in the transaction") << "booking" << false << booking;
+    QTest::newRow("numbering, server down")
+            << "numbering" << true
+            << "Mistet forbindelsen med databasen, og posten i Ordrer ble ikke lagret. Det du har "
+               "skrevet, er beholdt; prøv å lagre igjen.";
+}
+
+void TestLostConnection::oneMessage()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, serverDown);
+    QFETCH(QString, message);
+    if (action == QLatin1String("Faktura")) {
+        openOn(m, m->OrderTable, 1);
+        CurrentOrderId = 1;
+        m->OpenDocumentItems(QStringLiteral("order"), 1);
+    } else if (action == QLatin1String("booking")) {
+        openOn(m, m->InvoiceTable, 1);
+    } else {
+        m->TableOpen(m->OrderTable, false, false);
+        QVERIFY(m->OrderTable->append());
+        m->OrderTable->fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Ny"));
+    }
+    const QString before = state();
+    f->prompt().messages.clear();
+
+    QSqlQuery admin(f->db());
+    // Joined however the test ends: a thread left running would end the program.
+    struct Joined
+    {
+        std::thread thread;
+        ~Joined()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } killer;
+    if (serverDown) {
+        // Every connection of the account goes, the reading ones too, and none comes back.
+        QVERIFY(admin.exec(QStringLiteral("DROP USER '%1'@'localhost'").arg(m_user)));
+        QSqlQuery ids(f->db());
+        QVERIFY(ids.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                        "USER='%1'")
+                                 .arg(m_user)));
+        while (ids.next())
+            admin.exec(QStringLiteral("KILL CONNECTION %1").arg(ids.value(0).toLongLong()));
+    } else {
+        // Another workstation holds the rows the action locks first; once the action waits for
+        // them, its connection is killed.
+        QVERIFY(admin.exec(QStringLiteral("START TRANSACTION")));
+        QVERIFY(admin.exec(action == QLatin1String("Faktura")
+                                   ? QStringLiteral("SELECT id FROM items WHERE orderid=1 FOR "
+                                                    "UPDATE")
+                                   : QStringLiteral("SELECT id FROM invoice WHERE id=1 FOR "
+                                                    "UPDATE")));
+        const QString database = f->database().name();
+        const qint64 target = m_id;
+        killer.thread = std::thread([database, target] {
+            const QString name = QStringLiteral("killer_") + database;
+            {
+                QSqlDatabase db = TestDatabase::openAdminConnection(name, database);
+                QSqlQuery q(db);
+                for (int i = 0; i < 200; ++i) {
+                    q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
+                                          "WHERE trx_mysql_thread_id=%1 AND "
+                                          "trx_state='LOCK WAIT'")
+                                   .arg(target));
+                    if (q.next() && q.value(0).toInt() > 0) {
+                        q.exec(QStringLiteral("KILL CONNECTION %1").arg(target));
+                        break;
+                    }
+                    QThread::msleep(50);
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+
+    if (action == QLatin1String("Faktura")) {
+        f->prompt().yesNoAnswers = {true};
+        QVERIFY(!ChangeOrderStatus(*m, QStringLiteral("Faktura")));
+    } else if (action == QLatin1String("booking")) {
+        f->prompt().yesNoAnswers = {true};
+        bool booked = true;
+        QVERIFY(!ApproveInvoiceAfterPrint(*m, &booked));
+        QVERIFY(!booked);
+    } else {
+        QVERIFY(!m->OrderTable->post());
+    }
+    if (killer.thread.joinable()) {
+        killer.thread.join();
+        QVERIFY(admin.exec(QStringLiteral("ROLLBACK")));
+    }
+
+    QCOMPARE(f->prompt().messages.join(QStringLiteral("\n---\n")), message);
+    QVERIFY(f->prompt().details.isEmpty());
+    QCOMPARE(state(), before);
+    // The server's own words are in the log.
+    QVERIFY2(!f->logTexts().filter(QStringLiteral("FEIL: ")).isEmpty(),
+             qPrintable(f->logTexts().join('\n')));
+}
+
+QTEST_MAIN(TestLostConnection)
+#include "tst_lostconnection.moc"
