@@ -883,6 +883,8 @@ void TestTradePrints::emptyHeadLabelsLeftOut()
     // The labels with values stay, one under the other.
     QCOMPARE(valueBeside(rec, QStringLiteral("Forfallsdato:")), QStringLiteral("25.12.2026"));
     QCOMPARE(valueBeside(rec, QStringLiteral("Betalingsbetingelse:")), QStringLiteral("14 dager"));
+}
+
 void TestTradePrints::receiptThenInvoice_data()
 {
     QTest::addColumn<bool>("printerThere");
