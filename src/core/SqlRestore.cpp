@@ -1,5 +1,5 @@
-#include "core/SqlDump.h"
 #include "core/FileErrors.h"
+#include "core/SqlDump.h"
 #include "core/SqlDumpFormat.h"
 
 #include "platform/DbConnection.h"

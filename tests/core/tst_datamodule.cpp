@@ -1030,7 +1030,11 @@ void TestDataModule::runSqlScript()
     const Result missing = m->RunSQLScript(dir.filePath(QStringLiteral("mangler.sql")));
     QVERIFY(!missing);
     QVERIFY(missing.message().startsWith(QStringLiteral("Kan ikke lese filen ")));
-    QVERIFY(f->logTexts().isEmpty());
+    QVERIFY(missing.message().endsWith(QStringLiteral("finnes ikke")));
+    // Only the system's own text, in the log.
+    const QStringList logged = f->logTexts();
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.first().startsWith(QStringLiteral("SYSTEMFEIL: ")), qPrintable(logged.first()));
 }
 
 void TestDataModule::logonSteps()

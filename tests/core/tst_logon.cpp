@@ -458,8 +458,14 @@ void TestLogon::queriesFailingOrSkipped()
 
     m()->ListQuery->setSql(QStringLiteral("SELECT * FROM finnes_ikke"));
     QCOMPARE(logon.OpenLogonQuery(m()->ListQuery, QStringLiteral("items")), -1);
-    QCOMPARE(LogonFixture::logTexts(),
-             (QStringList {"Åpner Query items", "SQLERROR: SELECT * FROM finnes_ikke"}));
+    // The server's own words go to the log between the two, not to the user.
+    const QStringList logged = LogonFixture::logTexts();
+    QCOMPARE(logged.size(), 3);
+    QCOMPARE(logged.at(0), QStringLiteral("Åpner Query items"));
+    QVERIFY2(logged.at(1).startsWith(QStringLiteral("FEIL: ")) &&
+                     logged.at(1).contains(QStringLiteral("finnes_ikke")),
+             qPrintable(logged.at(1)));
+    QCOMPARE(logged.at(2), QStringLiteral("SQLERROR: SELECT * FROM finnes_ikke"));
     QVERIFY(m_f->prompt().messages.isEmpty());
 
     LogLines.clear();

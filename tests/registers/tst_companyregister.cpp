@@ -548,7 +548,7 @@ void TestCompanyRegister::cleanupOverAFilteredSet()
     installPostalFixture();
     QVERIFY(f->exec(QStringLiteral(
             "UPDATE company SET phone='55-39 7700', telefax='+4755397701', companyname='NORDVEST  "
-            "ELEKTROGROSSIST as', city='x' WHERE id=2")));
+            "ELEKTROGROSSIST as', postalcode='5199', city='x' WHERE id=2")));
     m->CompanyTable->setFilterSql(QStringLiteral("vendor=1"));
     m->CompanyTable->refresh();
     TCompanyFormatForm *form = EnsureCompanyFormatForm();
@@ -571,7 +571,7 @@ void TestCompanyRegister::cleanupOverAFilteredSet()
     QCOMPARE(q.value(0).toString(), QStringLiteral("Nordvest Elektrogrossist AS"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("+47 55 39 77 00"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("+47 55 39 77 01"));
-    QCOMPARE(q.value(3).toString(), QString()); // 5132 is not in the fixture
+    QCOMPARE(q.value(3).toString(), QString()); // 5199 is not in the fixture
     // Rows outside the filter are untouched.
     QCOMPARE(f->scalar(QStringLiteral("SELECT phone FROM company WHERE id=5")).toString(),
              QStringLiteral("55 23 61 40"));
