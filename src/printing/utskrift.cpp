@@ -394,9 +394,14 @@ QString companyLine()
                 QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("  ") +
                 UserInitials + QStringLiteral("]  ");
     }
-    line += headSetting(QStringLiteral("Firma_Navn")) + QLatin1Char(' ') +
-            headSetting(QStringLiteral("Firma_PostNr")) + QLatin1Char(' ') +
-            headSetting(QStringLiteral("Firma_PostSted"));
+    // A business without a name or place gets no line of bare blanks.
+    QStringList place;
+    for (const char *key : {"Firma_Navn", "Firma_PostNr", "Firma_PostSted"}) {
+        const QString value = headSetting(QString::fromLatin1(key)).trimmed();
+        if (!value.isEmpty())
+            place << value;
+    }
+    line += place.join(QLatin1Char(' '));
     for (const auto &[label, key] :
          {std::pair {" Telefon: ", "Firma_Telefon"}, std::pair {" Telefax: ", "Firma_Telefax"},
           std::pair {" Org.nr: ", "Firma_OrgNr"}, std::pair {"  Epost:", "Firma_Epost"}})
@@ -907,7 +912,8 @@ void PrintPageHeader(const QString &title, bool companyLineAtFoot)
         PrintLinesDown(1);
         const QString bodyFont = headSetting(QStringLiteral("Skriver_Font"));
         PrintSetFont(bodyFont.isEmpty() ? kFontDefault : bodyFont, 8);
-        if (companyLineAtFoot) {
+        const bool hasLine = !line.trimmed().isEmpty();
+        if (hasLine && companyLineAtFoot) {
             // Small print below the bottom margin line, in screen points on the preview; one
             // line between the margins, so a longer one ends with "…".
             PrintCanvas->font().size = 6;
@@ -917,7 +923,7 @@ void PrintPageHeader(const QString &title, bool companyLineAtFoot)
             const int h = PrintCanvas->textHeight(QStringLiteral("@My"));
             PrintCanvas->textOut(dev(PrintX), PrintMarginRect.Bottom + h + 10, t);
             PrintSetFontSize(8);
-        } else {
+        } else if (hasLine) {
             PrintTextAt(0, line);
         }
     }

@@ -14,8 +14,8 @@
 
 // The accounting prints on their own accounts and entries (the seed's are replaced), asserted
 // on the paper run's recording at 600 dpi with margins of 10 mm: a text "at x" starts at
-// 10 + x mm (the print position lies on the whole millimetre inside the margin, 9 mm), one
-// "right at x" ends at 9 + x mm.
+// 11 + x mm (the print position lies on the margin's millimetre, 10 mm, and a text "at x"
+// starts 1 mm right of it), one "right at x" ends at 10 + x mm.
 class TestAccountPrints : public QObject
 {
     Q_OBJECT
@@ -141,8 +141,8 @@ void TestAccountPrints::accountsReport()
     const PrintOp *nr = rec.findText(QStringLiteral("Nr."));
     QVERIFY(nr);
     QCOMPARE(nr->font.style, PrintBold | PrintUnderline);
-    QCOMPARE(qRound(mmLeft(rec, *nr)), 10);
-    QCOMPARE(rightMM(rec, QStringLiteral("budsjett")), 144);
+    QCOMPARE(qRound(mmLeft(rec, *nr)), 11);
+    QCOMPARE(rightMM(rec, QStringLiteral("budsjett")), 145);
 
     // An account outside every group is printed nowhere; one in 6000-7999 once.
     QCOMPARE(countText(texts, QStringLiteral("5500")), 0);
@@ -153,9 +153,9 @@ void TestAccountPrints::accountsReport()
     const PrintOp *sales = rec.findText(QStringLiteral("salg"));
     QVERIFY(sales);
     QVERIFY(sales->font.style & PrintBold);
-    QCOMPARE(qRound(mmLeft(rec, *sales)), 20);
+    QCOMPARE(qRound(mmLeft(rec, *sales)), 21);
     QCOMPARE(opAfter(rec, sales)->text, QStringLiteral("1 000.00"));
-    QCOMPARE(qRound(mmRight(rec, *opAfter(rec, sales))), 104);
+    QCOMPARE(qRound(mmRight(rec, *opAfter(rec, sales))), 105);
     QCOMPARE(opAfter(rec, sales, 2)->text, QStringLiteral("2 500.00"));
     QCOMPARE(opAfter(rec, sales, 3)->text, QStringLiteral("40.0"));
 
@@ -202,18 +202,19 @@ void TestAccountPrints::chartOfAccounts()
     m->AccountTable->locate(QStringLiteral("account"), 3003);
 
     const PrintRecording rec = paperRun(PrintChartOfAccounts);
-    const QStringList numbers = textsAtLeft(rec, 11);
+    const QStringList numbers = textsAtLeft(rec, 12);
     QCOMPARE(numbers,
              (QStringList {"Nr.", "3000", "3001", "3002", "3003", "3004", "3005", "3006"}));
     // Twenty empty accounts take no room; 0.75 line after the fifth printed account.
     QList<double> tops;
     for (const PrintOp &op : rec.pages.at(0).ops) {
-        if (op.kind == PrintOpKind::Text && std::fabs(mmLeft(rec, op) - 11) < 0.3)
+        if (op.kind == PrintOpKind::Text && std::fabs(mmLeft(rec, op) - 12) < 0.3)
             tops << mmTop(rec, op);
     }
+    // Rows lie on whole millimetres; each top may be a device pixel off its millimetre.
     const double line = tops.at(2) - tops.at(1);
     QVERIFY(line > 2);
-    QCOMPARE(qRound((tops.at(5) - tops.at(4)) / line * 100), 100);
+    QCOMPARE(qRound(tops.at(5) - tops.at(4)), qRound(line));
     QVERIFY((tops.at(6) - tops.at(5)) > line * 1.5);
     const PrintOp *last = rec.findText(QStringLiteral("1 234 567.50"));
     QVERIFY(last);
@@ -236,7 +237,7 @@ void TestAccountPrints::entriesListEstimatesPagesRoundedUp()
     PrintRecording rec = paperRun(PrintEntriesList, 600, true);
     QVERIFY(rec.pages.size() > 1);
     // Rows per page (the column head is the first text at the column).
-    const int perPage = int(textsAtLeft(rec, 12, 0).size()) - 1;
+    const int perPage = int(textsAtLeft(rec, 13, 0).size()) - 1;
     QVERIFY(perPage > 10);
 
     // Exactly two pages of entries: announced as two, not three, and no empty third page.
@@ -250,12 +251,12 @@ void TestAccountPrints::entriesListEstimatesPagesRoundedUp()
             pageLine = t;
     }
     QVERIFY2(pageLine.endsWith(QStringLiteral("  -  side 2 av 2")), qPrintable(pageLine));
-    QCOMPARE(textsAtLeft(rec, 12, 1).size(), perPage + 1);
+    QCOMPARE(textsAtLeft(rec, 13, 1).size(), perPage + 1);
 
     // A row: its amounts right-aligned, the company looked up, the sum with VAT.
     const PrintOp *first = rec.findText(QStringLiteral("Postering 1"));
     QVERIFY(first);
-    QCOMPARE(qRound(mmLeft(rec, *first)), 205);
+    QCOMPARE(qRound(mmLeft(rec, *first)), 206);
     QVERIFY(rec.findText(QStringLiteral("Fjellheim Bygg AS")));
     QVERIFY(rec.findText(QStringLiteral("126.00")));
 }
@@ -302,7 +303,7 @@ void TestAccountPrints::balanceInterest()
     const QStringList interest = [&rec] {
         QStringList t;
         for (const PrintOp &op : rec.pages.at(0).ops) {
-            if (op.kind == PrintOpKind::Text && std::fabs(mmRight(rec, op) - 184) < 0.3)
+            if (op.kind == PrintOpKind::Text && std::fabs(mmRight(rec, op) - 185) < 0.3)
                 t << op.text;
         }
         return t;
@@ -312,7 +313,7 @@ void TestAccountPrints::balanceInterest()
     QCOMPARE(interest, (QStringList {"1% rente", "0.10", "1.00"}));
     const PrintOp *minus = rec.findText(QStringLiteral("-100.00"));
     QVERIFY(minus);
-    QCOMPARE(qRound(mmRight(rec, *minus)), 139);
+    QCOMPARE(qRound(mmRight(rec, *minus)), 140);
     QVERIFY(rec.findText(QStringLiteral("3 550.00")));
 }
 

@@ -164,21 +164,21 @@ void TestPrintJob::testPagePdf()
     const QList<Word> words = pdfWords(pdf, 1);
     QVERIFY(!words.isEmpty());
     // The title in the green box: 4 mm right of the page centre, 2 mm below the top margin
-    // (the margin corner lies at trunc(10 mm in pixels) / scale, 9.99 mm, truncated to 9).
+    // (the margin corner lands on its millimetre, 10).
     const Word *title = findWord(words, QStringLiteral("Test"));
     QVERIFY(title);
-    QVERIFY2(qAbs(title->box.left() / kPointsPerMM - (9 + PrintCentreX + 4)) < 0.5,
+    QVERIFY2(qAbs(title->box.left() / kPointsPerMM - (10 + PrintCentreX + 4)) < 0.5,
              qPrintable(QString::number(title->box.left() / kPointsPerMM)));
     QVERIFY(qAbs(title->box.top() / kPointsPerMM - 12) < 1.5);
     // The business name at (4, 2) from the margin corner.
     const Word *name = findWord(words, QStringLiteral("Fjordvik"));
     QVERIFY(name);
-    QVERIFY(qAbs(name->box.left() / kPointsPerMM - 13) < 0.5);
+    QVERIFY(qAbs(name->box.left() / kPointsPerMM - 14) < 0.5);
     // "TESTING" at (10, 0) from the print position (10, 170).
     const Word *testing = findWord(words, QStringLiteral("TESTING"));
     QVERIFY(testing);
-    QVERIFY(qAbs(testing->box.left() / kPointsPerMM - 29) < 0.5);
-    QVERIFY(qAbs(testing->box.top() / kPointsPerMM - 179) < 1.5);
+    QVERIFY(qAbs(testing->box.left() / kPointsPerMM - 30) < 0.5);
+    QVERIFY(qAbs(testing->box.top() / kPointsPerMM - 180) < 1.5);
     // Norwegian letters come through as text.
     QVERIFY(findWord(words, QStringLiteral("ÆØÅ")));
     QVERIFY(findWord(words, QStringLiteral("post@fjordvik.no")));

@@ -86,7 +86,7 @@ void TestProductPrints::openProducts(const QString &filter)
 // millimetre inside the 10 mm margin, so a text at x starts at 10 + x mm).
 QStringList TestProductPrints::codesPrinted(const PrintRecording &rec) const
 {
-    QStringList codes = textsAtLeft(rec, 12);
+    QStringList codes = textsAtLeft(rec, 13);
     codes.removeAll(QStringLiteral("Varenr"));
     return codes;
 }
@@ -153,9 +153,9 @@ void TestProductPrints::priceListFromCurrentProduct()
     QVERIFY(textStartingWith(rec, QStringLiteral("Utskrift dato: ")));
     const PrintOp *price = rec.findText(QStringLiteral("12 345.50"));
     QVERIFY(price);
-    // Right at 45 from the right margin: it ends at 152 mm.
-    QCOMPARE(qRound(mmRight(rec, *price)), 152);
-    QCOMPARE(rightMM(rec, QStringLiteral("Utpris")), 152);
+    // Right at 45 from the right margin (200 mm): it ends at 200 - 45 - 1 = 154 mm.
+    QCOMPARE(qRound(mmRight(rec, *price)), 154);
+    QCOMPARE(rightMM(rec, QStringLiteral("Utpris")), 154);
     QVERIFY(rec.findText(QStringLiteral("inkl.mva")));
     // Back on the product that was current.
     QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("productcode")).asString(),
@@ -208,7 +208,7 @@ void TestProductPrints::stockValueTotal()
     QVERIFY(label->font.style & PrintBold);
     const PrintOp *total = rec.findText(QStringLiteral("70.00"));
     QVERIFY(total);
-    QCOMPARE(qRound(mmRight(rec, *total)), 172);
+    QCOMPARE(qRound(mmRight(rec, *total)), 174);
     QVERIFY(rec.findText(QStringLiteral("Gruppe")));
     QVERIFY(rec.findText(QStringLiteral("KABEL")));
 }
@@ -304,14 +304,14 @@ void TestProductPrints::itemTransactions()
     QVERIFY(rec.pages.size() >= 2);
     const PrintOp *odd = rec.findText(QStringLiteral("50% 'rabatt' _x_ \\ ok"));
     QVERIFY(odd);
-    QCOMPARE(qRound(mmLeft(rec, *odd)), 55);
+    QCOMPARE(qRound(mmLeft(rec, *odd)), 56);
     // Without a project the rows start right under the page head (one blank line).
     QVERIFY(!textStartingWith(rec, QStringLiteral("Prosjekt ")));
     QVERIFY(rec.findText(QStringLiteral("1 234.50")));
-    QCOMPARE(rightMM(rec, QStringLiteral("1 234.50")), 183);
+    QCOMPARE(rightMM(rec, QStringLiteral("1 234.50")), 184);
     const PrintOp *internal = rec.findText(QStringLiteral("Kveil 100 m"));
     QVERIFY(internal);
-    QCOMPARE(qRound(mmLeft(rec, *internal)), 47);
+    QCOMPARE(qRound(mmLeft(rec, *internal)), 48);
     // Later pages: the page head only.
     QVERIFY(rec.findText(QStringLiteral("Varetransaksjoner"), 1));
     QVERIFY(!rec.findText(QStringLiteral("Varenr."), 1));
@@ -361,14 +361,14 @@ void TestProductPrints::deviationReport()
     QVERIFY(subject);
     QVERIFY(subject->font.style & PrintBold);
     QCOMPARE(subject->font.size, 12);
-    QCOMPARE(qRound(mmLeft(rec, *subject)), 17);
+    QCOMPARE(qRound(mmLeft(rec, *subject)), 18);
     // Labels at 12, values at 40; empty values (the zero due date) leave their row out.
-    const QStringList labels = textsAtLeft(rec, 22);
+    const QStringList labels = textsAtLeft(rec, 23);
     QCOMPARE(labels,
              (QStringList {"Nr.:", "Status:", "Dato:", "Saksbehandler:", "Ansvarlig:",
                            "Involverte:", "Type:", "Årsak:", "Standard tiltak:",
                            "Alvorlighetsgrad:", "Kunde:", " kontaktperson:", " ordre:"}));
-    const QStringList values = textsAtLeft(rec, 50);
+    const QStringList values = textsAtLeft(rec, 51);
     QCOMPARE(values.at(1), QStringLiteral("Under behandling"));
     QCOMPARE(values.at(6), QStringLiteral("Feil fra leverandør, Feil i egen utførelse"));
     // A string longer than its list ticks every item of the list (cut where the page ends).
@@ -412,7 +412,7 @@ void TestProductPrints::deviationSectionsWrapAndBreak()
     }
     QVERIFY(!rec.findText(QStringLiteral("Uønsket hendelse"), 1));
     QString printed;
-    for (const QString &t : textsAtLeft(rec, 17))
+    for (const QString &t : textsAtLeft(rec, 18))
         printed += t + QLatin1Char(' ');
     QVERIFY(printed.contains(QStringLiteral("ord1999 ")));
     QVERIFY(rec.findText(QStringLiteral("andre linje")));

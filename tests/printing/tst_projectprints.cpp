@@ -14,8 +14,8 @@
 using AccountRows = QList<QPair<int, int>>;
 
 // The project list and the project report on small fixtures, asserted on the paper run's
-// recording (600 dpi, margins 10 mm: a text at x starts at 10 + x mm, a right-aligned one
-// ends at 9 + x mm).
+// recording (600 dpi, margins 10 mm: a text at x starts at 11 + x mm, a right-aligned one
+// ends at 10 + x mm).
 class TestProjectPrints : public QObject
 {
     Q_OBJECT
@@ -123,10 +123,10 @@ void TestProjectPrints::projectList()
     const PrintRecording rec = paperRun(PrintProjectList);
     QVERIFY(rec.pages.size() >= 2);
     QVERIFY(rec.texts(0).contains(QStringLiteral("Prosjektliste")));
-    QCOMPARE(leftMM(rec, QStringLiteral("Prosjektnr.")), 12);
-    QCOMPARE(leftMM(rec, QStringLiteral("Tekst")), 30);
+    QCOMPARE(leftMM(rec, QStringLiteral("Prosjektnr.")), 13);
+    QCOMPARE(leftMM(rec, QStringLiteral("Tekst")), 31);
     QCOMPARE(rec.findText(QStringLiteral("Tekst"))->font.style, PrintBold | PrintUnderline);
-    QCOMPARE(leftMM(rec, QStringLiteral("Liste «001»")), 30);
+    QCOMPARE(leftMM(rec, QStringLiteral("Liste «001»")), 31);
     QVERIFY(rec.texts(1).contains(QStringLiteral("Prosjektnr.")));
     QVERIFY(!rec.texts(1).contains(QStringLiteral("Prosjektliste")));
     const double gap1 = mmTop(rec, *rec.findText(QStringLiteral("L-002"))) -
@@ -162,15 +162,15 @@ void TestProjectPrints::reportHead()
     QVERIFY(texts.contains(QStringLiteral("Bryggen Eiendom AS")));
     QVERIFY(texts.contains(QStringLiteral("Kari O'Neill, 900 11 222")));
     QVERIFY(texts.contains(QStringLiteral("Prosjektadresse:")));
-    QCOMPARE(leftMM(rec, QStringLiteral("5003 Bergen")), 12);
+    QCOMPARE(leftMM(rec, QStringLiteral("5003 Bergen")), 13);
     QVERIFY(!texts.contains(QStringLiteral("Administrasjonsadresse:")));
     QVERIFY(texts.contains(QStringLiteral("Første linje")));
     QVERIFY(texts.contains(QStringLiteral("Andre linje")));
     QVERIFY(texts.contains(QStringLiteral("S1 Fundament")));
     QVERIFY(texts.contains(QStringLiteral("S2 Dekke")));
-    QCOMPARE(rightMM(rec, QStringLiteral("200.0")), 9 + 40);
-    QCOMPARE(rightMM(rec, QStringLiteral("25.0")), 9 + 100);
-    QCOMPARE(rightMM(rec, QStringLiteral("12 500.00")), 9 + 80);
+    QCOMPARE(rightMM(rec, QStringLiteral("200.0")), 10 + 40);
+    QCOMPARE(rightMM(rec, QStringLiteral("25.0")), 10 + 100);
+    QCOMPARE(rightMM(rec, QStringLiteral("12 500.00")), 10 + 80);
     QVERIFY(texts.contains(QStringLiteral("125.0")));
     QVERIFY(!texts.contains(QStringLiteral("KONTOPLAN:")));
     QCOMPARE(m->CompanyTable->filterSql(), companies);

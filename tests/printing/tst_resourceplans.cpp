@@ -16,8 +16,8 @@
 #include <QtTest>
 
 // The order, equipment and project plans on small fixtures, asserted on the landscape paper
-// run's recording (300 dpi, margins 10 mm: the print position lies 9 mm in, so a text at x
-// starts at 10 + x mm and a shape at x at 9 + x mm). The grid starts on Thursday 4 June 2026.
+// run's recording (300 dpi, margins 10 mm: the print position lies 10 mm in, so a text at x
+// starts at 11 + x mm and a shape at x at 10 + x mm). The grid starts on Thursday 4 June 2026.
 class TestResourcePlans : public QObject
 {
     Q_OBJECT
@@ -182,13 +182,13 @@ void TestResourcePlans::gridOnThursday()
     QCOMPARE(PlanFirstDay, Thursday);
     const QStringList texts = rec.texts();
     QVERIFY(texts.contains(QStringLiteral("Ordre resursplan")));
-    QCOMPARE(leftMM(rec, QStringLiteral("Nr.")), 12);
-    QCOMPARE(leftMM(rec, QStringLiteral("Uke 23")), 10 + 80);
-    QCOMPARE(leftMM(rec, QStringLiteral("Uke 24")), 10 + 80 + 63);
+    QCOMPARE(leftMM(rec, QStringLiteral("Nr.")), 13);
+    QCOMPARE(leftMM(rec, QStringLiteral("Uke 23")), 11 + 80);
+    QCOMPARE(leftMM(rec, QStringLiteral("Uke 24")), 11 + 80 + 63);
     QCOMPARE(rec.findText(QStringLiteral("04.06"))->font.color, QColor(Qt::black));
     QCOMPARE(rec.findText(QStringLiteral("06.06"))->font.color, QColor(0, 0, 255));
     QCOMPARE(rec.findText(QStringLiteral("07.06"))->font.color, QColor(255, 0, 0));
-    QCOMPARE(leftMM(rec, QStringLiteral("04.06")), 10 + 80);
+    QCOMPARE(leftMM(rec, QStringLiteral("04.06")), 11 + 80);
     int dates = 0;
     for (const QString &t : texts)
         dates += (t.size() == 5 && t.at(2) == QLatin1Char('.')) ? 1 : 0;
@@ -234,11 +234,11 @@ void TestResourcePlans::orderRows()
     QVERIFY(texts.contains(QStringLiteral("ORD-A")));
     QVERIFY(texts.contains(QStringLiteral("ORD-B")));
     QVERIFY(!texts.contains(QStringLiteral("ORD-C")));
-    QCOMPARE(leftMM(rec, QStringLiteral("05.06.2026")), 10 + 15);
-    QCOMPARE(leftMM(rec, QStringLiteral("08.06.2026")), 10 + 37);
+    QCOMPARE(leftMM(rec, QStringLiteral("05.06.2026")), 11 + 15);
+    QCOMPARE(leftMM(rec, QStringLiteral("08.06.2026")), 11 + 37);
     // Friday 5 and Monday 8 June: columns 2 and 5.
     QCOMPARE(leftsOf(rec, rectangles(rec, Qt::DiagCrossPattern, QColor(0, 0, 255))),
-             (QList<int> {9 + 72 + 18, 9 + 72 + 45}));
+             (QList<int> {10 + 72 + 18, 10 + 72 + 45}));
     // Without a start every weekday up to the delivery: 4, 5, 8, 9 and 10 June.
     QCOMPARE(rectangles(rec, Qt::DiagCrossPattern, QColor(255, 0, 0)).size(), 5);
     QCOMPARE(countOf(texts, QStringLiteral("Ola")), 2);
@@ -247,12 +247,12 @@ void TestResourcePlans::orderRows()
     const PrintOp *asset = rec.findText(QStringLiteral(" KRAN7 "));
     QCOMPARE(asset->font.color, QColor(255, 255, 0));
     QCOMPARE(asset->brushColor, QColor(Qt::black));
-    QCOMPARE(leftMM(rec, QStringLiteral("Ola")), 10 + 71 + 18);
+    QCOMPARE(leftMM(rec, QStringLiteral("Ola")), 11 + 71 + 18);
     // The note in lines at its line breaks.
     QVERIFY(texts.contains(QStringLiteral("Ring før levering")));
-    QCOMPARE(leftMM(rec, QStringLiteral("Port 3")), 10 + 5);
+    QCOMPARE(leftMM(rec, QStringLiteral("Port 3")), 11 + 5);
     QVERIFY(texts.contains(QStringLiteral("Løft av bjelker")));
-    QCOMPARE(leftMM(rec, QStringLiteral("Kaikran AS")), 10 + 1);
+    QCOMPARE(leftMM(rec, QStringLiteral("Kaikran AS")), 11 + 1);
 
     QCOMPARE(m->OrderTable->filterSql(), filter);
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 9002);
@@ -279,7 +279,7 @@ void TestResourcePlans::orderCalendarAndPurchases()
     QCOMPARE(green.at(0).text, QStringLiteral(" KRAN7 "));
     QCOMPARE(green.at(1).text, QStringLiteral("  "));
     QCOMPARE(green.at(0).font.color, QColor(Qt::white));
-    QCOMPARE(int(std::lround(mmLeft(rec, green.at(0)))), 10 + 71 + 18);
+    QCOMPARE(int(std::lround(mmLeft(rec, green.at(0)))), 11 + 71 + 18);
     QVERIFY(mmTop(rec, green.at(1)) > mmTop(rec, green.at(0)));
     // The calendar replaces the order's own persons.
     QVERIFY(!texts.contains(QStringLiteral("Ola")));
@@ -292,9 +292,9 @@ void TestResourcePlans::orderCalendarAndPurchases()
     const QList<PrintOp> circles = rec.opsOf(PrintOpKind::Ellipse);
     QCOMPARE(circles.size(), 2);
     QCOMPARE(circles.at(0).brushColor, QColor(Qt::white));
-    QCOMPARE(int(std::lround(mmLeft(rec, circles.at(0)))), 9 + 73 + 9);
+    QCOMPARE(int(std::lround(mmLeft(rec, circles.at(0)))), 10 + 73 + 9);
     QCOMPARE(circles.at(1).brushColor, QColor(255, 255, 0));
-    QCOMPARE(int(std::lround(mmLeft(rec, circles.at(1)))), 9 + 73 + 54);
+    QCOMPARE(int(std::lround(mmLeft(rec, circles.at(1)))), 10 + 73 + 54);
     QList<PrintOp> dotted;
     for (const PrintOp &op : rec.opsOf(PrintOpKind::Line)) {
         if (op.penStyle == Qt::DotLine)
@@ -302,8 +302,8 @@ void TestResourcePlans::orderCalendarAndPurchases()
     }
     QCOMPARE(dotted.size(), 2);
     // Ordered before the grid and delivered after it: from 80 mm to the right edge.
-    QCOMPARE(int(std::lround(rec.toMM(dotted.at(1).from).x())), 9 + 80);
-    QCOMPARE(int(std::lround(rec.toMM(dotted.at(1).to).x())), 9 + PrintWidthMM());
+    QCOMPARE(int(std::lround(rec.toMM(dotted.at(1).from).x())), 10 + 80);
+    QCOMPARE(int(std::lround(rec.toMM(dotted.at(1).to).x())), 10 + PrintWidthMM());
 }
 
 // "hvis ordre ikke har oppføringer": an order with persons or equipment shows them, one
