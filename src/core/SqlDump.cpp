@@ -1,7 +1,7 @@
 #include "core/SqlDump.h"
 
-#include "core/SqlDumpFormat.h"
 #include "core/FileErrors.h"
+#include "core/SqlDumpFormat.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
