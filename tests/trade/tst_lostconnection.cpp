@@ -9,6 +9,7 @@
 #include "trade/OrderData.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
@@ -38,7 +39,6 @@ private:
     TDatabaseModule *m = nullptr;
     QString m_user;
     QString m_connection;
-    qint64 m_id = 0;
 };
 
 void TestLostConnection::init()
@@ -64,9 +64,6 @@ void TestLostConnection::init()
     QVERIFY(DbConnection::open(m_connection, settings).ok());
     const QSqlDatabase own = QSqlDatabase::database(m_connection, false);
     m->setConnection(own);
-    QSqlQuery id(own);
-    QVERIFY(id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next());
-    m_id = id.value(0).toLongLong();
     RegWriteInt(QStringLiteral("PosteringKontoFaktura"), 3000);
     RegWriteInt(QStringLiteral("PosteringKontoFordring"), 1500);
 }
@@ -161,19 +158,26 @@ void TestLostConnection::oneMessage()
                                    : QStringLiteral("SELECT id FROM invoice WHERE id=1 FOR "
                                                     "UPDATE")));
         const QString database = f->database().name();
-        const qint64 target = m_id;
-        killer.thread = std::thread([database, target] {
+        const QString user = m_user;
+        killer.thread = std::thread([database, user] {
             const QString name = QStringLiteral("killer_") + database;
             {
                 QSqlDatabase db = TestDatabase::openAdminConnection(name, database);
                 QSqlQuery q(db);
-                for (int i = 0; i < 200; ++i) {
-                    q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                          "WHERE trx_mysql_thread_id=%1 AND "
-                                          "trx_state='LOCK WAIT'")
-                                   .arg(target));
-                    if (q.next() && q.value(0).toInt() > 0) {
-                        q.exec(QStringLiteral("KILL CONNECTION %1").arg(target));
+                // Whichever of the account's connections waits for the rows (a loaded machine
+                // may read on another than the first), until well before the server's own
+                // lock wait gives up.
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < 40000) {
+                    q.exec(QStringLiteral("SELECT t.trx_mysql_thread_id FROM "
+                                          "information_schema.INNODB_TRX t JOIN "
+                                          "information_schema.PROCESSLIST p ON "
+                                          "p.ID=t.trx_mysql_thread_id WHERE p.USER='%1' AND "
+                                          "t.trx_state='LOCK WAIT'")
+                                   .arg(user));
+                    if (q.next()) {
+                        q.exec(QStringLiteral("KILL CONNECTION %1").arg(q.value(0).toLongLong()));
                         break;
                     }
                     QThread::msleep(50);
