@@ -214,6 +214,7 @@ int measureImport(const QSqlDatabase &db, const QString &folder, int lines)
     const double mode0 =
             timed([&] { return exec(db, QStringLiteral("UPDATE product SET cost=0")); },
                   [&] { return bool(ImportPriceList(module, path, o, false, {}, &counts)); });
+    const int updated = counts.read;
     // The reading alone (decoding, cutting, checking and the statements), nothing written:
     // what the program itself spends of an import.
     const double dry =
@@ -228,8 +229,7 @@ int measureImport(const QSqlDatabase &db, const QString &folder, int lines)
     std::printf("%-52s %9.1f\n", "LOAD DATA INFILE i tom kopi", load);
     std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 1 i tom varetabell", mode1,
                 inserted);
-    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 0 over varene", mode0,
-                counts.read);
+    std::printf("%-52s %9.1f  %d linjer lest inn\n", "Importvalg 0 over varene", mode0, updated);
     std::printf("%-52s %9.1f\n", "Testkjøring (bare lesing og kontroll)", dry);
     std::printf("%-52s %9.2f  (mål <= 3)\n", "Forhold importvalg 1 / LOAD DATA",
                 load > 0 ? mode1 / load : 0);
