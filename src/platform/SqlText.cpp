@@ -81,3 +81,32 @@ bool tableExists(const QSqlDatabase &db, const QString &name)
 }
 
 } // namespace SqlText
+
+namespace {
+
+QString statusList(const QStringList &states, const QString &op, const QString &join)
+{
+    QStringList parts;
+    for (const QString &state : states)
+        parts << ExactStatusCondition(state, op);
+    return parts.join(join);
+}
+
+} // namespace
+
+QString ExactStatusCondition(const QString &status, const QString &op)
+{
+    // The table collations ignore case and trailing blanks; the bytes of the status decide.
+    return QStringLiteral("CAST(status AS BINARY)") + op + SqlText::quote(status);
+}
+
+QString ExactStatusIn(const QStringList &states)
+{
+    return QLatin1Char('(') + statusList(states, QStringLiteral("="), QStringLiteral(" OR ")) +
+            QLatin1Char(')');
+}
+
+QString ExactStatusNotIn(const QStringList &states)
+{
+    return statusList(states, QStringLiteral("<>"), QStringLiteral(" AND "));
+}

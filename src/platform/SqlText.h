@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Building SQL text from values, for the places where a WHERE fragment must be text (dataset
 // filters, shared query parts). Everything else binds its values.
@@ -25,3 +26,11 @@ QString quoteIdentifier(const QString &name);
 bool tableExists(const QSqlDatabase &db, const QString &name);
 
 } // namespace SqlText
+
+// "CAST(status AS BINARY)='<status>'" (the operator op in place of "="): the status compared
+// byte for byte, as the open filters compare it, not under the table's collation.
+QString ExactStatusCondition(const QString &status, const QString &op = QStringLiteral("="));
+// "(<exact>='a' OR <exact>='b' ...)": the status is one of the states, byte for byte.
+QString ExactStatusIn(const QStringList &states);
+// "<exact><>'a' AND <exact><>'b' ...": the status is none of them (bracket it before an OR).
+QString ExactStatusNotIn(const QStringList &states);

@@ -5,10 +5,10 @@
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlText.h"
 #include "printing/PrintLists.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
-#include "trade/TradeKinds.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -8,6 +8,7 @@
 // vocabulary in case or blanks is no state at all (the open filters compare the bytes too).
 
 #include "core/DataUnit.h"
+#include "platform/SqlText.h"
 
 #include <QList>
 #include <QString>
@@ -39,14 +40,6 @@ struct TradeKindInfo
 
 const TradeKindInfo &TradeKindOf(TradeKind kind);
 const QList<TradeKind> &TradeKinds();
-
-// "CAST(status AS BINARY)='<status>'" (the operator op in place of "="): the status compared
-// byte for byte, as the open filters compare it, not under the table's collation.
-QString ExactStatusCondition(const QString &status, const QString &op = QStringLiteral("="));
-// "(<exact>='a' OR <exact>='b' ...)": the status is one of the states, byte for byte.
-QString ExactStatusIn(const QStringList &states);
-// "<exact><>'a' AND <exact><>'b' ...": the status is none of them (bracket it before an OR).
-QString ExactStatusNotIn(const QStringList &states);
 
 // Exact (case- and blank-sensitive) membership of the kind's vocabulary.
 bool IsTradeStatus(TradeKind kind, const QString &status);
