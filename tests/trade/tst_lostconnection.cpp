@@ -137,6 +137,7 @@ void TestLostConnection::oneMessage()
     struct Joined
     {
         std::thread thread;
+        qint64 killed = 0;
         ~Joined()
         {
             if (thread.joinable())
@@ -153,39 +154,41 @@ void TestLostConnection::oneMessage()
         while (ids.next())
             admin.exec(QStringLiteral("KILL CONNECTION %1").arg(ids.value(0).toLongLong()));
     } else {
-        // Not yet dependable: on a loaded machine the kill can land on the reading of the
-        // order's lines, which tells "Kunne ikke lese varelinjene i ordren." instead, or the
-        // booking waits for its rows on a connection other than its own, so the lock wait runs
-        // out first. Run with BV_TEST_KILL_IN_TRANSACTION=1 to see it.
-        if (!qEnvironmentVariableIsSet("BV_TEST_KILL_IN_TRANSACTION"))
-            QSKIP("a connection killed inside the transaction does not yet give one message on "
-                  "every timing");
-        // Another workstation holds the rows the action locks first; once the action waits for
-        // them, its connection is killed.
+        // The action's own connection waits long for the rows, so the kill, not the server's
+        // lock wait, ends the wait however slowly a loaded machine gets there.
+        QSqlQuery own(QSqlDatabase::database(m_connection, false));
+        QVERIFY(own.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=600")));
+        // Another workstation holds the rows the action locks first; whichever connection
+        // comes to wait for them is killed, and the test tells when that was not the action's.
         QVERIFY(admin.exec(QStringLiteral("START TRANSACTION")));
         QVERIFY(admin.exec(action == QLatin1String("Faktura")
                                    ? QStringLiteral("SELECT id FROM items WHERE orderid=1 FOR "
                                                     "UPDATE")
                                    : QStringLiteral("SELECT id FROM invoice WHERE id=1 FOR "
                                                     "UPDATE")));
+        QSqlQuery holder(f->db());
+        QVERIFY(holder.exec(QStringLiteral("SELECT CONNECTION_ID()")) && holder.next());
+        const qint64 holderId = holder.value(0).toLongLong();
         const QString database = f->database().name();
-        const qint64 target = m_id;
-        killer.thread = std::thread([database, target] {
+        killer.thread = std::thread([database, holderId, &killed = killer.killed] {
             const QString name = QStringLiteral("killer_") + database;
             {
                 QSqlDatabase db = TestDatabase::openAdminConnection(name, database);
                 QSqlQuery q(db);
-                // Until well before the server's own lock wait gives up: on a loaded machine
-                // the action may take a while to reach the rows.
                 QElapsedTimer waited;
                 waited.start();
-                while (waited.elapsed() < 40000) {
-                    q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                          "WHERE trx_mysql_thread_id=%1 AND "
-                                          "trx_state='LOCK WAIT'")
-                                   .arg(target));
-                    if (q.next() && q.value(0).toInt() > 0) {
-                        q.exec(QStringLiteral("KILL CONNECTION %1").arg(target));
+                while (waited.elapsed() < 300000) {
+                    q.exec(QStringLiteral(
+                                   "SELECT w.trx_mysql_thread_id FROM "
+                                   "information_schema.INNODB_LOCK_WAITS l JOIN "
+                                   "information_schema.INNODB_TRX w ON "
+                                   "w.trx_id=l.requesting_trx_id "
+                                   "JOIN information_schema.INNODB_TRX b ON "
+                                   "b.trx_id=l.blocking_trx_id WHERE b.trx_mysql_thread_id=%1")
+                                   .arg(holderId));
+                    if (q.next()) {
+                        killed = q.value(0).toLongLong();
+                        q.exec(QStringLiteral("KILL CONNECTION %1").arg(killed));
                         break;
                     }
                     QThread::msleep(50);
@@ -209,6 +212,7 @@ void TestLostConnection::oneMessage()
     if (killer.thread.joinable()) {
         killer.thread.join();
         QVERIFY(admin.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(killer.killed, m_id);
     }
 
     QCOMPARE(f->prompt().messages.join(QStringLiteral("\n---\n")), message);
