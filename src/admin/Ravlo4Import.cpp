@@ -752,6 +752,8 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                     ds->refresh();
                 for (qsizetype i = from; i < to; ++i)
                     postLine(lines.at(i));
+                if (step.withContacts)
+                    r = readNextContactId();
             }
             m_bulk = nullptr;
             if (numbered)
@@ -914,15 +916,25 @@ Result TRavlo4Import::ImportContacts()
 
 int TRavlo4Import::postContact(Dataset &contacts)
 {
-    const int id = m_nextContactId;
-    setInt(contacts, "id", id);
+    // In a stretch the id is handed out here; posted on its own the row gets the server's.
+    if (m_bulk)
+        setInt(contacts, "id", m_nextContactId);
     const Result r = postRow(contacts);
     if (!r) {
         contacts.cancel();
         throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") + r.message());
     }
-    ++m_nextContactId;
-    return id;
+    if (!m_bulk)
+        return lastInsertId();
+    return m_nextContactId++;
+}
+
+int TRavlo4Import::lastInsertId() const
+{
+    QSqlQuery q(m_module->MyConnection);
+    if (q.exec(QStringLiteral("SELECT LAST_INSERT_ID()")) && q.next())
+        return q.value(0).toInt();
+    return 0;
 }
 
 void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)

@@ -172,6 +172,7 @@ private:
     // Posts the contact person being inserted with the next id, which it answers; a failure
     // fails the line.
     int postContact(Dataset &contacts);
+    int lastInsertId() const;
     Result runHeadStep(QChar letter);
     Result openWithHeading(const QString &name);
     Result recalcPurchaseOrders(const QList<int> &ids);

@@ -784,10 +784,13 @@ void TestV4Import::lineRefusedByServer_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("rows");
 
-    auto line = [](int count, const QList<std::pair<int, QString>> &values) {
-        QStringList fields(count);
+    auto line = [](int count,
+                   std::initializer_list<std::pair<int, const char *>> values) -> QString {
+        QStringList fields;
+        for (int i = 0; i < count; ++i)
+            fields << QString();
         for (const auto &v : values)
-            fields[v.first - 1] = v.second;
+            fields[v.first - 1] = QString::fromUtf8(v.second);
         return QLatin1Char('\'') + fields.join(QStringLiteral("','")) + QLatin1Char('\'');
     };
     QTest::newRow("product number twice")
