@@ -273,6 +273,7 @@ struct TDatabaseModule::NumberBatch
         qint64 newestId = 0;
         QVariant newestNumber;
         qint64 highestEntry = 0;
+        qint64 nextAutoId = 1; // the id the server gives a row without one
     };
     Numbers now;
     Numbers marked;
@@ -317,7 +318,8 @@ struct TDatabaseModule::NumberBatch
                 now.highestEntry = n;
         }
         if (id <= 0)
-            id = now.newestId + 1;
+            id = qMax(now.nextAutoId, now.newestId + 1);
+        now.nextAutoId = qMax(now.nextAutoId, id + 1);
         if (!now.any || id >= now.newestId) {
             now.newestId = id;
             now.newestNumber = number;
@@ -348,6 +350,11 @@ Result TDatabaseModule::beginNumberBatch(Dataset &ds)
     }
     while (q.next())
         batch->take(q.value(1), q.value(0).toLongLong());
+    if (q.exec(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
+                              "TABLE_SCHEMA=DATABASE() AND TABLE_NAME=") +
+               SqlText::quote(table)) &&
+        q.next() && !q.value(0).isNull())
+        batch->now.nextAutoId = qMax(batch->now.nextAutoId, q.value(0).toLongLong());
     batch->marked = batch->now;
     m_numberBatches[&ds] = batch;
     return Result::success();
