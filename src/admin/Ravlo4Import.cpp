@@ -15,6 +15,7 @@
 #include "platform/ErrorWords.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
+#include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
 #include "registers/ProductImport.h"
 
@@ -23,6 +24,8 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 int ImportLineCount = 0;
 int ImportFieldCount = 0;
@@ -410,6 +413,116 @@ private:
     QString m_where;
 };
 
+// Rows posted during a stretch of lines, written at its end by one INSERT per table for many
+// rows; the tables in the order of their first row, so that a line's contact person goes in
+// before the line's own row. A column a row did not assign takes its default.
+class TRavlo4Import::BulkRows
+{
+public:
+    void add(const QString &table, const QStringList &columns, const QVariantList &values)
+    {
+        auto t = std::find_if(m_tables.begin(), m_tables.end(),
+                              [&](const Table &x) { return x.name == table; });
+        if (t == m_tables.end()) {
+            m_tables.append({table, {}, {}, {}});
+            t = m_tables.end() - 1;
+        }
+        Row row;
+        row.values = values;
+        for (const QString &c : columns) {
+            int i = t->index.value(c, -1);
+            if (i < 0) {
+                i = int(t->columns.size());
+                t->columns << c;
+                t->index.insert(c, i);
+            }
+            row.columns << i;
+        }
+        t->rows.append(std::move(row));
+    }
+    bool isEmpty() const { return m_tables.isEmpty(); }
+    void clear() { m_tables.clear(); }
+    // The server's words when it refused a statement; empty when every row went in.
+    QString write(const QSqlDatabase &db) const
+    {
+        for (const Table &t : m_tables) {
+            // Within the server's limit of bound values per statement.
+            const qsizetype perStatement =
+                    qBound(qsizetype(1), 30000 / qMax(qsizetype(1), t.columns.size()), 1000);
+            for (qsizetype from = 0; from < t.rows.size(); from += perStatement) {
+                const qsizetype to = qMin(t.rows.size(), from + perStatement);
+                QString sql = QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(t.name) +
+                        QStringLiteral(" (") + t.columns.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES ");
+                QVariantList bound;
+                for (qsizetype r = from; r < to; ++r) {
+                    const Row &row = t.rows.at(r);
+                    QStringList marks(t.columns.size(), QStringLiteral("DEFAULT"));
+                    QVariantList values(t.columns.size());
+                    for (qsizetype c = 0; c < row.columns.size(); ++c) {
+                        marks[row.columns[c]] = QStringLiteral("?");
+                        values[row.columns[c]] = row.values.at(c);
+                    }
+                    for (qsizetype c = 0; c < marks.size(); ++c)
+                        if (marks[c].size() == 1)
+                            bound << values[c];
+                    sql += (r > from ? QStringLiteral(",(") : QStringLiteral("(")) +
+                            marks.join(QLatin1Char(',')) + QLatin1Char(')');
+                }
+                QSqlQuery q(db);
+                q.prepare(sql);
+                for (const QVariant &v : std::as_const(bound))
+                    q.addBindValue(v);
+                if (!q.exec())
+                    return q.lastError().text();
+            }
+        }
+        return QString();
+    }
+
+private:
+    struct Row
+    {
+        QList<int> columns;
+        QVariantList values;
+    };
+    struct Table
+    {
+        QString name;
+        QStringList columns;
+        QHash<QString, int> index;
+        QList<Row> rows;
+    };
+    QList<Table> m_tables;
+};
+
+Result TRavlo4Import::postRow(Dataset &ds)
+{
+    if (!m_bulk || ds.state() != Dataset::State::Insert)
+        return ds.post();
+    const QString table = ds.updatingTable();
+    return ds.postInto([this, &table](const QStringList &columns, const QVariantList &values) {
+        m_bulk->add(table, columns, values);
+    });
+}
+
+Result TRavlo4Import::readNextContactId()
+{
+    // The tail of the table stays locked until the step ends, so that no other workstation's
+    // contact takes an id handed out here.
+    QSqlQuery q(m_module->MyConnection);
+    if (!q.exec(QStringLiteral("SELECT id FROM contact ORDER BY id DESC LIMIT 1 FOR UPDATE")))
+        return Result::failure(QStringLiteral("Kan ikke lese kontaktpersonene."),
+                               q.lastError().text());
+    qint64 next = q.next() ? q.value(0).toLongLong() + 1 : 1;
+    if (q.exec(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
+                              "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='contact'")) &&
+        q.next() && !q.value(0).isNull())
+        next = qMax(next, q.value(0).toLongLong());
+    m_nextContactId = int(next);
+    return Result::success();
+}
+
 void TRavlo4Import::skip(int line, const QString &reason, bool counted)
 {
     m_skipped.append({line, reason});
@@ -536,30 +649,39 @@ Result TRavlo4Import::runStep(const StepSpec &step)
         if (step.withContacts)
             contacts = std::make_unique<StepDataset>(m_module, m_module->ContactQuery, QString());
         HeldMessages held(m_heldMessages);
-        result = runWrite(m_module->MyConnection, {step.model}, [&]() -> Result {
+        const QSqlDatabase db = m_module->MyConnection;
+        Dataset *ds = step.model;
+        const bool numbered = ds == m_module->OrderTable || ds == m_module->OfferTable ||
+                ds == m_module->POTable || ds == m_module->InvoiceTable ||
+                ds == m_module->EntriesTable;
+        result = runWrite(db, {step.model}, [&]() -> Result {
             if (step.before) {
                 const Result r = step.before();
                 if (!r)
                     return r;
             }
-            Dataset *ds = step.model;
             if (!ds->isActive())
                 return Result::failure(QStringLiteral("Tabellen kan ikke åpnes for importen."));
+            if (step.withContacts) {
+                const Result r = readNextContactId();
+                if (!r)
+                    return r;
+            }
+            // The number lock once for the step; the numbers checked without a statement.
+            if (numbered) {
+                const Result r = m_module->beginNumberBatch(*ds);
+                if (!r)
+                    return r;
+            }
             int stored = 0;
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                const ReadLine &read = lines.at(i);
-                ImportLineCount = read.number;
-                ImportFieldCount = 0;
-                ImportCurrentLine = read.text;
-                emitStatus(false);
-                if (progress && (!quick || i % 2048 == 0))
-                    progress(i + 1, lines.size());
+            // One line into the dataset and posted: the reason when it was not taken.
+            auto postLine = [&](const ReadLine &read) {
                 Line line {read.text};
                 QString reason;
                 try {
                     ds->insert();
                     step.fill(*ds, line);
-                    const Result r = ds->post();
+                    const Result r = postRow(*ds);
                     if (!r) {
                         LogLine(QStringLiteral("Import: ") + r.detail());
                         reason = r.message().isEmpty() ? QStringLiteral("ble ikke lagret")
@@ -574,12 +696,70 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 }
                 if (reason.isEmpty()) {
                     ++stored;
-                    continue;
+                    return;
                 }
                 if (ds->isEditing())
                     ds->cancel();
                 skip(read.number, reason, step.counted);
+            };
+            // The lines go in stretches written by a few statements. A stretch the server
+            // refuses is undone to its savepoint and posted again line by line, so that the
+            // line at fault is named as when each line is posted.
+            const qsizetype stretch = 500;
+            BulkRows bulk;
+            Result r;
+            for (qsizetype from = 0; from < lines.size() && r; from += stretch) {
+                const qsizetype to = qMin(lines.size(), from + stretch);
+                const auto lookups = m_lookups;
+                const int nextContact = m_nextContactId;
+                const qsizetype skipped = m_skipped.size();
+                const int failed = ImportFailedCount;
+                const int storedBefore = stored;
+                if (numbered)
+                    m_module->markNumberBatch(*ds);
+                r = sqlStep(db, QStringLiteral("SAVEPOINT v4_lines"));
+                if (!r)
+                    break;
+                bulk.clear();
+                m_bulk = &bulk;
+                for (qsizetype i = from; i < to; ++i) {
+                    const ReadLine &read = lines.at(i);
+                    ImportLineCount = read.number;
+                    ImportFieldCount = 0;
+                    ImportCurrentLine = read.text;
+                    emitStatus(false);
+                    if (progress && (!quick || i % 2048 == 0))
+                        progress(i + 1, lines.size());
+                    postLine(read);
+                }
+                m_bulk = nullptr;
+                const QString refused = bulk.write(db);
+                if (refused.isEmpty())
+                    continue;
+                LogLine(QStringLiteral("Import: ") + refused);
+                r = sqlStep(db, QStringLiteral("ROLLBACK TO SAVEPOINT v4_lines"));
+                if (!r)
+                    break;
+                m_lookups = lookups;
+                m_nextContactId = nextContact;
+                m_skipped.resize(skipped);
+                ImportFailedCount = failed;
+                stored = storedBefore;
+                if (numbered)
+                    m_module->rewindNumberBatch(*ds);
+                // Rows the stretch changed in the dataset are as they were again.
+                if (!step.filter.isEmpty())
+                    ds->refresh();
+                for (qsizetype i = from; i < to; ++i)
+                    postLine(lines.at(i));
+                if (step.withContacts)
+                    r = readNextContactId();
             }
+            m_bulk = nullptr;
+            if (numbered)
+                m_module->endNumberBatch(*ds);
+            if (!r)
+                return r;
             // Not one line taken: what the step emptied comes back with the rollback.
             if (dataLines > 0 && stored == 0) {
                 noneStored = true;
@@ -589,6 +769,8 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 return step.after();
             return Result::success();
         });
+        m_bulk = nullptr;
+        m_module->endNumberBatch(*ds);
     }
     emitStatus(true);
     for (const QString &m : std::as_const(m_heldMessages))
@@ -732,6 +914,21 @@ Result TRavlo4Import::ImportContacts()
     return runStep(s);
 }
 
+int TRavlo4Import::postContact(Dataset &contacts)
+{
+    // In a stretch the id is handed out here; posted on its own the row gets the server's.
+    if (m_bulk)
+        setInt(contacts, "id", m_nextContactId);
+    const Result r = postRow(contacts);
+    if (!r) {
+        contacts.cancel();
+        throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") + r.message());
+    }
+    if (!m_bulk)
+        return lastInsertId();
+    return m_nextContactId++;
+}
+
 int TRavlo4Import::lastInsertId() const
 {
     QSqlQuery q(m_module->MyConnection);
@@ -789,13 +986,7 @@ void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)
         setText(contacts, "mobilephone", mobile);
         setText(contacts, "homephone", home);
         setInt(contacts, "companyid", id);
-        const Result r = contacts.post();
-        if (!r) {
-            contacts.cancel();
-            throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") +
-                                  r.message());
-        }
-        const int newId = lastInsertId();
+        const int newId = postContact(contacts);
         persons.insert(personKey, newId);
         setInt(ds, "defaultcontact", newId);
     }
@@ -1139,13 +1330,7 @@ void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contac
         contacts.insert();
         setText(contacts, "realname", person);
         setInt(contacts, "companyid", company.toInt());
-        const Result r = contacts.post();
-        if (!r) {
-            contacts.cancel();
-            throw ImportLineError(QStringLiteral("kontaktpersonen ble ikke lagret: ") +
-                                  r.message());
-        }
-        const int newId = lastInsertId();
+        const int newId = postContact(contacts);
         rememberContact(person, newId);
         setInt(ds, "external_contact", newId);
     }

@@ -163,11 +163,19 @@ private:
     class StepDataset;
     using Fill = std::function<void(Dataset &, Line &)>;
 
+    class BulkRows;
     Result runStep(const StepSpec &step);
+    // Posts the dataset's row: into the step's queue of rows while there is one, else at once.
+    Result postRow(Dataset &ds);
+    // The id the next contact person gets, as the server would give it; read once per step.
+    Result readNextContactId();
+    // Posts the contact person being inserted with the next id, which it answers; a failure
+    // fails the line.
+    int postContact(Dataset &contacts);
+    int lastInsertId() const;
     Result runHeadStep(QChar letter);
     Result openWithHeading(const QString &name);
     Result recalcPurchaseOrders(const QList<int> &ids);
-    int lastInsertId() const;
     void skip(int line, const QString &reason, bool counted);
     QString skippedText() const;
     void reportSkipped();
@@ -203,4 +211,6 @@ private:
     QList<Skipped> m_skipped;
     QStringList m_heldMessages;
     QHash<QString, QHash<QString, int>> m_lookups;
+    BulkRows *m_bulk = nullptr; // the step's queue of rows, while it has one
+    int m_nextContactId = 0;
 };

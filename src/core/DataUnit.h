@@ -437,6 +437,17 @@ public:
     // number just taken): the lines are not read.
     bool ReopenItemsQueryKnownEmpty();
     bool ReopenContactQuery();
+
+    // For a writer that stores many new rows of a numbered table (orders, offers, purchase
+    // orders, invoices, entries) in one transaction: the table's number lock is taken once and
+    // held until endNumberBatch, and each row's number is confirmed against the numbers read
+    // once and those confirmed since, so that a row costs no statement. A failure has been
+    // told (and logged).
+    Result beginNumberBatch(Dataset &ds);
+    void endNumberBatch(Dataset &ds);
+    // The numbers confirmed so far, to go back to when the rows since are posted once more.
+    void markNumberBatch(Dataset &ds);
+    void rewindNumberBatch(Dataset &ds);
     bool ReopenJobQuery();
     // The row access holds for every selection; only an administrator still finds one
     // document by its id ("document.id=") whatever its access.
@@ -645,7 +656,11 @@ private:
     // Numbering under a database lock (DataUnitNumbering.cpp)
     void confirmNumberBeforePost(Dataset &ds);
     void releaseNumberLock(Dataset &ds);
+    // After a post: the batch, if any, takes the row's number; the lock goes.
+    void numberPosted(Dataset &ds);
     std::map<Dataset *, std::unique_ptr<NumberLock>> m_numberLocks;
+    struct NumberBatch;
+    std::map<Dataset *, std::shared_ptr<NumberBatch>> m_numberBatches;
 
     bool m_reopening = false;
 

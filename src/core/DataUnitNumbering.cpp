@@ -18,6 +18,7 @@
 #include "platform/TransactionScope.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -217,7 +218,7 @@ void TDatabaseModule::installNumbering()
     for (Dataset *head : {OrderTable, OfferTable, POTable, InvoiceTable}) {
         head->setHandler(Dataset::BeforePost, [this](Dataset &ds) { confirmNumberBeforePost(ds); });
         head->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
-            releaseNumberLock(ds);
+            numberPosted(ds);
             refreshAfterPost(ds);
         });
         head->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
@@ -229,10 +230,151 @@ void TDatabaseModule::installNumbering()
         confirmNumberBeforePost(ds);
     });
     EntriesTable->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
-        releaseNumberLock(ds);
+        numberPosted(ds);
         LastEntryDate = field(ds, "entrydate").asDate();
     });
     EntriesTable->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
+}
+
+namespace {
+
+// The table's number lock, or null when it could not be had (told and logged).
+std::unique_ptr<NumberLock> takeNumberLock(const QSqlDatabase &db, const QString &table)
+{
+    auto lock = std::make_unique<NumberLock>(db, table, NumberLockTimeoutSeconds);
+    if (lock->isHeld())
+        return lock;
+    LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
+            lock->error());
+    if (lock->connectionLost()) {
+        Prompt::error(QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke "
+                                     "lagret. Det du har skrevet, er beholdt; prøv å lagre igjen.")
+                              .arg(TableDisplayNames.value(TableNameIndex(table))));
+    } else {
+        Prompt::message(QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. "
+                                       "Prøv å lagre igjen."),
+                        QString(), MessageKind::Error);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The numbers of a table as the server compares them with a given one: entry numbers as whole
+// numbers, document numbers as texts without regard to case or trailing blanks.
+struct TDatabaseModule::NumberBatch
+{
+    std::unique_ptr<NumberLock> lock;
+    bool entries = false;
+    struct Numbers
+    {
+        QSet<QString> taken;
+        bool any = false; // a row exists
+        qint64 newestId = 0;
+        QVariant newestNumber;
+        qint64 highestEntry = 0;
+        qint64 nextAutoId = 1; // the id the server gives a row without one
+    };
+    Numbers now;
+    Numbers marked;
+    // The row being posted: its number and id, taken when its post ends well.
+    QVariant pendingNumber;
+    qint64 pendingId = 0;
+    bool pending = false;
+
+    QString key(const QVariant &number) const
+    {
+        QString text = number.toString();
+        if (entries) {
+            bool ok = false;
+            const qint64 n = text.trimmed().toLongLong(&ok);
+            if (ok)
+                return QString::number(n);
+        }
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text.toLower();
+    }
+    bool isFree(const QVariant &number) const
+    {
+        return number.isNull() || number.toString().isEmpty() || !now.taken.contains(key(number));
+    }
+    // As numberAfterNewest reads it.
+    qint64 afterNewest() const
+    {
+        if (entries)
+            return now.highestEntry + 1;
+        return now.any ? readInteger(now.newestNumber) + 1 : 1;
+    }
+    // A row with this number and id (0: the next the server gives).
+    void take(const QVariant &number, qint64 id)
+    {
+        if (!number.isNull() && !number.toString().isEmpty())
+            now.taken.insert(key(number));
+        if (entries) {
+            bool ok = false;
+            const qint64 n = number.toString().trimmed().toLongLong(&ok);
+            if (ok && n > now.highestEntry)
+                now.highestEntry = n;
+        }
+        if (id <= 0)
+            id = qMax(now.nextAutoId, now.newestId + 1);
+        now.nextAutoId = qMax(now.nextAutoId, id + 1);
+        if (!now.any || id >= now.newestId) {
+            now.newestId = id;
+            now.newestNumber = number;
+        }
+        now.any = true;
+    }
+};
+
+Result TDatabaseModule::beginNumberBatch(Dataset &ds)
+{
+    endNumberBatch(ds);
+    const QSqlDatabase db = ds.database();
+    const QString table = ds.tableName();
+    auto batch = std::make_shared<NumberBatch>();
+    batch->entries = numberColumn(ds) == QLatin1String("entryno");
+    batch->lock = takeNumberLock(db, table);
+    if (!batch->lock)
+        return Result::failure(QString());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT id, ") + SqlText::quoteIdentifier(numberColumn(ds)) +
+                QStringLiteral(" FROM ") + SqlText::quoteIdentifier(table) +
+                QStringLiteral(" ORDER BY id"))) {
+        LogLine(QStringLiteral("FEIL: Nummerne kunne ikke leses (") + q.lastError().text() +
+                QLatin1Char(')'));
+        return Result::failure(QStringLiteral("Nummerne i %1 kunne ikke leses.")
+                                       .arg(TableDisplayNames.value(TableNameIndex(table))),
+                               q.lastError().text());
+    }
+    while (q.next())
+        batch->take(q.value(1), q.value(0).toLongLong());
+    if (q.exec(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE "
+                              "TABLE_SCHEMA=DATABASE() AND TABLE_NAME=") +
+               SqlText::quote(table)) &&
+        q.next() && !q.value(0).isNull())
+        batch->now.nextAutoId = qMax(batch->now.nextAutoId, q.value(0).toLongLong());
+    batch->marked = batch->now;
+    m_numberBatches[&ds] = batch;
+    return Result::success();
+}
+
+void TDatabaseModule::endNumberBatch(Dataset &ds)
+{
+    m_numberBatches.erase(&ds);
+}
+
+void TDatabaseModule::markNumberBatch(Dataset &ds)
+{
+    if (const auto b = m_numberBatches.find(&ds); b != m_numberBatches.end())
+        b->second->marked = b->second->now;
+}
+
+void TDatabaseModule::rewindNumberBatch(Dataset &ds)
+{
+    if (const auto b = m_numberBatches.find(&ds); b != m_numberBatches.end())
+        b->second->now = b->second->marked;
 }
 
 void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
@@ -242,27 +384,27 @@ void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
     const QSqlDatabase db = ds.database();
     const QString table = ds.tableName();
     const QString column = numberColumn(ds);
-    auto lock = std::make_unique<NumberLock>(db, table, NumberLockTimeoutSeconds);
-    if (!lock->isHeld() && lock->connectionLost()) {
-        LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
-                lock->error());
-        Prompt::error(QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke "
-                                     "lagret. Det du har skrevet, er beholdt; prøv å lagre igjen.")
-                              .arg(TableDisplayNames.value(TableNameIndex(table))));
-        Dataset::abort();
+    const auto batch = m_numberBatches.find(&ds);
+    if (batch == m_numberBatches.end()) {
+        auto lock = takeNumberLock(db, table);
+        if (!lock)
+            Dataset::abort();
+        m_numberLocks[&ds] = std::move(lock);
     }
-    if (!lock->isHeld()) {
-        LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
-                lock->error());
-        Prompt::message(QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. "
-                                       "Prøv å lagre igjen."),
-                        QString(), MessageKind::Error);
-        Dataset::abort();
-    }
-    m_numberLocks[&ds] = std::move(lock);
     try {
         Field number = ds.fieldByName(column);
-        if (!numberIsFree(db, table, column, number.value())) {
+        if (batch != m_numberBatches.end()) {
+            NumberBatch &b = *batch->second;
+            if (!b.isFree(number.value())) {
+                qint64 next = b.afterNewest();
+                while (!b.isFree(next))
+                    ++next;
+                number.setAsLargeInt(next);
+            }
+            b.pendingNumber = number.value();
+            b.pendingId = readInteger(ds.fieldByName(QStringLiteral("id")).value());
+            b.pending = true;
+        } else if (!numberIsFree(db, table, column, number.value())) {
             qint64 next = numberAfterNewest(db, table, column);
             while (!numberIsFree(db, table, column, next))
                 ++next;
@@ -289,4 +431,13 @@ void TDatabaseModule::confirmNumberBeforePost(Dataset &ds)
 void TDatabaseModule::releaseNumberLock(Dataset &ds)
 {
     m_numberLocks.erase(&ds);
+    if (const auto b = m_numberBatches.find(&ds); b != m_numberBatches.end())
+        b->second->pending = false;
+}
+
+void TDatabaseModule::numberPosted(Dataset &ds)
+{
+    if (const auto b = m_numberBatches.find(&ds); b != m_numberBatches.end() && b->second->pending)
+        b->second->take(b->second->pendingNumber, b->second->pendingId);
+    releaseNumberLock(ds);
 }

@@ -1526,16 +1526,10 @@ struct Dataset::Private
         return ReadBack::Read;
     }
 
-    Result writeRow()
+    // The columns (quoted) and values that writing the row being edited or inserted sends,
+    // with the indexes of their fields.
+    void columnsToWrite(QStringList *cols, QVariantList *values, QList<int> *written) const
     {
-        if (writeTable.isEmpty() || idIndex < 0) {
-            return Result::failure(QStringLiteral("Posten kan ikke lagres: %1 har ingen tabell "
-                                                  "med kolonnen id å skrive til.")
-                                           .arg(displayName()));
-        }
-        QStringList cols;
-        QVariantList values;
-        QList<int> written;
         const bool inserting = state == State::Insert;
         for (int i = 0; i < dataCount; ++i) {
             const FieldInfo &f = fields[i];
@@ -1552,10 +1546,32 @@ struct Dataset::Private
                 if (v == old && v.isNull() == old.isNull())
                     continue;
             }
-            cols << quoteId(f.name);
-            values << boundValue(f, v);
-            written << i;
+            *cols << quoteId(f.name);
+            *values << boundValue(f, v);
+            *written << i;
         }
+    }
+
+    // Success when the dataset has a table with an id column to write to.
+    Result writable() const
+    {
+        if (writeTable.isEmpty() || idIndex < 0) {
+            return Result::failure(QStringLiteral("Posten kan ikke lagres: %1 har ingen tabell "
+                                                  "med kolonnen id å skrive til.")
+                                           .arg(displayName()));
+        }
+        return Result::success();
+    }
+
+    Result writeRow()
+    {
+        if (const Result r = writable(); !r)
+            return r;
+        QStringList cols;
+        QVariantList values;
+        QList<int> written;
+        const bool inserting = state == State::Insert;
+        columnsToWrite(&cols, &values, &written);
         if (const Result fits = checkLengths(written); !fits)
             return fits;
         QSqlQuery query(db());
@@ -2684,6 +2700,37 @@ Result Dataset::post()
     d->notifyData(-1);
     d->notifyRow(row);
     d->fire(AfterPost);
+    return Result::success();
+}
+
+Result Dataset::postInto(const RowSink &take)
+{
+    if (d->state != State::Insert)
+        return post();
+    if (!d->fireBefore(BeforePost))
+        return Result::failure(QString());
+    if (d->state != State::Insert)
+        return Result::success();
+    d->rowWritten = false;
+    Result r = d->writable();
+    QStringList cols;
+    QVariantList values;
+    QList<int> written;
+    if (r) {
+        d->columnsToWrite(&cols, &values, &written);
+        r = d->checkLengths(written);
+    }
+    if (!r) {
+        d->fire(OnPostError);
+        return d->report(r);
+    }
+    take(cols, values);
+    d->fire(AfterPost);
+    if (d->state == State::Insert) {
+        d->dropInsertedRow();
+        d->setState(State::Browse);
+        d->notifyData(-1);
+    }
     return Result::success();
 }
 

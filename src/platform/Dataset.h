@@ -207,6 +207,12 @@ public:
     // Whether the last post sent its row to the server; a post that changed no column writes
     // nothing.
     bool postWroteRow() const;
+    // For a writer that stores many new rows in one statement: what post() does for the row
+    // being inserted (its BeforePost rule, the length check, its AfterPost rule with
+    // postWroteRow() false) except the INSERT, whose columns (quoted) and values go to `take`;
+    // the row then leaves the dataset without cancel events. A failure leaves it inserted.
+    using RowSink = std::function<void(const QStringList &columns, const QVariantList &values)>;
+    Result postInto(const RowSink &take);
     void cancel();
     Result deleteRecord();
     // Posts a pending edit that assigned something, cancels one that did not.

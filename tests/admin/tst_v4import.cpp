@@ -83,6 +83,8 @@ private Q_SLOTS:
     void unreadableLines_data();
     void unreadableLines();
     void readFailureMidwayKeepsTable();
+    void lineRefusedByServer_data();
+    void lineRefusedByServer();
     void importAllInWindow();
     void fuzz();
 
@@ -770,6 +772,74 @@ void TestV4Import::unreadableLines()
         QVERIFY2(!f->prompt().messages.isEmpty() && f->prompt().messages.last().startsWith(message),
                  qPrintable(f->prompt().messages.join('\n')));
     QCOMPARE(TestV4Import::rows(query), rows == QStringList {"uendret"} ? before : rows);
+}
+
+// A line the server refuses (a unique value twice, a company's id twice) is named and left
+// out, and the lines around it, with the contact persons they bring, are stored as if each
+// line were posted on its own.
+void TestV4Import::lineRefusedByServer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("rows");
+
+    auto line = [](int count,
+                   std::initializer_list<std::pair<int, const char *>> values) -> QString {
+        QStringList fields;
+        for (int i = 0; i < count; ++i)
+            fields << QString();
+        for (const auto &v : values)
+            fields[v.first - 1] = QString::fromUtf8(v.second);
+        return QLatin1Char('\'') + fields.join(QStringLiteral("','")) + QLatin1Char('\'');
+    };
+    QTest::newRow("product number twice")
+            << "varer_.csv"
+            << QStringList {line(40, {{1, "V1"}, {3, "Først"}}),
+                            line(40, {{1, "V1"}, {3, "Igjen"}}),
+                            line(40, {{1, "V2"}, {3, "Neste"}})}
+            << "SELECT productcode, producttext FROM product ORDER BY id"
+            << QStringList {"V1|Først", "V2|Neste"};
+    QTest::newRow("company id twice, each with a contact person")
+            << "lever_.csv"
+            << QStringList {line(32, {{1, "Alfa AS"}, {6, "Per Hansen"}, {10, "7"}}),
+                            line(32, {{1, "Beta AS"}, {6, "Pål Olsen"}, {10, "7"}}),
+                            line(32, {{1, "Gamma AS"}, {6, "Kari Nilsen"}, {10, "8"}})}
+            << "SELECT c.id, c.companyname, d.realname, (SELECT GROUP_CONCAT(realname ORDER BY "
+               "id) FROM contact) FROM company c LEFT JOIN contact d ON d.id=c.defaultcontact "
+               "ORDER BY c.id"
+            << QStringList {"7|Alfa AS|Per Hansen|Per Hansen,Pål Olsen,Kari Nilsen",
+                            "8|Gamma AS|Kari Nilsen|Per Hansen,Pål Olsen,Kari Nilsen"};
+    QTest::newRow("order id twice")
+            << "o99_.csv"
+            << QStringList {line(59, {{1, "5"}, {4, "Første"}}), line(59, {{1, "5"}, {4, "Igjen"}}),
+                            line(59, {{1, "6"}, {4, "Neste"}})}
+            << "SELECT id, ordernumber, subject FROM orders ORDER BY id"
+            << QStringList {"5|5|Første", "6|6|Neste"};
+}
+
+void TestV4Import::lineRefusedByServer()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, query);
+    QFETCH(QStringList, rows);
+    QFile out(m_dir->filePath(file));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(("'F1'\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
+    out.close();
+    QVERIFY(f->exec("DELETE FROM contact"));
+    f->prompt().messages.clear();
+    imp->emptyProducts = true;
+    const Result r = file == "varer_.csv" ? imp->ImportProducts()
+            : file == "lever_.csv"        ? imp->ImportCompanies()
+                                          : imp->ImportOrders();
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    QCOMPARE(imp->skippedLines().size(), 1);
+    QCOMPARE(imp->skippedLines().first().line, 3);
+    QVERIFY2(imp->skippedLines().first().reason.startsWith("Posten kan ikke lagres i "),
+             qPrintable(imp->skippedLines().first().reason));
+    QCOMPARE(TestV4Import::rows(query), rows);
 }
 
 void TestV4Import::readFailureMidwayKeepsTable()

@@ -64,6 +64,7 @@ class TestNumbering : public QObject
 private Q_SLOTS:
     void workstationsSavingAtOnceGetDistinctNumbers();
     void newOrderSavedAfterLostConnection();
+    void batchConfirmsNumbersAsEachSaveDoes();
 };
 
 void TestNumbering::workstationsSavingAtOnceGetDistinctNumbers()
@@ -126,6 +127,64 @@ void TestNumbering::newOrderSavedAfterLostConnection()
     QCOMPARE(f.scalar(QStringLiteral("SELECT ordernumber FROM orders WHERE subject='Etter brudd'"))
                      .toString(),
              number);
+}
+
+// A writer of many rows confirms the numbers without a statement per row: the same numbers
+// as each save on its own, a number taken since the mark free again after a rewind.
+void TestNumbering::batchConfirmsNumbersAsEachSaveDoes()
+{
+    DataModuleFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    TDatabaseModule *m = f.module();
+    m->TableOpen(m->OrderTable, false, false);
+    Dataset *ds = m->OrderTable;
+    const bool wasNumbering = NoOrderNumbering;
+    NoOrderNumbering = true;
+    // id and number as the rows come; 0: the server's id.
+    const QList<std::pair<int, QString>> rows = {{10, "10"}, {11, "10"},   {12, "11"}, {0, ""},
+                                                 {30, "12"}, {31, " 12 "}, {32, "A7"}};
+    auto save = [&](bool batch) {
+        QStringList numbers;
+        if (!f.exec(QStringLiteral("DELETE FROM orders")) ||
+            !f.exec(QStringLiteral("ALTER TABLE orders AUTO_INCREMENT=1")))
+            return QStringList {QStringLiteral("DELETE")};
+        if (batch && !m->beginNumberBatch(*ds))
+            return QStringList {QStringLiteral("begin")};
+        for (const auto &row : rows) {
+            if (!ds->append())
+                return QStringList {QStringLiteral("append")};
+            if (row.first > 0)
+                ds->fieldByName(QStringLiteral("id")).setAsInteger(row.first);
+            ds->fieldByName(QStringLiteral("ordernumber")).setAsString(row.second);
+            if (const Result r = ds->post(); !r)
+                return QStringList {QStringLiteral("post ") + row.second + r.message()};
+        }
+        m->endNumberBatch(*ds);
+        QSqlQuery q(f.db());
+        q.exec(QStringLiteral("SELECT CONCAT(id, ':', IFNULL(ordernumber,'NULL')) FROM orders "
+                              "ORDER BY id"));
+        while (q.next())
+            numbers << q.value(0).toString();
+        return numbers;
+    };
+    const QStringList each = save(false);
+    QVERIFY2(each.size() == rows.size(), qPrintable(each.join(QLatin1Char(','))));
+    const QStringList batched = save(true);
+    QVERIFY2(batched == each, qPrintable(batched.join(',') + " / " + each.join(',')));
+
+    QVERIFY(m->beginNumberBatch(*ds).ok());
+    m->markNumberBatch(*ds);
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("ordernumber")).setAsString(QStringLiteral("20"));
+    QVERIFY(ds->postInto([](const QStringList &, const QVariantList &) {}).ok());
+    m->rewindNumberBatch(*ds);
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("ordernumber")).setAsString(QStringLiteral("20"));
+    QVERIFY(ds->post().ok());
+    m->endNumberBatch(*ds);
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE ordernumber='20'")).toInt(),
+             1);
+    NoOrderNumbering = wasNumbering;
 }
 
 int main(int argc, char **argv)

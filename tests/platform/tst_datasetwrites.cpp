@@ -37,6 +37,7 @@ private Q_SLOTS:
     void rowReadAgainAlone_data();
     void rowReadAgainAlone();
     void strictSession();
+    void postIntoHandsOverTheInsert();
 
 private:
     Dataset *table(const QSqlDatabase &db, const QString &name = QStringLiteral("product"));
@@ -46,6 +47,49 @@ private:
     std::unique_ptr<ScriptedPrompt> m_prompt;
     QList<Dataset *> m_datasets;
 };
+
+// A writer of many rows takes what the insert would send: the row's rules have run, the
+// length check holds, nothing is written and the row is gone from the dataset.
+void TestDatasetWrites::postIntoHandsOverTheInsert()
+{
+    Dataset *ds = table(m_db->db());
+    QStringList order;
+    ds->setHandler(Dataset::BeforePost, [&](Dataset &d) {
+        order << QStringLiteral("before");
+        d.fieldByName(QStringLiteral("count")).setAsInteger(7);
+    });
+    ds->setHandler(Dataset::AfterPost, [&](Dataset &d) {
+        order << (d.postWroteRow() ? QStringLiteral("after, written")
+                                   : QStringLiteral("after, not written"));
+    });
+    ds->setHandler(Dataset::AfterCancel, [&](Dataset &) { order << QStringLiteral("cancel"); });
+    QVERIFY(ds->open().ok());
+    QStringList columns;
+    QVariantList values;
+    auto take = [&](const QStringList &c, const QVariantList &v) {
+        columns = c;
+        values = v;
+    };
+    QVERIFY(ds->insert());
+    ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("B200"));
+    ds->fieldByName(QStringLiteral("producttext")).setAsString(QStringLiteral("Mutter"));
+    QVERIFY(ds->postInto(take).ok());
+    QCOMPARE(order, (QStringList {"before", "after, not written"}));
+    QCOMPARE(columns, (QStringList {"`productcode`", "`producttext`", "`count`"}));
+    QCOMPARE(values, (QVariantList {"B200", "Mutter", 7}));
+    QCOMPARE(ds->state(), Dataset::State::Browse);
+    QCOMPARE(ds->recordCount(), 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM product")).toInt(), 1);
+
+    // Too long a text: refused as post() refuses it, the row still being inserted.
+    columns.clear();
+    QVERIFY(ds->insert());
+    ds->fieldByName(QStringLiteral("productcode")).setAsString(QString(30, QLatin1Char('x')));
+    QVERIFY(!ds->postInto(take).ok());
+    QVERIFY(columns.isEmpty());
+    QCOMPARE(ds->state(), Dataset::State::Insert);
+    ds->cancel();
+}
 
 void TestDatasetWrites::init()
 {
