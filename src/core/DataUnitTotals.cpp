@@ -176,37 +176,40 @@ struct LineSums
     }
 };
 
-// The kept sums of the document are valid while the triggers that take them away at every
-// write of a line are there (a database restored from a copy has lost them) and the lines
-// were stamped with the head's values of now.
-QString keptSumsCondition(const QString &linkColumn, int headId, const QList<int> &stamp, int tag)
+// The kept sums of the document, kept for lines stamped with the head's values of now.
+QString keptSumsRow(const QString &linkColumn, int headId, const QList<int> &stamp, int tag)
 {
     QString where = QStringLiteral("itemsums.linkcolumn=") + SqlText::quote(linkColumn) +
             QStringLiteral(" AND itemsums.docid=") + QString::number(headId);
     for (int i = 0; i < 5; ++i)
         where += QStringLiteral(" AND itemsums.") + QLatin1String(lineStampColumns[i]) +
                 QLatin1Char('=') + QString::number(stamp[i]);
-    return where + QStringLiteral(" AND itemsums.object_tag=") + QString::number(tag) +
-            QStringLiteral(" AND (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
-                           "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
-                           "TRIGGER_NAME IN ('items_sums_insert','items_sums_update',"
-                           "'items_sums_delete'))=3");
+    return where + QStringLiteral(" AND itemsums.object_tag=") + QString::number(tag);
 }
 
 // In one statement: the kept sums of the document when they are valid, and otherwise the
 // sums its lines will hold once stamped, read under lock so that no other workstation changes
-// a line between this pass and the stamp. Where the kept sums answer, no line is read.
+// a line between this pass and the stamp. Where the kept sums answer, no line is read. They
+// are only valid while the triggers that take them away at every write of a line are there
+// (a database restored from a copy has lost them); kept sums found without their triggers
+// leave *sums unsummed.
 Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &linkColumn,
                         int headId, const QList<int> &stamp, int tag, LineSums *sums)
 {
-    const QString valid = keptSumsCondition(linkColumn, headId, stamp, tag);
+    const QString kept = keptSumsRow(linkColumn, headId, stamp, tag);
     const QString sql =
             QStringLiteral("(SELECT sum, sumcost, vat, weight, discount, linecount, mark, marks, "
-                           "binarymarks, 1 FROM itemsums WHERE ") +
-            valid + QStringLiteral(") UNION ALL (") + lineSumsSelect(kind, tag, true) +
-            QStringLiteral(", 0 FROM items WHERE items.") + linkColumn + QLatin1Char('=') +
+                           "binarymarks, 1, 0 FROM itemsums WHERE ") +
+            kept +
+            QStringLiteral(" AND (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                           "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
+                           "TRIGGER_NAME IN ('items_sums_insert','items_sums_update',"
+                           "'items_sums_delete'))=3) UNION ALL (") +
+            lineSumsSelect(kind, tag, true) +
+            QStringLiteral(", 0, EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
+            QStringLiteral(") FROM items WHERE items.") + linkColumn + QLatin1Char('=') +
             QString::number(headId) +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM itemsums WHERE ") + valid +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
             QStringLiteral(") FOR UPDATE)");
     QSqlQuery q(db);
     if (VerboseLog)
@@ -218,13 +221,18 @@ Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &l
         return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
                                sql + QLatin1Char('\n') + q.lastError().text());
     }
+    bool unusable = false;
     while (q.next()) {
-        const bool kept = q.value(9).toInt() == 1;
-        if (kept || !sums->kept) {
+        if (q.value(9).toInt() == 1) {
             sums->take(q);
-            sums->kept = kept;
+            sums->kept = true;
+        } else if (!sums->kept) {
+            sums->take(q);
+            unusable = q.value(10).toInt() == 1;
         }
     }
+    if (!sums->kept && unusable)
+        sums->summed = false;
     return Result::success();
 }
 

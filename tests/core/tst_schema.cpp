@@ -587,6 +587,8 @@ void TestSchema::indexes()
         if (table == QLatin1String("subproject")) {
             expected += QStringList {"project_index BTREE (project)"};
         }
+        if (table == QLatin1String("itemsums"))
+            expected = QStringList {"PRIMARY UNIQUE BTREE (linkcolumn,docid)"};
         if (table == QLatin1String("document")) {
             expected = QStringList {
                     "document_text_index FULLTEXT (category,subject,document_path,document_name)",

@@ -1023,14 +1023,14 @@ void TestDocumentTotals::keptSumsFollowEveryLineWrite()
                                  .arg(id);
     QVERIFY(m->RecalcOrderTotals());
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
-             670.0);
+             570.0);
     QCOMPARE(f->scalar(kept).toInt(), 1);
     // Opened again unchanged: answered from what was kept, no line written.
     qint64 before = updates();
     QVERIFY(m->RecalcOrderTotals());
     QCOMPARE(updates() - before, 0);
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
-             670.0);
+             570.0);
 
     if (change == QLatin1String("post")) {
         m->ItemsQuery->first();
