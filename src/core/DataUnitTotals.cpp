@@ -7,6 +7,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
@@ -196,6 +197,18 @@ QString keptSumsRow(const QString &linkColumn, int headId, const QList<int> &sta
 Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &linkColumn,
                         int headId, const QList<int> &stamp, int tag, LineSums *sums)
 {
+    // As the schema script names them; read from it once.
+    struct Triggers
+    {
+        QString names;
+        int count;
+    };
+    static const Triggers triggers = [] {
+        QStringList quoted;
+        for (const QString &name : ItemSumsTriggers())
+            quoted.append(SqlText::quote(name));
+        return Triggers {quoted.join(QLatin1Char(',')), int(quoted.size())};
+    }();
     const QString kept = keptSumsRow(linkColumn, headId, stamp, tag);
     const QString sql =
             QStringLiteral("(SELECT sum, sumcost, vat, weight, discount, linecount, mark, marks, "
@@ -203,9 +216,9 @@ Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &l
             kept +
             QStringLiteral(" AND (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
                            "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
-                           "TRIGGER_NAME IN ('items_sums_insert','items_sums_update',"
-                           "'items_sums_delete'))=3) UNION ALL (") +
-            lineSumsSelect(kind, tag, true) +
+                           "TRIGGER_NAME IN (") +
+            triggers.names + QStringLiteral("))=") + QString::number(triggers.count) +
+            QStringLiteral(") UNION ALL (") + lineSumsSelect(kind, tag, true) +
             QStringLiteral(", 0, EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
             QStringLiteral(") FROM items WHERE items.") + linkColumn + QLatin1Char('=') +
             QString::number(headId) +

@@ -321,6 +321,28 @@ QString triggerCreatedBy(const QString &statement)
 
 } // namespace
 
+QStringList ItemSumsTriggers()
+{
+    QStringList names;
+    for (const SqlScript::Statement &st : SqlScript::split(businessSchemaScript())) {
+        const QString name = triggerCreatedBy(st.text);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+Result DropItemSumsTriggers(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    for (const QString &name : ItemSumsTriggers()) {
+        if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlText::quoteIdentifier(name)))
+            return Result::failure(QStringLiteral("Kunne ikke fjerne triggeren %1.").arg(name),
+                                   serverError(q.lastError()));
+    }
+    return Result::success();
+}
+
 Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
 {
     if (!db.isOpen())

@@ -48,6 +48,11 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
 // missing are dropped. *added receives the name of each table and trigger made. Not inside a
 // transaction (CREATE TABLE commits it).
 Result AddMissingItemSums(QSqlDatabase db, QStringList *added);
+// The names of those triggers, as the schema script makes them.
+QStringList ItemSumsTriggers();
+// Drops them: a table with triggers cannot move to another database, as a restore moves the
+// tables it replaces.
+Result DropItemSumsTriggers(QSqlDatabase db);
 
 // "FORCE INDEX FOR ORDER BY (`name`)" when an index of the table starts with exactly the
 // columns of orderBy, ascending ("mark,productcode"), else empty. Without LIMIT the server
