@@ -21,6 +21,9 @@
 --   * items, product, calendar and document get indexes on the columns that documents, the
 --     document import and look-ups select by; the set-up program adds them to databases
 --     made before (AddMissingBusinessIndexes).
+--   * itemsums and three triggers on items keep the sums of each document's lines from one
+--     totals run to the next; the set-up program adds them to databases made before
+--     (AddMissingItemSums).
 --
 -- Stock-location tables are made by the business with CREATE TABLE ... LIKE `product`, which
 -- copies the indexes too.
@@ -1357,5 +1360,48 @@ CREATE TABLE `document_blob` (
   `document_tumb_data` mediumblob,
   PRIMARY KEY (`id`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
+
+-- The sums of a document's item lines as its last totals found them, with the head values the
+-- lines were stamped with: a document whose lines nobody has written since is answered from
+-- here instead of reading every line again. Every write of a line, from any program or
+-- statement, removes the rows of the documents the line belongs to (the triggers below).
+CREATE TABLE `itemsums` (
+  `linkcolumn` varchar(16) NOT NULL,
+  `docid` int(11) NOT NULL,
+  `projectid` int(11) NOT NULL,
+  `subprojectid` int(11) NOT NULL,
+  `assetid` int(11) NOT NULL,
+  `jobid` int(11) NOT NULL,
+  `customerid` int(11) NOT NULL,
+  `object_tag` int(11) NOT NULL,
+  `sum` double,
+  `sumcost` double,
+  `vat` double,
+  `weight` double,
+  `discount` double,
+  `linecount` int(11) NOT NULL,
+  `mark` varchar(63),
+  `marks` int(11) NOT NULL,
+  `binarymarks` int(11) NOT NULL,
+  PRIMARY KEY (`linkcolumn`,`docid`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
+
+CREATE TRIGGER `items_sums_insert` AFTER INSERT ON `items` FOR EACH ROW
+  DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=NEW.`orderid`)
+    OR (`linkcolumn`='offerid' AND `docid`=NEW.`offerid`)
+    OR (`linkcolumn`='poid' AND `docid`=NEW.`poid`)
+    OR (`linkcolumn`='invoiceid' AND `docid`=NEW.`invoiceid`);
+
+CREATE TRIGGER `items_sums_update` AFTER UPDATE ON `items` FOR EACH ROW
+  DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid` IN (OLD.`orderid`, NEW.`orderid`))
+    OR (`linkcolumn`='offerid' AND `docid` IN (OLD.`offerid`, NEW.`offerid`))
+    OR (`linkcolumn`='poid' AND `docid` IN (OLD.`poid`, NEW.`poid`))
+    OR (`linkcolumn`='invoiceid' AND `docid` IN (OLD.`invoiceid`, NEW.`invoiceid`));
+
+CREATE TRIGGER `items_sums_delete` AFTER DELETE ON `items` FOR EACH ROW
+  DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=OLD.`orderid`)
+    OR (`linkcolumn`='offerid' AND `docid`=OLD.`offerid`)
+    OR (`linkcolumn`='poid' AND `docid`=OLD.`poid`)
+    OR (`linkcolumn`='invoiceid' AND `docid`=OLD.`invoiceid`);
 
 SET SESSION sql_mode = @bv_saved_sql_mode;

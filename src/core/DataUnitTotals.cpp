@@ -7,6 +7,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
@@ -103,6 +104,181 @@ bool receivesLinesOf(Dataset *items, const QString &linkColumn, int headId)
         return false;
     const Field link = items->findField(linkColumn);
     return link.isValid() && !link.isNull() && link.asInteger() == headId;
+}
+
+// The head's columns a line is stamped with, and the line's columns that receive them.
+const char *const headStampColumns[] = {"projectid", "systemid", "assetid", "jobid", "companyid"};
+const char *const lineStampColumns[] = {"projectid", "subprojectid", "assetid", "jobid",
+                                        "customerid"};
+
+// A line's sum and cost sum as the item row rules compute them.
+QString lineSumSql()
+{
+    return QStringLiteral("(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                          "IFNULL(items.discount,0))*IFNULL(items.itemcount,0)");
+}
+
+QString lineCostSql()
+{
+    return QStringLiteral("IFNULL(items.cost,0)*IFNULL(items.itemcount,0)");
+}
+
+// The select list of one pass over a document's lines: the sums of the counted ones, the
+// number of lines, and the greatest mark with how many marks the collation tells apart and
+// how many differ in their letters. The line sums are those the lines hold, or, for lines
+// not stamped yet, those the stamp will give them.
+QString lineSumsSelect(TradeKind kind, int tag, bool beforeStamp)
+{
+    const QString counted = CountedItemsCondition(tag);
+    const auto onlyCounted = [&counted](const QString &value) {
+        return counted == QLatin1String("1") ? value
+                                             : QStringLiteral("CASE WHEN ") + counted +
+                        QStringLiteral(" THEN ") + value + QStringLiteral(" END");
+    };
+    QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
+    for (int code = 0; code <= 4; ++code)
+        vatRate += QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(VatPercent(code), 0, 'g', 17);
+    vatRate += QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
+    const QString sum = beforeStamp ? lineSumSql() : QStringLiteral("items.sum");
+    const QString cost = beforeStamp ? lineCostSql() : QStringLiteral("items.sumcost");
+    const QString vatBase = kind == TradeKind::PO ? cost : sum;
+    return QStringLiteral("SELECT SUM(") + onlyCounted(sum) + QStringLiteral("), SUM(") +
+            onlyCounted(cost) + QStringLiteral("), SUM(") +
+            onlyCounted(QStringLiteral("IFNULL(") + vatBase + QStringLiteral(",0)*(") + vatRate +
+                        QStringLiteral(")/100")) +
+            QStringLiteral("), SUM(") +
+            onlyCounted(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
+            QStringLiteral("), SUM(") + onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) +
+            QStringLiteral("), COUNT(*), MAX(items.mark), COUNT(DISTINCT items.mark), "
+                           "COUNT(DISTINCT CAST(items.mark AS BINARY))");
+}
+
+// What one pass over a document's lines gives, or the kept sums in its place.
+struct LineSums
+{
+    bool summed = false;
+    bool kept = false;
+    QVariantList values; // sum, cost, VAT, weight, discount; NULL when no line counts
+    qint64 lines = 0;
+    QString lastMark;
+    qint64 marks = 0;
+    qint64 binaryMarks = 0;
+
+    void take(const QSqlQuery &q)
+    {
+        values.clear();
+        for (int i = 0; i < 5; ++i)
+            values.append(q.value(i));
+        lines = q.value(5).toLongLong();
+        lastMark = q.value(6).toString();
+        marks = q.value(7).toLongLong();
+        binaryMarks = q.value(8).toLongLong();
+        summed = true;
+    }
+};
+
+// The kept sums of the document, kept for lines stamped with the head's values of now.
+QString keptSumsRow(const QString &linkColumn, int headId, const QList<int> &stamp, int tag)
+{
+    QString where = QStringLiteral("itemsums.linkcolumn=") + SqlText::quote(linkColumn) +
+            QStringLiteral(" AND itemsums.docid=") + QString::number(headId);
+    for (int i = 0; i < 5; ++i)
+        where += QStringLiteral(" AND itemsums.") + QLatin1String(lineStampColumns[i]) +
+                QLatin1Char('=') + QString::number(stamp[i]);
+    return where + QStringLiteral(" AND itemsums.object_tag=") + QString::number(tag);
+}
+
+// In one statement: the kept sums of the document when they are valid, and otherwise the
+// sums its lines will hold once stamped, read under lock so that no other workstation changes
+// a line between this pass and the stamp. Where the kept sums answer, no line is read. They
+// are only valid while the triggers that take them away at every write of a line are there
+// (a database restored from a copy has lost them); kept sums found without their triggers
+// leave *sums unsummed.
+Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &linkColumn,
+                        int headId, const QList<int> &stamp, int tag, LineSums *sums)
+{
+    // As the schema script names them; read from it once.
+    struct Triggers
+    {
+        QString names;
+        int count;
+    };
+    static const Triggers triggers = [] {
+        QStringList quoted;
+        for (const QString &name : ItemSumsTriggers())
+            quoted.append(SqlText::quote(name));
+        return Triggers {quoted.join(QLatin1Char(',')), int(quoted.size())};
+    }();
+    const QString kept = keptSumsRow(linkColumn, headId, stamp, tag);
+    const QString sql =
+            QStringLiteral("(SELECT sum, sumcost, vat, weight, discount, linecount, mark, marks, "
+                           "binarymarks, 1, 0 FROM itemsums WHERE ") +
+            kept +
+            QStringLiteral(" AND (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                           "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
+                           "TRIGGER_NAME IN (") +
+            triggers.names + QStringLiteral("))=") + QString::number(triggers.count) +
+            QStringLiteral(") UNION ALL (") + lineSumsSelect(kind, tag, true) +
+            QStringLiteral(", 0, EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
+            QStringLiteral(") FROM items WHERE items.") + linkColumn + QLatin1Char('=') +
+            QString::number(headId) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
+            QStringLiteral(") FOR UPDATE)");
+    QSqlQuery q(db);
+    if (VerboseLog)
+        LogLine(QStringLiteral("SQL: ") + sql);
+    if (!q.exec(sql)) {
+        // A database the set-up has not brought up to date keeps no sums.
+        if (q.lastError().nativeErrorCode() == QLatin1String("1146"))
+            return Result::success();
+        return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
+                               sql + QLatin1Char('\n') + q.lastError().text());
+    }
+    bool unusable = false;
+    while (q.next()) {
+        if (q.value(9).toInt() == 1) {
+            sums->take(q);
+            sums->kept = true;
+        } else if (!sums->kept) {
+            sums->take(q);
+            unusable = q.value(10).toInt() == 1;
+        }
+    }
+    if (!sums->kept && unusable)
+        sums->summed = false;
+    return Result::success();
+}
+
+// Kept for the next totals of the document; a failure only costs that run a pass over the
+// lines.
+void keepSums(const QSqlDatabase &db, const QString &linkColumn, int headId,
+              const QList<int> &stamp, int tag, const LineSums &sums)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+            "INSERT INTO itemsums (linkcolumn, docid, projectid, subprojectid, assetid, jobid, "
+            "customerid, object_tag, sum, sumcost, vat, weight, discount, linecount, mark, "
+            "marks, binarymarks) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON DUPLICATE KEY "
+            "UPDATE projectid=VALUES(projectid), subprojectid=VALUES(subprojectid), "
+            "assetid=VALUES(assetid), jobid=VALUES(jobid), customerid=VALUES(customerid), "
+            "object_tag=VALUES(object_tag), sum=VALUES(sum), sumcost=VALUES(sumcost), "
+            "vat=VALUES(vat), weight=VALUES(weight), discount=VALUES(discount), "
+            "linecount=VALUES(linecount), mark=VALUES(mark), marks=VALUES(marks), "
+            "binarymarks=VALUES(binarymarks)"));
+    q.addBindValue(linkColumn);
+    q.addBindValue(headId);
+    for (int value : stamp)
+        q.addBindValue(value);
+    q.addBindValue(tag);
+    for (const QVariant &value : sums.values)
+        q.addBindValue(value);
+    q.addBindValue(sums.lines);
+    q.addBindValue(sums.lastMark);
+    q.addBindValue(sums.marks);
+    q.addBindValue(sums.binaryMarks);
+    if (!q.exec() && q.lastError().nativeErrorCode() != QLatin1String("1146"))
+        LogLine(QStringLiteral("SQL ERROR: ") + q.lastQuery() + QLatin1Char(' ') +
+                q.lastError().text());
 }
 
 } // namespace
@@ -311,84 +487,95 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         // Every line gets the head's links and the sums its row rules give, in the rules' own
         // floating-point steps (the columns are DOUBLE), so a line holds what saving it alone
         // would store.
-        // Its values are whole numbers put in as text: one round trip instead of a prepared
-        // statement's three.
-        QString stamp = QStringLiteral("UPDATE ") + tables + QStringLiteral(" SET ");
-        const char *const links[] = {"projectid", "subprojectid", "assetid", "jobid", "customerid"};
-        const char *const headLinks[] = {"projectid", "systemid", "assetid", "jobid", "companyid"};
-        for (int i = 0; i < 5; ++i)
-            stamp += QStringLiteral("items.") + QLatin1String(links[i]) + QLatin1Char('=') +
-                    QString::number(field(*head, headLinks[i]).asInteger()) + QStringLiteral(", ");
-        stamp += QStringLiteral("items.sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
-                                "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "
-                                "items.sumcost=IFNULL(items.cost,0)*IFNULL(items.itemcount,0), "
-                                "items.itemremain=IFNULL(items.itemcount,0)-"
-                                "IFNULL(items.itemdelivered,0) WHERE items.") +
-                info.linkColumn + QLatin1Char('=') + QString::number(headId);
-        if (!ItemsExtraWhere.isEmpty())
-            stamp += QStringLiteral(" AND ") + ItemsExtraWhere;
-        QSqlQuery update(MyConnection);
-        if (VerboseLog)
-            LogLine(QStringLiteral("SQL: ") + stamp);
-        if (!update.exec(stamp))
-            return Result::failure(QStringLiteral("Kan ikke oppdatere varelinjene."),
-                                   stamp + QLatin1Char('\n') + update.lastError().text());
-        // Only lines whose stored values changed need reading again.
-        const qint64 stamped = DbConnection::changedRows(MyConnection);
-        if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0))
-            linesChanged = true;
+        QList<int> stampValues;
+        for (const char *const link : headStampColumns)
+            stampValues.append(field(*head, link).asInteger());
+        const QString linkColumn = info.linkColumn;
+        // The kept sums answer when no line has been written since they were taken and the
+        // lines were stamped with the head's values of now: a long document is then not read
+        // again. Only the lines of the link alone are kept so, and a tender layout's headers
+        // are re-priced from a walk over its lines anyway.
+        const bool keepable = tag != 1 && ItemsJoinTable.isEmpty() && ItemsExtraWhere.isEmpty();
+        LineSums sums;
+        if (keepable) {
+            const Result r = keptOrLockedSums(MyConnection, kind, linkColumn, headId, stampValues,
+                                              tag, &sums);
+            if (!r)
+                return r;
+        }
+        if (!sums.kept) {
+            // Only the lines whose values differ are written: an unchanged line costs no write
+            // and tells no trigger that the document's lines changed.
+            QString set;
+            QString same;
+            for (int i = 0; i < 5; ++i) {
+                const QString column =
+                        QStringLiteral("items.") + QLatin1String(lineStampColumns[i]);
+                const QString value = QString::number(stampValues[i]);
+                set += column + QLatin1Char('=') + value + QStringLiteral(", ");
+                same += column + QStringLiteral("<=>") + value + QStringLiteral(" AND ");
+            }
+            const auto lineValues = {std::pair {QStringLiteral("items.sum"), lineSumSql()},
+                                     std::pair {QStringLiteral("items.sumcost"), lineCostSql()},
+                                     std::pair {QStringLiteral("items.itemremain"),
+                                                QStringLiteral("IFNULL(items.itemcount,0)-"
+                                                               "IFNULL(items.itemdelivered,0)")}};
+            for (const auto &[column, value] : lineValues) {
+                set += column + QLatin1Char('=') + value + QStringLiteral(", ");
+                same += column + QStringLiteral("<=>") + value + QStringLiteral(" AND ");
+            }
+            set.chop(2);
+            same.chop(5);
+            // Its values are whole numbers put in as text: one round trip instead of a
+            // prepared statement's three.
+            QString stamp = QStringLiteral("UPDATE ") + tables + QStringLiteral(" SET ") + set +
+                    QStringLiteral(" WHERE items.") + linkColumn + QLatin1Char('=') +
+                    QString::number(headId);
+            if (!ItemsExtraWhere.isEmpty())
+                stamp += QStringLiteral(" AND ") + ItemsExtraWhere;
+            stamp += QStringLiteral(" AND NOT (") + same + QLatin1Char(')');
+            QSqlQuery update(MyConnection);
+            if (VerboseLog)
+                LogLine(QStringLiteral("SQL: ") + stamp);
+            if (!update.exec(stamp))
+                return Result::failure(QStringLiteral("Kan ikke oppdatere varelinjene."),
+                                       stamp + QLatin1Char('\n') + update.lastError().text());
+            // Only lines whose stored values changed need reading again.
+            const qint64 stamped = DbConnection::changedRows(MyConnection);
+            if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0))
+                linesChanged = true;
+        }
+        if (!sums.summed) {
+            // The stamped lines' own sums, read after the stamp.
+            QSqlQuery total(MyConnection);
+            const QString sql =
+                    lineSumsSelect(kind, tag, false) + QStringLiteral(" FROM ") + tables + where;
+            total.prepare(sql);
+            total.addBindValue(headId);
+            if (VerboseLog)
+                LogLine(QStringLiteral("SQL: ") + sql);
+            if (!total.exec() || !total.next())
+                return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
+                                       sql + QLatin1Char('\n') + total.lastError().text());
+            sums.take(total);
+        }
+        if (keepable && !sums.kept && sums.lines > 0)
+            keepSums(MyConnection, linkColumn, headId, stampValues, tag, sums);
 
-        // One pass over the document's lines: the sums of the counted ones and, when the
-        // item query sorts on the mark first, the mark its last line holds. A mark is only
-        // taken from here when no two lines hold marks the collation calls equal but whose
-        // letters differ; the collation would then choose among them.
-        const QString counted = CountedItemsCondition(tag);
-        const auto onlyCounted = [&counted](const QString &value) {
-            return counted == QLatin1String("1") ? value
-                                                 : QStringLiteral("CASE WHEN ") + counted +
-                            QStringLiteral(" THEN ") + value + QStringLiteral(" END");
-        };
-        QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
-        for (int code = 0; code <= 4; ++code)
-            vatRate +=
-                    QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(VatPercent(code), 0, 'g', 17);
-        vatRate += QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
-        const QString vatBase = kind == TradeKind::PO ? QStringLiteral("items.sumcost")
-                                                      : QStringLiteral("items.sum");
-        markSortsFirst = itemsSortOnMark();
-        QString sums = QStringLiteral("SELECT SUM(") + onlyCounted(QStringLiteral("items.sum")) +
-                QStringLiteral("), SUM(") + onlyCounted(QStringLiteral("items.sumcost")) +
-                QStringLiteral("), SUM(") +
-                onlyCounted(QStringLiteral("IFNULL(") + vatBase + QStringLiteral(",0)*(") +
-                            vatRate + QStringLiteral(")/100")) +
-                QStringLiteral("), SUM(") +
-                onlyCounted(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
-                QStringLiteral("), SUM(") +
-                onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) +
-                QStringLiteral("), COUNT(*)");
-        if (markSortsFirst)
-            sums += QStringLiteral(", MAX(items.mark), COUNT(DISTINCT items.mark), "
-                                   "COUNT(DISTINCT CAST(items.mark AS BINARY))");
-        sums += QStringLiteral(" FROM ") + tables + where;
-        QSqlQuery total(MyConnection);
-        total.prepare(sums);
-        total.addBindValue(headId);
-        if (VerboseLog)
-            LogLine(QStringLiteral("SQL: ") + sums);
-        if (!total.exec() || !total.next())
-            return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
-                                   sums + QLatin1Char('\n') + total.lastError().text());
         // No lines: the stored totals stay, as when none were read.
-        if (writeFirst && total.value(5).toLongLong() == 0)
+        if (writeFirst && sums.lines == 0)
             return Result::success();
-        const double sum = total.value(0).toDouble();
-        const double cost = total.value(1).toDouble();
-        const double vat = total.value(2).toDouble();
-        const double weight = total.value(3).toDouble();
-        ItemsHaveDiscount = total.value(4).toDouble() > 0;
-        if (markSortsFirst && total.value(7).toLongLong() == total.value(8).toLongLong()) {
+        const double sum = sums.values[0].toDouble();
+        const double cost = sums.values[1].toDouble();
+        const double vat = sums.values[2].toDouble();
+        const double weight = sums.values[3].toDouble();
+        ItemsHaveDiscount = sums.values[4].toDouble() > 0;
+        // A mark is only taken from the sums when no two lines hold marks the collation calls
+        // equal but whose letters differ; the collation would then choose among them.
+        markSortsFirst = itemsSortOnMark();
+        if (markSortsFirst && sums.marks == sums.binaryMarks) {
             lastMarkKnown = true;
-            lastMark = total.value(6).toString();
+            lastMark = sums.lastMark;
         }
         if (!head->canModify())
             return Result::success();

@@ -311,6 +311,82 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
 
 namespace {
 
+QString triggerCreatedBy(const QString &statement)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\s+`?([^`\s]+)`?)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(statement);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+QStringList ItemSumsTriggers()
+{
+    QStringList names;
+    for (const SqlScript::Statement &st : SqlScript::split(businessSchemaScript())) {
+        const QString name = triggerCreatedBy(st.text);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+Result DropItemSumsTriggers(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    for (const QString &name : ItemSumsTriggers()) {
+        if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlText::quoteIdentifier(name)))
+            return Result::failure(QStringLiteral("Kunne ikke fjerne triggeren %1.").arg(name),
+                                   serverError(q.lastError()));
+    }
+    return Result::success();
+}
+
+Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
+{
+    if (!db.isOpen())
+        return Result::failure(QStringLiteral("Ingen forbindelse til databasen."),
+                               db.lastError().text());
+    if (TransactionScope::inTransaction(db))
+        return Result::failure(QStringLiteral(
+                "Summene av varelinjene kan ikke legges til mens en transaksjon er åpen."));
+    const QString failed = QStringLiteral("Kunne ikke legge til summene av varelinjene.");
+    const QString table = QStringLiteral("itemsums");
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
+        !q.next())
+        return Result::failure(failed, serverError(q.lastError()));
+    const bool hadTable = q.value(0).toInt() > 0;
+    if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                               "TRIGGER_SCHEMA = DATABASE()")))
+        return Result::failure(failed, serverError(q.lastError()));
+    QSet<QString> triggers;
+    while (q.next())
+        triggers.insert(q.value(0).toString().toLower());
+
+    bool triggerMade = false;
+    for (const SqlScript::Statement &st : SqlScript::split(businessSchemaScript())) {
+        const QString trigger = triggerCreatedBy(st.text);
+        const bool wanted = trigger.isEmpty() ? !hadTable && tableCreatedBy(st.text) == table
+                                              : !triggers.contains(trigger.toLower());
+        if (!wanted)
+            continue;
+        if (!q.exec(st.text))
+            return Result::failure(
+                    failed, QStringLiteral("%1\n%2").arg(serverError(q.lastError()), st.text));
+        added->append(trigger.isEmpty() ? table : trigger);
+        triggerMade = triggerMade || !trigger.isEmpty();
+    }
+    // Sums kept while a trigger was missing may not have seen every line written since.
+    if (triggerMade && hadTable && !q.exec(QStringLiteral("DELETE FROM `itemsums`")))
+        return Result::failure(failed, serverError(q.lastError()));
+    return Result::success();
+}
+
+namespace {
+
 // Index name -> its columns in order, of the table's plain ascending indexes that hold whole
 // column values (a prefix index cannot give the order). Asked once per database and table.
 using PlainIndexes = QList<QPair<QString, QStringList>>;

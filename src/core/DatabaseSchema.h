@@ -42,6 +42,18 @@ QList<SchemaIndex> businessIndexes();
 // plain form. Not inside a transaction (ALTER TABLE commits it).
 Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
 
+// Adds the table of the kept sums of the documents' item lines and the triggers on `items`
+// that take them away, to a database made before they were in the schema script. What is
+// there already is left alone, so a second run changes nothing; sums kept while a trigger was
+// missing are dropped. *added receives the name of each table and trigger made. Not inside a
+// transaction (CREATE TABLE commits it).
+Result AddMissingItemSums(QSqlDatabase db, QStringList *added);
+// The names of those triggers, as the schema script makes them.
+QStringList ItemSumsTriggers();
+// Drops them: a table with triggers cannot move to another database, as a restore moves the
+// tables it replaces.
+Result DropItemSumsTriggers(QSqlDatabase db);
+
 // "FORCE INDEX FOR ORDER BY (`name`)" when an index of the table starts with exactly the
 // columns of orderBy, ascending ("mark,productcode"), else empty. Without LIMIT the server
 // would sort the whole result before sending its first row; reading along the index streams

@@ -470,8 +470,9 @@ Result createTables(QSqlDatabase db, QStringList *report)
         existing << q.value(0).toString();
     const QStringList wanted = businessTableNames();
     bool all = !wanted.isEmpty();
+    // The kept sums of the item lines reach a database made before them as its indexes do.
     for (const QString &t : wanted)
-        all = all && existing.contains(t, Qt::CaseInsensitive);
+        all = all && (existing.contains(t, Qt::CaseInsensitive) || t == QLatin1String("itemsums"));
     if (all) {
         report->append(
                 QStringLiteral("Tabellene i databasen %1 finnes fra før.").arg(databaseName()));
@@ -484,8 +485,8 @@ Result createTables(QSqlDatabase db, QStringList *report)
     return r;
 }
 
-// Indexes added to the schema after a database was made reach it here; the report names
-// them, and says nothing when there was nothing to add.
+// Indexes, and the kept sums of the item lines, added to the schema after a database was made
+// reach it here; the report names them, and says nothing when there was nothing to add.
 Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *report)
 {
     QStringList added;
@@ -493,7 +494,14 @@ Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *
     if (!added.isEmpty())
         report->append(QStringLiteral("Indekser lagt til i databasen %1: %2.")
                                .arg(database, added.join(QStringLiteral(", "))));
-    return r;
+    if (!r)
+        return r;
+    QStringList made;
+    const Result sums = AddMissingItemSums(db, &made);
+    if (!made.isEmpty())
+        report->append(QStringLiteral("Summene av varelinjene lagt til i databasen %1: %2.")
+                               .arg(database, made.join(QStringLiteral(", "))));
+    return sums;
 }
 
 // Work on a database of the private server as its administrator.

@@ -1,6 +1,8 @@
+#include "core/DatabaseSchema.h"
 #include "core/FileErrors.h"
 #include "core/SqlDump.h"
 #include "core/SqlDumpFormat.h"
+#include "core/textfil.h"
 
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
@@ -282,9 +284,29 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
         pairs << keptQ + QLatin1Char('.') + SqlText::quoteIdentifier(t.staged) +
                         QStringLiteral(" TO ") + liveQ + QLatin1Char('.') + name;
     }
+    // A table with triggers cannot move to another database: the triggers that take the kept
+    // line sums away are made again on the tables in place, and sums kept meanwhile go.
+    const bool itemsMove = std::any_of(tables.cbegin(), tables.cend(), [&existing](const auto &t) {
+        return t.name == QLatin1String("items") && existing.contains(t.name);
+    });
+    const auto remakeTriggers = [&db] {
+        QStringList made;
+        if (const Result sums = AddMissingItemSums(db, &made); !sums)
+            LogLine(QStringLiteral("FEIL: ") + sums.message() + QLatin1Char(' ') + sums.detail());
+    };
+    if (itemsMove) {
+        if (const Result dropped = DropItemSumsTriggers(db); !dropped)
+            return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + dropped.detail(),
+                           dropped.detail());
+    }
     if (!pairs.isEmpty() &&
-        !run(db, QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", ")), &error))
+        !run(db, QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", ")), &error)) {
+        if (itemsMove)
+            remakeTriggers();
         return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + error, error);
+    }
+    if (itemsMove)
+        remakeTriggers();
     if (restored)
         *restored = {kept, int(tables.size()), rows};
 

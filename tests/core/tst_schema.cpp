@@ -346,6 +346,7 @@ QStringList expectedTableNames()
     for (const ExpectedTable &t : kTables)
         names.append(QString::fromLatin1(t.name));
     names.append(QStringLiteral("document_blob"));
+    names.append(QStringLiteral("itemsums"));
     return names;
 }
 
@@ -445,6 +446,8 @@ private Q_SLOTS:
     void tablesAreInnoDbWithTheirOwnCollation();
     void indexes();
     void olderDatabaseGetsItsIndexes();
+    void olderDatabaseGetsItsItemSums_data();
+    void olderDatabaseGetsItsItemSums();
     void linesInOrderIndexReachesEarlierDatabases_data();
     void linesInOrderIndexReachesEarlierDatabases();
     void orderLinesComeInTheirOrderWithoutASort();
@@ -519,6 +522,14 @@ void TestSchema::everyColumnIsAsListed()
     QCOMPARE(actualColumns(tdb.db(), QStringLiteral("document_blob")),
              QStringList({"id int(11) NOT NULL auto_increment", "document_data longblob",
                           "document_tumb_data mediumblob"}));
+    QCOMPARE(actualColumns(tdb.db(), QStringLiteral("itemsums")),
+             QStringList({"linkcolumn varchar(16) NOT NULL", "docid int(11) NOT NULL",
+                          "projectid int(11) NOT NULL", "subprojectid int(11) NOT NULL",
+                          "assetid int(11) NOT NULL", "jobid int(11) NOT NULL",
+                          "customerid int(11) NOT NULL", "object_tag int(11) NOT NULL",
+                          "sum double", "sumcost double", "vat double", "weight double",
+                          "discount double", "linecount int(11) NOT NULL", "mark varchar(63)",
+                          "marks int(11) NOT NULL", "binarymarks int(11) NOT NULL"}));
 }
 
 void TestSchema::tablesAreInnoDbWithTheirOwnCollation()
@@ -576,6 +587,8 @@ void TestSchema::indexes()
         if (table == QLatin1String("subproject")) {
             expected += QStringList {"project_index BTREE (project)"};
         }
+        if (table == QLatin1String("itemsums"))
+            expected = QStringList {"PRIMARY UNIQUE BTREE (linkcolumn,docid)"};
         if (table == QLatin1String("document")) {
             expected = QStringList {
                     "document_text_index FULLTEXT (category,subject,document_path,document_name)",
@@ -682,6 +695,81 @@ void TestSchema::olderDatabaseGetsItsIndexes()
     QCOMPARE(added, QStringList());
     QVERIFY(q.exec(alters) && q.next());
     QCOMPARE(q.value(1).toInt(), altersBefore);
+}
+
+void TestSchema::olderDatabaseGetsItsItemSums_data()
+{
+    QTest::addColumn<QStringList>("changes"); // made to a new database first
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<int>("keptRows"); // of the one kept before
+
+    const QStringList triggers {"items_sums_insert", "items_sums_update", "items_sums_delete"};
+    QStringList dropTriggers;
+    for (const QString &t : triggers)
+        dropTriggers << QStringLiteral("DROP TRIGGER `%1`").arg(t);
+    QTest::newRow("made before the kept sums")
+            << (QStringList(dropTriggers) << QStringLiteral("DROP TABLE `itemsums`"))
+            << (QStringList {"itemsums"} + triggers) << 0;
+    // A copy restored loses the triggers of the tables it replaces; what was kept while they
+    // were gone may have missed a line's change.
+    QTest::newRow("triggers lost") << dropTriggers << triggers << 0;
+    QTest::newRow("one trigger lost")
+            << QStringList {QStringLiteral("DROP TRIGGER `items_sums_delete`")}
+            << QStringList {"items_sums_delete"} << 0;
+    QTest::newRow("up to date") << QStringList() << QStringList() << 1;
+}
+
+void TestSchema::olderDatabaseGetsItsItemSums()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, added);
+    QFETCH(int, keptRows);
+    TestDatabase tdb;
+    QVERIFY(createSchema(tdb));
+    const QSqlDatabase db = tdb.db();
+    QString error;
+    for (const QString &change : std::as_const(changes))
+        QVERIFY2(exec(db, change, &error), qPrintable(error));
+    if (!changes.contains(QStringLiteral("DROP TABLE `itemsums`")))
+        QVERIFY2(exec(db,
+                      QStringLiteral("INSERT INTO `itemsums` (linkcolumn, docid, projectid, "
+                                     "subprojectid, assetid, jobid, customerid, object_tag, "
+                                     "linecount, marks, binarymarks) VALUES "
+                                     "('orderid', 1, 0, 0, 0, 0, 0, 0, 1, 0, 0)"),
+                      &error),
+                 qPrintable(error));
+
+    QStringList made;
+    Result r = AddMissingItemSums(db, &made);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
+    QCOMPARE(made, added);
+    QCOMPARE(column(db, QStringLiteral("SELECT COUNT(*) FROM `itemsums`")),
+             QStringList({QString::number(keptRows)}));
+    QCOMPARE(column(db,
+                    QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS "
+                                   "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY 1")),
+             QStringList({"items_sums_delete", "items_sums_insert", "items_sums_update"}));
+    // Every write of a line takes the kept sums of its documents away.
+    QVERIFY2(exec(db,
+                  QStringLiteral("INSERT INTO `itemsums` (linkcolumn, docid, projectid, "
+                                 "subprojectid, assetid, jobid, customerid, object_tag, "
+                                 "linecount, marks, binarymarks) VALUES "
+                                 "('orderid', 7, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                                 "('invoiceid', 8, 0, 0, 0, 0, 0, 0, 1, 0, 0)"),
+                  &error),
+             qPrintable(error));
+    QVERIFY2(exec(db, QStringLiteral("INSERT INTO `items` (`orderid`) VALUES (7)"), &error),
+             qPrintable(error));
+    QCOMPARE(column(db,
+                    QStringLiteral("SELECT CONCAT(linkcolumn, docid) FROM `itemsums` "
+                                   "WHERE docid > 1")),
+             QStringList({"invoiceid8"}));
+
+    // A second run makes nothing.
+    made.clear();
+    r = AddMissingItemSums(db, &made);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
+    QCOMPARE(made, QStringList());
 }
 
 void TestSchema::linesInOrderIndexReachesEarlierDatabases_data()

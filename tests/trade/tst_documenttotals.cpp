@@ -9,6 +9,7 @@
 #include "platform/TransactionScope.h"
 #include "trade/TradeKinds.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void linesComeAlongTheirIndex();
     void linesStillComingAreReadOnceAfterTheStamp_data();
     void linesStillComingAreReadOnceAfterTheStamp();
+    void keptSumsFollowEveryLineWrite_data();
+    void keptSumsFollowEveryLineWrite();
+    void keptSumsNeedTheirTriggers();
 
 private:
     qint64 updates() const;
@@ -973,6 +977,116 @@ void TestDocumentTotals::linesReadOnceInAStep()
     spy.clear();
     QVERIFY(m->RecalcOrderTotals());
     QCOMPARE(spy.count(), oneRead);
+}
+
+void TestDocumentTotals::keptSumsFollowEveryLineWrite_data()
+{
+    QTest::addColumn<QString>("change"); // a statement, or what the program does
+    QTest::addColumn<bool>("otherWorkstation");
+
+    const QString price = QStringLiteral("UPDATE items SET price=200 WHERE orderid=100 AND "
+                                         "itemcount=1");
+    QTest::newRow("price, here") << price << false;
+    QTest::newRow("price, another workstation") << price << true;
+    QTest::newRow("line added")
+            << QStringLiteral("INSERT INTO items (orderid, price, itemcount, cost) VALUES "
+                              "(100, 7, 3, 2)")
+            << true;
+    QTest::newRow("line removed") << QStringLiteral(
+                                             "DELETE FROM items WHERE orderid=100 AND itemcount=2")
+                                  << true;
+    QTest::newRow("line moved in from another order")
+            << QStringLiteral("UPDATE items SET orderid=100 WHERE orderid=555") << true;
+    QTest::newRow("line moved out to another order")
+            << QStringLiteral("UPDATE items SET orderid=555 WHERE orderid=100 AND itemcount=3")
+            << true;
+    // A line's own sum that is not what its row rules give is put right again.
+    QTest::newRow("line sum written")
+            << QStringLiteral("UPDATE items SET sum=1 WHERE orderid=100 AND itemcount=3") << true;
+    QTest::newRow("line posted by the program") << QStringLiteral("post") << false;
+    QTest::newRow("head's project changed") << QStringLiteral("project") << false;
+}
+
+// The sums kept from the last totals answer only while no line of the document has been
+// written since, by this program or another workstation, and the head's links are those the
+// lines were stamped with.
+void TestDocumentTotals::keptSumsFollowEveryLineWrite()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, otherWorkstation);
+    const int id =
+            makeDocument(TradeKind::Order,
+                         {{100, 1, 0, 0, 50, 1}, {100, 2, 0, 0, 50, 0}, {100, 3, 10, 1, 40, 0.5}});
+    insertLine(*f, QStringLiteral("orderid"), 555, {1000, 1, 0, 0, 1, 0});
+    const QString kept = QStringLiteral("SELECT COUNT(*) FROM itemsums WHERE "
+                                        "linkcolumn='orderid' AND docid=%1")
+                                 .arg(id);
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             570.0);
+    QCOMPARE(f->scalar(kept).toInt(), 1);
+    // Opened again unchanged: answered from what was kept, no line written.
+    qint64 before = updates();
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(updates() - before, 0);
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             570.0);
+
+    if (change == QLatin1String("post")) {
+        m->ItemsQuery->first();
+        QVERIFY(m->ItemsQuery->edit());
+        m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).setAsFloat(5);
+        QVERIFY(m->ItemsQuery->post());
+    } else if (change == QLatin1String("project")) {
+        QVERIFY(m->OrderTable->edit());
+        m->OrderTable->fieldByName(QStringLiteral("projectid")).setAsInteger(9);
+    } else {
+        QSqlDatabase db = otherWorkstation
+                ? f->database().openExtraConnection(QStringLiteral("ws2"))
+                : f->db();
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(change), qPrintable(q.lastError().text()));
+        QCOMPARE(q.numRowsAffected(), 1);
+    }
+    QVERIFY(m->RecalcOrderTotals());
+
+    // The totals and the lines are those a pass over the lines as they are now gives.
+    const QString lines = QStringLiteral(" FROM items WHERE orderid=%1").arg(id);
+    const int count = f->scalar(QStringLiteral("SELECT COUNT(*)") + lines).toInt();
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             f->scalar(QStringLiteral("SELECT ROUND(SUM((price-price/100*discount)*itemcount),2)") +
+                       lines)
+                     .toDouble());
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordercost")).toDouble(),
+             f->scalar(QStringLiteral("SELECT ROUND(SUM(cost*itemcount),2)") + lines).toDouble());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*)") + lines +
+                       QStringLiteral(" AND sum=(price-price/100*discount)*itemcount AND "
+                                      "sumcost=cost*itemcount AND customerid=7 AND projectid=") +
+                       QString::number(
+                               m->OrderTable->fieldByName(QStringLiteral("projectid")).asInteger()))
+                     .toInt(),
+             count);
+    QCOMPARE(m->ItemsQuery->recordCount(), count);
+    // Kept again for the next time.
+    QCOMPARE(f->scalar(kept).toInt(), 1);
+    before = updates();
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(updates() - before, 0);
+}
+
+// A database restored from a copy has lost the triggers of the tables it replaced: sums kept
+// there are not taken, as a line may have changed without taking them away.
+void TestDocumentTotals::keptSumsNeedTheirTriggers()
+{
+    const int id = makeDocument(TradeKind::Order, {{100, 1, 0, 0, 50, 0}, {100, 2, 0, 0, 50, 0}});
+    QVERIFY(m->RecalcOrderTotals());
+    QVERIFY(f->exec(QStringLiteral("DROP TRIGGER items_sums_update")));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE items SET price=200 WHERE orderid=%1 AND itemcount=1").arg(id)));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM itemsums")).toInt(), 1);
+    QVERIFY(m->RecalcOrderTotals());
+    QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
+             400.0);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentTotals)
