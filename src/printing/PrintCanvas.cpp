@@ -464,53 +464,187 @@ int arcAngle(const QRectF &box, const QPointF &p)
     return int(std::lround(deg * 16));
 }
 
-void replayOp(QPainter &painter, const PrintOp &op)
+bool isWhite(const QColor &c)
 {
+    return c == QColor(Qt::white);
+}
+
+// Where an operation may have left anything but white on the page: a text's glyphs may
+// reach a little outside their cell (overhangs, accents), so it counts wider, most of all
+// sideways; a box filled white leaves only its outline.
+QList<QRect> inkOf(const PrintOp &op)
+{
+    const bool whiteInside = op.brushStyle == Qt::NoBrush ||
+            (op.brushStyle == Qt::SolidPattern && isWhite(op.brushColor));
+    if (op.kind == PrintOpKind::Text) {
+        if (!whiteInside)
+            return {op.bounds};
+        const int mx = std::max(2, op.pixelSize / 3);
+        const int my = std::max(2, op.pixelSize / 8);
+        return {op.bounds.adjusted(-mx, -my, mx, my)};
+    }
+    if (op.kind != PrintOpKind::Rectangle || !whiteInside)
+        return {op.bounds};
+    const QRect &b = op.bounds;
+    const int w = 2 * op.penWidth + 1;
+    return {QRect(b.left(), b.top(), b.width(), w),
+            QRect(b.left(), b.bottom() - w + 1, b.width(), w),
+            QRect(b.left(), b.top(), w, b.height()),
+            QRect(b.right() - w + 1, b.top(), w, b.height())};
+}
+
+// What is already painted on a page, kept in horizontal bands so a text can ask cheaply
+// whether anything lies under its cell.
+class PaintedBands
+{
+public:
+    bool touches(const QRect &r) const
+    {
+        for (int b = band(r.top()); b <= band(r.bottom()); ++b) {
+            const auto it = m_bands.constFind(b);
+            if (it == m_bands.constEnd())
+                continue;
+            for (const QRect &p : *it) {
+                if (p.intersects(r))
+                    return true;
+            }
+        }
+        return false;
+    }
+    void add(const QRect &r)
+    {
+        if (r.isEmpty())
+            return;
+        for (int b = band(r.top()); b <= band(r.bottom()); ++b)
+            m_bands[b].append(r);
+    }
+
+private:
+    static int band(int y) { return y >= 0 ? y / kHeight : (y + 1) / kHeight - 1; }
+    static constexpr int kHeight = 256;
+    QHash<int, QList<QRect>> m_bands;
+};
+
+// The painter's tools between operations: a long page sets a font, a pen or a hint only
+// when it changes, as every change costs the PDF and printer engines a new graphics state.
+class Replay
+{
+public:
+    Replay(QPainter &painter, PrintBackground background)
+        : painter(painter), m_whitePaper(background == PrintBackground::WhitePaper)
+    { }
+
+    QPainter &painter;
+
+    void setPen(const QPen &pen)
+    {
+        if (m_penSet && pen == m_pen)
+            return;
+        painter.setPen(pen);
+        m_pen = pen;
+        m_penSet = true;
+    }
+    void setAntialiasing(bool on)
+    {
+        if (m_antialias == int(on))
+            return;
+        painter.setRenderHint(QPainter::Antialiasing, on);
+        m_antialias = int(on);
+    }
+    void setFontOf(const PrintOp &op)
+    {
+        const PrintFont &f = op.font;
+        if (m_fontSet && m_pixelSize == op.pixelSize && m_font.style == f.style &&
+            m_font.name == f.name)
+            return;
+        painter.setFont(PrintQFont(f, op.pixelSize));
+        m_font = f;
+        m_pixelSize = op.pixelSize;
+        m_fontSet = true;
+    }
+    // A text's background hides what lies under it; on white paper, where nothing does, a
+    // white one would only be painted over white.
+    bool needsBackground(const PrintOp &op) const
+    {
+        if (op.brushStyle == Qt::NoBrush)
+            return false;
+        if (!m_whitePaper || !isWhite(op.brushColor))
+            return true;
+        return m_painted.touches(op.font.orientation != 0 ? op.bounds : op.rect);
+    }
+    void painted(const PrintOp &op)
+    {
+        if (!m_whitePaper)
+            return;
+        for (const QRect &r : inkOf(op))
+            m_painted.add(r);
+    }
+
+private:
+    bool m_whitePaper = false;
+    PaintedBands m_painted;
+    bool m_penSet = false;
+    QPen m_pen;
+    int m_antialias = -1;
+    bool m_fontSet = false;
+    PrintFont m_font;
+    int m_pixelSize = 0;
+};
+
+void replayOp(Replay &r, const PrintOp &op)
+{
+    QPainter &painter = r.painter;
     switch (op.kind) {
     case PrintOpKind::Text: {
+        r.setFontOf(op);
+        r.setPen(QPen(op.font.color));
+        const bool background = r.needsBackground(op);
+        if (op.font.orientation == 0) {
+            if (background)
+                painter.fillRect(op.rect, op.brushColor);
+            painter.drawText(QPoint(op.rect.x(), op.rect.y() + op.ascent), op.text);
+            break;
+        }
         painter.save();
         painter.translate(op.rect.topLeft());
-        if (op.font.orientation != 0)
-            painter.rotate(-op.font.orientation / 10.0);
-        if (op.brushStyle != Qt::NoBrush)
+        painter.rotate(-op.font.orientation / 10.0);
+        if (background)
             painter.fillRect(QRect(0, 0, op.rect.width(), op.rect.height()), op.brushColor);
-        painter.setFont(PrintQFont(op.font, op.pixelSize));
-        painter.setPen(op.font.color);
         painter.drawText(QPoint(0, op.ascent), op.text);
         painter.restore();
         break;
     }
     case PrintOpKind::Line:
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         painter.drawLine(op.from, op.to);
         break;
     case PrintOpKind::Polyline:
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         painter.drawPolyline(op.points());
         break;
     case PrintOpKind::Polygon:
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         painter.setBrush(brushOf(op, painter));
         painter.drawPolygon(op.points());
         break;
     case PrintOpKind::Rectangle:
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         painter.setBrush(brushOf(op, painter));
         painter.drawRect(QRectF(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height()));
         break;
     case PrintOpKind::RoundRect:
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         painter.setBrush(brushOf(op, painter));
         painter.drawRoundedRect(QRectF(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height()),
                                 op.corner.width() / 2.0, op.corner.height() / 2.0);
         break;
     case PrintOpKind::Ellipse:
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         painter.setBrush(brushOf(op, painter));
         painter.drawEllipse(QRectF(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height()));
         break;
     case PrintOpKind::Arc: {
-        painter.setPen(penOf(op));
+        r.setPen(penOf(op));
         const QRectF box(op.rect.x(), op.rect.y(), op.rect.width(), op.rect.height());
         const int start = arcAngle(box, op.from);
         int span = arcAngle(box, op.to) - start;
@@ -530,19 +664,23 @@ void replayOp(QPainter &painter, const PrintOp &op)
 
 } // namespace
 
-void ReplayPrintPage(QPainter &painter, const PrintPage &page, const QRect &clip)
+void ReplayPrintPage(QPainter &painter, const PrintPage &page, const QRect &clip,
+                     PrintBackground background)
 {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    Replay replay(painter, background);
     for (const PrintOp &op : page.ops) {
-        if (clip.isValid() && !clip.intersects(op.bounds))
+        if (clip.isValid() && !clip.intersects(op.bounds)) {
+            replay.painted(op);
             continue;
+        }
         // Straight lines and bars stay crisp, as on the Windows canvas; curves are smoothed.
-        painter.setRenderHint(QPainter::Antialiasing,
-                              op.kind == PrintOpKind::Ellipse || op.kind == PrintOpKind::Arc ||
-                                      op.kind == PrintOpKind::RoundRect);
-        replayOp(painter, op);
+        replay.setAntialiasing(op.kind == PrintOpKind::Ellipse || op.kind == PrintOpKind::Arc ||
+                               op.kind == PrintOpKind::RoundRect);
+        replayOp(replay, op);
+        replay.painted(op);
     }
     painter.restore();
 }

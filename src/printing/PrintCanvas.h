@@ -176,5 +176,10 @@ private:
     mutable std::shared_ptr<MetricsCache> m_metrics;
 };
 
+// What a page is painted on: white paper (a printer's sheet, a PDF page, an image or a
+// preview sheet filled white first) or anything else.
+enum class PrintBackground { Any, WhitePaper };
+
 // Paints one recorded page; operations wholly outside a valid clip rectangle are skipped.
-void ReplayPrintPage(QPainter &painter, const PrintPage &page, const QRect &clip = QRect());
+void ReplayPrintPage(QPainter &painter, const PrintPage &page, const QRect &clip = QRect(),
+                     PrintBackground background = PrintBackground::Any);

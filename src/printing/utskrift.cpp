@@ -1132,7 +1132,7 @@ bool PrintSpooler::spool(QPrinter &printer, const PrintRecording &copy)
     for (int i = 0; i < copy.pages.size(); ++i) {
         if (i > 0)
             printer.newPage();
-        ReplayPrintPage(painter, copy.pages.at(i));
+        ReplayPrintPage(painter, copy.pages.at(i), QRect(), PrintBackground::WhitePaper);
     }
     return painter.end();
 }
@@ -1394,7 +1394,7 @@ Result printToPdf(const QString &fileName)
     for (int i = 0; i < rec.pages.size(); ++i) {
         if (i > 0)
             writer.newPage();
-        ReplayPrintPage(painter, rec.pages.at(i));
+        ReplayPrintPage(painter, rec.pages.at(i), QRect(), PrintBackground::WhitePaper);
     }
     if (!painter.end() || !QFileInfo(fileName).isFile())
         return Result::failure(QStringLiteral("Kan ikke lage PDF-filen ") + fileName);
@@ -1430,7 +1430,7 @@ QList<QImage> renderPages(const PrintRecording &recording)
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
         QPainter painter(&image);
-        ReplayPrintPage(painter, page);
+        ReplayPrintPage(painter, page, QRect(), PrintBackground::WhitePaper);
         painter.end();
         images << image;
     }
@@ -1465,7 +1465,8 @@ Result savePreviewJpeg(const PrintRecording &recording, const QString &fileName,
         {
             QPainter painter(&image);
             painter.translate(0, -top);
-            ReplayPrintPage(painter, recording.pages.first(), QRect(0, top, width, h));
+            ReplayPrintPage(painter, recording.pages.first(), QRect(0, top, width, h),
+                            PrintBackground::WhitePaper);
         }
         const QString name =
                 piece == 1 ? fileName : base + QLatin1Char('-') + QString::number(piece) + suffix;

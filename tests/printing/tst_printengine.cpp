@@ -30,6 +30,8 @@ private Q_SLOTS:
     void longNameEndsBeforeTheTitle();
     void emptyCompanyLabelsLeftOut();
     void rotatedText();
+    void textBackgroundOnWhitePaper_data();
+    void textBackgroundOnWhitePaper();
     void fitText_data();
     void fitText();
     void linesRoundHalfToEven();
@@ -354,6 +356,71 @@ void TestPrintEngine::rotatedText()
     QCOMPARE(mmTop(rec, *turned), 60.0);
     QVERIFY(turned->bounds.top() < turned->rect.top() - 10); // it rises to the right
     QCOMPARE(rec.findText(QStringLiteral("Rett"))->font.orientation, 0);
+}
+
+void TestPrintEngine::textBackgroundOnWhitePaper_data()
+{
+    QTest::addColumn<int>("scene");
+    QTest::newRow("alone") << 0;
+    QTest::newRow("across a line") << 1;
+    QTest::newRow("on a shaded box") << 2;
+    QTest::newRow("on the edge of a white box") << 3;
+    QTest::newRow("over an earlier text") << 4;
+    QTest::newRow("turned, across a line") << 5;
+    QTest::newRow("shaded background") << 6;
+}
+
+// On white paper a text's white background is left out where nothing lies under it; the
+// page must come out as when every background is painted.
+void TestPrintEngine::textBackgroundOnWhitePaper()
+{
+    QFETCH(int, scene);
+    g_kind = scene;
+    const PrintRecording rec = paperRun(
+            [] {
+                PrintSetFont(QStringLiteral("Arial"), 12);
+                PrintSetFillColor(Qt::white);
+                switch (g_kind) {
+                case 1:
+                case 5:
+                    PrintSetPenWidth(3);
+                    PrintLineSegment(10, 22, 80, 0);
+                    break;
+                case 2:
+                    PrintSetFillColor(QColor(192, 192, 192));
+                    PrintRectangle(10, 18, 100, 30);
+                    PrintSetFillColor(Qt::white);
+                    break;
+                case 3:
+                    PrintRectangle(20, 21, 100, 40);
+                    break;
+                case 4:
+                    PrintTextXY(22, 20, QStringLiteral("WWWWWWWW"));
+                    break;
+                case 6:
+                    PrintSetFillColor(Qt::yellow);
+                    break;
+                }
+                if (g_kind == 5)
+                    PrintTextRotated(300, 20, 30, QStringLiteral("Rotert tekst"));
+                else
+                    PrintTextXY(20, 20, QStringLiteral("Varetekst ijW"));
+            },
+            150);
+    QCOMPARE(rec.pages.size(), 1);
+    const auto render = [&rec](PrintBackground background) {
+        QImage image(rec.sheetSize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReplayPrintPage(painter, rec.pages.first(), QRect(), background);
+        painter.end();
+        return image;
+    };
+    const QImage everyBackground = render(PrintBackground::Any);
+    QImage blank(rec.sheetSize, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(everyBackground != blank);
+    QVERIFY(render(PrintBackground::WhitePaper) == everyBackground);
 }
 
 void TestPrintEngine::fitText_data()

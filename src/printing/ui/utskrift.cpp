@@ -72,7 +72,7 @@ void TPrintSheet::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), Qt::white);
     const PrintRecording &rec = PrintEngine::previewRecording();
     if (!rec.pages.isEmpty())
-        ReplayPrintPage(painter, rec.pages.first(), event->rect());
+        ReplayPrintPage(painter, rec.pages.first(), event->rect(), PrintBackground::WhitePaper);
 }
 
 void TPrintSheet::mousePressEvent(QMouseEvent *event)
