@@ -631,7 +631,8 @@ void TestDocumentTotals::unchangedHeadIsNotWritten()
     reads.clear();
     const qint64 before = updates();
     QVERIFY(m->RecalcOrderTotals());
-    QCOMPARE(updates() - before, 1); // the lines' stamp, which finds nothing to change
+    // The kept sums answer for lines nobody wrote since: neither stamped nor summed again.
+    QCOMPARE(updates() - before, 0);
     QCOMPARE(reads.count(), oneRead); // the lines shown, not read again after the stamp
     QCOMPARE(f->scalar(QStringLiteral("SELECT IFNULL(@head_writes,0)")).toInt(), 0);
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
@@ -814,14 +815,15 @@ void TestDocumentTotals::linesStillComingAreReadOnceAfterTheStamp_data()
     QTest::addColumn<int>("reads"); // of the lines by the totals, that brought lines
     QTest::addColumn<double>("total");
 
-    QTest::newRow("nothing changed") << QString() << false << 1 << 1 << 1 << 700.0;
+    // The kept sums answer: no stamp.
+    QTest::newRow("nothing changed") << QString() << false << 0 << 1 << 1 << 700.0;
     // The sums, and the head read back after its post.
     QTest::newRow("a line re-priced") << QStringLiteral("price") << false << 2 << 3 << 1 << 800.0;
     // Reading the lines would have found none: the stored totals stay.
     QTest::newRow("every line removed")
             << QStringLiteral("delete") << false << 1 << 1 << 0 << 700.0;
     // A card's step has just read them: they are taken as they are.
-    QTest::newRow("inside a card's step") << QString() << true << 1 << 1 << 0 << 700.0;
+    QTest::newRow("inside a card's step") << QString() << true << 0 << 1 << 0 << 700.0;
 }
 
 // The totals of a document whose lines the item query is still receiving stamp and sum the
