@@ -16,8 +16,8 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
-#include "printing/PrintTimeSheet.h"
 #include "projects/DateUnit.h"
+#include "projects/PrintTimeSheet.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -8,7 +8,6 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/input.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetData.h"
@@ -18,6 +17,7 @@
 #include "platform/Prompt.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintRegisters.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
 #include "projects/ui/CalendarSelectDate.h"
 

@@ -3,8 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/ui/MainUnit.h"
-#include "core/ui/OverUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -227,8 +226,7 @@ void TCalendarToDoListForm::formShow()
     paintPanel(ToDoPanel, DesktopColorTopPanel);
     paintPanel(CalendarPanel, DesktopColorDetailPanel);
     paintPanel(ReminderPanel, DesktopColorFormBackground);
-    if (OverForm)
-        OverForm->hide();
+    ShowSideWindow(false);
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     ApplyPeriod(PeriodThisWeek, today());
     m->TableOpen(m->CalendarTable, false, false);
@@ -238,8 +236,7 @@ void TCalendarToDoListForm::formShow()
 void TCalendarToDoListForm::formClose()
 {
     SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (OverForm)
-        OverForm->show();
+    ShowSideWindow(true);
 }
 
 void TCalendarToDoListForm::changeEvent(QEvent *event)
