@@ -476,7 +476,7 @@ void PanelSplitter::mouseReleaseEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- TMainForm6
 
-TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
+TMainForm6::TMainForm6(QWidget *parent) : BvMainWindow(parent)
 {
     setObjectName(PlacementName);
     KeepOutOfModalOwners(this);
