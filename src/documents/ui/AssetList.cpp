@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/LogonState.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
@@ -19,7 +20,6 @@
 #include "printing/PrintRegisters.h"
 #include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
-#include "projects/ui/CalendarSelectDate.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

@@ -6,6 +6,7 @@
 #include "core/LogonState.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/ShellLinks.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/DbControls.h"
 #include "projects/CalendarReg.h"
 #include "projects/ui/CalendarRegList.h"
-#include "projects/ui/CalendarSelectDate.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>

@@ -1,8 +1,10 @@
 #include "projects/ui/CalendarTodoList.h"
 
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/DateUnit.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
@@ -13,10 +15,8 @@
 #include "platform/Environment.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarTodoList.h"
-#include "projects/DateUnit.h"
 #include "projects/ui/CalendarData.h"
 #include "projects/ui/CalendarRegData.h"
-#include "projects/ui/DateUnit.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
 

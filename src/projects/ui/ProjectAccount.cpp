@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
@@ -15,7 +16,6 @@
 #include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
 #include "projects/ProjectPlanPrint.h"
-#include "projects/ui/CalendarSelectDate.h"
 #include "projects/ui/ProjectList.h"
 
 #include <QBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
@@ -12,7 +13,6 @@
 #include "printing/PrintUnit.h"
 #include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
-#include "projects/ui/CalendarSelectDate.h"
 #include "trade/ui/ItemsPrintFrame.h"
 
 #include <QApplication>
