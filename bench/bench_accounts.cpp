@@ -9,10 +9,10 @@
 #include "BenchServer.h"
 #include "BenchSupport.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
-#include "projects/DateUnit.h"
 #include "trade/AccountList.h"
 #include "trade/ui/EntriesList.h"
 

@@ -9,11 +9,11 @@
 #include "BenchSupport.h"
 #include "CalendarFill.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "projects/CalendarReg.h"
-#include "projects/DateUnit.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarRegSum.h"
 

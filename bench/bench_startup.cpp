@@ -17,11 +17,11 @@
 #include "core/DatabaseSchema.h"
 #include "core/Logon.h"
 #include "core/LogonState.h"
-#include "core/ui/MainUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/DbConnection.h"
 #include "platform/Environment.h"
+#include "shell/MainUnit.h"
 
 #include <QApplication>
 #include <QDir>

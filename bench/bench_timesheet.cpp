@@ -12,12 +12,12 @@
 #include "CalendarFill.h"
 #include "PaperRun.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
-#include "printing/PrintTimeSheet.h"
-#include "projects/DateUnit.h"
+#include "projects/PrintTimeSheet.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

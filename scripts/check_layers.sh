@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The logic layer (src outside every ui/ folder) must not use QtWidgets: business rules
-# stay testable without windows. Fails listing every offending include.
+# The logic layer (src outside every ui/ folder and the shell, which is windows throughout)
+# must not use QtWidgets: business rules stay testable without windows. Fails listing every
+# offending include.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -17,7 +18,7 @@ fi
 names=$(ls "$qtinc/QtWidgets" | grep -v '^qtwidgets' | sed 's/\./\\./g' | paste -sd'|')
 pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"](QtWidgets/)?(QtWidgets|${names})[>\"]"
 
-found=$(find "$root/src" -path '*/ui' -prune -o \( -name '*.h' -o -name '*.cpp' \) -print0 |
+found=$(find "$root/src" \( -path '*/ui' -o -path "$root/src/shell" \) -prune -o \( -name '*.h' -o -name '*.cpp' \) -print0 |
     xargs -0 grep -nE "$pattern" || true)
 if [[ -n "$found" ]]; then
     echo "QtWidgets brukt i logikklaget:"

@@ -1,14 +1,8 @@
-#include "admin/ui/SelectUser.h"
 #include "core/DataUnit.h"
 #include "core/MainUnit.h"
 #include "core/ProgramStart.h"
 #include "core/textfil.h"
-#include "core/ui/ConnectUnit.h"
 #include "core/ui/DialogPrompt.h"
-#include "core/ui/HttpDownload.h"
-#include "core/ui/MainUnit.h"
-#include "core/ui/SQLunit.h"
-#include "core/ui/WebReaderSetup.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "documents/ui/DocumentData.h"
@@ -16,12 +10,9 @@
 #include "platform/Environment.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
-#include "printing/ui/utskrift.h"
 #include "registers/ProductTerminal.h"
-#include "registers/ui/ProductData.h"
-#include "trade/ui/EntriesList.h"
-#include "trade/ui/OrderData.h"
-#include "trade/ui/POData.h"
+#include "shell/MainUnit.h"
+#include "shell/ProgramHooks.h"
 
 #include <QSqlDatabase>
 #include <QTimer>
@@ -42,19 +33,7 @@ int main(int argc, char **argv)
     setUpWindowLook();
     DialogPrompt prompt;
     Prompt::install(&prompt);
-    InstallPrintingUi();
-    InstallHttpDownloadForm();
-    InstallSQLform();
-    InstallConnectForm();
-    InstallOrderCard();
-    InstallEntryCard();
-    InstallPOCard();
-    InstallProductCard();
-    InstallSelectUser();
-    InstallDocumentArchive();
-    InstallWebReaderSetup();
-    // Closing warns while all lines of a document sit cut in the item clip file.
-    SetItemsCutToClipFileCheck([] { return ItemsCutToClipFile; });
+    InstallProgramHooks();
     BvApplication::setExceptionLogger(logException);
 
     QStringList arguments = QCoreApplication::arguments();

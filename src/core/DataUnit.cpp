@@ -3,6 +3,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -12,7 +13,6 @@
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
-#include "trade/TradeKinds.h"
 
 #include <QPointer>
 #include <QSqlRecord>

@@ -5,13 +5,13 @@
 
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/TradeKinds.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

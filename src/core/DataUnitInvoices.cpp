@@ -4,9 +4,9 @@
 
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

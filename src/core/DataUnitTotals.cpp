@@ -9,6 +9,7 @@
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
+#include "core/TradeKinds.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -16,7 +17,6 @@
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

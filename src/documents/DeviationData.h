@@ -4,7 +4,7 @@
 // strings, the list's filters, search and sort fields, the e-mail of a deviation and the
 // yearly counts of the statistics window with their CSV file.
 
-#include "documents/DeviationCodes.h"
+#include "core/DeviationCodes.h"
 
 #include <QList>
 #include <QString>

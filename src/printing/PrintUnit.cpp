@@ -1,5 +1,6 @@
 #include "printing/PrintUnit.h"
 
+#include "core/CountryUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -7,7 +8,6 @@
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/utskrift.h"
-#include "registers/CountryUnit.h"
 
 #include <QHash>
 #include <QSet>

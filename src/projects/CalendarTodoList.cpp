@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -9,7 +10,6 @@
 #include "platform/SqlText.h"
 #include "printing/utskrift.h"
 #include "trade/POData.h"
-#include "trade/TradeKinds.h"
 
 QStringList ToDoPrintLines;
 

@@ -1,11 +1,11 @@
 #include "registers/ContactFormat.h"
 
 #include "core/DataUnit.h"
+#include "core/postnummer.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"
-#include "registers/postnummer.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
-#include "registers/ProductBarcode.h"
+#include "printing/ProductBarcode.h"
 
 #include <QSqlQuery>
 

@@ -8,7 +8,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
-#include "registers/ProductBarcode.h"
+#include "printing/ProductBarcode.h"
 
 #include <QHash>
 #include <QRegularExpression>

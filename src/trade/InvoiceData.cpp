@@ -2,10 +2,10 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/OrderData.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

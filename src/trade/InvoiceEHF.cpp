@@ -1,12 +1,12 @@
 #include "trade/InvoiceEHF.h"
 
+#include "core/CountryUnit.h"
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/xmldata.h"
 #include "core/zb_reg.h"
 #include "platform/TextEncoding.h"
 #include "printing/PrintTrade.h"
-#include "registers/CountryUnit.h"
-#include "trade/TradeKinds.h"
 
 #include <QMap>
 #include <QRegularExpression>

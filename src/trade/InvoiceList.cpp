@@ -1,11 +1,11 @@
 #include "trade/InvoiceList.h"
 
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/InvoiceData.h"
 #include "trade/OrderData.h"
-#include "trade/TradeKinds.h"
 
 namespace {
 

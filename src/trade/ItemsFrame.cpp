@@ -2,12 +2,12 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/TradeKinds.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "trade/ItemsMenu.h"
-#include "trade/TradeKinds.h"
 
 #include <QList>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/Felles.h"
+#include "core/TradeKinds.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -10,7 +11,6 @@
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "trade/OrderData.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlQuery>
 #include <QVariantList>

@@ -4,12 +4,12 @@
 #include "core/DataUnit.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "trade/OrderData.h"
-#include "trade/TradeKinds.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "registers/CompanySelect.h"
-#include "trade/TradeKinds.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -3,11 +3,11 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 #include "trade/ItemsMenu.h"
-#include "trade/TradeKinds.h"
 
 #include <cmath>
 

@@ -2,13 +2,13 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlQuery>
 

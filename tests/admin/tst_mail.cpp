@@ -8,10 +8,10 @@
 #include "core/Felles.h"
 #include "core/LogonState.h"
 #include "core/textfil.h"
-#include "core/ui/TrayUnit.h"
 #include "core/ui/ipsjekk.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
+#include "documents/ui/TrayUnit.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>

@@ -12,10 +12,10 @@
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
-#include "core/ui/MainUnit.h"
-#include "core/ui/TrayUnit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
+#include "shell/MainUnit.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QComboBox>

@@ -11,15 +11,15 @@
 #include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
-#include "core/ui/MainUnit.h"
 #include "core/ui/MenuPanel.h"
-#include "core/ui/OverUnit.h"
-#include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/WindowUnit.h"
 #include "core/zb_reg.h"
+#include "documents/ui/TrayUnit.h"
 #include "platform/IniFile.h"
 #include "printing/ui/utskrift.h"
+#include "shell/MainUnit.h"
+#include "shell/OverUnit.h"
+#include "shell/WindowUnit.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

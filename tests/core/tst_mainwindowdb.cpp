@@ -9,12 +9,12 @@
 #include "core/MainUnit.h"
 #include "core/WindowUnit.h"
 #include "core/textfil.h"
-#include "core/ui/MainUnit.h"
-#include "core/ui/WindowUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
+#include "shell/MainUnit.h"
+#include "shell/WindowUnit.h"
 #include "trade/ui/OrderData.h"
 
 #include <QSqlError>

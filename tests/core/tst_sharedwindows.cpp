@@ -6,9 +6,9 @@
 #include "core/ui/CommonList.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
 #include "platform/DataSource.h"
+#include "printing/ui/printframe.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "documents/DeviationCodes.h"
+#include "core/DeviationCodes.h"
 
 #include <QtTest>
 

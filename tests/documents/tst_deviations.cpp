@@ -3,7 +3,6 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
-#include "core/ui/MainUnit.h"
 #include "core/zb_reg.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationData.h"
@@ -16,6 +15,7 @@
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ProjectData.h"
 #include "projects/ui/ProjectList.h"
+#include "shell/MainUnit.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/POList.h"
 

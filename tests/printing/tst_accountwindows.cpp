@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/DbControls.h"
 #include "printing/PrintAccounts.h"
 #include "printing/utskrift.h"
-#include "projects/DateUnit.h"
 #include "trade/ui/AccountList.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/TradeCard.h"

@@ -2,14 +2,14 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/DeviationCodes.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
-#include "documents/DeviationCodes.h"
 #include "platform/Dataset.h"
 #include "printing/PrintProducts.h"
 #include "printing/PrintUnit.h"
-#include "registers/ProductBarcode.h"
+#include "printing/ProductBarcode.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
-#include "printing/PrintTimeSheet.h"
+#include "projects/PrintTimeSheet.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,18 +3,18 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/ui/MainUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
-#include "printing/PrintTimeSheet.h"
 #include "printing/utskrift.h"
+#include "projects/PrintTimeSheet.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarProjectList.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarRegPrint.h"
 #include "projects/ui/KmList.h"
+#include "shell/MainUnit.h"
 
 #include <QAction>
 #include <QCheckBox>

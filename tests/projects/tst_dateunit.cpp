@@ -1,10 +1,10 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/DateUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Field.h"
-#include "projects/DateUnit.h"
 
 #include <QtTest>
 

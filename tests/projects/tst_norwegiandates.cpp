@@ -2,10 +2,10 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "platform/Dataset.h"
 #include "platform/Environment.h"
 #include "projects/ui/CalendarData.h"
-#include "projects/ui/CalendarSelectDate.h"
 #include "projects/ui/CalendarTodoList.h"
 
 #include <QAbstractItemModel>

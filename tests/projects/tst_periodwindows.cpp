@@ -2,14 +2,14 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/DateUnit.h"
 #include "core/Felles.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/DateUnit.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Field.h"
-#include "projects/DateUnit.h"
-#include "projects/ui/CalendarSelectDate.h"
-#include "projects/ui/DateUnit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -9,7 +9,7 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
-#include "registers/ProductBarcode.h"
+#include "printing/ProductBarcode.h"
 #include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductSetup.h"

@@ -2,9 +2,9 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/CountryUnit.h"
+#include "core/postnummer.h"
 #include "core/zb_reg.h"
-#include "registers/CountryUnit.h"
-#include "registers/postnummer.h"
 #include "registers/ui/CountryUnit.h"
 #include "registers/ui/postnummer.h"
 

@@ -1,12 +1,12 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/CountryUnit.h"
+#include "core/postnummer.h"
 #include "core/zb_reg.h"
 #include "registers/CompanyList.h"
 #include "registers/ContactFormat.h"
 #include "registers/ContactList.h"
-#include "registers/CountryUnit.h"
-#include "registers/postnummer.h"
 
 #include <QDir>
 #include <QFile>

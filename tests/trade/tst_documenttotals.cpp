@@ -4,10 +4,10 @@
 #include "core/DataUnit.h"
 #include "core/ItemsReadInStep.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/TransactionScope.h"
-#include "trade/TradeKinds.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

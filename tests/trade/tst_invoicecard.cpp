@@ -4,6 +4,7 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/zb_reg.h"
@@ -12,7 +13,6 @@
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
 #include "trade/InvoiceData.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/InvoicePrint.h"
 #include "trade/ui/ItemsGrid.h"

@@ -4,13 +4,13 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "trade/InvoiceList.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/InvoiceList.h"
 

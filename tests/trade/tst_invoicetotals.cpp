@@ -2,8 +2,8 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "platform/Dataset.h"
-#include "trade/TradeKinds.h"
 
 #include <QtTest>
 

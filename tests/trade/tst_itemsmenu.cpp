@@ -4,12 +4,12 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "trade/ItemsMenu.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OrderData.h"

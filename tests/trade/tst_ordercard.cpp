@@ -5,6 +5,7 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/zb_reg.h"
@@ -14,7 +15,6 @@
 #include "platform/Prompt.h"
 #include "registers/ui/CompanySelect.h"
 #include "trade/OrderData.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"

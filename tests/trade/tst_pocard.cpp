@@ -4,6 +4,7 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/ui/MenuPanel.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
@@ -16,7 +17,6 @@
 #include "registers/ui/ProductTerminal.h"
 #include "trade/InvoicePayment.h"
 #include "trade/POData.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/POData.h"
 
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/zb_basic.h"
@@ -12,7 +13,6 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "printing/utskrift.h"
-#include "projects/DateUnit.h"
 #include "trade/Shop.h"
 #include "trade/ShopReport.h"
 #include "trade/ui/ItemsAdd.h"

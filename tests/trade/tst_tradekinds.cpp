@@ -2,12 +2,12 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "trade/InvoiceList.h"
 #include "trade/OfferData.h"
 #include "trade/OrderList.h"
 #include "trade/POData.h"
-#include "trade/TradeKinds.h"
 
 #include <QtTest>
 

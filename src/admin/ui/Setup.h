@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
+#include "core/ui/SetupWindows.h"
 
 class CaptionPanel;
 class QCheckBox;
@@ -86,5 +87,3 @@ private:
 
 extern TfmSetup *fmSetup;
 TfmSetup *EnsureMailSetup();
-// The status strip's opener: every tab. The side command panel's: sending and address only.
-void ShowMailSetup(bool allTabs);

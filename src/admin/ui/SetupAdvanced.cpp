@@ -13,10 +13,9 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ConnectUnit.h"
 #include "core/ui/FolderPicker.h"
-#include "core/ui/MainUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ParameterUnit.h"
-#include "core/ui/TrayUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/input.h"
 #include "core/zb_reg.h"
@@ -175,8 +174,7 @@ void TSetupAdvForm::ConnectDatabase()
         form.exec();
     }
     if (MainForm6) {
-        if (MainForm6->TrayFrame1 && MainForm6->TrayFrame1->CompanyLabel)
-            MainForm6->TrayFrame1->CompanyLabel->setText(TrayUserText());
+        MainForm6->showTrayUser();
         MainForm6->FormShow();
     }
 }

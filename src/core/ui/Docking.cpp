@@ -1,7 +1,7 @@
 #include "core/ui/Docking.h"
 
 #include "core/ui/CaptionPanel.h"
-#include "core/ui/MainUnit.h"
+#include "core/ui/ShellLinks.h"
 
 void DockIntoMainWindow(QWidget *window, DockSite site)
 {

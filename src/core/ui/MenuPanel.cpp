@@ -1,12 +1,11 @@
 #include "core/ui/MenuPanel.h"
 
-#include "admin/ui/Setup.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/SetupWindows.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
-#include "printing/ui/PrintSetup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

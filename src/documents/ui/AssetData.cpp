@@ -8,8 +8,8 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/WindowUnit.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetList.h"
 #include "documents/ui/DeviationList.h"
@@ -271,9 +271,7 @@ void TAssetDataForm::rowShown()
     CurrentAssetId = assetId();
     LastAssetId = CurrentAssetId;
     LastAssetText = assetText("assetnumber") + QLatin1Char(' ') + assetText("assetname");
-    if (WindowForm)
-        if (QLabel *label = WindowForm->rowLabel(LastRecordKind::Asset))
-            label->setText(LastAssetText);
+    ShowLastRecordText(LastRecordKind::Asset, LastAssetText);
     setWindowTitle(QStringLiteral("Utstyr [") + QString::number(currentId()) + QLatin1Char(']'));
 }
 

@@ -3,12 +3,12 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/LogonState.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/input.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetData.h"
@@ -18,8 +18,8 @@
 #include "platform/Prompt.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintRegisters.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
-#include "projects/ui/CalendarSelectDate.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

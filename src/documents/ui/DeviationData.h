@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/DeviationCodes.h"
+#include "core/DeviationCodes.h"
 #include "registers/ui/RegisterWindows.h"
 
 #include <QGroupBox>

@@ -9,14 +9,12 @@
 #include "core/MainUnit.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/DateUnit.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
-#include "core/ui/OverUnit.h"
-#include "core/ui/TrayUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/WindowUnit.h"
-#include "core/ui/qrprint.h"
 #include "core/webdocument.h"
 #include "core/webunit.h"
 #include "core/zb_basic.h"
@@ -30,10 +28,11 @@
 #include "documents/ui/DocumentNote.h"
 #include "documents/ui/DocumentPrint.h"
 #include "documents/ui/ImageFullView.h"
+#include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
-#include "projects/ui/DateUnit.h"
+#include "printing/ui/qrprint.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanySelect.h"
 #include "trade/OrderResources.h"
@@ -1026,8 +1025,7 @@ void TDocumentListForm::startSlideShow()
     if (seconds <= 0 || seconds > 300)
         seconds = 5;
     SlideTimer->start(seconds * 1000);
-    if (OverForm)
-        OverForm->hide();
+    ShowSideWindow(false);
 }
 
 void TDocumentListForm::slideTick()

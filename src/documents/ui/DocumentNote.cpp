@@ -6,13 +6,13 @@
 #include "core/ui/Docking.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
 #include "documents/ui/DocumentData.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintRegisters.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
 
 #include <QBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/WindowUnit.h"
-#include "core/ui/OverUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/webdocument.h"
 #include "documents/DocumentData.h"
 #include "documents/imageunit.h"
@@ -57,8 +57,7 @@ void TImageFullViewForm::mousePressEvent(QMouseEvent *)
 {
     if (DocumentListForm)
         DocumentListForm->SlideTimer->stop();
-    if (OverForm)
-        OverForm->show();
+    ShowSideWindow(true);
     close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
+#include "core/ui/SetupWindows.h"
 
 class CaptionPanel;
 class QCheckBox;
@@ -71,5 +72,3 @@ private:
 
 extern TPrintSetupForm *PrintSetupForm;
 TPrintSetupForm *EnsurePrintSetupForm();
-// Shows the printer set-up modally.
-void ShowPrintSetup();

@@ -5,7 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/ui/MainUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "platform/DataSource.h"

@@ -4,10 +4,12 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/LogonState.h"
+#include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/ui/MainUnit.h"
 #include "core/ui/ScreenKeyboard.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -19,8 +21,6 @@
 #include "platform/ui/DbControls.h"
 #include "projects/CalendarReg.h"
 #include "projects/ui/CalendarRegList.h"
-#include "projects/ui/CalendarSelectDate.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>

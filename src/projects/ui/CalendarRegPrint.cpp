@@ -4,10 +4,10 @@
 #include "core/Felles.h"
 #include "core/LogonState.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
-#include "printing/PrintTimeSheet.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
+#include "projects/PrintTimeSheet.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,10 +1,11 @@
 #include "projects/ui/CalendarTodoList.h"
 
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/ui/MainUnit.h"
-#include "core/ui/OverUnit.h"
+#include "core/ui/DateUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
@@ -14,10 +15,8 @@
 #include "platform/Environment.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarTodoList.h"
-#include "projects/DateUnit.h"
 #include "projects/ui/CalendarData.h"
 #include "projects/ui/CalendarRegData.h"
-#include "projects/ui/DateUnit.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
 
@@ -227,8 +226,7 @@ void TCalendarToDoListForm::formShow()
     paintPanel(ToDoPanel, DesktopColorTopPanel);
     paintPanel(CalendarPanel, DesktopColorDetailPanel);
     paintPanel(ReminderPanel, DesktopColorFormBackground);
-    if (OverForm)
-        OverForm->hide();
+    ShowSideWindow(false);
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     ApplyPeriod(PeriodThisWeek, today());
     m->TableOpen(m->CalendarTable, false, false);
@@ -238,8 +236,7 @@ void TCalendarToDoListForm::formShow()
 void TCalendarToDoListForm::formClose()
 {
     SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (OverForm)
-        OverForm->show();
+    ShowSideWindow(true);
 }
 
 void TCalendarToDoListForm::changeEvent(QEvent *event)

@@ -3,9 +3,9 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -13,9 +13,9 @@
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintPlans.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
 #include "projects/ProjectPlanPrint.h"
-#include "projects/ui/CalendarSelectDate.h"
 #include "projects/ui/ProjectList.h"
 
 #include <QBoxLayout>

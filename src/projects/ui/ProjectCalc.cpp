@@ -4,13 +4,13 @@
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/DateUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ProjectCalc.h"
-#include "projects/ui/DateUnit.h"
 #include "projects/ui/ProjectList.h"
 
 #include <QBoxLayout>

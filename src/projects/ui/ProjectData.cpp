@@ -6,7 +6,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
-#include "core/ui/OverUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/DocumentDrawList.h"
 #include "platform/DataSource.h"

@@ -4,6 +4,7 @@
 
 #include "admin/sendmail.h"
 #include "core/AccessRights.h"
+#include "core/CountryUnit.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/HttpDownload.h"
@@ -24,7 +25,6 @@
 #include "platform/Shell.h"
 #include "platform/ui/DbControls.h"
 #include "registers/CompanyList.h"
-#include "registers/CountryUnit.h"
 #include "registers/ui/CompanyInifile.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"

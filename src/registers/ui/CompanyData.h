@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers/CountryUnit.h"
+#include "core/CountryUnit.h"
 #include "registers/ui/RegisterWindows.h"
 
 class DbCheckBox;

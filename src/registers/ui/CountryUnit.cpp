@@ -1,13 +1,13 @@
 #include "registers/ui/CountryUnit.h"
 
+#include "core/CountryUnit.h"
 #include "core/MainUnit.h"
 #include "core/ProgramDefaults.h"
+#include "core/postnummer.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
 #include "core/webunit.h"
-#include "registers/CountryUnit.h"
-#include "registers/postnummer.h"
 
 #include <QApplication>
 #include <QBoxLayout>

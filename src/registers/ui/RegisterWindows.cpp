@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/MainUnit.h"
+#include "core/postnummer.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webunit.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/DbControls.h"
 #include "registers/CompanyList.h"
 #include "registers/CompanySelect.h"
-#include "registers/postnummer.h"
 #include "registers/ui/postnummer.h"
 #include "trade/ui/TradeCard.h"
 

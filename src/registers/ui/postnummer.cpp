@@ -1,9 +1,9 @@
 #include "registers/ui/postnummer.h"
 
 #include "core/Felles.h"
+#include "core/postnummer.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "registers/postnummer.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "trade/ui/IncoTerms.h"
 
-#include "core/ui/MainUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/TradeKinds.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
@@ -19,7 +20,6 @@
 #include "trade/InvoiceData.h"
 #include "trade/InvoiceList.h"
 #include "trade/OrderList.h"
-#include "trade/TradeKinds.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/InvoicePayment.h"
 #include "trade/ui/InvoiceSetup.h"

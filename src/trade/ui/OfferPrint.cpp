@@ -3,11 +3,11 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/printframe.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
 #include "trade/ui/ItemsPrintFrame.h"
 

@@ -2,17 +2,17 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/printframe.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintUnit.h"
+#include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
-#include "projects/ui/CalendarSelectDate.h"
 #include "trade/ui/ItemsPrintFrame.h"
 
 #include <QApplication>

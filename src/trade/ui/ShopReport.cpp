@@ -3,9 +3,9 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/DateUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
-#include "projects/ui/DateUnit.h"
 #include "trade/ShopReport.h"
 
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "printing/PrintTimeSheet.h"
+#include "projects/PrintTimeSheet.h"
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"

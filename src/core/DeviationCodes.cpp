@@ -1,4 +1,4 @@
-#include "documents/DeviationCodes.h"
+#include "core/DeviationCodes.h"
 
 const QList<int> DeviationStatusCodes = {DeviationRegistered, DeviationInProgress,
                                          DeviationFinished, DeviationRejected};

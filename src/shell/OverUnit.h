@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/ShellLinks.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -52,5 +54,3 @@ private:
 extern TOverForm *OverForm;
 // The side window, made on first use and kept until the program ends.
 TOverForm *EnsureOverForm();
-// Called by the project windows whenever they change ProjectFilterId.
-void UpdateProjectMark();

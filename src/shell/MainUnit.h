@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/MainUnit.h"
-#include "core/ui/BvWindow.h"
-#include "core/ui/Docking.h"
+#include "core/ui/ShellLinks.h"
 
 #include <QFrame>
 #include <QHash>
@@ -91,7 +90,7 @@ private:
 // windows, and the status strip. Created first at start-up; its show work (FormShow) reads
 // the log-on as it stands when the window is shown, and runs again after a change of user.
 // Closing it ends the program.
-class TMainForm6 : public BvWindow
+class TMainForm6 : public BvMainWindow
 {
     Q_OBJECT
 public:
@@ -119,7 +118,8 @@ public:
     // The show work, in its order: update check, caption, (first show: last-opened records,
     // server-kept settings, start program), company name, placement, docks, module panels
     // by the rights, and the side window.
-    void FormShow();
+    void FormShow() override;
+    void showTrayUser() override;
     // Centres the columns in the window while the docks are collapsed.
     void FormResize();
     // "Splitt vindu": opens the docks to fit the work area, or collapses them.
@@ -131,14 +131,14 @@ public:
     void moduleClicked(MainModule module);
     // Opened also from elsewhere; an empty sender leaves the period of the time
     // registrations as it is.
-    void TimeRegButtonClick(QObject *Sender);
-    void CalendarButtonClick(QObject *Sender);
+    void TimeRegButtonClick(QObject *Sender) override;
+    void CalendarButtonClick(QObject *Sender) override;
     void BVbuttonClick();
 
     // The dock sites (see Docking.h).
-    void dockWindow(QWidget *window, DockSite site);
-    void floatWindow(QWidget *window);
-    bool isDocked(const QWidget *window) const;
+    void dockWindow(QWidget *window, DockSite site) override;
+    void floatWindow(QWidget *window) override;
+    bool isDocked(const QWidget *window) const override;
 
     // The work area the docks are sized for (the screen's, unless a test sets one).
     QSize workArea() const;
@@ -172,10 +172,3 @@ private:
     QSize m_workAreaOverride;
     bool m_firstShow = true;
 };
-
-extern TMainForm6 *MainForm6;
-
-// "Bytt bruker": logs on as another user through the log-on side's routine and, when one
-// did, runs the main window's show work again for the new user. Without the routine, the
-// shared not-yet message.
-bool ShowSelectUser();

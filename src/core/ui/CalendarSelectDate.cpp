@@ -1,11 +1,11 @@
-#include "projects/ui/CalendarSelectDate.h"
+#include "core/ui/CalendarSelectDate.h"
 
+#include "core/DateUnit.h"
 #include "core/Felles.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Environment.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
-#include "projects/DateUnit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

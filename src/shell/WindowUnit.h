@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WindowUnit.h"
+#include "core/ui/ShellLinks.h"
 
 #include <QDialog>
 #include <QHash>

@@ -1,14 +1,12 @@
-#include "core/ui/OverUnit.h"
+#include "shell/OverUnit.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/MainUnit.h"
 #include "core/ProgramDefaults.h"
 #include "core/ui/BvIcons.h"
-#include "core/ui/MainUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
-#include "core/ui/WindowUnit.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "documents/ui/AutoDocumentSetup.h"
@@ -16,6 +14,8 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "shell/MainUnit.h"
+#include "shell/WindowUnit.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -253,16 +253,19 @@ TOverForm *EnsureOverForm()
 {
     if (!OverForm) {
         OverForm = new TOverForm;
+        SetSideWindowHooks(
+                [](bool visible) {
+                    if (OverForm)
+                        OverForm->setVisible(visible);
+                },
+                [] {
+                    if (OverForm)
+                        OverForm->UpdateProjectMark();
+                });
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
             delete OverForm;
             OverForm = nullptr;
         });
     }
     return OverForm;
-}
-
-void UpdateProjectMark()
-{
-    if (OverForm)
-        OverForm->UpdateProjectMark();
 }

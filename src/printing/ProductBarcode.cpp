@@ -1,4 +1,4 @@
-#include "registers/ProductBarcode.h"
+#include "printing/ProductBarcode.h"
 
 ProductBarcodeData ProductEanBarcode(const QString &ean)
 {

@@ -1,12 +1,12 @@
-#include "core/ui/qrprint.h"
+#include "printing/ui/qrprint.h"
 
 #include "core/FileErrors.h"
-#include "core/qrprint.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Prompt.h"
+#include "printing/qrprint.h"
 #include "printing/utskrift.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "registers/CountryUnit.h"
+#include "core/CountryUnit.h"
 
+#include "core/postnummer.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
-#include "registers/postnummer.h"
 
 #include <QFile>
 

@@ -1,9 +1,8 @@
-#include "core/ui/WindowUnit.h"
+#include "shell/WindowUnit.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
-#include "core/ui/OverUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DocumentData.h"
 #include "documents/ui/AssetData.h"
@@ -12,6 +11,7 @@
 #include "projects/ui/CalendarRegData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "shell/OverUnit.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"
@@ -193,6 +193,11 @@ TWindowForm *EnsureWindowForm()
 {
     if (!WindowForm) {
         WindowForm = new TWindowForm;
+        SetLastRecordTextHook([](LastRecordKind kind, const QString &text) {
+            if (WindowForm)
+                if (QLabel *label = WindowForm->rowLabel(kind))
+                    label->setText(text);
+        });
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
             delete WindowForm;
             WindowForm = nullptr;

@@ -1,4 +1,4 @@
-#include "core/ui/MainUnit.h"
+#include "shell/MainUnit.h"
 
 #include "admin/UserList.h"
 #include "admin/ui/DesktopSetup.h"
@@ -16,8 +16,6 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
-#include "core/ui/OverUnit.h"
-#include "core/ui/TrayUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
 #include "core/webunit.h"
@@ -28,6 +26,7 @@
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "documents/ui/NewsList.h"
+#include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarList.h"
@@ -42,6 +41,7 @@
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
+#include "shell/OverUnit.h"
 #include "trade/ui/AccountList.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
@@ -65,8 +65,6 @@
 
 #include <QToolButton>
 #include <exception>
-
-TMainForm6 *MainForm6 = nullptr;
 
 namespace {
 
@@ -478,7 +476,7 @@ void PanelSplitter::mouseReleaseEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- TMainForm6
 
-TMainForm6::TMainForm6(QWidget *parent) : BvWindow(parent)
+TMainForm6::TMainForm6(QWidget *parent) : BvMainWindow(parent)
 {
     setObjectName(PlacementName);
     KeepOutOfModalOwners(this);
@@ -1058,17 +1056,8 @@ void TMainForm6::floatWindow(QWidget *window)
     window->raise();
 }
 
-// ---------------------------------------------------------------- change of user
-
-bool ShowSelectUser()
+void TMainForm6::showTrayUser()
 {
-    if (!SwitchUserInstalled()) {
-        Prompt::notAvailableYet(); // the program installs the picker at start-up
-        return false;
-    }
-    if (!RunSwitchUser())
-        return false;
-    if (MainForm6)
-        MainForm6->FormShow();
-    return true;
+    if (TrayFrame1 && TrayFrame1->CompanyLabel)
+        TrayFrame1->CompanyLabel->setText(TrayUserText());
 }

@@ -1,4 +1,4 @@
-#include "trade/TradeKinds.h"
+#include "core/TradeKinds.h"
 
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"

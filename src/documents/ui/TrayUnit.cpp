@@ -1,4 +1,4 @@
-#include "core/ui/TrayUnit.h"
+#include "documents/ui/TrayUnit.h"
 
 #include "admin/sendmail.h"
 #include "admin/ui/KalkulatorUnit.h"
@@ -11,16 +11,16 @@
 #include "core/MainUnit.h"
 #include "core/textfil.h"
 #include "core/ui/BvIcons.h"
-#include "core/ui/MainUnit.h"
+#include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/editor.h"
-#include "core/ui/qrprint.h"
 #include "core/webunit.h"
 #include "core/zb_reg.h"
 #include "documents/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
+#include "printing/ui/qrprint.h"
 
 #include <QApplication>
 #include <QBoxLayout>

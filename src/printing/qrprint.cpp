@@ -1,4 +1,4 @@
-#include "core/qrprint.h"
+#include "printing/qrprint.h"
 
 #include "platform/Barcode.h"
 #include "printing/utskrift.h"

@@ -1,10 +1,10 @@
-#include "projects/ui/DateUnit.h"
+#include "core/ui/DateUnit.h"
 
+#include "core/DateUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
-#include "projects/DateUnit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

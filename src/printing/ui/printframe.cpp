@@ -1,4 +1,4 @@
-#include "core/ui/printframe.h"
+#include "printing/ui/printframe.h"
 
 #include "core/textfil.h"
 #include "core/ui/BvIcons.h"

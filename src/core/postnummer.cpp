@@ -1,4 +1,4 @@
-#include "registers/postnummer.h"
+#include "core/postnummer.h"
 
 #include "core/HttpDownload.h"
 #include "core/textfil.h"

@@ -1,4 +1,4 @@
-#include "projects/DateUnit.h"
+#include "core/DateUnit.h"
 
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
