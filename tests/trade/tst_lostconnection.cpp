@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
@@ -52,8 +53,11 @@ void TestLostConnection::init()
     static int n = 0;
     m_user = QStringLiteral("bv_lc_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
     QSqlQuery admin(f->db());
-    QVERIFY(admin.exec(
-            QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'pw-lc'").arg(m_user)));
+    // The test server's accounts outlive a run, and a later run may get the same process id.
+    QVERIFY(admin.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(m_user)));
+    QVERIFY2(admin.exec(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'pw-lc'")
+                                .arg(m_user)),
+             qPrintable(admin.lastError().text()));
     QVERIFY(admin.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'localhost'")
                                .arg(f->database().name(), m_user)));
     DbConnection::Settings settings;
@@ -74,6 +78,8 @@ void TestLostConnection::init()
 
 void TestLostConnection::cleanup()
 {
+    if (f && f->isValid())
+        f->exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(m_user));
     m = nullptr;
     f.reset();
     QSqlDatabase::removeDatabase(m_connection);
@@ -158,34 +164,31 @@ void TestLostConnection::oneMessage()
         // lock wait, ends the wait however slowly a loaded machine gets there.
         QSqlQuery own(QSqlDatabase::database(m_connection, false));
         QVERIFY(own.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=600")));
-        // Another workstation holds the rows the action locks first; whichever connection
-        // comes to wait for them is killed, and the test tells when that was not the action's.
+        // Another workstation holds the rows the action locks first; whichever connection of
+        // the action's account comes to wait for them is killed, and the test tells when that
+        // was not the action's own.
         QVERIFY(admin.exec(QStringLiteral("START TRANSACTION")));
         QVERIFY(admin.exec(action == QLatin1String("Faktura")
                                    ? QStringLiteral("SELECT id FROM items WHERE orderid=1 FOR "
                                                     "UPDATE")
                                    : QStringLiteral("SELECT id FROM invoice WHERE id=1 FOR "
                                                     "UPDATE")));
-        QSqlQuery holder(f->db());
-        QVERIFY(holder.exec(QStringLiteral("SELECT CONNECTION_ID()")) && holder.next());
-        const qint64 holderId = holder.value(0).toLongLong();
         const QString database = f->database().name();
-        killer.thread = std::thread([database, holderId, &killed = killer.killed] {
+        const QString user = m_user;
+        killer.thread = std::thread([database, user, &killed = killer.killed] {
             const QString name = QStringLiteral("killer_") + database;
             {
                 QSqlDatabase db = TestDatabase::openAdminConnection(name, database);
                 QSqlQuery q(db);
                 QElapsedTimer waited;
                 waited.start();
-                while (waited.elapsed() < 300000) {
-                    q.exec(QStringLiteral(
-                                   "SELECT w.trx_mysql_thread_id FROM "
-                                   "information_schema.INNODB_LOCK_WAITS l JOIN "
-                                   "information_schema.INNODB_TRX w ON "
-                                   "w.trx_id=l.requesting_trx_id "
-                                   "JOIN information_schema.INNODB_TRX b ON "
-                                   "b.trx_id=l.blocking_trx_id WHERE b.trx_mysql_thread_id=%1")
-                                   .arg(holderId));
+                // The server does not list a transaction that waits for its first lock among
+                // the lock waits, so the waiting statement is found by what it runs.
+                while (waited.elapsed() < 120000) {
+                    q.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                          "USER='%1' AND INFO LIKE '%FOR UPDATE%' AND "
+                                          "TIME_MS>300")
+                                   .arg(user));
                     if (q.next()) {
                         killed = q.value(0).toLongLong();
                         q.exec(QStringLiteral("KILL CONNECTION %1").arg(killed));
