@@ -21,6 +21,7 @@ void preferOffscreen()
 {
     // As the program does at its start.
     Env::settleLocalTimeZone();
+    Env::keepFreedMemoryForReuse();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }

@@ -52,8 +52,10 @@ int runChild(const QString &phase, const QString &socket, const QString &databas
     t.start();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's own start sets this before anything else.
-    if (phase != QLatin1String("empty"))
+    if (phase != QLatin1String("empty")) {
         Env::settleLocalTimeZone();
+        Env::keepFreedMemoryForReuse();
+    }
     QApplication app(argc, argv);
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());

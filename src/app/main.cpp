@@ -27,6 +27,7 @@ static void logException(const QString &text)
 int main(int argc, char **argv)
 {
     Env::settleLocalTimeZone();
+    Env::keepFreedMemoryForReuse();
     BvApplication app(argc, argv);
     BvApplication::installQtTranslation();
     QuitOnTerminationSignals();

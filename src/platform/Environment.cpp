@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -19,6 +22,15 @@ void settleLocalTimeZone()
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
     tzset();
+}
+
+void keepFreedMemoryForReuse()
+{
+#if defined(__GLIBC__)
+    // A trim threshold the user set through GLIBC_TUNABLES stays.
+    if (!qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String("trim_threshold")))
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 QString variable(const char *name)

@@ -32,6 +32,13 @@ QString programFileName(); // its file name
 // its next start. A zone the user chose (TZ) stays.
 void settleLocalTimeZone();
 
+// Lets the C library keep up to 64 MB of freed memory for reuse instead of handing it back
+// to the system at every free. A print writes its pages while its recording stays in memory,
+// and without this every page's compression buffers are taken from and given back to the
+// system again, which cost a large order's PDF about a quarter of its time. Called once at
+// start, before any thread.
+void keepFreedMemoryForReuse();
+
 // Linux error number of the last failed system call, and its text.
 QString errnoText(int err);
 
