@@ -200,6 +200,15 @@ bool CurrentTradeKind(TradeKind *kind)
     return false;
 }
 
+Result RecalcOpenDocument(TDatabaseModule &m)
+{
+    TradeKind kind;
+    if (CurrentTradeKind(&kind))
+        return m.RecalcTotals(kind);
+    m.ReopenItemsQuery();
+    return Result::success();
+}
+
 QString CountedItemsCondition(int objectTag)
 {
     if (objectTag == 0)

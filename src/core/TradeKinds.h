@@ -86,3 +86,6 @@ void ApplyHeadVatCode(TradeKind kind);
 // The kind whose current id is set, tried in the order order, purchase order, offer,
 // invoice; false when none is.
 bool CurrentTradeKind(TradeKind *kind);
+// The totals of the open document (order, purchase order, offer, invoice: the first whose
+// card is open), or only the lines read again when none is.
+Result RecalcOpenDocument(TDatabaseModule &m);

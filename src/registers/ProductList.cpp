@@ -18,6 +18,7 @@
 using namespace DataUnitWrites;
 
 bool ProductPickMode = false;
+std::function<bool()> PackageListVisibleHook;
 
 namespace {
 

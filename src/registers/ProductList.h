@@ -22,6 +22,10 @@ class TDatabaseModule;
 // item entry. The list clears it when it closes.
 extern bool ProductPickMode;
 
+// Whether the package window is visible: entries then become parts of the package it edits.
+// Installed by that window; unset while it does not exist.
+extern std::function<bool()> PackageListVisibleHook;
+
 // The entries of the list's filter box, by position.
 enum ProductListFilter : int {
     ProductFilterAll = 0,

@@ -5,3 +5,6 @@
 // the document archive, ...) to that window, and the windows of the platform's services
 // (download, central server, log-on) to those services.
 void InstallProgramHooks();
+// Of those, the windows of a higher subsystem that a lower one's windows open
+// (core/ui/WindowHooks.h).
+void InstallWindowHooks();

@@ -7,6 +7,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
+#include "registers/ProductList.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 
@@ -16,7 +17,6 @@ int ItemsAddMode = 0;
 int ItemsAddProjectId = 0;
 int ItemsAddSubProjectId = 0;
 int ItemsAddOrderId = 0;
-std::function<bool()> PackageListVisibleHook;
 
 namespace {
 

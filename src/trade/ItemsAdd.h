@@ -19,10 +19,6 @@ extern int ItemsAddProjectId;
 extern int ItemsAddSubProjectId;
 extern int ItemsAddOrderId;
 
-// Whether the package window is visible: entries then become parts of the package it edits.
-// Installed by that window; unset while it does not exist.
-extern std::function<bool()> PackageListVisibleHook;
-
 // Takes the three ids from the current row of the open document's head (order, offer,
 // purchase order, invoice); a purchase order also gives the order it serves.
 void TakeItemsAddIds(TDatabaseModule *m);

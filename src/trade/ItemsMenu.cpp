@@ -550,15 +550,6 @@ Result ReadWorkRate(TDatabaseModule &m, const QString &key, double *rate)
     return readRate(m, key, rate);
 }
 
-Result RecalcOpenDocument(TDatabaseModule &m)
-{
-    TradeKind kind;
-    if (CurrentTradeKind(&kind))
-        return m.RecalcTotals(kind);
-    m.ReopenItemsQuery();
-    return Result::success();
-}
-
 Result DeleteAllItemsAsked(TDatabaseModule &m)
 {
     if (!hasLines(m.ItemsQuery))

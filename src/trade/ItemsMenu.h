@@ -86,9 +86,6 @@ Result ZeroItemPrices(TDatabaseModule &m);
 Result FormatItemsAsTender(TDatabaseModule &m);
 
 // ---- the list as a whole
-// The totals of the open document (order, purchase order, offer, invoice: the first whose
-// card is open), or only the lines read again when none is.
-Result RecalcOpenDocument(TDatabaseModule &m);
 // "Vil du slette alle varelinjene?" (default Nei), then every line deleted.
 Result DeleteAllItemsAsked(TDatabaseModule &m);
 

@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
 #include "core/textfil.h"
 #include "core/zb_basic.h"

@@ -3,10 +3,10 @@
 #include "TempSettings.h"
 
 #include "admin/Setup.h"
-#include "admin/sendmail.h"
 #include "admin/ui/Setup.h"
 #include "core/Felles.h"
 #include "core/LogonState.h"
+#include "core/sendmail.h"
 #include "core/textfil.h"
 #include "core/ui/ipsjekk.h"
 #include "core/zb_basic.h"

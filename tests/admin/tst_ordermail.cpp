@@ -3,9 +3,9 @@
 #include "TestDatabase.h"
 
 #include "admin/Setup.h"
-#include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "trade/ui/OfferData.h"

@@ -11,6 +11,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
+#include "registers/ProductList.h"
 #include "trade/ItemsAdd.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"

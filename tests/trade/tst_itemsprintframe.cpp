@@ -1,9 +1,9 @@
 #include "TempSettings.h"
 
 #include "core/zb_reg.h"
+#include "printing/ItemsPrintFrame.h"
 #include "printing/PrintUnit.h"
-#include "trade/ItemsPrintFrame.h"
-#include "trade/ui/ItemsPrintFrame.h"
+#include "printing/ui/ItemsPrintFrame.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -8,9 +8,9 @@
 #include "platform/Prompt.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
+#include "printing/ui/ItemsPrintFrame.h"
 #include "printing/utskrift.h"
 #include "trade/OfferData.h"
-#include "trade/ui/ItemsPrintFrame.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OfferPrint.h"
 

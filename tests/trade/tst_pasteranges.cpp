@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "trade/ItemsMenu.h"
 
 #include <QSqlQuery>

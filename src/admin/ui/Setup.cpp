@@ -1,7 +1,7 @@
 #include "admin/ui/Setup.h"
 
 #include "admin/Setup.h"
-#include "admin/sendmail.h"
+#include "core/sendmail.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"

@@ -6,6 +6,7 @@
 #include "core/Felles.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
@@ -13,7 +14,6 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

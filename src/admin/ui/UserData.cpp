@@ -1,19 +1,19 @@
 #include "admin/ui/UserData.h"
 
-#include "admin/sendmail.h"
 #include "admin/ui/KeptWindow.h"
 #include "admin/ui/UserAccess.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/sendmail.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/ListMenu.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -86,8 +86,9 @@ TUserDataForm::TUserDataForm(QWidget *parent)
                  QStringLiteral("Brukertilgang"), {}, [this] { Image1Click(); });
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
                  [this] {
-                     ShowDatasetDocuments(dataset(), QStringLiteral("user"),
-                                          QStringLiteral("Dokument: "), QStringLiteral("realname"));
+                     OpenWindow(&WindowHooks::showDatasetDocuments, dataset(),
+                                QStringLiteral("user"), QStringLiteral("Dokument: "),
+                                QStringLiteral("realname"));
                  });
     watchKeys();
     resize(scaledPixels(820, this), scaledPixels(560, this));

@@ -15,9 +15,9 @@
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ShellLinks.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -158,8 +158,9 @@ void TUserListForm::buildPopupMenu()
              [this] { setFilter(QString()); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
-        ShowDatasetDocuments(DatabaseModule->UserTable, QStringLiteral("user"),
-                             QStringLiteral("Dokument: "), QStringLiteral("realname"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->UserTable,
+                   QStringLiteral("user"), QStringLiteral("Dokument: "),
+                   QStringLiteral("realname"));
     });
     addEntry(p, "Brukertilgang1", "Brukertilgang", {}, [this] { Brukertilgang1Click(); });
     addEntry(p, "ByttBruker1", "Bytt til denne brukeren", {}, [this] { ByttBruker1Click(); });

@@ -1,6 +1,5 @@
 #include "admin/ui/loggfilunit.h"
 
-#include "admin/sendmail.h"
 #include "admin/ui/Setup.h"
 #include "admin/ui/isysinfo2.h"
 #include "admin/ui/memovindu.h"
@@ -9,6 +8,7 @@
 #include "core/Felles.h"
 #include "core/FileErrors.h"
 #include "core/ProgramDefaults.h"
+#include "core/sendmail.h"
 #include "core/textfil.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/input.h"

@@ -9,6 +9,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ShellLinks.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetList.h"
@@ -18,8 +19,6 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
-#include "projects/ui/CalendarRegList.h"
-#include "projects/ui/JobList.h"
 #include "trade/ui/EntriesList.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/ItemsList.h"
@@ -105,14 +104,11 @@ void ShowAssetRelated(AssetRelated kind)
                          QStringLiteral("Dokument: ") + assetText("assetnumber"));
         break;
     case AssetRelated::Hours:
-        ShowAssetHours(id);
+        OpenWindow(&WindowHooks::showAssetHours, id);
         break;
     case AssetRelated::Jobs:
         JobWhere = condition;
-        if (JobListForm && JobListForm->isActiveWindow())
-            m->ReopenJobQuery();
-        else
-            ShowJobList();
+        OpenWindow(&WindowHooks::showJobs);
         break;
     case AssetRelated::Entries:
         m->EntriesTable->setFilterSql(condition);

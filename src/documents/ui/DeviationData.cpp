@@ -1,10 +1,11 @@
 #include "documents/ui/DeviationData.h"
 
-#include "admin/sendmail.h"
 #include "admin/ui/PersonsSelect.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/sendmail.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CodeRadioGroup.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/DbControls.h"
 #include "printing/PrintProducts.h"
 #include "printing/utskrift.h"
-#include "projects/ui/ProjectData.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
@@ -159,8 +159,8 @@ void TDeviationDataForm::buildFields()
     panel->addField(0, QStringLiteral("Involverte:"), PersonsMemo, {PersonsButton}, 2);
     panel->addField(0, QStringLiteral("Kostnad:"),
                     cardEdit(s, QStringLiteral("cost"), QStringLiteral("CostEdit"), panel));
-    GradeGroup = new ProjectStatusGroup(s, QStringLiteral("grade"),
-                                        QStringLiteral("Alvorlighetsgrad:"), gradeChoices(), panel);
+    GradeGroup = new CodeRadioGroup(s, QStringLiteral("grade"), QStringLiteral("Alvorlighetsgrad:"),
+                                    gradeChoices(), panel);
     GradeGroup->setObjectName(QStringLiteral("GradeGroup"));
     GradeMarker = new QFrame(panel);
     GradeMarker->setObjectName(QStringLiteral("GradeMarker"));

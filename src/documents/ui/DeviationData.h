@@ -8,7 +8,7 @@
 class DbDateEdit;
 class DbLookupCombo;
 class DbMemo;
-class ProjectStatusGroup;
+class CodeRadioGroup;
 class QCheckBox;
 class QComboBox;
 class QToolButton;
@@ -45,7 +45,7 @@ public:
     ~TDeviationDataForm() override;
 
     QComboBox *StatusBox = nullptr;
-    ProjectStatusGroup *GradeGroup = nullptr;
+    CodeRadioGroup *GradeGroup = nullptr;
     QFrame *GradeMarker = nullptr;
     QList<DeviationCheckListBox *> CheckLists; // type, cause, impact, corrective
     DbLookupCombo *CompanyCombo = nullptr;

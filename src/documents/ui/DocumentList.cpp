@@ -1,12 +1,12 @@
 #include "documents/ui/DocumentList.h"
 
-#include "admin/sendmail.h"
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/Felles.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
+#include "core/sendmail.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DateUnit.h"

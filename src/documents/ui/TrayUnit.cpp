@@ -1,6 +1,5 @@
 #include "documents/ui/TrayUnit.h"
 
-#include "admin/sendmail.h"
 #include "admin/ui/KalkulatorUnit.h"
 #include "admin/ui/Mappeoppsett.h"
 #include "admin/ui/Setup.h"
@@ -9,6 +8,7 @@
 #include "admin/ui/trekant.h"
 #include "core/Felles.h"
 #include "core/MainUnit.h"
+#include "core/sendmail.h"
 #include "core/textfil.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/ShellLinks.h"

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/ui/CodeRadioGroup.h"
 #include "registers/ui/RegisterWindows.h"
-
-#include <QGroupBox>
 
 class DbComboBox;
 class DbDateEdit;
@@ -14,22 +13,12 @@ class QToolButton;
 class TradeListGrid;
 
 // "Status:" of a project or a part: a radio button per ProjectStatusCode, bound to an integer
-// field; a click puts the row into edit and writes the code. Other cards give their own codes
-// and captions (the deviation's severity).
-class ProjectStatusGroup : public QGroupBox
+// field.
+class ProjectStatusGroup : public CodeRadioGroup
 {
     Q_OBJECT
 public:
     ProjectStatusGroup(DataSource *source, const QString &field, QWidget *parent);
-    ProjectStatusGroup(DataSource *source, const QString &field, const QString &title,
-                       const QList<std::pair<int, QString>> &choices, QWidget *parent);
-    void refresh();
-    QButtonGroup *buttons() const { return m_buttons; }
-
-private:
-    DataSource *m_source;
-    QString m_field;
-    QButtonGroup *m_buttons;
 };
 
 // "Prosjektdata": the current row of ProjectTable, its parts and the date correction. While

@@ -1,24 +1,20 @@
 #include "registers/ui/CompanyData.h"
-#include "core/HttpDownload.h"
-#include "projects/ui/CalendarRegList.h"
 
-#include "admin/sendmail.h"
 #include "core/AccessRights.h"
 #include "core/CountryUnit.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/HttpDownload.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
-#include "documents/DeviationData.h"
-#include "documents/ui/AssetList.h"
-#include "documents/ui/DeviationList.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -29,13 +25,6 @@
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/CountryUnit.h"
-#include "trade/ui/EntriesList.h"
-#include "trade/ui/InvoiceList.h"
-#include "trade/ui/ItemsList.h"
-#include "trade/ui/OfferList.h"
-#include "trade/ui/OrderList.h"
-#include "trade/ui/POList.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -90,14 +79,14 @@ TCompanyDataForm::TCompanyDataForm(QWidget *parent)
     addMenuEntry(this, PopupMenu1, QStringLiteral("Timeregistreringer1"),
                  QStringLiteral("Timeregistreringer"), {}, [this] {
                      if (hasRow())
-                         ShowCompanyHours(currentId());
+                         OpenWindow(&WindowHooks::showCompanyHours, currentId());
                  });
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
                  [this] {
                      if (hasRow())
-                         ShowRecordDocuments(QStringLiteral("companyid"), currentId(),
-                                             QStringLiteral("Dokument: ") +
-                                                     companyText("companyname"));
+                         OpenWindow(&WindowHooks::showRecordDocuments, QStringLiteral("companyid"),
+                                    currentId(),
+                                    QStringLiteral("Dokument: ") + companyText("companyname"));
                  });
     QAction *admin =
             addMenuEntry(this, PopupMenu1, QStringLiteral("Admin1"), QStringLiteral("Admin"),
@@ -411,34 +400,35 @@ void ShowCompanyLinks(QWidget *owner)
         return;
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));
     if (choice == 3) {
-        ShowCompanyHours(companyText("id").toInt());
+        OpenWindow(&WindowHooks::showCompanyHours, companyText("id").toInt());
     } else if (choice == 2) {
-        ShowCompanyItemsList(companyText("id").toInt());
+        OpenWindow(&WindowHooks::showCompanyItems, companyText("id").toInt());
     } else if (choice == 9) {
-        ShowAssetListFiltered(QStringLiteral("vendor=") +
-                              QString::number(companyText("id").toInt()));
+        OpenWindow(&WindowHooks::showAssetList,
+                   QStringLiteral("vendor=") + QString::number(companyText("id").toInt()));
     } else if (choice == 4) {
         DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
-        ShowOfferList();
+        OpenWindow(&WindowHooks::showOfferList);
     } else if (choice == 5) {
         DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                                  QString::number(companyText("id").toInt()));
-        ShowOrderList();
+        OpenWindow(&WindowHooks::showOrderList);
     } else if (choice == 6) {
-        ShowPOListFiltered(QStringLiteral("companyid=") + companyText("id"));
+        OpenWindow(&WindowHooks::showPOList, QStringLiteral("companyid=") + companyText("id"));
     } else if (choice == 7) {
         DatabaseModule->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                                    QString::number(companyText("id").toInt()));
-        ShowInvoiceList(false, true);
+        OpenWindow(&WindowHooks::showInvoiceList, false, true);
     } else if (choice == 8) {
         DatabaseModule->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
                                                    QString::number(companyText("id").toInt()));
-        ShowEntriesList(true);
+        OpenWindow(&WindowHooks::showEntriesList, true);
     } else if (choice == 1) {
-        ShowDatasetDocuments(DatabaseModule->CompanyTable, QStringLiteral("companyid"),
-                             QStringLiteral("Dokument: "), QStringLiteral("companyname"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->CompanyTable,
+                   QStringLiteral("companyid"), QStringLiteral("Dokument: "),
+                   QStringLiteral("companyname"));
     } else if (choice == 10) {
-        ShowDeviationListFiltered(DeviationCompanyFilter(companyText("id").toInt()));
+        OpenWindow(&WindowHooks::showCompanyDeviations, companyText("id").toInt());
     }
 }

@@ -1,26 +1,18 @@
 #include "registers/ui/CompanyList.h"
-#include "projects/ui/CalendarRegList.h"
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
-#include "documents/ui/AssetList.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "registers/CompanyList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyFormat.h"
-#include "trade/ui/EntriesList.h"
-#include "trade/ui/InvoiceList.h"
-#include "trade/ui/ItemsList.h"
-#include "trade/ui/OfferList.h"
-#include "trade/ui/OrderList.h"
-#include "trade/ui/POList.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,16 +115,19 @@ void TCompanyListForm::buildPopupMenu()
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Kontakter1", "Kontakter", {}, [this] { Kontakter1Click(); });
     addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
-        ShowDatasetDocuments(DatabaseModule->CompanyTable, QStringLiteral("companyid"),
-                             QStringLiteral("Dokument: "), QStringLiteral("companyname"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->CompanyTable,
+                   QStringLiteral("companyid"), QStringLiteral("Dokument: "),
+                   QStringLiteral("companyname"));
     });
     addEntry(related, "Timeregistreringer1", "Timeregistreringer", {}, [this] {
         if (hasRow())
-            ShowCompanyHours(companyTable()->fieldByName("id").asInteger());
+            OpenWindow(&WindowHooks::showCompanyHours,
+                       companyTable()->fieldByName("id").asInteger());
     });
     addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
         if (hasRow())
-            ShowCompanyItemsList(companyTable()->fieldByName("id").asInteger());
+            OpenWindow(&WindowHooks::showCompanyItems,
+                       companyTable()->fieldByName("id").asInteger());
     });
     addEntry(related, "Regnskapsposteringer1", "Regnskapsposteringer", {},
              [this] { Regnskapsposteringer1Click(); });
@@ -140,14 +135,16 @@ void TCompanyListForm::buildPopupMenu()
     addEntry(related, "Ordrer1", "Ordrer", {}, [this] { Ordrer1Click(); });
     addEntry(related, "Innkjop1", "Innkjøp", {}, [this] {
         if (hasRow())
-            ShowPOListFiltered(QStringLiteral("companyid=") +
+            OpenWindow(&WindowHooks::showPOList,
+                       QStringLiteral("companyid=") +
                                QString::number(companyTable()->fieldByName("id").asInteger()));
     });
     addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
     addEntry(related, "Utstyr1", "Utstyr", {}, [this] {
         if (hasRow())
-            ShowAssetListFiltered(QStringLiteral("vendor=") +
-                                  QString::number(companyTable()->fieldByName("id").asInteger()));
+            OpenWindow(&WindowHooks::showAssetList,
+                       QStringLiteral("vendor=") +
+                               QString::number(companyTable()->fieldByName("id").asInteger()));
     });
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
     addEntry(advanced, "FormaterFirmaer1", "Formatér firmaer", {},
@@ -222,7 +219,7 @@ void TCompanyListForm::Ordrer1Click()
         return;
     m->OrderTable->setFilterSql(QStringLiteral("companyid=") +
                                 QString::number(companyTable()->fieldByName("id").asInteger()));
-    ShowOrderList();
+    OpenWindow(&WindowHooks::showOrderList);
 }
 
 void TCompanyListForm::Fakturaer1Click()
@@ -232,7 +229,7 @@ void TCompanyListForm::Fakturaer1Click()
         return;
     m->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
                                   QString::number(companyTable()->fieldByName("id").asInteger()));
-    ShowInvoiceList(false, true);
+    OpenWindow(&WindowHooks::showInvoiceList, false, true);
 }
 
 void TCompanyListForm::Regnskapsposteringer1Click()
@@ -242,7 +239,7 @@ void TCompanyListForm::Regnskapsposteringer1Click()
         return;
     m->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
                                   QString::number(companyTable()->fieldByName("id").asInteger()));
-    ShowEntriesList(true);
+    OpenWindow(&WindowHooks::showEntriesList, true);
 }
 
 void TCompanyListForm::Tilbud1Click()
@@ -252,7 +249,7 @@ void TCompanyListForm::Tilbud1Click()
         return;
     m->OfferTable->setFilterSql(QStringLiteral("companyid=") +
                                 QString::number(companyTable()->fieldByName("id").asInteger()));
-    ShowOfferList();
+    OpenWindow(&WindowHooks::showOfferList);
 }
 
 void TCompanyListForm::KopierAdresse1Click()

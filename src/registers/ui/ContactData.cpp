@@ -1,19 +1,19 @@
 #include "registers/ui/ContactData.h"
 
-#include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "registers/ui/ContactList.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -43,8 +43,9 @@ TContactDataForm::TContactDataForm(QWidget *parent)
     PopupMenu1->addSeparator();
     addMenuEntry(this, PopupMenu1, QStringLiteral("Dokumenter1"), QStringLiteral("Dokumenter"), {},
                  [this] {
-                     ShowDatasetDocuments(dataset(), QStringLiteral("userid"),
-                                          QStringLiteral("Dokument: "), QStringLiteral("realname"));
+                     OpenWindow(&WindowHooks::showDatasetDocuments, dataset(),
+                                QStringLiteral("userid"), QStringLiteral("Dokument: "),
+                                QStringLiteral("realname"));
                  });
     watchKeys();
     resize(scaledPixels(760, this), scaledPixels(520, this));

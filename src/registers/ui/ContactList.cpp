@@ -1,5 +1,4 @@
 #include "registers/ui/ContactList.h"
-#include "projects/ui/CalendarRegList.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
@@ -7,10 +6,10 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -149,8 +148,9 @@ void TContactListForm::buildPopupMenu()
              [this] { Alle1Click(); });
     QMenu *related = p->addMenu(QStringLiteral("Vis tilhørende"));
     addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
-        ShowDatasetDocuments(DatabaseModule->ContactQuery, QStringLiteral("userid"),
-                             QStringLiteral("Dokument: "), QStringLiteral("realname"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->ContactQuery,
+                   QStringLiteral("userid"), QStringLiteral("Dokument: "),
+                   QStringLiteral("realname"));
     });
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
     addEntry(advanced, "EksporterImporter1", "Eksporter / Importer", {},
@@ -354,10 +354,11 @@ void ShowContactLinks(QWidget *owner)
     const int choice = ShowLinks(owner, QStringLiteral("1X3XXXXX"),
                                  ds->fieldByName(QStringLiteral("realname")).asString());
     if (choice == 1)
-        ShowDatasetDocuments(ds, QStringLiteral("userid"), QStringLiteral("Dokument: "),
-                             QStringLiteral("realname"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, ds, QStringLiteral("userid"),
+                   QStringLiteral("Dokument: "), QStringLiteral("realname"));
     else if (choice == 3)
-        ShowContactHours(ds->fieldByName(QStringLiteral("id")).asInteger());
+        OpenWindow(&WindowHooks::showContactHours,
+                   ds->fieldByName(QStringLiteral("id")).asInteger());
     else if (choice > 0)
         Prompt::notAvailableYet(); // not reached: the kinds offer documents and hours only
 }

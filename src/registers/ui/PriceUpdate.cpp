@@ -16,7 +16,6 @@
 #include "registers/StockLocations.h"
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ProductList.h"
-#include "trade/ItemsAdd.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

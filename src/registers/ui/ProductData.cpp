@@ -4,15 +4,15 @@
 #include "core/Felles.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ShellLinks.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webdocument.h"
 #include "core/zb_reg.h"
-#include "documents/DocumentData.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -20,8 +20,6 @@
 #include "registers/ProductData.h"
 #include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductPrint.h"
-#include "trade/ui/ItemsList.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>
@@ -75,8 +73,8 @@ QString productText(const char *field)
 
 void showProductDocuments()
 {
-    ShowDatasetDocuments(productTable(), QStringLiteral("productid"),
-                         QStringLiteral("Dokument til varenr. "), QStringLiteral("productcode"));
+    OpenWindow(&WindowHooks::showDatasetDocuments, productTable(), QStringLiteral("productid"),
+               QStringLiteral("Dokument til varenr. "), QStringLiteral("productcode"));
 }
 
 } // namespace
@@ -447,8 +445,7 @@ void TProductDataForm::ShowDocumentClick()
                         MessageKind::Error);
         return;
     }
-    InstallDocumentArchive();
-    OpenDocumentById(id);
+    OpenWindow(&WindowHooks::openDocument, id);
 }
 
 void TProductDataForm::DocumentsClick()
@@ -484,11 +481,11 @@ void TProductDataForm::runPanelCommand(int number)
         break;
     case 151: // the product's data sheets
         if (hasProduct()) {
-            InstallDocumentArchive();
-            ShowDocumentList(QStringLiteral("(document_type=1038 OR document_type=1039) AND "
-                                            "productid=") +
-                                     QString::number(productText("id").toInt()),
-                             QStringLiteral("FDV: ") + productText("productcode"));
+            OpenWindow(&WindowHooks::showDocumentList,
+                       QStringLiteral("(document_type=1038 OR document_type=1039) AND "
+                                      "productid=") +
+                               QString::number(productText("id").toInt()),
+                       QStringLiteral("FDV: ") + productText("productcode"));
         }
         break;
     case 131:
@@ -680,7 +677,7 @@ void ShowProductLinks(QWidget *owner)
         return;
     const int choice = ShowLinks(owner, QStringLiteral("12xxxxxx"), productText("productcode"));
     if (choice == 2)
-        ShowProductItemsList(productText("productcode"));
+        OpenWindow(&WindowHooks::showProductItems, productText("productcode"));
     else if (choice == 1)
         showProductDocuments();
     else if (choice > 0)

@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
@@ -17,7 +18,6 @@
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

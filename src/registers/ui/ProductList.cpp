@@ -3,16 +3,17 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/TradeKinds.h"
 #include "core/textfil.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetHint.h"
 #include "platform/DatasetModel.h"
@@ -30,9 +31,6 @@
 #include "registers/ui/ProductStore.h"
 #include "registers/ui/ProductTerminal.h"
 #include "registers/ui/StockLocations.h"
-#include "trade/ItemsMenu.h"
-#include "trade/ui/ItemsAdd.h"
-#include "trade/ui/ItemsList.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -459,13 +457,13 @@ void TProductListForm::buildPopupMenu()
             ShowProductTecDataForm();
     });
     addEntry(p, "Dokumenter1", "Dokumenter", {}, [] {
-        ShowDatasetDocuments(DatabaseModule->ProductTable, QStringLiteral("productid"),
-                             QStringLiteral("Dokument til varenr. "),
-                             QStringLiteral("productcode"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->ProductTable,
+                   QStringLiteral("productid"), QStringLiteral("Dokument til varenr. "),
+                   QStringLiteral("productcode"));
     });
     addEntry(p, "Varetransaksjoner1", "Varetransaksjoner", {}, [] {
         if (hasProduct())
-            ShowProductItemsList(productText("productcode"));
+            OpenWindow(&WindowHooks::showProductItems, productText("productcode"));
     });
     connect(p, &QMenu::aboutToShow, this, &TProductListForm::updatePopupMenu);
     updatePopupMenu();
@@ -796,7 +794,7 @@ void TProductListForm::GridEnter()
         showCard();
         return;
     }
-    if (ShowItemsAddForm(0) > 0)
+    if (OpenWindow(&WindowHooks::addItems, 0) > 0)
         if (TDatabaseModule *m = module())
             RecalcOpenDocument(*m);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trade/ui/OrderPrint.h"
+#include "printing/ui/OrderPrintWindow.h"
 
 class QLineEdit;
 class QLabel;

@@ -4,6 +4,7 @@
 #include "core/MainUnit.h"
 #include "core/postnummer.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/webunit.h"
 #include "platform/DataSource.h"
@@ -14,7 +15,6 @@
 #include "registers/CompanyList.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/postnummer.h"
-#include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>

@@ -1,19 +1,18 @@
 #include "trade/ui/InvoiceData.h"
 
-#include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ItemsReadInStep.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
-#include "documents/ui/DeviationList.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -649,12 +648,13 @@ void ShowInvoiceLinks(QWidget *owner)
     switch (ShowLinks(owner, QStringLiteral("1A"),
                       QStringLiteral("FAKTURA ") + InvoiceRowText("ordernumber"))) {
     case 1:
-        ShowDatasetDocuments(DatabaseModule->InvoiceTable, QStringLiteral("invoiceid"),
-                             QStringLiteral("Dokument: Faktura "), QStringLiteral("ordernumber"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->InvoiceTable,
+                   QStringLiteral("invoiceid"), QStringLiteral("Dokument: Faktura "),
+                   QStringLiteral("ordernumber"));
         break;
     case 10:
-        ShowDeviationListFiltered(QStringLiteral("invoiceid=") +
-                                  QString::number(InvoiceRowText("id").toInt()));
+        OpenWindow(&WindowHooks::showDeviationList,
+                   QStringLiteral("invoiceid=") + QString::number(InvoiceRowText("id").toInt()));
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -10,8 +11,6 @@
 #include "printing/PrintProducts.h"
 #include "printing/PrintUnit.h"
 #include "printing/utskrift.h"
-#include "projects/CalendarReg.h"
-#include "projects/ui/CalendarRegData.h"
 #include "registers/ui/ProductData.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
@@ -338,8 +337,7 @@ void TItemsButtonsFram::CalButtonClick()
 
 void TItemsButtonsFram::CalPlusButtonClick()
 {
-    if (DatabaseModule && NewRegistrationForOpenDocument(*DatabaseModule))
-        ShowCalendarRegData();
+    OpenWindow(&WindowHooks::newDocumentRegistration);
 }
 
 void TItemsButtonsFram::SpeedButton12Click()

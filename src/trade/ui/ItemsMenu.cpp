@@ -1,6 +1,7 @@
 #include "trade/ui/ItemsMenu.h"
 
 #include "core/DataUnit.h"
+#include "core/TradeKinds.h"
 #include "core/ui/GridLayoutUi.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"

@@ -1,17 +1,17 @@
 #include "trade/ui/OfferData.h"
 
-#include "admin/sendmail.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ItemsReadInStep.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -370,8 +370,8 @@ void ShowOfferLinks(QWidget *owner)
     if (ShowLinks(owner, QStringLiteral("1"),
                   QStringLiteral("TILBUD ") +
                           offer->fieldByName(QStringLiteral("ordernumber")).asString()) == 1)
-        ShowDatasetDocuments(offer, QStringLiteral("offerid"), QStringLiteral("Dokument: Tilbud "),
-                             QStringLiteral("ordernumber"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, offer, QStringLiteral("offerid"),
+                   QStringLiteral("Dokument: Tilbud "), QStringLiteral("ordernumber"));
 }
 
 // ---------------------------------------------------------------- the note window

@@ -7,9 +7,9 @@
 #include "platform/Dataset.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
+#include "printing/ui/ItemsPrintFrame.h"
 #include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
-#include "trade/ui/ItemsPrintFrame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,6 +1,4 @@
 #include "trade/ui/OrderData.h"
-#include "admin/sendmail.h"
-#include "projects/ui/CalendarRegList.h"
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/AccessRights.h"
@@ -9,16 +7,15 @@
 #include "core/ItemsReadInStep.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
-#include "documents/ui/AssetSelect.h"
-#include "documents/ui/DeviationList.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -118,7 +115,7 @@ void showOrderLinks()
 void showOrderHours()
 {
     if (CurrentOrderId > 0)
-        ShowOrderHours(CurrentOrderId);
+        OpenWindow(&WindowHooks::showOrderHours, CurrentOrderId);
 }
 void showHandTerminal()
 {
@@ -140,7 +137,8 @@ void selectPersons()
 }
 void pickAsset()
 {
-    if (const int id = PickAsset(); id != 0 && hasOrder() && orderTable()->edit())
+    if (const int id = OpenWindow(&WindowHooks::pickAsset);
+        id != 0 && hasOrder() && orderTable()->edit())
         orderTable()->fieldByName(QStringLiteral("assetid")).setAsInteger(id);
 }
 // To the order's contact; the order's PDF goes along when the file is there.
@@ -696,12 +694,13 @@ void ShowOrderLinks(QWidget *owner)
         ShowPOListFiltered(QStringLiteral("orderid=") + QString::number(orderText("id").toInt()));
         break;
     case 1:
-        ShowDatasetDocuments(DatabaseModule->OrderTable, QStringLiteral("orderid"),
-                             QStringLiteral("Dokument: Ordre "), QStringLiteral("ordernumber"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->OrderTable,
+                   QStringLiteral("orderid"), QStringLiteral("Dokument: Ordre "),
+                   QStringLiteral("ordernumber"));
         break;
     case 10:
-        ShowDeviationListFiltered(QStringLiteral("orderid=") +
-                                  QString::number(orderText("id").toInt()));
+        OpenWindow(&WindowHooks::showDeviationList,
+                   QStringLiteral("orderid=") + QString::number(orderText("id").toInt()));
         break;
     case 3:
         showOrderHours();

@@ -2,13 +2,12 @@
 
 #include "core/DataUnit.h"
 #include "core/Felles.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
-#include "projects/CalendarReg.h"
-#include "projects/ui/CalendarRegData.h"
 #include "trade/OrderResources.h"
 
 #include <QBoxLayout>
@@ -80,17 +79,15 @@ TOrderResPanel::TOrderResPanel(QWidget *parent) : QFrame(parent)
     layout->addWidget(CalGrid, 1);
     setMinimumWidth(scaledPixels(420, this));
 
-    connect(Image24, &QToolButton::clicked, this, [] {
-        if (DatabaseModule && NewOrderResourceRow(*DatabaseModule))
-            ShowCalendarRegData();
-    });
+    connect(Image24, &QToolButton::clicked, this,
+            [] { OpenWindow(&WindowHooks::newOrderResource); });
     auto editRow = [this] {
         TDatabaseModule *module = DatabaseModule;
         const QModelIndex index = CalGrid->currentIndex();
         if (!module || !index.isValid() || !module->CalendarTable->isActive())
             return;
         module->CalendarTable->setRecNo(index.row() + 1);
-        ShowCalendarRegData();
+        OpenWindow(&WindowHooks::showCalendarCard);
     };
     connect(EditCalButton, &QToolButton::clicked, this, editRow);
     connect(CalGrid, &QTableView::doubleClicked, this, editRow);

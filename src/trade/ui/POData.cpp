@@ -1,20 +1,21 @@
 #include "trade/ui/POData.h"
 
-#include "admin/sendmail.h"
 #include "core/DataUnit.h"
 #include "core/Felles.h"
 #include "core/ItemsReadInStep.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
+#include "core/sendmail.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_reg.h"
-#include "documents/ui/AssetSelect.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
+#include "printing/ui/ItemsPrintFrame.h"
 #include "printing/ui/printframe.h"
 #include "printing/utskrift.h"
 #include "registers/ProductTerminal.h"
@@ -24,7 +25,6 @@
 #include "trade/POData.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
-#include "trade/ui/ItemsPrintFrame.h"
 #include "trade/ui/POList.h"
 
 #include <QCheckBox>
@@ -131,8 +131,10 @@ void TPODataForm::buildExtended()
     connect(ProjectCombo, &DbLookupCombo::keyChosen, this, &TPODataForm::ProjectCloseUp);
     AssetPickButton =
             cardPickButton(QStringLiteral("AssetPickButton"), QStringLiteral("Velg utstyr"), p);
-    connect(AssetPickButton, &QToolButton::clicked, this,
-            [m] { PickAssetInto(m ? m->POTable : nullptr); });
+    connect(AssetPickButton, &QToolButton::clicked, this, [m] {
+        OpenWindow(&WindowHooks::pickAssetInto, m ? m->POTable : nullptr,
+                   QStringLiteral("assetid"));
+    });
     AssetCombo =
             addLinkedField(p, 0, QStringLiteral("Utstyr:"), "assetid", m ? m->AssetTable : nullptr,
                            QStringLiteral("assetnumber;assetname"), 20,

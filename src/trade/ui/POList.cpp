@@ -10,11 +10,10 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
-#include "documents/ui/DeviationList.h"
-#include "documents/ui/DocumentList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -377,12 +376,12 @@ void ShowPOLinks(QWidget *owner)
                                  QStringLiteral("INNKJØP ") +
                                          po->fieldByName(QStringLiteral("ordernumber")).asString());
     if (choice == 1)
-        ShowDatasetDocuments(po, QStringLiteral("poid"), QStringLiteral("Dokument: Innkjøp "),
-                             QStringLiteral("ordernumber"));
+        OpenWindow(&WindowHooks::showDatasetDocuments, po, QStringLiteral("poid"),
+                   QStringLiteral("Dokument: Innkjøp "), QStringLiteral("ordernumber"));
     else if (choice == 10)
-        ShowDeviationListFiltered(
-                QStringLiteral("poid=") +
-                QString::number(po->fieldByName(QStringLiteral("id")).asInteger()));
+        OpenWindow(&WindowHooks::showDeviationList,
+                   QStringLiteral("poid=") +
+                           QString::number(po->fieldByName(QStringLiteral("id")).asInteger()));
 }
 
 // ---------------------------------------------------------------- the totals window

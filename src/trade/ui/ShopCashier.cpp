@@ -7,12 +7,12 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ScreenKeyboard.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/zb_basic.h"
 #include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
-#include "projects/ui/ItemsProject.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
 #include "trade/ItemsFrame.h"
@@ -226,7 +226,7 @@ void TShopCashierForm::takeLastSale(bool showLines)
     CloseOrderForm();
     ClosePOForm();
     CloseInvoiceForm();
-    CloseItemsProjectForm();
+    OpenWindow(&WindowHooks::closeItemsProject);
     for (int n = 1; n <= ShopQuickKeyCount; ++n)
         Buttons.at(n - 1)->setText(
                 RegReadString(QStringLiteral("CashString") + QString::number(n)));

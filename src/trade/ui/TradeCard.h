@@ -1,17 +1,12 @@
 #pragma once
 
-// Building blocks of the document cards (order, offer, purchase order, invoice), so that the
-// four cards look and read alike: the caption strip with its save and cancel pictures, panels
-// of labelled fields in columns, the small buttons beside fields, date fields with their
-// picker, a status list that lets the card decide before the status changes, and the keys of
-// a card's pop-up menu.
+// What the document cards (order, offer, purchase order, invoice) share beyond the cards'
+// building blocks (core/ui/CardParts.h): the note window, and the card around its own fields
+// with the item lines, sums and pop-up menu.
 
 #include "core/ui/BvWindow.h"
-#include "core/ui/CaptionPanel.h"
-#include "platform/ui/DbControls.h"
+#include "core/ui/CardParts.h"
 
-#include <QComboBox>
-#include <QFrame>
 #include <QList>
 #include <QStringList>
 
@@ -29,125 +24,10 @@ struct ItemsGridColumn;
 enum class ItemsFrameHost;
 enum class TradeKind;
 class QCheckBox;
-class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QMenu;
 class QToolButton;
-
-// The caption strip of a card: the menu picture, the caption, and at the right the save and
-// cancel pictures, shown exactly while the card's dataset is being edited.
-class CardCaption : public CaptionPanel
-{
-    Q_OBJECT
-public:
-    explicit CardCaption(QWidget *parent = nullptr);
-
-    QToolButton *saveButton() const { return m_save; }
-    QToolButton *cancelButton() const { return m_cancel; }
-    void showEditButtons(bool editing);
-
-private:
-    QToolButton *m_save;
-    QToolButton *m_cancel;
-};
-
-// A panel of fields, each a label and a control (with small buttons beside it), laid out in
-// columns filled from the top.
-class CardFieldPanel : public QFrame
-{
-    Q_OBJECT
-public:
-    CardFieldPanel(const QString &objectName, int columns, QWidget *parent = nullptr);
-
-    // The field at the next row of the column; rows > 1 lets a tall control span rows.
-    // Gives the label (none for an empty text).
-    QLabel *addField(int column, const QString &label, QWidget *control,
-                     const QList<QWidget *> &beside = {}, int rows = 1);
-    // The same with a control of its own in the label's place (a check box that switches
-    // the field on).
-    void addField(int column, QWidget *label, QWidget *control);
-    // Lets the columns take what is left over equally.
-    void finish();
-    // The controls as they are laid out: each column from the top, the columns from the left.
-    QList<QWidget *> fieldsInOrder() const;
-
-private:
-    QGridLayout *m_grid;
-    QList<int> m_nextRow;
-    struct Placed
-    {
-        int column;
-        int row;
-        QWidget *control;
-    };
-    QList<Placed> m_placed;
-};
-
-// Tab goes through the panels' fields as they are laid out, then to the last widget.
-void SetCardTabOrder(const QList<CardFieldPanel *> &panels, QWidget *last);
-
-// The small buttons beside fields: "X" clears, "..." picks, "?" explains. Named for tests
-// and the window's own code.
-QToolButton *cardClearButton(const QString &objectName, QWidget *parent);
-QToolButton *cardPickButton(const QString &objectName, const QString &hint, QWidget *parent);
-QToolButton *cardTextButton(const QString &objectName, const QString &text, const QString &hint,
-                            QWidget *parent);
-
-// A data-aware edit, memo, combo box, look-up list and date edit of a card, named by objectName.
-DbEdit *cardEdit(DataSource *source, const QString &field, const QString &objectName,
-                 QWidget *parent);
-DbMemo *cardMemo(DataSource *source, const QString &field, const QString &objectName,
-                 QWidget *parent);
-DbComboBox *cardCombo(DataSource *source, const QString &field, const QStringList &items,
-                      bool freeText, const QString &objectName, QWidget *parent);
-DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *list,
-                          const QString &listFields, int rows, const QString &objectName,
-                          QWidget *parent);
-DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,
-                         QWidget *parent);
-
-// A check box storing "1" and "0", and a label for a value worked out by the card.
-QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
-                     const QString &objectName, QWidget *parent);
-QLabel *cardValueLabel(const QString &objectName, QWidget *parent);
-
-// An entry of a card's pop-up menu. Its keys are shown in the menu; the card passes its keys
-// on through TriggerMenuShortcut, so that the item grid's entries win while the grid has the
-// focus.
-QAction *addCardMenuEntry(QObject *receiver, QMenu *menu, const QString &name,
-                          const QString &caption, const QKeySequence &keys,
-                          std::function<void()> handler);
-
-// The date picker for a date edit: the row into edit, the picker opened on the edit's date,
-// the date taken written into the edit's field. A text that is no date is reported.
-void PickDateInto(DbDateEdit *edit);
-
-// The status of a document as a drop-down list of its vocabulary. Choosing an entry does not
-// change the row: statusChosen tells the card, which acts while the row still holds the old
-// status and then writes the new one (or not); the list always shows the stored status.
-class DbStatusCombo : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit DbStatusCombo(const QStringList &statuses, QWidget *parent = nullptr);
-    void setField(DataSource *source, const QString &fieldName);
-    DbFieldLink *link() { return &m_link; }
-    void refresh();
-
-Q_SIGNALS:
-    void statusChosen(const QString &status);
-
-private:
-    DbFieldLink m_link;
-    bool m_refreshing = false;
-};
-
-// Runs the visible entry of the menu (or of its sub-menus) whose shortcut is the key, when
-// it is enabled; false when no visible entry has it. The cards give their keys to their menus this
-// way, so that a key means the item grid's entry while the grid has the focus and the card's
-// elsewhere.
-bool TriggerMenuShortcut(QMenu *menu, const QKeyEvent *event);
 
 // The note window of a card: one multi-line box bound to the document's object_text, a caption
 // with a back picture; a double-click on the caption docks it into the main window's right

@@ -1,4 +1,4 @@
-#include "trade/ItemsPrintFrame.h"
+#include "printing/ItemsPrintFrame.h"
 
 #include "core/zb_reg.h"
 #include "printing/PrintUnit.h"

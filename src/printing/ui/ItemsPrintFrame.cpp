@@ -1,4 +1,4 @@
-#include "trade/ui/ItemsPrintFrame.h"
+#include "printing/ui/ItemsPrintFrame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "admin/sendmail.h"
+#include "core/sendmail.h"
 
 #include "core/DataUnit.h"
 #include "core/textfil.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trade/ItemsPrintFrame.h"
+#include "printing/ItemsPrintFrame.h"
 
 #include <QFrame>
 

@@ -1,0 +1,351 @@
+#include "core/ui/CardParts.h"
+
+#include "core/ui/BvIcons.h"
+#include "core/ui/CalendarSelectDate.h"
+#include "core/ui/WindowPlacement.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- CardCaption
+
+static QToolButton *captionPicture(const QString &name, const QString &hint, const QString &icon,
+                                   QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setToolTip(hint);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    const int size = scaledPixels(32, parent);
+    b->setIconSize(QSize(size, size));
+    b->setIcon(bvIcon(icon));
+    return b;
+}
+
+CardCaption::CardCaption(QWidget *parent) : CaptionPanel(parent)
+{
+    m_save = captionPicture(QStringLiteral("SaveButton"), QStringLiteral("Lagre"),
+                            QStringLiteral("document-save"), this);
+    m_cancel = captionPicture(QStringLiteral("CancelButton"), QStringLiteral("Avbryt"),
+                              QStringLiteral("dialog-cancel"), this);
+    contentLayout()->addStretch(1);
+    contentLayout()->addWidget(m_save);
+    contentLayout()->addWidget(m_cancel);
+    showEditButtons(false);
+}
+
+void CardCaption::showEditButtons(bool editing)
+{
+    m_save->setVisible(editing);
+    m_cancel->setVisible(editing);
+}
+
+// ---------------------------------------------------------------- CardFieldPanel
+
+CardFieldPanel::CardFieldPanel(const QString &objectName, int columns, QWidget *parent)
+    : QFrame(parent), m_nextRow(columns, 0)
+{
+    setObjectName(objectName);
+    setAutoFillBackground(true);
+    m_grid = new QGridLayout(this);
+    const int margin = scaledPixels(8, this);
+    m_grid->setContentsMargins(margin, margin / 2, margin, margin / 2);
+    m_grid->setHorizontalSpacing(scaledPixels(6, this));
+    m_grid->setVerticalSpacing(scaledPixels(3, this));
+}
+
+QLabel *CardFieldPanel::addField(int column, const QString &label, QWidget *control,
+                                 const QList<QWidget *> &beside, int rows)
+{
+    // A card may lay out more columns than its panel was made with (the document card uses
+    // three on the register cards' two-column panel): the panel grows rather than writing past
+    // its row counters.
+    if (column >= m_nextRow.size())
+        m_nextRow.resize(column + 1, 0);
+    const int row = m_nextRow[column];
+    const int c = column * 3;
+    QLabel *l = nullptr;
+    if (!label.isEmpty()) {
+        l = new QLabel(label, this);
+        l->setBuddy(control);
+        m_grid->addWidget(l, row, c, Qt::AlignRight | (rows > 1 ? Qt::AlignTop : Qt::AlignVCenter));
+    }
+    if (beside.isEmpty()) {
+        m_grid->addWidget(control, row, c + 1, rows, 1);
+    } else {
+        auto *box = new QHBoxLayout;
+        box->setSpacing(scaledPixels(2, this));
+        box->addWidget(control, 1);
+        for (QWidget *w : beside)
+            box->addWidget(w, 0, rows > 1 ? Qt::Alignment(Qt::AlignTop) : Qt::Alignment());
+        // A narrow control keeps its buttons beside it.
+        if (control->maximumWidth() < QWIDGETSIZE_MAX)
+            box->addStretch(1);
+        m_grid->addLayout(box, row, c + 1, rows, 1);
+    }
+    m_nextRow[column] = row + rows;
+    m_placed.append({column, row, control});
+    return l;
+}
+
+void CardFieldPanel::addField(int column, QWidget *label, QWidget *control)
+{
+    if (column >= m_nextRow.size())
+        m_nextRow.resize(column + 1, 0);
+    const int row = m_nextRow[column];
+    m_grid->addWidget(label, row, column * 3, Qt::AlignRight | Qt::AlignVCenter);
+    m_grid->addWidget(control, row, column * 3 + 1);
+    m_nextRow[column] = row + 1;
+    m_placed.append({column, row, label});
+    m_placed.append({column, row, control});
+}
+
+QList<QWidget *> CardFieldPanel::fieldsInOrder() const
+{
+    QList<Placed> placed = m_placed;
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.column != b.column ? a.column < b.column : a.row < b.row;
+    });
+    QList<QWidget *> fields;
+    for (const Placed &p : std::as_const(placed))
+        fields << p.control;
+    return fields;
+}
+
+void SetCardTabOrder(const QList<CardFieldPanel *> &panels, QWidget *last)
+{
+    QWidget *previous = nullptr;
+    const auto chain = [&previous](QWidget *w) {
+        // An editable combo box takes the focus through its line edit.
+        if (w->focusProxy())
+            w = w->focusProxy();
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    for (const CardFieldPanel *panel : panels) {
+        const QList<QWidget *> fields = panel->fieldsInOrder();
+        for (QWidget *w : fields)
+            chain(w);
+    }
+    if (last)
+        chain(last);
+}
+
+void CardFieldPanel::finish()
+{
+    for (int column = 0; column < m_nextRow.size(); ++column) {
+        m_grid->setColumnStretch(column * 3 + 1, 1);
+        // A gap between the columns.
+        if (column + 1 < m_nextRow.size())
+            m_grid->setColumnMinimumWidth(column * 3 + 2, scaledPixels(12, this));
+    }
+    int rows = 0;
+    for (int r : std::as_const(m_nextRow))
+        rows = qMax(rows, r);
+    m_grid->setRowStretch(rows, 1);
+}
+
+// ---------------------------------------------------------------- small buttons
+
+QToolButton *cardTextButton(const QString &objectName, const QString &text, const QString &hint,
+                            QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QToolButton *cardClearButton(const QString &objectName, QWidget *parent)
+{
+    return cardTextButton(objectName, QStringLiteral("X"), QStringLiteral("Fjern"), parent);
+}
+
+QToolButton *cardPickButton(const QString &objectName, const QString &hint, QWidget *parent)
+{
+    return cardTextButton(objectName, QStringLiteral("..."), hint, parent);
+}
+
+// ---------------------------------------------------------------- data-aware fields
+
+DbEdit *cardEdit(DataSource *source, const QString &field, const QString &objectName,
+                 QWidget *parent)
+{
+    auto *e = new DbEdit(source, field, parent);
+    e->setObjectName(objectName);
+    return e;
+}
+
+DbMemo *cardMemo(DataSource *source, const QString &field, const QString &objectName,
+                 QWidget *parent)
+{
+    auto *m = new DbMemo(source, field, parent);
+    m->setObjectName(objectName);
+    return m;
+}
+
+DbComboBox *cardCombo(DataSource *source, const QString &field, const QStringList &items,
+                      bool freeText, const QString &objectName, QWidget *parent)
+{
+    auto *c = new DbComboBox(parent);
+    c->setObjectName(objectName);
+    c->setEditable(freeText);
+    c->addItems(items);
+    c->setField(source, field);
+    return c;
+}
+
+DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *list,
+                          const QString &listFields, int rows, const QString &objectName,
+                          QWidget *parent)
+{
+    auto *c = new DbLookupCombo(parent);
+    c->setObjectName(objectName);
+    c->setList(list, QStringLiteral("id"), listFields);
+    c->setDropDownRows(rows);
+    c->setField(source, field);
+    return c;
+}
+
+DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,
+                         QWidget *parent)
+{
+    auto *e = new DbDateEdit(parent);
+    e->setObjectName(objectName);
+    e->setField(source, field);
+    return e;
+}
+
+void PickDateInto(DbDateEdit *edit)
+{
+    if (!edit->link()->beginEdit())
+        return;
+    QDate date;
+    try {
+        date = PickDate(edit->text());
+    } catch (const ConvertError &e) {
+        Prompt::error(e.message());
+        return;
+    }
+    // The link keeps what a control itself writes from coming back to it: the chosen date is
+    // shown at once.
+    if (date.isValid() && edit->link()->write(date))
+        edit->refresh();
+}
+
+// ---------------------------------------------------------------- DbStatusCombo
+
+DbStatusCombo::DbStatusCombo(const QStringList &statuses, QWidget *parent)
+    : QComboBox(parent), m_link(this)
+{
+    setEditable(false);
+    addItems(statuses);
+    connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbStatusCombo::refresh);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (m_refreshing || index < 0)
+            return;
+        const QString chosen = itemText(index);
+        const Field f = m_link.field();
+        const QString stored = f.isValid() ? f.asString() : QString();
+        // The list shows the stored status until the card has written the new one.
+        refresh();
+        if (chosen != stored && m_link.canChange())
+            Q_EMIT statusChosen(chosen);
+    });
+}
+
+void DbStatusCombo::setField(DataSource *source, const QString &fieldName)
+{
+    m_link.setDataSource(source);
+    m_link.setFieldName(fieldName);
+    refresh();
+}
+
+void DbStatusCombo::refresh()
+{
+    m_refreshing = true;
+    const Field f = m_link.field();
+    // A stored text outside the vocabulary shows as no choice.
+    setCurrentIndex(f.isValid() ? findText(f.asString(), Qt::MatchExactly | Qt::MatchCaseSensitive)
+                                : -1);
+    setEnabled(f.isValid() && m_link.canChange());
+    m_refreshing = false;
+}
+
+// ---------------------------------------------------------------- menu keys
+
+bool TriggerMenuShortcut(QMenu *menu, const QKeyEvent *event)
+{
+    if (!menu || event->key() == Qt::Key_unknown)
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *a : actions) {
+        if (!a->isVisible())
+            continue;
+        if (QMenu *sub = a->menu()) {
+            if (a->isEnabled() && TriggerMenuShortcut(sub, event))
+                return true;
+            continue;
+        }
+        if (!a->shortcut().isEmpty() &&
+            a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            // A key whose entry is off now is taken all the same: it must not reach the
+            // window behind with another meaning.
+            if (a->isEnabled())
+                a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,
+                     const QString &objectName, QWidget *parent)
+{
+    auto *c = new DbCheckBox(text, parent);
+    c->setObjectName(objectName);
+    c->setValues(QStringLiteral("1"), QStringLiteral("0"));
+    c->setField(source, field);
+    return c;
+}
+
+QLabel *cardValueLabel(const QString &objectName, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setMinimumWidth(scaledPixels(48, parent));
+    return l;
+}
+
+QAction *addCardMenuEntry(QObject *receiver, QMenu *menu, const QString &name,
+                          const QString &caption, const QKeySequence &keys,
+                          std::function<void()> handler)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) {
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    QObject::connect(a, &QAction::triggered, receiver, std::move(handler));
+    return a;
+}

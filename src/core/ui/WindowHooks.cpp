@@ -1,0 +1,7 @@
+#include "core/ui/WindowHooks.h"
+
+WindowHooks &Windows()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
