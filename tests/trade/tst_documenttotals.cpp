@@ -20,6 +20,20 @@ using namespace TradeTest;
 
 using Lines = QList<QList<double>>; // price, count, discount, VAT code, cost, weight
 
+namespace {
+
+// The four kinds of document, named for the rows of data tables.
+const struct
+{
+    TradeKind kind;
+    const char *name;
+} namedKinds[] = {{TradeKind::Offer, "offer"},
+                  {TradeKind::Order, "order"},
+                  {TradeKind::PO, "purchase order"},
+                  {TradeKind::Invoice, "invoice"}};
+
+} // namespace
+
 // Document totals from the item lines, on the seed business.
 class TestDocumentTotals : public QObject
 {
@@ -66,6 +80,7 @@ private Q_SLOTS:
 
 private:
     qint64 updates() const;
+    int insertHead(TradeKind kind, int id, const QVariantMap &head);
     int makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head = {});
     // An order whose lines, with product codes A, B, C, ..., hold these marks.
     int orderWithMarks(const QList<QVariant> &marks);
@@ -90,12 +105,13 @@ void TestDocumentTotals::cleanup()
     OrderHoursChangedHook = nullptr;
 }
 
-// A document of the kind (id 100) with its lines, the head standing on it.
-int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head)
+// A head of the kind with its links, no fixed price and stored totals of 1; head changes
+// columns.
+int TestDocumentTotals::insertHead(TradeKind kind, int id, const QVariantMap &head)
 {
     const TradeKindInfo &info = TradeKindOf(kind);
-    QVariantMap c {{QStringLiteral("id"), 100},
-                   {QStringLiteral("ordernumber"), QStringLiteral("9100")},
+    QVariantMap c {{QStringLiteral("id"), id},
+                   {QStringLiteral("ordernumber"), QString::number(9000 + id)},
                    {QStringLiteral("status"), info.newState},
                    {QStringLiteral("companyid"), 7},
                    {QStringLiteral("projectid"), 3},
@@ -109,7 +125,14 @@ int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const Q
                    {QStringLiteral("ordercost"), 1}};
     for (auto it = head.cbegin(); it != head.cend(); ++it)
         c.insert(it.key(), it.value());
-    const int id = insertRow(*f, info.headTable, c);
+    return insertRow(*f, info.headTable, c);
+}
+
+// A document of the kind (id 100) with its lines, the head standing on it.
+int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head)
+{
+    const TradeKindInfo &info = TradeKindOf(kind);
+    const int id = insertHead(kind, 100, head);
     for (const QList<double> &line : lines)
         insertLine(*f, info.linkColumn, id, line);
     openOn(m, m->HeadTable(kind), id);
@@ -133,15 +156,7 @@ void TestDocumentTotals::totals_data()
     const QVariantMap fixed {{QStringLiteral("pricelock"), 1},
                              {QStringLiteral("lockedprice"), 1000},
                              {QStringLiteral("vatcode"), 1}};
-    const struct
-    {
-        TradeKind kind;
-        const char *name;
-    } kinds[] = {{TradeKind::Offer, "offer"},
-                 {TradeKind::Order, "order"},
-                 {TradeKind::PO, "purchase order"},
-                 {TradeKind::Invoice, "invoice"}};
-    for (const auto &k : kinds) {
+    for (const auto &k : namedKinds) {
         const bool po = k.kind == TradeKind::PO;
         QTest::addRow("%s, mixed VAT codes", k.name)
                 << int(k.kind) << mixed << QVariantMap()
@@ -1129,15 +1144,7 @@ void TestDocumentTotals::manyDocumentsAsOneByOne_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("kept"); // the kept sums: "none", "earlier run", "no triggers"
 
-    const struct
-    {
-        TradeKind kind;
-        const char *name;
-    } kinds[] = {{TradeKind::Offer, "offer"},
-                 {TradeKind::Order, "order"},
-                 {TradeKind::PO, "purchase order"},
-                 {TradeKind::Invoice, "invoice"}};
-    for (const auto &k : kinds) {
+    for (const auto &k : namedKinds) {
         for (const char *kept : {"none", "earlier run", "no triggers"})
             QTest::addRow("%s, kept sums: %s", k.name, kept)
                     << int(k.kind) << QString::fromLatin1(kept);
@@ -1157,22 +1164,7 @@ void TestDocumentTotals::manyDocumentsAsOneByOne()
             : k == TradeKind::Invoice            ? QStringLiteral("Fakturert")
                                                  : info.newState;
     const auto head = [&](int id, const QVariantMap &more) {
-        QVariantMap c {{QStringLiteral("id"), id},
-                       {QStringLiteral("ordernumber"), QString::number(9000 + id)},
-                       {QStringLiteral("status"), info.newState},
-                       {QStringLiteral("companyid"), 7},
-                       {QStringLiteral("projectid"), 3},
-                       {QStringLiteral("systemid"), 4},
-                       {QStringLiteral("assetid"), 5},
-                       {QStringLiteral("jobid"), 6},
-                       {QStringLiteral("object_tag"), 0},
-                       {QStringLiteral("pricelock"), 0},
-                       {QStringLiteral("vatcode"), 0},
-                       {QStringLiteral("ordertotal"), 1},
-                       {QStringLiteral("ordercost"), 1}};
-        for (auto it = more.cbegin(); it != more.cend(); ++it)
-            c.insert(it.key(), it.value());
-        QCOMPARE(insertRow(*f, info.headTable, c), id);
+        QCOMPARE(insertHead(k, id, more), id);
     };
     const auto lines = [&](int id, const Lines &amounts, const QVariantMap &more = {}) {
         for (const QList<double> &line : amounts)
