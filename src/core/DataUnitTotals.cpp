@@ -856,6 +856,10 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
         head->setFilterSql(filter);
         return r;
     });
+    // The head dataset shows the totals written, as after a post of its row.
+    Dataset *head = HeadTable(kind);
+    if (result && headWritable && head->isActive() && !head->isEditing())
+        head->refreshKeepingCurrent();
     return result;
 }
 
