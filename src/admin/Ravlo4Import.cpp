@@ -1414,48 +1414,9 @@ Result TRavlo4Import::runHeadStep(QChar letter)
     };
     if (letter == QLatin1Char('i')) {
         // Purchase orders whose lines are already there get their totals from them.
-        s.after = [&]() -> Result {
-            QList<int> withLines;
-            for (qsizetype i = 0; i < posted.size(); i += 1000) {
-                QStringList ids;
-                for (int id : posted.mid(i, 1000))
-                    ids << QString::number(id);
-                QSqlQuery q(m_module->MyConnection);
-                if (!q.exec(QStringLiteral("SELECT DISTINCT poid FROM items WHERE poid IN (") +
-                            ids.join(QLatin1Char(',')) + QLatin1Char(')')))
-                    return Result::failure(QStringLiteral("Kan ikke lese varelinjene."),
-                                           q.lastError().text());
-                while (q.next())
-                    withLines << q.value(0).toInt();
-            }
-            return recalcPurchaseOrders(withLines);
-        };
+        s.after = [&] { return m_module->RecalcTotalsOf(TradeKind::PO, posted); };
     }
     return runStep(s);
-}
-
-// RecalcPOTotals for each purchase order, inside the step's transaction.
-Result TRavlo4Import::recalcPurchaseOrders(const QList<int> &ids)
-{
-    if (ids.isEmpty())
-        return Result::success();
-    Dataset *po = m_module->POTable;
-    const QString filter = po->filterSql();
-    // The head holds one order at a time: a head whose totals change reads itself again after
-    // the post, and the whole table read again for each order made the step quadratic.
-    Result r;
-    for (int id : ids) {
-        po->setFilterSql(QStringLiteral("id=%1").arg(id));
-        if (!po->isActive())
-            po->open();
-        if (!po->locate(QStringLiteral("id"), id))
-            continue;
-        r = m_module->RecalcPOTotals();
-        if (!r)
-            break;
-    }
-    po->setFilterSql(filter);
-    return r;
 }
 
 Result TRavlo4Import::ImportPurchaseOrders()
@@ -1667,7 +1628,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
             if (letter != QLatin1Char('i') || documents.isEmpty())
                 return Result::success();
             // The purchase orders get their totals from the lines, as when their heads came in.
-            return recalcPurchaseOrders(documents);
+            return m_module->RecalcTotalsOf(TradeKind::PO, documents);
         });
     }
     for (const QString &m : std::as_const(m_heldMessages))

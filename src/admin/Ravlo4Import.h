@@ -175,7 +175,6 @@ private:
     int lastInsertId() const;
     Result runHeadStep(QChar letter);
     Result openWithHeading(const QString &name);
-    Result recalcPurchaseOrders(const QList<int> &ids);
     void skip(int line, const QString &reason, bool counted);
     QString skippedText() const;
     void reportSkipped();

@@ -123,11 +123,41 @@ QString lineCostSql()
     return QStringLiteral("IFNULL(items.cost,0)*IFNULL(items.itemcount,0)");
 }
 
+// The VAT rate in percent of the code the SQL expression gives, as VatPercent has it.
+QString vatRateSql(const QString &code)
+{
+    QString rate = QStringLiteral("CASE IFNULL(") + code + QStringLiteral(",0)");
+    for (int c = 0; c <= 4; ++c)
+        rate += QStringLiteral(" WHEN %1 THEN %2").arg(c).arg(VatPercent(c), 0, 'g', 17);
+    return rate + QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
+}
+
+// The SET list that stamps a line with the head's values (SQL of each of lineStampColumns)
+// and its row rules' sums, and the condition that the line holds them all already.
+std::pair<QString, QString> lineStamp(const QStringList &headValues)
+{
+    QString set;
+    QString same;
+    const auto add = [&](const QString &column, const QString &value) {
+        set += column + QLatin1Char('=') + value + QStringLiteral(", ");
+        same += column + QStringLiteral("<=>") + value + QStringLiteral(" AND ");
+    };
+    for (int i = 0; i < 5; ++i)
+        add(QStringLiteral("items.") + QLatin1String(lineStampColumns[i]), headValues[i]);
+    add(QStringLiteral("items.sum"), lineSumSql());
+    add(QStringLiteral("items.sumcost"), lineCostSql());
+    add(QStringLiteral("items.itemremain"),
+        QStringLiteral("IFNULL(items.itemcount,0)-IFNULL(items.itemdelivered,0)"));
+    set.chop(2);
+    same.chop(5);
+    return {set, same};
+}
+
 // The select list of one pass over a document's lines: the sums of the counted ones, the
 // number of lines, and the greatest mark with how many marks the collation tells apart and
-// how many differ in their letters. The line sums are those the lines hold, or, for lines
-// not stamped yet, those the stamp will give them.
-QString lineSumsSelect(TradeKind kind, int tag, bool beforeStamp)
+// how many differ in their letters, named as the kept sums' columns. The line sums are those
+// the lines hold, or, for lines not stamped yet, those the stamp will give them.
+QString lineSumsColumns(TradeKind kind, int tag, bool beforeStamp)
 {
     const QString counted = CountedItemsCondition(tag);
     const auto onlyCounted = [&counted](const QString &value) {
@@ -135,22 +165,26 @@ QString lineSumsSelect(TradeKind kind, int tag, bool beforeStamp)
                                              : QStringLiteral("CASE WHEN ") + counted +
                         QStringLiteral(" THEN ") + value + QStringLiteral(" END");
     };
-    QString vatRate = QStringLiteral("CASE IFNULL(items.VATcode,0)");
-    for (int code = 0; code <= 4; ++code)
-        vatRate += QStringLiteral(" WHEN %1 THEN %2").arg(code).arg(VatPercent(code), 0, 'g', 17);
-    vatRate += QStringLiteral(" ELSE %1 END").arg(VatPercent(0), 0, 'g', 17);
+    const QString vatRate = vatRateSql(QStringLiteral("items.VATcode"));
     const QString sum = beforeStamp ? lineSumSql() : QStringLiteral("items.sum");
     const QString cost = beforeStamp ? lineCostSql() : QStringLiteral("items.sumcost");
     const QString vatBase = kind == TradeKind::PO ? cost : sum;
-    return QStringLiteral("SELECT SUM(") + onlyCounted(sum) + QStringLiteral("), SUM(") +
-            onlyCounted(cost) + QStringLiteral("), SUM(") +
+    return QStringLiteral("SUM(") + onlyCounted(sum) + QStringLiteral(") AS sum, SUM(") +
+            onlyCounted(cost) + QStringLiteral(") AS sumcost, SUM(") +
             onlyCounted(QStringLiteral("IFNULL(") + vatBase + QStringLiteral(",0)*(") + vatRate +
                         QStringLiteral(")/100")) +
-            QStringLiteral("), SUM(") +
+            QStringLiteral(") AS vat, SUM(") +
             onlyCounted(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
-            QStringLiteral("), SUM(") + onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) +
-            QStringLiteral("), COUNT(*), MAX(items.mark), COUNT(DISTINCT items.mark), "
-                           "COUNT(DISTINCT CAST(items.mark AS BINARY))");
+            QStringLiteral(") AS weight, SUM(") +
+            onlyCounted(QStringLiteral("IFNULL(items.discount,0)")) +
+            QStringLiteral(") AS discount, COUNT(*) AS linecount, MAX(items.mark) AS mark, "
+                           "COUNT(DISTINCT items.mark) AS marks, "
+                           "COUNT(DISTINCT CAST(items.mark AS BINARY)) AS binarymarks");
+}
+
+QString lineSumsSelect(TradeKind kind, int tag, bool beforeStamp)
+{
+    return QStringLiteral("SELECT ") + lineSumsColumns(kind, tag, beforeStamp);
 }
 
 // What one pass over a document's lines gives, or the kept sums in its place.
@@ -177,15 +211,52 @@ struct LineSums
     }
 };
 
-// The kept sums of the document, kept for lines stamped with the head's values of now.
-QString keptSumsRow(const QString &linkColumn, int headId, const QList<int> &stamp, int tag)
+// The kept sums of the document, kept for lines stamped with the head's values of now (SQL
+// of each).
+QString keptSumsRow(const QString &linkColumn, const QString &docId, const QStringList &stamp,
+                    const QString &tag)
 {
     QString where = QStringLiteral("itemsums.linkcolumn=") + SqlText::quote(linkColumn) +
-            QStringLiteral(" AND itemsums.docid=") + QString::number(headId);
+            QStringLiteral(" AND itemsums.docid=") + docId;
     for (int i = 0; i < 5; ++i)
         where += QStringLiteral(" AND itemsums.") + QLatin1String(lineStampColumns[i]) +
-                QLatin1Char('=') + QString::number(stamp[i]);
-    return where + QStringLiteral(" AND itemsums.object_tag=") + QString::number(tag);
+                QLatin1Char('=') + stamp[i];
+    return where + QStringLiteral(" AND itemsums.object_tag=") + tag;
+}
+
+QStringList numbers(const QList<int> &values)
+{
+    QStringList texts;
+    for (int value : values)
+        texts.append(QString::number(value));
+    return texts;
+}
+
+// The triggers that take the kept sums away at every write of a line, as the schema script
+// names them (read from it once): quoted for an IN list, and how many.
+struct KeptSumsTriggers
+{
+    QString names;
+    int count;
+};
+
+const KeptSumsTriggers &keptSumsTriggers()
+{
+    static const KeptSumsTriggers triggers = [] {
+        QStringList quoted;
+        for (const QString &name : ItemSumsTriggers())
+            quoted.append(SqlText::quote(name));
+        return KeptSumsTriggers {quoted.join(QLatin1Char(',')), int(quoted.size())};
+    }();
+    return triggers;
+}
+
+QString keptSumsTriggersCount()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                          "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
+                          "TRIGGER_NAME IN (") +
+            keptSumsTriggers().names + QLatin1Char(')');
 }
 
 // In one statement: the kept sums of the document when they are valid, and otherwise the
@@ -197,28 +268,15 @@ QString keptSumsRow(const QString &linkColumn, int headId, const QList<int> &sta
 Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &linkColumn,
                         int headId, const QList<int> &stamp, int tag, LineSums *sums)
 {
-    // As the schema script names them; read from it once.
-    struct Triggers
-    {
-        QString names;
-        int count;
-    };
-    static const Triggers triggers = [] {
-        QStringList quoted;
-        for (const QString &name : ItemSumsTriggers())
-            quoted.append(SqlText::quote(name));
-        return Triggers {quoted.join(QLatin1Char(',')), int(quoted.size())};
-    }();
-    const QString kept = keptSumsRow(linkColumn, headId, stamp, tag);
+    const KeptSumsTriggers &triggers = keptSumsTriggers();
+    const QString kept =
+            keptSumsRow(linkColumn, QString::number(headId), numbers(stamp), QString::number(tag));
     const QString sql =
             QStringLiteral("(SELECT sum, sumcost, vat, weight, discount, linecount, mark, marks, "
                            "binarymarks, 1, 0 FROM itemsums WHERE ") +
-            kept +
-            QStringLiteral(" AND (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
-                           "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
-                           "TRIGGER_NAME IN (") +
-            triggers.names + QStringLiteral("))=") + QString::number(triggers.count) +
-            QStringLiteral(") UNION ALL (") + lineSumsSelect(kind, tag, true) +
+            kept + QStringLiteral(" AND (") + keptSumsTriggersCount() + QStringLiteral(")=") +
+            QString::number(triggers.count) + QStringLiteral(") UNION ALL (") +
+            lineSumsSelect(kind, tag, true) +
             QStringLiteral(", 0, EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
             QStringLiteral(") FROM items WHERE items.") + linkColumn + QLatin1Char('=') +
             QString::number(headId) +
@@ -249,22 +307,31 @@ Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &l
     return Result::success();
 }
 
+// The statement that keeps sums for documents, from source: VALUES or a SELECT of the
+// columns in order.
+QString keptSumsUpsert(const QString &source)
+{
+    return QStringLiteral("INSERT INTO itemsums (linkcolumn, docid, projectid, subprojectid, "
+                          "assetid, jobid, customerid, object_tag, sum, sumcost, vat, weight, "
+                          "discount, linecount, mark, marks, binarymarks) ") +
+            source +
+            QStringLiteral(" ON DUPLICATE KEY UPDATE projectid=VALUES(projectid), "
+                           "subprojectid=VALUES(subprojectid), assetid=VALUES(assetid), "
+                           "jobid=VALUES(jobid), customerid=VALUES(customerid), "
+                           "object_tag=VALUES(object_tag), sum=VALUES(sum), "
+                           "sumcost=VALUES(sumcost), vat=VALUES(vat), weight=VALUES(weight), "
+                           "discount=VALUES(discount), linecount=VALUES(linecount), "
+                           "mark=VALUES(mark), marks=VALUES(marks), "
+                           "binarymarks=VALUES(binarymarks)");
+}
+
 // Kept for the next totals of the document; a failure only costs that run a pass over the
 // lines.
 void keepSums(const QSqlDatabase &db, const QString &linkColumn, int headId,
               const QList<int> &stamp, int tag, const LineSums &sums)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-            "INSERT INTO itemsums (linkcolumn, docid, projectid, subprojectid, assetid, jobid, "
-            "customerid, object_tag, sum, sumcost, vat, weight, discount, linecount, mark, "
-            "marks, binarymarks) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON DUPLICATE KEY "
-            "UPDATE projectid=VALUES(projectid), subprojectid=VALUES(subprojectid), "
-            "assetid=VALUES(assetid), jobid=VALUES(jobid), customerid=VALUES(customerid), "
-            "object_tag=VALUES(object_tag), sum=VALUES(sum), sumcost=VALUES(sumcost), "
-            "vat=VALUES(vat), weight=VALUES(weight), discount=VALUES(discount), "
-            "linecount=VALUES(linecount), mark=VALUES(mark), marks=VALUES(marks), "
-            "binarymarks=VALUES(binarymarks)"));
+    q.prepare(keptSumsUpsert(QStringLiteral("VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")));
     q.addBindValue(linkColumn);
     q.addBindValue(headId);
     for (int value : stamp)
@@ -506,26 +573,7 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         if (!sums.kept) {
             // Only the lines whose values differ are written: an unchanged line costs no write
             // and tells no trigger that the document's lines changed.
-            QString set;
-            QString same;
-            for (int i = 0; i < 5; ++i) {
-                const QString column =
-                        QStringLiteral("items.") + QLatin1String(lineStampColumns[i]);
-                const QString value = QString::number(stampValues[i]);
-                set += column + QLatin1Char('=') + value + QStringLiteral(", ");
-                same += column + QStringLiteral("<=>") + value + QStringLiteral(" AND ");
-            }
-            const auto lineValues = {std::pair {QStringLiteral("items.sum"), lineSumSql()},
-                                     std::pair {QStringLiteral("items.sumcost"), lineCostSql()},
-                                     std::pair {QStringLiteral("items.itemremain"),
-                                                QStringLiteral("IFNULL(items.itemcount,0)-"
-                                                               "IFNULL(items.itemdelivered,0)")}};
-            for (const auto &[column, value] : lineValues) {
-                set += column + QLatin1Char('=') + value + QStringLiteral(", ");
-                same += column + QStringLiteral("<=>") + value + QStringLiteral(" AND ");
-            }
-            set.chop(2);
-            same.chop(5);
+            const auto [set, same] = lineStamp(numbers(stampValues));
             // Its values are whole numbers put in as text: one round trip instead of a
             // prepared statement's three.
             QString stamp = QStringLiteral("UPDATE ") + tables + QStringLiteral(" SET ") + set +
@@ -643,6 +691,175 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     }
     if (result && hoursSummed && OrderHoursChangedHook)
         OrderHoursChangedHook();
+    return result;
+}
+
+// The head's values its lines are stamped with, as SQL on the head row `h`.
+static QStringList headStampSql()
+{
+    QStringList values;
+    for (const char *const column : headStampColumns)
+        values.append(QStringLiteral("IFNULL(h.") + QLatin1String(column) + QStringLiteral(",0)"));
+    return values;
+}
+
+Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
+{
+    if (ids.isEmpty() || ItemsQuery->isReadOnly() || !HasWriteRight(QStringLiteral("items")))
+        return Result::success();
+    const TradeKindInfo &info = TradeKindOf(kind);
+    const QString link = QStringLiteral("items.") + info.linkColumn;
+    const QString heads = SqlText::quoteIdentifier(info.headTable) + QStringLiteral(" h");
+    const QString linkName = SqlText::quote(info.linkColumn);
+    const QStringList stamp = headStampSql();
+    const QString tagSql = QStringLiteral("IFNULL(h.object_tag,0)");
+    const auto idList = [](const QList<int> &list) { return numbers(list).join(QLatin1Char(',')); };
+    // A tender layout's headers are priced by a walk over its lines, an order's hours summed
+    // from its calendar entries, and lines the item query is narrowed to summed as it shows
+    // them: such documents go one at a time.
+    const bool oneByOne = !ItemsJoinTable.isEmpty() || !ItemsExtraWhere.isEmpty() ||
+            (kind == TradeKind::Order && RegReadBool(QStringLiteral("SumHourInOrder")));
+    const bool headWritable = !HeadTable(kind)->isReadOnly();
+    QList<int> single;
+
+    const Result result = runWrite(MyConnection, {}, [&]() -> Result {
+        QSqlQuery q(MyConnection);
+        const auto exec = [&q](const QString &sql) -> Result {
+            if (VerboseLog)
+                LogLine(QStringLiteral("SQL: ") + sql);
+            if (q.exec(sql))
+                return Result::success();
+            return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentene."),
+                                   sql + QLatin1Char('\n') + q.lastError().text());
+        };
+        // Kept sums are only kept where their table is, and only read while every trigger
+        // that takes them away is there.
+        Result r = exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.TABLES "
+                                       "WHERE TABLE_SCHEMA=DATABASE() AND "
+                                       "TABLE_NAME='itemsums'), (") +
+                        keptSumsTriggersCount() + QLatin1Char(')'));
+        if (!r || !q.next())
+            return r ? Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentene."))
+                     : r;
+        const bool keptTable = q.value(0).toInt() > 0;
+        const bool keptValid = keptTable && q.value(1).toInt() == keptSumsTriggers().count;
+        const QString keptRow = keptSumsRow(info.linkColumn, QStringLiteral("h.id"), stamp, tagSql);
+
+        // The documents that have lines; a document without keeps its stored totals.
+        r = exec(QStringLiteral("SELECT h.id, ") + tagSql + QStringLiteral(", h.status, ") +
+                 (keptValid ? QStringLiteral("EXISTS (SELECT 1 FROM itemsums WHERE ") + keptRow +
+                                  QLatin1Char(')')
+                            : QStringLiteral("0")) +
+                 QStringLiteral(" FROM ") + heads + QStringLiteral(" WHERE h.id IN (") +
+                 idList(ids) + QStringLiteral(") AND EXISTS (SELECT 1 FROM items WHERE ") + link +
+                 QStringLiteral("=h.id)"));
+        if (!r)
+            return r;
+        QMap<int, QList<int>> byTag;
+        QMap<int, QList<int>> unkeptByTag;
+        QList<int> unkept;
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            const int tag = q.value(1).toInt();
+            const QString status = q.value(2).toString();
+            if ((kind == TradeKind::Order && IsClosedOrderStatus(status)) ||
+                (kind == TradeKind::Invoice && !IsInvoiceChangeable(status)))
+                continue;
+            if (oneByOne || tag == 1) {
+                single.append(id);
+                continue;
+            }
+            byTag[tag].append(id);
+            if (q.value(3).toInt() == 0) {
+                unkeptByTag[tag].append(id);
+                unkept.append(id);
+            }
+        }
+        // Every line gets its head's links and the sums its row rules give; only lines whose
+        // values differ are written.
+        if (!unkept.isEmpty()) {
+            const auto [set, same] = lineStamp(stamp);
+            r = exec(QStringLiteral("UPDATE items JOIN ") + heads + QStringLiteral(" ON h.id=") +
+                     link + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE ") + link +
+                     QStringLiteral(" IN (") + idList(unkept) + QStringLiteral(") AND NOT (") +
+                     same + QLatin1Char(')'));
+            if (!r)
+                return r;
+        }
+        for (auto it = byTag.cbegin(); it != byTag.cend(); ++it) {
+            const QString tag = QString::number(it.key());
+            const auto sums = [&](const QList<int> &docs) -> QString {
+                return QStringLiteral("(SELECT ") + link + QStringLiteral(" AS docid, ") +
+                        lineSumsColumns(kind, it.key(), false) +
+                        QStringLiteral(" FROM items WHERE ") + link + QStringLiteral(" IN (") +
+                        idList(docs) + QStringLiteral(") GROUP BY ") + link + QStringLiteral(") s");
+            };
+            // Kept for the next totals; a failure only costs the head's totals a second pass
+            // over the lines.
+            const QList<int> toKeep = unkeptByTag.value(it.key());
+            bool kept = keptValid;
+            if (keptTable && !toKeep.isEmpty()) {
+                const QString keep = keptSumsUpsert(
+                        QStringLiteral("SELECT ") + linkName + QStringLiteral(", h.id, ") +
+                        stamp.join(QStringLiteral(", ")) + QStringLiteral(", ") + tagSql +
+                        QStringLiteral(", s.sum, s.sumcost, s.vat, s.weight, s.discount, "
+                                       "s.linecount, s.mark, s.marks, s.binarymarks FROM ") +
+                        heads + QStringLiteral(" JOIN ") + sums(toKeep) +
+                        QStringLiteral(" ON s.docid=h.id"));
+                const Result keptNow = exec(keep);
+                if (!keptNow) {
+                    LogLine(QStringLiteral("SQL ERROR: ") + keptNow.detail());
+                    kept = false;
+                }
+            }
+            if (!headWritable)
+                continue;
+            QString source = sums(it.value()) + QStringLiteral(" ON s.docid=h.id");
+            if (kept)
+                source = QStringLiteral("itemsums s ON s.linkcolumn=") + linkName +
+                        QStringLiteral(" AND s.docid=h.id");
+            // As the totals of one document compute them, in the same floating-point steps;
+            // a value the column already holds at its scale leaves the row unwritten.
+            const QString locked = QStringLiteral("IFNULL(h.pricelock,0)=1");
+            const QString lockedPrice = QStringLiteral("CAST(IFNULL(h.lockedprice,0) AS DOUBLE)");
+            r = exec(QStringLiteral("UPDATE ") + heads + QStringLiteral(" JOIN ") + source +
+                     QStringLiteral(" SET h.ordercost=IFNULL(s.sumcost,0), "
+                                    "h.ordertotal=IFNULL(s.sum,0), h.weight=IFNULL(s.weight,0), "
+                                    "h.profit=IF(") +
+                     locked + QStringLiteral(", ") + lockedPrice +
+                     QStringLiteral("-IFNULL(s.sumcost,0), IFNULL(s.sum,0)-IFNULL(s.sumcost,0)), "
+                                    "h.orderVAT=IF(") +
+                     locked + QStringLiteral(", ") + lockedPrice + QStringLiteral("*(") +
+                     vatRateSql(QStringLiteral("h.vatcode")) +
+                     QStringLiteral(")/100, IFNULL(s.vat,0)) WHERE h.id IN (") +
+                     idList(it.value()) + QStringLiteral(") AND ") + tagSql + QLatin1Char('=') +
+                     tag);
+            if (!r)
+                return r;
+        }
+        if (single.isEmpty())
+            return Result::success();
+        // The head dataset stands on each in turn. It holds one document at a time: one whose
+        // totals change reads itself again after the post.
+        Dataset *head = HeadTable(kind);
+        const QString filter = head->filterSql();
+        for (int id : std::as_const(single)) {
+            head->setFilterSql(QStringLiteral("id=%1").arg(id));
+            if (!head->isActive())
+                head->open();
+            if (!head->locate(QStringLiteral("id"), id))
+                continue;
+            r = RecalcTotals(kind);
+            if (!r)
+                break;
+        }
+        head->setFilterSql(filter);
+        return r;
+    });
+    // The head dataset shows the totals written, as after a post of its row.
+    Dataset *head = HeadTable(kind);
+    if (result && headWritable && head->isActive() && !head->isEditing())
+        head->refreshKeepingCurrent();
     return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 #include <optional>
@@ -18,6 +19,20 @@
 using namespace TradeTest;
 
 using Lines = QList<QList<double>>; // price, count, discount, VAT code, cost, weight
+
+namespace {
+
+// The four kinds of document, named for the rows of data tables.
+const struct
+{
+    TradeKind kind;
+    const char *name;
+} namedKinds[] = {{TradeKind::Offer, "offer"},
+                  {TradeKind::Order, "order"},
+                  {TradeKind::PO, "purchase order"},
+                  {TradeKind::Invoice, "invoice"}};
+
+} // namespace
 
 // Document totals from the item lines, on the seed business.
 class TestDocumentTotals : public QObject
@@ -60,12 +75,17 @@ private Q_SLOTS:
     void keptSumsFollowEveryLineWrite_data();
     void keptSumsFollowEveryLineWrite();
     void keptSumsNeedTheirTriggers();
+    void manyDocumentsAsOneByOne_data();
+    void manyDocumentsAsOneByOne();
 
 private:
     qint64 updates() const;
+    int insertHead(TradeKind kind, int id, const QVariantMap &head);
     int makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head = {});
     // An order whose lines, with product codes A, B, C, ..., hold these marks.
     int orderWithMarks(const QList<QVariant> &marks);
+    // The stored rows the totals write: the documents' heads and lines and the kept sums.
+    QStringList storedRows(TradeKind kind) const;
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
 };
@@ -85,12 +105,13 @@ void TestDocumentTotals::cleanup()
     OrderHoursChangedHook = nullptr;
 }
 
-// A document of the kind (id 100) with its lines, the head standing on it.
-int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head)
+// A head of the kind with its links, no fixed price and stored totals of 1; head changes
+// columns.
+int TestDocumentTotals::insertHead(TradeKind kind, int id, const QVariantMap &head)
 {
     const TradeKindInfo &info = TradeKindOf(kind);
-    QVariantMap c {{QStringLiteral("id"), 100},
-                   {QStringLiteral("ordernumber"), QStringLiteral("9100")},
+    QVariantMap c {{QStringLiteral("id"), id},
+                   {QStringLiteral("ordernumber"), QString::number(9000 + id)},
                    {QStringLiteral("status"), info.newState},
                    {QStringLiteral("companyid"), 7},
                    {QStringLiteral("projectid"), 3},
@@ -104,7 +125,14 @@ int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const Q
                    {QStringLiteral("ordercost"), 1}};
     for (auto it = head.cbegin(); it != head.cend(); ++it)
         c.insert(it.key(), it.value());
-    const int id = insertRow(*f, info.headTable, c);
+    return insertRow(*f, info.headTable, c);
+}
+
+// A document of the kind (id 100) with its lines, the head standing on it.
+int TestDocumentTotals::makeDocument(TradeKind kind, const Lines &lines, const QVariantMap &head)
+{
+    const TradeKindInfo &info = TradeKindOf(kind);
+    const int id = insertHead(kind, 100, head);
     for (const QList<double> &line : lines)
         insertLine(*f, info.linkColumn, id, line);
     openOn(m, m->HeadTable(kind), id);
@@ -128,15 +156,7 @@ void TestDocumentTotals::totals_data()
     const QVariantMap fixed {{QStringLiteral("pricelock"), 1},
                              {QStringLiteral("lockedprice"), 1000},
                              {QStringLiteral("vatcode"), 1}};
-    const struct
-    {
-        TradeKind kind;
-        const char *name;
-    } kinds[] = {{TradeKind::Offer, "offer"},
-                 {TradeKind::Order, "order"},
-                 {TradeKind::PO, "purchase order"},
-                 {TradeKind::Invoice, "invoice"}};
-    for (const auto &k : kinds) {
+    for (const auto &k : namedKinds) {
         const bool po = k.kind == TradeKind::PO;
         QTest::addRow("%s, mixed VAT codes", k.name)
                 << int(k.kind) << mixed << QVariantMap()
@@ -1089,6 +1109,125 @@ void TestDocumentTotals::keptSumsNeedTheirTriggers()
     QVERIFY(m->RecalcOrderTotals());
     QCOMPARE(value(*f, QStringLiteral("orders"), id, QStringLiteral("ordertotal")).toDouble(),
              400.0);
+}
+
+QStringList TestDocumentTotals::storedRows(TradeKind kind) const
+{
+    QStringList rows;
+    for (const QString &table :
+         {TradeKindOf(kind).headTable, QStringLiteral("items"), QStringLiteral("itemsums")}) {
+        QSqlQuery q(f->db());
+        const bool kept = table == QLatin1String("itemsums");
+        if (!q.exec(QStringLiteral("SELECT * FROM ") + table +
+                    (kept ? QStringLiteral(" ORDER BY linkcolumn, docid")
+                          : QStringLiteral(" ORDER BY id")))) {
+            rows << q.lastError().text();
+            continue;
+        }
+        while (q.next()) {
+            QStringList values {table};
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) {
+                // The time of the last write is the clock's, not the totals'.
+                if (r.fieldName(i) != QLatin1String("updated"))
+                    values << r.fieldName(i) + QLatin1Char('=') +
+                                    (r.isNull(i) ? QStringLiteral("NULL") : r.value(i).toString());
+            }
+            rows << values.join(QLatin1Char(' '));
+        }
+    }
+    return rows;
+}
+
+void TestDocumentTotals::manyDocumentsAsOneByOne_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("kept"); // the kept sums: "none", "earlier run", "no triggers"
+
+    for (const auto &k : namedKinds) {
+        for (const char *kept : {"none", "earlier run", "no triggers"})
+            QTest::addRow("%s, kept sums: %s", k.name, kept)
+                    << int(k.kind) << QString::fromLatin1(kept);
+    }
+}
+
+// The totals of many documents at once store, to the last decimal, what the totals of each
+// document standing on it store: the heads' amounts, the lines' stamps and sums, the kept sums.
+void TestDocumentTotals::manyDocumentsAsOneByOne()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, kept);
+    const TradeKind k = TradeKind(kind);
+    const TradeKindInfo &info = TradeKindOf(k);
+    const Lines mixed {{100, 2, 10, 0, 50, 1.5}, {200, 1, 0, 1, 120, 2}, {0.1, 3, 0, 7, 0.2, 0}};
+    const QString closed = k == TradeKind::Order ? QStringLiteral("Ferdig")
+            : k == TradeKind::Invoice            ? QStringLiteral("Fakturert")
+                                                 : info.newState;
+    const auto head = [&](int id, const QVariantMap &more) {
+        QCOMPARE(insertHead(k, id, more), id);
+    };
+    const auto lines = [&](int id, const Lines &amounts, const QVariantMap &more = {}) {
+        for (const QList<double> &line : amounts)
+            insertLine(*f, info.linkColumn, id, line, more);
+    };
+    head(201, {});
+    lines(201, mixed);
+    head(202,
+         {{QStringLiteral("pricelock"), 1},
+          {QStringLiteral("lockedprice"), 999.99},
+          {QStringLiteral("vatcode"), 1}});
+    lines(202, mixed);
+    head(203, {{QStringLiteral("ordertotal"), 5}}); // no lines
+    head(204, {{QStringLiteral("object_tag"), 2}}); // no line counts
+    lines(204, mixed);
+    head(205, {{QStringLiteral("projectid"), QVariant()}, {QStringLiteral("vatcode"), QVariant()}});
+    lines(205, {{33.33, 3, 0, 2, 11.11, 0.25}});
+    head(206, {{QStringLiteral("object_tag"), 1}}); // a tender layout: one group and its header
+    lines(206, {{0, 1, 0, 0, 0, 0}}, {{QStringLiteral("customerorder"), QStringLiteral("A")}});
+    lines(206, {{10, 2, 0, 0, 4, 0}},
+          {{QStringLiteral("customerorder"), QStringLiteral("A")},
+           {QStringLiteral("productcode"), QStringLiteral("P1")}});
+    head(207, {{QStringLiteral("status"), closed}});
+    lines(207, mixed);
+    const QList<int> ids {201, 202, 203, 204, 205, 206, 207, 208};
+
+    const auto oneByOne = [&] {
+        for (int id : ids) {
+            openOn(m, m->HeadTable(k), id);
+            if (!m->HeadTable(k)->isEmpty())
+                QVERIFY(m->RecalcTotals(k));
+        }
+    };
+    if (kept != QLatin1String("none")) {
+        // Totals taken once, then a line changed and a head's links changed since.
+        oneByOne();
+        QVERIFY(f->scalar(QStringLiteral("SELECT COUNT(*) FROM itemsums")).toInt() >= 4);
+        if (kept == QLatin1String("no triggers"))
+            QVERIFY(f->exec(QStringLiteral("DROP TRIGGER items_sums_update")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET price=150 WHERE %1=201 AND price=100")
+                                .arg(info.linkColumn)));
+        QVERIFY(f->exec(
+                QStringLiteral("UPDATE %1 SET projectid=8 WHERE id=202").arg(info.headTable)));
+    }
+    const QStringList before = storedRows(k);
+
+    QStringList together;
+    {
+        TransactionScope tx(f->db());
+        QVERIFY(m->RecalcTotalsOf(k, ids));
+        together = storedRows(k);
+        tx.rollback();
+    }
+    QCOMPARE(storedRows(k), before);
+    {
+        TransactionScope tx(f->db());
+        oneByOne();
+        QCOMPARE(together, storedRows(k));
+        tx.rollback();
+    }
+    QVERIFY(together != before);
+    // The document without lines keeps what it held.
+    QCOMPARE(value(*f, info.headTable, 203, QStringLiteral("ordertotal")).toDouble(), 5.0);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentTotals)
