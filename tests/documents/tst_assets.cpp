@@ -20,6 +20,7 @@
 #include "projects/ui/JobList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
+#include "shell/ProgramHooks.h"
 #include "shell/WindowUnit.h"
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/OrderList.h"
@@ -80,6 +81,7 @@ void TestAssets::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    InstallWindowHooks(); // the windows above the one tested, as the program has them
     for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
         QVERIFY(step.query->open());
     CurrentUserId = 1;

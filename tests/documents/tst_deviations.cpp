@@ -16,6 +16,7 @@
 #include "projects/ui/ProjectData.h"
 #include "projects/ui/ProjectList.h"
 #include "shell/MainUnit.h"
+#include "shell/ProgramHooks.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/POList.h"
 
@@ -72,6 +73,7 @@ void TestDeviations::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    InstallWindowHooks(); // the windows above the one tested, as the program has them
     for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
         QVERIFY(step.query->open());
 }

@@ -22,6 +22,7 @@
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
+#include "shell/ProgramHooks.h"
 #include "shell/WindowUnit.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferList.h"
@@ -93,6 +94,7 @@ void TestCompanyRegister::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    InstallWindowHooks(); // the windows above the one tested, as the program has them
     InstallOrderCard();
     for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
         QVERIFY(step.query->open());

@@ -13,6 +13,7 @@
 #include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductSetup.h"
+#include "shell/ProgramHooks.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/TradeCard.h"
@@ -71,6 +72,7 @@ void TestProductCard::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    InstallWindowHooks(); // the windows above the one tested, as the program has them
     InstallProductCard();
     for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
         QVERIFY(step.query->open());

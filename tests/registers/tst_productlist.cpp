@@ -11,6 +11,7 @@
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductSetup.h"
+#include "shell/ProgramHooks.h"
 #include "trade/ui/ItemsAdd.h"
 
 #include <QCheckBox>
@@ -93,6 +94,7 @@ void TestProductList::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    InstallWindowHooks(); // the windows above the one tested, as the program has them
     for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
         QVERIFY(step.query->open());
     QSqlDatabase extra = f->database().openExtraConnection(QStringLiteral("fill"));

@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/ui/CalendarRegList.h"
+#include "shell/ProgramHooks.h"
 #include "trade/OrderData.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
         f = std::make_unique<DataModuleFixture>();
         QVERIFY2(f->isValid(), qPrintable(f->error()));
         m = f->module();
+        InstallWindowHooks(); // the windows above the one tested, as the program has them
         InstallOrderCard();
         for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
             QVERIFY(step.query->open());
