@@ -2,7 +2,7 @@
 
 #include "BenchServer.h"
 #include "core/DatabaseSchema.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Environment.h"
 #include "platform/Result.h"
 

@@ -3,7 +3,7 @@
 // The engine's header reaches the barcode header, which names QColor without including it.
 #include <QColor>
 
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 namespace Bench {
 

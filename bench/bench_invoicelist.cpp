@@ -9,9 +9,9 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "trade/InvoiceList.h"
 #include "trade/ui/InvoiceList.h"

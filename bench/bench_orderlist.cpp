@@ -10,11 +10,11 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "trade/OrderList.h"

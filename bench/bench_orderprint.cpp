@@ -18,10 +18,10 @@
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintUnit.h"
-#include "printing/utskrift.h"
 
 #include <QDir>
 #include <QElapsedTimer>

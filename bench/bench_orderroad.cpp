@@ -16,7 +16,7 @@
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/DbConnection.h"

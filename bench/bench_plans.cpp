@@ -10,10 +10,10 @@
 #include "CalendarFill.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
-#include "printing/utskrift.h"
 
 #include <QGuiApplication>
 #include <QImage>

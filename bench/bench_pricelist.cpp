@@ -12,14 +12,14 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
-#include "printing/utskrift.h"
 #include "registers/ProductImport.h"
 
 #include <QDir>

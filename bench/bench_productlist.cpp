@@ -15,7 +15,7 @@
 #include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"

@@ -15,8 +15,8 @@
 #include "projects/ItemsProject.h"
 #include "projects/ProjectCalc.h"
 #include "projects/ProjectList.h"
+#include "projects/ui/ProjectItems.h"
 #include "projects/ui/ProjectList.h"
-#include "projects/ui/projectitems.h"
 
 #include <QApplication>
 #include <QLineEdit>

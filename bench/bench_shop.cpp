@@ -8,10 +8,10 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "trade/Shop.h"
 

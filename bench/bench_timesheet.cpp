@@ -11,11 +11,11 @@
 #include "BenchSupport.h"
 #include "CalendarFill.h"
 #include "PaperRun.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "projects/PrintTimeSheet.h"
 

@@ -7,10 +7,10 @@
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 #include "projects/CalendarTodoList.h"

@@ -14,7 +14,7 @@
 #include "admin/Ravlo4Import.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Prompt.h"
 
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "BenchSupport.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "documents/DocumentData.h"
 #include "documents/ImportFolder.h"
 

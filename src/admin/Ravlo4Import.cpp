@@ -2,15 +2,15 @@
 
 #include "admin/Ravlo4Import.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/ErrorWords.h"
 #include "platform/Field.h"

@@ -1,8 +1,8 @@
 #include "admin/Setup.h"
 
+#include "core/BasicRoutines.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "registers/ContactList.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The user's e-mail settings (sections "Pop3", "Smtp" and "Email" of the per-user settings
-// file). Only "ExternalProgram" and "MailProgram" are used, by sending (admin/sendmail.h);
+// file). Only "ExternalProgram" and "MailProgram" are used, by sending (core/SendMail.h);
 // the mail servers are kept and can be tested, nothing more. The window is admin/ui/Setup.h.
 
 #include <QString>

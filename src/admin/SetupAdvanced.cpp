@@ -2,8 +2,8 @@
 
 #include "core/DataUnit.h"
 #include "core/FileErrors.h"
+#include "core/ProgramLog.h"
 #include "core/SqlDump.h"
-#include "core/textfil.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"

@@ -1,6 +1,6 @@
 #include "admin/TFM.h"
 
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "admin/TimerUnit.h"
 
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 
 #include <QRegularExpression>
 

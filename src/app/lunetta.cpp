@@ -1,9 +1,9 @@
 // The stand-alone log viewer: the log viewer window alone, on the files named on its command
 // line, without a log-on.
 
-#include "admin/ui/loggfilunit.h"
+#include "admin/ui/LogViewer.h"
+#include "core/ProgramLog.h"
 #include "core/ProgramStart.h"
-#include "core/textfil.h"
 #include "core/ui/DialogPrompt.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/TerminationSignals.h"

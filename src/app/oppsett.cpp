@@ -10,9 +10,9 @@
 // that database is still empty. --nytt-lager makes the table of a new stock location there
 // (the program itself never makes tables).
 
+#include "core/BasicRoutines.h"
 #include "core/FirstUseSetup.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
+#include "core/ProgramLog.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 #include "core/ClipFormat.h"
 
-#include "core/textfil.h"
-#include "core/zb_basic.h"
+#include "core/BasicRoutines.h"
+#include "core/ProgramLog.h"
 
 namespace ClipFormat {
 

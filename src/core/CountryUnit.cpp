@@ -1,8 +1,8 @@
 #include "core/CountryUnit.h"
 
-#include "core/postnummer.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/BasicRoutines.h"
+#include "core/PostalCodes.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 

@@ -3,11 +3,11 @@
 
 #include "core/DataUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
 #include "core/LogonState.h"
+#include "core/ProgramLog.h"
 #include "core/SqlDump.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetHint.h"
 #include "platform/DbConnection.h"

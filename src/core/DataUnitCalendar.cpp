@@ -2,11 +2,11 @@
 
 #include "core/DataUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/CodeSets.h"
 #include "core/DataUnitPrivate.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 
 #include <algorithm>

@@ -3,13 +3,13 @@
 
 #include "core/DataUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/ClipFormat.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"

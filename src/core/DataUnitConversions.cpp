@@ -3,12 +3,12 @@
 
 #include "core/DataUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

@@ -3,9 +3,9 @@
 
 #include "core/DataUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
 #include "core/SqlDump.h"
-#include "core/zb_basic.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 

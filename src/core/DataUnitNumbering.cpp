@@ -10,7 +10,7 @@
 #include "core/EntryNumbering.h"
 
 #include "core/DataUnitPrivate.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"

@@ -4,11 +4,11 @@
 #include "core/DataUnit.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/ClipFormat.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

@@ -13,7 +13,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
 #include "core/ItemsReadInStep.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

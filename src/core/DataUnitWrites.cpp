@@ -1,7 +1,7 @@
 #include "core/DataUnitWrites.h"
 
 #include "core/DataUnit.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"

@@ -1,7 +1,7 @@
 #include "core/DateUnit.h"
 
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/BasicRoutines.h"
+#include "core/SettingsStore.h"
 #include "platform/DatasetValues.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"

@@ -1,6 +1,6 @@
 #include "core/FileErrors.h"
 
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Environment.h"
 #include "platform/ErrorWords.h"
 

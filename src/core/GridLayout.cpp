@@ -1,6 +1,6 @@
 #include "core/GridLayout.h"
 
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 
 static QString key(const QString &grid, const QString &fieldName, const char *what)
 {

@@ -1,7 +1,7 @@
 #include "core/ProgramDefaults.h"
 
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/BasicRoutines.h"
+#include "core/SettingsStore.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
 

@@ -1,8 +1,8 @@
 #include "core/ProgramStart.h"
 
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/BasicRoutines.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 
 void StartModules(const QStringList &arguments)
 {

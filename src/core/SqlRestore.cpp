@@ -1,8 +1,8 @@
 #include "core/DatabaseSchema.h"
 #include "core/FileErrors.h"
+#include "core/ProgramLog.h"
 #include "core/SqlDump.h"
 #include "core/SqlDumpFormat.h"
-#include "core/textfil.h"
 
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"

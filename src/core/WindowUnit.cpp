@@ -1,7 +1,7 @@
 #include "core/WindowUnit.h"
 
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 
 QString LastCompanyText;

@@ -1,9 +1,9 @@
 #include "documents/DeviationData.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/SqlText.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "documents/ImportFolder.h"
 
 #include "core/DataUnit.h"
-#include "core/textfil.h"
-#include "core/webdocument.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
+#include "core/WebDocuments.h"
 #include "documents/DocumentData.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"

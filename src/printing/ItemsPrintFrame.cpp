@@ -1,6 +1,6 @@
 #include "printing/ItemsPrintFrame.h"
 
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "printing/PrintUnit.h"
 
 namespace {

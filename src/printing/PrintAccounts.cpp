@@ -1,11 +1,11 @@
 #include "printing/PrintAccounts.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
-#include "printing/utskrift.h"
 
 #include <QDate>
 

@@ -1,10 +1,10 @@
 #include "printing/PrintLists.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 QString PrintAmount(double value, int decimals)
 {

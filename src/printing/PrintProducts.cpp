@@ -1,17 +1,17 @@
 #include "printing/PrintProducts.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DeviationCodes.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
 #include "printing/PrintUnit.h"
 #include "printing/ProductBarcode.h"
-#include "printing/utskrift.h"
 
 #include <QDate>
 #include <QSqlQuery>

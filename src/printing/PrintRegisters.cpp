@@ -1,14 +1,14 @@
 #include "printing/PrintRegisters.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
 #include "printing/PrintUnit.h"
-#include "printing/utskrift.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 
 #include "core/HttpDownload.h"
 #include "platform/Prompt.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 namespace {
 

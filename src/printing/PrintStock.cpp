@@ -1,8 +1,8 @@
 #include "printing/PrintStock.h"
 
-#include "core/zb_basic.h"
+#include "core/BasicRoutines.h"
 #include "platform/Prompt.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 #include <QDate>
 

@@ -1,13 +1,13 @@
 #include "printing/PrintUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/CountryUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 #include <QHash>
 #include <QSet>

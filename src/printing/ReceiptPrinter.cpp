@@ -2,7 +2,7 @@
 
 #include "core/FileErrors.h"
 #include "printing/PrintCanvas.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,14 +1,14 @@
 #include "projects/CalendarTodoList.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Field.h"
 #include "platform/SqlText.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 #include "trade/POData.h"
 
 QStringList ToDoPrintLines;

@@ -1,6 +1,6 @@
 #include "projects/JobList.h"
 
-#include "core/zb_basic.h"
+#include "core/BasicRoutines.h"
 #include "platform/Dataset.h"
 #include "platform/Field.h"
 #include "platform/SqlText.h"

@@ -1,13 +1,13 @@
 #include "projects/PrintTimeSheet.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 #include "projects/CalendarReg.h"
 
 #include <QDate>

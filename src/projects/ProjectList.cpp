@@ -1,7 +1,7 @@
 #include "projects/ProjectList.h"
 
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

@@ -1,8 +1,8 @@
 #include "registers/CompanyList.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

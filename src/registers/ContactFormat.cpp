@@ -1,8 +1,8 @@
 #include "registers/ContactFormat.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/postnummer.h"
-#include "core/zb_basic.h"
+#include "core/PostalCodes.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"

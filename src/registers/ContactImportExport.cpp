@@ -2,7 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/xmldata.h"
+#include "core/XmlWriter.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"

@@ -1,10 +1,10 @@
 #include "registers/ProductImport.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ProgramLog.h"
 #include "core/ValueRanges.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

@@ -1,11 +1,11 @@
 #include "registers/ProductTerminal.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

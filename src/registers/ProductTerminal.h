@@ -4,7 +4,7 @@
 // by the terminal vendor's transfer program) applied to the stock of the current stock
 // location or to the lines of the document being edited. The windows bind these steps.
 
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Result.h"
 
 #include <QString>

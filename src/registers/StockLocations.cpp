@@ -1,11 +1,11 @@
 #include "registers/StockLocations.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 

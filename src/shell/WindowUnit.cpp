@@ -1,7 +1,7 @@
 #include "shell/WindowUnit.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DocumentData.h"

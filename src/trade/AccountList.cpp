@@ -1,16 +1,16 @@
 #include "trade/AccountList.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 #include "printing/PrintAccounts.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 #include <QDate>
 #include <QSqlError>

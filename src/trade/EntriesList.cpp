@@ -1,6 +1,6 @@
 #include "trade/EntriesList.h"
 
-#include "core/zb_basic.h"
+#include "core/BasicRoutines.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 

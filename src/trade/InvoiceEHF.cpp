@@ -2,9 +2,9 @@
 
 #include "core/CountryUnit.h"
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
-#include "core/xmldata.h"
-#include "core/zb_reg.h"
+#include "core/XmlWriter.h"
 #include "platform/TextEncoding.h"
 #include "printing/PrintTrade.h"
 

@@ -3,7 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintTrade.h"

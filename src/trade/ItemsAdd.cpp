@@ -1,9 +1,9 @@
 #include "trade/ItemsAdd.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/FileErrors.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"

@@ -1,9 +1,9 @@
 #include "trade/ItemsFrame.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/TradeKinds.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

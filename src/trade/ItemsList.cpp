@@ -1,7 +1,7 @@
 #include "trade/ItemsList.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 

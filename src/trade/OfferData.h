@@ -4,7 +4,7 @@
 // no window: the status change with its conversion, the purchase order made from an offer,
 // the new offer of "Ny", the list's filters and totals, and the print window's standard text.
 
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Result.h"
 
 #include <QString>

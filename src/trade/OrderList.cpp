@@ -1,10 +1,10 @@
 #include "trade/OrderList.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/TradeKinds.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 #include "trade/ItemsMenu.h"

@@ -1,9 +1,9 @@
 #include "trade/POData.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/TradeKinds.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"

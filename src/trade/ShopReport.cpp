@@ -1,13 +1,13 @@
 #include "trade/ShopReport.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintRegisters.h"
-#include "printing/utskrift.h"
 
 #include <QSet>
 

@@ -3,8 +3,8 @@
 
 #include "admin/SetupAdvanced.h"
 #include "core/DataUnit.h"
+#include "core/ProgramLog.h"
 #include "core/SqlDump.h"
-#include "core/textfil.h"
 #include "platform/SqlText.h"
 #include "registers/StockLocations.h"
 

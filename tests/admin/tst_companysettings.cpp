@@ -2,9 +2,9 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "admin/Timesetu.h"
-#include "admin/ui/Timesetu.h"
-#include "core/zb_reg.h"
+#include "admin/BusinessSetup.h"
+#include "admin/ui/BusinessSetup.h"
+#include "core/SettingsStore.h"
 #include "platform/IniFile.h"
 #include "platform/TextEncoding.h"
 #include "trade/OrderData.h"

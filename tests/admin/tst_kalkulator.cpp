@@ -1,9 +1,9 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "admin/KalkulatorUnit.h"
-#include "admin/ui/KalkulatorUnit.h"
-#include "core/Felles.h"
+#include "admin/Calculator.h"
+#include "admin/ui/Calculator.h"
+#include "core/DesktopLook.h"
 #include "core/ui/ScreenKeyboard.h"
 
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "admin/loggfilunit.h"
-#include "admin/ui/loggfilunit.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "admin/LogViewer.h"
+#include "admin/ui/LogViewer.h"
+#include "core/BasicRoutines.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/IniFile.h"
 
 #include <QComboBox>

@@ -4,9 +4,9 @@
 
 #include "admin/Setup.h"
 #include "core/DataUnit.h"
+#include "core/SendMail.h"
+#include "core/SettingsStore.h"
 #include "core/WindowUnit.h"
-#include "core/sendmail.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "trade/ui/OfferData.h"
 #include "trade/ui/OrderData.h"

@@ -1,11 +1,11 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "admin/Matte.h"
-#include "admin/trekant.h"
-#include "admin/ui/trekant.h"
+#include "admin/RightTriangle.h"
+#include "admin/TriangleMath.h"
+#include "admin/ui/RightTriangle.h"
 #include "printing/PrintCanvas.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 #include <QPrinter>
 #include <QtTest>

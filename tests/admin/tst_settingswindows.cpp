@@ -2,16 +2,16 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "admin/serveroppsett.h"
+#include "admin/ServerSetup.h"
+#include "admin/ui/BackupSetup.h"
 #include "admin/ui/DesktopSetup.h"
-#include "admin/ui/Mappeoppsett.h"
+#include "admin/ui/FolderSetup.h"
+#include "admin/ui/ServerSetup.h"
+#include "admin/ui/StartupSetup.h"
 #include "admin/ui/TableSetup.h"
-#include "admin/ui/backupoppsett.h"
-#include "admin/ui/oppstart.h"
-#include "admin/ui/serveroppsett.h"
-#include "core/Felles.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/BasicRoutines.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "admin/TFM.h"
 #include "admin/ui/TFM.h"
 #include "core/ProgramDefaults.h"
-#include "core/webunit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
+#include "core/WebLinks.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "admin/TimerUnit.h"
 #include "admin/ui/TimerUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -3,10 +3,10 @@
 
 #include "admin/UserAccess.h"
 #include "admin/ui/UserAccess.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/ui/DbControls.h"

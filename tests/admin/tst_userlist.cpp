@@ -12,7 +12,7 @@
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
 #include "shell/MainUnit.h"

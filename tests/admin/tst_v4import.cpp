@@ -6,7 +6,7 @@
 #include "core/DataUnit.h"
 #include "core/Logon.h"
 #include "core/LogonState.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 
 #include <QBuffer>

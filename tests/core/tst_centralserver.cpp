@@ -2,13 +2,13 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "core/Felles.h"
+#include "core/BasicRoutines.h"
+#include "core/CentralServer.h"
+#include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/ProgramDefaults.h"
-#include "core/SQLunit.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/IniFile.h"
 

@@ -1,15 +1,15 @@
 #include "LogonFixture.h"
 #include "NextModal.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/LogonState.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "core/ui/ConnectUnit.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 
 #include <QCheckBox>

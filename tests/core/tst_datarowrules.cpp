@@ -1,10 +1,10 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 
 #include <QtTest>

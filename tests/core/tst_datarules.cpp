@@ -4,8 +4,8 @@
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Field.h"
 #include "platform/SqlText.h"
 

@@ -2,15 +2,15 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DialogPrompt.h"
-#include "core/ui/JaNei.h"
+#include "core/ui/InputDialog.h"
+#include "core/ui/IpCheck.h"
 #include "core/ui/ScreenKeyboard.h"
-#include "core/ui/editor.h"
-#include "core/ui/input.h"
-#include "core/ui/ipsjekk.h"
-#include "core/zb_reg.h"
+#include "core/ui/TextEditorWindow.h"
+#include "core/ui/YesNoDialog.h"
 
 #include <QFrame>
 #include <QLabel>

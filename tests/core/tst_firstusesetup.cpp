@@ -1,5 +1,5 @@
+#include "core/BasicRoutines.h"
 #include "core/FirstUseSetup.h"
-#include "core/zb_basic.h"
 #include "platform/DbConnection.h"
 #include "platform/IniFile.h"
 

@@ -1,6 +1,6 @@
 #include "TempSettings.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Environment.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "TempSettings.h"
 #include "core/GridLayout.h"
+#include "core/SettingsStore.h"
 #include "core/ui/GridLayoutUi.h"
-#include "core/zb_reg.h"
 #include "platform/IniFile.h"
 
 #include <QHeaderView>

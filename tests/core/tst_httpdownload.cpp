@@ -4,9 +4,9 @@
 
 #include "core/HttpDownload.h"
 #include "core/MainUnit.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/HttpDownload.h"
-#include "core/zb_reg.h"
 #include "platform/Environment.h"
 #include "platform/HttpClient.h"
 

@@ -1,8 +1,8 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 #include "core/FileErrors.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "core/WindowUnit.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

@@ -3,12 +3,12 @@
 #include "TempSettings.h"
 
 #include "admin/ui/Setup.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/BvWindow.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/CentralServer.h"
 #include "core/ParameterUnit.h"
-#include "core/SQLunit.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 #include <QtTest>

@@ -2,13 +2,13 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CommonList.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/DataSource.h"
-#include "printing/ui/printframe.h"
+#include "printing/ui/PrinterFrame.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "core/webdocument.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
+#include "core/WebDocuments.h"
 
 #include <QDir>
 #include <QFile>

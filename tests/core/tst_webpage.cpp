@@ -2,12 +2,12 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
-#include "admin/ui/isysinfo2.h"
-#include "admin/ui/loggfilunit.h"
-#include "core/textfil.h"
+#include "admin/ui/LogViewer.h"
+#include "admin/ui/SystemInfo.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
+#include "core/WebLinks.h"
 #include "core/ui/WebReaderSetup.h"
-#include "core/webunit.h"
-#include "core/zb_reg.h"
 
 #include <QCheckBox>
 #include <QLabel>

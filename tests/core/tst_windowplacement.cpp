@@ -1,8 +1,8 @@
 #include "TempSettings.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>

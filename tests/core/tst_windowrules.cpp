@@ -1,7 +1,7 @@
 #include "NextModal.h"
 #include "TempSettings.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/BvStyle.h"
 #include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"

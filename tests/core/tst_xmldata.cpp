@@ -1,4 +1,4 @@
-#include "core/xmldata.h"
+#include "core/XmlWriter.h"
 
 #include "ScriptedPrompt.h"
 

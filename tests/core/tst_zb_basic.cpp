@@ -1,4 +1,4 @@
-#include "core/zb_basic.h"
+#include "core/BasicRoutines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 #include "core/ProgramDefaults.h"
-#include "core/webdocument.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
+#include "core/WebDocuments.h"
 #include "documents/ui/AutoDocumentSetup.h"
-#include "documents/ui/webfoldersetup.h"
-#include "documents/ui/webfoldersetupadv.h"
+#include "documents/ui/WebFolderSetup.h"
+#include "documents/ui/WebFolderSetupAdvanced.h"
 
 #include <QCheckBox>
 #include <QComboBox>

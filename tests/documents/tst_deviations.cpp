@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationData.h"
 #include "documents/ui/DeviationList.h"

@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "documents/DocumentData.h"
 #include "platform/Dataset.h"
 

@@ -1,4 +1,4 @@
-#include "documents/imageunit.h"
+#include "documents/ArchiveImages.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "documents/DocumentData.h"
 #include "documents/WebNews.h"
 #include "documents/ui/BannerData.h"

@@ -1,4 +1,4 @@
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "PrintTestSupport.h"
 
 #include "core/LogonState.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 
 #include <QImage>
 #include <QPageLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TempSettings.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
 
 #include <QList>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "PrintTestSupport.h"
 #include "TestDatabase.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 #include "printing/PrintUnit.h"

@@ -2,9 +2,9 @@
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
 
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/BasicRoutines.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 #include <QFontInfo>

@@ -2,8 +2,8 @@
 #include "ScriptedPrompt.h"
 #include "platform/IniFile.h"
 
-#include "core/zb_reg.h"
-#include "printing/ui/utskrift.h"
+#include "core/SettingsStore.h"
+#include "printing/ui/PrintPreview.h"
 
 #include <QAction>
 #include <QImageReader>

@@ -3,10 +3,10 @@
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/ui/editor.h"
-#include "core/zb_reg.h"
+#include "core/ui/TextEditorWindow.h"
 #include "printing/PrintSetup.h"
 #include "printing/ui/PrintSetup.h"
 

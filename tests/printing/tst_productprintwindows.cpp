@@ -3,10 +3,10 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
-#include "printing/utskrift.h"
 #include "registers/ui/ProductPrint.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "printing/PrintProjects.h"
 #include "projects/ui/ProjectList.h"

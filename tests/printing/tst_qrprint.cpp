@@ -2,9 +2,9 @@
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
 
-#include "core/zb_reg.h"
-#include "printing/qrprint.h"
-#include "printing/ui/qrprint.h"
+#include "core/SettingsStore.h"
+#include "printing/QrPrint.h"
+#include "printing/ui/QrPrint.h"
 
 #include <QDir>
 #include <QFileDialog>

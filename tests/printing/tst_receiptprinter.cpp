@@ -1,9 +1,9 @@
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
 
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
+#include "printing/PrintEngine.h"
 #include "printing/ReceiptPrinter.h"
-#include "printing/utskrift.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "LayoutTestSupport.h"
 #include "TestDatabase.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "printing/PrintRegisters.h"
 #include "printing/PrintUnit.h"

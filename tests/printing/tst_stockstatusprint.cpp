@@ -1,9 +1,9 @@
 #include "LayoutTestSupport.h"
 #include "TestDatabase.h"
 
-#include "core/zb_basic.h"
+#include "core/BasicRoutines.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintStock.h"
-#include "printing/utskrift.h"
 
 #include <QDate>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "PrintTestSupport.h"
 #include "ScriptedPrompt.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
-#include "printing/utskrift.h"
+#include "core/SettingsStore.h"
+#include "printing/PrintEngine.h"
 #include "projects/CalendarTodoList.h"
 
 #include <QtTest>

@@ -3,9 +3,9 @@
 #include "SeedData.h"
 #include "TestDatabase.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 #include "printing/PrintTrade.h"

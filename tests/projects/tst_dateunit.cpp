@@ -1,9 +1,9 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DateUnit.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Field.h"
 
 #include <QtTest>

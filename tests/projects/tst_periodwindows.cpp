@@ -2,13 +2,13 @@
 #include "ScriptedPrompt.h"
 #include "TempSettings.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DateUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DateUnit.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Field.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 #include "NextModal.h"
 #include "TestDatabase.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarReg.h"

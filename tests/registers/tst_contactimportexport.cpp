@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "registers/ContactImportExport.h"
 #include "registers/ui/ContactImportExport.h"

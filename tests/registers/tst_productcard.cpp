@@ -2,8 +2,8 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/zb_reg.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"

@@ -2,8 +2,8 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "registers/ProductImport.h"
 #include "registers/ui/ProductImport.h"

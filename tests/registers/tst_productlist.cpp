@@ -4,8 +4,8 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductGroup.h"

@@ -3,10 +3,10 @@
 #include "TempSettings.h"
 
 #include "core/CountryUnit.h"
-#include "core/postnummer.h"
-#include "core/zb_reg.h"
+#include "core/PostalCodes.h"
+#include "core/SettingsStore.h"
 #include "registers/ui/CountryUnit.h"
-#include "registers/ui/postnummer.h"
+#include "registers/ui/PostalCodes.h"
 
 #include <QBuffer>
 #include <QFile>

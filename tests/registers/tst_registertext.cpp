@@ -2,8 +2,8 @@
 #include "TempSettings.h"
 
 #include "core/CountryUnit.h"
-#include "core/postnummer.h"
-#include "core/zb_reg.h"
+#include "core/PostalCodes.h"
+#include "core/SettingsStore.h"
 #include "registers/CompanyList.h"
 #include "registers/ContactFormat.h"
 #include "registers/ContactList.h"

@@ -1,8 +1,8 @@
 #include "CentralTestServer.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 #include <QSqlError>

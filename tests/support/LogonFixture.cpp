@@ -1,14 +1,14 @@
 #include "LogonFixture.h"
 
 #include "SeedData.h"
+#include "core/BasicRoutines.h"
+#include "core/CentralServer.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/ProgramDefaults.h"
-#include "core/SQLunit.h"
-#include "core/textfil.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "SeedData.h"
 
 #include "core/DatabaseSchema.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/IniFile.h"
 #include "platform/SqlScript.h"
 

@@ -1,7 +1,7 @@
 #include "TempSettings.h"
 
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

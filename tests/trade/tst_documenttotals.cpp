@@ -4,8 +4,8 @@
 #include "core/DataUnit.h"
 #include "core/ItemsReadInStep.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/TransactionScope.h"
 

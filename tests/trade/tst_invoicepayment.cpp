@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
 #include "trade/InvoicePayment.h"

@@ -4,10 +4,10 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ScreenKeyboard.h"
-#include "core/ui/editor.h"
-#include "core/zb_reg.h"
+#include "core/ui/TextEditorWindow.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"

@@ -4,10 +4,10 @@
 #include "TradeTestSupport.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "trade/ItemsList.h"

@@ -4,8 +4,8 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"

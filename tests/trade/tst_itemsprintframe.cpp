@@ -1,6 +1,6 @@
 #include "TempSettings.h"
 
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "printing/ItemsPrintFrame.h"
 #include "printing/PrintUnit.h"
 #include "printing/ui/ItemsPrintFrame.h"

@@ -2,7 +2,7 @@
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "trade/InvoiceData.h"

@@ -5,8 +5,8 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/WindowUnit.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/OfferData.h"

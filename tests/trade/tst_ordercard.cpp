@@ -5,10 +5,10 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
 #include "core/ui/MenuPanel.h"
-#include "core/zb_reg.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"

@@ -3,8 +3,8 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
-#include "core/textfil.h"
-#include "core/zb_reg.h"
+#include "core/ProgramLog.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "trade/OrderImports.h"

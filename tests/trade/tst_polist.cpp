@@ -4,7 +4,7 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "trade/POData.h"
 #include "trade/ui/POData.h"

@@ -3,7 +3,7 @@
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
 #include "admin/ui/DesktopSetup.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "admin/Ravlo4Import.h"
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 
 #include <QApplication>
 #include <QBoxLayout>

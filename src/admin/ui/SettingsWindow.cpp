@@ -1,6 +1,6 @@
 #include "admin/ui/SettingsWindow.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"

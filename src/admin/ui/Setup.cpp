@@ -1,11 +1,11 @@
 #include "admin/ui/Setup.h"
 
 #include "admin/Setup.h"
-#include "core/sendmail.h"
-#include "core/textfil.h"
+#include "core/ProgramLog.h"
+#include "core/SendMail.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/IpCheck.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/ipsjekk.h"
 #include "platform/Prompt.h"
 
 #include <QBoxLayout>

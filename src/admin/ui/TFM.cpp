@@ -1,14 +1,14 @@
 #include "admin/ui/TFM.h"
 
 #include "admin/TFM.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ProgramDefaults.h"
+#include "core/SettingsStore.h"
+#include "core/WebLinks.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/InputDialog.h"
+#include "core/ui/TextEditorWindow.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/editor.h"
-#include "core/ui/input.h"
-#include "core/webunit.h"
-#include "core/zb_reg.h"
 #include "platform/Prompt.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "admin/ui/TableSetup.h"
 
 #include "core/DataUnit.h"
-#include "core/zb_reg.h"
+#include "core/SettingsStore.h"
 
 #include <QBoxLayout>
 #include <QLabel>

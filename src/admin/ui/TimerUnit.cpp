@@ -1,6 +1,6 @@
 #include "admin/ui/TimerUnit.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"

@@ -1,7 +1,7 @@
 #include "core/ui/CalendarSelectDate.h"
 
 #include "core/DateUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Environment.h"
 #include "platform/Field.h"

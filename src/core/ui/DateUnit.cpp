@@ -1,10 +1,10 @@
 #include "core/ui/DateUnit.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DateUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "core/ui/DialogPrompt.h"
 
-#include "core/ui/JaNei.h"
-#include "core/ui/input.h"
+#include "core/ui/InputDialog.h"
+#include "core/ui/YesNoDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "core/ui/HttpDownload.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"

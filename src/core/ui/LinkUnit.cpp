@@ -1,6 +1,6 @@
 #include "core/ui/LinkUnit.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/WindowPlacement.h"
 

@@ -1,10 +1,10 @@
 #include "core/ui/MenuPanel.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/SetupWindows.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Prompt.h"
 
 #include <QAbstractButton>

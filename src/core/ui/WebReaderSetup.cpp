@@ -1,10 +1,10 @@
 #include "core/ui/WebReaderSetup.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
+#include "core/WebLinks.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/webunit.h"
-#include "core/zb_reg.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

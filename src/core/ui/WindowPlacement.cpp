@@ -1,9 +1,9 @@
 #include "core/ui/WindowPlacement.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/BvStyle.h"
-#include "core/zb_reg.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -4,7 +4,7 @@
 #include "admin/ui/TFM.h"
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"

@@ -1,11 +1,11 @@
 #include "documents/ui/AssetSelect.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "documents/AssetList.h"
 #include "platform/Dataset.h"
 #include "trade/ui/TradeList.h"

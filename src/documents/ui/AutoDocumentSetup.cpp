@@ -1,13 +1,13 @@
 #include "documents/ui/AutoDocumentSetup.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
+#include "core/WebDocuments.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/webdocument.h"
-#include "core/zb_reg.h"
-#include "documents/ui/webfoldersetup.h"
+#include "documents/ui/WebFolderSetup.h"
 #include "platform/Prompt.h"
 
 #include <QBoxLayout>

@@ -1,11 +1,11 @@
 #include "documents/ui/CertificateData.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "documents/CertificateList.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"

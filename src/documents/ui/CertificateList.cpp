@@ -2,8 +2,8 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/zb_reg.h"
 #include "documents/CertificateList.h"
 #include "documents/ui/CertificateData.h"
 #include "platform/Dataset.h"

@@ -2,8 +2,8 @@
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
-#include "core/sendmail.h"
+#include "core/DesktopLook.h"
+#include "core/SendMail.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CodeRadioGroup.h"
 #include "core/ui/LinkUnit.h"
@@ -17,8 +17,8 @@
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/ui/DbControls.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
-#include "printing/utskrift.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QBoxLayout>

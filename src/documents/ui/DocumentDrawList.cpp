@@ -2,7 +2,7 @@
 
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/WindowPlacement.h"

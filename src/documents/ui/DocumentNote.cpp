@@ -1,19 +1,19 @@
 #include "documents/ui/DocumentNote.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "documents/ui/DocumentData.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintRegisters.h"
-#include "printing/ui/printframe.h"
-#include "printing/utskrift.h"
+#include "printing/ui/PrinterFrame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

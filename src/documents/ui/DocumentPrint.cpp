@@ -6,8 +6,8 @@
 #include "documents/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintRegisters.h"
-#include "printing/utskrift.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

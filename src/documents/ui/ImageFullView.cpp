@@ -2,11 +2,11 @@
 
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
+#include "core/WebDocuments.h"
 #include "core/WindowUnit.h"
 #include "core/ui/ShellLinks.h"
-#include "core/webdocument.h"
+#include "documents/ArchiveImages.h"
 #include "documents/DocumentData.h"
-#include "documents/imageunit.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"

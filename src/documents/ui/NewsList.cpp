@@ -1,8 +1,8 @@
 #include "documents/ui/NewsList.h"
 
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
-#include "core/zb_reg.h"
 #include "documents/WebNews.h"
 #include "documents/ui/NewsData.h"
 #include "platform/Dataset.h"

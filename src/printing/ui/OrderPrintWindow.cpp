@@ -1,11 +1,11 @@
 #include "printing/ui/OrderPrintWindow.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "printing/PrintEngine.h"
 #include "printing/ui/ItemsPrintFrame.h"
-#include "printing/ui/printframe.h"
-#include "printing/utskrift.h"
+#include "printing/ui/PrinterFrame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

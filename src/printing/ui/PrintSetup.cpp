@@ -1,13 +1,13 @@
 #include "printing/ui/PrintSetup.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/TextEditorWindow.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/editor.h"
-#include "core/zb_reg.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintSetup.h"
-#include "printing/utskrift.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
+#include "core/ui/InputDialog.h"
 #include "core/ui/ListMenu.h"
-#include "core/ui/input.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarList.h"

@@ -1,12 +1,12 @@
 #include "projects/ui/CalendarRegPrint.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
-#include "printing/ui/printframe.h"
-#include "printing/utskrift.h"
+#include "printing/PrintEngine.h"
+#include "printing/ui/PrinterFrame.h"
 #include "projects/PrintTimeSheet.h"
 
 #include <QBoxLayout>

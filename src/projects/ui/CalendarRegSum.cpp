@@ -1,10 +1,10 @@
 #include "projects/ui/CalendarRegSum.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarReg.h"

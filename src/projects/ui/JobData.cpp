@@ -2,11 +2,11 @@
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"

@@ -2,7 +2,7 @@
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"

@@ -1,9 +1,9 @@
 #include "projects/ui/WorkSetup.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarReg.h"
 

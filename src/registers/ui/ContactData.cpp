@@ -1,9 +1,9 @@
 #include "registers/ui/ContactData.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SendMail.h"
 #include "core/WindowUnit.h"
-#include "core/sendmail.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
 #include "core/ui/MenuPanel.h"

@@ -1,7 +1,7 @@
 #include "registers/ui/ContactFormat.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"

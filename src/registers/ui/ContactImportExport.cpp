@@ -1,10 +1,10 @@
 #include "registers/ui/ContactImportExport.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Prompt.h"
 #include "registers/ContactImportExport.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/CountryUnit.h"
 #include "core/MainUnit.h"
+#include "core/PostalCodes.h"
 #include "core/ProgramDefaults.h"
-#include "core/postnummer.h"
+#include "core/WebLinks.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/TextEditorWindow.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/editor.h"
-#include "core/webunit.h"
 
 #include <QApplication>
 #include <QBoxLayout>

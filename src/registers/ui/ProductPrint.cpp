@@ -1,12 +1,12 @@
 #include "registers/ui/ProductPrint.h"
 
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
-#include "printing/utskrift.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "registers/ui/ProductSetup.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

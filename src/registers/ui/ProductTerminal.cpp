@@ -1,13 +1,13 @@
 #include "registers/ui/ProductTerminal.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Prompt.h"
 
 #include <QBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "core/DataUnit.h"
 #include "core/MainUnit.h"
-#include "core/postnummer.h"
+#include "core/PostalCodes.h"
+#include "core/WebLinks.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/webunit.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/DbControls.h"
 #include "registers/CompanyList.h"
 #include "registers/CompanySelect.h"
-#include "registers/ui/postnummer.h"
+#include "registers/ui/PostalCodes.h"
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>

@@ -1,11 +1,11 @@
 #include "registers/ui/StockLocations.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "registers/StockLocations.h"

@@ -1,10 +1,10 @@
 #include "trade/ui/InvoicePayment.h"
 
-#include "admin/ui/KalkulatorUnit.h"
+#include "admin/ui/Calculator.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetValues.h"

@@ -1,14 +1,14 @@
 #include "trade/ui/InvoicePrint.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
 #include "printing/ui/ItemsPrintFrame.h"
-#include "printing/utskrift.h"
 #include "trade/InvoiceData.h"
 
 #include <QApplication>

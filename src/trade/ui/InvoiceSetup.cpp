@@ -1,9 +1,9 @@
 #include "trade/ui/InvoiceSetup.h"
 
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ItemsReadInStep.h"
+#include "core/SendMail.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
-#include "core/sendmail.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"

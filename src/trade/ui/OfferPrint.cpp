@@ -1,15 +1,15 @@
 #include "trade/ui/OfferPrint.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
 #include "printing/ui/ItemsPrintFrame.h"
-#include "printing/ui/printframe.h"
-#include "printing/utskrift.h"
+#include "printing/ui/PrinterFrame.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,19 +1,19 @@
 #include "trade/ui/OrderPrint.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintUnit.h"
 #include "printing/ui/ItemsPrintFrame.h"
-#include "printing/ui/printframe.h"
-#include "printing/utskrift.h"
+#include "printing/ui/PrinterFrame.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,10 +1,10 @@
 #include "trade/ui/OrderResources.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
+#include "core/SettingsStore.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"

@@ -1,8 +1,8 @@
 #include "trade/ui/OrderSetup.h"
 
+#include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_reg.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

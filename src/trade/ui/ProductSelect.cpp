@@ -1,7 +1,7 @@
 #include "trade/ui/ProductSelect.h"
 
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"

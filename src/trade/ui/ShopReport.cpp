@@ -1,11 +1,11 @@
 #include "trade/ui/ShopReport.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/Felles.h"
+#include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/zb_basic.h"
 #include "trade/ShopReport.h"
 
 #include <QBoxLayout>
