@@ -19,11 +19,6 @@ foreach(line IN LISTS bv_layer_lines)
     endif()
 endforeach()
 
-# Libraries of held folders that still call a routine defined above them, declared in their
-# own header (the include check cannot see it, the linker does): core/ui/SetupWindows.h, whose
-# windows live in printing/ui and admin/ui.
-set(BV_CALLING_UP bv_core_ui)
-
 # The library of the folders' includes: "trade/X.h" is bv_trade, "trade/ui/X.h" bv_trade_ui.
 function(bv_layer_library folder ui out)
     if(folder STREQUAL "shell")
@@ -37,7 +32,7 @@ endfunction()
 
 # Whether a library may leave routines undefined for a library above it to supply.
 function(bv_layer_calls_up folder name out)
-    if(folder IN_LIST BV_HELD_LAYERS AND NOT name IN_LIST BV_CALLING_UP)
+    if(folder IN_LIST BV_HELD_LAYERS)
         set(${out} FALSE PARENT_SCOPE)
     else()
         set(${out} TRUE PARENT_SCOPE)

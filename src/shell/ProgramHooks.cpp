@@ -1,6 +1,7 @@
 #include "shell/ProgramHooks.h"
 
 #include "admin/ui/SelectUser.h"
+#include "admin/ui/Setup.h"
 #include "core/DataUnit.h"
 #include "core/MainUnit.h"
 #include "core/ui/CentralServerStatus.h"
@@ -15,6 +16,7 @@
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentList.h"
 #include "printing/ui/PrintPreview.h"
+#include "printing/ui/PrintSetup.h"
 #include "projects/CalendarReg.h"
 #include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegList.h"
@@ -34,6 +36,8 @@
 void InstallWindowHooks()
 {
     WindowHooks &w = Windows();
+    w.showPrintSetup = [] { ShowPrintSetup(); };
+    w.showMailSetup = [](bool allTabs) { ShowMailSetup(allTabs); };
     w.showDatasetDocuments = [](Dataset *ds, const QString &linkColumn, const QString &prefix,
                                 const QString &nameField) {
         ShowDatasetDocuments(ds, linkColumn, prefix, nameField);

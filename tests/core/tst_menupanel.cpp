@@ -9,6 +9,7 @@
 #include "core/ui/BvWindow.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "shell/ProgramHooks.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -66,6 +67,9 @@ private:
 
 void TestMenuPanel::init()
 {
+    // The printer and mail set-ups its pictures open lie above the panel, reached through
+    // the hooks the program installs at start.
+    InstallWindowHooks();
     m_settings = std::make_unique<TempSettings>();
     ShowMenuIcons = true;
     CloseMenuEnabled = true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
-#include "core/ui/SetupWindows.h"
 
 class CaptionPanel;
 class QCheckBox;
@@ -87,3 +86,6 @@ private:
 
 extern TfmSetup *fmSetup;
 TfmSetup *EnsureMailSetup();
+
+// The status strip's opener: every tab. The side command panel's: sending and address only.
+void ShowMailSetup(bool allTabs);

@@ -3,7 +3,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
-#include "core/ui/SetupWindows.h"
+#include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
 
@@ -243,13 +243,13 @@ private:
 
 void showPrintSetup()
 {
-    ShowPrintSetup();
+    OpenWindow(&WindowHooks::showPrintSetup);
 }
 
 // Sending and the address only: the mail servers belong to the status strip's opener.
 void showMailSetup()
 {
-    ShowMailSetup(false);
+    OpenWindow(&WindowHooks::showMailSetup, false);
 }
 
 QString searchKeyOf(const QWidget *owner)

@@ -53,6 +53,11 @@ struct WindowHooks
     std::function<void()> newDocumentRegistration;
     std::function<void()> newOrderResource;
     std::function<void()> closeItemsProject;
+
+    // ---- the set-up windows of the side command panel's pictures
+    std::function<void()> showPrintSetup; // modal
+    // Every tab (the status strip's opener) or sending and the address only.
+    std::function<void(bool allTabs)> showMailSetup;
 };
 
 WindowHooks &Windows();

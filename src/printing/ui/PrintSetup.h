@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ui/BvWindow.h"
-#include "core/ui/SetupWindows.h"
 
 class CaptionPanel;
 class QCheckBox;
@@ -72,3 +71,5 @@ private:
 
 extern TPrintSetupForm *PrintSetupForm;
 TPrintSetupForm *EnsurePrintSetupForm();
+// Shows the printer set-up modally.
+void ShowPrintSetup();
