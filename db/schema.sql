@@ -1386,22 +1386,35 @@ CREATE TABLE `itemsums` (
   PRIMARY KEY (`linkcolumn`,`docid`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_danish_ci;
 
+-- A writer that removes the kept sums of every document it writes lines of itself, with one
+-- statement in the same transaction, sets @bv_itemsums_by_writer on its session for the length
+-- of its writes: a trigger run per line costs a bulk write more than the write itself.
+DELIMITER //
+
 CREATE TRIGGER `items_sums_insert` AFTER INSERT ON `items` FOR EACH ROW
-  DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=NEW.`orderid`)
-    OR (`linkcolumn`='offerid' AND `docid`=NEW.`offerid`)
-    OR (`linkcolumn`='poid' AND `docid`=NEW.`poid`)
-    OR (`linkcolumn`='invoiceid' AND `docid`=NEW.`invoiceid`);
+  IF @bv_itemsums_by_writer IS NULL THEN
+    DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=NEW.`orderid`)
+      OR (`linkcolumn`='offerid' AND `docid`=NEW.`offerid`)
+      OR (`linkcolumn`='poid' AND `docid`=NEW.`poid`)
+      OR (`linkcolumn`='invoiceid' AND `docid`=NEW.`invoiceid`);
+  END IF //
 
 CREATE TRIGGER `items_sums_update` AFTER UPDATE ON `items` FOR EACH ROW
-  DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid` IN (OLD.`orderid`, NEW.`orderid`))
-    OR (`linkcolumn`='offerid' AND `docid` IN (OLD.`offerid`, NEW.`offerid`))
-    OR (`linkcolumn`='poid' AND `docid` IN (OLD.`poid`, NEW.`poid`))
-    OR (`linkcolumn`='invoiceid' AND `docid` IN (OLD.`invoiceid`, NEW.`invoiceid`));
+  IF @bv_itemsums_by_writer IS NULL THEN
+    DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid` IN (OLD.`orderid`, NEW.`orderid`))
+      OR (`linkcolumn`='offerid' AND `docid` IN (OLD.`offerid`, NEW.`offerid`))
+      OR (`linkcolumn`='poid' AND `docid` IN (OLD.`poid`, NEW.`poid`))
+      OR (`linkcolumn`='invoiceid' AND `docid` IN (OLD.`invoiceid`, NEW.`invoiceid`));
+  END IF //
 
 CREATE TRIGGER `items_sums_delete` AFTER DELETE ON `items` FOR EACH ROW
-  DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=OLD.`orderid`)
-    OR (`linkcolumn`='offerid' AND `docid`=OLD.`offerid`)
-    OR (`linkcolumn`='poid' AND `docid`=OLD.`poid`)
-    OR (`linkcolumn`='invoiceid' AND `docid`=OLD.`invoiceid`);
+  IF @bv_itemsums_by_writer IS NULL THEN
+    DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=OLD.`orderid`)
+      OR (`linkcolumn`='offerid' AND `docid`=OLD.`offerid`)
+      OR (`linkcolumn`='poid' AND `docid`=OLD.`poid`)
+      OR (`linkcolumn`='invoiceid' AND `docid`=OLD.`invoiceid`);
+  END IF //
+
+DELIMITER ;
 
 SET SESSION sql_mode = @bv_saved_sql_mode;

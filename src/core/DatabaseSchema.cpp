@@ -311,12 +311,28 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
 
 namespace {
 
+const QRegularExpression &triggerCreateRe()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 QString triggerCreatedBy(const QString &statement)
 {
     static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\s+`?([^`\s]+)`?)"),
                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(statement);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// What the server keeps of a trigger as its statement: the text after FOR EACH ROW.
+QString triggerBody(const QString &statement)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\bFOR\s+EACH\s+ROW\s+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(statement);
+    return m.hasMatch() ? statement.mid(m.capturedEnd()) : QString();
 }
 
 } // namespace
@@ -359,30 +375,108 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
         !q.next())
         return Result::failure(failed, serverError(q.lastError()));
     const bool hadTable = q.value(0).toInt() > 0;
-    if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
-                               "TRIGGER_SCHEMA = DATABASE()")))
+    if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next())
         return Result::failure(failed, serverError(q.lastError()));
-    QSet<QString> triggers;
+    const bool mariaDb =
+            q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM "
+                               "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")))
+        return Result::failure(failed, serverError(q.lastError()));
+    QHash<QString, QString> triggers; // name -> body, blanks folded
     while (q.next())
-        triggers.insert(q.value(0).toString().toLower());
+        triggers.insert(q.value(0).toString().toLower(), q.value(1).toString().simplified());
 
     bool triggerMade = false;
     for (const SqlScript::Statement &st : SqlScript::split(businessSchemaScript())) {
         const QString trigger = triggerCreatedBy(st.text);
-        const bool wanted = trigger.isEmpty() ? !hadTable && tableCreatedBy(st.text) == table
-                                              : !triggers.contains(trigger.toLower());
-        if (!wanted)
-            continue;
-        if (!q.exec(st.text))
+        QString statement = st.text;
+        if (trigger.isEmpty()) {
+            if (hadTable || tableCreatedBy(st.text) != table)
+                continue;
+        } else if (const auto it = triggers.constFind(trigger.toLower()); it != triggers.cend()) {
+            if (*it == triggerBody(st.text).simplified())
+                continue;
+            // One of an earlier body is replaced. MariaDB does it in one statement, so no line
+            // is written between the two and the sums kept stay valid; MySQL drops it first.
+            if (mariaDb) {
+                statement.replace(triggerCreateRe(), QStringLiteral("CREATE OR REPLACE TRIGGER"));
+            } else {
+                if (!q.exec(QStringLiteral("DROP TRIGGER ") + SqlText::quoteIdentifier(trigger)))
+                    return Result::failure(failed, serverError(q.lastError()));
+                triggerMade = true;
+            }
+        } else {
+            triggerMade = true;
+        }
+        if (!q.exec(statement))
             return Result::failure(
-                    failed, QStringLiteral("%1\n%2").arg(serverError(q.lastError()), st.text));
+                    failed, QStringLiteral("%1\n%2").arg(serverError(q.lastError()), statement));
         added->append(trigger.isEmpty() ? table : trigger);
-        triggerMade = triggerMade || !trigger.isEmpty();
     }
     // Sums kept while a trigger was missing may not have seen every line written since.
     if (triggerMade && hadTable && !q.exec(QStringLiteral("DELETE FROM `itemsums`")))
         return Result::failure(failed, serverError(q.lastError()));
     return Result::success();
+}
+
+ItemSumsByWriter::ItemSumsByWriter(QSqlDatabase db) : m_db(std::move(db)) { }
+
+ItemSumsByWriter::~ItemSumsByWriter()
+{
+    // A lost connection takes the session's variable with it.
+    if (m_held)
+        QSqlQuery(m_db).exec(QStringLiteral("SET @bv_itemsums_by_writer=NULL"));
+}
+
+Result ItemSumsByWriter::exec(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(sql))
+        return Result::success();
+    return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
+                           sql + QLatin1Char('\n') + serverError(q.lastError()));
+}
+
+Result ItemSumsByWriter::hold()
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
+                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
+        !q.next())
+        return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
+                               serverError(q.lastError()));
+    if (q.value(0).toInt() == 0)
+        return Result::success();
+    const Result r = exec(QStringLiteral("SET @bv_itemsums_by_writer=1"));
+    m_held = bool(r);
+    return r;
+}
+
+Result ItemSumsByWriter::forgetAll()
+{
+    return m_held ? exec(QStringLiteral("DELETE FROM `itemsums`")) : Result::success();
+}
+
+Result ItemSumsByWriter::forget(const QString &linkColumn, const QList<int> &docIds)
+{
+    if (!m_held)
+        return Result::success();
+    // A line's empty link columns hold 0, and the triggers take the sums of "document 0".
+    QStringList others;
+    for (const char *c : {"orderid", "offerid", "poid", "invoiceid"})
+        if (linkColumn != QLatin1String(c))
+            others << SqlText::quote(QLatin1String(c));
+    Result r = exec(QStringLiteral("DELETE FROM `itemsums` WHERE docid=0 AND linkcolumn IN (") +
+                    others.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (qsizetype i = 0; r && i < docIds.size(); i += 1000) {
+        QStringList ids;
+        for (int id : docIds.mid(i, 1000))
+            ids << QString::number(id);
+        r = exec(QStringLiteral("DELETE FROM `itemsums` WHERE linkcolumn=") +
+                 SqlText::quote(linkColumn) + QStringLiteral(" AND docid IN (") +
+                 ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    return r;
 }
 
 namespace {

@@ -43,16 +43,43 @@ QList<SchemaIndex> businessIndexes();
 Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
 
 // Adds the table of the kept sums of the documents' item lines and the triggers on `items`
-// that take them away, to a database made before they were in the schema script. What is
-// there already is left alone, so a second run changes nothing; sums kept while a trigger was
-// missing are dropped. *added receives the name of each table and trigger made. Not inside a
-// transaction (CREATE TABLE commits it).
+// that take them away, to a database made before they were in the schema script, and
+// replaces a trigger whose body is an earlier one. What is up to date is left alone, so a
+// second run changes nothing; sums kept while a trigger was missing are dropped. *added
+// receives the name of each table and trigger made or replaced. Not inside a transaction
+// (CREATE TABLE commits it).
 Result AddMissingItemSums(QSqlDatabase db, QStringList *added);
 // The names of those triggers, as the schema script makes them.
 QStringList ItemSumsTriggers();
 // Drops them: a table with triggers cannot move to another database, as a restore moves the
 // tables it replaces.
 Result DropItemSumsTriggers(QSqlDatabase db);
+
+// For a writer of many item lines in one transaction: while held, the triggers leave the kept
+// sums alone for the lines this connection writes, and the writer takes away those of the
+// documents it wrote lines of itself, with one statement after its last write and before its
+// commit, instead of a trigger's statement for every line. Released by the destructor, also
+// when the transaction failed. Where the database keeps no sums, nothing is done.
+class ItemSumsByWriter
+{
+public:
+    explicit ItemSumsByWriter(QSqlDatabase db);
+    ~ItemSumsByWriter();
+    ItemSumsByWriter(const ItemSumsByWriter &) = delete;
+    ItemSumsByWriter &operator=(const ItemSumsByWriter &) = delete;
+
+    Result hold();
+    // Every document's: every line was written.
+    Result forgetAll();
+    // Those of the documents whose lines hold one of docIds in linkColumn and no document in
+    // the other link columns, as the triggers of such lines take them.
+    Result forget(const QString &linkColumn, const QList<int> &docIds);
+
+private:
+    Result exec(const QString &sql);
+    QSqlDatabase m_db;
+    bool m_held = false;
+};
 
 // "FORCE INDEX FOR ORDER BY (`name`)" when an index of the table starts with exactly the
 // columns of orderBy, ascending ("mark,productcode"), else empty. Without LIMIT the server

@@ -448,6 +448,7 @@ private Q_SLOTS:
     void olderDatabaseGetsItsIndexes();
     void olderDatabaseGetsItsItemSums_data();
     void olderDatabaseGetsItsItemSums();
+    void bulkWriterTakesTheKeptSumsItself();
     void linesInOrderIndexReachesEarlierDatabases_data();
     void linesInOrderIndexReachesEarlierDatabases();
     void orderLinesComeInTheirOrderWithoutASort();
@@ -716,6 +717,14 @@ void TestSchema::olderDatabaseGetsItsItemSums_data()
     QTest::newRow("one trigger lost")
             << QStringList {QStringLiteral("DROP TRIGGER `items_sums_delete`")}
             << QStringList {"items_sums_delete"} << 0;
+    // Replaced in place, the trigger missed no line: what was kept stays.
+    QTest::newRow("trigger of an earlier body")
+            << QStringList {QStringLiteral("DROP TRIGGER `items_sums_delete`"),
+                            QStringLiteral(
+                                    "CREATE TRIGGER `items_sums_delete` AFTER DELETE ON `items` "
+                                    "FOR EACH ROW DELETE FROM `itemsums` WHERE "
+                                    "(`linkcolumn`='orderid' AND `docid`=OLD.`orderid`)")}
+            << QStringList {"items_sums_delete"} << 1;
     QTest::newRow("up to date") << QStringList() << QStringList() << 1;
 }
 
@@ -770,6 +779,63 @@ void TestSchema::olderDatabaseGetsItsItemSums()
     r = AddMissingItemSums(db, &made);
     QVERIFY2(r, qPrintable(r.message() + QLatin1Char('\n') + r.detail()));
     QCOMPARE(made, QStringList());
+}
+
+// A writer of many lines takes the kept sums of the documents it wrote lines of with one
+// statement; the rest stay, and once it is done every write of a line takes them again.
+void TestSchema::bulkWriterTakesTheKeptSumsItself()
+{
+    TestDatabase tdb;
+    QVERIFY(createSchema(tdb));
+    const QSqlDatabase db = tdb.db();
+    QString error;
+    const auto keep = [&](const QString &rows) {
+        return exec(db,
+                    QStringLiteral("INSERT INTO `itemsums` (linkcolumn, docid, projectid, "
+                                   "subprojectid, assetid, jobid, customerid, object_tag, "
+                                   "linecount, marks, binarymarks) VALUES ") +
+                            rows,
+                    &error);
+    };
+    const QString kept = QStringLiteral(
+            "SELECT CONCAT(linkcolumn, docid) FROM `itemsums` ORDER BY linkcolumn, docid");
+    QVERIFY2(keep(QStringLiteral("('orderid', 1, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                                 "('orderid', 2, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                                 "('poid', 1, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                                 "('poid', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)")),
+             qPrintable(error));
+    QVERIFY2(exec(db, QStringLiteral("INSERT INTO `items` (orderid, poid) VALUES (1, 0)"), &error),
+             qPrintable(error));
+    QCOMPARE(column(db, kept), QStringList({"orderid2", "poid1"}));
+    QVERIFY2(keep(QStringLiteral("('orderid', 1, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                                 "('poid', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0)")),
+             qPrintable(error));
+    {
+        ItemSumsByWriter writer(db);
+        Result r = writer.hold();
+        QVERIFY2(r, qPrintable(r.detail()));
+        QVERIFY2(exec(db,
+                      QStringLiteral("INSERT INTO `items` (orderid, poid) VALUES (1, 0), (1, 0)"),
+                      &error),
+                 qPrintable(error));
+        QVERIFY2(exec(db, QStringLiteral("DELETE FROM `items` WHERE orderid=1 LIMIT 1"), &error),
+                 qPrintable(error));
+        QCOMPARE(column(db, kept), QStringList({"orderid1", "orderid2", "poid0", "poid1"}));
+        r = writer.forget(QStringLiteral("orderid"), {1});
+        QVERIFY2(r, qPrintable(r.detail()));
+        QCOMPARE(column(db, kept), QStringList({"orderid2", "poid1"}));
+    }
+    QVERIFY2(exec(db, QStringLiteral("UPDATE `items` SET poid=1 WHERE orderid=1"), &error),
+             qPrintable(error));
+    QCOMPARE(column(db, kept), QStringList({"orderid2"}));
+    {
+        ItemSumsByWriter writer(db);
+        QVERIFY(writer.hold());
+        QVERIFY2(exec(db, QStringLiteral("DELETE FROM `items`"), &error), qPrintable(error));
+        QCOMPARE(column(db, kept), QStringList({"orderid2"}));
+        QVERIFY(writer.forgetAll());
+        QCOMPARE(column(db, kept), QStringList());
+    }
 }
 
 void TestSchema::linesInOrderIndexReachesEarlierDatabases_data()
