@@ -1,6 +1,10 @@
 #include "platform/SqlText.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace SqlText {
 
@@ -23,6 +27,77 @@ static QString escaped(const QString &text)
 QString quote(const QString &text)
 {
     return QLatin1Char('\'') + escaped(text) + QLatin1Char('\'');
+}
+
+// As the driver takes a bound value: a null text, date or time is NULL, an empty text is not.
+static bool nullValue(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+
+QString literal(const QVariant &value)
+{
+    if (nullValue(value))
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return QStringLiteral("NULL");
+        // An exponent keeps a large or tiny double exact; the server reads either form.
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                QLatin1Char('\'');
+    case QMetaType::QTime:
+        return QLatin1Char('\'') + value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
+                QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') +
+                value.toDateTime().toLocalTime().toString(
+                        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+                QLatin1Char('\'');
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return bytes.isEmpty()
+                ? QStringLiteral("''")
+                : QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+    }
+    default:
+        return quote(value.toString());
+    }
 }
 
 QString likePattern(const QString &typed, bool anyBefore, bool anyAfter)

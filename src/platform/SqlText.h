@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // Building SQL text from values, for the places where a WHERE fragment must be text (dataset
 // filters, shared query parts). Everything else binds its values.
@@ -11,6 +12,12 @@ namespace SqlText {
 // A string literal: the text in single quotes with quotes and backslashes escaped, so that
 // nothing typed can end the literal ("O'Brien" gives 'O\'Brien').
 QString quote(const QString &text);
+
+// A value as a literal of the same value: NULL, a number (a double in the fewest digits that
+// read back as the same double; one that is no number gives NULL), a date and time in the
+// server's form, a byte array in hexadecimal, anything else as quoted text. For statements of
+// many rows, where binding every value costs more than the server's reading of the text.
+QString literal(const QVariant &value);
 
 // A quoted LIKE pattern matching the typed text literally: "\", "%" and "_" are escaped
 // first, then the whole is quoted. With anyBefore/anyAfter a "%" is put in front of or

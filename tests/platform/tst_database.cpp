@@ -1,8 +1,10 @@
 #include "TestDatabase.h"
+#include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
 
 class TestDatabaseFixture : public QObject
@@ -10,6 +12,8 @@ class TestDatabaseFixture : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void roundTripsNorwegianLetters();
+    void literalStoresWhatBindingStores_data();
+    void literalStoresWhatBindingStores();
     void databaseIsDroppedAfterTest();
     void scopeCommits();
     void scopeRollsBackWithoutCommit();
@@ -50,6 +54,58 @@ void TestDatabaseFixture::roundTripsNorwegianLetters()
     QCOMPARE(q.value(0).toString(), text);
     QCOMPARE(q.value(1).toInt(), 13); // six two-byte letters and a blank
     QCOMPARE(q.value(2).toInt(), 7);
+}
+
+// A value written into a many-row statement as a literal lands in the column as the same
+// value bound to a parameter does, rounding and NULLs included.
+void TestDatabaseFixture::literalStoresWhatBindingStores_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("decimal rounds half up") << "DECIMAL(10,2)" << QVariant(2.675);
+    QTest::newRow("decimal of a sum") << "DECIMAL(10,2)" << QVariant(0.1 + 0.2);
+    QTest::newRow("double, all digits") << "DOUBLE" << QVariant(0.1 + 0.2);
+    QTest::newRow("double, large") << "DOUBLE" << QVariant(123456789.123456789e200);
+    QTest::newRow("double, tiny") << "DOUBLE" << QVariant(-4.9e-300);
+    QTest::newRow("integer") << "INT" << QVariant(-5);
+    QTest::newRow("long") << "BIGINT" << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("flag") << "TINYINT" << QVariant(true);
+    QTest::newRow("text with quotes")
+            << "VARCHAR(60)" << QVariant(QStringLiteral("O'Brien \\ \"æøå\" '; --"));
+    QTest::newRow("empty text") << "VARCHAR(60)" << QVariant(QStringLiteral(""));
+    QTest::newRow("null text") << "VARCHAR(60)" << QVariant(QString());
+    QTest::newRow("number as text") << "DOUBLE" << QVariant(QStringLiteral("12.5"));
+    QTest::newRow("date") << "DATE" << QVariant(QDate(2024, 2, 29));
+    QTest::newRow("no date") << "DATE" << QVariant(QDate());
+    QTest::newRow("date and time")
+            << "DATETIME(3)" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7, 123)));
+    QTest::newRow("time") << "TIME" << QVariant(QTime(7, 30));
+    QTest::newRow("bytes") << "BLOB" << QVariant(QByteArray("a\0'\\b", 5));
+    QTest::newRow("no value") << "INT" << QVariant();
+}
+
+void TestDatabaseFixture::literalStoresWhatBindingStores()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    TestDatabase tdb;
+    QVERIFY2(tdb.isValid(), qPrintable(tdb.error()));
+    QSqlQuery q(tdb.db());
+    QVERIFY2(q.exec(QStringLiteral("CREATE TABLE `v` (`id` INT PRIMARY KEY, `x` %1)").arg(column)),
+             qPrintable(q.lastError().text()));
+    q.prepare(QStringLiteral("INSERT INTO `v` VALUES (1, ?)"));
+    q.addBindValue(value);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    const QString literal = SqlText::literal(value);
+    QVERIFY2(q.exec(QStringLiteral("INSERT INTO `v` VALUES (2, %1)").arg(literal)),
+             qPrintable(literal + QLatin1Char(' ') + q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("SELECT `x`, `x` IS NULL, HEX(`x`) FROM `v` ORDER BY `id`")));
+    QVERIFY(q.next());
+    const QStringList bound = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    QVERIFY(q.next());
+    QCOMPARE(QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}),
+             bound);
 }
 
 void TestDatabaseFixture::databaseIsDroppedAfterTest()
