@@ -5,6 +5,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatabaseSchema.h"
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
@@ -413,6 +414,48 @@ private:
     QString m_where;
 };
 
+// One INSERT for many rows, its values written out as literals: binding tens of thousands
+// of values one by one costs the import more than the server's reading of the statement.
+// Split, a statement is sent when it reaches a size the server surely takes; whole, the rows
+// go in together or not at all.
+class MultiRowInsert
+{
+public:
+    enum Sending { Split, Whole };
+    MultiRowInsert(QSqlDatabase db, QString head, Sending sending)
+        : m_db(std::move(db)), m_head(std::move(head)), m_sending(sending)
+    { }
+    bool add(const QStringList &literals)
+    {
+        m_sql += (m_rows ? QStringLiteral(",(") : m_head + QLatin1Char('(')) +
+                literals.join(QLatin1Char(',')) + QLatin1Char(')');
+        ++m_rows;
+        return m_sending == Whole || (m_rows < 1000 && m_sql.size() < 1000000) ? true : finish();
+    }
+    // Sends what is gathered; false with error() when the server refused it.
+    bool finish()
+    {
+        if (m_rows == 0)
+            return true;
+        QSqlQuery q(m_db);
+        const bool ok = q.exec(m_sql);
+        if (!ok)
+            m_error = q.lastError().text();
+        m_sql.clear();
+        m_rows = 0;
+        return ok;
+    }
+    QString error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_head;
+    Sending m_sending;
+    QString m_sql;
+    int m_rows = 0;
+    QString m_error;
+};
+
 // Rows posted during a stretch of lines, written at its end by one INSERT per table for many
 // rows; the tables in the order of their first row, so that a line's contact person goes in
 // before the line's own row. A column a row did not assign takes its default.
@@ -446,36 +489,20 @@ public:
     QString write(const QSqlDatabase &db) const
     {
         for (const Table &t : m_tables) {
-            // Within the server's limit of bound values per statement.
-            const qsizetype perStatement =
-                    qBound(qsizetype(1), 30000 / qMax(qsizetype(1), t.columns.size()), 1000);
-            for (qsizetype from = 0; from < t.rows.size(); from += perStatement) {
-                const qsizetype to = qMin(t.rows.size(), from + perStatement);
-                QString sql = QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(t.name) +
-                        QStringLiteral(" (") + t.columns.join(QLatin1Char(',')) +
-                        QStringLiteral(") VALUES ");
-                QVariantList bound;
-                for (qsizetype r = from; r < to; ++r) {
-                    const Row &row = t.rows.at(r);
-                    QStringList marks(t.columns.size(), QStringLiteral("DEFAULT"));
-                    QVariantList values(t.columns.size());
-                    for (qsizetype c = 0; c < row.columns.size(); ++c) {
-                        marks[row.columns[c]] = QStringLiteral("?");
-                        values[row.columns[c]] = row.values.at(c);
-                    }
-                    for (qsizetype c = 0; c < marks.size(); ++c)
-                        if (marks[c].size() == 1)
-                            bound << values[c];
-                    sql += (r > from ? QStringLiteral(",(") : QStringLiteral("(")) +
-                            marks.join(QLatin1Char(',')) + QLatin1Char(')');
-                }
-                QSqlQuery q(db);
-                q.prepare(sql);
-                for (const QVariant &v : std::as_const(bound))
-                    q.addBindValue(v);
-                if (!q.exec())
-                    return q.lastError().text();
+            const QString head = QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(t.name) +
+                    QStringLiteral(" (") + t.columns.join(QLatin1Char(',')) +
+                    QStringLiteral(") VALUES ");
+            MultiRowInsert insert(db, head, MultiRowInsert::Split);
+            QStringList values(t.columns.size());
+            for (const Row &row : t.rows) {
+                values.fill(QStringLiteral("DEFAULT"));
+                for (qsizetype c = 0; c < row.columns.size(); ++c)
+                    values[row.columns[c]] = SqlText::literal(row.values.at(c));
+                if (!insert.add(values))
+                    return insert.error();
             }
+            if (!insert.finish())
+                return insert.error();
         }
         return QString();
     }
@@ -1387,7 +1414,7 @@ void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contac
     }
 }
 
-Result TRavlo4Import::runHeadStep(QChar letter)
+Result TRavlo4Import::runHeadStep(QChar letter, bool linesReplacedNext)
 {
     const QString table = headTable(letter);
     bool *flag = letter == QLatin1Char('i') ? &NoPONumbering
@@ -1412,10 +1439,11 @@ Result TRavlo4Import::runHeadStep(QChar letter)
         fillHead(ds, l, letter, *m_module->ContactQuery);
         posted.append(ds.fieldByName(QStringLiteral("id")).asInteger());
     };
-    if (letter == QLatin1Char('i')) {
-        // Purchase orders whose lines are already there get their totals from them.
+    // Purchase orders whose lines are already there get their totals from them; not from
+    // lines that the next step replaces, which would leave an order that has none in the new
+    // file with the totals of lines it no longer has.
+    if (letter == QLatin1Char('i') && !linesReplacedNext)
         s.after = [&] { return m_module->RecalcTotalsOf(TradeKind::PO, posted); };
-    }
     return runStep(s);
 }
 
@@ -1571,26 +1599,24 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
         insertHead += QLatin1Char('`') + c + QStringLiteral("`,");
     insertHead.chop(1);
     insertHead += QStringLiteral(") VALUES ");
-    QString oneRow = QStringLiteral("(") + QStringLiteral("?,").repeated(columns.size());
-    oneRow.chop(1);
-    oneRow += QLatin1Char(')');
     auto insertRows = [&](qsizetype from, qsizetype count) {
-        QSqlQuery q(db);
-        QString sql = insertHead;
-        for (qsizetype i = 0; i < count; ++i)
-            sql += (i ? QStringLiteral(",") : QString()) + oneRow;
-        q.prepare(sql);
-        for (qsizetype i = from; i < from + count; ++i)
-            for (const QVariant &v : std::as_const(rows[i].values))
-                q.addBindValue(v);
-        if (q.exec())
-            return QString();
-        return q.lastError().text();
+        MultiRowInsert insert(db, insertHead, MultiRowInsert::Whole);
+        QStringList literals(columns.size());
+        for (qsizetype i = from; i < from + count; ++i) {
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                literals[c] = SqlText::literal(rows[i].values.at(c));
+            if (!insert.add(literals))
+                return insert.error();
+        }
+        return insert.finish() ? QString() : insert.error();
     };
     Result result;
     {
         HeldMessages held(m_heldMessages);
         result = runWrite(db, {m_module->ItemsQuery}, [&]() -> Result {
+            ItemSumsByWriter sums(db);
+            if (const Result r = sums.hold(); !r)
+                return r;
             if (emptyFirst) {
                 const Result r = sqlStep(db, QStringLiteral("DELETE FROM items"));
                 if (!r)
@@ -1625,9 +1651,11 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                     progress(i + n, rows.size());
             }
             CurrentItemMark = lastMark;
-            if (letter != QLatin1Char('i') || documents.isEmpty())
-                return Result::success();
+            const Result forgotten = emptyFirst ? sums.forgetAll() : sums.forget(link, documents);
+            if (!forgotten || letter != QLatin1Char('i') || documents.isEmpty())
+                return forgotten;
             // The purchase orders get their totals from the lines, as when their heads came in.
+            // Only lines of the orders whose kept sums went above are stamped meanwhile.
             return m_module->RecalcTotalsOf(TradeKind::PO, documents);
         });
     }
@@ -1733,7 +1761,11 @@ bool TRavlo4Import::runDeleteItemLines()
                           false))
         return false;
     const Result r = runWrite(m_module->MyConnection, {m_module->ItemsQuery}, [this] {
-        return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM items"));
+        ItemSumsByWriter sums(m_module->MyConnection);
+        Result step = sums.hold();
+        if (step)
+            step = sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM items"));
+        return step ? sums.forgetAll() : step;
     });
     if (r && m_module->ItemsQuery->isActive())
         m_module->ItemsQuery->refresh();
@@ -1759,7 +1791,7 @@ bool TRavlo4Import::runImportAll()
             [this] { return ImportProjects(); },
             [this] { return ImportSubProjects(); },
             [this] { return ImportEntries(); },
-            [this] { return ImportPurchaseOrders(); },
+            [this] { return runHeadStep(QLatin1Char('i'), true); },
             [this] { return ImportOrders(); },
             [this] { return ImportOffers(); },
             [this] { return ImportInvoices(); },

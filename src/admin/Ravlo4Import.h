@@ -173,7 +173,8 @@ private:
     // fails the line.
     int postContact(Dataset &contacts);
     int lastInsertId() const;
-    Result runHeadStep(QChar letter);
+    // linesReplacedNext: the item-line step that follows replaces every line of the table.
+    Result runHeadStep(QChar letter, bool linesReplacedNext = false);
     Result openWithHeading(const QString &name);
     void skip(int line, const QString &reason, bool counted);
     QString skippedText() const;

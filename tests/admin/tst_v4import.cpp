@@ -77,6 +77,8 @@ private Q_SLOTS:
     void itemLinesEqualPostedLines();
     void purchaseOrderTotalsReadTheirOrderOnly();
     void eachButtonTwiceGivesSameRows();
+    void importAllKeepsNoTotalsOfReplacedLines();
+    void itemLinesTakeTheKeptSumsOfTheirDocuments();
     void answerNoChangesNothing();
     void employeesKeepDatabaseUsers();
     void badFiles();
@@ -576,6 +578,51 @@ void TestV4Import::eachButtonTwiceGivesSameRows()
         QVERIFY(imp->runSingle(step));
         QCOMPARE(content(), once);
     }
+}
+
+// "Importér Alt" replaces every line: a purchase order that has none in the new files ends
+// as a first import leaves it, not with the totals of lines that were there before.
+void TestV4Import::importAllKeepsNoTotalsOfReplacedLines()
+{
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runImportAll());
+    const QString totals = "SELECT ordercost, ordertotal, profit, weight FROM po WHERE id=9001";
+    QVERIFY(f->scalar("SELECT ordertotal FROM po WHERE id=9001").toDouble() > 999);
+    QFile lines(m_dir->filePath("iv99_.csv"));
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    const QByteArray heading = lines.readLine();
+    lines.close();
+    QVERIFY(lines.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(lines.write(heading) == heading.size());
+    lines.close();
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runImportAll());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM items WHERE poid=9001").toInt(), 0);
+    const QStringList second = rows(totals);
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runImportAll());
+    QCOMPARE(second, rows(totals));
+}
+
+// The lines an item-line step writes take the kept sums of their own documents, and no
+// others; afterwards the connection's writes take them again as any write does.
+void TestV4Import::itemLinesTakeTheKeptSumsOfTheirDocuments()
+{
+    const QString keep = "INSERT INTO itemsums (linkcolumn, docid, projectid, subprojectid, "
+                         "assetid, jobid, customerid, object_tag, linecount, marks, "
+                         "binarymarks) VALUES ('orderid', 9101, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                         "('orderid', 5, 0, 0, 0, 0, 0, 0, 1, 0, 0), "
+                         "('poid', 9101, 0, 0, 0, 0, 0, 0, 1, 0, 0)";
+    const QString kept = "SELECT CONCAT(linkcolumn, docid) FROM itemsums ORDER BY 1";
+    QVERIFY(f->exec(keep));
+    QVERIFY(imp->ImportItemLines('o', false));
+    QCOMPARE(rows(kept), QStringList({"orderid5", "poid9101"}));
+    QVERIFY(f->exec("INSERT INTO items (orderid) VALUES (5)"));
+    QCOMPARE(rows(kept), QStringList({"poid9101"}));
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runDeleteItemLines());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 0);
+    QCOMPARE(rows(kept), QStringList());
 }
 
 void TestV4Import::answerNoChangesNothing()
