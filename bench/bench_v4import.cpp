@@ -250,6 +250,39 @@ QString anchorSql(const QString &folder, const Anchor &a)
             set;
 }
 
+// The statement with which a step clears what the run before it left, as the import sends it
+// (the item lines with the kept sums left to the import, as it leaves them); empty where the
+// step finds nothing of its own left, the first item-line step having emptied the table.
+QString clearingSql(const Anchor &a)
+{
+    const QLatin1String file(a.file);
+    if (file == QLatin1String("ansatt_.csv"))
+        return QStringLiteral("DELETE FROM users WHERE (username IS NULL OR username='') AND "
+                              "id<>%1")
+                .arg(CurrentUserId);
+    if (!a.set)
+        return file == QLatin1String("iv99_.csv") ? QStringLiteral("DELETE FROM items") : QString();
+    return QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(a.table));
+}
+
+// The time of that statement on the rows a second run finds, undone afterwards: the part of
+// the second run that the first does not have to do.
+double timeClearing(const QSqlDatabase &db, const Anchor &a)
+{
+    const QString sql = clearingSql(a);
+    if (sql.isEmpty())
+        return 0;
+    exec(db, QStringLiteral("SET @bv_itemsums_by_writer=1"));
+    exec(db, QStringLiteral("START TRANSACTION"));
+    QElapsedTimer t;
+    t.start();
+    const bool ok = exec(db, sql);
+    const double ms = t.nsecsElapsed() / 1e6;
+    exec(db, QStringLiteral("ROLLBACK"));
+    exec(db, QStringLiteral("SET @bv_itemsums_by_writer=NULL"));
+    return ok ? ms : -1;
+}
+
 bool writeExportFiles(const QString &folder, int rows)
 {
     auto file = [&](const char *name, int count, const std::function<QStringList(int)> &row) {
@@ -361,13 +394,15 @@ bool writeExportFiles(const QString &folder, int rows)
 int measureItemLines(const QSqlDatabase &db, const QString &folder, TRavlo4Import &imp, int lines);
 
 // The tables "Importér Alt" fills, emptied before each pair so that its first run is a first
-// run; the rows of database accounts stay, as the import leaves them.
+// run: made anew, as in a new business, so that the server is not still clearing away the rows
+// of the pair before while the run goes on. The rows of database accounts stay, as the import
+// leaves them.
 bool emptyImportedTables(const QSqlDatabase &db)
 {
     for (const char *t :
          {"contact", "company", "accounts", "asset", "project", "subproject", "entries", "po",
-          "orders", "offer", "invoice", "calendar", "items", "product"})
-        if (!exec(db, QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(t))))
+          "orders", "offer", "invoice", "calendar", "items", "itemsums", "product"})
+        if (!exec(db, QStringLiteral("TRUNCATE TABLE `%1`").arg(QLatin1String(t))))
             return false;
     return exec(db,
                 QStringLiteral("DELETE FROM users WHERE (username IS NULL OR username='') AND "
@@ -394,7 +429,7 @@ int measureImportAll(const QSqlDatabase &db, const QString &folder, TRavlo4Impor
             return 1;
     }
     const qsizetype n = list.size();
-    QList<QList<double>> anchorMs(n), firstMs(n), secondMs(n);
+    QList<QList<double>> anchorMs(n), firstMs(n), secondMs(n), clearMs(n);
     // Statements sent per step in the first run of the first pair.
     QList<qint64> statements(n, -1);
     QStringList failed;
@@ -412,6 +447,9 @@ int measureImportAll(const QSqlDatabase &db, const QString &folder, TRavlo4Impor
         if (!emptyImportedTables(db))
             return 1;
         for (int run = 0; run < 2; ++run) {
+            if (run == 1)
+                for (qsizetype i = 0; i < n; ++i)
+                    clearMs[i] << timeClearing(db, list[i]);
             steps.clear();
             questions.clear();
             t.start();
@@ -438,7 +476,7 @@ int measureImportAll(const QSqlDatabase &db, const QString &folder, TRavlo4Impor
             }
         }
         for (qsizetype i = 0; i < n; ++i) {
-            if (!exec(db, QStringLiteral("DELETE FROM `%1`").arg(anchorTable(list[i]))))
+            if (!exec(db, QStringLiteral("TRUNCATE TABLE `%1`").arg(anchorTable(list[i]))))
                 return 1;
             QElapsedTimer a;
             a.start();
@@ -451,20 +489,25 @@ int measureImportAll(const QSqlDatabase &db, const QString &folder, TRavlo4Impor
     std::printf("\n\"Importér Alt\", %d rader per fil (%lld filer), median av %d par; "
                 "anker: LOAD DATA INFILE av samme fil i tom kopi av tabellen\n",
                 rowsPerFile, qlonglong(n), pairs);
-    std::printf("%-14s %9s %9s %9s %7s %7s %7s %9s\n", "fil", "anker ms", "1. ms", "2. ms",
-                "1./ank", "2./ank", "2./1.", "setn/rad");
-    double sums[3] = {0, 0, 0};
+    std::printf("2. kjøring må først slette det 1. la inn; \"slett ms\" er den samme "
+                "DELETE alene (angret etterpå)\n");
+    std::printf("%-14s %9s %9s %9s %9s %7s %7s %7s %11s %9s\n", "fil", "anker ms", "1. ms", "2. ms",
+                "slett ms", "1./ank", "2./ank", "2./1.", "(2.-sl)/1.", "setn/rad");
+    double sums[4] = {0, 0, 0, 0};
     for (qsizetype i = 0; i < n; ++i) {
-        const double a = median(anchorMs[i]), f = median(firstMs[i]), s = median(secondMs[i]);
+        const double a = median(anchorMs[i]), f = median(firstMs[i]), s = median(secondMs[i]),
+                     c = median(clearMs[i]);
         sums[0] += a;
         sums[1] += f;
         sums[2] += s;
-        std::printf("%-14s %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %9.2f\n", list[i].file, a, f, s,
-                    a > 0 ? f / a : 0, a > 0 ? s / a : 0, f > 0 ? s / f : 0,
+        sums[3] += c;
+        std::printf("%-14s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %11.2f %9.2f\n", list[i].file,
+                    a, f, s, c, a > 0 ? f / a : 0, a > 0 ? s / a : 0, f > 0 ? s / f : 0,
+                    f > 0 ? (s - c) / f : 0,
                     statements[i] < 0 ? -1.0 : double(statements[i]) / rowsPerFile);
     }
-    std::printf("%-14s %9.1f %9.1f %9.1f   (mål: hvert trinn <= 10x ankeret, 2. <= 1.)\n", "I alt",
-                sums[0], sums[1], sums[2]);
+    std::printf("%-14s %9.1f %9.1f %9.1f %9.1f   (mål: hvert trinn <= 10x ankeret, 2. <= 1.)\n",
+                "I alt", sums[0], sums[1], sums[2], sums[3]);
     // The same rows on both sides, or the figures compare nothing.
     for (const QString &table : std::as_const(made)) {
         QSqlQuery q(db);
