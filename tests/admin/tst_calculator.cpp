@@ -498,4 +498,4 @@ void TestKalkulator::flagsRestoredAndStored()
 }
 
 QTEST_MAIN(TestKalkulator)
-#include "tst_kalkulator.moc"
+#include "tst_calculator.moc"

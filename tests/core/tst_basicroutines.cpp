@@ -1064,4 +1064,4 @@ void TestZbBasic::monthNames()
 }
 
 QTEST_GUILESS_MAIN(TestZbBasic)
-#include "tst_zb_basic.moc"
+#include "tst_basicroutines.moc"

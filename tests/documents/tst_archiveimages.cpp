@@ -145,4 +145,4 @@ void TestImageUnit::thumbnailNeverFullSize()
 }
 
 QTEST_MAIN(TestImageUnit)
-#include "tst_imageunit.moc"
+#include "tst_archiveimages.moc"
