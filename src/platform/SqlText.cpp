@@ -85,9 +85,9 @@ QString literal(const QVariant &value)
         return QLatin1Char('\'') + value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
                 QLatin1Char('\'');
     case QMetaType::QDateTime:
+        // In its own time, unconverted, as the driver binds it.
         return QLatin1Char('\'') +
-                value.toDateTime().toLocalTime().toString(
-                        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
                 QLatin1Char('\'');
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();

@@ -80,6 +80,9 @@ void TestDatabaseFixture::literalStoresWhatBindingStores_data()
     QTest::newRow("no date") << "DATE" << QVariant(QDate());
     QTest::newRow("date and time")
             << "DATETIME(3)" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7, 123)));
+    QTest::newRow("date and time in UTC")
+            << "DATETIME(3)"
+            << QVariant(QDateTime(QDate(2024, 3, 5), QTime(13, 45, 7, 123), Qt::UTC));
     QTest::newRow("time") << "TIME" << QVariant(QTime(7, 30));
     QTest::newRow("bytes") << "BLOB" << QVariant(QByteArray("a\0'\\b", 5));
     QTest::newRow("no value") << "INT" << QVariant();
