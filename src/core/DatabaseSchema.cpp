@@ -35,6 +35,16 @@ QString serverError(const QSqlError &error)
             : QStringLiteral("%1 (%2)").arg(text, error.nativeErrorCode());
 }
 
+// Whether the server is MariaDB, which knows statements MySQL does not; false when it could
+// not be asked (the query's error then tells why).
+bool askIsMariaDb(QSqlQuery &q, bool *mariaDb)
+{
+    if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next())
+        return false;
+    *mariaDb = q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    return true;
+}
+
 // The script sets the sql_mode it needs; a failure half-way must not leave the session with
 // it.
 void restoreSqlMode(const QSqlDatabase &db, const QVariant &mode)
@@ -212,10 +222,9 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
                 QStringLiteral("Indeksene kan ikke legges til mens en transaksjon er åpen."));
     const QString failed = QStringLiteral("Kunne ikke legge til indeksene i databasen.");
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next())
+    bool mariaDb = false;
+    if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, serverError(q.lastError()));
-    const bool mariaDb =
-            q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
 
     // Stock-location tables: every other base table whose columns are exactly those of
     // `product` (made by CREATE TABLE ... LIKE `product`).
@@ -375,10 +384,9 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
         !q.next())
         return Result::failure(failed, serverError(q.lastError()));
     const bool hadTable = q.value(0).toInt() > 0;
-    if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next())
+    bool mariaDb = false;
+    if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, serverError(q.lastError()));
-    const bool mariaDb =
-            q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
     if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM "
                                "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")))
         return Result::failure(failed, serverError(q.lastError()));
@@ -439,13 +447,8 @@ Result ItemSumsByWriter::exec(const QString &sql)
 
 Result ItemSumsByWriter::hold()
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
-                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
-        !q.next())
-        return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
-                               serverError(q.lastError()));
-    if (q.value(0).toInt() == 0)
+    // Without the table there are no triggers either, and nothing to hold.
+    if (!SqlText::tableExists(m_db, QStringLiteral("itemsums")))
         return Result::success();
     const Result r = exec(QStringLiteral("SET @bv_itemsums_by_writer=1"));
     m_held = bool(r);
