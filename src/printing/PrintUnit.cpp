@@ -495,17 +495,18 @@ void PreloadPrintProductDetails()
     const int chunk = 500;
     for (int from = 0; from < codes.size(); from += chunk) {
         const QStringList part = codes.mid(from, chunk);
-        QStringList marks;
-        for (int i = 0; i < part.size(); ++i)
-            marks << QStringLiteral("?");
+        // The numbers go in quoted rather than bound: a statement of hundreds of markers costs
+        // the client and the server more to prepare and bind than to run.
+        QString in;
+        for (const QString &c : part) {
+            if (!in.isEmpty())
+                in += QLatin1Char(',');
+            in += SqlText::quote(c);
+        }
         QSqlQuery q(DatabaseModule->MyConnection);
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT productcode, internaltext, standard FROM ") + table +
-                  QStringLiteral(" WHERE productcode IN (") + marks.join(QLatin1Char(',')) +
-                  QLatin1Char(')'));
-        for (const QString &c : part)
-            q.addBindValue(c);
-        if (!q.exec())
+        if (!q.exec(QStringLiteral("SELECT productcode, internaltext, standard FROM ") + table +
+                    QStringLiteral(" WHERE productcode IN (") + in + QLatin1Char(')')))
             return; // each line then looks its product up alone
         // A number the register spells otherwise (its collation ignores case) is left to the
         // line's own look-up.
