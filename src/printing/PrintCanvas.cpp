@@ -107,6 +107,11 @@ void TPrintCanvas::end()
     m_metrics.reset();
 }
 
+void TPrintCanvas::setPageFinished(std::function<void(const PrintPage &)> finished)
+{
+    m_pageFinished = std::move(finished);
+}
+
 void TPrintCanvas::resetTools()
 {
     m_font = PrintFont();
@@ -129,6 +134,8 @@ void TPrintCanvas::newPage()
         QList<PrintOp> &ops = m_recording->pages.last().ops;
         ops.squeeze();
         room = ops.size();
+        if (m_pageFinished)
+            m_pageFinished(m_recording->pages.last());
     }
     m_recording->pages.append(PrintPage());
     m_recording->pages.last().ops.reserve(room);

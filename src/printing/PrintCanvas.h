@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFont;
@@ -129,6 +130,9 @@ public:
     void end();
     bool isActive() const { return m_recording != nullptr; }
     void newPage();
+    // Called with each page as the next one begins: a finished page is never drawn on
+    // again, so it may be written out while the run goes on. Empty: nobody is told.
+    void setPageFinished(std::function<void(const PrintPage &)> finished);
     // The font, pen and brush a canvas starts with.
     void resetTools();
 
@@ -172,6 +176,7 @@ private:
     const QPaintDevice *m_measure = nullptr;
     PrintFont m_font;
     QPoint m_penPos;
+    std::function<void(const PrintPage &)> m_pageFinished;
     struct MetricsCache;
     mutable std::shared_ptr<MetricsCache> m_metrics;
 };

@@ -23,8 +23,11 @@
 #include <QTime>
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 TPrintLayoutProc PrintLayoutProc = PrintTestPage;
@@ -1344,8 +1347,13 @@ PrintRecording runOnPaper(const PaperTarget &target)
     struct Restore
     {
         bool saved;
-        ~Restore() { PrintingToPrinter = saved; }
+        ~Restore()
+        {
+            PrintingToPrinter = saved;
+            g_paperCanvas.setPageFinished({});
+        }
     } restore {savedToPrinter};
+    g_paperCanvas.setPageFinished(target.pageFinished);
     runLayout(rec, g_paperCanvas, target.device,
               [&target](PrintRecording &r) { resetPaper(r, target); });
     return rec;
@@ -1371,6 +1379,77 @@ Result lastJobResult()
     return g_lastJob;
 }
 
+namespace {
+
+// Writes the pages of a run into the PDF file on a thread of its own while the layout goes
+// on with the next page, so that a long document is written about when its last page is
+// laid out. A page handed over is never drawn on again; pages are written in the order
+// given.
+class PdfPageWriter
+{
+public:
+    explicit PdfPageWriter(QPdfWriter &writer) : m_writer(writer), m_thread([this] { run(); }) { }
+    ~PdfPageWriter() { finish(); }
+    PdfPageWriter(const PdfPageWriter &) = delete;
+    PdfPageWriter &operator=(const PdfPageWriter &) = delete;
+
+    void add(const PrintPage &page)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.append(page);
+        }
+        m_ready.notify_one();
+    }
+    // Waits for every page handed over to be written and closes the file: whether it was
+    // written whole.
+    bool finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
+        }
+        m_ready.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_written;
+    }
+
+private:
+    void run()
+    {
+        QPainter painter;
+        const bool begun = painter.begin(&m_writer);
+        int pages = 0;
+        for (;;) {
+            PrintPage page;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_ready.wait(lock, [this] { return m_closing || !m_queue.isEmpty(); });
+                if (m_queue.isEmpty())
+                    break;
+                page = m_queue.takeFirst();
+            }
+            if (!begun)
+                continue; // the pages still come, and are let go
+            if (pages++ > 0)
+                m_writer.newPage();
+            ReplayPrintPage(painter, page, QRect(), PrintBackground::WhitePaper);
+        }
+        m_written = begun && painter.end();
+    }
+
+    QPdfWriter &m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    QList<PrintPage> m_queue;
+    bool m_closing = false;
+    bool m_written = false;
+    std::thread m_thread; // last: starts when the rest is in place
+};
+
+} // namespace
+
 Result printToPdf(const QString &fileName)
 {
     const bool landscape = RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape;
@@ -1386,17 +1465,20 @@ Result printToPdf(const QString &fileName)
     target.pagePixels = QSize(writer.width(), writer.height());
     target.dpi = writer.resolution();
     target.landscape = landscape;
-    const PrintRecording rec = runOnPaper(target);
-
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return Result::failure(QStringLiteral("Kan ikke lage PDF-filen ") + fileName);
-    for (int i = 0; i < rec.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        ReplayPrintPage(painter, rec.pages.at(i), QRect(), PrintBackground::WhitePaper);
+    qsizetype handed = 0;
+    bool written = false;
+    {
+        PdfPageWriter pages(writer);
+        target.pageFinished = [&pages, &handed](const PrintPage &page) {
+            pages.add(page);
+            ++handed;
+        };
+        const PrintRecording rec = runOnPaper(target);
+        for (qsizetype i = handed; i < rec.pages.size(); ++i)
+            pages.add(rec.pages.at(i));
+        written = pages.finish();
     }
-    if (!painter.end() || !QFileInfo(fileName).isFile())
+    if (!written || !QFileInfo(fileName).isFile())
         return Result::failure(QStringLiteral("Kan ikke lage PDF-filen ") + fileName);
     return Result::success();
 }

@@ -197,6 +197,8 @@ struct PaperTarget
     bool landscape = false;
     bool receipt = false;
     double dotsPerMM = 0; // when above 0, the scale in place of dpi / 25.4
+    // Told of each page as the next one begins; the last page is only in the recording.
+    std::function<void(const PrintPage &)> pageFinished;
 };
 PrintRecording runOnPaper(const PaperTarget &target);
 // The installed layout drawn for a receipt printer without a driver: 8 dots per millimetre,

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void cleanup();
 
     void testPagePdf();
+    void pdfPagesKeepTheirOrder();
+    void pdfToAFolderThatIsNotThere();
     void copiesAreJobsOfTheirOwn();
     void printerByName_data();
     void printerByName();
@@ -188,6 +190,60 @@ void TestPrintJob::testPagePdf()
     const Word *orgnr = findWord(grid, QStringLiteral("987654321"));
     QVERIFY(orgnr);
     QVERIFY(orgnr->box.top() / kPointsPerMM > 297 - 10);
+}
+
+namespace {
+
+// Forty pages, each with its number in a word of its own, and a page of a few pages'
+// length to write while the layout still reads on.
+void fortyPages()
+{
+    for (int page = 1; page <= 40; ++page) {
+        if (page > 1)
+            PrintNewPage();
+        PrintTextAt(0, QStringLiteral("Side%1").arg(page));
+        for (int line = 0; line < 60; ++line) {
+            PrintLinesDown(1);
+            PrintTextAt(5, QStringLiteral("linje %1 på side %2").arg(line).arg(page));
+        }
+    }
+}
+
+} // namespace
+
+// Pages are written while the layout goes on with the next: every page comes out, in
+// order, the last one too.
+void TestPrintJob::pdfPagesKeepTheirOrder()
+{
+    const QString pdf = m_settings->folder() + QStringLiteral("forty.pdf");
+    PrintLayoutProc = fortyPages;
+    PrintTitle = QStringLiteral("FØRTI");
+    const Result r = PrintEngine::printToPdf(pdf);
+    QVERIFY2(r.ok(), qPrintable(r.message()));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QStringList pages =
+            QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QCOMPARE(pages.size(), 41); // pdftotext ends the last page with a form feed too
+    for (int page = 1; page <= 40; ++page) {
+        const QString &onPage = pages.at(page - 1);
+        QVERIFY2(onPage.contains(QStringLiteral("Side%1\n").arg(page)), qPrintable(onPage));
+        QVERIFY(onPage.contains(QStringLiteral("linje 59 på side %1").arg(page)));
+        QVERIFY(!onPage.contains(QStringLiteral("på side %1\n").arg(page + 1)));
+    }
+}
+
+// A file that cannot be made is told, after the layout has run to its end.
+void TestPrintJob::pdfToAFolderThatIsNotThere()
+{
+    PrintLayoutProc = fortyPages;
+    const QString pdf = m_settings->folder() + QStringLiteral("mangler/forty.pdf");
+    const Result r = PrintEngine::printToPdf(pdf);
+    QVERIFY(!r.ok());
+    QCOMPARE(r.message(), QStringLiteral("Kan ikke lage PDF-filen ") + pdf);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(PrintPageNo, 40);
 }
 
 void TestPrintJob::copiesAreJobsOfTheirOwn()
