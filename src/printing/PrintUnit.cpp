@@ -342,7 +342,17 @@ struct ProductDetails
     QString internalText;
     QString standard;
 };
-QHash<QString, ProductDetails> g_products;
+
+// What the document body read of the products its lines name. The lines are read a batch
+// at a time, as the body reaches them, so that the first page does not wait for the whole
+// document: a print written page by page is under way while the rest is read.
+struct ProductDetailsRead
+{
+    QHash<QString, ProductDetails> byCode;
+    bool inBatches = false; // the body reads the lines' products ahead
+    int linesRead = 0; // of the item query, from its first row
+};
+ProductDetailsRead g_products;
 
 // The lines of one item line; the drawing and the measuring share the rules.
 class LineMeter
@@ -449,10 +459,78 @@ bool PrintSystemNumber(int systemId, QString *number)
     return numberById("SELECT systemnumber FROM subproject WHERE id=?", systemId, number);
 }
 
+namespace {
+
+// The details of the products named by the item query's lines from row `from` on, up to
+// `count` lines, in one statement; the lines are fetched as far as that.
+void readProductDetails(Dataset *ds, int from, int count)
+{
+    const Field code = ds->findField(QStringLiteral("productcode"));
+    if (!code.isValid())
+        return;
+    while (ds->fetchedCount() < from + count && ds->canFetchMore())
+        ds->fetchMore();
+    const int to = std::min(from + count, ds->fetchedCount());
+    g_products.linesRead = std::max(g_products.linesRead, to);
+    QStringList codes;
+    QSet<QString> seen;
+    for (int row = from; row < to; ++row) {
+        const QString c = ds->valueAt(row, code.index()).toString();
+        if (!c.isEmpty() && !g_products.byCode.contains(c) && !seen.contains(c)) {
+            seen.insert(c);
+            codes << c;
+        }
+    }
+    if (codes.isEmpty())
+        return;
+    // The numbers go in quoted rather than bound: a statement of hundreds of markers costs
+    // the client and the server more to prepare and bind than to run.
+    QString in;
+    for (const QString &c : std::as_const(codes)) {
+        if (!in.isEmpty())
+            in += QLatin1Char(',');
+        in += SqlText::quote(c);
+    }
+    QSqlQuery q(DatabaseModule->MyConnection);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT productcode, internaltext, standard FROM ") +
+                SqlText::quoteIdentifier(productTableName()) +
+                QStringLiteral(" WHERE productcode IN (") + in + QLatin1Char(')')))
+        return; // each line then looks its product up alone
+    // A number the register spells otherwise (its collation ignores case) is left to the
+    // line's own look-up.
+    QSet<QString> returned;
+    while (q.next()) {
+        const QString c = q.value(0).toString();
+        returned.insert(c.toCaseFolded());
+        if (seen.contains(c) && !g_products.byCode.contains(c))
+            g_products.byCode.insert(c, {true, q.value(1).toString(), q.value(2).toString()});
+    }
+    for (const QString &c : std::as_const(codes)) {
+        if (!g_products.byCode.contains(c) && !returned.contains(c.toCaseFolded()))
+            g_products.byCode.insert(c, ProductDetails());
+    }
+}
+
+// The first batch covers a first page; the later ones are larger.
+const int kFirstDetailsBatch = 50;
+const int kDetailsBatch = 500;
+
+} // namespace
+
 bool PrintProductDetails(const QString &productCode, QString *internalText, QString *standard)
 {
-    auto it = g_products.constFind(productCode);
-    if (it == g_products.constEnd()) {
+    auto it = g_products.byCode.constFind(productCode);
+    if (it == g_products.byCode.constEnd() && g_products.inBatches && DatabaseModule) {
+        // The body has come past what was read: the next batch from this line on.
+        Dataset *ds = items();
+        const int row = ds && ds->isActive() ? ds->currentRow() : -1;
+        if (row >= g_products.linesRead) {
+            readProductDetails(ds, row, kDetailsBatch);
+            it = g_products.byCode.constFind(productCode);
+        }
+    }
+    if (it == g_products.byCode.constEnd()) {
         ProductDetails d;
         if (DatabaseModule) {
             QSqlQuery q(DatabaseModule->MyConnection);
@@ -466,7 +544,7 @@ bool PrintProductDetails(const QString &productCode, QString *internalText, QStr
                 d.standard = q.value(1).toString();
             }
         }
-        it = g_products.insert(productCode, d);
+        it = g_products.byCode.insert(productCode, d);
     }
     *internalText = it->internalText;
     *standard = it->standard;
@@ -478,55 +556,13 @@ void PreloadPrintProductDetails()
     Dataset *ds = items();
     if (!DatabaseModule || !ds || !ds->isActive() || ds->isEmpty())
         return;
-    ds->fetchAll();
-    const Field code = ds->findField(QStringLiteral("productcode"));
-    if (!code.isValid())
-        return;
-    QStringList codes;
-    QSet<QString> seen;
-    for (int row = 0; row < ds->fetchedCount(); ++row) {
-        const QString c = ds->valueAt(row, code.index()).toString();
-        if (!c.isEmpty() && !g_products.contains(c) && !seen.contains(c)) {
-            seen.insert(c);
-            codes << c;
-        }
-    }
-    const QString table = SqlText::quoteIdentifier(productTableName());
-    const int chunk = 500;
-    for (int from = 0; from < codes.size(); from += chunk) {
-        const QStringList part = codes.mid(from, chunk);
-        // The numbers go in quoted rather than bound: a statement of hundreds of markers costs
-        // the client and the server more to prepare and bind than to run.
-        QString in;
-        for (const QString &c : part) {
-            if (!in.isEmpty())
-                in += QLatin1Char(',');
-            in += SqlText::quote(c);
-        }
-        QSqlQuery q(DatabaseModule->MyConnection);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT productcode, internaltext, standard FROM ") + table +
-                    QStringLiteral(" WHERE productcode IN (") + in + QLatin1Char(')')))
-            return; // each line then looks its product up alone
-        // A number the register spells otherwise (its collation ignores case) is left to the
-        // line's own look-up.
-        QSet<QString> returned;
-        while (q.next()) {
-            const QString c = q.value(0).toString();
-            returned.insert(c.toCaseFolded());
-            if (seen.contains(c) && !g_products.contains(c))
-                g_products.insert(c, {true, q.value(1).toString(), q.value(2).toString()});
-        }
-        for (const QString &c : part) {
-            if (!g_products.contains(c) && !returned.contains(c.toCaseFolded()))
-                g_products.insert(c, ProductDetails());
-        }
-    }
+    g_products.inBatches = true;
+    readProductDetails(ds, 0, kFirstDetailsBatch);
 }
 
 void ClearPrintProductDetails()
 {
-    g_products.clear();
+    g_products = ProductDetailsRead();
 }
 
 // ---------------------------------------------------------------- parts
