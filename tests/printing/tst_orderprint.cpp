@@ -33,6 +33,7 @@ private Q_SLOTS:
     void foreignAddress_data();
     void foreignAddress();
     void filteredSharedTablesStayAsTheyWere();
+    void productDetailsOfALongOrder();
     void codeText_data();
     void codeText();
     void groupsByMark_data();
@@ -439,6 +440,38 @@ void TestOrderPrint::filteredSharedTablesStayAsTheyWere()
     QCOMPARE(m->CompanyTable->bookmark(), companyRow);
     QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productcode='2001'"));
     QCOMPARE(m->ProjectTable->filterSql(), QStringLiteral("id=1"));
+}
+
+// The details of a long order's products are read a batch at a time as the print reaches
+// its lines: every line gets its own, and no line asks for its product alone.
+void TestOrderPrint::productDetailsOfALongOrder()
+{
+    const int lines = 600;
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM product WHERE productcode LIKE 'DET-%'")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext, internaltext, "
+                                   "standard) SELECT CONCAT('DET-', seq), CONCAT('Vare ', seq), "
+                                   "CONCAT('Intern ', seq), CONCAT('NEK ', seq) FROM seq_1_to_%1")
+                            .arg(lines)));
+    makeOrder(100);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, offerid, poid, invoiceid, "
+                                   "productcode, producttext, piece, itemcount, itemremain, "
+                                   "price, cost, discount, VATcode) SELECT 100, 0, 0, 0, "
+                                   "CONCAT('DET-', seq), CONCAT('Vare ', seq), 'STK', 1, 1, 100, "
+                                   "60, 0, 0 FROM seq_1_to_%1")
+                            .arg(lines)));
+    openOrder(100);
+    ProductPrintDetails = true;
+    const qint64 before = TestDatabase::sessionCounter(m->MyConnection, "Com_select");
+    const PrintRecording rec = run(PrintOrder);
+    const qint64 selects = TestDatabase::sessionCounter(m->MyConnection, "Com_select") - before;
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM product WHERE productcode LIKE 'DET-%'")));
+    const QStringList texts = rec.texts();
+    for (int n = 1; n <= lines; ++n) {
+        QVERIFY2(texts.count(QStringLiteral("Intern %1").arg(n)) == 1,
+                 qPrintable(QString::number(n)));
+        QVERIFY(texts.contains(QStringLiteral("NEK %1").arg(n)));
+    }
+    QVERIFY2(selects < 50, qPrintable(QString::number(selects)));
 }
 
 void TestOrderPrint::codeText_data()
