@@ -80,16 +80,23 @@ struct Word
     QRectF box; // points
 };
 
+// What a PDF tool (pdfinfo, pdftotext) writes for the arguments; empty when it does not end.
+QString toolOutput(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // The words of a PDF page with their boxes, as pdftotext -bbox gives them.
 QList<Word> pdfWords(const QString &pdf, int page)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QString html =
+            toolOutput(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                        QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
     static const QRegularExpression re(QStringLiteral(
             "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
             "([^<]*)</word>"));
@@ -151,10 +158,7 @@ void TestPrintJob::testPagePdf()
     const Result r = PrintEngine::printToPdf(pdf);
     QVERIFY2(r.ok(), qPrintable(r.message()));
 
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY(info.waitForFinished(30000));
-    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    const QString infoText = toolOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))),
              qPrintable(infoText));
     QVERIFY(infoText.contains(QStringLiteral("(A4)")));
@@ -220,11 +224,8 @@ void TestPrintJob::pdfPagesKeepTheirOrder()
     PrintTitle = QStringLiteral("FØRTI");
     const Result r = PrintEngine::printToPdf(pdf);
     QVERIFY2(r.ok(), qPrintable(r.message()));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QStringList pages =
-            QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const QStringList pages = toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                                      .split(QLatin1Char('\f'));
     QCOMPARE(pages.size(), 41); // pdftotext ends the last page with a form feed too
     for (int page = 1; page <= 40; ++page) {
         const QString &onPage = pages.at(page - 1);
