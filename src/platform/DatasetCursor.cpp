@@ -698,57 +698,6 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-QString literalOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("NULL");
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return QString::number(v.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = v.toDouble();
-        return qIsFinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("NULL");
-    }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")))
-                           : QStringLiteral("NULL");
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        return t.isValid() ? SqlText::quote(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
-                           : QStringLiteral("NULL");
-    }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        return t.isValid() ? SqlText::quote(t.toString(QStringLiteral("HH:mm:ss.zzz")))
-                           : QStringLiteral("NULL");
-    }
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return b.isEmpty()
-                ? QStringLiteral("''")
-                : QStringLiteral("X'") + QString::fromLatin1(b.toHex()) + QLatin1Char('\'');
-    }
-    default:
-        return SqlText::quote(v.toString());
-    }
-}
-
 // Statements that must run on the dataset's own connection: they lock rows, set or read
 // what belongs to that session (user variables, named locks, the last insert id), or write.
 bool needsOwnConnection(const QString &sql)
@@ -920,11 +869,6 @@ void dropPagesAhead()
     held.clear();
 }
 
-QString literal(const QVariant &value)
-{
-    return literalOf(value);
-}
-
 QString withLiterals(const QString &sql, const Binds &binds)
 {
     if (binds.isEmpty())
@@ -983,7 +927,7 @@ QString withLiterals(const QString &sql, const Binds &binds)
                 return name.compare(b.first, Qt::CaseInsensitive) == 0;
             });
             if (it != binds.cend()) {
-                out += literalOf(it->second);
+                out += SqlText::literal(it->second);
                 i = j;
                 continue;
             }

@@ -91,7 +91,5 @@ void dropPagesAhead();
 // The statement with the placeholders of binds replaced by SQL literals; placeholders inside
 // quotes, backticks and comments are left alone.
 QString withLiterals(const QString &sql, const Binds &binds);
-// One value as such an SQL literal ("NULL" for a null value).
-QString literal(const QVariant &value);
 
 } // namespace DatasetCursors

@@ -1,6 +1,5 @@
 #include "platform/DatasetKey.h"
 
-#include "platform/DatasetCursor.h"
 #include "platform/SqlText.h"
 
 #include <QRegularExpression>
@@ -65,7 +64,7 @@ QString conditionFrom(const QList<Part> &key, const QVariantList &values, bool a
     const QString c = SqlText::quoteIdentifier(p.column);
     const QVariant &v = values.value(i);
     const bool isNull = v.isNull() || !v.isValid();
-    const QString literal = isNull ? QString() : DatasetCursors::literal(v);
+    const QString literal = isNull ? QString() : SqlText::literal(v);
     // Whether the rows wanted lie on the side of larger values.
     const bool larger = atOrAfter != p.descending;
     if (i == key.size() - 1) {

@@ -16,7 +16,9 @@ QString quote(const QString &text);
 // A value as a literal of the same value: NULL, a number (a double in the fewest digits that
 // read back as the same double; one that is no number gives NULL), a date and time in the
 // server's form, a byte array in hexadecimal, anything else as quoted text. For statements of
-// many rows, where binding every value costs more than the server's reading of the text.
+// many rows, where binding every value costs more than the server's reading of the text, and
+// for statements that must carry their values in their text (a list read on a connection of
+// its own, a condition on a row's key).
 QString literal(const QVariant &value);
 
 // A quoted LIKE pattern matching the typed text literally: "\", "%" and "_" are escaped
