@@ -41,6 +41,8 @@ private Q_SLOTS:
 
     void layout_data();
     void layout();
+    void longCaptionsAreWhole_data();
+    void longCaptionsAreWhole();
     void setupPictureOnlyWithO();
     void searchFieldProposal_data();
     void searchFieldProposal();
@@ -179,6 +181,56 @@ void TestMenuPanel::layout()
     QCOMPARE(MenuPanelForm->captionLabel()->text(), QStringLiteral("Ordre"));
     QCOMPARE(MenuPanelForm->bottomPanel()->geometry().bottom(), height - 1);
     QCOMPARE(MenuPanelForm->rightStrip()->geometry(), QRect(290, 0, 10, height));
+}
+
+void TestMenuPanel::longCaptionsAreWhole_data()
+{
+    QTest::addColumn<bool>("closeMenu");
+    QTest::addColumn<bool>("icons");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QList<int>>("entries");
+    QTest::newRow("invoice list") << true << true << "Fakturaliste"
+                                  << "ES-102-103-104" << QList<int> {9, 102, 103, 104};
+    QTest::newRow("no pictures") << true << false << "Fakturaliste"
+                                 << "-102-104" << QList<int> {9, 102, 104};
+    QTest::newRow("long caption of the window") << true << true << "Timeregistrering"
+                                                << "E" << QList<int> {9};
+    QTest::newRow("close entry at the bottom") << false << true << "Faktura"
+                                               << "-104-119" << QList<int> {104, 119, 9};
+}
+
+// "Elektronisk HandelsFa…", "Registrer betaling av …" and "Timeregistrer…" were cut: the
+// panel widens until every caption it shows is whole, and stays 300 wide otherwise.
+void TestMenuPanel::longCaptionsAreWhole()
+{
+    QFETCH(bool, closeMenu);
+    QFETCH(bool, icons);
+    QFETCH(QString, caption);
+    QFETCH(QString, code);
+    QFETCH(QList<int>, entries);
+    CloseMenuEnabled = closeMenu;
+    ShowMenuIcons = icons;
+    MenuPanelForm->buildLayout(caption, code, m_owner.get());
+    int widest = 0;
+    for (int n : entries) {
+        QAbstractButton *e = MenuPanelForm->entry(n);
+        QVERIFY(e->isVisibleTo(MenuPanelForm));
+        // The caption starts right of the picture (48) or at 8, and keeps 4 free at the end.
+        const int needed = ((icons || (n == 9 && closeMenu)) ? 48 : 8) +
+                e->fontMetrics().horizontalAdvance(e->text()) + 4;
+        // Whole within the entry and left of the panel's right-hand strip.
+        QVERIFY2(e->width() >= needed && e->x() + needed <= MenuPanelForm->width() - 10,
+                 qPrintable(QStringLiteral("%1: %2+%3 in %4")
+                                    .arg(n)
+                                    .arg(e->x())
+                                    .arg(needed)
+                                    .arg(MenuPanelForm->width())));
+        widest = std::max(widest, e->x() + needed + 10);
+    }
+    QCOMPARE(MenuPanelForm->width(), std::max(300, widest));
+    QCOMPARE(MenuPanelForm->rightStrip()->geometry(),
+             QRect(MenuPanelForm->width() - 10, 0, 10, MenuPanelForm->height()));
 }
 
 void TestMenuPanel::setupPictureOnlyWithO()

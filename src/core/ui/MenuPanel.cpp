@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 TMenuPanelForm *MenuPanelForm = nullptr;
 int MenuPanelChoice = 0;
 
@@ -51,6 +53,13 @@ public:
     {
         const int side = scaledPixels(40, this);
         return QSize(side, side);
+    }
+
+    // The width a row entry needs for its whole caption, beside its picture and a right-hand
+    // picture it holds.
+    int naturalWidth() const
+    {
+        return captionLeft() + fontMetrics().horizontalAdvance(text()) + captionRightMargin();
     }
 
 protected:
@@ -99,12 +108,10 @@ protected:
             break;
         }
         case Style::Row: {
-            int x = scaledPixels(8, this);
-            if (!glyph.isNull()) {
-                p.drawPixmap(x, (height() - iconSize) / 2, glyph);
-                x += iconSize + scaledPixels(14, this);
-            }
-            const QRect textRect(x, 0, width() - x - scaledPixels(4, this), height());
+            const int x = captionLeft();
+            if (!glyph.isNull())
+                p.drawPixmap(scaledPixels(8, this), (height() - iconSize) / 2, glyph);
+            const QRect textRect(x, 0, width() - x - captionRightMargin(), height());
             p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                        fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
             break;
@@ -131,6 +138,14 @@ protected:
     }
 
 private:
+    int captionLeft() const
+    {
+        const bool picture = m_pictureVisible && !m_iconName.isEmpty();
+        return scaledPixels(picture ? 8 + 26 + 14 : 8, this);
+    }
+    // A right-hand picture ("Konfigurer epost", "Skriveroppsett") sits in the entry's layout.
+    int captionRightMargin() const { return scaledPixels(layout() ? 4 + 40 + 6 : 4, this); }
+
     int m_number;
     QString m_iconName;
     Style m_style;
@@ -538,12 +553,30 @@ void TMenuPanelForm::buildLayout(const QString &caption, const QString &code, QW
         topLeft = screen->availableGeometry().topLeft();
         ownerHeight = screen->availableGeometry().height();
     }
+    // The panel widens until the longest caption shown fits (within half the screen): a cut
+    // caption reads as another command.
+    int entryWidth = px(EntryWidth);
+    QList<MenuEntryButton *> rows;
+    for (MenuEntryButton *e : std::as_const(m_entries)) {
+        if (e->style() == MenuEntryButton::Style::Row && e->parentWidget() == this &&
+            !e->isHidden()) {
+            rows << e;
+            // An entry set in further (no pictures) needs as much more.
+            entryWidth = std::max(entryWidth, e->naturalWidth() + e->x() - px(10));
+        }
+    }
+    if (const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        entryWidth = std::min(entryWidth,
+                              std::max(px(EntryWidth), screen->availableGeometry().width() / 2));
+    for (MenuEntryButton *e : std::as_const(rows))
+        e->resize(entryWidth, e->height());
+
     y += BottomStripHeight;
     const int height = px(y) >= ownerHeight ? px(y) : ownerHeight;
-    const int width = px(PanelWidth);
+    const int width = entryWidth + px(PanelWidth - EntryWidth);
     setFixedSize(width, height);
     move(topLeft);
-    m_bottomPanel->setGeometry(px(10), height - px(BottomStripHeight), px(EntryWidth),
+    m_bottomPanel->setGeometry(px(10), height - px(BottomStripHeight), entryWidth,
                                px(BottomStripHeight));
     m_rightStrip->setGeometry(width - px(RightStripWidth), 0, px(RightStripWidth), height);
     m_rightStrip->raise();
