@@ -146,8 +146,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
@@ -497,6 +500,8 @@ private Q_SLOTS:
 
     void everyWindowFitsTheScreen_data();
     void everyWindowFitsTheScreen();
+    void noColumnTitleIsCut_data();
+    void noColumnTitleIsCut();
     void escapeClosesEveryCard_data();
     void escapeClosesEveryCard();
     void windowsOpenedFromModalOnesAreModalOnThem_data();
@@ -599,6 +604,49 @@ void TestEveryWindow::everyWindowFitsTheScreen()
     const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
     QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
              qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    w->hide();
+}
+
+void TestEveryWindow::noColumnTitleIsCut_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < windowClasses().size(); ++i)
+        QTest::addRow("%s", windowClasses().at(i).name) << i;
+}
+
+// "Jtstyrde", "ninimum", "naksimur": a grid's column was narrower than its title. Every
+// column a window's grids show is as wide as its title in the header's bold type.
+void TestEveryWindow::noColumnTitleIsCut()
+{
+    QFETCH(int, index);
+    std::unique_ptr<QWidget> w(windowClasses().at(index).make());
+    m_underTest = w.get();
+    m_modalCloser.start();
+    w->show();
+    QCoreApplication::processEvents();
+    m_modalCloser.stop();
+    QStringList cut;
+    for (QTableView *grid : w->findChildren<QTableView *>()) {
+        QHeaderView *header = grid->horizontalHeader();
+        if (!grid->model() || header->isHidden() ||
+            grid->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QFont bold = header->font();
+        bold.setBold(true);
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0 || title.isEmpty())
+                continue;
+            const int needed = QFontMetrics(bold).size(0, title).width() + 2 * margin;
+            if (header->sectionSize(c) < needed)
+                cut << QStringLiteral("%1 \"%2\" %3<%4")
+                                .arg(grid->objectName(), title)
+                                .arg(header->sectionSize(c))
+                                .arg(needed);
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     w->hide();
 }
 

@@ -1,10 +1,14 @@
 #include "core/ui/GridLayoutUi.h"
 
 #include "core/GridLayout.h"
+#include "core/ui/WindowPlacement.h"
 #include "platform/DatasetModel.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 static QString fieldNameOf(QTableView *grid, int logical)
 {
@@ -62,4 +66,28 @@ void LoadGridLayout(QTableView *grid)
         if (after[p].width != before[logicals.indexOf(logical)].width)
             header->resizeSection(logical, after[p].width);
     }
+}
+
+int GridColumnTitleWidth(const QTableView *grid, int column)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    if (!grid->model() || header->isHidden())
+        return 0;
+    const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+    if (title.isEmpty())
+        return 0;
+    // The header writes the sections of a selected row's columns in bold.
+    QFont font = header->font();
+    font.setBold(true);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int width = QFontMetrics(font).size(0, title).width() + 2 * margin + 2;
+    if (header->isSortIndicatorShown())
+        width += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+    return width;
+}
+
+void SetGridColumnWidth(QTableView *grid, int column, int designWidth)
+{
+    grid->setColumnWidth(
+            column, std::max(scaledPixels(designWidth, grid), GridColumnTitleWidth(grid, column)));
 }

@@ -7,3 +7,9 @@ class QTableView;
 // for other models).
 void SaveGridLayout(QTableView *grid);
 void LoadGridLayout(QTableView *grid);
+
+// Sets a grid column to its design width (96 dots per inch, scaled to the screen), widened
+// where its title would not fit: a head cut at both ends reads as another word.
+void SetGridColumnWidth(QTableView *grid, int column, int designWidth);
+// The width the column's title needs in its header, in pixels.
+int GridColumnTitleWidth(const QTableView *grid, int column);

@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationList.h"
@@ -73,7 +74,7 @@ TDeviationStatusForm::TDeviationStatusForm(QWidget *parent) : BvWindow(parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int widths[] = {120, 130, 215, 174, 279, 175, 96};
     for (int column = 0; column < 7; ++column)
-        Grid->setColumnWidth(column, scaledPixels(widths[column], this));
+        SetGridColumnWidth(Grid, column, widths[column]);
     layout->addWidget(Grid, 1);
     resize(scaledPixels(1200, this), scaledPixels(480, this));
 }

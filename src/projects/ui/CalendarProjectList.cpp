@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -60,7 +61,7 @@ void TCalendarProjectListForm::formShow()
     m_model->setDataset(sumQuery());
     static const int widths[] = {40, 100, 100, 220, 50, 50, 50, 50};
     for (int c = 0; c < 8 && c < m_model->columnCount(); ++c) {
-        DBGrid1->setColumnWidth(c, widths[c]);
+        SetGridColumnWidth(DBGrid1, c, widths[c]);
         if (c >= 4)
             m_model->setColumnTitleAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }

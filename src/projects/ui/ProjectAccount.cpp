@@ -6,6 +6,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -76,7 +77,7 @@ TProjectAccountForm::TProjectAccountForm(QWidget *parent) : BvWindow(parent)
         model->setColumnTitle(i, titles.at(i));
     model->setEditable(true);
     Grid->setModel(model);
-    Grid->setColumnWidth(1, scaledPixels(240, this));
+    SetGridColumnWidth(Grid, 1, 240);
     Grid->installEventFilter(this);
     layout->addWidget(Grid, 1);
     resize(scaledPixels(620, this), scaledPixels(400, this));

@@ -4,6 +4,7 @@
 #include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -90,8 +91,8 @@ TCompanySelectForm::~TCompanySelectForm()
 void TCompanySelectForm::setRows(Dataset *query, bool showCount)
 {
     m_model->setDataset(query);
-    m_grid->setColumnWidth(0, scaledPixels(300, this));
-    m_grid->setColumnWidth(1, scaledPixels(80, this));
+    SetGridColumnWidth(m_grid, 0, 300);
+    SetGridColumnWidth(m_grid, 1, 80);
     m_grid->setColumnHidden(1, !showCount);
     if (m_model->rowCount() > 0)
         moveToRow(0);

@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -299,7 +300,7 @@ TPackageListForm::TPackageListForm(QWidget *parent) : BvWindow(parent)
         m_model->setColumnTitle(i, titles.at(i));
     m_model->setEditable(true);
     Grid->setModel(m_model);
-    Grid->setColumnWidth(2, scaledPixels(300, this));
+    SetGridColumnWidth(Grid, 2, 300);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (DatabaseModule && !m_model->fieldName(column).isEmpty())
             DatabaseModule->PackageTable->setOrderFields(m_model->fieldName(column));

@@ -314,7 +314,7 @@ void TProductListForm::buildSideGrids()
     for (int i = 0; i < itemColumns.size(); ++i)
         m_itemsModel->setColumnTitle(i, itemColumns.at(i).second);
     Itemsgrid->setModel(m_itemsModel);
-    Itemsgrid->setColumnWidth(1, scaledPixels(300, this));
+    SetGridColumnWidth(Itemsgrid, 1, 300);
     ItemsSplitter->addWidget(GroupSplitter);
     ItemsSplitter->addWidget(Itemsgrid);
     ItemsSplitter->setStretchFactor(0, 1);

@@ -619,7 +619,7 @@ void TProductCountForm::BuildProductCountQuery(const QString &kind)
     const Result r = ::BuildProductCountQuery(*DatabaseModule, kind, SortColumn);
     if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
-    Grid->setColumnWidth(0, scaledPixels(100, this));
+    SetGridColumnWidth(Grid, 0, 100);
     Kind = kind;
 }
 

@@ -6,6 +6,7 @@
 #include "core/WebLinks.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -113,7 +114,7 @@ void TRegisterListForm::setColumns(const QList<RegisterColumn> &columns)
     m_model->setColumns(fields);
     for (int i = 0; i < columns.size(); ++i) {
         m_model->setColumnTitle(i, QString::fromUtf8(columns.at(i).title));
-        Grid->setColumnWidth(i, scaledPixels(columns.at(i).width, this));
+        SetGridColumnWidth(Grid, i, columns.at(i).width);
     }
 }
 

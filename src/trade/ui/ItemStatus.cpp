@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -69,8 +70,8 @@ void TItemStatusForm::openStock()
         if (i >= 2)
             m_model->setColumnTitleAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
     }
-    DBGrid1->setColumnWidth(0, scaledPixels(150, this));
-    DBGrid1->setColumnWidth(1, scaledPixels(500, this));
+    SetGridColumnWidth(DBGrid1, 0, 150);
+    SetGridColumnWidth(DBGrid1, 1, 500);
 }
 
 void TItemStatusForm::formShow()

@@ -1,6 +1,7 @@
 #include "trade/ui/ItemsGrid.h"
 
 #include "core/DataUnit.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -273,7 +274,7 @@ void TItemsGrid::setGridColumns(const QList<ItemsGridColumn> &columns)
         if (columns[i].titleAlignment)
             m_model->setColumnTitleAlignment(i, columns[i].titleAlignment);
         if (columns[i].width > 0)
-            setColumnWidth(i, scaledPixels(columns[i].width, this));
+            SetGridColumnWidth(this, i, columns[i].width);
     }
 }
 

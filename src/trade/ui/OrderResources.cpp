@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -69,7 +70,7 @@ TOrderResPanel::TOrderResPanel(QWidget *parent) : QFrame(parent)
     CalGrid->setModel(m_model);
     for (int c = 0; c < 5; ++c) {
         m_model->setColumnTitle(c, QString::fromUtf8(titles[c]));
-        CalGrid->setColumnWidth(c, scaledPixels(widths[c], this));
+        SetGridColumnWidth(CalGrid, c, widths[c]);
     }
     m_model->setColumnTitleAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     CalGrid->setItemDelegateForColumn(0, new CalStatusDelegate(m_model, CalGrid));

@@ -4,6 +4,7 @@
 #include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -72,7 +73,7 @@ QLabel *TProductSelectForm::TopLabel() const
 void TProductSelectForm::setRows(Dataset *query)
 {
     m_model->setDataset(query);
-    m_grid->setColumnWidth(0, scaledPixels(150, this));
+    SetGridColumnWidth(m_grid, 0, 150);
     if (m_model->rowCount() > 0)
         m_grid->selectionModel()->setCurrentIndex(m_model->index(0, 0),
                                                   QItemSelectionModel::ClearAndSelect |

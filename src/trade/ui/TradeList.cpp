@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -200,7 +201,7 @@ TradeListGrid::TradeListGrid(Dataset *ds, const QString &objectName,
     int column = 0;
     for (const TradeListColumn &c : columns) {
         m_model->setColumnTitle(column, QString::fromUtf8(c.title));
-        setColumnWidth(column, scaledPixels(c.width, this));
+        SetGridColumnWidth(this, column, c.width);
         ++column;
     }
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
