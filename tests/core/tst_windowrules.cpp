@@ -10,10 +10,14 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QStyleOptionMenuItem>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
@@ -95,6 +99,7 @@ private Q_SLOTS:
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen_data();
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen();
     void flatToolButtonsKeepThePanelColourUnderTheMouse();
+    void selectedRowIsWrittenInTheSelectionInk();
     void menuKeyNamesAreNorwegian_data();
     void menuKeyNamesAreNorwegian();
     void captionWithoutMenuOffersClose();
@@ -274,6 +279,64 @@ void TestWindowRules::flatToolButtonsKeepThePanelColourUnderTheMouse()
     const QColor inside = hovered.pixelColor(hovered.width() / 2, hovered.height() / 2);
     QVERIFY2(qAbs(inside.lightness() - panelColour.lightness()) < 60,
              qPrintable(inside.name() + QStringLiteral(" on ") + panelColour.name()));
+}
+
+namespace {
+// A list's status colour, as the lists give it: for the row and for the row selected.
+class StatusColourDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setColor(QPalette::Text, Qt::red);
+        option->palette.setColor(QPalette::HighlightedText, Qt::red);
+    }
+};
+
+int redPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    }
+    return n;
+}
+} // namespace
+
+// Red, grey or navy text on the blue selection bar could not be read: a selected row is
+// written in the selection's own ink, the others keep their status colour.
+void TestWindowRules::selectedRowIsWrittenInTheSelectionInk()
+{
+    QVERIFY(qobject_cast<BvStyle *>(QApplication::style()));
+    QStandardItemModel model(2, 1);
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("MMMMMMMM")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("MMMMMMMM")));
+    QTableView view;
+    QFont f = view.font();
+    f.setPixelSize(20);
+    f.setBold(true);
+    view.setFont(f);
+    view.setModel(&model);
+    view.setItemDelegate(new StatusColourDelegate(&view));
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setColumnWidth(0, 200);
+    view.verticalHeader()->setDefaultSectionSize(30);
+    view.resize(260, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.selectRow(0);
+    const QImage image = view.viewport()->grab().toImage();
+    const QImage selected = image.copy(view.visualRect(model.index(0, 0)));
+    const QImage plain = image.copy(view.visualRect(model.index(1, 0)));
+    QVERIFY(redPixels(plain) > 20);
+    QCOMPARE(redPixels(selected), 0);
 }
 
 void TestWindowRules::menuKeyNamesAreNorwegian_data()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleOptionToolButton>
+#include <QStyleOptionViewItem>
 
 BvStyle::BvStyle(const QString &baseKey) : QProxyStyle(baseKey) { }
 
@@ -21,6 +22,24 @@ void BvStyle::drawComplexControl(ComplexControl control, const QStyleOptionCompl
                               flat.palette.color(group, QPalette::WindowText));
     }
     QProxyStyle::drawComplexControl(control, &flat, painter, widget);
+}
+
+void BvStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                          const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+    if (element != CE_ItemViewItem || !item || !(item->state & State_Selected)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionViewItem readable(*item);
+    const QPalette base = widget ? widget->palette() : QApplication::palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        readable.palette.setColor(group, QPalette::HighlightedText,
+                                  base.color(group, QPalette::HighlightedText));
+    }
+    QProxyStyle::drawControl(element, &readable, painter, widget);
 }
 
 void installBvStyle()

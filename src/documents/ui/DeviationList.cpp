@@ -64,7 +64,10 @@ public:
         font.setBold(true);
         font.setPointSize(8);
         painter->setFont(font);
-        painter->setPen(QColor(0, 0, 128));
+        // Navy on the selection bar cannot be read: a selected row takes the selection's ink.
+        painter->setPen((option.state & QStyle::State_Selected)
+                                ? option.palette.color(QPalette::HighlightedText)
+                                : QColor(0, 0, 128));
         const QRect r = option.rect.adjusted(4, 4, 0, 0);
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
                           DeviationKindMark(index.data(Qt::EditRole).toInt()));
