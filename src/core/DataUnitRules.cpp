@@ -160,7 +160,11 @@ void TDatabaseModule::installRowRules()
 {
     // Products
     ProductTable->addCalculatedField(QStringLiteral("PriceInclVAT"), FieldType::Float);
-    ProductTable->setDisplayDecimals(QStringLiteral("PriceInclVAT"), 2);
+    // The product's amounts are kept as floating numbers: every list shows them in kroner
+    // and øre, as the amounts kept as DECIMAL show theirs.
+    for (const char *amount : {"PriceInclVAT", "price", "cost", "currencycost", "freight", "addsum",
+                               "direct_cost", "real_cost"})
+        ProductTable->setDisplayDecimals(QString::fromLatin1(amount), 2);
     ProductTable->setHandler(Dataset::OnNewRecord, [](Dataset &ds) {
         setOwner(ds);
         field(ds, "value").setAsFloat(100);

@@ -42,6 +42,9 @@ struct FieldInfo
     FieldType type = FieldType::Unknown;
     FieldKind kind = FieldKind::Data;
     int size = 0;
+    // Decimals a DECIMAL column declares: its values are shown with them (an amount of
+    // 4200.00 as "4200.00", not "4200"); -1 for other columns.
+    int scale = -1;
     bool required = false;
     bool writable = false;
     int slot = -1; // data: the column; calculated: the position in Row::calc
@@ -743,6 +746,10 @@ struct Dataset::Private
             fi.name = f.name();
             fi.type = typeOf(f);
             fi.size = charactersOf(f, fi.type);
+            // MYSQL_TYPE_DECIMAL and MYSQL_TYPE_NEWDECIMAL.
+            if (fi.type == FieldType::Float && (f.typeID() == 0 || f.typeID() == 246) &&
+                f.precision() >= 0 && f.precision() <= 30)
+                fi.scale = f.precision();
             fi.required = f.requiredStatus() == QSqlField::Required;
             fi.slot = i;
             const QString lower = fi.name.toLower();
@@ -3068,7 +3075,7 @@ QString Dataset::displayTextAt(int row, int fieldIndex)
         return QString();
     const FieldInfo &f = d->fields[fieldIndex];
     return DatasetValues::displayText(d->valueAt(row, fieldIndex), f.type,
-                                      d->decimals.value(f.name.toLower(), -1));
+                                      d->decimals.value(f.name.toLower(), f.scale));
 }
 
 qint64 Dataset::idAt(int row) const
@@ -3247,7 +3254,8 @@ QString Field::displayText() const
 {
     auto *d = m_dataset->d.get();
     const auto &f = d->info(m_index);
-    return DatasetValues::displayText(value(), f.type, d->decimals.value(f.name.toLower(), -1));
+    return DatasetValues::displayText(value(), f.type,
+                                      d->decimals.value(f.name.toLower(), f.scale));
 }
 
 Result Field::loadFromFile(const QString &path)

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void typedSettersConvert_data();
     void typedSettersConvert();
     void fieldTypesAndLengths();
+    void amountsShowTheirDeclaredDecimals_data();
+    void amountsShowTheirDeclaredDecimals();
     void disableControlsNests();
     void failedPostStopsRowLoop();
     void modelPassesTester();
@@ -1114,6 +1116,49 @@ void TestDataset::fieldTypesAndLengths()
     ds->cancel();
     ds->next(); // a row with a date: a date is no number
     QVERIFY_THROWS_EXCEPTION(ConvertError, ds->fieldByName(QStringLiteral("startdate")).asFloat());
+}
+
+void TestDataset::amountsShowTheirDeclaredDecimals_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("decimals"); // given by the window; -1 none
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole amount") << "C300"
+                                  << "price" << -1 << "10.00";
+    QTest::newRow("one decimal") << "d400"
+                                 << "price" << -1 << "0.40";
+    QTest::newRow("the window's decimals win") << "C300"
+                                               << "price" << 0 << "10";
+    QTest::newRow("a double as it is") << "C300"
+                                       << "instock" << -1 << "4815.75";
+    QTest::newRow("a whole double") << "A100"
+                                    << "instock" << -1 << "4200";
+    QTest::newRow("empty") << "B200"
+                           << "instock" << -1 << "";
+}
+
+// Amounts in the lists read "47533.6" and "4200" beside "4815.75": a DECIMAL column is shown
+// with the decimals it declares, in the grid and in the card's fields alike.
+void TestDataset::amountsShowTheirDeclaredDecimals()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, field);
+    QFETCH(int, decimals);
+    QFETCH(QString, shown);
+    QSqlQuery q(m_db->db());
+    QVERIFY(q.exec(QStringLiteral("UPDATE `product` SET `instock`=4815.75 WHERE "
+                                  "`productcode`='C300'")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE `product` SET `instock`=4200 WHERE "
+                                  "`productcode`='A100'")));
+    Dataset *ds = productTable();
+    if (decimals >= 0)
+        ds->setDisplayDecimals(field, decimals);
+    QVERIFY(ds->open().ok());
+    QVERIFY(ds->locate(QStringLiteral("productcode"), code));
+    const Field f = ds->fieldByName(field);
+    QCOMPARE(f.displayText(), shown);
+    QCOMPARE(ds->displayTextAt(ds->currentRow(), f.index()), shown);
 }
 
 void TestDataset::disableControlsNests()
