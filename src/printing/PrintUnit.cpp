@@ -629,7 +629,10 @@ void PrintCompanyAddress(int x)
     if (!c.custno.isEmpty())
         wrapAt(x, limit, c.custno);
     PrintLinesDown(1);
+    // A company without a street or postal address has no blank line in its address.
     for (const QString &line : {c.companyname, c.streetaddress, c.postaladdress}) {
+        if (line.trimmed().isEmpty())
+            continue;
         wrapAt(x, limit, line);
         PrintLinesDown(1);
     }

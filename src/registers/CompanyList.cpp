@@ -8,6 +8,7 @@
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
 #include "platform/TransactionScope.h"
+#include "registers/CompanySelect.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -64,8 +65,7 @@ QString CompanyClipboardAddress(TDatabaseModule &module)
     auto v = [ds](const char *name) {
         return ds->fieldByName(QString::fromLatin1(name)).asString();
     };
-    return v("companyname") + QStringLiteral("\r\n") + v("streetaddress") + QStringLiteral("\r\n") +
-            v("postalcode") + QLatin1Char(' ') + v("city");
+    return CompanyAddressLines(v("companyname"), v("streetaddress"), v("postalcode"), v("city"));
 }
 
 namespace {

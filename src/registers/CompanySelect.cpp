@@ -123,14 +123,13 @@ QString CompanyAddressText(TDatabaseModule *module, int companyId)
 {
     if (!module || companyId <= 0)
         return QString();
-    const QString crlf = QStringLiteral("\r\n");
     Dataset *table = module->CompanyTable;
     if (table->isActive() && table->locate(QStringLiteral("id"), companyId)) {
         auto text = [table](const char *name) {
             return table->fieldByName(QString::fromLatin1(name)).asString();
         };
-        return text("companyname") + crlf + text("streetaddress") + crlf + text("postalcode") +
-                QLatin1Char(' ') + text("city");
+        return CompanyAddressLines(text("companyname"), text("streetaddress"), text("postalcode"),
+                                   text("city"));
     }
     QSqlQuery q(module->MyConnection);
     q.prepare(QStringLiteral("SELECT companyname, streetaddress, postalcode, city FROM company "
@@ -138,8 +137,20 @@ QString CompanyAddressText(TDatabaseModule *module, int companyId)
     q.addBindValue(companyId);
     if (!q.exec() || !q.next())
         return QString();
-    return q.value(0).toString() + crlf + q.value(1).toString() + crlf + q.value(2).toString() +
-            QLatin1Char(' ') + q.value(3).toString();
+    return CompanyAddressLines(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString());
+}
+
+QString CompanyAddressLines(const QString &name, const QString &street, const QString &postalCode,
+                            const QString &city)
+{
+    const QString place = QString(postalCode.trimmed() + QLatin1Char(' ') + city.trimmed());
+    QStringList lines;
+    for (const QString &line : {name, street, place.trimmed()}) {
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 bool PutDeliveryAddress(TDatabaseModule *module, const QString &address)

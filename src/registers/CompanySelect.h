@@ -38,6 +38,10 @@ int FindRowByPrefix(Dataset *dataset, const QString &fieldName, const QString &t
 // a company the table's filter hides is read from the database instead. Empty when no
 // company has the id.
 QString CompanyAddressText(TDatabaseModule *module, int companyId);
+// A company's address as lines separated by CR LF: name, street address, postal code and
+// city; a part that is empty leaves no blank line.
+QString CompanyAddressLines(const QString &name, const QString &street, const QString &postalCode,
+                            const QString &city);
 
 // Writes the text into "deliveryaddress" of the one document being edited, the first with
 // a current id: order, purchase order, offer, invoice. The row is put into edit when it is

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void headsWithoutPrices();
     void foreignAddress_data();
     void foreignAddress();
+    void addressHasNoBlankLines_data();
+    void addressHasNoBlankLines();
     void filteredSharedTablesStayAsTheyWere();
     void productDetailsOfALongOrder();
     void codeText_data();
@@ -408,6 +410,58 @@ void TestOrderPrint::foreignAddress()
     const PrintRecording rec = run(PrintOrder);
     QVERIFY(textOp(rec, postal));
     QCOMPARE(bool(textOp(rec, QStringLiteral("Sweden"))), !countryLine.isEmpty());
+}
+
+void TestOrderPrint::addressHasNoBlankLines_data()
+{
+    QTest::addColumn<QString>("street");
+    QTest::addColumn<QString>("postbox");
+    QTest::addColumn<int>("linesAbovePostalCode"); // below the name
+    QTest::newRow("both") << "Strandgata 4"
+                          << "Postboks 12" << 3;
+    QTest::newRow("no postal address") << "Strandgata 4"
+                                       << "" << 2;
+    QTest::newRow("no street address") << ""
+                                       << "Postboks 12" << 2;
+    QTest::newRow("neither") << ""
+                             << "" << 1;
+}
+
+// A customer without a postal address had a blank line inside the address: the lines that
+// are there follow one another.
+void TestOrderPrint::addressHasNoBlankLines()
+{
+    QFETCH(QString, street);
+    QFETCH(QString, postbox);
+    QFETCH(int, linesAbovePostalCode);
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET streetaddress='%1', postaladdress='%2' "
+                                   "WHERE id=100")
+                            .arg(street, postbox)));
+    makeOrder(100);
+    openOrder(100);
+    const PrintRecording rec = run(PrintOrder);
+    const PrintOp *name = textOp(rec, QStringLiteral("Fjordkanten Bygg AS"));
+    const PrintOp *postal = textOp(rec, QStringLiteral("5003 Bergen"));
+    QVERIFY(name && postal);
+    const int step = postal->rect.top() - name->rect.top();
+    QVERIFY(step > 0);
+    for (const QString &line : {street, postbox}) {
+        if (line.isEmpty())
+            continue;
+        const PrintOp *op = textOp(rec, line);
+        QVERIFY(op);
+        QVERIFY(op->rect.top() > name->rect.top() && op->rect.top() < postal->rect.top());
+    }
+    // The customer number stands one line above the name: the postal code comes that many
+    // lines below the name as there are lines in between, and one.
+    const PrintOp *custno = textOp(rec, QStringLiteral("K-77"));
+    QVERIFY(custno);
+    const int line = name->rect.top() - custno->rect.top();
+    QVERIFY2(qAbs(step - linesAbovePostalCode * line) <= 2,
+             qPrintable(QStringLiteral("%1 for %2 lines of %3")
+                                .arg(step)
+                                .arg(linesAbovePostalCode)
+                                .arg(line)));
 }
 
 // The print reads company, project and products by itself: a filtered company list or
