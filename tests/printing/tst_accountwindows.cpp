@@ -34,6 +34,8 @@ private Q_SLOTS:
 
     void periodFields();
     void cardInclVatAndCurrentEntry();
+    void vatFollowsTheTypedAmount_data();
+    void vatFollowsTheTypedAmount();
     void clearButtons();
     void accountsChosenByNumber();
     void sumDrops();
@@ -143,6 +145,48 @@ void TestAccountWindows::cardInclVatAndCurrentEntry()
     QCOMPARE(card->InclVatEdit->text(), QStringLiteral("1120.00"));
     card->close();
     QCOMPARE(CurrentEntryId, 0);
+}
+
+void TestAccountWindows::vatFollowsTheTypedAmount_data()
+{
+    QTest::addColumn<int>("codeBefore");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("codeAfter"); // -1: the code is left
+    QTest::addColumn<double>("vat");
+    QTest::addColumn<QString>("inclVat");
+    QTest::newRow("amount typed") << 2 << "1000" << -1 << 120.0 << "1120.00";
+    QTest::newRow("code chosen after") << 0 << "500" << 2 << 60.0 << "560.00";
+    QTest::newRow("code taken away") << 2 << "250" << 0 << 0.0 << "250.00";
+}
+
+// The entry card showed its VAT only once saved: VAT and "Inkl. MVA:" follow the amount and
+// the VAT code as they are typed, before anything is saved.
+void TestAccountWindows::vatFollowsTheTypedAmount()
+{
+    QFETCH(int, codeBefore);
+    QFETCH(QString, typed);
+    QFETCH(int, codeAfter);
+    QFETCH(double, vat);
+    QFETCH(QString, inclVat);
+    const int id = addEntry(1, today, 3000, 1920, 10, 0);
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE entries SET vatcode=%1 WHERE id=%2").arg(codeBefore).arg(id)));
+    TEntriesDataForm *card = cardOn(id);
+    QVERIFY(card);
+    card->SumEdit->setFocus();
+    card->SumEdit->selectAll();
+    QTest::keyClicks(card->SumEdit, typed);
+    Dataset &e = *m->EntriesTable;
+    if (codeAfter >= 0)
+        e.fieldByName(QStringLiteral("vatcode")).setAsInteger(codeAfter);
+    QVERIFY(e.isEditing());
+    QCOMPARE(e.fieldByName(QStringLiteral("vatsum")).asFloat(), vat);
+    QCOMPARE(card->InclVatEdit->text(), inclVat);
+    QCOMPARE(f->data()
+                     .scalar(QStringLiteral("SELECT vatsum FROM entries WHERE id=%1").arg(id))
+                     .toDouble(),
+             0.0);
+    e.cancel();
 }
 
 void TestAccountWindows::clearButtons()
