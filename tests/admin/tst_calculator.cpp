@@ -46,6 +46,8 @@ private Q_SLOTS:
     void deleteUnticked();
     void dropOnInputAndLabelDrag();
     void flagsRestoredAndStored();
+    void opensCentredOnItsOwner_data();
+    void opensCentredOnItsOwner();
 
 private:
     static void type(QLineEdit *edit, const QString &text);
@@ -495,6 +497,32 @@ void TestKalkulator::flagsRestoredAndStored()
     Tape saved;
     QVERIFY(loadTape(saved, tapeFileName()));
     QCOMPARE(saved.size(), 2);
+}
+
+void TestKalkulator::opensCentredOnItsOwner_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::newRow("a card") << QRect(40, 30, 720, 540);
+    QTest::newRow("a card to the right") << QRect(120, 20, 660, 560);
+}
+
+// The calculator opened 66 pixels left of the middle and 20 low: made at start-up, it was
+// placed then, at the size it had before its panels were laid out. Never moved by the user,
+// it opens in the middle of the window it is opened from.
+void TestKalkulator::opensCentredOnItsOwner()
+{
+    QFETCH(QRect, owner);
+    TKalkulatorForm *form = EnsureKalkulatorForm();
+    QWidget window;
+    window.setGeometry(owner);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ShowCalculator();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QPoint off = form->frameGeometry().center() - window.frameGeometry().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TestKalkulator)

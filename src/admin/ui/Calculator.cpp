@@ -715,6 +715,12 @@ void TKalkulatorForm::storeState()
 void TKalkulatorForm::formShow()
 {
     m_stored = false;
+    // Placed as it is shown, at its final width, on the window it is opened from: placed when
+    // it was made at start-up it stood where the main window was, at the size it had then.
+    if (!isVisible()) {
+        QString stored;
+        RestoreWindowPlacement(this, PlacementName, stored);
+    }
 }
 
 void TKalkulatorForm::formClose()

@@ -239,7 +239,12 @@ void centreOnOwner(QWidget *window)
     if (around.width() <= 0 || around.height() <= 0) {
         centreOnCurrentPlacement(window);
     } else {
-        QRect r(QPoint(0, 0), window->frameGeometry().size());
+        // A window not shown yet has no frame: the owner's frame stands in for it, or its
+        // title bar would put it half that height low.
+        QSize outer = window->frameGeometry().size();
+        if (outer == window->size() && owner)
+            outer += owner->frameGeometry().size() - owner->size();
+        QRect r(QPoint(0, 0), outer);
         r.moveCenter(around.center());
         window->move(pullOntoScreens(r, screenRects()).topLeft());
     }
