@@ -6,11 +6,16 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <clocale>
 #include <ctime>
 #include <stdexcept>
 
 namespace {
 QStringList g_logged;
+// The environment's LC_ALL and C library text encoding before the application was made.
+QByteArray g_lcAllBefore;
+bool g_lcAllSetBefore = false;
+QByteArray g_ctypeBefore;
 void logIt(const QString &t)
 {
     g_logged << t;
@@ -36,6 +41,7 @@ private Q_SLOTS:
     void escapedExceptionIsShownAndWorkGoesOn();
     void menuKeyNamesInNorwegian();
     void startKeepsTheLocalTimeZone();
+    void qtDialogsWriteNorwegianDates();
 };
 
 void TestApplication::escapedExceptionIsShownAndWorkGoesOn()
@@ -105,8 +111,24 @@ void TestApplication::startKeepsTheLocalTimeZone()
     tzset();
 }
 
+// The print dialog's file chooser wrote "15 Dec 2026" beside the program's Norwegian windows:
+// Qt's own dialogs write dates in the system's locale, which the program makes Norwegian,
+// leaving the environment its started programs inherit, and the text encoding, as they were.
+void TestApplication::qtDialogsWriteNorwegianDates()
+{
+    QCOMPARE(QLocale::system().language(), QLocale::NorwegianBokmal);
+    QCOMPARE(QLocale::system().toString(QDate(2026, 12, 15), QLocale::ShortFormat),
+             QStringLiteral("15.12.2026"));
+    QCOMPARE(qEnvironmentVariableIsSet("LC_ALL"), g_lcAllSetBefore);
+    QCOMPARE(qgetenv("LC_ALL"), g_lcAllBefore);
+    QCOMPARE(QByteArray(std::setlocale(LC_CTYPE, nullptr)), g_ctypeBefore);
+}
+
 int main(int argc, char **argv)
 {
+    g_lcAllSetBefore = qEnvironmentVariableIsSet("LC_ALL");
+    g_lcAllBefore = qgetenv("LC_ALL");
+    g_ctypeBefore = std::setlocale(LC_CTYPE, "");
     BvApplication app(argc, argv);
     TestApplication t;
     return QTest::qExec(&t, argc, argv);

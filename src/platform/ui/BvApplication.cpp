@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <clocale>
 #include <exception>
+#include <optional>
 
 namespace {
 void (*g_logger)(const QString &) = nullptr;
@@ -46,10 +48,32 @@ public:
         return QString();
     }
 };
+// Qt's own dialogs (the print dialog's file chooser) write dates in the system's locale,
+// which Qt reads from the environment as the application starts: it reads a Norwegian one.
+// The environment and the C library's locale are given back at once, so programs started
+// from here and the text encoding are as before.
+std::optional<QByteArray> setNorwegianEnvironmentLocale()
+{
+    std::optional<QByteArray> old;
+    if (qEnvironmentVariableIsSet("LC_ALL"))
+        old = qgetenv("LC_ALL");
+    qputenv("LC_ALL", Env::norwegianLocale().name().toLatin1() + ".UTF-8");
+    return old;
+}
 } // namespace
 
-BvApplication::BvApplication(int &argc, char **argv) : QApplication(argc, argv)
+BvApplication::BvApplication(int &argc, char **argv)
+    : BvApplication(argc, argv, setNorwegianEnvironmentLocale())
+{ }
+
+BvApplication::BvApplication(int &argc, char **argv, const std::optional<QByteArray> &lcAll)
+    : QApplication(argc, argv)
 {
+    if (lcAll)
+        qputenv("LC_ALL", *lcAll);
+    else
+        qunsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "");
     // Every widget's month and day names are Norwegian, whatever the system's locale.
     QLocale::setDefault(Env::norwegianLocale());
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 // The application object. An exception that escapes an event handler is logged, its text
 // shown in a message box, and work goes on: the program's routines rely on this default
 // handler, as they have no handler of their own.
@@ -23,4 +25,8 @@ public:
     // The one rendering of the program's shortcut texts in its menus ("Ctrl+Slett",
     // "Ctrl+Enter"): Norwegian key names, asked before any other translation.
     static void installKeyNames();
+
+private:
+    // lcAll: the environment's LC_ALL, given back once Qt has read the system's locale.
+    BvApplication(int &argc, char **argv, const std::optional<QByteArray> &lcAll);
 };
