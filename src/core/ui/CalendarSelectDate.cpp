@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 TCalendarSelectForm *CalendarSelectForm = nullptr;
 
 namespace {
@@ -54,13 +56,12 @@ TCalendarSelectForm::TCalendarSelectForm(QWidget *parent)
 
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
-    m_calendar->setLocale(Env::norwegianLocale());
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     m_calendar->setGridVisible(true);
     QFont f = m_calendar->font();
     f.setPixelSize(scaledPixels(15, this));
     m_calendar->setFont(f);
+    SetUpNorwegianCalendar(m_calendar);
     // Double-click and Enter both come as "activated".
     connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarSelectForm::CalendarDblClick);
     layout->addWidget(m_calendar);
@@ -134,4 +135,24 @@ void PickDateIntoText(QLineEdit *edit)
     }
     if (date.isValid())
         edit->setText(date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void SetUpNorwegianCalendar(QCalendarWidget *calendar)
+{
+    calendar->setLocale(Env::norwegianLocale());
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    // The heads are written in bold; each column holds the widest name with a margin.
+    QFont bold = calendar->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int day = 1; day <= 7; ++day) {
+        widest = std::max(
+                widest,
+                metrics.horizontalAdvance(calendar->locale().dayName(day, QLocale::ShortFormat)));
+    }
+    const int columns =
+            calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 7 : 8;
+    const int needed = columns * (widest + scaledPixels(10, calendar)) + scaledPixels(4, calendar);
+    calendar->setMinimumWidth(std::max(calendar->minimumWidth(), needed));
 }

@@ -4,6 +4,8 @@
 #include <QDialog>
 
 class QCalendarWidget;
+
+class QCalendarWidget;
 class QLineEdit;
 
 // The date picker "Kalender": a month calendar with week numbers. A double-click on a day
@@ -38,3 +40,7 @@ QDate PickDate(const QString &dateText);
 // The picker for a date typed in a plain field (print options): opened on the field's text,
 // the date taken written back as day.month.year; a text that is no date is reported.
 void PickDateIntoText(QLineEdit *edit);
+
+// A month calendar in Norwegian, wide enough for its short day names ("man.", "tir."): a
+// narrow one (the pop-up of a date field) cut them to "m…".
+void SetUpNorwegianCalendar(QCalendarWidget *calendar);

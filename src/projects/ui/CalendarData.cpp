@@ -5,6 +5,7 @@
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
@@ -66,6 +67,7 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
         // Its pop-up calendar names months and days in Norwegian.
         date->setLocale(Env::norwegianLocale());
         date->setCalendarPopup(true);
+        SetUpNorwegianCalendar(date->calendarWidget());
         connect(date, &QDateEdit::dateChanged, this, [this, from] {
             if (!m_showing)
                 DatePicked(from);

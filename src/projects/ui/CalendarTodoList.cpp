@@ -5,6 +5,7 @@
 #include "core/DateUnit.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/ShellLinks.h"
@@ -134,9 +135,8 @@ TCalendarToDoListForm::TCalendarToDoListForm(QWidget *parent) : BvWindow(parent)
     auto *middle = new QVBoxLayout(CalendarPanel);
     MonthCalendar = new QCalendarWidget(CalendarPanel);
     MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));
-    MonthCalendar->setLocale(Env::norwegianLocale());
     MonthCalendar->setGridVisible(true);
-    MonthCalendar->setFirstDayOfWeek(Qt::Monday);
+    SetUpNorwegianCalendar(MonthCalendar);
     connect(MonthCalendar, &QCalendarWidget::clicked, this,
             &TCalendarToDoListForm::MonthCalendarClick);
     middle->addWidget(MonthCalendar);
