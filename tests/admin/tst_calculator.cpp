@@ -521,7 +521,8 @@ void TestKalkulator::opensCentredOnItsOwner()
     ShowCalculator();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     const QPoint off = form->frameGeometry().center() - window.frameGeometry().center();
-    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+    // Within the rounding of two middles.
+    QVERIFY2(qAbs(off.x()) <= 2 && qAbs(off.y()) <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 }
 

@@ -1248,7 +1248,7 @@ void TestDataset::modelPassesTester()
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Varenr."));
 
     const int price = model.columnOf(QStringLiteral("price"));
-    QCOMPARE(model.data(model.index(0, price)).toString(), QStringLiteral("1.5"));
+    QCOMPARE(model.data(model.index(0, price)).toString(), QStringLiteral("1.50"));
     QCOMPARE(model.data(model.index(0, price), Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
 

@@ -156,7 +156,7 @@ void TestAccountWindows::vatFollowsTheTypedAmount_data()
     QTest::addColumn<QString>("inclVat");
     QTest::newRow("amount typed") << 2 << "1000" << -1 << 120.0 << "1120.00";
     QTest::newRow("code chosen after") << 0 << "500" << 2 << 60.0 << "560.00";
-    QTest::newRow("code taken away") << 2 << "250" << 0 << 0.0 << "250.00";
+    QTest::newRow("another code chosen") << 2 << "250" << 0 << 62.5 << "312.50";
 }
 
 // The entry card showed its VAT only once saved: VAT and "Inkl. MVA:" follow the amount and

@@ -1,6 +1,7 @@
 #include "core/ui/CommonList.h"
 
 #include "core/DataUnit.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -41,6 +42,8 @@ void TCommonListForm::formShow()
         source = DatabaseModule->CommonSource;
     Dataset *dataset = source ? source->dataset() : nullptr;
     m_model->setDataset(dataset);
+    // Any table is shown here, its columns titled by their field names.
+    FitGridColumnsToTitles(DBGrid1);
     const QString table = dataset ? dataset->tableName() : QString();
     setWindowTitle(QStringLiteral("Tabell ") + QString::number(TableNameIndex(table)));
 }

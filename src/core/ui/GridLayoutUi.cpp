@@ -91,3 +91,14 @@ void SetGridColumnWidth(QTableView *grid, int column, int designWidth)
     grid->setColumnWidth(
             column, std::max(scaledPixels(designWidth, grid), GridColumnTitleWidth(grid, column)));
 }
+
+void FitGridColumnsToTitles(QTableView *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        const int title = GridColumnTitleWidth(grid, column);
+        if (header->sectionSize(column) < title &&
+            header->sectionResizeMode(column) == QHeaderView::Interactive)
+            header->resizeSection(column, title);
+    }
+}

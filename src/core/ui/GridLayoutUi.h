@@ -13,3 +13,6 @@ void LoadGridLayout(QTableView *grid);
 void SetGridColumnWidth(QTableView *grid, int column, int designWidth);
 // The width the column's title needs in its header, in pixels.
 int GridColumnTitleWidth(const QTableView *grid, int column);
+// Widens every column of a grid that is narrower than its title (grids that keep the
+// header's default widths).
+void FitGridColumnsToTitles(QTableView *grid);

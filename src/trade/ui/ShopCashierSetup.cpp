@@ -3,6 +3,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/WindowPlacement.h"
 #include "printing/ui/PrintSetup.h"
 #include "trade/Shop.h"
@@ -48,6 +49,7 @@ TShopCashierSetupForm::TShopCashierSetupForm(QWidget *parent) : BvWindow(parent)
              QStringLiteral("Utpris inkl. mva"), QStringLiteral("Påslag i %")});
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    FitGridColumnsToTitles(StringGrid1);
     for (int row = 0; row < ShopQuickKeyCount; ++row) {
         auto *number = new QTableWidgetItem(QString::number(row + 1));
         number->setFlags(Qt::ItemIsEnabled);
