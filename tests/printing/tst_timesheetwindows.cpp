@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
+#include "core/ui/GridLayoutUi.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
@@ -177,8 +178,10 @@ void TestTimeSheetWindows::distributionColumns()
              QStringList({"Antall", "Avdeling", "Ordrenummer", "Ordre", "Timer", "50%", "100%",
                           "Total"}));
     const int widths[] = {40, 100, 100, 220, 50, 50, 50, 50};
+    // The design widths, widened where the title would be cut.
     for (int c = 0; c < 8; ++c)
-        QCOMPARE(w->DBGrid1->columnWidth(c), widths[c]);
+        QCOMPARE(w->DBGrid1->columnWidth(c),
+                 std::max(widths[c], GridColumnTitleWidth(w->DBGrid1, c)));
     QCOMPARE(w->DBGrid1->model()->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
                      int(Qt::AlignRight),
              int(Qt::AlignRight));
