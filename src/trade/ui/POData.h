@@ -41,7 +41,6 @@ public:
     // "X" beside "OrdreNr:": the order list offers every order.
     void OrderClearClick();
 
-    void applyEditRights() override { }
 
     void FormShow();
     void FormClose();
