@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QToolButton>
 #include <QtTest>
@@ -354,6 +355,25 @@ void TestDialogs::yesNoWarningAndWidth()
     QCOMPARE(panel, colorFromNumber(5490171));
     QCOMPARE(text, QColor(Qt::black));
     QCOMPARE(width, 520);
+
+    // A question wider than the screen wraps inside it.
+    const QString huge = QStringLiteral("Posten er endret på en annen arbeidsstasjon mens du "
+                                        "redigerte den (") +
+            QStringLiteral("Antall, Sum, Kostsum, Rest, ").repeated(12) +
+            QStringLiteral("). Vil du lagre dine endringer likevel?");
+    int screenWidth = 0;
+    bool wraps = false;
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<TJaNeiForm *>(modal);
+        width = form->width();
+        screenWidth = form->screen()->availableGeometry().width();
+        wraps = form->questionLabel()->wordWrap();
+        modal->close();
+    });
+    AskYesNo(huge, false);
+    QVERIFY2(width <= screenWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
+    QVERIFY(wraps);
 }
 
 void TestDialogs::breakXmlLines_data()
