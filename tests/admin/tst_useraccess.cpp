@@ -289,8 +289,10 @@ void TestUserAccess::existingAccountIsRefused()
              QStringList {QStringLiteral("Kunne ikke opprette databasebrukeren ") + account +
                           QStringLiteral(": Databasebrukeren ") + account +
                           QStringLiteral(" finnes allerede.")});
-    // The row waits unsaved; the account keeps its password.
-    QVERIFY(m->UserTable->isEditing());
+    // The row was stored first, as the window showed it; the account keeps its password.
+    QVERIFY(!m->UserTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT username FROM users WHERE id=3")).toString(),
+             account);
     DbConnection::Settings s;
     s.server = TestDatabase::socketPath();
     s.database = f->database().name();
@@ -330,7 +332,7 @@ void TestUserAccess::createdAccountKeepsTheEditedBoxes()
     QCOMPARE(f->prompt().messages, QStringList());
     QVERIFY(!m->UserTable->isEditing());
     const QString stored = parameterOf(2);
-    QVERIFY2(!stored.contains(QStringLiteral("offer=")), qPrintable(stored));
+    QVERIFY2(stored.contains(QStringLiteral("offer=WDI;")), qPrintable(stored));
     QVERIFY2(stored.contains(QRegularExpression(QStringLiteral("po=RWDIF;"))), qPrintable(stored));
     QVERIFY(!w->box("offer", 'R')->isChecked());
     QVERIFY(w->box("po", 'D')->isChecked());

@@ -339,6 +339,8 @@ void TestUserList::pickerHeadedAndComplete()
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
     QVERIFY(ChangeUserFromCurrentRow());
     QCOMPARE(listedNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
+    // A user who may read the users table.
+    UserRights = rightsOf(1);
     QVERIFY(f->exec(QStringLiteral("INSERT INTO users (username, realname, initials, "
                                    "defaultgroup, activ) VALUES ('kari', 'Kari Nes', 'KN', "
                                    "100, 1)")));

@@ -327,6 +327,7 @@ void TestDialogs::yesNoWarningAndWidth()
     QColor text;
     int width = 0;
     int textWidth = 0;
+    int screenLimit = 0;
     const QString longQuestion = QStringLiteral("Det ligger mange varelinjer i utklippsfilen som "
                                                 "kan gå tapt, vil du avslutte programmet?");
     AskYesNoWarning = true;
@@ -336,13 +337,15 @@ void TestDialogs::yesNoWarningAndWidth()
         text = form->questionLabel()->palette().color(QPalette::WindowText);
         width = form->width();
         textWidth = form->questionLabel()->fontMetrics().horizontalAdvance(longQuestion);
+        screenLimit = form->screen()->availableGeometry().width() * 9 / 10;
         modal->close();
     });
     AskYesNo(longQuestion, false);
     QCOMPARE(panel, QColor(255, 0, 0));
     QCOMPARE(text, QColor(Qt::white));
     QVERIFY(!AskYesNoWarning);
-    QCOMPARE(width, textWidth + 50);
+    // As wide as the question, as far as the screen allows.
+    QCOMPARE(width, qMin(textWidth + 50, screenLimit));
 
     onNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TJaNeiForm *>(modal);

@@ -62,9 +62,15 @@ void TSelectUserForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SearchPanel, DesktopColorDetailPanel);
     m_chosen = false;
-    // Read again on every show: a user added since the table was read is listed too.
-    if (DatabaseModule)
-        DatabaseModule->TableOpen(DatabaseModule->UserTable, true, false);
+    // Read again on every show, for a user who may read it: a user added since the table was
+    // read is listed too. Without the right the list stays as the log-on read it.
+    if (DatabaseModule) {
+        Dataset *users = DatabaseModule->UserTable;
+        if (!users->isActive())
+            DatabaseModule->TableOpen(users, false, false);
+        else if (HasReadRight(TDatabaseModule::TableArea(users)))
+            DatabaseModule->TableOpen(users, true, false);
+    }
     SearchEdit->clear();
     SearchEdit->setFocus();
 }
