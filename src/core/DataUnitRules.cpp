@@ -94,8 +94,25 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
             own = nullptr;
         }
     }
+    // The status the card read its document with, when it shows that document.
+    Dataset *head = kind == TradeKind::Order ? m.OrderTable : m.InvoiceTable;
+    QString readStatus;
+    if (locks && currentId(head) == documentId && head->state() != Dataset::State::Insert) {
+        const Field status = head->findField(QStringLiteral("status"));
+        if (status.isValid())
+            readStatus = status.oldValue().toString();
+    }
+    // The line as it was read: an order's line that has gone to an invoice since is closed.
+    qint64 lineId = 0;
+    qint64 readInvoiceId = 0;
+    if (items.state() != Dataset::State::Insert) {
+        const Field id = items.findField(QStringLiteral("id"));
+        const Field invoice = items.findField(QStringLiteral("invoiceid"));
+        lineId = id.isValid() ? id.asLargeInt() : 0;
+        readInvoiceId = invoice.isValid() ? invoice.oldValue().toLongLong() : 0;
+    }
     QString refusal;
-    const Result read = HeldLinesRefusal(db, true, &refusal);
+    const Result read = HeldLinesRefusal(db, true, &refusal, readStatus, lineId, readInvoiceId);
     if (read && refusal.isEmpty())
         return;
     const QString text = read ? refusal : read.message();

@@ -44,7 +44,8 @@ bool HeldLinesDocument(TradeKind *kind, int *id)
     return false;
 }
 
-Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal)
+Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
+                        const QString &readStatus, qint64 lineId, qint64 readInvoiceId)
 {
     refusal->clear();
     TradeKind kind = TradeKind::Order;
@@ -58,6 +59,11 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal)
     }
     if (kind != TradeKind::Order && kind != TradeKind::Invoice)
         return Result::success();
+    const auto closedBy = [kind](const QString &status) {
+        return kind == TradeKind::Order ? status == invoicedOrder : !IsInvoiceChangeable(status);
+    };
+    if (lock && !readStatus.isEmpty() && closedBy(readStatus))
+        return Result::success();
     const QString readFailed = QStringLiteral("Kunne ikke lese dokumentet varelinjene hører til.");
     QSqlQuery head(db);
     head.prepare(QStringLiteral("SELECT status FROM ") + info.headTable +
@@ -69,19 +75,16 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal)
     if (!head.next())
         return Result::success();
     const QString status = head.value(0).toString();
-    const bool closed =
-            kind == TradeKind::Order ? status == invoicedOrder : !IsInvoiceChangeable(status);
+    const bool closed = closedBy(status);
     bool lineInvoiced = false;
-    if (!closed && kind == TradeKind::Order) {
-        // The lines may have gone to an invoice before the order's status followed.
-        QSqlQuery lines(db);
-        lines.prepare(QStringLiteral("SELECT invoice.id FROM items JOIN invoice ON "
-                                     "invoice.id=items.invoiceid WHERE items.orderid=? LIMIT 1") +
-                      (lock ? QStringLiteral(" FOR UPDATE") : QString()));
-        lines.addBindValue(id);
-        if (!lines.exec())
-            return Result::failure(readFailed, lines.lastError().text());
-        lineInvoiced = lines.next();
+    if (!closed && lock && kind == TradeKind::Order && lineId > 0) {
+        QSqlQuery line(db);
+        line.prepare(QStringLiteral("SELECT invoice.id FROM items JOIN invoice ON "
+                                    "invoice.id=items.invoiceid WHERE items.id=? FOR UPDATE"));
+        line.addBindValue(lineId);
+        if (!line.exec())
+            return Result::failure(readFailed, line.lastError().text());
+        lineInvoiced = line.next() && line.value(0).toLongLong() != readInvoiceId;
     }
     if (closed || lineInvoiced)
         *refusal = lock ? changedElsewhereText(kind, status) : ReadOnlyLinesText();

@@ -233,8 +233,10 @@ void TestWriteRights::lineWriteAfterAnotherWorkstation_data()
     const QString booking = QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=1");
     for (const char *write : {"edit", "delete", "paste"}) {
         QTest::addRow("order invoiced, %s", write) << "orderid=1" << status << write << invoiced;
-        QTest::addRow("order's lines invoiced, %s", write)
-                << "orderid=1" << lines << write << invoiced;
+        // A new line has no invoice to have gone to: only the status closes the order for it.
+        if (QByteArray(write) != "paste")
+            QTest::addRow("order's lines invoiced, %s", write)
+                    << "orderid=1" << lines << write << invoiced;
         QTest::addRow("invoice booked, %s", write) << "invoiceid=1" << booking << write << booked;
     }
 }
