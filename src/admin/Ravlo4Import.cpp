@@ -6,6 +6,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
+#include "core/DeleteRight.h"
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
@@ -1692,6 +1693,12 @@ QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers
 
 bool TRavlo4Import::ask(const QStringList &tables, bool withUsers) const
 {
+    // Every step empties its tables first: each needs the delete right before anything starts.
+    for (const QString &table : tables) {
+        const bool stock = table == m_module->ProductTable->tableName();
+        if (!DeleteAllowed(stock ? QStringLiteral("product") : table))
+            return false;
+    }
     return Prompt::askYesNo(replaceQuestion(tables, withUsers), false);
 }
 
@@ -1756,6 +1763,8 @@ bool TRavlo4Import::runProducts()
 
 bool TRavlo4Import::runDeleteItemLines()
 {
+    if (!DeleteAllowed(QStringLiteral("items")))
+        return false;
     if (!Prompt::askYesNo(QStringLiteral("Vil du slette alle %1 varelinjene i databasen?")
                                   .arg(tableRows(QStringLiteral("items"))),
                           false))

@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DatabaseSchema.h"
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -269,6 +270,16 @@ int currentId(Dataset *ds)
     return id.isValid() ? id.asInteger() : 0;
 }
 
+void setDeleteHandler(Dataset *ds, std::function<void(Dataset &)> step)
+{
+    ds->setHandler(Dataset::BeforeDelete, [step = std::move(step)](Dataset &d) {
+        if (!DeleteAllowed(d))
+            Dataset::abort();
+        if (step)
+            step(d);
+    });
+}
+
 } // namespace DataUnitRows
 
 using namespace DataUnitRows;
@@ -334,6 +345,8 @@ static Dataset *makeDataset(TDatabaseModule *module, Dataset::Kind kind, const c
     auto *ds = new Dataset(kind, module);
     ds->setObjectName(QString::fromLatin1(name));
     ds->setDatabase(module->MyConnection);
+    // Every delete through the module's datasets passes the delete right of its table.
+    setDeleteHandler(ds);
     return ds;
 }
 
@@ -687,7 +700,7 @@ void TDatabaseModule::installHandlers()
           AccountTable,  EntriesTable,   POTable,          OfferTable,   ProductGroupTable,
           PackageTable,  DeviationTable, CertificateTable, KmTable,      NewsTable,
           DocumentQuery, AssetTable})
-        ds->setHandler(Dataset::BeforeDelete, [this](Dataset &d) { sharedDeleteQuestion(d); });
+        setDeleteHandler(ds, [this](Dataset &d) { sharedDeleteQuestion(d); });
 
     // After a post the main tables read themselves again, after a refresh their look-up list.
     const QList<std::pair<Dataset *, Dataset *>> cascades = {

@@ -7,6 +7,7 @@
 #include "core/ClipFormat.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
@@ -143,6 +144,9 @@ Result TDatabaseModule::CutItemsToClipFile()
     if (!ItemsQuery->isActive())
         return Result::success();
     if (!ItemsQuery->checkBrowseMode())
+        return Result::failure(QString());
+    // Cutting deletes: without the right nothing goes into the file either.
+    if (!DeleteAllowed(*ItemsQuery))
         return Result::failure(QString());
     // A line whose text the clip file's code page cannot hold would come back changed: it
     // stays in the document.

@@ -4,6 +4,7 @@
 
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -61,6 +62,8 @@ Result TDatabaseModule::DeleteInvoice()
         return Result::success();
     if (!invoice->canModify())
         return notice(MyConnection, QStringLiteral("Du har ikke tilgang til å slette fakturaer."));
+    if (!DeleteAllowed(*invoice) || !DeleteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
 
     QString status;
     const Result read = storedStatus(MyConnection, invoiceId, false, &status);

@@ -4,6 +4,7 @@
 
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 
@@ -99,6 +100,8 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
     const QSqlDatabase db = m.MyConnection;
     if (!head->canModify())
         return notice(db, d.noRight);
+    if (!DeleteAllowed(*head) || !DeleteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
 
     QString refusal;
     if (d.refusal) {

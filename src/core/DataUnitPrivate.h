@@ -4,6 +4,8 @@
 
 #include "platform/Field.h"
 
+#include <functional>
+
 class Dataset;
 
 namespace DataUnitRows {
@@ -13,5 +15,11 @@ Field field(Dataset &ds, const char *name);
 void setOwner(Dataset &ds);
 // The id of the dataset's current row, 0 when it is closed, empty or the id is not set.
 int currentId(Dataset *ds);
+// A dataset's BeforeDelete: the delete right on its table first (refused: the delete stops),
+// then the dataset's own step when there is one.
+void setDeleteHandler(Dataset *ds, std::function<void(Dataset &)> step = {});
+// Ends the transaction a line write of the item query opened for itself, if any (after its
+// post or delete, or when the post failed).
+void finishLineWrite(Dataset &items, bool commit);
 
 } // namespace DataUnitRows

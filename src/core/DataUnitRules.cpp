@@ -4,6 +4,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
+#include "core/HeldLines.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -12,9 +13,131 @@
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include <cmath>
+#include <memory>
 
 using namespace DataUnitRows;
+
+namespace {
+
+// The transaction a line write of the item query opens when none is open, so that the check of
+// its document's state and the write stand or fall together. Ended by the write's after-step,
+// or, when the write stopped without one (a delete the server refused), once control returns
+// to the event loop.
+class LineWriteTransaction : public QObject
+{
+public:
+    LineWriteTransaction(Dataset *items, const QSqlDatabase &db)
+        : QObject(items), m_scope(std::make_unique<TransactionScope>(db))
+    {
+        setObjectName(QStringLiteral("LineWriteTransaction"));
+        QTimer::singleShot(0, this, [this] { finish(false); });
+    }
+    bool isActive() const { return m_scope && m_scope->isActive(); }
+    void finish(bool commit)
+    {
+        if (!m_scope)
+            return;
+        if (commit)
+            m_scope->commit();
+        else
+            m_scope->rollback();
+        m_scope.reset();
+        deleteLater();
+    }
+
+private:
+    std::unique_ptr<TransactionScope> m_scope;
+};
+
+LineWriteTransaction *openLineWrite(Dataset &items)
+{
+    for (auto *t :
+         items.findChildren<LineWriteTransaction *>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->isActive())
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+void DataUnitRows::finishLineWrite(Dataset &items, bool commit)
+{
+    if (LineWriteTransaction *t = openLineWrite(items))
+        t->finish(commit);
+}
+
+// A post or delete of a line of the document the item query holds: its state is read under the
+// lock of its head row in the same transaction as the write. Changed by another workstation
+// since the card read it, the write stops, the user is told, and the card reads again what is
+// stored.
+namespace {
+
+void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
+{
+    TradeKind kind = TradeKind::Order;
+    int documentId = 0;
+    if (&items != m.ItemsQuery || !HeldLinesDocument(&kind, &documentId))
+        return;
+    const QSqlDatabase db = m.MyConnection;
+    // Only orders and invoices change state under their lines; the others need the rights
+    // alone.
+    const bool locks = kind == TradeKind::Order || kind == TradeKind::Invoice;
+    LineWriteTransaction *own = nullptr;
+    if (locks && !TransactionScope::inTransaction(db)) {
+        own = new LineWriteTransaction(&items, db);
+        if (!own->isActive()) {
+            own->finish(false);
+            own = nullptr;
+        }
+    }
+    // The status the card read its document with, when it shows that document.
+    Dataset *head = kind == TradeKind::Order ? m.OrderTable : m.InvoiceTable;
+    QString readStatus;
+    if (locks && currentId(head) == documentId && head->state() != Dataset::State::Insert) {
+        const Field status = head->findField(QStringLiteral("status"));
+        if (status.isValid())
+            readStatus = status.oldValue().toString();
+    }
+    // The line as it was read: an order's line that has gone to an invoice since is closed.
+    qint64 lineId = 0;
+    qint64 readInvoiceId = 0;
+    if (items.state() != Dataset::State::Insert) {
+        const Field id = items.findField(QStringLiteral("id"));
+        const Field invoice = items.findField(QStringLiteral("invoiceid"));
+        lineId = id.isValid() ? id.asLargeInt() : 0;
+        readInvoiceId = invoice.isValid() ? invoice.oldValue().toLongLong() : 0;
+    }
+    QString refusal;
+    const Result read = HeldLinesRefusal(db, true, &refusal, readStatus, lineId, readInvoiceId);
+    if (read && refusal.isEmpty())
+        return;
+    const QString text = read ? refusal : read.message();
+    if (!own && TransactionScope::inTransaction(db))
+        // The work that holds the transaction rolls back, reads the lines again and tells.
+        throw DatasetError(text);
+    if (own)
+        own->finish(false);
+    if (!read)
+        LogLine(QStringLiteral("FEIL: ") + read.detail());
+    Prompt::message(text, QString(), MessageKind::Warning);
+    QTimer::singleShot(0, &m, [module = QPointer<TDatabaseModule>(&m), kind] {
+        if (!module)
+            return;
+        if (module->ItemsQuery->isEditing())
+            module->ItemsQuery->cancel();
+        module->ReopenItemsQuery();
+        Dataset *head = kind == TradeKind::Order ? module->OrderTable : module->InvoiceTable;
+        if (head->isActive() && !head->isEditing())
+            head->refreshRecord();
+    });
+    Dataset::abort();
+}
+
+} // namespace
 
 double VatPercent(int vatCode)
 {
@@ -194,7 +317,7 @@ void TDatabaseModule::installRowRules()
         field(ds, "PriceInclVAT")
                 .setAsFloat(price + price / 100 * VatPercent(field(ds, "vatcode").asInteger()));
     });
-    ProductTable->setHandler(Dataset::BeforeDelete, [](Dataset &ds) {
+    setDeleteHandler(ProductTable, [](Dataset &ds) {
         if (ConfirmItemDelete &&
             !Prompt::askYesNo(QStringLiteral("Vil du slette dette produktet fra varelisten (") +
                                       ds.tableName() + QStringLiteral(")?"),
@@ -207,12 +330,17 @@ void TDatabaseModule::installRowRules()
         items->addCalculatedField(QStringLiteral("priceVAT"), FieldType::Float);
         items->addCalculatedField(QStringLiteral("sumVAT"), FieldType::Float);
         items->setHandler(Dataset::OnNewRecord, itemNewRecord);
-        items->setHandler(Dataset::BeforePost, itemBeforePost);
+        items->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
+            itemBeforePost(ds);
+            guardHeldLineWrite(*this, ds);
+        });
+        items->setHandler(Dataset::OnPostError, [](Dataset &ds) { finishLineWrite(ds, false); });
         items->setHandler(Dataset::OnCalcFields, itemCalcFields);
-        items->setHandler(Dataset::BeforeDelete, [this](Dataset &ds) {
+        setDeleteHandler(items, [this](Dataset &ds) {
             if (ConfirmItemDelete &&
                 !Prompt::askYesNo(QStringLiteral("Slette denne varelinjen?"), false))
                 Dataset::abort();
+            guardHeldLineWrite(*this, ds);
             // What the line took from stock (or put into it) goes back.
             const double volume = field(ds, "volume").asFloat();
             if (volume <= 0)
@@ -230,7 +358,7 @@ void TDatabaseModule::installRowRules()
                             QStringLiteral(" SET instock=instock") + sign +
                             QString::number(volume, 'f', 4) +
                             QStringLiteral(" WHERE productcode=") + SqlText::quote(code)) &&
-                TransactionScope::inTransaction(MyConnection))
+                TransactionScope::inTransaction(MyConnection) && !openLineWrite(ds))
                 // Work that deletes lines in one transaction (all lines of a document) is
                 // undone rather than losing what a line took from stock.
                 throw DatasetError(
@@ -269,7 +397,7 @@ void TDatabaseModule::installRowRules()
                 .setAsFloat(field(ds, "ordertotal").asFloat() + field(ds, "orderVAT").asFloat());
     });
     // Only an invoice that was never sent may go; the others are part of the accounts.
-    InvoiceTable->setHandler(Dataset::BeforeDelete, [](Dataset &ds) {
+    setDeleteHandler(InvoiceTable, [](Dataset &ds) {
         if (field(ds, "status").asString() != QLatin1String("Ikke fakturert")) {
             Prompt::message(QStringLiteral("Kan ikke slette denne fakturaen."), QString(),
                             MessageKind::Warning);

@@ -9,6 +9,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
+#include "core/DeleteRight.h"
 #include "core/ItemsReadInStep.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -954,6 +955,8 @@ Result TDatabaseModule::DeleteAllItems()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    if (!DeleteAllowed(*ItemsQuery))
+        return Result::failure(QString());
     FlagGuard noQuestions(ConfirmItemDelete, false);
     return runWrite(MyConnection, {ItemsQuery}, [this]() -> Result {
         ControlsOff quiet(ItemsQuery);
@@ -977,8 +980,10 @@ void TDatabaseModule::installTradeRules()
     connect(ItemsQuery, &Dataset::resetDone, this, [this] { ItemsReadInStep::itemsRead(this); });
     connect(ItemsQuery, &Dataset::rowRemoved, this,
             [this] { ItemsReadInStep::itemsChanged(this); });
-    ItemsQuery->setHandler(Dataset::AfterPost,
-                           [this](Dataset &) { ItemsReadInStep::itemsChanged(this); });
+    ItemsQuery->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
+        ItemsReadInStep::itemsChanged(this);
+        finishLineWrite(ds, true);
+    });
     for (Dataset *items : {ItemsQuery, ItemsQuery2}) {
         // The row is still there when this is told, and only then.
         connect(items, &Dataset::rowAboutToBeRemoved, this, [this, items](int row) {
@@ -992,8 +997,10 @@ void TDatabaseModule::installTradeRules()
                     m_deletedLineDocuments.append({kind, id});
             }
         });
-        items->setHandler(Dataset::AfterDelete,
-                          [this](Dataset &) { clearTotalsOfEmptiedDocuments(); });
+        items->setHandler(Dataset::AfterDelete, [this](Dataset &ds) {
+            clearTotalsOfEmptiedDocuments();
+            finishLineWrite(ds, true);
+        });
     }
 }
 

@@ -136,10 +136,8 @@ struct ConnectionGlobals
 
 void reportConnectFailure(const Result &r, const QString &server)
 {
-    // The server's own words on a line of their own, under the Norwegian message.
-    Prompt::message(r.detail().isEmpty() ? r.message()
-                                         : r.message() + QLatin1Char('\n') + r.detail(),
-                    QString(), MessageKind::Error);
+    // One Norwegian message; the server's own (English) words go to the log below.
+    Prompt::message(r.message(), QString(), MessageKind::Error);
     LogLine(QStringLiteral("DB: Kan ikke koble til ") + server);
     if (!r.detail().isEmpty())
         LogLine(QStringLiteral("DB: ") + r.detail());

@@ -446,6 +446,8 @@ struct Dataset::Private
     QBitArray assigned;
     bool modified = false;
     bool rowWritten = false; // the last post sent a statement
+    // The last post stopped because another workstation had changed the row meanwhile.
+    bool changedElsewhere = false;
 
     int disableCount = 0;
     State disableState = State::Inactive;
@@ -1746,6 +1748,7 @@ struct Dataset::Private
         if (changed.isEmpty())
             changed << labelOf(fields[written.first()]);
         const QString fieldList = changed.join(QStringLiteral(", "));
+        changedElsewhere = true;
         if (TransactionScope::inTransaction(db())) {
             // No question while a transaction is open.
             return Result::failure(QStringLiteral("Posten er endret på en annen arbeidsstasjon "
@@ -1754,12 +1757,14 @@ struct Dataset::Private
                                            .arg(fieldList),
                                    checked);
         }
+        // One sentence a line: the question stays narrow whatever the fields.
         if (!Prompt::askYesNo(QStringLiteral("Posten er endret på en annen arbeidsstasjon mens "
-                                             "du redigerte den (%1). Vil du lagre dine "
+                                             "du redigerte den:\n%1.\nVil du lagre dine "
                                              "endringer likevel?")
                                       .arg(fieldList),
                               false))
             return Result::failure(QString());
+        changedElsewhere = false;
         QSqlQuery over(db());
         queryError = QSqlError();
         if (!execBound(over, text, values, false))
@@ -2688,6 +2693,7 @@ Result Dataset::post()
         return Result::success();
     Result r;
     d->rowWritten = false;
+    d->changedElsewhere = false;
     try {
         r = d->writeRow();
     } catch (...) {
@@ -2696,6 +2702,11 @@ Result Dataset::post()
     }
     if (!r) {
         d->fire(OnPostError);
+        if (d->changedElsewhere) {
+            // Not written over: the row shows what is stored, so leaving it does not ask again.
+            cancel();
+            refreshRecord();
+        }
         return d->report(r);
     }
     const int row = d->cur;

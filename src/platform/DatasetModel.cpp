@@ -93,6 +93,11 @@ QStringList DatasetModel::columns() const
 void DatasetModel::setColumnTitle(int column, const QString &title)
 {
     m_titles.insert(column, title);
+    // The dataset's messages (a row changed elsewhere, a value too long) name the field as
+    // the grid's title does.
+    const QString name = fieldName(column);
+    if (m_dataset && !name.isEmpty() && !title.simplified().isEmpty())
+        m_dataset->setDisplayLabel(name, title.simplified());
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 

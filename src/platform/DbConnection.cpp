@@ -180,6 +180,17 @@ Result open(const QString &connectionName, const Settings &settings)
             return Result::failure(QStringLiteral("Databaseserveren svarer ikke. Start den med "
                                                   "scripts/run.sh, eller sjekk oppsettet."),
                                    serverText(e));
+        // ER_ACCESS_DENIED_ERROR, ER_ACCESS_DENIED_NO_PASSWORD_ERROR, ER_DBACCESS_DENIED_ERROR.
+        static const QStringList denied = {QStringLiteral("1045"), QStringLiteral("1698")};
+        if (denied.contains(e.nativeErrorCode()))
+            return Result::failure(QStringLiteral("Pålogging avvist av databaseserveren %1: feil "
+                                                  "brukernavn eller passord.")
+                                           .arg(settings.server.trimmed()),
+                                   serverText(e));
+        if (e.nativeErrorCode() == QLatin1String("1044"))
+            return Result::failure(QStringLiteral("Brukeren har ikke tilgang til databasen %1.")
+                                           .arg(settings.database.trimmed()),
+                                   serverText(e));
         return Result::failure(QStringLiteral("Kan ikke koble til databaseserveren %1.")
                                        .arg(settings.server.trimmed()),
                                serverText(e));

@@ -125,6 +125,18 @@ bool InvoiceApprovalAsked(const QString &storedStatus, int payd)
     return storedStatus != creditNote || payd < 1;
 }
 
+bool InvoiceApprovalAllowed()
+{
+    return HasWriteRight(QStringLiteral("invoice")) && HasReadRight(QStringLiteral("entries")) &&
+            HasWriteRight(QStringLiteral("entries"));
+}
+
+QString InvoiceApprovalRefusedText()
+{
+    return QStringLiteral("Fakturaen er ikke bokført: det kan en bruker med skrivetilgang til "
+                          "Faktura og Posteringer gjøre.");
+}
+
 Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
 {
     if (booked)
@@ -146,6 +158,12 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     if (!InvoiceApprovalAsked(q.value(0).toString(), q.value(1).toInt()))
         return Result::success();
     lost.reset();
+    // Asked only of a user whose "Ja" can book: the booking changes the invoice and writes an
+    // entry.
+    if (!InvoiceApprovalAllowed()) {
+        Prompt::message(InvoiceApprovalRefusedText(), QString(), MessageKind::Information);
+        return Result::success();
+    }
     if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))
         return Result::success();
     const Result r = m.PostInvoiceEntry();

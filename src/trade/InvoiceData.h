@@ -36,6 +36,10 @@ Result CheckInvoiceNumberFree(TDatabaseModule &m, const QString &number);
 // "Godkjenne faktura?" is asked after a print exactly when the booking would book: not for
 // "Fakturert", "Betalt", "Purring" and "Kreditert", and for "Kreditnota" only while unpaid.
 bool InvoiceApprovalAsked(const QString &storedStatus, int payd);
+// Whether the user holds every right the booking needs (write on invoices, read and write on
+// entries); without them the question is not asked and the one line below is shown instead.
+bool InvoiceApprovalAllowed();
+QString InvoiceApprovalRefusedText();
 // After the print window: the question (default Nei) for an invoice that would be booked, and
 // on "Ja" the booking. booked tells whether it was booked.
 Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked = nullptr);

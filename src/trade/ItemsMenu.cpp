@@ -3,7 +3,9 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
+#include "core/HeldLines.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -268,35 +270,17 @@ Result copyColumn(TDatabaseModule &m, const char *from, const char *to)
 
 // ---------------------------------------------------------------- locks
 
-namespace {
-
-// The lines held are those of one order (ItemsWhere "orderid=<id>") whose stored status closes
-// them: an invoiced order's lines are on the invoice too and must stay as they are there.
-bool heldOrderLinesClosed(TDatabaseModule &m)
-{
-    static const QString orderPrefix = QStringLiteral("orderid=");
-    if (!ItemsWhere.startsWith(orderPrefix))
-        return false;
-    bool isId = false;
-    const int orderId = ItemsWhere.mid(orderPrefix.size()).toInt(&isId);
-    if (!isId || orderId <= 0)
-        return false;
-    QSqlQuery q(m.MyConnection);
-    q.prepare(QStringLiteral("SELECT status FROM orders WHERE id=?"));
-    q.addBindValue(orderId);
-    if (!q.exec() || !q.next())
-        return false;
-    return !OrderLinesEditable(q.value(0).toString());
-}
-
-} // namespace
-
 Result RefuseReadOnlyItems(TDatabaseModule &m, bool shownReadOnly)
 {
-    if (!shownReadOnly && m.ItemsQuery->canModify() && !heldOrderLinesClosed(m))
-        return Result::success();
-    return notice(m.MyConnection,
-                  QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres."));
+    QString refusal;
+    if (!shownReadOnly && m.ItemsQuery->canModify()) {
+        const Result read = HeldLinesRefusal(m.MyConnection, false, &refusal);
+        if (!read)
+            return report(m.MyConnection, read);
+        if (refusal.isEmpty())
+            return Result::success();
+    }
+    return notice(m.MyConnection, refusal.isEmpty() ? ReadOnlyLinesText() : refusal);
 }
 
 Result SetItemPriceLock(TDatabaseModule &m, bool locked)
@@ -554,6 +538,8 @@ Result DeleteAllItemsAsked(TDatabaseModule &m)
 {
     if (!hasLines(m.ItemsQuery))
         return Result::success();
+    if (!DeleteAllowed(*m.ItemsQuery))
+        return Result::failure(QString());
     if (!Prompt::askYesNo(QStringLiteral("Vil du slette alle varelinjene?"), false))
         return stopped();
     return m.DeleteAllItems();

@@ -72,7 +72,9 @@ bool OrderHeadEditable(const QString &status)
 
 bool OrderLinesEditable(const QString &status)
 {
-    return status != invoiced && HasWriteRight(QStringLiteral("items"));
+    // A card that may not change its order changes none of its lines either.
+    return status != invoiced && HasWriteRight(QStringLiteral("items")) &&
+            HasWriteRight(QStringLiteral("orders"));
 }
 
 QString ProfitPercentText(double profit, double total)

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void createdAccountReadsTheBusinessOnly();
     void existingAccountIsRefused();
     void shortTextsAreRefused();
+    void createdAccountKeepsTheEditedBoxes();
 
 private:
     TUserAccessForm *openOn(int userId);
@@ -288,8 +289,10 @@ void TestUserAccess::existingAccountIsRefused()
              QStringList {QStringLiteral("Kunne ikke opprette databasebrukeren ") + account +
                           QStringLiteral(": Databasebrukeren ") + account +
                           QStringLiteral(" finnes allerede.")});
-    // The row waits unsaved; the account keeps its password.
-    QVERIFY(m->UserTable->isEditing());
+    // The row was stored first, as the window showed it; the account keeps its password.
+    QVERIFY(!m->UserTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT username FROM users WHERE id=3")).toString(),
+             account);
     DbConnection::Settings s;
     s.server = TestDatabase::socketPath();
     s.database = f->database().name();
@@ -309,6 +312,32 @@ void TestUserAccess::shortTextsAreRefused()
     QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
     QCOMPARE(f->prompt().messages,
              QStringList {QStringLiteral("Passord eller brukernavn er for kort.")});
+}
+
+// The boxes as the window shows them are stored before the account is made: nothing edited is
+// lost, and the window shows what was stored.
+void TestUserAccess::createdAccountKeepsTheEditedBoxes()
+{
+    const QString account = uniqueAccount();
+    TUserAccessForm *w = openOn(2);
+    QVERIFY(w);
+    QVERIFY(w->box("offer", 'R')->isChecked());
+    w->box("offer", 'R')->click();
+    w->box("offer", 'F')->click();
+    w->box("po", 'D')->setChecked(true);
+    w->UserNameEdit->clear();
+    QTest::keyClicks(w->UserNameEdit, account);
+    QTest::keyClicks(w->PasswordEdit, QStringLiteral("passord1"));
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f->prompt().messages, QStringList());
+    QVERIFY(!m->UserTable->isEditing());
+    const QString stored = parameterOf(2);
+    QVERIFY2(stored.contains(QStringLiteral("offer=WDI;")), qPrintable(stored));
+    QVERIFY2(stored.contains(QRegularExpression(QStringLiteral("po=RWDIF;"))), qPrintable(stored));
+    QVERIFY(!w->box("offer", 'R')->isChecked());
+    QVERIFY(w->box("po", 'D')->isChecked());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT username FROM users WHERE id=2")).toString(),
+             account);
 }
 
 QTEST_MAIN(TestUserAccess)

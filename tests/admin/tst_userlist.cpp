@@ -36,6 +36,7 @@ class TestUserList : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void pickerHeadedAndComplete();
 
     void listCountsFiltersAndSetsAdministrator();
     void firstOpenShowsEveryEmployee_data();
@@ -327,6 +328,37 @@ void TestUserList::pickerListsTheNewGroupAndChanges()
     QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(),
              QStringLiteral("Pålogget som : orjan - Ørjan Bøe"));
     QVERIFY(visiblePanels().contains(QStringLiteral("DeviationPAnel")));
+}
+
+// The picker heads its names as names and lists every user of the group, also one added
+// after the user table was read.
+void TestUserList::pickerHeadedAndComplete()
+{
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 1));
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
+    QVERIFY(ChangeUserFromCurrentRow());
+    QCOMPARE(listedNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
+    // A user who may read the users table.
+    UserRights = rightsOf(1);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO users (username, realname, initials, "
+                                   "defaultgroup, activ) VALUES ('kari', 'Kari Nes', 'KN', "
+                                   "100, 1)")));
+    QStringList shown;
+    QString heading;
+    runOnNextModal([&](QWidget *modal) {
+        auto *picker = qobject_cast<TSelectUserForm *>(modal);
+        QVERIFY(picker);
+        QAbstractItemModel *model = picker->Grid->model();
+        heading = model->headerData(0, Qt::Horizontal).toString();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+        picker->close();
+    });
+    QVERIFY(!ShowSelectUser());
+    QCOMPARE(heading, QStringLiteral("Navn"));
+    shown.sort();
+    QCOMPARE(shown, (QStringList {"Ingrid Løvås", "Kari Nes", "Ørjan Bøe"}));
 }
 
 void TestUserList::personsPicker_data()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QToolButton>
 #include <QtTest>
@@ -326,6 +327,7 @@ void TestDialogs::yesNoWarningAndWidth()
     QColor text;
     int width = 0;
     int textWidth = 0;
+    int screenLimit = 0;
     const QString longQuestion = QStringLiteral("Det ligger mange varelinjer i utklippsfilen som "
                                                 "kan gå tapt, vil du avslutte programmet?");
     AskYesNoWarning = true;
@@ -335,13 +337,15 @@ void TestDialogs::yesNoWarningAndWidth()
         text = form->questionLabel()->palette().color(QPalette::WindowText);
         width = form->width();
         textWidth = form->questionLabel()->fontMetrics().horizontalAdvance(longQuestion);
+        screenLimit = form->screen()->availableGeometry().width() * 9 / 10;
         modal->close();
     });
     AskYesNo(longQuestion, false);
     QCOMPARE(panel, QColor(255, 0, 0));
     QCOMPARE(text, QColor(Qt::white));
     QVERIFY(!AskYesNoWarning);
-    QCOMPARE(width, textWidth + 50);
+    // As wide as the question, as far as the screen allows.
+    QCOMPARE(width, qMin(textWidth + 50, screenLimit));
 
     onNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TJaNeiForm *>(modal);
@@ -354,6 +358,25 @@ void TestDialogs::yesNoWarningAndWidth()
     QCOMPARE(panel, colorFromNumber(5490171));
     QCOMPARE(text, QColor(Qt::black));
     QCOMPARE(width, 520);
+
+    // A question wider than the screen wraps inside it.
+    const QString huge = QStringLiteral("Posten er endret på en annen arbeidsstasjon mens du "
+                                        "redigerte den (") +
+            QStringLiteral("Antall, Sum, Kostsum, Rest, ").repeated(12) +
+            QStringLiteral("). Vil du lagre dine endringer likevel?");
+    int screenWidth = 0;
+    bool wraps = false;
+    onNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<TJaNeiForm *>(modal);
+        width = form->width();
+        screenWidth = form->screen()->availableGeometry().width();
+        wraps = form->questionLabel()->wordWrap();
+        modal->close();
+    });
+    AskYesNo(huge, false);
+    QVERIFY2(width <= screenWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
+    QVERIFY(wraps);
 }
 
 void TestDialogs::breakXmlLines_data()

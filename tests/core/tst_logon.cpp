@@ -266,17 +266,16 @@ void TestLogon::connectionFailures()
     QVERIFY(!LogonInProgress);
     QVERIFY(!ProgramTerminating);
     QCOMPARE(ending.size(), 0);
-    QCOMPARE(m_f->prompt().messages.size(), 1);
-    // Norwegian, the server's own text on a line of its own.
-    const QStringList message = m_f->prompt().messages.first().split(QLatin1Char('\n'));
-    QCOMPARE(message.size(), 2);
-    QCOMPARE(message.at(0),
-             wrongPassword ? QStringLiteral("Kan ikke koble til databaseserveren ") + server +
-                             QLatin1Char('.')
-                           : QStringLiteral("Databaseserveren svarer ikke. Start den med "
-                                            "scripts/run.sh, eller sjekk oppsettet."));
-    QVERIFY(!message.at(1).isEmpty());
+    // One Norwegian message; the server's own (English) words only in the log.
+    QCOMPARE(m_f->prompt().messages,
+             QStringList {
+                     wrongPassword ? QStringLiteral("Pålogging avvist av databaseserveren ") +
+                                     server + QStringLiteral(": feil brukernavn eller passord.")
+                                   : QStringLiteral("Databaseserveren svarer ikke. Start den med "
+                                                    "scripts/run.sh, eller sjekk oppsettet.")});
     QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") + server));
+    if (wrongPassword)
+        QVERIFY(logText().contains(QStringLiteral("Access denied")));
     QVERIFY(!LogonFixture::logTexts().contains(QStringLiteral("Henter brukerdata")));
     QVERIFY(!logText().contains(v.password));
     QVERIFY(!m_f->prompt().messages.first().contains(v.password));
@@ -779,14 +778,12 @@ void TestLogon::failedAutologonEndsProgram()
     QCOMPARE(ConnectionState, -1);
     // Nothing to work on without a log-on: the program ends after its message.
     QVERIFY(ProgramTerminating);
-    QCOMPARE(m_f->prompt().messages.size(), 1);
-    // Norwegian, with the server's own text on a line of its own.
-    const QStringList message = m_f->prompt().messages.first().split(QLatin1Char('\n'));
-    QCOMPARE(message.size(), 2);
-    QCOMPARE(message.at(0),
-             QStringLiteral("Kan ikke koble til databaseserveren %1.")
-                     .arg(TestDatabase::socketPath()));
-    QVERIFY2(message.at(1).contains(QStringLiteral("Access denied")), qPrintable(message.at(1)));
+    // One Norwegian message; the server's own words go to the log.
+    QCOMPARE(m_f->prompt().messages,
+             QStringList {QStringLiteral("Pålogging avvist av databaseserveren %1: feil "
+                                         "brukernavn eller passord.")
+                                  .arg(TestDatabase::socketPath())});
+    QVERIFY(logText().contains(QStringLiteral("Access denied")));
     QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") +
                                               TestDatabase::socketPath()));
 }

@@ -751,6 +751,8 @@ void TestMainWindow::statusStripDocumentNumber_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no whole number")
             << QStringLiteral("12a") << QStringLiteral("'12a' er ikke en gyldig heltallsverdi.");
+    QTest::newRow("empty") << QString()
+                           << QStringLiteral("Skriv inn ID-en til dokumentet du vil åpne.");
     QTest::newRow("a number: not in the archive")
             << QStringLiteral("42") << QStringLiteral("Finner ingen dokument med ID=42.");
 }

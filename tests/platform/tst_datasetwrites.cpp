@@ -142,7 +142,7 @@ void TestDatasetWrites::sameFieldChangedElsewhereAsks_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::newRow("Ja writes over") << true;
-    QTest::newRow("Nei keeps editing") << false;
+    QTest::newRow("Nei shows what is stored") << false;
 }
 
 void TestDatasetWrites::sameFieldChangedElsewhereAsks()
@@ -150,6 +150,8 @@ void TestDatasetWrites::sameFieldChangedElsewhereAsks()
     QFETCH(bool, answer);
     Dataset *mine = table(m_db->db());
     Dataset *theirs = table(m_db->openExtraConnection(QStringLiteral("other")));
+    // The field by the caption the user sees for it.
+    mine->setDisplayLabel(QStringLiteral("producttext"), QStringLiteral("Varetekst"));
     QVERIFY(mine->open().ok());
     QVERIFY(theirs->open().ok());
 
@@ -162,8 +164,8 @@ void TestDatasetWrites::sameFieldChangedElsewhereAsks()
     m_prompt->yesNoAnswers << answer;
     const Result r = mine->post();
     QCOMPARE(m_prompt->questions,
-             QStringList {"Posten er endret på en annen arbeidsstasjon mens du redigerte den "
-                          "(producttext). Vil du lagre dine endringer likevel?"});
+             QStringList {"Posten er endret på en annen arbeidsstasjon mens du redigerte den:\n"
+                          "Varetekst.\nVil du lagre dine endringer likevel?"});
     QVERIFY(m_prompt->messages.isEmpty());
     QCOMPARE(r.ok(), answer);
     const QString stored = scalar(QStringLiteral("SELECT producttext FROM product")).toString();
@@ -172,14 +174,13 @@ void TestDatasetWrites::sameFieldChangedElsewhereAsks()
         QCOMPARE(mine->state(), Dataset::State::Browse);
     } else {
         QCOMPARE(stored, QStringLiteral("Deres tekst"));
-        QCOMPARE(mine->state(), Dataset::State::Edit);
-        QCOMPARE(mine->fieldByName(QStringLiteral("producttext")).asString(),
-                 QStringLiteral("Min tekst"));
-        // Cancelling shows the other workstation's text.
-        mine->cancel();
-        QVERIFY(mine->refresh().ok());
+        // The row shows what is stored, and leaving it asks nothing again.
+        QCOMPARE(mine->state(), Dataset::State::Browse);
         QCOMPARE(mine->fieldByName(QStringLiteral("producttext")).asString(),
                  QStringLiteral("Deres tekst"));
+        QVERIFY(mine->post().ok());
+        mine->next();
+        QCOMPARE(m_prompt->questions.size(), 1);
     }
 }
 

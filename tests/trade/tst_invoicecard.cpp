@@ -4,6 +4,7 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void sidePanelByPdfAndDueDate();
     void approvalByStatusAndPayd_data();
     void approvalByStatusAndPayd();
+    void approvalAskedOnlyWithTheBookingRights_data();
+    void approvalAskedOnlyWithTheBookingRights();
     void printRecording();
     void previewCommand();
     void reminderPairs();
@@ -364,6 +367,38 @@ void TestInvoiceCard::approvalByStatusAndPayd()
         QVERIFY(!InvoiceDataForm->StdPanel->isEnabled());
         QVERIFY(InvoiceDataForm->InvoiceGrid->linesReadOnly());
     }
+}
+
+void TestInvoiceCard::approvalAskedOnlyWithTheBookingRights_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("every right") << "invoice=RWF;items=RWF;entries=RWF;accounts=R;" << true;
+    QTest::newRow("no entries") << "invoice=RWF;items=RWF;accounts=R;" << false;
+    QTest::newRow("entries read only") << "invoice=RWF;items=RWF;entries=R;accounts=R;" << false;
+}
+
+// "Ja" must be able to book: a user without every right it needs is not asked, and one line
+// says who may do it.
+void TestInvoiceCard::approvalAskedOnlyWithTheBookingRights()
+{
+    QFETCH(QString, rights);
+    QFETCH(bool, asked);
+    const int id = addInvoice(QStringLiteral("Ikke fakturert"), 0, QDate(2027, 1, 1));
+    showInvoice(id);
+    IsAdministrator = false;
+    UserRights = rights;
+    const int entries = f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries")).toInt();
+    f->prompt().yesNoAnswers = {true};
+    answerPrintWindow(false);
+    InvoiceDataForm->PrintAndApprove();
+    QCOMPARE(f->prompt().questions.contains(QStringLiteral("Godkjenne faktura?")), asked);
+    QCOMPARE(f->prompt().messages.contains(InvoiceApprovalRefusedText()), !asked);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries")).toInt(),
+             entries + (asked ? 1 : 0));
+    QCOMPARE(stored(id, "status"),
+             asked ? QStringLiteral("Fakturert") : QStringLiteral("Ikke fakturert"));
+    IsAdministrator = true;
 }
 
 void TestInvoiceCard::printRecording()

@@ -14,6 +14,7 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "registers/ui/CompanySelect.h"
+#include "trade/ItemsFrame.h"
 #include "trade/OrderData.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ItemsFrame.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void deleteRule_data();
     void deleteRule();
     void withoutWriteRightTheCardIsReadOnly();
+    void readOnlyOrderChangesNoLine_data();
+    void readOnlyOrderChangesNoLine();
     void closingDeliversAndRecomputes();
     void closingAFinishedOrderTouchesNoOther();
     void newPostAndCopyOrder();
@@ -610,6 +613,57 @@ void TestOrderCard::withoutWriteRightTheCardIsReadOnly()
     QVERIFY(form->OrderGrid->linesReadOnly());
     QCOMPARE(form->MainPanel->caption(),
              QStringLiteral("Ordredata (skrivebeskyttet) (varelinjer skrivebeskyttet)"));
+}
+
+void TestOrderCard::readOnlyOrderChangesNoLine_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("quantity typed in the grid") << "grid";
+    QTest::newRow("quantity posted") << "post";
+    QTest::newRow("line delete") << "delete";
+    QTest::newRow("paste") << "paste";
+}
+
+// Read-only on the order alone (the lines' own right allows writing): the card changes none of
+// its lines, by any route, and the stored totals still match the lines.
+void TestOrderCard::readOnlyOrderChangesNoLine()
+{
+    QFETCH(QString, write);
+    IsAdministrator = false;
+    UserRights = QStringLiteral("orders=RF;items=RWDIF;company=R;contact=R;users=R;product=R;");
+    m->OrderTable->close();
+    m->TableOpen(m->OrderTable, false, false);
+    showOrder(1);
+    TOrderDataForm *form = OrderDataForm;
+    QCOMPARE(form->MainPanel->caption(), QStringLiteral("Ordredata (skrivebeskyttet)"));
+    QVERIFY(form->OrderGrid->linesReadOnly());
+    const QString linesOf = QStringLiteral("SELECT CONCAT(COUNT(*), '/', SUM(itemcount), '/', "
+                                           "SUM(sum)) FROM items WHERE orderid=1");
+    const QVariant lines = f->scalar(linesOf);
+    const QVariant total = stored(QStringLiteral("orders"), 1, QStringLiteral("ordertotal"));
+    QVERIFY(m->CopyItemsToClipFile(true, false));
+    f->prompt().yesNoAnswers = {true, true};
+    const QString refused = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
+    if (write == QLatin1String("grid")) {
+        QAbstractItemModel *model = form->OrderGrid->model();
+        const int column = form->OrderGrid->columnOfField(QStringLiteral("itemcount"));
+        QVERIFY(column >= 0);
+        QVERIFY(!model->setData(model->index(0, column), 30));
+    } else if (write == QLatin1String("post")) {
+        QVERIFY(m->ItemsQuery->edit());
+        m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).setAsFloat(30);
+        QVERIFY(!m->ItemsQuery->post());
+        QCOMPARE(f->prompt().messages, QStringList {refused});
+    } else if (write == QLatin1String("delete")) {
+        ItemsDeleteLineClick();
+        QCOMPARE(f->prompt().messages, QStringList {refused});
+    } else {
+        QVERIFY(!ItemLineCommands::pasteLines(m));
+        QCOMPARE(f->prompt().messages, QStringList {refused});
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(f->scalar(linesOf), lines);
+    QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("ordertotal")), total);
 }
 
 void TestOrderCard::closingDeliversAndRecomputes()

@@ -45,7 +45,8 @@ TSelectUserForm::TSelectUserForm(QWidget *parent) : BvWindow(parent)
     m_model = new DatasetModel(users, this);
     m_model->setEditable(false);
     m_model->setColumns({QStringLiteral("realname")});
-    m_model->setColumnTitle(0, QStringLiteral("Firmanavn"));
+    // The people's names, as the employee list heads them.
+    m_model->setColumnTitle(0, QStringLiteral("Navn"));
     Grid->setModel(m_model);
     connect(Grid, &QTableView::doubleClicked, this, [this, users](const QModelIndex &index) {
         if (users && index.isValid())
@@ -61,8 +62,15 @@ void TSelectUserForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SearchPanel, DesktopColorDetailPanel);
     m_chosen = false;
-    if (DatabaseModule && !DatabaseModule->UserTable->isActive())
-        DatabaseModule->TableOpen(DatabaseModule->UserTable, false, false);
+    // Read again on every show, for a user who may read it: a user added since the table was
+    // read is listed too. Without the right the list stays as the log-on read it.
+    if (DatabaseModule) {
+        Dataset *users = DatabaseModule->UserTable;
+        if (!users->isActive())
+            DatabaseModule->TableOpen(users, false, false);
+        else if (HasReadRight(TDatabaseModule::TableArea(users)))
+            DatabaseModule->TableOpen(users, true, false);
+    }
     SearchEdit->clear();
     SearchEdit->setFocus();
 }

@@ -337,16 +337,25 @@ void TUserAccessForm::SpeedButton1Click()
     if (!DatabaseModule || !ds)
         return;
     const QString userName = UserNameEdit->text();
-    const Result r =
-            CreateServerAccount(DatabaseModule->MyConnection, userName, PasswordEdit->text());
+    const QString password = PasswordEdit->text();
+    if (!ServerAccountTextsLongEnough(userName, password)) {
+        Prompt::message(QStringLiteral("Passord eller brukernavn er for kort."), QString(),
+                        MessageKind::Warning);
+        return;
+    }
+    // What the window shows is stored first, the boxes as ticked: the account is made for the
+    // rights the user sees, and a row that cannot be saved stops it with everything still
+    // there to save again.
+    Lagre1Click();
+    if (ds->isEditing())
+        return;
+    const Result r = CreateServerAccount(DatabaseModule->MyConnection, userName, password);
     if (!r) {
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return;
     }
     LogLine(QStringLiteral("BRUKER: databasebrukeren ") + userName +
             QStringLiteral(" er opprettet"));
-    if (ds->isEditing())
-        ds->post();
 }
 
 bool TUserAccessForm::eventFilter(QObject *watched, QEvent *event)

@@ -99,6 +99,14 @@ QLabel *CardFieldPanel::addField(int column, const QString &label, QWidget *cont
     }
     m_nextRow[column] = row + rows;
     m_placed.append({column, row, control});
+    // The dataset's messages name the field by the caption the card shows for it.
+    const DbFieldLink *link =
+            control->findChild<DbFieldLink *>(QString(), Qt::FindDirectChildrenOnly);
+    QString caption = label.simplified();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    if (link && link->dataSource() && link->dataSource()->dataset() && !caption.isEmpty())
+        link->dataSource()->dataset()->setDisplayLabel(link->fieldName(), caption);
     return l;
 }
 

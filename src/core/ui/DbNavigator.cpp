@@ -1,5 +1,6 @@
 #include "core/ui/DbNavigator.h"
 
+#include "core/DeleteRight.h"
 #include "core/ui/BvIcons.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -78,7 +79,7 @@ void DbNavigator::click(Button which)
         ds->insert();
         break;
     case Delete:
-        if (!ds->isEmpty() &&
+        if (!ds->isEmpty() && DeleteAllowed(*ds) &&
             Prompt::askYesNo(QStringLiteral("Vil du slette denne posten?"), false))
             ds->deleteRecord();
         break;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -100,7 +101,14 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
     setWindowTitle(title.isEmpty() ? QStringLiteral("Spørsmål") : title);
     const int textWidth = m_question->fontMetrics().boundingRect(QRect(), 0, question).width();
     const int needed = textWidth + scaledPixels(50, this);
-    resize(qMax(needed, scaledPixels(DesignWidth, this)), sizeHint().height());
+    // Never wider than the screen: a longer question wraps instead.
+    const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int limit = shown ? shown->availableGeometry().width() * 9 / 10 : needed;
+    const int width = qMax(qMin(needed, limit), scaledPixels(DesignWidth, this));
+    m_question->setWordWrap(needed > width);
+    resize(width,
+           layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                     : sizeHint().height());
     (defaultAnswer ? m_yes : m_no)->setDefault(true);
     (defaultAnswer ? m_no : m_yes)->setDefault(false);
 }

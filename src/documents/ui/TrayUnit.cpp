@@ -306,6 +306,11 @@ void TTrayFrame::CompanyLabelClick()
 void TTrayFrame::FindDocButtonClick()
 {
     const QString text = DocID->text().trimmed();
+    if (text.isEmpty()) {
+        Prompt::message(QStringLiteral("Skriv inn ID-en til dokumentet du vil åpne."), QString(),
+                        MessageKind::Information);
+        return;
+    }
     qint64 id = 0;
     try {
         id = DatasetValues::toLargeInt(text, FieldType::String, QString());

@@ -433,7 +433,8 @@ void TInvoiceDataForm::recalcTotals()
 void TInvoiceDataForm::applyEditRights()
 {
     const QString status = storedStatus();
-    const bool editable = hasInvoice() && IsInvoiceChangeable(status);
+    const bool editable = hasInvoice() && IsInvoiceChangeable(status) &&
+            HasWriteRight(QStringLiteral("invoice")) && HasWriteRight(QStringLiteral("items"));
     StdPanel->setEnabled(editable);
     ExtPanel->setEnabled(editable);
     InvoiceGrid->setLinesReadOnly(!editable);

@@ -34,7 +34,6 @@ public:
     void StatusComboChange(const QString &status);
 
     // Offers are always editable.
-    void applyEditRights() override { }
 
     void FormShow();
     void FormClose();

@@ -619,6 +619,17 @@ void TTradeCardWindow::followHeadId(bool numberingOff)
     updateLabels();
 }
 
+void TTradeCardWindow::applyEditRights()
+{
+    const bool writable = HasWriteRight(TradeKindOf(m_kind).rightsArea);
+    if (StdPanel)
+        StdPanel->setEnabled(writable);
+    if (ExtPanel)
+        ExtPanel->setEnabled(writable);
+    if (m_grid)
+        m_grid->setLinesReadOnly(!writable || !HasWriteRight(QStringLiteral("items")));
+}
+
 void TTradeCardWindow::paintCard(const QString &placementName, int toolbarColour)
 {
     PaintCaptionPanel(MainPanel);

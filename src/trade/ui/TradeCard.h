@@ -195,8 +195,9 @@ protected:
     void closeCard(const QString &placementName, const std::function<void()> &ownWork);
     // The labels worked out from the head (the profit's share).
     virtual void updateLabels();
-    // The head's fields and the grid as the stored status allows.
-    virtual void applyEditRights() = 0;
+    // The head's fields and the grid as the stored status allows; by default the user's write
+    // rights on the head's table and on the lines alone decide.
+    virtual void applyEditRights();
     // The card's own labels and caption after a change of the row.
     virtual void rowShown() { }
     // The shown id changed (another row, or an insert posted).

@@ -1,0 +1,302 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+#include "TradeTestSupport.h"
+
+#include "admin/Ravlo4Import.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/ui/DbNavigator.h"
+#include "platform/DataSource.h"
+#include "platform/Dataset.h"
+#include "trade/ItemsFrame.h"
+#include "trade/ItemsMenu.h"
+
+#include <QtTest>
+
+// Deletes need the delete right of their table, checked before anything is asked or deleted;
+// and a line written after another workstation invoiced or booked its document is refused
+// under the document's row lock, with nothing stored.
+class TestWriteRights : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void deleteRoutes_data();
+    void deleteRoutes();
+    void lineWriteAfterAnotherWorkstation_data();
+    void lineWriteAfterAnotherWorkstation();
+
+private:
+    int count(const QString &sql) const { return f->scalar(sql).toInt(); }
+
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+namespace {
+
+enum class Route {
+    Product,
+    Contact,
+    Order,
+    Offer,
+    Invoice,
+    Line,
+    AllLines,
+    CutLines,
+    Navigator,
+    Import,
+    ImportedLines,
+};
+
+// Every area with every letter, but the one table without "D".
+QString rightsWithout(const QString &area)
+{
+    QString text;
+    for (const char *a :
+         {"offer", "orders", "po", "invoice", "items", "product", "productview", "company",
+          "contact", "users", "accounts", "entries", "project", "subproject", "asset"}) {
+        const QString name = QString::fromLatin1(a);
+        text += name + (name == area ? QStringLiteral("=RWIAF;") : QStringLiteral("=RWDIAF;"));
+    }
+    return text;
+}
+
+} // namespace
+
+void TestWriteRights::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+}
+
+void TestWriteRights::cleanup()
+{
+    ItemsWhere.clear();
+    m = nullptr;
+    f.reset();
+}
+
+void TestWriteRights::deleteRoutes_data()
+{
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("remaining"); // counts the rows that must stay
+    QTest::newRow("product list's Slett")
+            << int(Route::Product) << "product"
+            << "Varer"
+            << "SELECT COUNT(*) FROM product WHERE productcode='9001'";
+    QTest::newRow("contact") << int(Route::Contact) << "contact"
+                             << "Kontakter"
+                             << "SELECT COUNT(*) FROM contact WHERE id=1";
+    QTest::newRow("order with its lines") << int(Route::Order) << "orders"
+                                          << "Ordrer"
+                                          << "SELECT COUNT(*) FROM orders WHERE id=1";
+    QTest::newRow("order's lines") << int(Route::Order) << "items"
+                                   << "Varetransaksjoner"
+                                   << "SELECT COUNT(*) FROM items WHERE orderid=1";
+    QTest::newRow("offer") << int(Route::Offer) << "offer"
+                           << "Tilbud"
+                           << "SELECT COUNT(*) FROM offer WHERE id=1";
+    QTest::newRow("invoice") << int(Route::Invoice) << "invoice"
+                             << "Faktura"
+                             << "SELECT COUNT(*) FROM invoice WHERE id=1";
+    QTest::newRow("grid's line delete") << int(Route::Line) << "items"
+                                        << "Varetransaksjoner"
+                                        << "SELECT COUNT(*) FROM items WHERE orderid=1";
+    QTest::newRow("menu's delete all lines") << int(Route::AllLines) << "items"
+                                             << "Varetransaksjoner"
+                                             << "SELECT COUNT(*) FROM items WHERE orderid=1";
+    QTest::newRow("cut lines") << int(Route::CutLines) << "items"
+                               << "Varetransaksjoner"
+                               << "SELECT COUNT(*) FROM items WHERE orderid=1";
+    QTest::newRow("navigator") << int(Route::Navigator) << "company"
+                               << "Firmaer"
+                               << "SELECT COUNT(*) FROM company";
+    QTest::newRow("import emptying a table") << int(Route::Import) << "contact"
+                                             << "Kontakter"
+                                             << "SELECT COUNT(*) FROM contact";
+    QTest::newRow("import deleting every line") << int(Route::ImportedLines) << "items"
+                                                << "Varetransaksjoner"
+                                                << "SELECT COUNT(*) FROM items";
+}
+
+void TestWriteRights::deleteRoutes()
+{
+    QFETCH(int, route);
+    QFETCH(QString, area);
+    QFETCH(QString, shownName);
+    QFETCH(QString, remaining);
+    const int before = count(remaining);
+    QVERIFY(before > 0);
+    IsAdministrator = false;
+    UserRights = rightsWithout(area);
+    ConfirmItemDelete = true;
+    f->prompt().yesNoAnswers = {true, true, true};
+    const auto linesOfOrder = [this] {
+        ItemsWhere = QStringLiteral("orderid=1");
+        QVERIFY(m->ReopenItemsQuery());
+        QVERIFY(!m->ItemsQuery->isEmpty());
+    };
+    switch (Route(route)) {
+    case Route::Product:
+        m->TableOpen(m->ProductTable, false, false);
+        QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("9001")));
+        QVERIFY(!m->ProductTable->deleteRecord());
+        break;
+    case Route::Contact:
+        QVERIFY(m->ReopenContactQuery());
+        QVERIFY(m->ContactQuery->locate(QStringLiteral("id"), 1));
+        QVERIFY(!m->ContactQuery->deleteRecord());
+        break;
+    case Route::Order:
+        TradeTest::openOn(m, m->OrderTable, 1);
+        QVERIFY(!m->DeleteOrder());
+        break;
+    case Route::Offer:
+        TradeTest::openOn(m, m->OfferTable, 1);
+        QVERIFY(!m->DeleteOffer());
+        break;
+    case Route::Invoice:
+        TradeTest::openOn(m, m->InvoiceTable, 1);
+        QVERIFY(!m->DeleteInvoice());
+        break;
+    case Route::Line:
+        linesOfOrder();
+        QVERIFY(!ItemLineCommands::deleteCurrentLine(m));
+        break;
+    case Route::AllLines:
+        linesOfOrder();
+        QVERIFY(!DeleteAllItemsAsked(*m));
+        break;
+    case Route::CutLines:
+        linesOfOrder();
+        QVERIFY(!m->CutItemsToClipFile());
+        break;
+    case Route::Navigator: {
+        m->TableOpen(m->CompanyTable, false, false);
+        DataSource source(m->CompanyTable);
+        DbNavigator navigator;
+        navigator.setDataSource(&source);
+        navigator.click(DbNavigator::Delete);
+        break;
+    }
+    case Route::Import: {
+        TRavlo4Import import(m);
+        QVERIFY(!import.runSingle(TRavlo4Import::Step::Contacts));
+        break;
+    }
+    case Route::ImportedLines: {
+        TRavlo4Import import(m);
+        QVERIFY(!import.runDeleteItemLines());
+        break;
+    }
+    }
+    // The refusal once, before any question; the rows are all there.
+    QCOMPARE(f->prompt().questions, QStringList());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Du har ikke tilgang til å slette fra tabellen ") +
+                          shownName + QLatin1Char('.')});
+    QCOMPARE(count(remaining), before);
+
+    // With the right the same route deletes (a route with a question asks it first).
+    if (Route(route) == Route::Line) {
+        UserRights = rightsWithout(QString());
+        f->prompt().messages.clear();
+        QVERIFY(ItemLineCommands::deleteCurrentLine(m));
+        QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Slette denne varelinjen?")});
+        QCOMPARE(count(remaining), before - 1);
+    }
+}
+
+void TestWriteRights::lineWriteAfterAnotherWorkstation_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("elsewhere"); // what the other workstation does
+    QTest::addColumn<QString>("write"); // "edit", "delete" or "paste"
+    QTest::addColumn<QString>("message");
+    const QString invoiced = QStringLiteral(
+            "Ordren er fakturert på en annen arbeidsstasjon, og varelinjene kan ikke endres "
+            "lenger. Endringen ble ikke lagret.");
+    const QString booked = QStringLiteral(
+            "Fakturaen har fått status «Fakturert» på en annen arbeidsstasjon, og varelinjene "
+            "kan ikke endres lenger. Endringen ble ikke lagret.");
+    // Workstation 1 makes invoice 10420 of the order: the lines first, then the status.
+    const QString lines = QStringLiteral(
+            "INSERT INTO invoice (id, ordernumber, status) VALUES (90, '10420', 'Ikke fakturert');"
+            "UPDATE items SET invoiceid=90 WHERE orderid=1");
+    const QString status = lines + QStringLiteral(";UPDATE orders SET status='Faktura' WHERE id=1");
+    const QString booking = QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=1");
+    for (const char *write : {"edit", "delete", "paste"}) {
+        QTest::addRow("order invoiced, %s", write) << "orderid=1" << status << write << invoiced;
+        // A new line has no invoice to have gone to: only the status closes the order for it.
+        if (QByteArray(write) != "paste")
+            QTest::addRow("order's lines invoiced, %s", write)
+                    << "orderid=1" << lines << write << invoiced;
+        QTest::addRow("invoice booked, %s", write) << "invoiceid=1" << booking << write << booked;
+    }
+}
+
+void TestWriteRights::lineWriteAfterAnotherWorkstation()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, write);
+    QFETCH(QString, message);
+    ConfirmItemDelete = false;
+    ItemsWhere = link;
+    QVERIFY(m->ReopenItemsQuery());
+    QVERIFY(!m->ItemsQuery->isEmpty());
+    const QString linesOf = QStringLiteral("SELECT CONCAT(COUNT(*), '/', SUM(itemcount), '/', "
+                                           "SUM(sum)) FROM items WHERE ") +
+            link;
+    if (write == QLatin1String("paste"))
+        QVERIFY(m->CopyItemsToClipFile(false, false));
+    const int lineId = m->ItemsQuery->fieldByName(QStringLiteral("id")).asInteger();
+    const double itemCount = m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).asFloat();
+
+    // The other workstation, on a connection of its own.
+    {
+        QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("workstation1"));
+        QVERIFY(other.isOpen());
+        QSqlQuery q(other);
+        for (const QString &statement : elsewhere.split(QLatin1Char(';')))
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("workstation1"));
+    const QVariantList before = {f->scalar(linesOf),
+                                 count(QStringLiteral("SELECT COUNT(*) FROM "
+                                                      "items"))};
+
+    if (write == QLatin1String("edit")) {
+        QVERIFY(m->ItemsQuery->edit());
+        m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).setAsFloat(itemCount + 5);
+        QVERIFY(!m->ItemsQuery->post());
+    } else if (write == QLatin1String("delete")) {
+        QVERIFY(!m->ItemsQuery->deleteRecord());
+    } else {
+        QVERIFY(!m->PasteItemsFromClipFile());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE((QVariantList {f->scalar(linesOf),
+                            count(QStringLiteral("SELECT COUNT(*) FROM items"))}),
+             before);
+    QCOMPARE(TradeTest::value(*f, QStringLiteral("items"), lineId, QStringLiteral("itemcount"))
+                     .toDouble(),
+             itemCount);
+    // The card shows what is stored, and no transaction is left open.
+    QVERIFY(!m->ItemsQuery->isEditing());
+    QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), lineId));
+    QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).asFloat(), itemCount);
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=itemcount WHERE id=") +
+                    QString::number(lineId)));
+}
+
+QTEST_MAIN(TestWriteRights)
+#include "tst_writerights.moc"
