@@ -3,6 +3,7 @@
 #include "platform/DatasetCursor.h"
 #include "platform/DatasetHint.h"
 #include "platform/DatasetKey.h"
+#include "platform/DatasetSeek.h"
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
 #include "platform/PackedRow.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -364,6 +366,15 @@ QHash<const Dataset *, TableHint> &tableHints()
     static QHash<const Dataset *, TableHint> hints;
     return hints;
 }
+
+// The row a filter being set is read from (SetFilterAt, DatasetSeek.h), for that one call.
+struct FilterSeek
+{
+    const Dataset *dataset = nullptr;
+    qint64 id = -1;
+    QVariantList values;
+};
+const FilterSeek *g_filterSeek = nullptr;
 
 QString tableHintFor(const Dataset *dataset, const QString &filter, const QString &order)
 {
@@ -1198,6 +1209,25 @@ struct Dataset::Private
         return r;
     }
 
+    // The read of a filter set with the row to stand on (SetFilterAt): from that row on when
+    // the order allows it and the filter keeps the row, else from the first row.
+    Result rereadFromSought()
+    {
+        const QList<DatasetKey::Part> parts = seekKey();
+        if (parts.isEmpty())
+            return reread(-1, 0);
+        QVariantList values;
+        QSqlError error;
+        const KeyRead read = g_filterSeek->values.size() == parts.size()
+                ? keyOfValues(parts, g_filterSeek->values, values)
+                : keyOfId(parts, g_filterSeek->id, values, error);
+        if (read == KeyRead::Failed)
+            return readFailure(error);
+        if (read != KeyRead::Found)
+            return reread(-1, 0);
+        return readFrom(parts, values);
+    }
+
     // A refresh of a list read from a row sought reads again from its current row, so that
     // the rows before it are not walked; from the row first sought when the current one is
     // gone.
@@ -1373,7 +1403,10 @@ struct Dataset::Private
             cursor->setReadRest({});
         std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        const bool paged = (firstPageRows > 0 || page) && fetchRows > 0;
+        // A table's every read (open, refresh, another filter or order) takes a screenful by
+        // a LIMIT, which lets the server walk an index of its ORDER BY instead of sorting the
+        // whole table before the first row; the rest comes when wanted.
+        const bool paged = (firstPageRows > 0 || page || kind == Kind::Table) && fetchRows > 0;
         const int first = paged ? qMin(fetchRows, firstPageRows > 0 ? firstPageRows : seekPageRows)
                                 : fetchRows;
         if (!execSelect(query, err, paged ? first : 0)) {
@@ -1988,6 +2021,28 @@ void SetTableHint(Dataset *dataset, const QString &filter, const QString &hint)
         tableHints().insert(dataset, {hint, filter, dataset->orderFields()});
 }
 
+bool SetFilterAt(Dataset *dataset, const QString &filter, const QVariant &bookmark,
+                 const QVariantList &orderValues)
+{
+    if (!bookmark.isValid() || bookmark.isNull() || !dataset->isActive() ||
+        dataset->kind() != Dataset::Kind::Table) {
+        dataset->setFilterSql(filter);
+        return dataset->isActive() && dataset->seekBookmark(bookmark, orderValues);
+    }
+    const FilterSeek seek {dataset, bookmark.toLongLong(), orderValues};
+    {
+        g_filterSeek = &seek;
+        const auto done = qScopeGuard([] { g_filterSeek = nullptr; });
+        dataset->setFilterSql(filter);
+    }
+    if (!dataset->isActive())
+        return false;
+    const QVariant current = dataset->bookmark();
+    if (current.isValid() && current.toLongLong() == seek.id)
+        return true;
+    return dataset->seekBookmark(bookmark, orderValues);
+}
+
 Dataset::Kind Dataset::kind() const
 {
     return d->kind;
@@ -2029,7 +2084,8 @@ void Dataset::Private::rereadFromFirst()
         return;
     if (!d->fireBefore(Dataset::BeforeScroll))
         return;
-    const Result r = d->reread(-1, 0);
+    const Result r =
+            g_filterSeek && g_filterSeek->dataset == ds ? d->rereadFromSought() : d->reread(-1, 0);
     if (!r) {
         d->report(r);
         ds->close();

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void pageOnlyWhereALimitFits();
     void pagesAskedAheadTakenByTheOpens();
     void failedPageAheadLeavesTheRestToTheirReads();
+    void everyReadOfATableTakesAFirstPage_data();
+    void everyReadOfATableTakesAFirstPage();
 
 private:
     Dataset *bigTable();
@@ -918,6 +920,69 @@ void TestDatasetReading::failedPageAheadLeavesTheRestToTheirReads()
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ahead-other"));
     m_lists.clear();
+}
+
+// Every read of a table (its open, another filter or order, a refresh) asks for a batch by a
+// LIMIT, which the server answers along an index of its ORDER BY without sorting the table:
+// nothing is left running, and the rest comes when wanted, in order, each row once.
+void TestDatasetReading::everyReadOfATableTakesAFirstPage_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("way"); // 0 open, 1 filter set, 2 order set, 3 refresh
+    QTest::addColumn<int>("count");
+    QTest::newRow("open") << QString() << "id" << 0 << bigRows;
+    QTest::newRow("filter set") << "price >= 1000"
+                                << "id" << 1 << bigRows - 3999;
+    QTest::newRow("filter cleared") << QString() << "id" << 1 << bigRows;
+    QTest::newRow("another order") << QString() << "code" << 2 << bigRows;
+    QTest::newRow("refresh") << "price < 2000"
+                             << "code" << 3 << 7999;
+}
+
+void TestDatasetReading::everyReadOfATableTakesAFirstPage()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, order);
+    QFETCH(int, way);
+    QFETCH(int, count);
+    QSqlQuery q(m_db->db());
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE `big` ADD KEY `code_index` (`code`)")));
+    Dataset *ds = bigTable();
+    ds->setFilterSql(way == 1 ? QStringLiteral("id < 100") : filter);
+    ds->setOrderFields(way == 2 ? QStringLiteral("id") : order);
+    QVERIFY(ds->open().ok());
+    if (way == 1)
+        ds->setFilterSql(filter);
+    else if (way == 2)
+        ds->setOrderFields(order);
+    else if (way == 3)
+        QVERIFY(ds->refresh().ok());
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->fetchedCount(), 200);
+    QVERIFY(ds->canFetchMore());
+    QTRY_COMPARE(runningStatements(), 0);
+    // The statement is one the server reads along the order's index.
+    QSqlQuery plan(m_db->db());
+    QVERIFY(plan.exec(QStringLiteral("EXPLAIN ") + ds->sql() + QStringLiteral(" LIMIT 201")));
+    QVERIFY(plan.next());
+    QVERIFY2(!plan.value(QStringLiteral("Extra")).toString().contains(QLatin1String("filesort")),
+             qPrintable(plan.value(QStringLiteral("Extra")).toString()));
+
+    QSqlQuery plain(m_db->db());
+    QVERIFY(plain.exec(QStringLiteral("SELECT id FROM big") +
+                       (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter) +
+                       QStringLiteral(" ORDER BY ") + order));
+    QList<qint64> expected;
+    while (plain.next())
+        expected << plain.value(0).toLongLong();
+    QCOMPARE(ds->recordCount(), count);
+    QList<qint64> ids;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        ids << ds->idAt(row);
+    QCOMPARE(ids, expected);
+    QTRY_COMPARE(runningStatements(), 0);
+    QVERIFY2(m_prompt->messages.isEmpty(), qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestDatasetReading)

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/DatasetSeek.h"
 #include "platform/TransactionScope.h"
 
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void heldRowReadsNothing();
     void orderOfFloatsWalks();
     void insideTransactionReadsNoRowBefore();
+    void filterSetAtARow_data();
+    void filterSetAtARow();
 
 private:
     struct Listed
@@ -358,6 +361,54 @@ void TestDatasetSeek::insideTransactionReadsNoRowBefore()
     ds->prior();
     QCOMPARE(ds->fieldByName(QStringLiteral("id")).asLargeInt(), all.ids[at - 1]);
     scope.rollback();
+}
+
+// A filter set with the row to stand on (a scan that clears the product list's filter) reads
+// the list once, from that row on; the rows before it come when wanted. A row the new filter
+// leaves out is not found, and the new filter is read from its first row.
+void TestDatasetSeek::filterSetAtARow_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("rowOf"); // the filter the row sought is taken from
+    QTest::addColumn<bool>("found");
+    QTest::newRow("cleared") << "grp=1" << QString() << QString() << true;
+    QTest::newRow("narrowed") << QString() << "grp=2"
+                              << "grp=2" << true;
+    QTest::newRow("changed") << "grp=1"
+                             << "grp=3"
+                             << "grp=3" << true;
+    QTest::newRow("left out by the new filter") << QString() << "grp=1"
+                                                << "grp=2" << false;
+}
+
+void TestDatasetSeek::filterSetAtARow()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, rowOf);
+    QFETCH(bool, found);
+    const Listed all = reference(codeOrder, after);
+    const Listed from = reference(codeOrder, rowOf);
+    const int at = int(from.ids.size() * 0.7);
+    auto ds = table(codeOrder, before);
+    QVERIFY(ds->open());
+    QSignalSpy reads(ds.get(), &Dataset::resetDone);
+    QCOMPARE(SetFilterAt(ds.get(), after, from.ids[at]), found);
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(ds->filterSql(), after);
+    if (!found) {
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asLargeInt(), all.ids[0]);
+        QCOMPARE(walkOn(*ds, codeOrder).ids, all.ids);
+        return;
+    }
+    const int place = int(all.ids.indexOf(from.ids[at]));
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asLargeInt(), from.ids[at]);
+    QVERIFY(ds->fetchedCount() <= batch);
+    QCOMPARE(ds->canFetchBefore(), place > 0);
+    while (!ds->bof())
+        ds->prior();
+    QCOMPARE(walkOn(*ds, codeOrder).ids, all.ids);
 }
 
 QTEST_MAIN(TestDatasetSeek)

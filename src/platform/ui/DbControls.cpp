@@ -381,10 +381,36 @@ void DbComboBox::onActivated(int index)
 
 // ---- DbLookupCombo ------------------------------------------------------------------------------
 
+namespace {
+
+// A look-up combo reads its list when it is first shown, not when its window is built ahead
+// of use: a card made before the main window's first paint reads none of its lists (thousands
+// of companies, every order number) then.
+class FillWhenShown : public QObject
+{
+public:
+    explicit FillWhenShown(DbLookupCombo *combo) : QObject(combo), m_combo(combo)
+    {
+        combo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_combo && event->type() == QEvent::Show)
+            m_combo->refresh();
+        return false;
+    }
+
+private:
+    DbLookupCombo *m_combo;
+};
+
+} // namespace
+
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), m_link(this)
 {
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbLookupCombo::refresh);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
+    new FillWhenShown(this);
     refresh();
 }
 
@@ -457,7 +483,7 @@ void DbLookupCombo::fillItems()
 
 void DbLookupCombo::refresh()
 {
-    if (m_itemsStale)
+    if (m_itemsStale && isVisible())
         fillItems();
     const Field f = m_link.field();
     int index = -1;
