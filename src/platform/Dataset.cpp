@@ -359,6 +359,8 @@ struct TableHint
     QString hint;
     QString filter;
     QString order;
+    TableHintRule rule;
+    QHash<QString, QString> ruled; // the rule's hints by table, filter and order
 };
 
 QHash<const Dataset *, TableHint> &tableHints()
@@ -376,12 +378,21 @@ struct FilterSeek
 };
 const FilterSeek *g_filterSeek = nullptr;
 
-QString tableHintFor(const Dataset *dataset, const QString &filter, const QString &order)
+QString tableHintFor(const Dataset *dataset, const QString &table, const QString &filter,
+                     const QString &order)
 {
-    const auto it = tableHints().constFind(dataset);
-    if (it == tableHints().constEnd() || it->filter != filter || it->order != order)
+    const auto it = tableHints().find(dataset);
+    if (it == tableHints().end())
         return QString();
-    return it->hint;
+    if (!it->hint.isEmpty() && it->filter == filter && it->order == order)
+        return it->hint;
+    if (!it->rule)
+        return QString();
+    const QString key = table + QLatin1Char('\n') + filter + QLatin1Char('\n') + order;
+    auto ruled = it->ruled.constFind(key);
+    if (ruled == it->ruled.constEnd())
+        ruled = it->ruled.insert(key, it->rule(table, filter, order));
+    return *ruled;
 }
 
 } // namespace
@@ -590,7 +601,7 @@ struct Dataset::Private
     QString tableSelect(const QString &condition, const QString &orderBy) const
     {
         QString s = QStringLiteral("SELECT * FROM ") + quoteId(tableName);
-        const QString hint = tableHintFor(q, filter, orderFields);
+        const QString hint = tableHintFor(q, tableName, filter, orderFields);
         if (!hint.isEmpty())
             s += QLatin1Char(' ') + hint;
         if (!filter.trimmed().isEmpty())
@@ -2015,10 +2026,21 @@ Dataset::~Dataset()
 
 void SetTableHint(Dataset *dataset, const QString &filter, const QString &hint)
 {
-    if (hint.isEmpty())
+    TableHint &h = tableHints()[dataset];
+    h.hint = hint;
+    h.filter = filter;
+    h.order = dataset->orderFields();
+    if (h.hint.isEmpty() && !h.rule)
         tableHints().remove(dataset);
-    else
-        tableHints().insert(dataset, {hint, filter, dataset->orderFields()});
+}
+
+void SetTableHintRule(Dataset *dataset, TableHintRule rule)
+{
+    TableHint &h = tableHints()[dataset];
+    h.rule = std::move(rule);
+    h.ruled.clear();
+    if (h.hint.isEmpty() && !h.rule)
+        tableHints().remove(dataset);
 }
 
 bool SetFilterAt(Dataset *dataset, const QString &filter, const QVariant &bookmark,
