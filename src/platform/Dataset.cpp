@@ -1418,7 +1418,10 @@ struct Dataset::Private
         // a LIMIT, which lets the server walk an index of its ORDER BY instead of sorting the
         // whole table before the first row; the rest comes when wanted.
         const bool paged = (firstPageRows > 0 || page || kind == Kind::Table) && fetchRows > 0;
-        const int first = paged ? qMin(fetchRows, firstPageRows > 0 ? firstPageRows : seekPageRows)
+        const int first = paged ? qMin(fetchRows,
+                                       firstPageRows > 0 ? firstPageRows
+                                               : page    ? seekPageRows
+                                                         : fetchRows)
                                 : fetchRows;
         if (!execSelect(query, err, paged ? first : 0)) {
             if (cursor)

@@ -163,9 +163,11 @@ void TestDatasetReading::firstScreenBeforeTheRest()
 {
     Dataset *ds = bigTable();
     QVERIFY(ds->open().ok());
-    // Open returned with one batch held while the server is still sending the rest.
+    // Open returned with one batch held, read by itself; the rest streams once more is wanted.
     QCOMPARE(ds->fetchedCount(), 200);
     QVERIFY(ds->canFetchMore());
+    QCOMPARE(streamingConnection(), 0);
+    ds->fetchMore();
     QVERIFY(streamingConnection() > 0);
     QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K000001"));
 
@@ -198,7 +200,11 @@ void TestDatasetReading::firstScreenBeforeTheRest()
 
 void TestDatasetReading::rowsChangedMeanwhileKeepTheOpenedResult()
 {
-    Dataset *ds = bigTable();
+    // A query streams its one statement from the open on (a table's rest is sent again).
+    m_ds = std::make_unique<Dataset>(Dataset::Kind::Query);
+    Dataset *ds = m_ds.get();
+    ds->setDatabase(m_db->db());
+    ds->setSql(QStringLiteral("SELECT * FROM big ORDER BY id"));
     QVERIFY(ds->open().ok());
     QVERIFY(ds->canFetchMore());
     // Another workstation changes rows held and rows still to come.
@@ -604,6 +610,8 @@ void TestDatasetReading::manyListsShareFewConnections()
         ds->setTableName(QStringLiteral("big"));
         ds->setOrderFields(i % 2 ? QStringLiteral("id") : QStringLiteral("code DESC"));
         QVERIFY(ds->open().ok());
+        // Scrolled past the first page: the rest streams.
+        ds->fetchMore();
         lists.push_back(std::move(ds));
     }
     // The oldest were read to their end to make room for the newest.
@@ -624,6 +632,8 @@ void TestDatasetReading::filterChangesKeepTheReadingConnection()
 {
     Dataset *ds = bigTable();
     QVERIFY(ds->open().ok());
+    // Each list scrolled past its first page, so that its rest streams.
+    ds->fetchMore();
     QSet<qint64> readers {streamingConnection()};
     QVERIFY(!readers.contains(0));
     // Each list dropped half read: far more still to come, or only a few rows that the
@@ -644,6 +654,7 @@ void TestDatasetReading::filterChangesKeepTheReadingConnection()
     for (const auto &f : filters) {
         ds->setFilterSql(QString::fromLatin1(f.filter));
         QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), f.firstId);
+        ds->fetchMore();
         if (const qint64 reader = streamingConnection())
             readers.insert(reader);
     }
@@ -676,6 +687,8 @@ void TestDatasetReading::lostWhileReadingTheRest()
     Dataset *ds = bigTable();
     ds->setFetchRows(500);
     QVERIFY(ds->open().ok());
+    // Past the first page: the rest streams.
+    ds->fetchMore();
     ds->setRecNo(300);
     QVERIFY(ds->edit());
     ds->fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("LAGRET"));

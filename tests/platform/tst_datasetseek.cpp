@@ -140,7 +140,8 @@ void TestDatasetSeek::wholeListFromTheRowSought_data()
                                   << "" << 0.5;
     QTest::newRow("code, last") << "code"
                                 << "" << 1.0;
-    QTest::newRow("code, held") << "code"
+    // Rows of equal codes come in any order from a first page: by id, the first row is known.
+    QTest::newRow("code, held") << "code, id"
                                 << "" << 0.0;
     QTest::newRow("code descending") << "code DESC"
                                      << "" << 0.5;
@@ -169,10 +170,10 @@ void TestDatasetSeek::wholeListFromTheRowSought()
     QFETCH(QString, filter);
     QFETCH(double, where);
     // Rows whose order columns the collation holds equal ("B00" and "b00", "aa49" and "å49")
-    // come in any order from a plain read; read again from a row sought they come by id. The
-    // list to match is read in that order too (a row held is not read again).
+    // come in any order from a plain read; read from a row sought, or as a first page along
+    // the order's index, they come by id. The list to match is read in that order too.
     const bool unique = order.startsWith(QLatin1String("ref"));
-    const Listed all = reference(order, filter, !order.isEmpty() && !unique && where > 0);
+    const Listed all = reference(order, filter, !order.isEmpty() && !unique);
     QVERIFY(all.ids.size() > 100);
     const int at = qMin(int(all.ids.size()) - 1, int(where * all.ids.size()));
     const qint64 target = all.ids[at];

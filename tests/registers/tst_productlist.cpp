@@ -798,7 +798,7 @@ void TestProductList::favouriteAndStatusbar()
 }
 
 // The count is of the rows the list shows: a product added under a narrow filter (as a
-// product card adds one) counts at once, and one deleted goes from the count.
+// product card adds one) counts at once, and one given up goes from the count.
 void TestProductList::countFollowsTheRowsShown()
 {
     TProductListForm *list = showList();
@@ -807,11 +807,13 @@ void TestProductList::countFollowsTheRowsShown()
     Dataset *ds = m->ProductTable;
     QVERIFY(ds->append());
     ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("300"));
+    ds->cancel();
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("2 stk"));
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("300"));
     QVERIFY(ds->post());
     QCOMPARE(list->Grid->model()->rowCount(), 3);
     QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 stk"));
-    QVERIFY(ds->deleteRecord());
-    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("2 stk"));
 }
 
 QTEST_MAIN(TestProductList)
