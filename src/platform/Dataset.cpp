@@ -37,6 +37,10 @@ bool g_lostConnectionShown = false;
 const int defaultFetchRows = 200;
 // What a list read from a row sought reads at once: a screenful.
 const int seekPageRows = 50;
+// What a list read from a row found by its caller (SetFilterAt) reads at once: the row, which
+// is what the caller wants now (a scan adds it to a document); the list after it comes when it
+// is shown or walked.
+const int foundPageRows = 1;
 
 struct FieldInfo
 {
@@ -1208,13 +1212,14 @@ struct Dataset::Private
     // Reads the rows from the row with these key values on, the rows before it left to be
     // read when wanted; the first of them becomes current. The rows stay as they were when
     // the read fails.
-    Result readFrom(const QList<DatasetKey::Part> &parts, const QVariantList &values)
+    Result readFrom(const QList<DatasetKey::Part> &parts, const QVariantList &values,
+                    int pageRows = seekPageRows)
     {
         const AnchorState before = anchorState();
         key = parts;
         anchor = DatasetKey::condition(parts, values, true);
         anchorKey = values;
-        const Result r = reread(-1, 0, nullptr, true);
+        const Result r = reread(-1, 0, nullptr, true, pageRows);
         if (!r)
             setAnchorState(before);
         return r;
@@ -1236,7 +1241,7 @@ struct Dataset::Private
             return readFailure(error);
         if (read != KeyRead::Found)
             return reread(-1, 0);
-        return readFrom(parts, values);
+        return readFrom(parts, values, foundPageRows);
     }
 
     // A refresh of a list read from a row sought reads again from its current row, so that
@@ -1407,7 +1412,8 @@ struct Dataset::Private
     // back at its position and stays current.
     // page: only a screenful is read now (read from a row sought: the rest may be long), the
     // rest when wanted.
-    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr, bool page = false)
+    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr, bool page = false,
+                  int pageRows = seekPageRows)
     {
         // The rows about to be replaced are not worth reading to their end.
         if (cursor)
@@ -1420,7 +1426,7 @@ struct Dataset::Private
         const bool paged = (firstPageRows > 0 || page || kind == Kind::Table) && fetchRows > 0;
         const int first = paged ? qMin(fetchRows,
                                        firstPageRows > 0 ? firstPageRows
-                                               : page    ? seekPageRows
+                                               : page    ? pageRows
                                                          : fetchRows)
                                 : fetchRows;
         if (!execSelect(query, err, paged ? first : 0)) {
@@ -2058,6 +2064,9 @@ bool SetFilterAt(Dataset *dataset, const QString &filter, const QVariant &bookma
     {
         g_filterSeek = &seek;
         const auto done = qScopeGuard([] { g_filterSeek = nullptr; });
+        // The same filter: a row held is moved to, one not held read from as below.
+        if (filter == dataset->filterSql())
+            return dataset->seekBookmark(bookmark, orderValues);
         dataset->setFilterSql(filter);
     }
     if (!dataset->isActive())
@@ -2657,7 +2666,8 @@ bool Dataset::seekBookmark(const QVariant &bookmark, const QVariantList &orderVa
     }
     if (!d->fireBefore(BeforeScroll))
         return false;
-    if (const Result r = d->readFrom(key, values); !r) {
+    const bool found = g_filterSeek && g_filterSeek->dataset == this;
+    if (const Result r = d->readFrom(key, values, found ? foundPageRows : seekPageRows); !r) {
         d->report(r);
         return false;
     }

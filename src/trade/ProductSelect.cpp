@@ -92,9 +92,8 @@ bool moveToProduct(TDatabaseModule *module, const QString &column, const QString
     QVariantList place;
     for (int i = 1; i < q.record().count(); ++i)
         place << q.value(i);
-    if (everyProduct && !products->filterSql().isEmpty())
-        return SetFilterAt(products, QString(), q.value(0), place);
-    return products->seekBookmark(q.value(0), place);
+    return SetFilterAt(products, everyProduct ? QString() : products->filterSql(), q.value(0),
+                       place);
 }
 
 } // namespace
