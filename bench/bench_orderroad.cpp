@@ -1,12 +1,15 @@
 // The order road on a large business, each step beside the raw SQL that reads or writes the
-// same data, in the same run: a barcode scan in "Hent vare" after a typed number, the product
-// list's first screen when every product is for sale, the order card on a 10 000-line order
-// beside the 1 000-line one, the card and the totals of that order beside their statements,
-// and the memory of a whole list beside a raw QSqlQuery. Each figure is the median of five
-// pairs, the two of a pair measured in turn; the statements the benchmark's own connection
-// sent in the last run (Com_select, Com_update) stand beside it (lists read on connections of
-// their own, see DatasetReading.md). Starts a private MariaDB (scripts/dbserver.sh) unless
-// BV_BENCH_DB_SOCKET names one; the business is made through MariaDB's sequence engine.
+// same data, in the same run, each step timed whole as the user's action makes it: barcode
+// scans in "Hent vare" (an ordinary product, the last product by code, an EAN nobody has) on a
+// list narrowed to a typed number, the clearing included; the product list opened again (the
+// filter cleared or chosen, another sort, F5) to its first screen; the order card on a
+// 10 000-line order beside the 1 000-line one, the card, its first close and the totals of that
+// order beside their statements; and the memory of a whole list beside a raw QSqlQuery. Half
+// the products are for sale. Each figure is the median of five pairs, the two of a pair
+// measured in turn; the statements the benchmark's own connection sent in the last run
+// (Com_select, Com_update) stand beside it (lists read on connections of their own, see
+// DatasetReading.md). Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET
+// names one; the business is made through MariaDB's sequence engine.
 //
 //   bench_orderroad [products companies orders lines]
 
@@ -20,7 +23,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/DbConnection.h"
-#include "trade/ItemsAdd.h"
+#include "platform/SqlText.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/OrderData.h"
 
@@ -157,6 +160,17 @@ QString eanOf(int product)
     return QStringLiteral("70%1").arg(product, 11, 10, QLatin1Char('0'));
 }
 
+// The product that comes last in product-code order ("V" and the number as text).
+int lastByCode(const Size &n)
+{
+    int last = 1;
+    for (int i = 2; i <= n.products; ++i) {
+        if (QString::number(i) > QString::number(last))
+            last = i;
+    }
+    return last;
+}
+
 // The columns of the product list's grid.
 const QStringList productListColumns = {QStringLiteral("user_favorite"),
                                         QStringLiteral("productcode"),
@@ -185,82 +199,99 @@ qint64 paintScreen(DatasetModel &model, int first)
     return chars;
 }
 
-void scan(TDatabaseModule &module, const QSqlDatabase &db, int typed, int scanned)
+// A barcode scan in "Hent vare", timed as ItemsAddEnterNumber makes it up to the product
+// found (the line it then adds is another step): the list stands where a typed number left it,
+// narrowed to that number, and the scan clears that filter and puts the list on the product of
+// the EAN, or finds none. The clearing is inside the timing.
+void scan(TDatabaseModule &module, const QSqlDatabase &db, const char *name, int typed,
+          const QString &ean, bool known)
 {
-    // The product list narrowed to the typed number, then cleared by "Hopp over antall":
-    // the scan comes on a list that has read only its first rows.
     const QString typedCode = QStringLiteral("V%1").arg(typed);
-    const QString ean = eanOf(scanned);
     Dataset *products = module.ProductTable;
-    QElapsedTimer cleared;
-    QList<double> clearMs;
     int held = 0;
+    bool found = true;
     const Pair p = timedPairs(
             db,
             [&] {
                 LocateProductByCode(&module, typedCode);
-                cleared.start();
-                ClearProductFilter(&module);
-                clearMs << cleared.nsecsElapsed() / 1e6;
+                products->setFilterSql(QStringLiteral("productcode=") + SqlText::quote(typedCode));
             },
             [&] {
-                if (!LocateProductByEan(&module, ean))
-                    std::fprintf(stderr, "Fant ikke EAN %s\n", qPrintable(ean));
+                found = LocateAnyProductByEan(&module, ean);
                 held = products->fetchedCount();
             },
             [&] { readBound(db, QStringLiteral("SELECT * FROM product WHERE EAN=?"), ean); });
-    printRatio("«Hent vare»: strekkode etter tastet varenr.", p.step, p.anchor, 3);
-    std::printf("  listen holder %d rader etter skanningen (sist i varenummerorden), "
-                "«Hopp over antall» tømte filteret på %.1f ms\n",
-                held, Bench::median(clearMs));
-    const QString found = products->fieldByName(QStringLiteral("EAN")).asString();
-    if (found != ean)
-        std::printf("  FEIL: listen står på EAN %s\n", qPrintable(found));
+    printRatio(name, p.step, p.anchor, 3);
+    std::printf("  listen holder %d rader etter skanningen; filter etterpå: «%s»\n", held,
+                qPrintable(products->filterSql()));
+    if (found != known || (known && products->fieldByName(QStringLiteral("EAN")).asString() != ean))
+        std::printf("  FEIL: listen står på EAN %s\n",
+                    qPrintable(products->fieldByName(QStringLiteral("EAN")).asString()));
 }
 
+// The product list opened again, each way the user does it, to its first screen painted:
+// the filter cleared, a filter chosen, another sort, F5. Against the first 200 rows of the
+// same order by LIMIT.
 void firstRows(TDatabaseModule &module, const QSqlDatabase &db)
 {
     Dataset *products = module.ProductTable;
-    TDatabaseModule::OpenStep productStep;
-    for (const TDatabaseModule::OpenStep &s : module.LogonOpenSteps()) {
-        if (s.dataset == products)
-            productStep = s;
-    }
+    const QString forSale = QStringLiteral("web=1 OR sale=1 OR rwx_all=5");
     DatasetModel model(products);
     model.setColumns(productListColumns);
-    QString sql;
-    int held = 0;
-    const Pair p = timedPairs(
-            db,
-            [&] {
-                products->close();
-                products->setFilterSql(QStringLiteral("web=1 OR sale=1 OR rwx_all=5"));
-            },
-            [&] {
-                // As the log-on opens it (a screenful first, the rest when wanted), then shown.
-                if (productStep.prepare)
-                    productStep.prepare();
-                products->setRestOnDemand(true);
-                products->setFirstPage(50);
-                module.TableOpen(products, false, false);
-                products->setFirstPage(0);
-                paintScreen(model, 0);
-                held = products->fetchedCount();
-                sql = products->sql();
-            },
-            [&] {
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                q.exec(QStringLiteral("SELECT * FROM product WHERE (%1) ORDER BY productcode "
-                                      "LIMIT 200")
-                               .arg(products->filterSql()));
-                readAll(q);
-            });
-    const double extra = p.step.median() - p.anchor.median();
-    std::printf("%-44s %9.1f %9.1f %+6.1f ms (mål ≤ +50 ms)\n",
-                "Vareliste: første 30 rader vist, alle til salgs", p.step.median(),
-                p.anchor.median(), extra);
-    std::printf("  %d rader hentet; %s\n", held, qPrintable(sql));
+    struct Way
+    {
+        const char *name;
+        QString before; // the filter before the step (its set-up, not timed)
+        std::function<void()> step;
+        QString anchorWhere;
+        QString order;
+    };
+    const QString byCode = QStringLiteral("productcode");
+    const QList<Way> ways = {
+            {"Vareliste: filter tømt, 30 rader vist", forSale,
+             [&] { products->setFilterSql(QString()); }, QString(), byCode},
+            {"Vareliste: filter «til salgs» valgt", QString(),
+             [&] { products->setFilterSql(forSale); }, forSale, byCode},
+            {"Vareliste: sortert på tekst", QString(),
+             [&] { products->setOrderFields(QStringLiteral("producttext")); }, QString(),
+             QStringLiteral("producttext")},
+            {"Vareliste: F5 (lest på nytt)", QString(), [&] { products->refresh(); }, QString(),
+             byCode},
+    };
+    for (const Way &way : ways) {
+        QString sql;
+        int held = 0;
+        const Pair p = timedPairs(
+                db,
+                [&] {
+                    if (products->orderFields() != byCode)
+                        products->setOrderFields(byCode);
+                    products->setFilterSql(way.before);
+                    if (!products->isActive())
+                        module.TableOpen(products, false, false);
+                },
+                [&] {
+                    way.step();
+                    paintScreen(model, 0);
+                    held = products->fetchedCount();
+                    sql = products->sql();
+                },
+                [&] {
+                    QSqlQuery q(db);
+                    q.setForwardOnly(true);
+                    q.exec(QStringLiteral("SELECT * FROM product%1 ORDER BY %2 LIMIT 200")
+                                   .arg(way.anchorWhere.isEmpty() ? QString()
+                                                                  : QStringLiteral(" WHERE (%1)")
+                                                                            .arg(way.anchorWhere),
+                                        way.order));
+                    readAll(q);
+                });
+        const double extra = p.step.median() - p.anchor.median();
+        std::printf("%-44s %9.1f %9.1f %+6.1f ms (mål ≤ +50 ms)\n", way.name, p.step.median(),
+                    p.anchor.median(), extra);
+        std::printf("  %d rader hentet; %s\n", held, qPrintable(sql));
+    }
+    products->setOrderFields(byCode);
 }
 
 void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
@@ -295,6 +326,29 @@ void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
         timeOnce(db, open.anchor, [&] { twoSelects(db, bigOrder); });
     }
     printRatio("Ordrekort åpnet (1 000 linjer)", open.step, open.anchor, 2);
+
+    // The card's first close on the order: its lines delivered (the stock moved, each line's
+    // delivered count stamped), against one UPDATE stamping the same lines. Before each run
+    // the lines are made undelivered again, and the card opened (neither timed).
+    const QString undeliver = QStringLiteral("UPDATE items SET itemdelivered=0, volume=NULL, "
+                                             "itemremain=NULL WHERE orderid=%1")
+                                      .arg(bigOrder);
+    Pair firstClose;
+    for (int i = 0; i < pairs; ++i) {
+        exec(db, undeliver);
+        module.OrderTable->seekBookmark(bigOrder);
+        openCard(bigOrder);
+        timeOnce(db, firstClose.step, closeCard);
+        exec(db, undeliver);
+        timeOnce(db, firstClose.anchor, [&] {
+            exec(db,
+                 QStringLiteral("UPDATE items SET volume=itemcount WHERE orderid=%1 AND "
+                                "volume IS NULL")
+                         .arg(bigOrder));
+        });
+    }
+    printRatio("Ordrekort lukket første gang (1 000 linjer)", firstClose.step, firstClose.anchor,
+               2);
 
     module.OrderTable->seekBookmark(bigOrder);
     const Pair totals = timedPairs(
@@ -394,8 +448,13 @@ int measure(const QSqlDatabase &db, const Size &n, const Bench::Server &server)
     module.TableOpen(module.OrderTable, false, false);
 
     std::printf("%-44s %9s %9s\n", "", "ms", "anker");
-    // Typed: a product in the middle by code; scanned: the last product by code.
-    scan(module, db, n.products / 2, n.products - 1);
+    // Typed: a product in the middle by code; scanned: one a third in, the last one by code
+    // (V99999 sorts after V100000), and an EAN no product carries.
+    scan(module, db, "«Hent vare»: strekkode etter tastet varenr.", n.products / 2,
+         eanOf(n.products / 3), true);
+    scan(module, db, "«Hent vare»: siste vare skannet", n.products / 2, eanOf(lastByCode(n)), true);
+    scan(module, db, "«Hent vare»: ukjent EAN skannet", n.products / 2,
+         QStringLiteral("7099999999999"), false);
     firstRows(module, db);
     orderCards(module, db, n.orders + 1);
     wholeListMemory(server);
@@ -422,18 +481,19 @@ int main(int argc, char **argv)
     return Bench::runOnFilledBusiness(
             server,
             [&](QSqlDatabase &db) {
-                // Every product for sale: the product list's first choice keeps them all.
+                // Every other product for sale: the product list's filters keep half of them.
                 return Bench::fillBusiness(db, n) &&
                         Bench::addOrder(db, n.orders + 1, longOrderLines, n) &&
-                        exec(db, QStringLiteral("UPDATE product SET sale=1")) &&
+                        exec(db, QStringLiteral("UPDATE product SET sale=id % 2")) &&
                         exec(db, QStringLiteral("ANALYZE TABLE product, items, orders"));
             },
             [&](QSqlDatabase &db, double fillSeconds) {
-                std::printf("%d varer (alle til salgs), %d firmaer, %d ordrer, %d varelinjer, en "
-                            "ordre på %d og en på %d linjer, fylt på %.1f s; median av %d par\n"
-                            "Maskinen kan være delt med andre: tallene er veiledende.\n\n",
-                            n.products, n.companies, n.orders, n.lines + longOrderLines,
-                            bigOrderLines, longOrderLines, fillSeconds, pairs);
+                std::printf(
+                        "%d varer (halvparten til salgs), %d firmaer, %d ordrer, %d varelinjer, en "
+                        "ordre på %d og en på %d linjer, fylt på %.1f s; median av %d par\n"
+                        "Maskinen kan være delt med andre: tallene er veiledende.\n\n",
+                        n.products, n.companies, n.orders, n.lines + longOrderLines, bigOrderLines,
+                        longOrderLines, fillSeconds, pairs);
                 return measure(db, n, server);
             });
 }

@@ -1,11 +1,12 @@
-// Start-up to the painted main window, on an empty business and on a large one (the trade
-// benchmarks' business: products, companies, orders and their lines, every product for sale,
-// made through MariaDB's sequence engine), against an empty Qt main window shown after one
-// connection to the same server. Each start is a fresh process, timed from outside: from the
-// process's start until it reports its main window painted. Five rounds, each starting the
-// program on the empty business, the empty Qt window and the program on the large business
-// one after the other; the medians and the medians of each round's ratios are printed, and
-// what the server was asked during one start-up of each.
+// Start-up to the painted main window of the real program, brevandolin6 started as a process
+// and logging on by itself, on an empty business and on a large one (the trade benchmarks'
+// business: products, half of them for sale, companies, orders and their lines, made through
+// MariaDB's sequence engine), against an empty Qt Widgets program that loads none of the
+// project's libraries. Each start is a fresh process, timed from outside: from the process's
+// start until it writes that its main window is painted (BV_REPORT_FIRST_PAINT). Five rounds,
+// each starting the program on the empty business, the empty Qt program and the program on
+// the large business one after the other; the medians and the medians of each round's ratios
+// are printed, and what the server was asked during one start-up of each.
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one.
 //
 //   bench_startup [products companies orders lines]
@@ -13,21 +14,14 @@
 #include "BenchServer.h"
 #include "BenchSupport.h"
 #include "BusinessFill.h"
-#include "core/BasicRoutines.h"
-#include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
-#include "core/Logon.h"
-#include "core/LogonState.h"
 #include "core/SettingsStore.h"
-#include "platform/DbConnection.h"
-#include "platform/Environment.h"
-#include "shell/MainUnit.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMainWindow>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,90 +36,57 @@ namespace {
 const int rounds = 5;
 using Bench::median;
 
-// "Start-up to the main window": the data module, the log-on (its look-up lists and tables)
-// and the main window shown and painted; against the same connection and an empty main
-// window. Prints the milliseconds since the process's main() began once the window is painted.
-int runChild(const QString &phase, const QString &socket, const QString &database, int argc,
-             char **argv)
-{
-    QElapsedTimer t;
-    t.start();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's own start sets this before anything else.
-    if (phase != QLatin1String("empty")) {
-        Env::settleLocalTimeZone();
-        Env::keepFreedMemoryForReuse();
-    }
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    Bench::useSettingsHome(home.path());
-    const auto painted = [&t] {
-        std::printf("%.1f\n", t.nsecsElapsed() / 1e6);
-        std::fflush(stdout);
-    };
-    if (phase == QLatin1String("empty")) {
-        DbConnection::Settings settings;
-        settings.server = socket;
-        settings.user = QStringLiteral("root");
-        settings.database = database;
-        if (const Result r = DbConnection::open(QStringLiteral("MyConnection"), settings); !r)
-            return 1;
-        QMainWindow window;
-        window.show();
-        QCoreApplication::processEvents();
-        painted();
-        return 0;
-    }
-    TMainForm6 mainForm;
-    MainForm6 = &mainForm;
-    int rc = 0;
-    {
-        TDatabaseModule module(QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"),
-                                                         QStringLiteral("MyConnection")));
-        DatabaseLogon logon(&module);
-        LogonValues values;
-        values.userName = QStringLiteral("root");
-        values.server = socket;
-        values.database = database;
-        if (logon.ConnectButtonClick(values) != DatabaseLogon::Outcome::LoggedOn) {
-            rc = 1;
-        } else {
-            mainForm.show();
-            QCoreApplication::processEvents();
-            painted();
-        }
-        mainForm.hide();
-    }
-    MainForm6 = nullptr;
-    return rc;
-}
-
 struct Start
 {
     double outside = 0; // from the process's start until it reported its window painted
-    double inside = 0; // from its main() until then
 };
 
-Start start(const QString &phase, const QString &socket, const QString &database)
+// A settings folder for the program, logging on by itself as root to the database.
+struct ProgramHome
+{
+    QTemporaryDir dir;
+    ProgramHome(const QString &socket, const QString &database)
+    {
+        Bench::useSettingsHome(dir.path());
+        RegDefaultSection();
+        RegWriteBool(QStringLiteral("autologon"), true);
+        RegSetSection(QStringLiteral("RAVLO_SQL"));
+        RegWriteString(QStringLiteral("Username"), QStringLiteral("root"));
+        RegWriteString(QStringLiteral("Servername"), socket);
+        RegWriteString(QStringLiteral("Database"), database);
+        RegDefaultSection();
+        RegWriteFile();
+    }
+};
+
+// One start of the real program (home set) or of the empty Qt program (home null), timed
+// from outside: from the process's start until it wrote that its window is painted.
+Start start(const ProgramHome *home)
 {
     QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (home) {
+        env.insert(QStringLiteral("APPDATA"), home->dir.path());
+        env.insert(QStringLiteral("BV_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+    }
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(home ? home->dir.path() : QDir::tempPath());
     QElapsedTimer t;
     t.start();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), phase, socket, database});
+    child.start(QString::fromUtf8(home ? BV_PROGRAM_PATH : BV_EMPTY_QT_PATH), {});
     Start s;
     QByteArray out;
-    while (!out.contains('\n') && child.waitForReadyRead(-1))
+    while (!out.contains("painted\n") && child.waitForReadyRead(-1))
         out += child.readAllStandardOutput();
     s.outside = t.nsecsElapsed() / 1e6;
-    child.waitForFinished(-1);
-    out += child.readAllStandardOutput();
-    if (child.exitCode() != 0 || !out.contains('\n')) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(phase),
+    if (!child.waitForFinished(30000))
+        child.kill();
+    if (!out.contains("painted\n")) {
+        std::fprintf(stderr, "%s: %s\n", home ? "brevandolin6" : "bench_emptyqt",
                      child.readAllStandardError().constData());
         return Start();
     }
-    s.inside = out.left(out.indexOf('\n')).toDouble();
     return s;
 }
 
@@ -178,14 +139,13 @@ QString commandsOf(const QSqlDatabase &admin)
 
 // One start-up of the program with the server's counters around it (the counting statement
 // itself taken off) and the commands it sent.
-void printCounts(const char *name, const QSqlDatabase &admin, const QString &socket,
-                 const QString &database)
+void printCounts(const char *name, const QSqlDatabase &admin, const ProgramHome &home)
 {
     const bool logged = exec(admin, QStringLiteral("SET GLOBAL log_output='TABLE'")) &&
             exec(admin, QStringLiteral("TRUNCATE mysql.general_log")) &&
             exec(admin, QStringLiteral("SET GLOBAL general_log=1"));
     const ServerCounts before = serverCounts(admin);
-    start(QStringLiteral("program"), socket, database);
+    start(&home);
     const ServerCounts after = serverCounts(admin);
     if (logged)
         exec(admin, QStringLiteral("SET GLOBAL general_log=0"));
@@ -210,27 +170,23 @@ bool makeLargeBusiness(const QSqlDatabase &db, const QString &name, const QStrin
         std::fprintf(stderr, "%s\n", qPrintable(schema.message()));
         return false;
     }
-    return Bench::fillBusiness(db, n) && exec(db, QStringLiteral("UPDATE product SET sale=1")) &&
+    return Bench::fillBusiness(db, n) &&
+            exec(db, QStringLiteral("UPDATE product SET sale=id % 2")) &&
             exec(db, QStringLiteral("USE `%1`").arg(back));
 }
 
 void printRow(const char *name, const QList<Start> &starts)
 {
-    QList<double> outside, inside;
-    for (const Start &s : starts) {
+    QList<double> outside;
+    for (const Start &s : starts)
         outside << s.outside;
-        inside << s.inside;
-    }
-    std::printf("%-56s %9.1f %9.1f\n", name, median(outside), median(inside));
+    std::printf("%-56s %9.1f\n", name, median(outside));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                        QString::fromLocal8Bit(argv[4]), argc, argv);
     QCoreApplication app(argc, argv);
     const Bench::BusinessSize n = Bench::businessSizeFrom(app.arguments());
 
@@ -253,36 +209,38 @@ int main(int argc, char **argv)
     } drop {db, large};
     if (!made)
         return 1;
+    const ProgramHome emptyHome(server.socket(), empty);
+    const ProgramHome largeHome(server.socket(), large);
 
     // One start of each before the rounds: the files the processes read come from the cache.
-    start(QStringLiteral("program"), server.socket(), empty);
-    start(QStringLiteral("empty"), server.socket(), empty);
+    start(&emptyHome);
+    start(nullptr);
     QList<Start> onEmpty, anchor, onLarge;
     QList<double> largeRatios, emptyRatios;
     for (int i = 0; i < rounds; ++i) {
-        onEmpty << start(QStringLiteral("program"), server.socket(), empty);
-        anchor << start(QStringLiteral("empty"), server.socket(), empty);
-        onLarge << start(QStringLiteral("program"), server.socket(), large);
+        onEmpty << start(&emptyHome);
+        anchor << start(nullptr);
+        onLarge << start(&largeHome);
         largeRatios << onLarge.last().outside / onEmpty.last().outside;
         emptyRatios << onEmpty.last().outside / anchor.last().outside;
     }
-    std::printf("%d runder, hver start en egen prosess; ms fra prosessens start til hovedvinduet "
-                "er malt (og fra main())\n\n",
+    std::printf("%d runder, hver start en egen prosess (brevandolin6 med automatisk pålogging, "
+                "og et tomt Qt Widgets-program uten prosjektets biblioteker); ms fra prosessens "
+                "start til hovedvinduet er malt\n\n",
                 rounds);
-    std::printf("%-56s %9s %9s\n", "", "utenfra", "main()");
-    printRow("Programmet, tom forretning", onEmpty);
-    printRow(qPrintable(QStringLiteral("Programmet, stor: %1 varer, %2 firmaer, %3 ordrer")
+    printRow("brevandolin6, tom forretning", onEmpty);
+    printRow(qPrintable(QStringLiteral("brevandolin6, stor: %1 varer, %2 firmaer, %3 ordrer")
                                 .arg(n.products)
                                 .arg(n.companies)
                                 .arg(n.orders)),
              onLarge);
-    printRow("Tomt Qt-hovedvindu etter én tilkobling", anchor);
+    printRow("Tomt Qt Widgets-hovedvindu (anker)", anchor);
     std::printf("\nStor ÷ tom forretning:          %5.2f  (median av rundene; mål ≤ 1.2)\n",
                 median(largeRatios));
-    std::printf("Tom forretning ÷ tomt Qt-vindu: %5.2f  (median av rundene; mål ≤ 3)\n\n",
+    std::printf("Tom forretning ÷ tomt Qt-vindu: %5.2f  (median av rundene)\n\n",
                 median(emptyRatios));
     std::printf("Hva serveren ble spurt om under én oppstart:\n");
-    printCounts("tom forretning", db, server.socket(), empty);
-    printCounts("stor forretning", db, server.socket(), large);
+    printCounts("tom forretning", db, emptyHome);
+    printCounts("stor forretning", db, largeHome);
     return 0;
 }

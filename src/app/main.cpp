@@ -14,15 +14,46 @@
 #include "shell/MainUnit.h"
 #include "shell/ProgramHooks.h"
 
+#include <QEvent>
 #include <QSqlDatabase>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
 
 static void logException(const QString &text)
 {
     LogLine(QStringLiteral("FEIL: ") + text);
 }
+
+// The start-up benchmark times the program from outside: with BV_REPORT_FIRST_PAINT set, the
+// program writes a line on its standard output once its main window has been painted the
+// first time, and ends.
+class FirstPaintReport : public QObject
+{
+public:
+    explicit FirstPaintReport(QWidget *window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The window is drawn as one when the first update request reaches it.
+        const bool drawn = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint;
+        if (drawn && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_painted = false;
+};
 
 int main(int argc, char **argv)
 {
@@ -69,6 +100,8 @@ int main(int argc, char **argv)
             if (ProgramTerminating)
                 QCoreApplication::quit();
             else {
+                if (qEnvironmentVariableIsSet("BV_REPORT_FIRST_PAINT"))
+                    new FirstPaintReport(&mainForm);
                 mainForm.show();
                 StartDocumentFolderWatch();
             }

@@ -433,6 +433,18 @@ void TDatabaseModule::createDatasets()
     SubProjectTable = makeTable(this, "SubProjectTable", "subproject", "", "systemnumber");
     ProductTable = makeTable(this, "ProductTable", "product", "web=1 OR sale=1 OR rwx_all=5",
                              "productcode");
+    // Every read of the two longest registers goes along the index of its order where its
+    // filter keeps much of the table: the first rows come before the server has read them all.
+    // The products' filters are over columns of indexes of their own, which the server would
+    // rather merge, so their walk is forced; the companies' order index is merely preferred.
+    SetTableHintRule(CompanyTable,
+                     [this](const QString &table, const QString &filter, const QString &order) {
+                         return DenseOrderIndexHint(MyConnection, table, order, filter);
+                     });
+    SetTableHintRule(ProductTable,
+                     [this](const QString &table, const QString &filter, const QString &order) {
+                         return DenseIndexWalkHint(MyConnection, table, order, filter);
+                     });
     ProductGroupTable = makeTable(this, "ProductGroupTable", "productview", "", "productname");
     PackageTable = makeTable(this, "PackageTable", "package", "id=0");
     NewsTable = makeTable(this, "NewsTable", "news", "status=1", "newsdate");
@@ -920,15 +932,7 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
     return {
             table(UserTable),
             table(GroupTable),
-            // Read along the name index: the first companies come before the server has
-            // sorted them all.
-            table(CompanyTable,
-                  [this] {
-                      SetTableHint(CompanyTable, CompanyTable->filterSql(),
-                                   DenseOrderIndexHint(MyConnection, CompanyTable->tableName(),
-                                                       CompanyTable->orderFields(),
-                                                       CompanyTable->filterSql()));
-                  }),
+            table(CompanyTable),
             query(ContactQuery, QStringLiteral("contact"),
                   [this] {
                       ContactQuery->setSql(SelectBuilder(ContactFields, QStringLiteral("contact"),
@@ -936,15 +940,7 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
                                                          QString(), ContactOrderBy));
                   }),
             table(CalendarTable, [this] { SetCalendarFilter(QString()); }),
-            // Most products are for sale in most businesses: walked along the product-code
-            // index, the first products come before the server has read them all.
-            table(ProductTable,
-                  [this] {
-                      SetTableHint(ProductTable, ProductTable->filterSql(),
-                                   DenseIndexWalkHint(MyConnection, ProductTable->tableName(),
-                                                      ProductTable->orderFields(),
-                                                      ProductTable->filterSql()));
-                  }),
+            table(ProductTable),
             table(ProductGroupTable),
             table(PackageTable),
             table(ProjectTable),
@@ -997,7 +993,7 @@ bool TDatabaseModule::SetProductTableName(const QString &tableName)
         return true;
     ProductTable->close();
     ProductTable->setTableName(tableName);
-    // The log-on's index hint named an index of the table before.
+    // A hint set for a filter named an index of the table before.
     SetTableHint(ProductTable, QString(), QString());
     return true;
 }

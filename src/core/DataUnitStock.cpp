@@ -134,12 +134,10 @@ QString savedCondition(bool all)
             QLatin1Char(')');
 }
 
-// The lines the item query holds, locked as its own SELECT in locking form locks them, read
-// as one row: whether delivering would change any of them, and what the walk over them would
-// leave in CurrentItemMark, the mark of the last line. Only for the plain SELECT of every item
-// column that the data module builds, sorted on the mark first: its last line then holds the
-// greatest mark. Empty otherwise (other SQL, parameters, another order).
-QString checkingSelect(const QString &sql, bool all)
+// What follows the table in the data module's plain SELECT of every item column sorted on the
+// mark first, up to its ORDER BY (its condition); empty for other SQL, parameters or another
+// order.
+QString plainLinesPart(const QString &sql)
 {
     const QString every = QStringLiteral("SELECT * FROM items ");
     const qsizetype order = sql.lastIndexOf(QStringLiteral(" ORDER BY "));
@@ -151,19 +149,77 @@ QString checkingSelect(const QString &sql, bool all)
     const QString first = sql.mid(order + 10).section(QLatin1Char(','), 0, 0).trimmed();
     if (first != QLatin1String("mark") && first != QLatin1String("items.mark"))
         return QString();
+    return sql.mid(every.size(), order - every.size());
+}
+
+// The delivery of every line of the plain SELECT's condition (plainLinesPart, a WHERE) that
+// delivering changes, in two statements instead of a post and a stock update per line: the
+// stock of each product less what its lines move, then the lines as their post would write
+// them (itemBeforePost's sums and remainder with the delivered count). The lines must be
+// locked by the transaction already. When the server refuses the stock statement, nothing
+// has changed and *stockRefused is set: walking the lines tells which product it was.
+Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QString &stock,
+                          bool withInsale, bool all, bool *stockRefused)
+{
+    const QString count = QStringLiteral("IFNULL(items.itemcount,0)");
+    const QString delivered = all
+            ? count
+            : QStringLiteral("CASE WHEN IFNULL(items.itemremain,0)=0 THEN ") + count +
+                    QStringLiteral(" ELSE ") + count + QStringLiteral("-items.itemremain END");
+    const QString changing = QLatin1Char('(') + where.mid(6) + QStringLiteral(") AND NOT (") +
+            savedCondition(all) + QLatin1Char(')');
+    const QString moved = QLatin1Char('(') + delivered + QStringLiteral(")-IFNULL(items.volume,0)");
+    // Every line that moves something stamps its product's last sale, also when the lines of
+    // one product move nothing in all.
+    const QString stockStatement = QStringLiteral("UPDATE ") + stock +
+            QStringLiteral(" AS p JOIN (SELECT items.productcode, SUM(") + moved +
+            QStringLiteral(") AS moved FROM items WHERE ") + changing +
+            QStringLiteral(" GROUP BY items.productcode HAVING SUM((") + moved +
+            QStringLiteral(")<>0)>0) AS d ON p.productcode=d.productcode "
+                           "SET p.instock=IFNULL(p.instock,0)-d.moved") +
+            (withInsale ? QStringLiteral(", p.insale=IFNULL(p.insale,0)-d.moved") : QString()) +
+            QStringLiteral(", p.lastsale=?");
+    *stockRefused = !m.ExecuteSQL(stockStatement, {QDate::currentDate()});
+    if (*stockRefused)
+        return Result::success();
+    // The server assigns from left to right: the remainder, which the delivered count is
+    // taken from, changes last.
+    const QString linesStatement = QStringLiteral("UPDATE items SET itemdelivered=") + delivered +
+            QStringLiteral(", volume=") + delivered +
+            QStringLiteral(", sum=(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
+                           "IFNULL(items.discount,0))*") +
+            count + QStringLiteral(", sumcost=IFNULL(items.cost,0)*") + count +
+            QStringLiteral(", itemremain=") + count + QStringLiteral("-(") + delivered +
+            QStringLiteral(") WHERE ") + changing;
+    if (!m.ExecuteSQL(linesStatement))
+        return Result::failure(QStringLiteral("Kunne ikke levere varene, ingenting er endret."));
+    return Result::success();
+}
+
+// The lines the item query holds, locked as its own SELECT in locking form locks them, read
+// as one row: whether delivering would change any of them, and what the walk over them would
+// leave in CurrentItemMark, the mark of the last line. Only for the plain SELECT of every item
+// column that the data module builds, sorted on the mark first: its last line then holds the
+// greatest mark. Empty otherwise (other SQL, parameters, another order).
+QString checkingSelect(const QString &sql, bool all)
+{
+    const QString lines = plainLinesPart(sql);
+    if (lines.isEmpty())
+        return QString();
     return LockingSelect(QStringLiteral("SELECT MAX(CASE WHEN ") + savedCondition(all) +
                          QStringLiteral(" THEN 0 ELSE 1 END), MAX(items.mark), "
                                         "COUNT(DISTINCT items.mark), "
                                         "COUNT(DISTINCT CAST(items.mark AS BINARY)), COUNT(*) "
                                         "FROM items ") +
-                         sql.mid(every.size(), order - every.size()));
+                         lines);
 }
 
-// Whether the locking read finds every line delivered as saved, and the last line's mark
-// certain: the collation may sort marks as equal that differ in their letters' case or
-// trailing blanks, and then it is not told which of them comes last. The mark goes into
-// CurrentItemMark then, as walking the lines leaves it.
-Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *every)
+// Whether the locking read finds the last line's mark certain (the collation may sort marks
+// as equal that differ in their letters' case or trailing blanks, and then it is not told
+// which of them comes last) and every line delivered as saved. A certain mark goes into
+// CurrentItemMark, as walking the lines leaves it.
+Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *every,
+                          bool *markCertain)
 {
     if (VerboseLog)
         LogLine(QStringLiteral("SQL: ") + text);
@@ -171,8 +227,9 @@ Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *eve
     q.setForwardOnly(true);
     if (!q.exec(text) || !q.next())
         return Result::failure(QString(), text + QLatin1Char('\n') + q.lastError().text());
-    *every = q.value(0).toInt() == 0 && q.value(2).toLongLong() == q.value(3).toLongLong();
-    if (*every && q.value(4).toLongLong() > 0)
+    *markCertain = q.value(2).toLongLong() == q.value(3).toLongLong();
+    *every = q.value(0).toInt() == 0 && *markCertain;
+    if (*markCertain && q.value(4).toLongLong() > 0)
         CurrentItemMark = q.value(1).toString();
     return Result::success();
 }
@@ -196,6 +253,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         MessagesAfterWork held;
         LockedRows lines(ItemsQuery);
         bool linesWritten = false;
+        bool atOnce = false;
         result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
             // A card closed again on a delivered order: the lines are locked as the reading
             // below would lock them, but the server tells only whether delivering would change
@@ -205,12 +263,28 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
                 if (!begun)
                     return stepFailed(failed, begun);
                 bool every = false;
-                const Result checked = everyLineDelivered(MyConnection, check, &every);
+                bool markCertain = false;
+                const Result checked =
+                        everyLineDelivered(MyConnection, check, &every, &markCertain);
                 if (!checked)
                     return stepFailed(failed, checked);
                 if (every) {
                     checkedOnly = true;
                     return Result::success();
+                }
+                // The last line's mark is certain (everyLineDelivered): the lines are written
+                // as the walk below would write them, by one statement for the stock and one
+                // for the lines, locked by the read above.
+                const QString lines = plainLinesPart(ItemsQuery->sql());
+                if (markCertain &&
+                    lines.startsWith(QStringLiteral("WHERE "), Qt::CaseInsensitive)) {
+                    bool stockRefused = false;
+                    const Result r = deliverLinesAtOnce(*this, lines, stockTable(*this),
+                                                        orderId != 0, all, &stockRefused);
+                    if (!stockRefused) {
+                        linesWritten = atOnce = true;
+                        return r ? r : stepFailed(failed, r);
+                    }
                 }
             }
             const Result locked = lines.lock();
@@ -267,7 +341,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         // The lines read again when `lines` goes: a screenful by itself, so that no read is
         // left running while the totals stamp and sum the same lines; the rest comes when
         // wanted.
-        if (result && checkedOnly)
+        if (result && (checkedOnly || atOnce))
             ItemsQuery->setFirstPage(ItemsScreenful);
     }
     ItemsQuery->setFirstPage(0);

@@ -3,6 +3,7 @@
 #include "platform/DatasetCursor.h"
 #include "platform/DatasetHint.h"
 #include "platform/DatasetKey.h"
+#include "platform/DatasetSeek.h"
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
 #include "platform/PackedRow.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
@@ -35,6 +37,10 @@ bool g_lostConnectionShown = false;
 const int defaultFetchRows = 200;
 // What a list read from a row sought reads at once: a screenful.
 const int seekPageRows = 50;
+// What a list read from a row found by its caller (SetFilterAt) reads at once: the row, which
+// is what the caller wants now (a scan adds it to a document); the list after it comes when it
+// is shown or walked.
+const int foundPageRows = 1;
 
 struct FieldInfo
 {
@@ -360,6 +366,8 @@ struct TableHint
     QString hint;
     QString filter;
     QString order;
+    TableHintRule rule;
+    QHash<QString, QString> ruled; // the rule's hints by table, filter and order
 };
 
 QHash<const Dataset *, TableHint> &tableHints()
@@ -368,12 +376,30 @@ QHash<const Dataset *, TableHint> &tableHints()
     return hints;
 }
 
-QString tableHintFor(const Dataset *dataset, const QString &filter, const QString &order)
+// The row a filter being set is read from (SetFilterAt, DatasetSeek.h), for that one call.
+struct FilterSeek
 {
-    const auto it = tableHints().constFind(dataset);
-    if (it == tableHints().constEnd() || it->filter != filter || it->order != order)
+    const Dataset *dataset = nullptr;
+    qint64 id = -1;
+    QVariantList values;
+};
+const FilterSeek *g_filterSeek = nullptr;
+
+QString tableHintFor(const Dataset *dataset, const QString &table, const QString &filter,
+                     const QString &order)
+{
+    const auto it = tableHints().find(dataset);
+    if (it == tableHints().end())
         return QString();
-    return it->hint;
+    if (!it->hint.isEmpty() && it->filter == filter && it->order == order)
+        return it->hint;
+    if (!it->rule)
+        return QString();
+    const QString key = table + QLatin1Char('\n') + filter + QLatin1Char('\n') + order;
+    auto ruled = it->ruled.constFind(key);
+    if (ruled == it->ruled.constEnd())
+        ruled = it->ruled.insert(key, it->rule(table, filter, order));
+    return *ruled;
 }
 
 } // namespace
@@ -584,7 +610,7 @@ struct Dataset::Private
     QString tableSelect(const QString &condition, const QString &orderBy) const
     {
         QString s = QStringLiteral("SELECT * FROM ") + quoteId(tableName);
-        const QString hint = tableHintFor(q, filter, orderFields);
+        const QString hint = tableHintFor(q, tableName, filter, orderFields);
         if (!hint.isEmpty())
             s += QLatin1Char(' ') + hint;
         if (!filter.trimmed().isEmpty())
@@ -1195,16 +1221,36 @@ struct Dataset::Private
     // Reads the rows from the row with these key values on, the rows before it left to be
     // read when wanted; the first of them becomes current. The rows stay as they were when
     // the read fails.
-    Result readFrom(const QList<DatasetKey::Part> &parts, const QVariantList &values)
+    Result readFrom(const QList<DatasetKey::Part> &parts, const QVariantList &values,
+                    int pageRows = seekPageRows)
     {
         const AnchorState before = anchorState();
         key = parts;
         anchor = DatasetKey::condition(parts, values, true);
         anchorKey = values;
-        const Result r = reread(-1, 0, nullptr, true);
+        const Result r = reread(-1, 0, nullptr, true, pageRows);
         if (!r)
             setAnchorState(before);
         return r;
+    }
+
+    // The read of a filter set with the row to stand on (SetFilterAt): from that row on when
+    // the order allows it and the filter keeps the row, else from the first row.
+    Result rereadFromSought()
+    {
+        const QList<DatasetKey::Part> parts = seekKey();
+        if (parts.isEmpty())
+            return reread(-1, 0);
+        QVariantList values;
+        QSqlError error;
+        const KeyRead read = g_filterSeek->values.size() == parts.size()
+                ? keyOfValues(parts, g_filterSeek->values, values)
+                : keyOfId(parts, g_filterSeek->id, values, error);
+        if (read == KeyRead::Failed)
+            return readFailure(error);
+        if (read != KeyRead::Found)
+            return reread(-1, 0);
+        return readFrom(parts, values, foundPageRows);
     }
 
     // A refresh of a list read from a row sought reads again from its current row, so that
@@ -1375,15 +1421,22 @@ struct Dataset::Private
     // back at its position and stays current.
     // page: only a screenful is read now (read from a row sought: the rest may be long), the
     // rest when wanted.
-    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr, bool page = false)
+    Result reread(qint64 keepId, int keepPos, const QByteArray *held = nullptr, bool page = false,
+                  int pageRows = seekPageRows)
     {
         // The rows about to be replaced are not worth reading to their end.
         if (cursor)
             cursor->setReadRest({});
         std::unique_ptr<DatasetCursor> query;
         QSqlError err;
-        const bool paged = (firstPageRows > 0 || page) && fetchRows > 0;
-        const int first = paged ? qMin(fetchRows, firstPageRows > 0 ? firstPageRows : seekPageRows)
+        // A table's every read (open, refresh, another filter or order) takes a screenful by
+        // a LIMIT, which lets the server walk an index of its ORDER BY instead of sorting the
+        // whole table before the first row; the rest comes when wanted.
+        const bool paged = (firstPageRows > 0 || page || kind == Kind::Table) && fetchRows > 0;
+        const int first = paged ? qMin(fetchRows,
+                                       firstPageRows > 0 ? firstPageRows
+                                               : page    ? pageRows
+                                                         : fetchRows)
                                 : fetchRows;
         if (!execSelect(query, err, paged ? first : 0)) {
             if (cursor)
@@ -1994,10 +2047,46 @@ Dataset::~Dataset()
 
 void SetTableHint(Dataset *dataset, const QString &filter, const QString &hint)
 {
-    if (hint.isEmpty())
+    TableHint &h = tableHints()[dataset];
+    h.hint = hint;
+    h.filter = filter;
+    h.order = dataset->orderFields();
+    if (h.hint.isEmpty() && !h.rule)
         tableHints().remove(dataset);
-    else
-        tableHints().insert(dataset, {hint, filter, dataset->orderFields()});
+}
+
+void SetTableHintRule(Dataset *dataset, TableHintRule rule)
+{
+    TableHint &h = tableHints()[dataset];
+    h.rule = std::move(rule);
+    h.ruled.clear();
+    if (h.hint.isEmpty() && !h.rule)
+        tableHints().remove(dataset);
+}
+
+bool SetFilterAt(Dataset *dataset, const QString &filter, const QVariant &bookmark,
+                 const QVariantList &orderValues)
+{
+    if (!bookmark.isValid() || bookmark.isNull() || !dataset->isActive() ||
+        dataset->kind() != Dataset::Kind::Table) {
+        dataset->setFilterSql(filter);
+        return dataset->isActive() && dataset->seekBookmark(bookmark, orderValues);
+    }
+    const FilterSeek seek {dataset, bookmark.toLongLong(), orderValues};
+    {
+        g_filterSeek = &seek;
+        const auto done = qScopeGuard([] { g_filterSeek = nullptr; });
+        // The same filter: a row held is moved to, one not held read from as below.
+        if (filter == dataset->filterSql())
+            return dataset->seekBookmark(bookmark, orderValues);
+        dataset->setFilterSql(filter);
+    }
+    if (!dataset->isActive())
+        return false;
+    const QVariant current = dataset->bookmark();
+    if (current.isValid() && current.toLongLong() == seek.id)
+        return true;
+    return dataset->seekBookmark(bookmark, orderValues);
 }
 
 Dataset::Kind Dataset::kind() const
@@ -2041,7 +2130,8 @@ void Dataset::Private::rereadFromFirst()
         return;
     if (!d->fireBefore(Dataset::BeforeScroll))
         return;
-    const Result r = d->reread(-1, 0);
+    const Result r =
+            g_filterSeek && g_filterSeek->dataset == ds ? d->rereadFromSought() : d->reread(-1, 0);
     if (!r) {
         d->report(r);
         ds->close();
@@ -2588,7 +2678,8 @@ bool Dataset::seekBookmark(const QVariant &bookmark, const QVariantList &orderVa
     }
     if (!d->fireBefore(BeforeScroll))
         return false;
-    if (const Result r = d->readFrom(key, values); !r) {
+    const bool found = g_filterSeek && g_filterSeek->dataset == this;
+    if (const Result r = d->readFrom(key, values, found ? foundPageRows : seekPageRows); !r) {
         d->report(r);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "core/FileErrors.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetSeek.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
 #include "registers/ProductList.h"
@@ -132,13 +133,14 @@ void ClearProductFilter(TDatabaseModule *m)
     WaitCursor wait(CursorShape::SqlWait);
     // Reading the list again starts at its first product: the product chosen in the list (the
     // one a count is for) must stay the current one.
+    // One read, from that product on.
     const QVariant current = products->isActive() ? products->bookmark() : QVariant();
-    if (!products->filterSql().isEmpty())
+    if (!products->isActive()) {
         products->setFilterSql(QString());
-    if (!products->isActive())
         m->TableOpen(products, false, false);
-    if (current.isValid() && products->isActive())
-        products->seekBookmark(current);
+    } else if (!products->filterSql().isEmpty()) {
+        SetFilterAt(products, QString(), current);
+    }
 }
 
 ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool skipCount,
@@ -151,11 +153,9 @@ ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool
         return ItemsAddStep::ToCount;
     if (!m)
         return ItemsAddStep::Refused;
-    // A count typed meanwhile narrowed the product list to one code: a scan must find every
-    // product, as the check box promises.
-    if (!m->ProductTable->filterSql().isEmpty() || !m->ProductTable->isActive())
-        ClearProductFilter(m);
-    if (!LocateProductByEan(m, number))
+    // A scan finds every product, as the check box promises, whatever filter the product list
+    // was given meanwhile; the list is cleared by the read that puts it on the product found.
+    if (!LocateAnyProductByEan(m, number))
         return ItemsAddStep::NotFound;
     return addCurrentProduct(m, 1);
 }

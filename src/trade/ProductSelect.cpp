@@ -1,7 +1,9 @@
 #include "trade/ProductSelect.h"
 
 #include "core/DataUnit.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetSeek.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 
@@ -41,62 +43,83 @@ Result OpenProductPick(TDatabaseModule *module, const QString &condition)
     return opened;
 }
 
-bool LocateProductByCode(TDatabaseModule *module, const QString &productCode)
-{
-    if (!module)
-        return false;
-    Dataset *products = module->ProductTable;
-    products->setFilterSql(QStringLiteral("productcode=") + SqlText::quote(productCode));
-    if (!products->isActive())
-        module->TableOpen(products, false, false);
-    if (!products->isActive())
-        return false;
-    return products->locate(QStringLiteral("productcode"), productCode);
-}
+namespace {
 
-// The EAN alone leads the server to the row: the list's filter only says whether the product
-// found is one the list shows. Written as a plain condition, the filter's own indexes (web,
-// sale, rwx_all) would be weighed as ranges to merge on every scan, costing more than the
-// look-up itself.
-QString ProductByEanSql(const Dataset &products)
+// The product's id and its place in the list (the columns seekBookmark reads a row's place
+// by) by one SELECT on the column's value, the first in the list's order: within the list's
+// filter, or among every product. The value alone leads the server to the row: the list's
+// filter only says whether the product found is one the list shows. Written as a plain
+// condition, the filter's own indexes (web, sale, rwx_all) would be weighed as ranges to merge
+// on every scan, costing more than the look-up itself.
+QString productPlaceSql(const Dataset &products, const QString &column, bool withinFilter)
 {
-    // With the columns of the product's place in the list, so that the list can be read from
-    // it without asking for them again.
     QString sql = QStringLiteral("SELECT `id`");
-    for (const QString &column : products.seekColumns())
-        sql += QStringLiteral(", ") + SqlText::quoteIdentifier(column);
+    for (const QString &place : products.seekColumns())
+        sql += QStringLiteral(", ") + SqlText::quoteIdentifier(place);
     sql += QStringLiteral(" FROM ") + SqlText::quoteIdentifier(products.tableName()) +
-            QStringLiteral(" WHERE `EAN`=?");
-    if (!products.filterSql().trimmed().isEmpty())
+            QStringLiteral(" WHERE ") + SqlText::quoteIdentifier(column) + QStringLiteral("=?");
+    if (withinFilter && !products.filterSql().trimmed().isEmpty())
         sql += QStringLiteral(" AND IF((") + products.filterSql() + QStringLiteral("),1,0)=1");
     if (!products.orderFields().trimmed().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + products.orderFields();
     return sql + QStringLiteral(" LIMIT 1");
 }
 
-bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
+// Moves ProductTable to the first product whose column is the value. Not by reading every row
+// before it: the list is read from that row on, the rows before it when they are wanted; with
+// everyProduct the list's filter is cleared by that same read.
+bool moveToProduct(TDatabaseModule *module, const QString &column, const QString &value,
+                   bool everyProduct)
 {
-    if (!module || ean.trimmed().isEmpty())
-        return false;
     Dataset *products = module->ProductTable;
+    if (!products->isActive() && everyProduct) {
+        products->setFilterSql(QString());
+        module->TableOpen(products, false, false);
+    }
     if (!products->isActive() || !SqlText::isPlainIdentifier(products->tableName()))
         return false;
-    // The server finds the product on the stock location's own table, within the rows the
-    // dataset shows and in its order; the dataset then only moves to that id.
+    // The server finds the product on the stock location's own table, in the list's order.
     QSqlQuery q(products->database());
-    q.prepare(ProductByEanSql(*products));
-    q.addBindValue(ean.trimmed());
+    q.prepare(productPlaceSql(*products, column, !everyProduct));
+    q.addBindValue(value);
     if (!q.exec()) {
-        Prompt::error(QStringLiteral("Kunne ikke søke etter EAN-koden i vareregisteret.\n") +
-                      q.lastError().text());
+        LogLine(QStringLiteral("SQL ERROR: ") + q.lastError().text());
+        Prompt::error(QStringLiteral("Kunne ikke søke i vareregisteret."));
         return false;
     }
     if (!q.next())
         return false;
-    // Not by reading every row before it: the list is read from that row on when it has not
-    // been read yet, the rows before it when they are wanted.
     QVariantList place;
     for (int i = 1; i < q.record().count(); ++i)
         place << q.value(i);
-    return products->seekBookmark(q.value(0), place);
+    return SetFilterAt(products, everyProduct ? QString() : products->filterSql(), q.value(0),
+                       place);
+}
+
+} // namespace
+
+bool LocateProductByCode(TDatabaseModule *module, const QString &productCode)
+{
+    if (!module || productCode.isEmpty())
+        return false;
+    return moveToProduct(module, QStringLiteral("productcode"), productCode, true);
+}
+
+QString ProductByEanSql(const Dataset &products)
+{
+    return productPlaceSql(products, QStringLiteral("EAN"), true);
+}
+
+bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
+{
+    if (!module || ean.trimmed().isEmpty())
+        return false;
+    return moveToProduct(module, QStringLiteral("EAN"), ean.trimmed(), false);
+}
+
+bool LocateAnyProductByEan(TDatabaseModule *module, const QString &ean)
+{
+    if (!module || ean.trimmed().isEmpty())
+        return false;
+    return moveToProduct(module, QStringLiteral("EAN"), ean.trimmed(), true);
 }

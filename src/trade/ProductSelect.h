@@ -25,12 +25,18 @@ QString ItemsLinkCondition(const QString &linkColumn, int id);
 // as it is. Without the read right on item lines: refused (shown), a failure with no message.
 Result OpenProductPick(TDatabaseModule *module, const QString &condition);
 
-// Puts ProductTable on the product with exactly this product number (its filter becomes
-// that number, bound as a quoted value). False when there is none.
+// Puts ProductTable on the product with exactly this product number, among every product:
+// the list's filter is cleared by the same read that reads the list from that product on, so
+// no filter the list's filter box does not show is left behind. False when there is none (the
+// list as it was).
 bool LocateProductByCode(TDatabaseModule *module, const QString &productCode);
 // Moves ProductTable to the first of its rows whose EAN code is exactly the text (a barcode
 // scan); its filter stays. The product is found by one SELECT on the table of the current
 // stock location, not by searching the dataset. An empty text finds nothing.
 bool LocateProductByEan(TDatabaseModule *module, const QString &ean);
+// The same among every product (a scan in "Hent vare"): a filter in force is cleared by the
+// read that reads the list from the product found; an EAN no product carries leaves the list
+// as it was.
+bool LocateAnyProductByEan(TDatabaseModule *module, const QString &ean);
 // Its SELECT over the table the dataset shows, the EAN bound as its one parameter.
 QString ProductByEanSql(const Dataset &products);

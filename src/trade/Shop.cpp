@@ -229,8 +229,7 @@ bool ShopAddByEan(TDatabaseModule *m, const QString &ean)
 {
     if (!m || ean.trimmed().isEmpty())
         return false;
-    ClearProductFilter(m);
-    if (!LocateProductByEan(m, ean.trimmed()))
+    if (!LocateAnyProductByEan(m, ean.trimmed()))
         return false;
     return bool(m->AddProductToItems(1, true));
 }

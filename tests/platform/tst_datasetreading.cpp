@@ -47,6 +47,8 @@ private Q_SLOTS:
     void pageOnlyWhereALimitFits();
     void pagesAskedAheadTakenByTheOpens();
     void failedPageAheadLeavesTheRestToTheirReads();
+    void everyReadOfATableTakesAFirstPage_data();
+    void everyReadOfATableTakesAFirstPage();
 
 private:
     Dataset *bigTable();
@@ -161,9 +163,11 @@ void TestDatasetReading::firstScreenBeforeTheRest()
 {
     Dataset *ds = bigTable();
     QVERIFY(ds->open().ok());
-    // Open returned with one batch held while the server is still sending the rest.
+    // Open returned with one batch held, read by itself; the rest streams once more is wanted.
     QCOMPARE(ds->fetchedCount(), 200);
     QVERIFY(ds->canFetchMore());
+    QCOMPARE(streamingConnection(), 0);
+    ds->fetchMore();
     QVERIFY(streamingConnection() > 0);
     QCOMPARE(ds->fieldByName(QStringLiteral("code")).asString(), QStringLiteral("K000001"));
 
@@ -196,7 +200,11 @@ void TestDatasetReading::firstScreenBeforeTheRest()
 
 void TestDatasetReading::rowsChangedMeanwhileKeepTheOpenedResult()
 {
-    Dataset *ds = bigTable();
+    // A query streams its one statement from the open on (a table's rest is sent again).
+    m_ds = std::make_unique<Dataset>(Dataset::Kind::Query);
+    Dataset *ds = m_ds.get();
+    ds->setDatabase(m_db->db());
+    ds->setSql(QStringLiteral("SELECT * FROM big ORDER BY id"));
     QVERIFY(ds->open().ok());
     QVERIFY(ds->canFetchMore());
     // Another workstation changes rows held and rows still to come.
@@ -602,6 +610,8 @@ void TestDatasetReading::manyListsShareFewConnections()
         ds->setTableName(QStringLiteral("big"));
         ds->setOrderFields(i % 2 ? QStringLiteral("id") : QStringLiteral("code DESC"));
         QVERIFY(ds->open().ok());
+        // Scrolled past the first page: the rest streams.
+        ds->fetchMore();
         lists.push_back(std::move(ds));
     }
     // The oldest were read to their end to make room for the newest.
@@ -622,6 +632,8 @@ void TestDatasetReading::filterChangesKeepTheReadingConnection()
 {
     Dataset *ds = bigTable();
     QVERIFY(ds->open().ok());
+    // Each list scrolled past its first page, so that its rest streams.
+    ds->fetchMore();
     QSet<qint64> readers {streamingConnection()};
     QVERIFY(!readers.contains(0));
     // Each list dropped half read: far more still to come, or only a few rows that the
@@ -642,6 +654,7 @@ void TestDatasetReading::filterChangesKeepTheReadingConnection()
     for (const auto &f : filters) {
         ds->setFilterSql(QString::fromLatin1(f.filter));
         QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), f.firstId);
+        ds->fetchMore();
         if (const qint64 reader = streamingConnection())
             readers.insert(reader);
     }
@@ -674,6 +687,8 @@ void TestDatasetReading::lostWhileReadingTheRest()
     Dataset *ds = bigTable();
     ds->setFetchRows(500);
     QVERIFY(ds->open().ok());
+    // Past the first page: the rest streams.
+    ds->fetchMore();
     ds->setRecNo(300);
     QVERIFY(ds->edit());
     ds->fieldByName(QStringLiteral("code")).setAsString(QStringLiteral("LAGRET"));
@@ -918,6 +933,69 @@ void TestDatasetReading::failedPageAheadLeavesTheRestToTheirReads()
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("ahead-other"));
     m_lists.clear();
+}
+
+// Every read of a table (its open, another filter or order, a refresh) asks for a batch by a
+// LIMIT, which the server answers along an index of its ORDER BY without sorting the table:
+// nothing is left running, and the rest comes when wanted, in order, each row once.
+void TestDatasetReading::everyReadOfATableTakesAFirstPage_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("way"); // 0 open, 1 filter set, 2 order set, 3 refresh
+    QTest::addColumn<int>("count");
+    QTest::newRow("open") << QString() << "id" << 0 << bigRows;
+    QTest::newRow("filter set") << "price >= 1000"
+                                << "id" << 1 << bigRows - 3999;
+    QTest::newRow("filter cleared") << QString() << "id" << 1 << bigRows;
+    QTest::newRow("another order") << QString() << "code" << 2 << bigRows;
+    QTest::newRow("refresh") << "price < 2000"
+                             << "code" << 3 << 7999;
+}
+
+void TestDatasetReading::everyReadOfATableTakesAFirstPage()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, order);
+    QFETCH(int, way);
+    QFETCH(int, count);
+    QSqlQuery q(m_db->db());
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE `big` ADD KEY `code_index` (`code`)")));
+    Dataset *ds = bigTable();
+    ds->setFilterSql(way == 1 ? QStringLiteral("id < 100") : filter);
+    ds->setOrderFields(way == 2 ? QStringLiteral("id") : order);
+    QVERIFY(ds->open().ok());
+    if (way == 1)
+        ds->setFilterSql(filter);
+    else if (way == 2)
+        ds->setOrderFields(order);
+    else if (way == 3)
+        QVERIFY(ds->refresh().ok());
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->fetchedCount(), 200);
+    QVERIFY(ds->canFetchMore());
+    QTRY_COMPARE(runningStatements(), 0);
+    // The statement is one the server reads along the order's index.
+    QSqlQuery plan(m_db->db());
+    QVERIFY(plan.exec(QStringLiteral("EXPLAIN ") + ds->sql() + QStringLiteral(" LIMIT 201")));
+    QVERIFY(plan.next());
+    QVERIFY2(!plan.value(QStringLiteral("Extra")).toString().contains(QLatin1String("filesort")),
+             qPrintable(plan.value(QStringLiteral("Extra")).toString()));
+
+    QSqlQuery plain(m_db->db());
+    QVERIFY(plain.exec(QStringLiteral("SELECT id FROM big") +
+                       (filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter) +
+                       QStringLiteral(" ORDER BY ") + order));
+    QList<qint64> expected;
+    while (plain.next())
+        expected << plain.value(0).toLongLong();
+    QCOMPARE(ds->recordCount(), count);
+    QList<qint64> ids;
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        ids << ds->idAt(row);
+    QCOMPARE(ids, expected);
+    QTRY_COMPARE(runningStatements(), 0);
+    QVERIFY2(m_prompt->messages.isEmpty(), qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestDatasetReading)

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/DatasetSeek.h"
 #include "platform/TransactionScope.h"
 
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void heldRowReadsNothing();
     void orderOfFloatsWalks();
     void insideTransactionReadsNoRowBefore();
+    void filterSetAtARow_data();
+    void filterSetAtARow();
 
 private:
     struct Listed
@@ -137,7 +140,8 @@ void TestDatasetSeek::wholeListFromTheRowSought_data()
                                   << "" << 0.5;
     QTest::newRow("code, last") << "code"
                                 << "" << 1.0;
-    QTest::newRow("code, held") << "code"
+    // Rows of equal codes come in any order from a first page: by id, the first row is known.
+    QTest::newRow("code, held") << "code, id"
                                 << "" << 0.0;
     QTest::newRow("code descending") << "code DESC"
                                      << "" << 0.5;
@@ -166,10 +170,10 @@ void TestDatasetSeek::wholeListFromTheRowSought()
     QFETCH(QString, filter);
     QFETCH(double, where);
     // Rows whose order columns the collation holds equal ("B00" and "b00", "aa49" and "å49")
-    // come in any order from a plain read; read again from a row sought they come by id. The
-    // list to match is read in that order too (a row held is not read again).
+    // come in any order from a plain read; read from a row sought, or as a first page along
+    // the order's index, they come by id. The list to match is read in that order too.
     const bool unique = order.startsWith(QLatin1String("ref"));
-    const Listed all = reference(order, filter, !order.isEmpty() && !unique && where > 0);
+    const Listed all = reference(order, filter, !order.isEmpty() && !unique);
     QVERIFY(all.ids.size() > 100);
     const int at = qMin(int(all.ids.size()) - 1, int(where * all.ids.size()));
     const qint64 target = all.ids[at];
@@ -358,6 +362,54 @@ void TestDatasetSeek::insideTransactionReadsNoRowBefore()
     ds->prior();
     QCOMPARE(ds->fieldByName(QStringLiteral("id")).asLargeInt(), all.ids[at - 1]);
     scope.rollback();
+}
+
+// A filter set with the row to stand on (a scan that clears the product list's filter) reads
+// the list once, from that row on; the rows before it come when wanted. A row the new filter
+// leaves out is not found, and the new filter is read from its first row.
+void TestDatasetSeek::filterSetAtARow_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("rowOf"); // the filter the row sought is taken from
+    QTest::addColumn<bool>("found");
+    QTest::newRow("cleared") << "grp=1" << QString() << QString() << true;
+    QTest::newRow("narrowed") << QString() << "grp=2"
+                              << "grp=2" << true;
+    QTest::newRow("changed") << "grp=1"
+                             << "grp=3"
+                             << "grp=3" << true;
+    QTest::newRow("left out by the new filter") << QString() << "grp=1"
+                                                << "grp=2" << false;
+}
+
+void TestDatasetSeek::filterSetAtARow()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, rowOf);
+    QFETCH(bool, found);
+    const Listed all = reference(codeOrder, after);
+    const Listed from = reference(codeOrder, rowOf);
+    const int at = int(from.ids.size() * 0.7);
+    auto ds = table(codeOrder, before);
+    QVERIFY(ds->open());
+    QSignalSpy reads(ds.get(), &Dataset::resetDone);
+    QCOMPARE(SetFilterAt(ds.get(), after, from.ids[at]), found);
+    QCOMPARE(reads.count(), 1);
+    QCOMPARE(ds->filterSql(), after);
+    if (!found) {
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asLargeInt(), all.ids[0]);
+        QCOMPARE(walkOn(*ds, codeOrder).ids, all.ids);
+        return;
+    }
+    const int place = int(all.ids.indexOf(from.ids[at]));
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asLargeInt(), from.ids[at]);
+    QVERIFY(ds->fetchedCount() <= batch);
+    QCOMPARE(ds->canFetchBefore(), place > 0);
+    while (!ds->bof())
+        ds->prior();
+    QCOMPARE(walkOn(*ds, codeOrder).ids, all.ids);
 }
 
 QTEST_MAIN(TestDatasetSeek)

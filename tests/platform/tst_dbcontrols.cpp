@@ -27,6 +27,7 @@ private Q_SLOTS:
     void checkBoxStoresConfiguredValues();
     void comboBoxStoresText();
     void lookupComboShowsListAndStoresKey();
+    void lookupComboReadsItsListWhenShown();
     void dateEdit();
     void abortedEditRevertsControl();
     void gridReachesRowsBeforeTheRowSought();
@@ -313,6 +314,19 @@ void TestDbControls::lookupComboShowsListAndStoresKey()
     QCOMPARE(company->count(), 2);
     QCOMPARE(company->itemText(0), QStringLiteral("Ålesund Rør AS Ålesund"));
     QCOMPARE(company->currentText(), QStringLiteral("Bergen Bygg og Anlegg Bergen"));
+}
+
+// A card built ahead of use reads none of its look-up lists until it is shown.
+void TestDbControls::lookupComboReadsItsListWhenShown()
+{
+    auto *company = new DbLookupCombo(m_card.get());
+    company->setList(m_companies.get(), QStringLiteral("id"), QStringLiteral("companyname"));
+    company->setField(m_source.get(), QStringLiteral("companyid"));
+    QVERIFY(m_companies->refresh().ok());
+    QCOMPARE(company->count(), 0);
+    m_card->show();
+    QCOMPARE(company->count(), 2);
+    QCOMPARE(company->currentText(), QStringLiteral("Ålesund Rør AS"));
 }
 
 void TestDbControls::dateEdit()

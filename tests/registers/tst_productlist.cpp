@@ -78,6 +78,7 @@ private Q_SLOTS:
     void selectionOpensCardWithoutList();
     void pickModeIntoAnOpenOrder();
     void favouriteAndStatusbar();
+    void countFollowsTheRowsShown();
 
 private:
     QStringList listed() const;
@@ -794,6 +795,25 @@ void TestProductList::favouriteAndStatusbar()
     QTest::keyClick(list->Grid, Qt::Key_Minus, Qt::KeypadModifier);
     QCOMPARE(f->scalar(QStringLiteral("SELECT instock FROM product WHERE id=2")).toDouble(), 0.0);
     QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("6 stk"));
+}
+
+// The count is of the rows the list shows: a product added under a narrow filter (as a
+// product card adds one) counts at once, and one given up goes from the count.
+void TestProductList::countFollowsTheRowsShown()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterFavourites);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("2 stk"));
+    Dataset *ds = m->ProductTable;
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("300"));
+    ds->cancel();
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("2 stk"));
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("300"));
+    QVERIFY(ds->post());
+    QCOMPARE(list->Grid->model()->rowCount(), 3);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 stk"));
 }
 
 QTEST_MAIN(TestProductList)

@@ -179,15 +179,21 @@ void TestProductSelect::byProductNumber()
 {
     QFETCH(QString, code);
     QFETCH(int, id);
+    // The list narrowed by the product list's own filter, standing on its first product.
+    m->ProductTable->setFilterSql(QStringLiteral("sale=1"));
     m->TableOpen(m->ProductTable, false, false);
+    const int before = m->ProductTable->fieldByName(QStringLiteral("id")).asInteger();
     QCOMPARE(LocateProductByCode(m, code), id > 0);
     QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
     QVERIFY(m->ProductTable->isActive());
     if (id > 0) {
+        // Every product is found, and no filter is left that the list's filter box would not
+        // show: the list is read again from the product found, without one.
         QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), id);
-        QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productcode='%1'").arg(code));
+        QCOMPARE(m->ProductTable->filterSql(), QString());
     } else {
-        QVERIFY(m->ProductTable->isEmpty());
+        QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("id")).asInteger(), before);
+        QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("sale=1"));
     }
 }
 

@@ -269,7 +269,7 @@ void TestStockDelivery::linesReadUnderLockKept_data()
     QTest::addColumn<int>("reads"); // of the lines by the delivery
 
     QTest::newRow("closed again, nothing to deliver") << true << 1;
-    QTest::newRow("lines delivered now") << false << 2;
+    QTest::newRow("lines delivered now, by statements") << false << 1;
 }
 
 // The lines a delivery read under its lock are those the card shows after it, not read once
@@ -329,14 +329,15 @@ void TestStockDelivery::deliveredLinesCheckedUnderLock_data()
     QTest::addColumn<double>("stock1001");
 
     QTest::newRow("delivered before") << true << false << false << false << 40.0;
-    QTest::newRow("count raised by another workstation") << true << true << false << true << 38.0;
-    QTest::newRow("not delivered yet") << false << false << false << true << 40.0;
+    QTest::newRow("count raised by another workstation") << true << true << false << false << 38.0;
+    QTest::newRow("not delivered yet") << false << false << false << false << 40.0;
     QTest::newRow("query with a parameter") << true << false << true << true << 40.0;
 }
 
 // Whether a line is to be delivered is decided on what the database holds under the lock, not
-// on the lines the query held; lines that are all delivered are not read into the query under
-// the lock, only once after the commit.
+// on the lines the query held; the lines of the module's own SELECT are not read into the
+// query under the lock (those to deliver are written by statements), only once after the
+// commit.
 void TestStockDelivery::deliveredLinesCheckedUnderLock()
 {
     QFETCH(bool, deliveredBefore);
@@ -482,7 +483,8 @@ void TestStockDelivery::lineStatesDecidedAlike()
     const qint64 updates = TestDatabase::sessionCounter(f->db(), "Com_update");
     QVERIFY(m->DeliverItems(100, all));
     QCOMPARE(TestDatabase::sessionCounter(f->db(), "Com_update") > updates, written);
-    QCOMPARE(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty(), !written);
+    // Written by statements of their own, not by posts of lines read under the lock.
+    QVERIFY(reads.filter(QStringLiteral("FOR UPDATE")).isEmpty());
     if (written)
         QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("sum")).toDouble(), sum);
 }

@@ -381,10 +381,48 @@ void DbComboBox::onActivated(int index)
 
 // ---- DbLookupCombo ------------------------------------------------------------------------------
 
+namespace {
+
+// A look-up combo reads its list when it is first shown, not when its window is built ahead
+// of use: a card made before the main window's first paint reads none of its lists (thousands
+// of companies, every order number) then. Once shown, it follows its list as before, also
+// while its window is hidden between uses.
+class FillWhenShown : public QObject
+{
+public:
+    explicit FillWhenShown(DbLookupCombo *combo) : QObject(combo), m_combo(combo)
+    {
+        setObjectName(name());
+        combo->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("fillWhenShown"); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_combo && event->type() == QEvent::Show) {
+            m_shown = true;
+            m_combo->refresh();
+        }
+        return false;
+    }
+    static bool shownBefore(const DbLookupCombo *combo)
+    {
+        const auto *self = static_cast<FillWhenShown *>(
+                combo->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly));
+        return self && self->m_shown;
+    }
+
+private:
+    DbLookupCombo *m_combo;
+    bool m_shown = false;
+};
+
+} // namespace
+
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), m_link(this)
 {
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbLookupCombo::refresh);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
+    new FillWhenShown(this);
     refresh();
 }
 
@@ -457,7 +495,7 @@ void DbLookupCombo::fillItems()
 
 void DbLookupCombo::refresh()
 {
-    if (m_itemsStale)
+    if (m_itemsStale && (isVisible() || FillWhenShown::shownBefore(this)))
         fillItems();
     const Field f = m_link.field();
     int index = -1;

@@ -215,6 +215,14 @@ TProductListForm::TProductListForm(QWidget *parent)
     DockOnCaptionDoubleClick(MainPanel, this);
 
     buildFilterPanel();
+    // The count is of the rows shown: a product added, saved or deleted here changes it.
+    if (Dataset *ds = productTable()) {
+        connect(ds, &Dataset::rowRemoved, this, &TProductListForm::countWhenShown);
+        connect(ds, &Dataset::stateChanged, this, [this, ds] {
+            if (ds->state() == Dataset::State::Browse)
+                countWhenShown();
+        });
+    }
     buildSideGrids();
     buildPopupMenu();
     if (RegReadBool(QStringLiteral("LoadDBGridValues")))
@@ -622,6 +630,12 @@ void TProductListForm::UpdateStatusbar()
         return;
     }
     showCount();
+}
+
+void TProductListForm::countWhenShown()
+{
+    if (isVisible())
+        UpdateStatusbar();
 }
 
 void TProductListForm::showCount()

@@ -99,6 +99,7 @@ private:
     // bar's step (rows done, rows in all).
     void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
     void applyFilter(const QString &filter);
+    void countWhenShown();
 
     QAction *m_thisGroup = nullptr;
     QAction *m_vendorFavourites = nullptr;

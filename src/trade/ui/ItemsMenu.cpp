@@ -355,11 +355,7 @@ void ItemsProductDataClick()
     if (!m || !hasLine())
         return;
     const QString code = lineCode();
-    if (productTableOpen(m) && m->ProductTable->locate(QStringLiteral("productcode"), code)) {
-        showProductCard();
-        return;
-    }
-    if (LocateProductByCode(m, code)) {
+    if (productTableOpen(m) && LocateProductByCode(m, code)) {
         showProductCard();
         return;
     }
@@ -375,13 +371,7 @@ void ItemsGoToProductClick()
     const QString code = lineCode();
     if (!productTableOpen(m))
         return;
-    Dataset *products = m->ProductTable;
-    bool found = products->locate(QStringLiteral("productcode"), code);
-    if (!found) {
-        products->setFilterSql(QString());
-        found = products->locate(QStringLiteral("productcode"), code);
-    }
-    if (found)
+    if (LocateProductByCode(m, code))
         showProductList();
     else
         Prompt::message(QStringLiteral("Finner ikke varen i vareregisteret"));
