@@ -684,9 +684,8 @@ void TMainForm6::FormShow()
 
     TrayFrame1->refresh();
     LogLine(QStringLiteral("Ferdig å vise hovedmeny"));
-    TOverForm *over = EnsureOverForm();
+    TOverForm *over = EnsureOverForm(this);
     over->show();
-    over->raise();
 }
 
 void TMainForm6::showModulePanels(const QString &web)
