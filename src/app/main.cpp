@@ -8,6 +8,7 @@
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Environment.h"
+#include "platform/Shell.h"
 #include "platform/TerminationSignals.h"
 #include "platform/ui/BvApplication.h"
 #include "registers/ProductTerminal.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     setUpWindowLook();
     DialogPrompt prompt;
     Prompt::install(&prompt);
+    Shell::installDesktopOpener();
     InstallProgramHooks();
     BvApplication::setExceptionLogger(logException);
 

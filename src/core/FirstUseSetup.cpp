@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
+#include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/DbConnection.h"
 #include "platform/Environment.h"
@@ -504,6 +505,50 @@ Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *
     return sums;
 }
 
+} // namespace
+
+Result grantAccountReading(QSqlDatabase db, const QString &account)
+{
+    // The server lets an account read another's definition and grants (SHOW CREATE USER,
+    // SHOW GRANTS FOR) only with SELECT on the whole "mysql" database; rights on its single
+    // tables are not enough. The account may already make and change accounts (CREATE USER),
+    // so reading them gives it nothing it could not do.
+    return exec(db,
+                QStringLiteral("GRANT SELECT ON `mysql`.* TO %1@'localhost'").arg(quoted(account)),
+                QStringLiteral("Databasebrukeren %1 kan ikke få lov til å lese brukerkontoene.")
+                        .arg(account));
+}
+
+namespace {
+
+// A set-up made before the backup took the accounts along: its account gets the reading
+// right on the next start. An account that is not there (the log-on names another) is left
+// alone. The program runs without the right too, so a failure is only reported.
+void grantAccountReadingIfPresent(QSqlDatabase db, const QString &account, QStringList *report)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM mysql.global_priv WHERE User=? AND Host='localhost'"));
+    q.addBindValue(account);
+    if (!q.exec() || !q.next())
+        return;
+    QSqlQuery g(db);
+    if (g.exec(QStringLiteral("SHOW GRANTS FOR %1@'localhost'").arg(quoted(account)))) {
+        while (g.next()) {
+            if (g.value(0).toString().startsWith(QLatin1String("GRANT SELECT ON `mysql`.*")))
+                return;
+        }
+    }
+    const Result r = grantAccountReading(db, account);
+    if (r) {
+        report->append(QStringLiteral("Databasebrukeren %1 kan nå lese brukerkontoene, så "
+                                      "sikkerhetskopien tar dem med.")
+                               .arg(account));
+    } else {
+        report->append(r.message() + QStringLiteral(" Sikkerhetskopien tar dem ikke med."));
+        LogLine(QStringLiteral("FEIL: ") + r.message() + QLatin1Char(' ') + r.detail());
+    }
+}
+
 // Work on a database of the private server as its administrator.
 Result asAdministrator(const PrivateServer &server, const QString &database,
                        const std::function<Result(QSqlDatabase)> &work)
@@ -522,11 +567,16 @@ Result asAdministrator(const PrivateServer &server, const QString &database,
     return r;
 }
 
-// A later run: the database made before gets what the schema has gained since.
-Result upgradeDatabase(const PrivateServer &server, const QString &database, QStringList *report)
+// A later run: the database made before gets what the schema has gained since, and the
+// account what the set-up now gives it.
+Result upgradeDatabase(const PrivateServer &server, const QString &database, const QString &account,
+                       QStringList *report)
 {
     const Result r = asAdministrator(server, database, [&](QSqlDatabase db) {
-        return addMissingIndexes(db, database, report);
+        const Result done = addMissingIndexes(db, database, report);
+        if (done && !account.isEmpty())
+            grantAccountReadingIfPresent(db, account, report);
+        return done;
     });
     if (!r)
         return Result::failure(
@@ -556,6 +606,8 @@ Result createAccount(QSqlDatabase db, const QString &account, const QString &pas
                  fail);
     if (r)
         r = exec(db, QStringLiteral("GRANT CREATE USER ON *.* TO %1").arg(who), fail);
+    if (r)
+        r = grantAccountReading(db, account);
     return r;
 }
 
@@ -697,7 +749,9 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
         if (database.isEmpty())
             database = databaseName();
-        r = upgradeDatabase(server, database, report);
+        r = upgradeDatabase(server, database,
+                            current.value(LogonSection, QStringLiteral("Username")).trimmed(),
+                            report);
         if (!r || sampleScript.isEmpty())
             return r;
         bool loaded = false;

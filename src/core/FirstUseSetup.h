@@ -52,6 +52,9 @@ QString fullRightsText();
 QString accountNameFor(const QString &loginName);
 QString realNameFor(const QString &loginName); // "ola.nordmann" -> "Ola Nordmann"
 QString initialsFor(const QString &loginName); // "ola.nordmann" -> "ON", "kari" -> "KA"
+// Lets the account (at localhost) read the server's accounts, so the full backup can take the
+// accounts with rights on the business database along; db is an administrator's connection.
+Result grantAccountReading(QSqlDatabase db, const QString &account);
 // A random password of letters and digits.
 QString randomPassword(int length = 20);
 

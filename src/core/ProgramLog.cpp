@@ -69,6 +69,11 @@ void OpenLoggedFolder(const QString &folder)
                         MessageKind::Warning);
         return;
     }
+    if (!QFileInfo(folder).isDir()) {
+        Prompt::message(QStringLiteral("Mappen %1 finnes ikke.").arg(folder), QString(),
+                        MessageKind::Warning);
+        return;
+    }
     LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
     if (!Shell::openDocument(folder))
         Prompt::message(QStringLiteral("Kan ikke åpne mappen ") + folder, QString(),

@@ -353,6 +353,24 @@ QStringList viewOrder(const QStringList &views, const QHash<QString, QString> &c
     return done;
 }
 
+// Why the accounts are missing and what gives them: the server shows another account's
+// definition and rights only to an account with SELECT on its "mysql" database.
+QString howToReadAccounts(const QString &user)
+{
+    return QStringLiteral("Databasebrukeren %1 har ikke lov til å lese brukerkontoene på "
+                          "serveren. Ta sikkerhetskopien som en databasebruker med "
+                          "leserett på databasen mysql, eller be databasens administrator gi "
+                          "%1 den retten (GRANT SELECT ON mysql.* TO …). På den lokale "
+                          "databaseserveren gir oppsettsprogrammet retten neste gang det "
+                          "starter serveren.")
+            .arg(user);
+}
+
+QString accountsLeftOut(const QString &user)
+{
+    return QStringLiteral("Brukerkontoene er ikke tatt med. ") + howToReadAccounts(user);
+}
+
 Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice &out, QString *note)
 {
     QSqlQuery q(db);
@@ -362,8 +380,7 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
     q.addBindValue(database);
     q.addBindValue(database);
     if (!q.exec()) {
-        const QString why = QStringLiteral("Brukerkontoene er ikke tatt med: tilkoblingen kan "
-                                           "ikke lese dem.");
+        const QString why = accountsLeftOut(db.userName());
         if (note)
             *note = why;
         return put(out, QStringLiteral("-- ") + why + QLatin1Char('\n')) ? Result::success()
@@ -401,7 +418,7 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
     }
     if (!unreadable.isEmpty()) {
         const QString why = QStringLiteral("Kontoene ") + unreadable.join(QStringLiteral(", ")) +
-                QStringLiteral(" er ikke tatt med: tilkoblingen kan ikke lese dem.");
+                QStringLiteral(" er ikke tatt med. ") + howToReadAccounts(db.userName());
         if (note)
             *note = why;
         text += QStringLiteral("-- ") + why + QLatin1Char('\n');

@@ -1,14 +1,102 @@
 #include "platform/Shell.h"
 
 #include "platform/Environment.h"
+#include "platform/Prompt.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace {
+
+// How long after its start a failure of the desktop's opener is still its answer to the
+// request; later it is the end of the program it waited for (a file manager closed).
+constexpr qint64 OpenerAnswerMs = 15000;
+
+// Hands files, folders and web addresses to the desktop's xdg-open and tells the user when
+// it finds no program for them. Qt starts xdg-open and counts that as success, but xdg-open
+// then ends with an error of its own (3: no program for this kind of file) that nobody sees.
+class DesktopOpener : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DesktopOpener(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("DesktopOpener"));
+    }
+
+public Q_SLOTS:
+    void open(const QUrl &url)
+    {
+        const QString what = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            Prompt::message(QStringLiteral("Kan ikke åpne %1: skrivebordets program for å åpne "
+                                           "filer og mapper (xdg-open) er ikke installert.")
+                                    .arg(what),
+                            QString(), MessageKind::Warning);
+            return;
+        }
+        auto *process = new QProcess(this);
+        process->setProgram(opener);
+        process->setArguments({url.isLocalFile() ? what : url.toString(QUrl::FullyEncoded)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer started;
+        started.start();
+        connect(process, &QProcess::finished, this,
+                [process, started, what](int exitCode, QProcess::ExitStatus status) {
+                    const bool answer = started.elapsed() < OpenerAnswerMs;
+                    process->deleteLater();
+                    if (answer && (status != QProcess::NormalExit || exitCode != 0))
+                        Prompt::message(cannotOpenText(what), QString(), MessageKind::Warning);
+                });
+        connect(process, &QProcess::errorOccurred, this,
+                [process, what](QProcess::ProcessError error) {
+                    if (error != QProcess::FailedToStart)
+                        return;
+                    process->deleteLater();
+                    Prompt::message(cannotOpenText(what), QString(), MessageKind::Warning);
+                });
+        process->start();
+    }
+
+private:
+    static QString cannotOpenText(const QString &what)
+    {
+        if (QFileInfo(what).isDir())
+            return QStringLiteral("Maskinen har ikke noe program som kan åpne %1. Installer en "
+                                  "filbehandler, eller åpne mappen selv.")
+                    .arg(what);
+        if (what.contains(QLatin1String("://")))
+            return QStringLiteral("Maskinen har ikke noe program som kan åpne %1. Installer en "
+                                  "nettleser, eller åpne adressen selv.")
+                    .arg(what);
+        return QStringLiteral("Maskinen har ikke noe program som kan åpne %1. Installer et "
+                              "program for denne filtypen, eller åpne filen selv.")
+                .arg(what);
+    }
+};
+
+} // namespace
+
 namespace Shell {
+
+void installDesktopOpener()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    auto *opener = app->findChild<DesktopOpener *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!opener)
+        opener = new DesktopOpener(app);
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), opener, "open");
+}
 
 bool openDocument(const QString &pathOrUrl)
 {
@@ -95,3 +183,5 @@ QString findMakerProgram(const QString &name)
 }
 
 } // namespace Shell
+
+#include "Shell.moc"

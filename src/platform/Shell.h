@@ -14,6 +14,10 @@ bool startProgram(const QString &program, const QStringList &arguments,
 // Splits a parameter text the way a command line would, without running a shell.
 QStringList splitParameters(const QString &parameters);
 bool openDocument(const QString &pathOrUrl);
+// The program's own way to the desktop (installed once at start-up): openDocument and
+// QDesktopServices::openUrl hand files, folders and web addresses to xdg-open, and a request
+// xdg-open finds no program for is said in a message instead of coming to nothing.
+void installDesktopOpener();
 // Prints a file on the default printer through CUPS' lp.
 bool printFile(const QString &path, QString *error = nullptr);
 // A program of the maker ("vendrup.exe", ...) is looked for beside our own program, with and

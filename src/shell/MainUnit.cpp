@@ -29,6 +29,7 @@
 #include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
@@ -198,10 +199,22 @@ void showCompanySettings()
     ShowCompanySettings();
 }
 // Brings the download folder's "morvik32.exe" up to date, starts the installed copy and ends
-// the program.
+// the program. That is a Windows program: where it is not installed, the program's own full
+// backup is offered instead of a message that only says it is missing.
 void runBackupProgram()
 {
-    RunDownloaded(QStringLiteral("morvik32.exe"));
+    const QString program = QStringLiteral("morvik32.exe");
+    if (!Shell::findMakerProgram(program).isEmpty()) {
+        RunDownloaded(program);
+        return;
+    }
+    if (Prompt::askYesNo(
+                QStringLiteral("Sikkerhetskopieringsprogrammet %1 finnes ikke på denne maskinen. "
+                               "Vil du ta en hel sikkerhetskopi av databasen og brukerne med "
+                               "programmets egen sikkerhetskopiering («Databaseverktøy» → "
+                               "«Backup av alle hele databasen og brukere»)?")
+                        .arg(program)))
+        RunFullBackupCommand();
 }
 void showSetupAdvForm()
 {
@@ -684,9 +697,8 @@ void TMainForm6::FormShow()
 
     TrayFrame1->refresh();
     LogLine(QStringLiteral("Ferdig å vise hovedmeny"));
-    TOverForm *over = EnsureOverForm();
+    TOverForm *over = EnsureOverForm(this);
     over->show();
-    over->raise();
 }
 
 void TMainForm6::showModulePanels(const QString &web)

@@ -8,7 +8,6 @@
 #include "core/WebLinks.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/WindowPlacement.h"
-#include "core/ui/WindowShowRules.h"
 #include "documents/ui/AutoDocumentSetup.h"
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
@@ -18,10 +17,11 @@
 #include "shell/WindowUnit.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 TOverForm *OverForm = nullptr;
@@ -65,12 +65,10 @@ QStringList localFiles(const QMimeData *data)
 
 } // namespace
 
-TOverForm::TOverForm(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TOverForm::TOverForm(QWidget *host) : QWidget(host)
 {
     setObjectName(QStringLiteral("OverForm"));
     setWindowTitle(QStringLiteral("Brevandolin"));
-    KeepOutOfModalOwners(this);
     setAcceptDrops(true);
     QFont f = font();
     f.setPixelSize(scaledPixels(13, this));
@@ -104,9 +102,51 @@ TOverForm::TOverForm(QWidget *parent)
     connect(ProjectClr, &QToolButton::clicked, this, &TOverForm::ProjectClrClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TOverForm::SpeedButton1Click);
 
-    resize(scaledPixels(FormWidth, this), scaledPixels(CaptionPanelHeight, this));
+    setFixedSize(scaledPixels(FormWidth, this), scaledPixels(CaptionPanelHeight, this));
     updatePictures();
     UpdateProjectMark();
+    if (host)
+        host->installEventFilter(this);
+}
+
+TOverForm::~TOverForm()
+{
+    if (OverForm == this)
+        OverForm = nullptr;
+}
+
+void TOverForm::setHost(QWidget *host)
+{
+    if (parentWidget() == host)
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    setParent(host);
+    if (host)
+        host->installEventFilter(this);
+}
+
+void TOverForm::placeInHost()
+{
+    const QWidget *host = parentWidget();
+    if (!host)
+        return;
+    move(host->width() - width(), 0);
+    raise();
+}
+
+bool TOverForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget()) {
+        // The host's size follows its mode (full screen, a window, the work area); the panel
+        // keeps to its right edge, and stays above what is later put into the host.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            placeInHost();
+        else if (event->type() == QEvent::ChildAdded &&
+                 static_cast<QChildEvent *>(event)->child() != this)
+            QTimer::singleShot(0, this, [this] { raise(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TOverForm::updatePictures()
@@ -163,22 +203,8 @@ void TOverForm::setVisible(bool visible)
 void TOverForm::FormShow()
 {
     paintPanel(this, DesktopColorTopPanel);
-    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect work = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    int areaWidth = RegReadInt(QStringLiteral("WinFrameWidth"));
-    if (areaWidth < 300)
-        areaWidth = work.width();
-    const int w = scaledPixels(FormWidth, this);
-    const int h = scaledPixels(CaptionPanelHeight, this);
-
-    Qt::WindowFlags flags = Qt::Tool | Qt::WindowStaysOnTopHint;
-    if (WindowModeName != QLatin1String("Win7"))
-        flags |= Qt::FramelessWindowHint;
-    if (windowFlags() != flags)
-        setWindowFlags(flags);
-    setFixedSize(w, h);
-    move(areaWidth - w + RegReadInt(QStringLiteral("WinFrameLeft")),
-         RegReadInt(QStringLiteral("WinFrameTop")));
+    setFixedSize(scaledPixels(FormWidth, this), scaledPixels(CaptionPanelHeight, this));
+    placeInHost();
     updatePictures();
     UpdateProjectMark();
 }
@@ -249,10 +275,12 @@ void TOverForm::dropEvent(QDropEvent *event)
     ImportDroppedFiles(files);
 }
 
-TOverForm *EnsureOverForm()
+TOverForm *EnsureOverForm(QWidget *host)
 {
-    if (!OverForm) {
-        OverForm = new TOverForm;
+    if (OverForm) {
+        OverForm->setHost(host);
+    } else {
+        OverForm = new TOverForm(host);
         SetSideWindowHooks(
                 [](bool visible) {
                     if (OverForm)

@@ -7,15 +7,22 @@
 
 class QToolButton;
 
-// The side window ("Brevandolin"): a small frameless window that stays on top at the right
-// edge of the working area. Its pictures bring the main window back, open "Sist åpnet" and
-// start a new document; it shows whether the lists are limited to one project (red picture
-// and "X"), and files dropped on it are imported as documents.
+// The side window ("Brevandolin"): a small panel over the right end of the main window's
+// caption strip. Its pictures bring the main window back, open "Sist åpnet" and start a new
+// document; it shows whether the lists are limited to one project (red picture and "X"), and
+// files dropped on it are imported as documents.
+//
+// It lives inside the main window's client area, not as a window of its own: a free
+// stay-on-top window was stacked by the window manager as it pleased (behind the lists, over
+// other windows' title bars, drawn only now and then) and did not always take clicks. As a
+// child it is drawn and takes clicks whenever the main window does, follows the main window's
+// size in every mode, and can cover nothing outside the main window's own area.
 class TOverForm : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TOverForm(QWidget *parent = nullptr);
+    explicit TOverForm(QWidget *host = nullptr);
+    ~TOverForm() override;
 
     QToolButton *Image2 = nullptr; // the main window (white, or red while a project limits)
     QToolButton *Image1 = nullptr; // "Sist åpnet"
@@ -36,8 +43,13 @@ public:
     void SpeedButton1Click();
 
     void setVisible(bool visible) override;
+    // Moves into a host (the main window) and takes its place there.
+    void setHost(QWidget *host);
+    // At the right end of the host's top edge, above the host's other children.
+    void placeInHost();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -52,5 +64,5 @@ private:
 };
 
 extern TOverForm *OverForm;
-// The side window, made on first use and kept until the program ends.
-TOverForm *EnsureOverForm();
+// The side window inside host (the main window), made on first use; it goes with its host.
+TOverForm *EnsureOverForm(QWidget *host);

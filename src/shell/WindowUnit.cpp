@@ -162,8 +162,8 @@ void TWindowForm::FormShow()
     }
     setFixedHeight(scaledPixels(HeaderHeight, this) + visibleRows * scaledPixels(RowHeight, this));
     if (OverForm && OverForm->isVisible()) {
-        const QRect over = OverForm->frameGeometry();
-        move(over.right() + 1 - frameGeometry().width(), over.top());
+        const QPoint overTopRight = OverForm->mapToGlobal(QPoint(OverForm->width(), 0));
+        move(overTopRight.x() - frameGeometry().width(), overTopRight.y());
     } else {
         centreOnCurrentPlacement(this);
     }

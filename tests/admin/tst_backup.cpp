@@ -3,8 +3,10 @@
 
 #include "admin/SetupAdvanced.h"
 #include "core/DataUnit.h"
+#include "core/FirstUseSetup.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
+#include "platform/DbConnection.h"
 #include "platform/SqlText.h"
 #include "registers/StockLocations.h"
 
@@ -30,6 +32,8 @@ private Q_SLOTS:
 
     void fullBackupRestoredByTheClient();
     void fullBackupRestoredByTheScriptRunner();
+    void accountsAsTheProgramsOwnAccount_data();
+    void accountsAsTheProgramsOwnAccount();
     void restoreWholeOrNothing_data();
     void restoreWholeOrNothing();
     void clientRestoreCutAnywhere();
@@ -254,6 +258,83 @@ void TestBackup::fullBackupRestoredByTheClient()
     QVERIFY2(runClient(file, &error), qPrintable(error));
     admin = TestDatabase::openAdminConnection(QStringLiteral("bk_state2"), f->database().name());
     QCOMPARE(state(admin), before);
+}
+
+void TestBackup::accountsAsTheProgramsOwnAccount_data()
+{
+    QTest::addColumn<bool>("setUpGrant");
+    QTest::newRow("as the set-up makes the account") << true;
+    QTest::newRow("an account without the reading right") << false;
+}
+
+// The private server's account (all rights on the database, the right to make accounts)
+// takes the other accounts along once the set-up has let it read them; without that, the
+// note says why and what to do.
+void TestBackup::accountsAsTheProgramsOwnAccount()
+{
+    QFETCH(bool, setUpGrant);
+    const QString database = f->database().name();
+    const QString owner = QStringLiteral("bo_") + database.right(12);
+    const QString ownerAccount = QLatin1Char('\'') + owner + QStringLiteral("'@'localhost'");
+    const QStringList sql = {
+            QStringLiteral("DROP USER IF EXISTS ") + ownerAccount,
+            QStringLiteral("CREATE USER ") + ownerAccount + QStringLiteral(" IDENTIFIED BY 'eier'"),
+            QStringLiteral("GRANT ALL PRIVILEGES ON `") + database + QStringLiteral("`.* TO ") +
+                    ownerAccount + QStringLiteral(" WITH GRANT OPTION"),
+            QStringLiteral("GRANT CREATE USER ON *.* TO ") + ownerAccount,
+            QStringLiteral("CREATE USER ") + account + QStringLiteral(" IDENTIFIED BY 'hemmelig'"),
+            QStringLiteral("GRANT SELECT, INSERT ON `") + database + QStringLiteral("`.* TO ") +
+                    account,
+    };
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_owner"), database);
+    for (const QString &statement : sql) {
+        QSqlQuery q(admin);
+        QVERIFY2(q.exec(statement), qPrintable(statement + q.lastError().text()));
+    }
+    if (setUpGrant) {
+        const Result granted = FirstUseSetup::grantAccountReading(admin, owner);
+        QVERIFY2(granted.ok(), qPrintable(granted.message() + granted.detail()));
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/backup.sql");
+    QString note;
+    {
+        DbConnection::Settings settings;
+        settings.server = TestDatabase::socketPath();
+        settings.database = database;
+        settings.user = owner;
+        settings.password = QStringLiteral("eier");
+        const Result opened = DbConnection::open(QStringLiteral("bk_as_owner"), settings);
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
+        QSqlDatabase asOwner = QSqlDatabase::database(QStringLiteral("bk_as_owner"), false);
+        const Result r = FullDump(asOwner, file, &note);
+        asOwner.close();
+        QVERIFY2(r.ok(), qPrintable(r.message() + r.detail()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bk_as_owner"));
+    QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + ownerAccount);
+
+    QFile dump(file);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(dump.readAll());
+    const QString other =
+            QStringLiteral("`bk_") + database.right(12) + QStringLiteral("`@`localhost`");
+    if (setUpGrant) {
+        QVERIFY2(note.isEmpty(), qPrintable(note));
+        QVERIFY(text.contains(QStringLiteral("CREATE USER IF NOT EXISTS ") + other));
+        QVERIFY(text.contains(QStringLiteral("GRANT SELECT, INSERT ON `") + database +
+                              QStringLiteral("`.* TO ") + other));
+        QVERIFY(text.contains(QStringLiteral("CREATE USER IF NOT EXISTS `") + owner));
+    } else {
+        QVERIFY2(note.startsWith(QStringLiteral("Brukerkontoene er ikke tatt med.")),
+                 qPrintable(note));
+        // Who lacks what, and the way to it.
+        QVERIFY2(note.contains(owner) && note.contains(QStringLiteral("GRANT SELECT ON mysql.*")),
+                 qPrintable(note));
+        QVERIFY(text.contains(QStringLiteral("-- ") + note));
+        QVERIFY(!text.contains(QStringLiteral("CREATE USER")));
+    }
 }
 
 void TestBackup::fullBackupRestoredByTheScriptRunner()

@@ -318,6 +318,8 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QVERIFY2(all.contains(QLatin1String("CREATE USER")), qPrintable(all));
         QVERIFY2(all.contains(QLatin1String("ALL PRIVILEGES ON `brevandolin`.*")), qPrintable(all));
         QVERIFY2(all.contains(QLatin1String("WITH GRANT OPTION")), qPrintable(all));
+        // The full backup reads the accounts.
+        QVERIFY2(all.contains(QLatin1String("GRANT SELECT ON `mysql`.*")), qPrintable(all));
         // The rights editor can make the next user.
         QVERIFY2(q.exec(QStringLiteral("CREATE USER 'kari'@'localhost' IDENTIFIED BY 'x'")),
                  qPrintable(q.lastError().text()));
@@ -329,8 +331,22 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("logon"));
+    // As a set-up made before the backup read the accounts.
+    {
+        DbConnection::Settings s;
+        s.server = dbFolder + QStringLiteral("/s");
+        s.user = QStringLiteral("root");
+        const Result r = DbConnection::open(QStringLiteral("root"), s);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("root"), false));
+        QVERIFY2(q.exec(QStringLiteral("REVOKE SELECT ON `mysql`.* FROM "
+                                       "'ola.nordmann'@'localhost'")),
+                 qPrintable(q.lastError().text()));
+        QSqlDatabase::database(QStringLiteral("root"), false).close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("root"));
 
-    // A later run starts the same server and changes nothing.
+    // A later run starts the same server and changes nothing but what older set-ups lack.
     QVERIFY(QProcess::execute(QStringLiteral("bash"),
                               {serverScript(), QStringLiteral("stop"), dbFolder}) == 0);
     const QByteArray before = fileHash(iniPath);
@@ -340,6 +356,9 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
     QVERIFY(second.output.contains(QStringLiteral("Den lokale databaseserveren kjører")));
     QVERIFY2(second.output.contains(QStringLiteral(
                      "Indekser lagt til i databasen brevandolin: items.orderid_index.")),
+             qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("Databasebrukeren ola.nordmann kan nå lese "
+                                                   "brukerkontoene")),
              qPrintable(second.output));
     QCOMPARE(fileHash(iniPath), before);
     {
@@ -358,6 +377,7 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                                       "'items' AND INDEX_NAME = 'orderid_index'")) &&
                 q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.db")));
         QSqlDatabase::database(QStringLiteral("again"), false).close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("again"));

@@ -16,6 +16,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/TrayUnit.h"
 #include "platform/IniFile.h"
+#include "platform/Shell.h"
 #include "printing/ui/PrintPreview.h"
 #include "shell/MainUnit.h"
 #include "shell/OverUnit.h"
@@ -23,8 +24,12 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -90,6 +95,8 @@ private Q_SLOTS:
     void splittersFollowTheDrag();
     void mainMenu_data();
     void mainMenu();
+    void mainMenuCommandsOpenOrSay_data();
+    void mainMenuCommandsOpenOrSay();
     void laterModulesGiveTheSharedMessage();
 
     void dockingAListWindowAndBack();
@@ -108,7 +115,11 @@ private Q_SLOTS:
     void statusStripFolderButtonsShownLaterHavePictures();
 
     void sideWindowPlaceAndProjectMark();
+    void sideWindowStaysInsideAndInFront();
     void sideWindowBackToTheMainWindow();
+    void statusStripFolderCommands_data();
+    void statusStripFolderCommands();
+    void backupCommandOffersTheOwnBackup();
     void lastOpenedWindowRows();
 
 private:
@@ -511,6 +522,56 @@ void TestMainWindow::mainMenu()
     QVERIFY(m_main->DockPanel->maximumHeight() > 1);
 }
 
+void TestMainWindow::mainMenuCommandsOpenOrSay_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("set-up picture") << 8;
+    QTest::newRow("Sikkerhetskopiering") << 137;
+    QTest::newRow("Databaseverktøy") << 138;
+    QTest::newRow("Systeminformasjon") << 139;
+    QTest::newRow("Oppstartsvalg") << 143;
+    QTest::newRow("Endre passord") << 144;
+    QTest::newRow("Skrivebordsoppsett") << 145;
+}
+
+// No command of the main menu comes to nothing: each opens a window or asks or tells.
+void TestMainWindow::mainMenuCommandsOpenOrSay()
+{
+    QFETCH(int, number);
+    showMain();
+    QWidgetList before;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            before << w;
+    }
+    QObject scope;
+    bool modal = false;
+    auto *closer = new QTimer(&scope);
+    closer->setInterval(5);
+    connect(closer, &QTimer::timeout, &scope, [&modal] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            modal = true;
+            w->close();
+        }
+    });
+    closer->start();
+    m_prompt->yesNoAnswers = {false};
+    m_main->runMenuCommand(number);
+    closer->stop();
+    QWidgetList opened;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !before.contains(w))
+            opened << w;
+    }
+    for (QWidget *w : std::as_const(opened))
+        w->close();
+    QVERIFY2(modal || !opened.isEmpty() || !m_prompt->questions.isEmpty() ||
+                     !m_prompt->messages.isEmpty(),
+             qPrintable(QString::number(number)));
+    QVERIFY(m_main->isVisible());
+}
+
 void TestMainWindow::laterModulesGiveTheSharedMessage()
 {
     setWebAddress(QString());
@@ -772,6 +833,108 @@ void TestMainWindow::statusStripDocumentNumber()
     QCOMPARE(RegReadString(QStringLiteral("LastDocID")), QStringLiteral("17"));
 }
 
+void TestMainWindow::statusStripFolderCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pdfFolder"); // "-": none set, "missing": one that is not there
+    QTest::addColumn<int>("openerExit"); // how the desktop's xdg-open ends
+    QTest::addColumn<QString>("opened"); // the folder handed to the desktop, by its name
+    QTest::addColumn<QString>("message"); // the start of the one message, or none
+
+    const QString noProgram = QStringLiteral("Maskinen har ikke noe program som kan åpne ");
+    QTest::newRow("Dokumentmappen") << "FilesButton"
+                                    << "-" << 0 << "data/docs" << QString();
+    QTest::newRow("Midlertidige filer") << "TempButton"
+                                        << "-" << 0 << "tmp" << QString();
+    QTest::newRow("PDF-mappen") << "PDFbutton"
+                                << "pdf" << 0 << "pdf" << QString();
+    QTest::newRow("Dokumentmappen, no program for folders") << "FilesButton"
+                                                            << "-" << 3 << "data/docs" << noProgram;
+    QTest::newRow("Midlertidige filer, no program for folders") << "TempButton"
+                                                                << "-" << 3 << "tmp" << noProgram;
+    QTest::newRow("PDF-mappen, none set")
+            << "PDFbutton"
+            << "-" << 0 << QString() << QStringLiteral("Ingen mappe er satt opp.");
+    QTest::newRow("PDF-mappen, not there")
+            << "PDFbutton"
+            << "missing" << 0 << QString() << QStringLiteral("Mappen ");
+}
+
+// Each folder command hands its folder to the desktop, or says why nothing opens: also when
+// the desktop's opener starts and then finds no program for folders.
+void TestMainWindow::statusStripFolderCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pdfFolder);
+    QFETCH(int, openerExit);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+
+    // The desktop's opener, scripted: it notes what it was given and ends as told.
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("opened"));
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                         .arg(record)
+                         .arg(openerExit)
+                         .toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    Shell::installDesktopOpener();
+
+    const QString base = m_settings->appData() + QStringLiteral("/Pluvento/");
+    if (pdfFolder == QLatin1String("pdf")) {
+        QDir().mkpath(base + QStringLiteral("pdf"));
+        RegWriteString(QStringLiteral("PDF-mappe"), base + QStringLiteral("pdf/"));
+    } else if (pdfFolder == QLatin1String("missing")) {
+        RegWriteString(QStringLiteral("PDF-mappe"), base + QStringLiteral("borte/"));
+    }
+    IsAdministrator = true;
+    TTrayFrame strip;
+    strip.resize(900, 32);
+    strip.show();
+    auto *b = strip.findChild<QToolButton *>(button);
+    QVERIFY(b && !b->isHidden());
+    QTest::mouseClick(b, Qt::LeftButton);
+
+    if (!opened.isEmpty()) {
+        QTRY_VERIFY(QFile::exists(record));
+        QFile got(record);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(QDir::cleanPath(QString::fromLocal8Bit(got.readAll())),
+                 QDir::cleanPath(base + opened));
+    }
+    if (message.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY2(m_prompt->messages.isEmpty(),
+                 qPrintable(m_prompt->messages.join(QLatin1Char('\n'))));
+    } else {
+        QTRY_COMPARE(m_prompt->messages.size(), 1);
+        QVERIFY2(m_prompt->messages.constFirst().startsWith(message),
+                 qPrintable(m_prompt->messages.constFirst()));
+    }
+    qputenv("PATH", path);
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+// "Sikkerhetskopiering" where the maker's Windows program is not installed: the program's own
+// full backup is offered, not a bare "not found".
+void TestMainWindow::backupCommandOffersTheOwnBackup()
+{
+    showMain();
+    m_prompt->yesNoAnswers = {false};
+    m_main->runMenuCommand(137);
+    QCOMPARE(m_prompt->questions.size(), 1);
+    QVERIFY2(m_prompt->questions.constFirst().contains(QStringLiteral("Databaseverktøy")),
+             qPrintable(m_prompt->questions.constFirst()));
+    QVERIFY(m_prompt->messages.isEmpty());
+    QVERIFY(m_main->isVisible());
+}
+
 void TestMainWindow::statusStripFolderButtonsShownLaterHavePictures()
 {
     // Hidden for a user without the right, then shown by the refresh after another user's
@@ -807,12 +970,12 @@ void TestMainWindow::sideWindowPlaceAndProjectMark()
     showMain();
     TOverForm *over = OverForm;
     QVERIFY(over && over->isVisible());
-    const QRect work = over->screen()->availableGeometry();
+    // A part of the main window, at the right end of its caption strip.
+    QVERIFY(!over->isWindow());
+    QCOMPARE(over->parentWidget(), m_main.get());
     QCOMPARE(over->width(), scaledPixels(225, over));
     QCOMPARE(over->height(), scaledPixels(CaptionPanelHeight, over));
-    QCOMPARE(over->x(), work.width() - over->width());
-    QCOMPARE(over->y(), 0);
-    QVERIFY(over->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(over->pos(), QPoint(m_main->width() - over->width(), 0));
     QVERIFY(!over->showsProjectMark());
     QVERIFY(over->ProjectClr->isHidden());
 
@@ -828,6 +991,43 @@ void TestMainWindow::sideWindowPlaceAndProjectMark()
     // A new document needs the data module (none here): nothing happens.
     QTest::mouseClick(over->Image3, Qt::LeftButton);
     QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void TestMainWindow::sideWindowStaysInsideAndInFront()
+{
+    showMain();
+    TOverForm *over = OverForm;
+    QVERIFY(over && over->isVisible());
+
+    // The main window in another size (a window of its own, the work area): the side window
+    // keeps to its right edge and inside its client area, so it never reaches a title bar,
+    // the main window's or another window's.
+    m_main->resize(900, 600);
+    QTRY_COMPARE(over->pos(), QPoint(m_main->width() - over->width(), 0));
+    QVERIFY(!over->isWindow());
+    QVERIFY(m_main->geometry().contains(QRect(over->mapToGlobal(QPoint(0, 0)), over->size())));
+
+    // A list docked into the main window: the side window is still what its place shows.
+    m_main->setWorkAreaOverride(QSize(1366, 768));
+    SampleListWindow list;
+    list.show();
+    QTest::mouseDClick(list.caption, Qt::LeftButton);
+    QVERIFY(IsDockedInMainWindow(&list));
+    QCoreApplication::processEvents();
+    for (QToolButton *picture : {over->Image1, over->Image2, over->Image3}) {
+        const QPoint centre = picture->mapTo(m_main.get(), picture->rect().center());
+        QCOMPARE(m_main->childAt(centre), picture);
+    }
+
+    // And it reacts: its "Sist åpnet" picture opens that window.
+    QWidget *opened = nullptr;
+    onNextModal([&opened](QWidget *w) {
+        opened = w;
+        QTest::mouseClick(WindowForm->CloseImage, Qt::LeftButton);
+    });
+    QTest::mouseClick(over->Image1, Qt::LeftButton);
+    QCOMPARE(opened, WindowForm);
+    QTest::mouseDClick(list.caption, Qt::LeftButton);
 }
 
 void TestMainWindow::sideWindowBackToTheMainWindow()
@@ -870,7 +1070,7 @@ void TestMainWindow::lastOpenedWindowRows()
             if (!WindowForm->row(r.kind)->isHidden())
                 shown << WindowForm->rowLabel(r.kind)->text();
         }
-        const QRect over = OverForm->frameGeometry();
+        const QRect over(OverForm->mapToGlobal(QPoint(0, 0)), OverForm->size());
         QCOMPARE(w->frameGeometry().right(), over.right());
         QCOMPARE(w->y(), over.top());
         QTest::mouseClick(WindowForm->row(LastRecordKind::Order), Qt::LeftButton);

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void zoom();
     void rotateAndPaperSize();
     void closeStoresZoom();
+    void escapeAndTheClosePicture();
     void clicks();
     void saveAsJpegInPieces();
     void printFromPreview();
@@ -188,6 +189,33 @@ void TestPrintPreview::closeStoresZoom()
     EnsurePrintForm();
     QCOMPARE(PreviewZoom, 6);
     QVERIFY(PrintLandscape);
+}
+
+void TestPrintPreview::escapeAndTheClosePicture()
+{
+    ShowPrintPreview();
+    // The close picture is drawn in the strip's ink at the print picture's size, not the
+    // style's small grey title-bar glyph.
+    const QColor ink = PrintForm->MainPanel->palette().color(QPalette::WindowText);
+    const QImage picture =
+            PrintForm->Image4->icon().pixmap(PrintForm->Image4->iconSize()).toImage();
+    QCOMPARE(PrintForm->Image4->iconSize(), PrintForm->PrintImage->iconSize());
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.alpha() > 128 && std::abs(c.red() - ink.red()) < 8 &&
+                std::abs(c.green() - ink.green()) < 8 && std::abs(c.blue() - ink.blue()) < 8)
+                ++inked;
+        }
+    }
+    QVERIFY2(inked > picture.width(), qPrintable(QString::number(inked)));
+
+    // Escape closes it wherever the focus is, as in every other window.
+    PrintForm->ScrollBox1->setFocus();
+    QTest::keyClick(PrintForm->ScrollBox1, Qt::Key_Escape);
+    QVERIFY(!PrintForm->isVisible());
+    QCOMPARE(RegReadInt(QStringLiteral("PreViewZoom")), PreviewZoom);
 }
 
 void TestPrintPreview::clicks()

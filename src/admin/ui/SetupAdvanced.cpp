@@ -232,6 +232,11 @@ void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
 
 void TSetupAdvForm::FullBackupCommand()
 {
+    RunFullBackupCommand();
+}
+
+void RunFullBackupCommand()
+{
     if (!DatabaseModule)
         return;
     const QString folder = SelectFolder(pluventopath(QStringLiteral("backup")));

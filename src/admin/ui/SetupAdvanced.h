@@ -42,3 +42,6 @@ private:
 extern TSetupAdvForm *SetupAdvForm;
 // Not modal, made on first use.
 void ShowSetupAdvForm();
+// "Backup av alle hele databasen og brukere": asks for the folder, then writes the backup and
+// says where (and why accounts were left out, when they were).
+void RunFullBackupCommand();

@@ -1,6 +1,7 @@
 #include "printing/ui/PrintPreview.h"
 
 #include "core/DesktopLook.h"
+#include "core/ui/BvIcons.h"
 #include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,7 +29,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 
@@ -106,10 +107,11 @@ TPrintForm::TPrintForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Frame
     auto *panelLayout = new QHBoxLayout(MainPanel);
     Image4 = new QToolButton(MainPanel);
     Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     Image4->setIconSize(QSize(32, 32));
     Image4->setAutoRaise(true);
     Image4->setToolTip(QStringLiteral("Lukk"));
+    Image4->setCursor(Qt::PointingHandCursor);
+    Image4->setFocusPolicy(Qt::NoFocus);
     PrintImage = new QToolButton(MainPanel);
     PrintImage->setObjectName(QStringLiteral("PrintImage"));
     PrintImage->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), printerIcon()));
@@ -202,6 +204,10 @@ void TPrintForm::showPreview()
 {
     if (!isVisible()) {
         PaintCaptionPanel(MainPanel);
+        // The close picture in the strip's own ink, as large as the print picture beside it.
+        Image4->setIcon(
+                QIcon(glyphPixmap(QStringLiteral("window-close"), 32,
+                                  MainPanel->palette().color(QPalette::WindowText), Image4)));
         RestoreWindowPlacement(this, QStringLiteral("UTSKRIFTFORM"), WindowModeName);
     }
     ResetView();
@@ -291,6 +297,16 @@ void TPrintForm::Roter1Click()
 void TPrintForm::Image4Click()
 {
     close();
+}
+
+void TPrintForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the preview as it closes every other window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TPrintForm::closeEvent(QCloseEvent *event)
