@@ -15,7 +15,7 @@
 #include "platform/TransactionScope.h"
 
 #include <QPointer>
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 TDatabaseModule *DatabaseModule = nullptr;
 
@@ -908,9 +908,12 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
             table(UserTable),
             table(GroupTable),
             // Read along the name index: the first companies come before the server has
-            // sorted them all.
+            // sorted them all. The hints weigh a sample of the table's rows, so they are only
+            // weighed for a user who may read it.
             table(CompanyTable,
                   [this] {
+                      if (!HasReadRight(TableArea(CompanyTable)))
+                          return;
                       SetTableHint(CompanyTable, CompanyTable->filterSql(),
                                    DenseOrderIndexHint(MyConnection, CompanyTable->tableName(),
                                                        CompanyTable->orderFields(),
@@ -927,6 +930,8 @@ QList<TDatabaseModule::OpenStep> TDatabaseModule::LogonOpenSteps()
             // index, the first products come before the server has read them all.
             table(ProductTable,
                   [this] {
+                      if (!HasReadRight(TableArea(ProductTable)))
+                          return;
                       SetTableHint(ProductTable, ProductTable->filterSql(),
                                    DenseIndexWalkHint(MyConnection, ProductTable->tableName(),
                                                       ProductTable->orderFields(),
@@ -968,8 +973,14 @@ QString TDatabaseModule::TableArea(const Dataset *table)
 
 void TDatabaseModule::ApplyDocumentBlobMode()
 {
-    DocumentBlobMode = MyConnection.record(QStringLiteral("document"))
-                               .indexOf(QStringLiteral("document_data")) < 0;
+    // Asked of the schema, not of the table: the log-on asks it of every user, also one who
+    // may not read the documents.
+    QSqlQuery q(MyConnection);
+    DocumentBlobMode =
+            !(q.exec(QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE "
+                                    "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='document' AND "
+                                    "COLUMN_NAME='document_data'")) &&
+              q.next());
     DocumentTable->close();
     DocumentTable->setTableName(DocumentBlobMode ? QStringLiteral("document_blob")
                                                  : QStringLiteral("document"));
