@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/DeviationCodes.h"
 #include "core/ProgramLog.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -391,7 +392,7 @@ QString projectValue(Dataset *items, const QString &column, const QString &idCol
     if (id <= 0)
         id = openId;
     QStringList v;
-    return PrintLookUpById(table, column, id, &v) ? v.at(0) : QString();
+    return LookUpById(*DatabaseModule, table, column, id, &v) ? v.at(0) : QString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -92,8 +93,8 @@ void bodyFont(int size)
 void printResponsible(const ReportRecord &r)
 {
     QStringList user;
-    if (PrintLookUpById(QStringLiteral("users"), QStringLiteral("initials, realname, mobilephone"),
-                        r.responsible, &user))
+    if (LookUpById(*DatabaseModule, QStringLiteral("users"),
+                   QStringLiteral("initials, realname, mobilephone"), r.responsible, &user))
         PrintTextAt(0,
                     QStringLiteral("Ansvarlig: ") + user.at(0) + QStringLiteral("  ") + user.at(1) +
                             QStringLiteral(", ") + user.at(2));
@@ -107,7 +108,8 @@ void printResponsible(const ReportRecord &r)
 bool companyName(int id, QString *name)
 {
     QStringList v;
-    if (!PrintLookUpById(QStringLiteral("company"), QStringLiteral("companyname"), id, &v))
+    if (!LookUpById(*DatabaseModule, QStringLiteral("company"), QStringLiteral("companyname"), id,
+                    &v))
         return false;
     *name = v.at(0);
     return true;
@@ -116,8 +118,8 @@ bool companyName(int id, QString *name)
 bool contactLine(int id, QString *line)
 {
     QStringList v;
-    if (!PrintLookUpById(QStringLiteral("contact"), QStringLiteral("realname, mobilephone"), id,
-                         &v))
+    if (!LookUpById(*DatabaseModule, QStringLiteral("contact"),
+                    QStringLiteral("realname, mobilephone"), id, &v))
         return false;
     *line = v.at(0) + QStringLiteral(", ") + v.at(1);
     return true;

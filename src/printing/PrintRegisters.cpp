@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -403,12 +404,12 @@ void PrintReceipt()
 
 namespace {
 
-// One value of a record by its id (PrintLookUpById): the shared datasets and their filters
+// One value of a record by its id (LookUpById): the shared datasets and their filters
 // stay as they are, so a finished order is found although the order list hides it.
 bool lookUpById(const char *table, const char *column, int id, QString *value)
 {
     QStringList v;
-    if (!PrintLookUpById(QLatin1String(table), QLatin1String(column), id, &v))
+    if (!LookUpById(*DatabaseModule, QLatin1String(table), QLatin1String(column), id, &v))
         return false;
     *value = v.at(0);
     return true;

@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/ProgramLog.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -150,7 +151,8 @@ double netAmount(Dataset *head, const char *computed)
 QString linkedOrderNumber(int orderId)
 {
     QStringList v;
-    return PrintLookUpById(QStringLiteral("orders"), QStringLiteral("ordernumber"), orderId, &v)
+    return LookUpById(*DatabaseModule, QStringLiteral("orders"), QStringLiteral("ordernumber"),
+                      orderId, &v)
             ? v.at(0)
             : QString();
 }

@@ -4,7 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/CountryUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/ProgramLog.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cstring>
@@ -417,34 +416,15 @@ private:
 
 // ---------------------------------------------------------------- look-ups
 
-bool PrintLookUpById(const QString &table, const QString &columns, int id, QStringList *values)
-{
-    if (id <= 0 || !DatabaseModule || !HasReadRight(table))
-        return false;
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
-              SqlText::quoteIdentifier(table) + QStringLiteral(" WHERE id=?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        LogLine(QStringLiteral("PRINT: ") + q.lastQuery());
-        return false;
-    }
-    if (!q.next())
-        return false;
-    values->clear();
-    for (int i = 0; i < q.record().count(); ++i)
-        values->append(q.value(i).isNull() ? QString() : q.value(i).toString());
-    return true;
-}
-
 bool LocatePrintCompany(int companyId)
 {
     PrintCompany = TPrintCompany();
     QStringList v;
-    if (!PrintLookUpById(QStringLiteral("company"),
-                         QStringLiteral("custno, companyname, streetaddress, postaladdress, "
-                                        "postalcode, city, country"),
-                         companyId, &v))
+    if (!DatabaseModule ||
+        !LookUpById(*DatabaseModule, QStringLiteral("company"),
+                    QStringLiteral("custno, companyname, streetaddress, postaladdress, "
+                                   "postalcode, city, country"),
+                    companyId, &v))
         return false;
     PrintCompany.found = true;
     PrintCompany.custno = v.at(0);
@@ -460,7 +440,8 @@ bool LocatePrintCompany(int companyId)
 static bool numberById(const char *table, const char *column, int id, QString *number)
 {
     QStringList v;
-    if (!PrintLookUpById(QLatin1String(table), QLatin1String(column), id, &v))
+    if (!DatabaseModule ||
+        !LookUpById(*DatabaseModule, QLatin1String(table), QLatin1String(column), id, &v))
         return false;
     *number = v.at(0);
     return true;

@@ -85,11 +85,6 @@ struct TPrintCompany
 };
 // The company PrintCompanyAddress prints.
 extern TPrintCompany PrintCompany;
-// The columns of one row of a table by its id, for what a print shows beside its own rows (a
-// name, a number, an address): false when the id is 0 or less or the row is gone, and, without
-// a statement, when the user may not read the table; the print then goes on without the value
-// (no message: a print is drawn again at every repaint).
-bool PrintLookUpById(const QString &table, const QString &columns, int id, QStringList *values);
 // Reads the company into PrintCompany; false (and PrintCompany not found) when it is gone.
 bool LocatePrintCompany(int companyId);
 // The project's number and the project part's number; false when the row is gone (or the

@@ -1,10 +1,9 @@
 #include "registers/CompanySelect.h"
 
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -132,14 +131,11 @@ QString CompanyAddressText(TDatabaseModule *module, int companyId)
         return text("companyname") + crlf + text("streetaddress") + crlf + text("postalcode") +
                 QLatin1Char(' ') + text("city");
     }
-    QSqlQuery q(module->MyConnection);
-    q.prepare(QStringLiteral("SELECT companyname, streetaddress, postalcode, city FROM company "
-                             "WHERE id=?"));
-    q.addBindValue(companyId);
-    if (!q.exec() || !q.next())
+    QStringList v;
+    if (!LookUpById(*module, QStringLiteral("company"),
+                    QStringLiteral("companyname, streetaddress, postalcode, city"), companyId, &v))
         return QString();
-    return q.value(0).toString() + crlf + q.value(1).toString() + crlf + q.value(2).toString() +
-            QLatin1Char(' ') + q.value(3).toString();
+    return v.at(0) + crlf + v.at(1) + crlf + v.at(2) + QLatin1Char(' ') + v.at(3);
 }
 
 bool PutDeliveryAddress(TDatabaseModule *module, const QString &address)
