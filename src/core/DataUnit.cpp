@@ -16,7 +16,7 @@
 #include "platform/TransactionScope.h"
 
 #include <QPointer>
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 TDatabaseModule *DatabaseModule = nullptr;
 
@@ -439,10 +439,15 @@ void TDatabaseModule::createDatasets()
     // rather merge, so their walk is forced; the companies' order index is merely preferred.
     SetTableHintRule(CompanyTable,
                      [this](const QString &table, const QString &filter, const QString &order) {
+                         // The hints weigh a sample of the table's rows.
+                         if (!HasReadRight(TableArea(CompanyTable)))
+                             return QString();
                          return DenseOrderIndexHint(MyConnection, table, order, filter);
                      });
     SetTableHintRule(ProductTable,
                      [this](const QString &table, const QString &filter, const QString &order) {
+                         if (!HasReadRight(TableArea(ProductTable)))
+                             return QString();
                          return DenseIndexWalkHint(MyConnection, table, order, filter);
                      });
     ProductGroupTable = makeTable(this, "ProductGroupTable", "productview", "", "productname");
@@ -977,8 +982,14 @@ QString TDatabaseModule::TableArea(const Dataset *table)
 
 void TDatabaseModule::ApplyDocumentBlobMode()
 {
-    DocumentBlobMode = MyConnection.record(QStringLiteral("document"))
-                               .indexOf(QStringLiteral("document_data")) < 0;
+    // Asked of the schema, not of the table: the log-on asks it of every user, also one who
+    // may not read the documents.
+    QSqlQuery q(MyConnection);
+    DocumentBlobMode =
+            !(q.exec(QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE "
+                                    "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='document' AND "
+                                    "COLUMN_NAME='document_data'")) &&
+              q.next());
     DocumentTable->close();
     DocumentTable->setTableName(DocumentBlobMode ? QStringLiteral("document_blob")
                                                  : QStringLiteral("document"));

@@ -65,6 +65,10 @@ void TDatabaseModule::CloseUnreadableDatasets()
     datasets.append({ItemsQuery, QStringLiteral("items")});
     datasets.append({ItemsQuery2, QStringLiteral("items")});
     datasets.append({CalProQuery, QStringLiteral("calendar")});
+    // The look-up lists hold the numbers and names of their table for display.
+    for (Dataset *list :
+         {CompanyQS, ContactQS, ProjectQS, SystemQS, OfferQS, OrderQS, PoQS, InvoiceQS, AssetQS})
+        datasets.append({list, list->updatingTable()});
     // A row being edited stays with its card: closing would lose the unsaved work.
     for (const auto &[dataset, area] : std::as_const(datasets)) {
         if (dataset->isActive() && !dataset->isEditing() && !HasReadRight(area))

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 
+#include "core/AccessRights.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
@@ -16,14 +17,34 @@
 
 #include <utility>
 
+// The select list without the joined table's columns: each comes as NULL under its own name,
+// so the fields stay as the windows know them.
+static QString withoutJoinedColumns(const QString &selectList, const QString &table)
+{
+    QStringList columns;
+    for (const QString &part : selectList.split(QLatin1Char(','))) {
+        const QString column = part.trimmed();
+        if (column == QLatin1String("*") || column.startsWith(table + QLatin1Char('.')))
+            columns << column;
+        else
+            columns << QStringLiteral("NULL AS ") + column.mid(column.lastIndexOf('.') + 1);
+    }
+    return columns.join(QLatin1Char(','));
+}
+
 QString SelectBuilder(const QString &selectList, const QString &table, const QString &joinTable,
                       const QString &joinOn, const QString &where, const QString &extra,
                       const QString &orderBy)
 {
-    QString text = QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + table;
+    // A name shown beside the rows (the contact's company, the document's owner) is read only
+    // by a user who may read its table.
+    const bool joined = !joinTable.isEmpty() && HasReadRight(joinTable);
+    QString text = QStringLiteral("SELECT ") +
+            (joined || joinTable.isEmpty() ? selectList : withoutJoinedColumns(selectList, table)) +
+            QStringLiteral(" FROM ") + table;
     if (!QueryHint.isEmpty())
         text += QLatin1Char(' ') + QueryHint + QLatin1Char(' ');
-    if (!joinTable.isEmpty())
+    if (joined)
         text += QStringLiteral(" LEFT JOIN ") + joinTable + QStringLiteral(" ON ") + joinOn;
     // A caller that set "orderid=" without an id gets no where clause.
     const QString w = where.endsWith(QLatin1Char('=')) ? QString() : where;

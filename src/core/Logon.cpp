@@ -94,18 +94,25 @@ public:
     FirstPagesAhead &operator=(const FirstPagesAhead &) = delete;
 };
 
-// The lists the log-on will open, in its order: the look-up lists, then the tables the user
-// may read and the queries, less those whose switch keeps them closed.
+// The rights area of a look-up list: the table it reads its numbers and names from.
+QString lookupArea(const Dataset *list)
+{
+    return list->updatingTable();
+}
+
+// The lists the log-on will open, in its order: the look-up lists and the tables and queries
+// of the tables the user may read, less those whose switch keeps them closed. Only these are
+// asked for ahead, so the batch reads nothing the opens themselves would refuse.
 QList<Dataset *> listsToOpen(const QList<TDatabaseModule::LookupStep> &lookups,
                              const QList<TDatabaseModule::OpenStep> &steps)
 {
     QList<Dataset *> lists;
-    for (const auto &s : lookups)
-        lists << s.query;
+    for (const auto &s : lookups) {
+        if (HasReadRight(lookupArea(s.query)))
+            lists << s.query;
+    }
     for (const auto &s : steps) {
-        if (s.isQuery ? skipSwitchOn(s.area)
-                      : skipSwitchOn(s.dataset->tableName()) ||
-                            !HasReadRight(TDatabaseModule::TableArea(s.dataset)))
+        if (!HasReadRight(s.area) || skipSwitchOn(s.isQuery ? s.area : s.dataset->tableName()))
             continue;
         lists << s.dataset;
     }
@@ -522,6 +529,10 @@ void DatabaseLogon::openLists()
         setProgressLabel(s.label);
         step();
         s.query->close();
+        // Refused as a table is (logged, no message during the log-on): the names of a table
+        // the user may not read are not fetched for display either.
+        if (!m_module->MayReadTable(lookupArea(s.query)))
+            continue;
         const AheadOfUse ahead(s.query);
         if (!openQuietly(s.query))
             LogLine(QStringLiteral("SQLERROR: ") + s.query->sql());

@@ -54,6 +54,24 @@ bool mayRead(const char *table)
     return HasReadRight(QLatin1String(table));
 }
 
+// A value a plan shows beside its own rows, from another table by a LEFT JOIN: the column
+// and the join, or NULL and no join for a user who may not read that table (the plan then
+// prints the rest without the value).
+struct Joined
+{
+    QString column;
+    QString join;
+};
+Joined joinedIfReadable(const char *table, const char *alias, const char *column, const char *on)
+{
+    if (!mayRead(table))
+        return {QStringLiteral("NULL"), QString()};
+    const QString a = QLatin1String(alias);
+    return {a + QLatin1Char('.') + QLatin1String(column),
+            QStringLiteral(" LEFT JOIN `") + QLatin1String(table) + QStringLiteral("` ") + a +
+                    QStringLiteral(" ON ") + a + QStringLiteral(".id=") + QLatin1String(on)};
+}
+
 // Sunday 1 .. Saturday 7.
 int dayOfWeek(const QDate &date)
 {
@@ -216,18 +234,21 @@ void readCalendar(const char *column, const QList<int> &ids)
     if (!mayRead("calendar"))
         return;
     const QString keyColumn = QString::fromLatin1(column);
+    const Joined order = joinedIfReadable("orders", "o", "ordernumber", "c.orderid");
+    const Joined project = joinedIfReadable("project", "p", "projectnumber", "c.projectid");
+    const Joined asset = joinedIfReadable("asset", "a", "assetnumber", "c.assetid");
+    const Joined user = joinedIfReadable("users", "u", "initials", "c.userid");
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
         q.prepare(
                 QStringLiteral("SELECT c.time_from, c.time_to, c.orderid, c.assetid, c.projectid, "
-                               "c.systemid, c.hours, c.hours_50, c.hours_100, o.ordernumber, "
-                               "p.projectnumber, a.assetnumber, u.initials FROM `calendar` c "
-                               "LEFT JOIN `orders` o ON o.id=c.orderid "
-                               "LEFT JOIN `project` p ON p.id=c.projectid "
-                               "LEFT JOIN `asset` a ON a.id=c.assetid "
-                               "LEFT JOIN `users` u ON u.id=c.userid WHERE c.") +
-                keyColumn + QStringLiteral(" IN (") + idList(ids, at, IdsPerQuery) +
+                               "c.systemid, c.hours, c.hours_50, c.hours_100, ") +
+                order.column + QStringLiteral(", ") + project.column + QStringLiteral(", ") +
+                asset.column + QStringLiteral(", ") + user.column +
+                QStringLiteral(" FROM `calendar` c") + order.join + project.join + asset.join +
+                user.join + QStringLiteral(" WHERE c.") + keyColumn + QStringLiteral(" IN (") +
+                idList(ids, at, IdsPerQuery) +
                 QStringLiteral(") AND c.time_from>=? AND c.time_to<=? "
                                "ORDER BY c.time_from, c.id"));
         q.addBindValue(QDateTime(PlanFirstDay, QTime(0, 0)));
@@ -282,13 +303,15 @@ void readOrderNames(const QList<int> &ids)
     g_orderNames.clear();
     if (!mayRead("orders"))
         return;
+    const Joined company = joinedIfReadable("company", "c", "companyname", "o.companyid");
+    const Joined asset = joinedIfReadable("asset", "a", "assetnumber", "o.assetid");
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
         QSqlQuery q(connection());
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT o.id, c.companyname, a.assetnumber FROM `orders` o "
-                                   "LEFT JOIN `company` c ON c.id=o.companyid "
-                                   "LEFT JOIN `asset` a ON a.id=o.assetid WHERE o.id IN (") +
-                    idList(ids, at, IdsPerQuery) + QLatin1Char(')')))
+        if (!q.exec(QStringLiteral("SELECT o.id, ") + company.column + QStringLiteral(", ") +
+                    asset.column + QStringLiteral(" FROM `orders` o") + company.join + asset.join +
+                    QStringLiteral(" WHERE o.id IN (") + idList(ids, at, IdsPerQuery) +
+                    QLatin1Char(')')))
             continue;
         while (q.next())
             g_orderNames.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});

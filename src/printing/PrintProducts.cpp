@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/DeviationCodes.h"
 #include "core/ProgramLog.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -390,14 +391,8 @@ QString projectValue(Dataset *items, const QString &column, const QString &idCol
     int id = FieldInteger(items->findField(idColumn));
     if (id <= 0)
         id = openId;
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QStringLiteral("SELECT ") + SqlText::quoteIdentifier(column) +
-              QStringLiteral(" FROM ") + SqlText::quoteIdentifier(table) +
-              QStringLiteral(" WHERE id=?"));
-    q.addBindValue(id);
-    if (q.exec() && q.next())
-        return q.value(0).toString();
-    return QString();
+    QStringList v;
+    return LookUpById(*DatabaseModule, table, column, id, &v) ? v.at(0) : QString();
 }
 
 } // namespace
@@ -461,7 +456,7 @@ void PrintItemTransactions()
     // The product's internal text by one bound look-up per line on the stock location in use,
     // leaving the shared product table where it stands.
     const QString productTableName = DatabaseModule->ProductTable->tableName();
-    if (SqlText::isPlainIdentifier(productTableName)) {
+    if (SqlText::isPlainIdentifier(productTableName) && HasReadRight(QStringLiteral("product"))) {
         state.productText = QSqlQuery(DatabaseModule->MyConnection);
         state.canLookUp = state.productText.prepare(QStringLiteral("SELECT internaltext FROM ") +
                                                     SqlText::quoteIdentifier(productTableName) +

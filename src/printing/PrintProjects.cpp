@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -11,7 +12,6 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 bool PrintProjectData = false;
@@ -90,27 +90,11 @@ void bodyFont(int size)
     PrintSetFont(name, size);
 }
 
-// One bound look-up; false when the row is gone (or the id is 0 or less).
-bool lookUp(const QString &sql, int id, QStringList *values)
-{
-    if (id <= 0)
-        return false;
-    QSqlQuery q(connection());
-    q.prepare(sql);
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return false;
-    values->clear();
-    for (int i = 0; i < q.record().count(); ++i)
-        values->append(q.value(i).toString());
-    return true;
-}
-
 void printResponsible(const ReportRecord &r)
 {
     QStringList user;
-    if (lookUp(QStringLiteral("SELECT initials, realname, mobilephone FROM `users` WHERE id=?"),
-               r.responsible, &user))
+    if (LookUpById(*DatabaseModule, QStringLiteral("users"),
+                   QStringLiteral("initials, realname, mobilephone"), r.responsible, &user))
         PrintTextAt(0,
                     QStringLiteral("Ansvarlig: ") + user.at(0) + QStringLiteral("  ") + user.at(1) +
                             QStringLiteral(", ") + user.at(2));
@@ -124,7 +108,8 @@ void printResponsible(const ReportRecord &r)
 bool companyName(int id, QString *name)
 {
     QStringList v;
-    if (!lookUp(QStringLiteral("SELECT companyname FROM `company` WHERE id=?"), id, &v))
+    if (!LookUpById(*DatabaseModule, QStringLiteral("company"), QStringLiteral("companyname"), id,
+                    &v))
         return false;
     *name = v.at(0);
     return true;
@@ -133,7 +118,8 @@ bool companyName(int id, QString *name)
 bool contactLine(int id, QString *line)
 {
     QStringList v;
-    if (!lookUp(QStringLiteral("SELECT realname, mobilephone FROM `contact` WHERE id=?"), id, &v))
+    if (!LookUpById(*DatabaseModule, QStringLiteral("contact"),
+                    QStringLiteral("realname, mobilephone"), id, &v))
         return false;
     *line = v.at(0) + QStringLiteral(", ") + v.at(1);
     return true;

@@ -1,7 +1,9 @@
 #include "printing/PrintRegisters.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -76,7 +78,7 @@ void printRuledHead(std::initializer_list<RuledHead> heads, std::initializer_lis
 // company that supplies the product carrying that number.
 QString manufacturerOf(const QString &productNumber)
 {
-    if (productNumber.isEmpty())
+    if (productNumber.isEmpty() || !HasReadRight(QStringLiteral("company")))
         return QString();
     const QString productTable = DatabaseModule->ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(productTable))
@@ -98,6 +100,8 @@ QString manufacturerOf(const QString &productNumber)
 // the serial; false when there is none.
 bool certificateReference(const QString &productNumber, const QString &serial, QString *reference)
 {
+    if (!HasReadRight(QStringLiteral("document")))
+        return false;
     QSqlQuery q(DatabaseModule->MyConnection);
     // Only a certificate the user may read: the documents' row access holds here too.
     const QString sql =
@@ -400,19 +404,14 @@ void PrintReceipt()
 
 namespace {
 
-// One value by its own bound SELECT on the record's id; false when the row is gone (or the
-// id is 0 or less). The shared datasets and their filters stay as they are, so a finished
-// order is found although the order list hides it.
-bool lookUpById(const QString &sql, int id, QString *value)
+// One value of a record by its id (LookUpById): the shared datasets and their filters
+// stay as they are, so a finished order is found although the order list hides it.
+bool lookUpById(const char *table, const char *column, int id, QString *value)
 {
-    if (id <= 0)
+    QStringList v;
+    if (!LookUpById(*DatabaseModule, QLatin1String(table), QLatin1String(column), id, &v))
         return false;
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(sql);
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return false;
-    *value = q.value(0).toString();
+    *value = v.at(0);
     return true;
 }
 
@@ -423,10 +422,10 @@ void noteValue(const QString &label, const QString &value)
     PrintLinesDown(1);
 }
 
-void noteLookUp(const QString &label, const QString &sql, int id)
+void noteLookUp(const QString &label, const char *table, const char *column, int id)
 {
     QString value;
-    if (lookUpById(sql, id, &value))
+    if (lookUpById(table, column, id, &value))
         noteValue(label, value);
 }
 
@@ -449,8 +448,8 @@ void PrintDocumentNote()
     const QString title = NoteAsLetter ? QString() : QStringLiteral("NOTAT ") + id;
     notePageHead(title);
     QString owner;
-    const bool ownerFound = lookUpById(QStringLiteral("SELECT realname FROM `users` WHERE id=?"),
-                                       FieldInteger(fieldOf(doc, "user")), &owner);
+    const bool ownerFound =
+            lookUpById("users", "realname", FieldInteger(fieldOf(doc, "user")), &owner);
     if (NoteAsLetter) {
         PrintSetY(10);
         noteValue(QStringLiteral("Dato:"), textOf(doc, "document_created"));
@@ -462,25 +461,19 @@ void PrintDocumentNote()
         const QString category = textOf(doc, "category");
         if (!category.isEmpty())
             noteValue(QStringLiteral("Dok. kat.:"), category);
-        noteLookUp(QStringLiteral("Prosjekt:"),
-                   QStringLiteral("SELECT CONCAT(IFNULL(projectnumber,''),' ',"
-                                  "IFNULL(projectname,'')) FROM `project` WHERE id=?"),
+        noteLookUp(QStringLiteral("Prosjekt:"), "project",
+                   "CONCAT(IFNULL(projectnumber,''),' ',IFNULL(projectname,''))",
                    FieldInteger(fieldOf(doc, "projectid")));
-        noteLookUp(QStringLiteral("System:"),
-                   QStringLiteral("SELECT CONCAT(IFNULL(systemnumber,''),' ',"
-                                  "IFNULL(systemname,'')) FROM `subproject` WHERE id=?"),
+        noteLookUp(QStringLiteral("System:"), "subproject",
+                   "CONCAT(IFNULL(systemnumber,''),' ',IFNULL(systemname,''))",
                    FieldInteger(fieldOf(doc, "systemid")));
-        noteLookUp(QStringLiteral("Ordre:"),
-                   QStringLiteral("SELECT ordernumber FROM `orders` WHERE id=?"),
+        noteLookUp(QStringLiteral("Ordre:"), "orders", "ordernumber",
                    FieldInteger(fieldOf(doc, "orderid")));
-        noteLookUp(QStringLiteral("Tilbud:"),
-                   QStringLiteral("SELECT ordernumber FROM `offer` WHERE id=?"),
+        noteLookUp(QStringLiteral("Tilbud:"), "offer", "ordernumber",
                    FieldInteger(fieldOf(doc, "offerid")));
-        noteLookUp(QStringLiteral("Innkjøp:"),
-                   QStringLiteral("SELECT ordernumber FROM `po` WHERE id=?"),
+        noteLookUp(QStringLiteral("Innkjøp:"), "po", "ordernumber",
                    FieldInteger(fieldOf(doc, "poid")));
-        noteLookUp(QStringLiteral("Faktura:"),
-                   QStringLiteral("SELECT ordernumber FROM `invoice` WHERE id=?"),
+        noteLookUp(QStringLiteral("Faktura:"), "invoice", "ordernumber",
                    FieldInteger(fieldOf(doc, "invoiceid")));
         const int deviation = FieldInteger(fieldOf(doc, "otherid"));
         if (deviation > 0)
@@ -494,8 +487,7 @@ void PrintDocumentNote()
             PrintTextAt(2, QStringLiteral("TIL:"));
             PrintLinesDown(1);
             QString contact;
-            if (lookUpById(QStringLiteral("SELECT realname FROM `contact` WHERE id=?"), contactId,
-                           &contact)) {
+            if (lookUpById("contact", "realname", contactId, &contact)) {
                 PrintTextAt(2, contact);
                 PrintLinesDown(1);
             }

@@ -4,13 +4,12 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/ProgramLog.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintUnit.h"
-
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -151,14 +150,11 @@ double netAmount(Dataset *head, const char *computed)
 // filter (only open orders, one customer's ...) must not hide a finished order.
 QString linkedOrderNumber(int orderId)
 {
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QStringLiteral("SELECT ordernumber FROM orders WHERE id=?"));
-    q.addBindValue(orderId);
-    if (!q.exec()) {
-        LogLine(QStringLiteral("PRINT: ") + q.lastQuery());
-        return QString();
-    }
-    return q.next() ? q.value(0).toString() : QString();
+    QStringList v;
+    return LookUpById(*DatabaseModule, QStringLiteral("orders"), QStringLiteral("ordernumber"),
+                      orderId, &v)
+            ? v.at(0)
+            : QString();
 }
 
 // "PurreGebyr" as the reminder fee; 0, empty or not a number gives the standard fee.

@@ -1,8 +1,10 @@
 #include "printing/PrintUnit.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/CountryUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -417,46 +419,42 @@ private:
 bool LocatePrintCompany(int companyId)
 {
     PrintCompany = TPrintCompany();
-    if (companyId <= 0 || !DatabaseModule)
-        return false;
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QStringLiteral("SELECT custno, companyname, streetaddress, postaladdress, "
-                             "postalcode, city, country FROM company WHERE id=?"));
-    q.addBindValue(companyId);
-    if (!q.exec() || !q.next())
+    QStringList v;
+    if (!DatabaseModule ||
+        !LookUpById(*DatabaseModule, QStringLiteral("company"),
+                    QStringLiteral("custno, companyname, streetaddress, postaladdress, "
+                                   "postalcode, city, country"),
+                    companyId, &v))
         return false;
     PrintCompany.found = true;
-    PrintCompany.custno = q.value(0).toString();
-    PrintCompany.companyname = q.value(1).toString();
-    PrintCompany.streetaddress = q.value(2).toString();
-    PrintCompany.postaladdress = q.value(3).toString();
-    PrintCompany.postalcode = q.value(4).toString();
-    PrintCompany.city = q.value(5).toString();
-    PrintCompany.country = q.value(6).isNull() ? QString() : q.value(6).toString();
+    PrintCompany.custno = v.at(0);
+    PrintCompany.companyname = v.at(1);
+    PrintCompany.streetaddress = v.at(2);
+    PrintCompany.postaladdress = v.at(3);
+    PrintCompany.postalcode = v.at(4);
+    PrintCompany.city = v.at(5);
+    PrintCompany.country = v.at(6);
     return true;
 }
 
-static bool numberById(const char *sql, int id, QString *number)
+static bool numberById(const char *table, const char *column, int id, QString *number)
 {
-    if (id <= 0 || !DatabaseModule)
+    QStringList v;
+    if (!DatabaseModule ||
+        !LookUpById(*DatabaseModule, QLatin1String(table), QLatin1String(column), id, &v))
         return false;
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QString::fromLatin1(sql));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
-        return false;
-    *number = q.value(0).toString();
+    *number = v.at(0);
     return true;
 }
 
 bool PrintProjectNumber(int projectId, QString *number)
 {
-    return numberById("SELECT projectnumber FROM project WHERE id=?", projectId, number);
+    return numberById("project", "projectnumber", projectId, number);
 }
 
 bool PrintSystemNumber(int systemId, QString *number)
 {
-    return numberById("SELECT systemnumber FROM subproject WHERE id=?", systemId, number);
+    return numberById("subproject", "systemnumber", systemId, number);
 }
 
 namespace {
@@ -466,7 +464,7 @@ namespace {
 void readProductDetails(Dataset *ds, int from, int count)
 {
     const Field code = ds->findField(QStringLiteral("productcode"));
-    if (!code.isValid())
+    if (!code.isValid() || !HasReadRight(QStringLiteral("product")))
         return;
     while (ds->fetchedCount() < from + count && ds->canFetchMore())
         ds->fetchMore();
@@ -532,7 +530,8 @@ bool PrintProductDetails(const QString &productCode, QString *internalText, QStr
     }
     if (it == g_products.byCode.constEnd()) {
         ProductDetails d;
-        if (DatabaseModule) {
+        // A line's product details are printed only for a user who may read the products.
+        if (DatabaseModule && HasReadRight(QStringLiteral("product"))) {
             QSqlQuery q(DatabaseModule->MyConnection);
             q.prepare(QStringLiteral("SELECT internaltext, standard FROM ") +
                       SqlText::quoteIdentifier(productTableName()) +

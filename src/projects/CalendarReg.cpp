@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/LogonState.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Field.h"
@@ -268,15 +269,13 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         if (!cal->isEmpty()) {
             // The numbers of the first row's project and part, read now: the look-up lists
             // may be older than the project.
-            QSqlQuery q(m.MyConnection);
-            q.prepare(QStringLiteral("SELECT (SELECT projectnumber FROM project WHERE id=?), "
-                                     "(SELECT systemnumber FROM subproject WHERE id=?)"));
-            q.addBindValue(cal->fieldByName(QStringLiteral("projectid")).asInteger());
-            q.addBindValue(cal->fieldByName(QStringLiteral("systemid")).asInteger());
-            if (q.exec() && q.next()) {
-                project = q.value(0).toString();
-                part = q.value(1).toString();
-            }
+            QStringList v;
+            if (LookUpById(m, QStringLiteral("project"), QStringLiteral("projectnumber"),
+                           cal->fieldByName(QStringLiteral("projectid")).asInteger(), &v))
+                project = v.at(0);
+            if (LookUpById(m, QStringLiteral("subproject"), QStringLiteral("systemnumber"),
+                           cal->fieldByName(QStringLiteral("systemid")).asInteger(), &v))
+                part = v.at(0);
         }
         mark = project + QLatin1Char('/') + part;
     } else {

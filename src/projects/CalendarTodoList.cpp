@@ -1,5 +1,6 @@
 #include "projects/CalendarTodoList.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
@@ -38,10 +39,20 @@ QString dateLiteral(const QDate &d, const char *clock)
     return SqlText::quote(d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1String(clock));
 }
 
+// Whether the page reads a list of the table: one the user may not read is left out, without
+// a statement and without a message (the page says once what it left out).
+bool pageMayRead(const Dataset *ds)
+{
+    return HasReadRight(TDatabaseModule::TableArea(ds));
+}
+
 // The table read once with the filter and order (a null order keeps the table's): setting
-// either on an open table reads it again, so a change of order closes it first.
+// either on an open table reads it again, so a change of order closes it first. Nothing is
+// read of a table the user may not read.
 void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
 {
+    if (!pageMayRead(ds))
+        return;
     if (ds->isActive() && !order.isNull() && ds->orderFields() != order)
         ds->close();
     if (!order.isNull())
@@ -59,7 +70,7 @@ void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QStr
 QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
 {
     QList<ToDoLine> lines;
-    if (!ds->isActive())
+    if (!ds->isActive() || !pageMayRead(ds))
         return lines;
     ds->fetchAll();
     const int idIndex = ds->fieldByName(QStringLiteral("id")).index();
@@ -83,10 +94,35 @@ QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
 
 int countRows(Dataset *ds)
 {
-    return ds->isActive() ? ds->recordCount() : 0;
+    return ds->isActive() && pageMayRead(ds) ? ds->recordCount() : 0;
 }
 
 } // namespace
+
+QStringList ToDoListsLeftOut(TDatabaseModule &m)
+{
+    const std::pair<Dataset *, const char *> lists[] = {
+            {m.CalendarTable, "Oppgaver og kalender"},
+            {m.CertificateTable, "Sertifikater"},
+            {m.DeviationTable, "Avvik"},
+            {m.OrderTable, "Ordre"},
+            {m.POTable, "Innkjøp"},
+    };
+    QStringList out;
+    for (const auto &[ds, caption] : lists) {
+        if (!pageMayRead(ds))
+            out << QString::fromUtf8(caption);
+    }
+    return out;
+}
+
+QString ToDoLeftOutLine(const QStringList &captions)
+{
+    if (captions.isEmpty())
+        return QString();
+    return QStringLiteral("Ikke vist (ingen lesetilgang): ") + captions.join(QStringLiteral(", ")) +
+            QLatin1Char('.');
+}
 
 QString MyToDoString(bool showInvolved)
 {

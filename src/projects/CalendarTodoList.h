@@ -13,6 +13,12 @@ class TDatabaseModule;
 // selected line by its row id, ticking and adding tasks, and the four reminders. Each rule
 // leaves its filter and order on the shared dataset, as the page's windows rely on.
 
+// The page's lists the user may not read, by the captions the page gives them; the page
+// leaves them out without reading them and without a message, and says so in one line
+// (ToDoLeftOutLine: empty when nothing is left out).
+QStringList ToDoListsLeftOut(TDatabaseModule &m);
+QString ToDoLeftOutLine(const QStringList &captions);
+
 // The user's open tasks (event type 1024), with ShowInvolvedInToDo also those whose persons
 // name the user.
 QString MyToDoString(bool showInvolved);

@@ -1,5 +1,6 @@
 #include "projects/PrintTimeSheet.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
@@ -8,6 +9,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintUnit.h"
 #include "projects/CalendarReg.h"
 
 #include <QDate>
@@ -120,10 +122,15 @@ QList<Registration> readRegistrations(const QString &filter, const QString &orde
     QList<Registration> rows;
     if (!DatabaseModule)
         return rows;
-    QString sql = QStringLiteral(
-            "SELECT time_from,time_to,subject,hours,hours_50,hours_100,timetype,timetype2,status,"
-            "projectid,orderid,assetid,external_company,read_order,outdoor,"
-            "(SELECT initials FROM users WHERE users.id=calendar.userid) FROM calendar");
+    // The owner's initials only for a user who may read the users.
+    QString sql =
+            QStringLiteral("SELECT time_from,time_to,subject,hours,hours_50,hours_100,timetype,"
+                           "timetype2,status,projectid,orderid,assetid,external_company,"
+                           "read_order,outdoor,") +
+            (HasReadRight(QStringLiteral("users"))
+                     ? QStringLiteral("(SELECT initials FROM users WHERE users.id=calendar.userid)")
+                     : QStringLiteral("NULL")) +
+            QStringLiteral(" FROM calendar");
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QStringLiteral("time_from") : order);
@@ -158,16 +165,9 @@ QList<Registration> readRegistrations(const QString &filter, const QString &orde
 
 QString projectNumberOf(int projectId)
 {
-    if (!DatabaseModule)
-        return QString();
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QStringLiteral("SELECT projectnumber FROM project WHERE id=?"));
-    q.addBindValue(projectId);
-    if (!q.exec()) {
-        LogLine(QStringLiteral("PRINT: ") + q.lastQuery());
-        return QString();
-    }
-    return q.next() ? q.value(0).toString() : QString();
+    QString number;
+    PrintProjectNumber(projectId, &number);
+    return number;
 }
 
 QString timeSheetTitle()

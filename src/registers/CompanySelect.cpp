@@ -1,10 +1,9 @@
 #include "registers/CompanySelect.h"
 
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
-
-#include <QSqlQuery>
 
 namespace {
 
@@ -131,14 +130,11 @@ QString CompanyAddressText(TDatabaseModule *module, int companyId)
         return CompanyAddressLines(text("companyname"), text("streetaddress"), text("postalcode"),
                                    text("city"));
     }
-    QSqlQuery q(module->MyConnection);
-    q.prepare(QStringLiteral("SELECT companyname, streetaddress, postalcode, city FROM company "
-                             "WHERE id=?"));
-    q.addBindValue(companyId);
-    if (!q.exec() || !q.next())
+    QStringList v;
+    if (!LookUpById(*module, QStringLiteral("company"),
+                    QStringLiteral("companyname, streetaddress, postalcode, city"), companyId, &v))
         return QString();
-    return CompanyAddressLines(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString());
+    return CompanyAddressLines(v.at(0), v.at(1), v.at(2), v.at(3));
 }
 
 QString CompanyAddressLines(const QString &name, const QString &street, const QString &postalCode,

@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/ProgramLog.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
@@ -352,12 +353,10 @@ bool overtimeApart()
 
 QString userInitials(TDatabaseModule &m, int userId)
 {
-    QSqlQuery q(m.MyConnection);
-    q.prepare(QStringLiteral("SELECT initials FROM users WHERE id=?"));
-    q.addBindValue(userId);
-    if (!q.exec() || !q.next())
-        return QString();
-    return q.value(0).toString();
+    QStringList v;
+    return LookUpById(m, QStringLiteral("users"), QStringLiteral("initials"), userId, &v)
+            ? v.at(0)
+            : QString();
 }
 
 } // namespace

@@ -1,56 +1,78 @@
 #include "DataModuleFixture.h"
+#include "LogonFixture.h"
 #include "TestDatabase.h"
 
 #include "admin/UserList.h"
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/Logon.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "core/WindowUnit.h"
 #include "documents/ui/DeviationStatus.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "printing/PrintEngine.h"
+#include "printing/PrintPlans.h"
+#include "printing/PrintProjects.h"
+#include "printing/PrintRegisters.h"
+#include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
 #include "projects/ui/ProjectItems.h"
+#include "projects/ui/ProjectList.h"
 #include "registers/CompanySelect.h"
 #include "registers/ContactImportExport.h"
 #include "registers/ProductList.h"
+#include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductStore.h"
+#include "shell/ProgramHooks.h"
 #include "shell/WindowUnit.h"
 #include "trade/AccountList.h"
 #include "trade/OrderResources.h"
 #include "trade/ShopReport.h"
 #include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsList.h"
+#include "trade/ui/OrderData.h"
 
+#include <QAction>
 #include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Every route by which a window, list, link, print or export reads the rows of a table asks
-// for the read right that TableOpen asks for: without it the user reads nothing, no window
-// opens and the refusal is shown; with it the rows are read. The documents' row access holds
-// for one document by its id too.
+// Every route by which the log-on, a window, list, link, page, print or export reads the rows
+// of a table asks for the read right that TableOpen asks for: without it the server is asked
+// for nothing of the table, no window opens and the refusal is shown once (or, where the
+// program reads ahead or a page or print goes on without the table, nothing is said); with it
+// the rows are read. The documents' row access holds for one document by its id too.
 class TestReadRights : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
     void routes_data();
     void routes();
+    void toDoPageReadsItsListsOncePerOpening();
     void documentByIdFollowsRowAccess();
     void logonReadOfDocumentsFollowsRowAccess();
     void changeOfUserClosesWhatTheNewUserMayNotRead();
     void certificateCheckNeedsTheDocuments();
 
 private:
+    void logonRoute(const QString &rights, const QString &refusedTable, const QString &table);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
 };
@@ -79,6 +101,24 @@ enum class Route {
     ShopReport,
     AccountBalances,
     ProductDates,
+    // Routes of the whole program, for a user with every right but the one.
+    Logon,
+    LastOpenedOrder,
+    ProjectParts,
+    ProjectHours,
+    ProjectExtraHours,
+    ProjectOffers,
+    ProjectOrders,
+    ProjectPurchases,
+    ProjectInvoices,
+    ProjectEquipment,
+    ProjectEntriesLink,
+    ProjectDeviationsLink,
+    CompanyEquipment,
+    ToDoPage,
+    ProjectReport,
+    OrderResourcePlan,
+    AssetListPrint,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -127,10 +167,143 @@ private:
     int m_rows = -1;
 };
 
+// The windows a route opens (a modal one closed as soon as it shows): how many, -1 for none.
+// They are closed and deleted afterwards, before the data module they show goes.
+int windowsOpenedBy(const std::function<void()> &route)
+{
+    QSet<QWidget *> before;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            before.insert(w);
+    }
+    const ModalCatcher catcher([] { return 1; });
+    route();
+    QList<QPointer<QWidget>> opened;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !before.contains(w))
+            opened << w;
+    }
+    const int count = int(opened.size()) + qMax(0, catcher.rows());
+    for (const QPointer<QWidget> &w : std::as_const(opened)) {
+        if (w)
+            w->close();
+        delete w.data();
+    }
+    return count > 0 ? count : -1;
+}
+
+// What the server was asked on one database while this lives, from the server's general query
+// log: the statements of the database's connections (those open at the end and those that
+// connected meanwhile) that read a table.
+class ServerLog
+{
+public:
+    explicit ServerLog(const QString &database)
+        : m_database(database), m_connection(QStringLiteral("readrights_log_") + database)
+    {
+        QSqlDatabase admin = TestDatabase::openAdminConnection(m_connection);
+        QSqlQuery q(admin);
+        for (const char *sql : {"SET GLOBAL log_output='TABLE'", "SET GLOBAL general_log=1",
+                                "TRUNCATE TABLE mysql.general_log"}) {
+            if (!q.exec(QString::fromLatin1(sql)))
+                m_error = q.lastError().text();
+        }
+    }
+    ~ServerLog()
+    {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    ServerLog(const ServerLog &) = delete;
+    ServerLog &operator=(const ServerLog &) = delete;
+
+    QString error() const { return m_error; }
+
+    // The statements that read the table: a SELECT naming it after FROM or JOIN.
+    QStringList reading(const QString &table) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        QSet<qint64> threads;
+        q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=?"));
+        q.addBindValue(m_database);
+        q.exec();
+        while (q.next())
+            threads.insert(q.value(0).toLongLong());
+        q.prepare(QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE command_type IN "
+                                 "('Connect','Init DB') AND CONVERT(argument USING utf8mb4) "
+                                 "LIKE ?"));
+        q.addBindValue(QString(QLatin1Char('%') + m_database + QLatin1Char('%')));
+        q.exec();
+        while (q.next())
+            threads.insert(q.value(0).toLongLong());
+        const QRegularExpression reads(
+                QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?(?![A-Za-z0-9_$])").arg(table),
+                QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        q.exec(QStringLiteral("SELECT thread_id, CONVERT(argument USING utf8mb4) FROM "
+                              "mysql.general_log WHERE command_type IN ('Query','Execute')"));
+        while (q.next()) {
+            if (!threads.contains(q.value(0).toLongLong()))
+                continue;
+            // A batch of statements (the log-on's first pages) is judged statement by statement.
+            for (const QString &part : q.value(1).toString().split(QLatin1Char(';'))) {
+                const QString statement = part.trimmed();
+                const bool select =
+                        statement.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
+                        statement.startsWith(QLatin1String("(select"), Qt::CaseInsensitive);
+                if (select && reads.match(statement).hasMatch())
+                    found << statement;
+            }
+        }
+        return found;
+    }
+
+private:
+    QString m_database;
+    QString m_connection;
+    QString m_error;
+};
+
+// Every table area with every letter but administration (which would grant what the text does
+// not name), less the tables given.
+QString everyRightBut(const QStringList &tables)
+{
+    QString rights;
+    for (const QString &area : TableNames) {
+        if (!tables.contains(area) && area != QLatin1String("unknown"))
+            rights += area + QStringLiteral("=RWDIF;");
+    }
+    return rights;
+}
+
+bool textsContain(const PrintRecording &rec, const QString &text)
+{
+    const QStringList texts = rec.texts();
+    return std::any_of(texts.cbegin(), texts.cend(),
+                       [&text](const QString &t) { return t.contains(text); });
+}
+
 } // namespace
+
+void TestReadRights::initTestCase()
+{
+    // The links of the lists and cards open the windows of the higher subsystems.
+    InstallProgramHooks();
+}
+
+void TestReadRights::cleanupTestCase()
+{
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("readrights_log_off"));
+    QSqlQuery(admin).exec(QStringLiteral("SET GLOBAL general_log=0"));
+    admin.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("readrights_log_off"));
+}
 
 void TestReadRights::init()
 {
+    // The log-on rows make a database of their own, with the data module not yet connected.
+    if (QByteArray(QTest::currentDataTag()).startsWith("log-on"))
+        return;
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
@@ -157,6 +330,9 @@ void TestReadRights::cleanup()
     deleteWindow(DeviationStatusForm);
     deleteWindow(CompanySelectForm);
     deleteWindow(ItemsProjectForm);
+    deleteWindow(CalendarToDoListForm);
+    deleteWindow(OrderDataForm);
+    deleteWindow(CompanyListForm);
     ItemsWhere = QStringLiteral("id<1");
     DocumentWhere.clear();
     ContactWhere.clear();
@@ -170,61 +346,119 @@ void TestReadRights::routes_data()
     QTest::addColumn<int>("route");
     QTest::addColumn<QString>("rights");
     QTest::addColumn<QString>("refusedTable"); // empty: the right is held
+    QTest::addColumn<QString>("table"); // the table whose reads are judged
     QTest::addColumn<int>("minRows");
+    QTest::addColumn<bool>("quiet"); // refused without a message (log-on, pages, prints)
 
     struct Row
     {
         const char *name;
         Route route;
         const char *table;
-        const char *others; // the rights held besides the table's
+        const char *others; // the rights held besides the table's; null: every other right
         int minRows;
+        bool quiet;
     };
     const Row rows[] = {
-            {"item query", Route::ItemsQuery, "items", "orders=RWF;", 1},
-            {"contact query", Route::ContactQuery, "contact", "company=RWF;", 1},
-            {"job query", Route::JobQuery, "jobs", "calendar=RWF;", 1},
-            {"document query", Route::DocumentQuery, "document", "orders=RWF;", 1},
-            {"hours by project", Route::HoursByProject, "calendar", "project=RF;", 0},
+            {"item query", Route::ItemsQuery, "items", "orders=RWF;", 1, false},
+            {"contact query", Route::ContactQuery, "contact", "company=RWF;", 1, false},
+            {"job query", Route::JobQuery, "jobs", "calendar=RWF;", 1, false},
+            {"document query", Route::DocumentQuery, "document", "orders=RWF;", 1, false},
+            {"hours by project", Route::HoursByProject, "calendar", "project=RF;", 0, false},
             {"company list's Varetransaksjoner", Route::CompanyItemsList, "items",
-             "company=RWF;contact=RWF;", 1},
-            {"product's Varetransaksjoner", Route::ProductItemsList, "items", "product=RWF;", 1},
-            {"Dokumenter panel", Route::DocumentList, "document", "orders=RWF;", 1},
-            {"contact list", Route::ContactList, "contact", "company=RWF;", 1},
-            {"job list", Route::JobList, "jobs", "calendar=RWF;", 1},
-            {"last-opened contact", Route::LastOpenedContact, "contact", "company=RWF;", 1},
-            {"product consumption", Route::ProductConsumption, "items", "product=RWF;", 1},
-            {"stock of the lines", Route::ItemStock, "items", "product=RWF;", 1},
-            {"project consumption", Route::ProjectConsumption, "items", "project=RF;", 0},
-            {"deviation statistics", Route::DeviationStatus, "deviations", "orders=RF;", 0},
-            {"company picker", Route::CompanyPicker, "company", "orders=RWF;", 1},
-            {"contact export", Route::ContactExport, "contact", "company=RWF;", 1},
+             "company=RWF;contact=RWF;", 1, false},
+            {"product's Varetransaksjoner", Route::ProductItemsList, "items", "product=RWF;", 1,
+             false},
+            {"Dokumenter panel", Route::DocumentList, "document", "orders=RWF;", 1, false},
+            {"contact list", Route::ContactList, "contact", "company=RWF;", 1, false},
+            {"job list", Route::JobList, "jobs", "calendar=RWF;", 1, false},
+            {"last-opened contact", Route::LastOpenedContact, "contact", "company=RWF;", 1, false},
+            {"product consumption", Route::ProductConsumption, "items", "product=RWF;", 1, false},
+            {"stock of the lines", Route::ItemStock, "items", "product=RWF;", 1, false},
+            {"project consumption", Route::ProjectConsumption, "items", "project=RF;", 0, false},
+            {"deviation statistics", Route::DeviationStatus, "deviations", "orders=RF;", 0, false},
+            {"company picker", Route::CompanyPicker, "company", "orders=RWF;", 1, false},
+            {"contact export", Route::ContactExport, "contact", "company=RWF;", 1, false},
             {"project's withdrawals", Route::ProjectWithdrawals, "items",
-             "project=RF;subproject=RF;orders=RF;", 0},
-            {"shop's sales report", Route::ShopReport, "items", "orders=RWF;", 0},
-            {"account balances", Route::AccountBalances, "entries", "accounts=RF;", 0},
-            {"product dates from lines", Route::ProductDates, "items", "product=RWF;", 0},
+             "project=RF;subproject=RF;orders=RF;", 0, false},
+            {"shop's sales report", Route::ShopReport, "items", "orders=RWF;", 0, false},
+            {"account balances", Route::AccountBalances, "entries", "accounts=RF;", 0, false},
+            {"product dates from lines", Route::ProductDates, "items", "product=RWF;", 0, false},
+            {"log-on: jobs", Route::Logon, "jobs", nullptr, 1, true},
+            {"log-on: contact", Route::Logon, "contact", nullptr, 1, true},
+            {"log-on: items", Route::Logon, "items", nullptr, 1, true},
+            {"log-on: orders", Route::Logon, "orders", nullptr, 1, true},
+            {"log-on: po", Route::Logon, "po", nullptr, 1, true},
+            {"log-on: offer", Route::Logon, "offer", nullptr, 1, true},
+            {"log-on: invoice", Route::Logon, "invoice", nullptr, 1, true},
+            {"log-on: company", Route::Logon, "company", nullptr, 1, true},
+            {"log-on: asset", Route::Logon, "asset", nullptr, 1, true},
+            {"log-on: subproject", Route::Logon, "subproject", nullptr, 1, true},
+            {"log-on: document", Route::Logon, "document", nullptr, 1, true},
+            {"Sist åpnet: order", Route::LastOpenedOrder, "orders", nullptr, 1, false},
+            {"project's Prosjektdeler", Route::ProjectParts, "subproject", nullptr, 1, false},
+            {"project's Timeregistreringer", Route::ProjectHours, "calendar", nullptr, 1, false},
+            {"project's Tilleggstimer", Route::ProjectExtraHours, "calendar", nullptr, 1, false},
+            {"project's Tilbud", Route::ProjectOffers, "offer", nullptr, 1, false},
+            {"project's Ordrer", Route::ProjectOrders, "orders", nullptr, 1, false},
+            {"project's Innkjøp", Route::ProjectPurchases, "po", nullptr, 1, false},
+            {"project's Fakturaer", Route::ProjectInvoices, "invoice", nullptr, 1, false},
+            {"project's Utstyr", Route::ProjectEquipment, "asset", nullptr, 1, false},
+            {"project link Regnskapsposteringer", Route::ProjectEntriesLink, "entries", nullptr, 1,
+             false},
+            {"project link Avvik", Route::ProjectDeviationsLink, "deviations", nullptr, 1, false},
+            {"company's Utstyr", Route::CompanyEquipment, "asset", nullptr, 1, false},
+            {"to-do page: certificate", Route::ToDoPage, "certificate", nullptr, 0, true},
+            {"to-do page: deviations", Route::ToDoPage, "deviations", nullptr, 0, true},
+            {"to-do page: orders", Route::ToDoPage, "orders", nullptr, 0, true},
+            {"to-do page: po", Route::ToDoPage, "po", nullptr, 0, true},
+            {"to-do page: calendar", Route::ToDoPage, "calendar", nullptr, 0, true},
+            {"project report: contact", Route::ProjectReport, "contact", nullptr, 1, true},
+            {"project report: company", Route::ProjectReport, "company", nullptr, 1, true},
+            {"order resource plan: company", Route::OrderResourcePlan, "company", nullptr, 1, true},
+            {"order resource plan: asset", Route::OrderResourcePlan, "asset", nullptr, 1, true},
+            {"equipment list print", Route::AssetListPrint, "asset", nullptr, 1, false},
     };
+    // A route judged for several tables is shown once to read with the right: that proves the
+    // judging of the route; the rows without the rights are what it is about.
+    QSet<int> judged;
     for (const Row &r : rows) {
-        const QString others = QString::fromLatin1(r.others);
         const QString table = QString::fromLatin1(r.table);
+        const QString own = table + QStringLiteral("=R;");
+        const QString without = r.others ? QString::fromLatin1(r.others) : everyRightBut({table});
+        const QString with = r.others ? without + own : everyRightBut({});
         QTest::addRow("%s without the right", r.name)
-                << int(r.route) << others << table << r.minRows;
+                << int(r.route) << without << table << table << r.minRows << r.quiet;
+        if (judged.contains(int(r.route)))
+            continue;
+        judged.insert(int(r.route));
         QTest::addRow("%s with the right", r.name)
-                << int(r.route) << others + table + QStringLiteral("=R;") << QString() << r.minRows;
+                << int(r.route) << with << QString() << table << r.minRows << r.quiet;
     }
 }
 
+// Each route, for a user without the read right on one table and for one with it. Judged by
+// what the server was asked: without the right no statement reads the table, with it one
+// does. Without the right nothing is shown and the refusal comes once (the log-on, the
+// pages of several lists and the prints leave it out without a message); with it, the rows.
 void TestReadRights::routes()
 {
     QFETCH(int, route);
     QFETCH(QString, rights);
     QFETCH(QString, refusedTable);
+    QFETCH(QString, table);
     QFETCH(int, minRows);
+    QFETCH(bool, quiet);
+    if (Route(route) == Route::Logon) {
+        logonRoute(rights, refusedTable, table);
+        return;
+    }
     IsAdministrator = false;
     UserRights = rights;
     QTemporaryDir dir;
     int rows = -1;
+    const ServerLog server(f->db().databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     switch (Route(route)) {
     case Route::ItemsQuery:
         ItemsWhere = QStringLiteral("orderid=1");
@@ -335,20 +569,160 @@ void TestReadRights::routes()
         m->TableOpen(m->ProductTable, false, false);
         rows = UpdateProductDatesFromItems(*m) ? 0 : -1;
         break;
+    case Route::Logon:
+        break;
+    case Route::LastOpenedOrder:
+        LastOrderId = 2;
+        rows = windowsOpenedBy([] { OpenLastRecord(LastRecordKind::Order); });
+        break;
+    case Route::ProjectParts:
+    case Route::ProjectHours:
+    case Route::ProjectExtraHours:
+    case Route::ProjectOffers:
+    case Route::ProjectOrders:
+    case Route::ProjectPurchases:
+    case Route::ProjectInvoices:
+    case Route::ProjectEquipment:
+    case Route::ProjectEntriesLink:
+    case Route::ProjectDeviationsLink: {
+        static const QMap<Route, ProjectRelated> kinds = {
+                {Route::ProjectParts, ProjectRelated::Parts},
+                {Route::ProjectHours, ProjectRelated::Hours},
+                {Route::ProjectExtraHours, ProjectRelated::ExtraHours},
+                {Route::ProjectOffers, ProjectRelated::Offers},
+                {Route::ProjectOrders, ProjectRelated::Orders},
+                {Route::ProjectPurchases, ProjectRelated::Purchases},
+                {Route::ProjectInvoices, ProjectRelated::Invoices},
+                {Route::ProjectEquipment, ProjectRelated::Equipment},
+                {Route::ProjectEntriesLink, ProjectRelated::Entries},
+                {Route::ProjectDeviationsLink, ProjectRelated::Deviations},
+        };
+        m->TableOpen(m->ProjectTable, false, false);
+        QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 951));
+        const ProjectRelated kind = kinds.value(Route(route));
+        rows = windowsOpenedBy([kind] { ShowProjectRelated(kind, 951); });
+        break;
+    }
+    case Route::CompanyEquipment: {
+        m->TableOpen(m->CompanyTable, false, false);
+        QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 4));
+        TCompanyListForm *list = EnsureCompanyListForm();
+        QAction *equipment = list->findChild<QAction *>(QStringLiteral("Utstyr1"));
+        QVERIFY(equipment);
+        rows = windowsOpenedBy([equipment] { equipment->trigger(); });
+        break;
+    }
+    case Route::ToDoPage: {
+        static const QHash<QString, QString> captions = {
+                {QStringLiteral("certificate"), QStringLiteral("Sertifikater")},
+                {QStringLiteral("deviations"), QStringLiteral("Avvik")},
+                {QStringLiteral("orders"), QStringLiteral("Ordre")},
+                {QStringLiteral("po"), QStringLiteral("Innkjøp")},
+                {QStringLiteral("calendar"), QStringLiteral("Oppgaver og kalender")},
+        };
+        TCalendarToDoListForm *page = EnsureCalendarToDoListForm();
+        page->setToday(QDate(2026, 12, 14));
+        page->show();
+        const bool leftOut = !page->LeftOutLabel->isHidden() &&
+                page->LeftOutLabel->text().contains(captions.value(table));
+        rows = leftOut ? -1 : 0;
+        page->close();
+        break;
+    }
+    case Route::ProjectReport: {
+        m->TableOpen(m->ProjectTable, false, false);
+        QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 951));
+        PrintLayoutProc = PrintProjectReport;
+        const PrintRecording &rec = PrintEngine::refreshPreview();
+        QVERIFY(textsContain(rec, QStringLiteral("P-2026-01")) ||
+                textsContain(rec, QStringLiteral("Elektro Åsane borettslag blokk C")));
+        const QString value = table == QLatin1String("contact")
+                ? QStringLiteral("Arne Åsheim")
+                : QStringLiteral("Åsane Borettslag");
+        rows = textsContain(rec, value) ? 1 : -1;
+        break;
+    }
+    case Route::OrderResourcePlan: {
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET assetid=903, startdate='2026-12-14' "
+                                       "WHERE id=2")));
+        m->OrderTable->setFilterSql(QStringLiteral("id=2"));
+        m->TableOpen(m->OrderTable, false, false);
+        QVERIFY(m->OrderTable->isActive());
+        PlanStartDate = QDate(2026, 12, 14);
+        RegWriteBool(QStringLiteral("ORP_Asset"), true);
+        PrintLayoutProc = PrintOrderResourcePlan;
+        const PrintRecording &rec = PrintEngine::refreshPreview();
+        QVERIFY(textsContain(rec, QStringLiteral("5128")));
+        const QString value = table == QLatin1String("company")
+                ? QStringLiteral("Bakeriet på Torget AS")
+                : QStringLiteral("LB01T");
+        rows = textsContain(rec, value) ? 1 : -1;
+        break;
+    }
+    case Route::AssetListPrint:
+        PrintLayoutProc = PrintAssetList;
+        PrintEngine::refreshPreview();
+        rows = rowsOf(m->AssetTable);
+        break;
     }
 
+    const QStringList reads = server.reading(table);
     const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") + f->db().databaseName() +
             QLatin1Char('.') + refusedTable;
+    const QStringList refusals = f->prompt().messages.filter(QStringLiteral("Ingen tilgang"));
     if (refusedTable.isEmpty()) {
+        QVERIFY2(!reads.isEmpty(), "the route reads the table with the right");
         QVERIFY2(rows >= minRows, qPrintable(QString::number(rows)));
-        QVERIFY2(f->prompt().messages.filter(QStringLiteral("Ingen tilgang")).isEmpty(),
-                 qPrintable(f->prompt().messages.join(QLatin1Char('\n'))));
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
     } else {
+        QVERIFY2(reads.isEmpty(), qPrintable(reads.join(QLatin1Char('\n'))));
         QCOMPARE(rows, -1);
-        QCOMPARE(f->prompt().messages, QStringList {refusal});
-        QVERIFY(f->logTexts().contains(
-                QStringLiteral("INGEN TILGANG TIL ") +
-                refusal.mid(QStringLiteral("Ingen tilgang til tabellen ").size())));
+        if (quiet) {
+            QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+        } else {
+            QCOMPARE(f->prompt().messages, QStringList {refusal});
+            QVERIFY(f->logTexts().contains(
+                    QStringLiteral("INGEN TILGANG TIL ") +
+                    refusal.mid(QStringLiteral("Ingen tilgang til tabellen ").size())));
+        }
+    }
+}
+
+// The log-on of a user whose users row gives the rights: its batch and its look-ups ask only
+// for what the user may read, and say nothing of what it leaves out.
+void TestReadRights::logonRoute(const QString &rights, const QString &refusedTable,
+                                const QString &table)
+{
+    LogonFixture logon;
+    QVERIFY2(logon.isValid(), qPrintable(logon.error()));
+    TestDbAccount account(logon.databaseName());
+    QVERIFY2(account.isValid(), qPrintable(account.error()));
+    QSqlQuery q(logon.database().db());
+    q.prepare(QStringLiteral("UPDATE users SET username=?, parameter=? WHERE id=2"));
+    q.addBindValue(account.user());
+    q.addBindValue(rights);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    const ServerLog server(logon.databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+
+    DatabaseLogon run(logon.module());
+    LogonValues v;
+    v.userName = account.user();
+    v.password = account.password();
+    v.server = TestDatabase::socketPath();
+    v.database = logon.databaseName();
+    QCOMPARE(run.ConnectButtonClick(v), DatabaseLogon::Outcome::LoggedOn);
+    QCOMPARE(UserRights, rights);
+
+    const QStringList reads = server.reading(table);
+    QVERIFY(logon.prompt().messages.isEmpty());
+    if (refusedTable.isEmpty()) {
+        QVERIFY2(!reads.isEmpty(), "the log-on reads the table with the right");
+    } else {
+        QVERIFY2(reads.isEmpty(), qPrintable(reads.join(QLatin1Char('\n'))));
+        QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("INGEN TILGANG TIL ") +
+                                                  logon.databaseName() + QLatin1Char('.') +
+                                                  refusedTable));
     }
 }
 
@@ -452,6 +826,48 @@ void TestReadRights::certificateCheckNeedsTheDocuments()
                                    "WHERE id=5")));
     QVERIFY(CheckLineCertificates(*m));
     QCOMPARE(f->scalar(line9).toInt(), 3);
+}
+
+// A user without the rights on certificates, deviations and purchases activates the to-do page
+// again and again: no box, its lists read once per opening, one quiet line naming what it left
+// out; opened again, it reads them again.
+void TestReadRights::toDoPageReadsItsListsOncePerOpening()
+{
+    IsAdministrator = false;
+    UserRights = everyRightBut(
+            {QStringLiteral("certificate"), QStringLiteral("deviations"), QStringLiteral("po")});
+    const ServerLog server(f->db().databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    TCalendarToDoListForm *page = EnsureCalendarToDoListForm();
+    page->setToday(QDate(2026, 12, 14));
+    page->show();
+    const qsizetype orders = server.reading(QStringLiteral("orders")).size();
+    const qsizetype calendar = server.reading(QStringLiteral("calendar")).size();
+    QVERIFY(orders > 0);
+    QVERIFY(calendar > 0);
+    for (int i = 0; i < 5; ++i) {
+        page->activateWindow();
+        QEvent change(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(page, &change);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(server.reading(QStringLiteral("orders")).size(), orders);
+    QCOMPARE(server.reading(QStringLiteral("calendar")).size(), calendar);
+    for (const char *table : {"certificate", "deviations", "po"})
+        QVERIFY2(server.reading(QString::fromLatin1(table)).isEmpty(), table);
+    QVERIFY2(f->prompt().messages.isEmpty(),
+             qPrintable(f->prompt().messages.join(QLatin1Char('\n'))));
+    QVERIFY(page->CertificatePanel->isHidden());
+    QVERIFY(page->DeviationPanel->isHidden());
+    QVERIFY(page->POPanel->isHidden());
+    QVERIFY(!page->LeftOutLabel->isHidden());
+    QCOMPARE(page->LeftOutLabel->text(),
+             QStringLiteral("Ikke vist (ingen lesetilgang): Sertifikater, Avvik, Innkjøp."));
+
+    page->close();
+    page->show();
+    QVERIFY(server.reading(QStringLiteral("orders")).size() > orders);
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 QTEST_MAIN(TestReadRights)

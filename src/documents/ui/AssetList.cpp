@@ -352,13 +352,13 @@ TAssetListForm *EnsureAssetListForm()
 
 void ShowAssetList()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("asset")))
         BringListForward(EnsureAssetListForm());
 }
 
 void ShowAssetListFiltered(const QString &filter)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
         return;
     TAssetListForm *list = EnsureAssetListForm();
     BringListForward(list);

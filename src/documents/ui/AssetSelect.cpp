@@ -134,7 +134,8 @@ TAssetSelectForm *EnsureAssetSelectForm()
 
 int PickAsset()
 {
-    if (!DatabaseModule)
+    // Refused before the picker shows, as the lists are.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
         return 0;
     const int id = EnsureAssetSelectForm()->exec();
     return id > 0 ? id : 0;

@@ -89,7 +89,9 @@ void TBannerDataForm::fillCompanies()
     const QString typed = CompanyCombo->currentText();
     QStringList names;
     QSqlQuery q(DatabaseModule->MyConnection);
-    if (q.exec(QStringLiteral("SELECT companyname FROM company WHERE companyname<>'' "
+    // The names offered come from the companies, for a user who may read them.
+    if (HasReadRight(QStringLiteral("company")) &&
+        q.exec(QStringLiteral("SELECT companyname FROM company WHERE companyname<>'' "
                               "ORDER BY companyname"))) {
         while (q.next())
             names << q.value(0).toString();

@@ -132,6 +132,6 @@ TCertificateListForm *EnsureCertificateListForm()
 
 void ShowCertificateList()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("certificate")))
         ShowInFront(EnsureCertificateListForm());
 }

@@ -219,14 +219,14 @@ TDeviationListForm *EnsureDeviationListForm()
 
 void ShowDeviationList()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("deviations")))
         BringListForward(EnsureDeviationListForm());
 }
 
 void ShowDeviationListFiltered(const QString &filter)
 {
     Dataset *ds = deviationTable();
-    if (!ds)
+    if (!ds || !DatabaseModule->MayReadTable(QStringLiteral("deviations")))
         return;
     ds->setFilterSql(filter);
     ShowDeviationList();

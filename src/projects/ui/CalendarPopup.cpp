@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "core/ui/InputDialog.h"
 #include "core/ui/ListMenu.h"
@@ -17,7 +18,6 @@
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QSqlQuery>
 
 namespace {
 
@@ -34,14 +34,12 @@ bool hasRow()
 
 QString orderNumberOf(int orderId)
 {
-    if (!DatabaseModule || orderId <= 0)
+    QStringList v;
+    if (!DatabaseModule ||
+        !LookUpById(*DatabaseModule, QStringLiteral("orders"), QStringLiteral("ordernumber"),
+                    orderId, &v))
         return QString();
-    QSqlQuery q(DatabaseModule->MyConnection);
-    q.prepare(QStringLiteral("SELECT ordernumber FROM orders WHERE id=?"));
-    q.addBindValue(orderId);
-    if (q.exec() && q.next())
-        return q.value(0).toString();
-    return QString();
+    return v.at(0);
 }
 
 } // namespace

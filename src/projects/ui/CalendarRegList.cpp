@@ -472,7 +472,7 @@ void ShowCalendarRegList(bool byClick)
 // the filter replaces the whole of the list's.
 static void showRecordHours(const QString &filter)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
     CalendarStatusFilter = false;
     CalendarUserFilter = false;

@@ -1,5 +1,6 @@
 #include "projects/ui/CalendarTodoList.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
@@ -24,7 +25,6 @@
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -203,6 +203,9 @@ TCalendarToDoListForm::TCalendarToDoListForm(QWidget *parent) : BvWindow(parent)
     POText = textLabel("POText", POPanel);
     POPanel->layout()->addWidget(POText);
     right->addStretch(1);
+    LeftOutLabel = textLabel("LeftOutLabel", this);
+    LeftOutLabel->hide();
+    layout->addWidget(LeftOutLabel);
     resize(scaledPixels(1100, this), scaledPixels(640, this));
 }
 
@@ -229,7 +232,10 @@ void TCalendarToDoListForm::formShow()
     ShowSideWindow(false);
     RestoreWindowPlacement(this, PlacementName, WindowModeName);
     ApplyPeriod(PeriodThisWeek, today());
-    m->TableOpen(m->CalendarTable, false, false);
+    // The page reads its lists here, once per opening; a list the user may not read is left
+    // out without a message (updateForm says which).
+    if (HasReadRight(TDatabaseModule::TableArea(m->CalendarTable)))
+        m->TableOpen(m->CalendarTable, false, false);
     updateForm();
 }
 
@@ -237,13 +243,6 @@ void TCalendarToDoListForm::formClose()
 {
     SaveWindowPlacement(this, PlacementName, WindowModeName);
     ShowSideWindow(true);
-}
-
-void TCalendarToDoListForm::changeEvent(QEvent *event)
-{
-    BvWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        updateForm();
 }
 
 void TCalendarToDoListForm::updateForm()
@@ -254,6 +253,9 @@ void TCalendarToDoListForm::updateForm()
     RefreshCalendarlist();
     InvolvedBox->setChecked(RegReadBool(InvolvedKey));
     CheckReminders();
+    const QString leftOut = ToDoLeftOutLine(ToDoListsLeftOut(*DatabaseModule));
+    LeftOutLabel->setText(leftOut);
+    LeftOutLabel->setVisible(!leftOut.isEmpty());
 }
 
 void TCalendarToDoListForm::RefreshToDOlist()

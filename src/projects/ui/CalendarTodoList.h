@@ -48,6 +48,8 @@ public:
     QLabel *OrderText = nullptr;
     QFrame *POPanel = nullptr;
     QLabel *POText = nullptr;
+    // One quiet line naming the lists left out for want of the read right; hidden otherwise.
+    QLabel *LeftOutLabel = nullptr;
     int LastToDoIndex = -1;
 
     // The day the reminders count from; the current date unless set (tests).
@@ -74,7 +76,6 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
-    void changeEvent(QEvent *event) override;
 
 private:
     int selectedToDoId() const;

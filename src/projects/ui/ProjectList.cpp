@@ -80,6 +80,37 @@ void showHours(int projectId, int partId, bool extraOnly)
         ShowProjectExtraHours(projectId, extraOnly);
 }
 
+// The table whose rows a related list shows.
+QString relatedTable(ProjectRelated kind)
+{
+    switch (kind) {
+    case ProjectRelated::Parts:
+        return QStringLiteral("subproject");
+    case ProjectRelated::Documents:
+        return QStringLiteral("document");
+    case ProjectRelated::Hours:
+    case ProjectRelated::ExtraHours:
+        return QStringLiteral("calendar");
+    case ProjectRelated::Items:
+        return QStringLiteral("items");
+    case ProjectRelated::Offers:
+        return QStringLiteral("offer");
+    case ProjectRelated::Orders:
+        return QStringLiteral("orders");
+    case ProjectRelated::Purchases:
+        return QStringLiteral("po");
+    case ProjectRelated::Invoices:
+        return QStringLiteral("invoice");
+    case ProjectRelated::Entries:
+        return QStringLiteral("entries");
+    case ProjectRelated::Deviations:
+        return QStringLiteral("deviations");
+    case ProjectRelated::Equipment:
+        return QStringLiteral("asset");
+    }
+    return QString();
+}
+
 void filterAndShow(Dataset *table, const QString &filter, void (*show)())
 {
     if (!table)
@@ -111,7 +142,9 @@ QString CurrentProjectRowText(const char *field)
 void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m || projectId <= 0)
+    // Refused before any filter is set on the list's table (which would read it) and before
+    // its window exists; the lists' own openers then find the right held.
+    if (!m || projectId <= 0 || !m->MayReadTable(relatedTable(kind)))
         return;
     const QString filter = ProjectRelatedFilter(projectId, partId);
     WaitCursor wait(CursorShape::SqlWait);

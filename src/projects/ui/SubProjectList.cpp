@@ -203,7 +203,7 @@ TSubProjectListForm *EnsureSubProjectListForm()
 
 void ShowSubProjectList()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("subproject")))
         ShowInFront(EnsureSubProjectListForm());
 }
 

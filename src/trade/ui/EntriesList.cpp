@@ -305,7 +305,7 @@ void TEntriesListForm::runPanelCommand(int number)
 
 void ShowEntriesList(bool modal)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("entries")))
         return;
     if (!EntriesListForm) {
         EntriesListForm = new TEntriesListForm;

@@ -365,7 +365,7 @@ void TInvoiceListForm::runPanelCommand(int number)
 
 void ShowInvoiceList(bool modal, bool keepFilter)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("invoice")))
         return;
     if (!InvoiceListForm) {
         InvoiceListForm = new TInvoiceListForm;

@@ -332,7 +332,9 @@ TOfferListForm *EnsureOfferListForm()
 
 void ShowOfferList()
 {
-    if (!module())
+    // Every route to the list (panel, links, "Vis tilhørende") is refused here, before the
+    // window exists: a refused list shows no window.
+    if (!module() || !module()->MayReadTable(QStringLiteral("offer")))
         return;
     BringListForward(EnsureOfferListForm());
 }

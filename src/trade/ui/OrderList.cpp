@@ -611,7 +611,7 @@ TOrderListForm *EnsureOrderListForm()
 
 void ShowOrderList()
 {
-    if (!module())
+    if (!module() || !module()->MayReadTable(QStringLiteral("orders")))
         return;
     BringListForward(EnsureOrderListForm());
 }

@@ -329,7 +329,7 @@ TPOListForm *EnsurePOListForm()
 
 void ShowPOList()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("po")))
         BringListForward(EnsurePOListForm());
 }
 
@@ -345,7 +345,7 @@ void ShowPOListFromMain()
 void ShowPOListFiltered(const QString &filter)
 {
     Dataset *po = poTable();
-    if (!po)
+    if (!po || !DatabaseModule->MayReadTable(QStringLiteral("po")))
         return;
     po->setFilterSql(filter);
     ShowPOList();
