@@ -4,11 +4,14 @@
 #include "core/DesktopLook.h"
 #include "core/ui/BvStyle.h"
 #include "core/ui/BvWindow.h"
+#include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/Environment.h"
 #include "platform/ui/BvApplication.h"
 
 #include <QBoxLayout>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -100,6 +103,7 @@ private Q_SLOTS:
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen();
     void flatToolButtonsKeepThePanelColourUnderTheMouse();
     void selectedRowIsWrittenInTheSelectionInk();
+    void calendarDayNamesAreWhole();
     void menuKeyNamesAreNorwegian_data();
     void menuKeyNamesAreNorwegian();
     void captionWithoutMenuOffersClose();
@@ -337,6 +341,31 @@ void TestWindowRules::selectedRowIsWrittenInTheSelectionInk()
     const QImage plain = image.copy(view.visualRect(model.index(1, 0)));
     QVERIFY(redPixels(plain) > 20);
     QCOMPARE(redPixels(selected), 0);
+}
+
+// The calendar card's date pop-up showed its days as "m…": a month calendar, at its smallest,
+// has room for each short Norwegian day name in its head.
+void TestWindowRules::calendarDayNamesAreWhole()
+{
+    QCalendarWidget calendar;
+    SetUpNorwegianCalendar(&calendar);
+    calendar.resize(calendar.minimumSize().expandedTo(calendar.minimumSizeHint()));
+    calendar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+    auto *view = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    QVERIFY(view);
+    QFont bold = calendar.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int first = calendar.verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    for (int column = first; column < first + 7; ++column) {
+        const QString name = view->model()->data(view->model()->index(0, column)).toString();
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(view->columnWidth(column) >= metrics.horizontalAdvance(name),
+                 qPrintable(name + QLatin1Char(' ') + QString::number(view->columnWidth(column))));
+    }
+    QCOMPARE(view->model()->data(view->model()->index(0, first)).toString(),
+             Env::norwegianLocale().dayName(1, QLocale::ShortFormat));
 }
 
 void TestWindowRules::menuKeyNamesAreNorwegian_data()
