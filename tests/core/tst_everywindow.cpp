@@ -497,6 +497,8 @@ private Q_SLOTS:
 
     void everyWindowFitsTheScreen_data();
     void everyWindowFitsTheScreen();
+    void documentCardsWithTheirRowsFitTheScreen_data();
+    void documentCardsWithTheirRowsFitTheScreen();
     void escapeClosesEveryCard_data();
     void escapeClosesEveryCard();
     void windowsOpenedFromModalOnesAreModalOnThem_data();
@@ -600,6 +602,50 @@ void TestEveryWindow::everyWindowFitsTheScreen()
     QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
              qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
     w->hide();
+}
+
+void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cardClasses().size(); ++i) {
+        if (cardClasses().at(i).document)
+            QTest::addRow("%s", cardClasses().at(i).name) << i;
+    }
+}
+
+// The purchase-order card was 1672 px wide on order 7012 (its right column cut off) and its
+// payment window opened 154 px right of centre: a document card holding the sample's row and
+// lines fits the screen, and the window it opens stands in its middle.
+void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen()
+{
+    QFETCH(int, index);
+    // The look-up lists the log-on opens: the cards' choosers hold their rows.
+    for (const TDatabaseModule::LookupStep &step : DatabaseModule->LogonLookupSteps())
+        QVERIFY(step.query->isActive() || step.query->open());
+    m_modalCloser.start();
+    BvWindow *card = cardClasses().at(index).show();
+    m_modalCloser.stop();
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    QCoreApplication::processEvents();
+    const QRect area = card->screen()->availableGeometry();
+    QVERIFY2(area.contains(card->frameGeometry()), qPrintable(rectText(card->frameGeometry())));
+    const QSize frame = card->frameGeometry().size() - card->size();
+    const QSize smallest = card->minimumSizeHint().expandedTo(card->minimumSize()) + frame;
+    QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    if (card == PODataForm) {
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card));
+        std::unique_ptr<TPOPaymentForm> payment(new TPOPaymentForm);
+        payment->show();
+        QVERIFY(QTest::qWaitForWindowExposed(payment.get()));
+        const QPoint offset = payment->frameGeometry().center() - card->frameGeometry().center();
+        payment->close();
+        QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+    card->close();
 }
 
 void TestEveryWindow::escapeClosesEveryCard_data()
