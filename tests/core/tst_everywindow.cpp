@@ -482,6 +482,29 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The smallest the window can be made, its frame included.
+QSize smallestOf(const QWidget *w)
+{
+    const QSize frame = w->frameGeometry().size() - w->size();
+    return w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
+}
+
+// The window lies on its screen's work area and can be made as small as that.
+bool fitsTheScreen(const QWidget *w)
+{
+    const QRect area = w->screen()->availableGeometry();
+    const QSize smallest = smallestOf(w);
+    return area.contains(w->frameGeometry()) && smallest.width() <= area.width() &&
+            smallest.height() <= area.height();
+}
+
+QString fitText(const QWidget *w)
+{
+    const QSize smallest = smallestOf(w);
+    return rectText(w->frameGeometry()) +
+            QStringLiteral(", at least %1x%2").arg(smallest.width()).arg(smallest.height());
+}
+
 } // namespace
 
 // Every window of the program on the smallest screen it is used on, every card closing with
@@ -595,12 +618,7 @@ void TestEveryWindow::everyWindowFitsTheScreen()
     w->show();
     QCoreApplication::processEvents();
     m_modalCloser.stop();
-    const QRect area = w->screen()->availableGeometry();
-    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rectText(w->frameGeometry())));
-    const QSize frame = w->frameGeometry().size() - w->size();
-    const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
-    QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    QVERIFY2(fitsTheScreen(w.get()), qPrintable(fitText(w.get())));
     w->hide();
 }
 
@@ -628,12 +646,7 @@ void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen()
     QVERIFY(card);
     QVERIFY(QTest::qWaitForWindowExposed(card));
     QCoreApplication::processEvents();
-    const QRect area = card->screen()->availableGeometry();
-    QVERIFY2(area.contains(card->frameGeometry()), qPrintable(rectText(card->frameGeometry())));
-    const QSize frame = card->frameGeometry().size() - card->size();
-    const QSize smallest = card->minimumSizeHint().expandedTo(card->minimumSize()) + frame;
-    QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    QVERIFY2(fitsTheScreen(card), qPrintable(fitText(card)));
     if (card == PODataForm) {
         card->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(card));
