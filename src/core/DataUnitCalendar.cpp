@@ -129,6 +129,11 @@ static void calendarBeforePost(Dataset &ds)
     const QDateTime from = field(ds, "time_from").asDateTime();
     if (from.isValid())
         CalendarEntryDate = from.date();
+    // A count left empty is no hours, stored as 0: sums over the column count it so.
+    for (const char *name : {"hours", "hours_50", "hours_100"}) {
+        if (field(ds, name).isNull())
+            field(ds, name).setAsFloat(0);
+    }
     const bool noHours = field(ds, "hours").asFloat() == 0 &&
             field(ds, "hours_50").asFloat() == 0 && field(ds, "hours_100").asFloat() == 0;
     if (noHours || RegReadBool(QStringLiteral("AutoCorrectHours"))) {
@@ -288,9 +293,10 @@ static Result sumHoursBy(TDatabaseModule &m, const QString &selectPart, const QS
         m.CalProQuery->close();
         return Result::failure(QString());
     }
-    static const QString sums = QStringLiteral(
-            "sum(hours) AS Timer,sum(hours_50) AS \"50%\",sum(hours_100) AS \"100%\","
-            "sum(hours)+sum(hours_50)+sum(hours_100) AS Total");
+    static const QString sums =
+            QStringLiteral("sum(IFNULL(hours,0)) AS Timer,sum(IFNULL(hours_50,0)) AS \"50%\","
+                           "sum(IFNULL(hours_100,0)) AS \"100%\","
+                           "sum(IFNULL(hours,0)+IFNULL(hours_50,0)+IFNULL(hours_100,0)) AS Total");
     QString sql = selectPart.arg(sums);
     if (CalendarOnlyMine)
         sql += QStringLiteral(" and calendar.userid=") + QString::number(CurrentUserId);

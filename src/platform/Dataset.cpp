@@ -1791,15 +1791,21 @@ struct Dataset::Private
             const FieldInfo &f = fields[written[k]];
             const QVariant stored = normalized(now.value(k), isDateColumn[f.slot]);
             const QVariant old = PackedRow::value(layout, rows[cur].packed, f.slot);
-            if (!sameStored(f, stored, old))
+            const bool asWritten = sameStored(f, stored, editValues[f.slot]);
+            // A column that already holds what this edit writes lost nothing: a routine of the
+            // program stored the same change ahead of the post (a purchase order's status with
+            // its stock), or another workstation made it too. Only another value is a conflict.
+            if (!sameStored(f, stored, old) && !asWritten)
                 changed << labelOf(f);
-            if (!sameStored(f, stored, editValues[f.slot]))
+            if (!asWritten)
                 allWritten = false;
         }
         if (allWritten)
-            return Result::success(); // another workstation stored the same values
-        if (changed.isEmpty())
-            changed << labelOf(fields[written.first()]);
+            return Result::success(); // the stored values are those written
+        if (changed.isEmpty()) {
+            // Nobody stored another value in a written column: the rest is written.
+            return writeOver(text, values);
+        }
         const QString fieldList = changed.join(QStringLiteral(", "));
         changedElsewhere = true;
         if (TransactionScope::inTransaction(db())) {
@@ -1818,6 +1824,12 @@ struct Dataset::Private
                               false))
             return Result::failure(QString());
         changedElsewhere = false;
+        return writeOver(text, values);
+    }
+
+    // The UPDATE without the condition that the written columns hold what was read.
+    Result writeOver(const QString &text, const QVariantList &values)
+    {
         QSqlQuery over(db());
         queryError = QSqlError();
         if (!execBound(over, text, values, false))

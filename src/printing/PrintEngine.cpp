@@ -1045,6 +1045,11 @@ void RunPrintJob()
     const bool ownLandscape = PrintLandscape;
     const bool ownOrientation = PrintForceLandscape || UseSmallPrinter;
     QPrinter &printer = printerInForce();
+    // A file chosen in the printer dialog belongs to the job it was chosen for: this job goes
+    // to the printer in force, or into a file its own dialog chooses. Without a printer a
+    // direct job then fails as such, and a receipt goes on to its preview.
+    if (!printer.outputFileName().isEmpty())
+        printer.setOutputFileName(QString());
     if (!name.isEmpty()) {
         LogLine(QStringLiteral("PRINT: Setter WinSpool til ") + name);
         if (!spooler().selectPrinter(printer, name))
@@ -1058,6 +1063,8 @@ void RunPrintJob()
     }
     PrintForceLandscape = false;
 
+    // The dialog proposes a file named after this job, not after the last one.
+    printer.setDocName(PrintTitle);
     if (!PrintDirect) {
         if (!PrintEngine::askPrinter())
             return;
@@ -1069,8 +1076,6 @@ void RunPrintJob()
 
     PrintLandscape =
             !UseSmallPrinter && printer.pageLayout().orientation() == QPageLayout::Landscape;
-    if (!PrintTitle.isEmpty())
-        printer.setDocName(PrintTitle);
 
     const int copies = UseSmallPrinter ? 1 : std::max(1, printer.copyCount());
     // Each copy is a job of its own, drawn anew, so the spooler must not multiply it.

@@ -17,6 +17,7 @@ namespace {
 const QString ordered = QStringLiteral("Bestilt");
 const QString partly = QStringLiteral("Delvis mottatt");
 const QString allReceived = QStringLiteral("Alt mottatt");
+const QString paid = QStringLiteral("Betalt");
 
 bool hasRow(Dataset *ds)
 {
@@ -103,6 +104,16 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     if (markDelivered)
         return m.MarkAllItemsDelivered();
     return Result::success();
+}
+
+void RevertUnpaidPOStatus(TDatabaseModule &m, const QString &before)
+{
+    Dataset *po = m.POTable;
+    if (!hasRow(po) || !po->isEditing() || before == paid)
+        return;
+    Field status = po->fieldByName(QStringLiteral("status"));
+    if (status.asString() == paid)
+        status.setAsString(before);
 }
 
 void ApplyPOProject(TDatabaseModule &m)

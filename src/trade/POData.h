@@ -33,6 +33,9 @@ QString POStockQuestion(const QString &productTable);
 // today. The chosen status then goes into the row (in edit); after a stock move the row is
 // saved. "Betalt" and the other statuses only go into the row: the card shows the payment.
 Result ChangePOStatus(TDatabaseModule &m, const QString &status);
+// After the payment window: an order whose payment was not approved there (it shows "Betalt"
+// chosen, not stored) shows the status it had before that choice again.
+void RevertUnpaidPOStatus(TDatabaseModule &m, const QString &before);
 
 // "Vil du hente vareleveringsadressen fra prosjektet?" (default Nei) after a project was
 // chosen: a "Ja" puts the order into edit and copies the project's `projectlocation` into its

@@ -485,6 +485,29 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The smallest the window can be made, its frame included.
+QSize smallestOf(const QWidget *w)
+{
+    const QSize frame = w->frameGeometry().size() - w->size();
+    return w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
+}
+
+// The window lies on its screen's work area and can be made as small as that.
+bool fitsTheScreen(const QWidget *w)
+{
+    const QRect area = w->screen()->availableGeometry();
+    const QSize smallest = smallestOf(w);
+    return area.contains(w->frameGeometry()) && smallest.width() <= area.width() &&
+            smallest.height() <= area.height();
+}
+
+QString fitText(const QWidget *w)
+{
+    const QSize smallest = smallestOf(w);
+    return rectText(w->frameGeometry()) +
+            QStringLiteral(", at least %1x%2").arg(smallest.width()).arg(smallest.height());
+}
+
 } // namespace
 
 // Every window of the program on the smallest screen it is used on, every card closing with
@@ -502,6 +525,8 @@ private Q_SLOTS:
     void everyWindowFitsTheScreen();
     void noColumnTitleIsCut_data();
     void noColumnTitleIsCut();
+    void documentCardsWithTheirRowsFitTheScreen_data();
+    void documentCardsWithTheirRowsFitTheScreen();
     void escapeClosesEveryCard_data();
     void escapeClosesEveryCard();
     void windowsOpenedFromModalOnesAreModalOnThem_data();
@@ -598,12 +623,7 @@ void TestEveryWindow::everyWindowFitsTheScreen()
     w->show();
     QCoreApplication::processEvents();
     m_modalCloser.stop();
-    const QRect area = w->screen()->availableGeometry();
-    QVERIFY2(area.contains(w->frameGeometry()), qPrintable(rectText(w->frameGeometry())));
-    const QSize frame = w->frameGeometry().size() - w->size();
-    const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize()) + frame;
-    QVERIFY2(smallest.width() <= area.width() && smallest.height() <= area.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+    QVERIFY2(fitsTheScreen(w.get()), qPrintable(fitText(w.get())));
     w->hide();
 }
 
@@ -648,6 +668,45 @@ void TestEveryWindow::noColumnTitleIsCut()
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     w->hide();
+}
+
+void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cardClasses().size(); ++i) {
+        if (cardClasses().at(i).document)
+            QTest::addRow("%s", cardClasses().at(i).name) << i;
+    }
+}
+
+// The purchase-order card was 1672 px wide on order 7012 (its right column cut off) and its
+// payment window opened 154 px right of centre: a document card holding the sample's row and
+// lines fits the screen, and the window it opens stands in its middle.
+void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen()
+{
+    QFETCH(int, index);
+    // The look-up lists the log-on opens: the cards' choosers hold their rows.
+    for (const TDatabaseModule::LookupStep &step : DatabaseModule->LogonLookupSteps())
+        QVERIFY(step.query->isActive() || step.query->open());
+    m_modalCloser.start();
+    BvWindow *card = cardClasses().at(index).show();
+    m_modalCloser.stop();
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    QCoreApplication::processEvents();
+    QVERIFY2(fitsTheScreen(card), qPrintable(fitText(card)));
+    if (card == PODataForm) {
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card));
+        std::unique_ptr<TPOPaymentForm> payment(new TPOPaymentForm);
+        payment->show();
+        QVERIFY(QTest::qWaitForWindowExposed(payment.get()));
+        const QPoint offset = payment->frameGeometry().center() - card->frameGeometry().center();
+        payment->close();
+        QVERIFY2(qAbs(offset.x()) <= 3 && qAbs(offset.y()) <= 3,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+    card->close();
 }
 
 void TestEveryWindow::escapeClosesEveryCard_data()

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void mailSetupShowsSendingOnly();
     void printerEntryShowsThePrintSetup();
     void showInAWindowSwitchesTheFrame();
+    void showInAWindowToggles_data();
+    void showInAWindowToggles();
     void bundledPicturesLoad();
     void unknownPictureIsTheBundledArrow();
     void glyphsKeepTheirColourAndSize();
@@ -407,6 +410,52 @@ void TestMenuPanel::showInAWindowSwitchesTheFrame()
     w.showModal();
     QVERIFY(!w.isVisible());
     QCOMPARE(w.shows, 2);
+}
+
+void TestMenuPanel::showInAWindowToggles_data()
+{
+    QTest::addColumn<QString>("mode"); // the window mode the window was shown in
+    QTest::newRow("WinFrame") << QStringLiteral("WinFrame");
+    QTest::newRow("Win8") << QStringLiteral("Win8");
+    QTest::newRow("Win7") << QStringLiteral("Win7");
+}
+
+// "Vis i et vindu" once went to a window; the second time the program ended: the window in a
+// frame had left those whose closing ends the program, so the panel closing was the last.
+// The picture toggles between full screen and a window on the screen, and the window keeps
+// its part in ending the program.
+void TestMenuPanel::showInAWindowToggles()
+{
+    QFETCH(QString, mode);
+    WindowModeName = mode;
+    PlacedWindow w;
+    w.setObjectName(QStringLiteral("MainForm6"));
+    w.resize(w.screen()->availableGeometry().size());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.testAttribute(Qt::WA_QuitOnClose));
+    bool framed = !(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(framed, mode == QLatin1String("Win7"));
+    for (int click = 1; click <= 3; ++click) {
+        onNextModal(
+                [](QWidget *) { QTest::mouseClick(MenuPanelForm->entry(1001), Qt::LeftButton); });
+        QCOMPARE(BuildMenuPanel(0, 0, QString(), QString(), &w), 1001);
+        QCoreApplication::processEvents();
+        framed = !framed;
+        QVERIFY(w.isVisible());
+        QCOMPARE(!(w.windowFlags() & Qt::FramelessWindowHint), framed);
+        QCOMPARE(w.isMaximized(), !framed);
+        QVERIFY2(w.testAttribute(Qt::WA_QuitOnClose), qPrintable(QString::number(click)));
+        const QRect area = w.screen()->availableGeometry();
+        QVERIFY2(area.contains(w.frameGeometry()),
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                    .arg(click)
+                                    .arg(w.frameGeometry().x())
+                                    .arg(w.frameGeometry().y())
+                                    .arg(w.frameGeometry().width())
+                                    .arg(w.frameGeometry().height())));
+    }
+    QCOMPARE(WindowModeName, mode);
 }
 
 void TestMenuPanel::bundledPicturesLoad()

@@ -4,6 +4,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/DbConnection.h"
+#include "platform/HeldRowsReread.h"
 #include "platform/ui/DbControls.h"
 
 #include <QApplication>
@@ -24,7 +25,9 @@ private Q_SLOTS:
     void sameFieldChangedElsewhereAsks_data();
     void sameFieldChangedElsewhereAsks();
     void differentFieldsBothKept();
+    void sameValueStoredElsewhereIsNoConflict_data();
     void sameValueStoredElsewhereIsNoConflict();
+    void heldRowsReadAgain();
     void zeroDatesAndNullsAreNoConflict();
     void numbersOutsideTheirColumnRefused_data();
     void numbersOutsideTheirColumnRefused();
@@ -204,19 +207,76 @@ void TestDatasetWrites::differentFieldsBothKept()
              QStringLiteral("Min tekst/99.95/7.25"));
 }
 
+// A list shown again reads the rows on its screen again, by one SELECT, and keeps its place.
+void TestDatasetWrites::heldRowsReadAgain()
+{
+    QSqlQuery q(m_db->db());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO product (productcode, producttext, instock) VALUES "
+                                  "('B200', 'Mutter', 5), ('C300', 'Bolt', 6)")));
+    Dataset *ds = table(m_db->db());
+    ds->setOrderFields(QStringLiteral("productcode"));
+    QVERIFY(ds->open().ok());
+    ds->next();
+    QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("B200"));
+    QVERIFY(q.exec(QStringLiteral("UPDATE product SET instock=instock-1, producttext='Mutter M8' "
+                                  "WHERE productcode IN ('A100', 'B200')")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE product SET instock=0 WHERE productcode='C300'")));
+    QSignalSpy reset(ds, &Dataset::resetDone);
+    QCOMPARE(RereadHeldRows(ds, 0, 1), 2);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(ds->recNo(), 2);
+    QCOMPARE(ds->fieldByName(QStringLiteral("instock")).asFloat(), 4.0);
+    QCOMPARE(ds->fieldByName(QStringLiteral("producttext")).asString(),
+             QStringLiteral("Mutter M8"));
+    const int instock = ds->fieldByName(QStringLiteral("instock")).index();
+    QCOMPARE(ds->valueAt(0, instock).toDouble(), -0.9);
+    QCOMPARE(ds->valueAt(2, instock).toDouble(), 6.0); // not on screen: as read
+    QCOMPARE(RereadHeldRows(ds, 0, 2), 1);
+    // A row being edited is the user's: nothing is read under it.
+    QVERIFY(q.exec(QStringLiteral("UPDATE product SET instock=1")));
+    QVERIFY(ds->edit());
+    QCOMPARE(RereadHeldRows(ds, 0, 2), 0);
+    QCOMPARE(ds->fieldByName(QStringLiteral("instock")).asFloat(), 4.0);
+    ds->cancel();
+}
+
+void TestDatasetWrites::sameValueStoredElsewhereIsNoConflict_data()
+{
+    QTest::addColumn<bool>("ownStatement"); // else another workstation's dataset
+    QTest::addColumn<bool>("moreChanged"); // the edit writes a column nobody else changed too
+    QTest::newRow("another workstation") << false << false;
+    QTest::newRow("another workstation, more changed") << false << true;
+    QTest::newRow("own statement, more changed") << true << true;
+}
+
+// A purchase order's stock routine stores the status its card is about to post: a column that
+// already holds what the edit writes lost nothing, and is no conflict.
 void TestDatasetWrites::sameValueStoredElsewhereIsNoConflict()
 {
+    QFETCH(bool, ownStatement);
+    QFETCH(bool, moreChanged);
     Dataset *mine = table(m_db->db());
     Dataset *theirs = table(m_db->openExtraConnection(QStringLiteral("other")));
     QVERIFY(mine->open().ok());
     QVERIFY(theirs->open().ok());
-    for (Dataset *ds : {theirs, mine}) {
-        QVERIFY(ds->edit());
-        ds->fieldByName(QStringLiteral("count")).setAsInteger(12);
-        QVERIFY(ds->post().ok());
+    QVERIFY(mine->edit());
+    mine->fieldByName(QStringLiteral("count")).setAsInteger(12);
+    if (moreChanged)
+        mine->fieldByName(QStringLiteral("producttext")).setAsString(QStringLiteral("Min tekst"));
+    if (ownStatement) {
+        QSqlQuery q(m_db->db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE product SET `count`=12")));
+    } else {
+        QVERIFY(theirs->edit());
+        theirs->fieldByName(QStringLiteral("count")).setAsInteger(12);
+        QVERIFY(theirs->post().ok());
     }
+    QVERIFY(mine->post().ok());
     QVERIFY(m_prompt->questions.isEmpty());
-    QCOMPARE(scalar(QStringLiteral("SELECT `count` FROM product")).toInt(), 12);
+    QCOMPARE(scalar(QStringLiteral("SELECT CONCAT(`count`, '/', producttext) FROM product"))
+                     .toString(),
+             moreChanged ? QStringLiteral("12/Min tekst") : QStringLiteral("12/Skrue"));
+    QCOMPARE(mine->state(), Dataset::State::Browse);
 }
 
 void TestDatasetWrites::zeroDatesAndNullsAreNoConflict()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void canvasNotReached();
     void eachRunStartsFromItsOwnKind_data();
     void eachRunStartsFromItsOwnKind();
+    void fileChosenForOneJobIsNotTheNext_data();
+    void fileChosenForOneJobIsNotTheNext();
 
 private:
     std::unique_ptr<PrintTestSettings> m_settings;
@@ -47,11 +49,16 @@ namespace {
 int g_dialogCopies = 1;
 int g_dialogCalls = 0;
 bool g_dialogAccepts = true;
+QString g_dialogFile; // "Skriv til fil" with this name, when not empty
+QString g_dialogSawFile; // the file the dialog was opened with
 
 bool fakeDialog(QPrinter &printer)
 {
     ++g_dialogCalls;
+    g_dialogSawFile = printer.outputFileName();
     printer.setCopyCount(g_dialogCopies);
+    if (!g_dialogFile.isEmpty())
+        printer.setOutputFileName(g_dialogFile);
     return g_dialogAccepts;
 }
 
@@ -133,6 +140,8 @@ void TestPrintJob::init()
     g_dialogCopies = 1;
     g_dialogCalls = 0;
     g_dialogAccepts = true;
+    g_dialogFile.clear();
+    g_dialogSawFile.clear();
     PrintEngine::setPrintDialogHook(fakeDialog);
     m_settings->write(QStringLiteral("Firma_Navn"), QStringLiteral("Fjordvik Rør AS"));
     m_settings->write(QStringLiteral("Firma_PostNr"), QStringLiteral("5003"));
@@ -522,6 +531,69 @@ void TestPrintJob::eachRunStartsFromItsOwnKind()
         QCOMPARE(a->font.style, 0);
         QCOMPARE(a->brushColor, QColor(Qt::white));
     }
+}
+
+void TestPrintJob::fileChosenForOneJobIsNotTheNext_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("kvittering uten kvitteringsskriver") << QStringLiteral("receipt");
+    QTest::newRow("direkte utskrift") << QStringLiteral("direct");
+    QTest::newRow("med dialog") << QStringLiteral("dialog");
+}
+
+// An invoice saved as a PDF through the printer dialog; then the cash report went to print
+// without a dialog and was written into the invoice's file. A file chosen in the dialog
+// belongs to its job: the next job goes to a printer (here the machine has none) or to a file
+// its own dialog chooses.
+void TestPrintJob::fileChosenForOneJobIsNotTheNext()
+{
+    QFETCH(QString, next);
+    // A machine without a printer: only a file can be written.
+    struct FilesOnly : FakeSpooler
+    {
+        bool spool(QPrinter &printer, const PrintRecording &copy) override
+        {
+            if (printer.outputFileName().isEmpty())
+                return false;
+            return PrintSpooler::spool(printer, copy);
+        }
+    } spooler;
+    QTemporaryDir dir;
+    const QString invoice = dir.filePath(QStringLiteral("faktura-10420.pdf"));
+    g_dialogFile = invoice;
+    PrintTitle = QStringLiteral("F10420");
+    PrintLayoutProc = twoPageLayout;
+    RunPrintJob();
+    QVERIFY(PrintEngine::lastJobResult());
+    QFile file(invoice);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+    QVERIFY(written.startsWith("%PDF"));
+
+    g_dialogFile.clear();
+    g_dialogAccepts = false;
+    PrintTitle = QStringLiteral("KASSESALG");
+    PrintLayoutProc = [] { PrintTextAt(0, QStringLiteral("KASSESALG")); };
+    if (next == QLatin1String("receipt")) {
+        UseSmallPrinter = true;
+        RunPrintJob();
+        UseSmallPrinter = false;
+    } else {
+        RegWriteInt(QStringLiteral("Skriver_VisDialog"), next == QLatin1String("direct") ? 1 : 0);
+        RunPrintJob();
+    }
+    if (next == QLatin1String("dialog")) {
+        QCOMPARE(g_dialogCalls, 2);
+        QCOMPARE(g_dialogSawFile, QString());
+    } else {
+        QCOMPARE(g_dialogCalls, 1);
+        QVERIFY(!PrintEngine::lastJobResult());
+        QCOMPARE(m_prompt->messages, QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), written);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"faktura-10420.pdf"});
 }
 
 QTEST_MAIN(TestPrintJob)

@@ -61,6 +61,9 @@ private Q_SLOTS:
     void hoursToOrder();
     void hoursToOrderFailingLine();
     void newHoursFromOrderAndProject();
+    void emptyOvertimeCountsAsNone_data();
+    void emptyOvertimeCountsAsNone();
+    void cardStoresNoEmptyHours();
 
 private:
     int calendarRow(const QVariantMap &values);
@@ -775,6 +778,72 @@ void TestTimeRegistration::newHoursFromOrderAndProject()
     QCOMPARE(cal.fieldByName(QStringLiteral("subject")).asString(),
              QStringLiteral("ARBEID TILORDNET AV ") + UserInitials);
     cal.cancel();
+}
+
+void TestTimeRegistration::emptyOvertimeCountsAsNone_data()
+{
+    QTest::addColumn<QString>("by"); // the summary: "Prosjekt", "Ordre", "Utstyr"
+    QTest::newRow("Prosjektfordeling") << QStringLiteral("Prosjekt");
+    QTest::newRow("Ordrefordeling") << QStringLiteral("Ordre");
+    QTest::newRow("Utstyr") << QStringLiteral("Utstyr");
+}
+
+// Under "Prosjektfordeling" a 7.5 h registration showed an empty Total and 0.0: its 50 % and
+// 100 % hours were stored empty (NULL). An empty count is no hours in every sum.
+void TestTimeRegistration::emptyOvertimeCountsAsNone()
+{
+    QFETCH(QString, by);
+    calendarRow({{"projectid", 951},
+                 {"orderid", 2},
+                 {"assetid", 901},
+                 {"hours_50", QVariant()},
+                 {"hours_100", QVariant()}});
+    calendarRow({{"projectid", 951},
+                 {"orderid", 2},
+                 {"assetid", 901},
+                 {"hours", 1},
+                 {"hours_50", 2},
+                 {"hours_100", QVariant()}});
+    SetPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
+    CalendarOnlyMine = false;
+    if (by == QLatin1String("Prosjekt"))
+        QVERIFY(m->SumHoursByProject());
+    else if (by == QLatin1String("Ordre"))
+        QVERIFY(m->SumHoursByOrder());
+    else
+        QVERIFY(m->SumHoursByAsset());
+    Dataset &q = *m->CalProQuery;
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldByName(QStringLiteral("Timer")).asFloat(), 8.5);
+    QCOMPARE(q.fieldByName(QStringLiteral("50%")).asFloat(), 2.0);
+    QVERIFY(!q.fieldByName(QStringLiteral("100%")).isNull());
+    QCOMPARE(q.fieldByName(QStringLiteral("100%")).asFloat(), 0.0);
+    QVERIFY(!q.fieldByName(QStringLiteral("Total")).isNull());
+    QCOMPARE(q.fieldByName(QStringLiteral("Total")).asFloat(), 10.5);
+}
+
+// The card stores a count left empty as 0, as the sample's rows hold it.
+void TestTimeRegistration::cardStoresNoEmptyHours()
+{
+    openCalendar();
+    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
+    card->show();
+    card->Nypost1Click();
+    QVERIFY(m->CalendarTable->isEditing());
+    card->DateEdit->setText(QStringLiteral("03.03.2015"));
+    card->FromEdit->setText(QStringLiteral("0800"));
+    card->ToEdit->setText(QStringLiteral("1530"));
+    m->CalendarTable->fieldByName(QStringLiteral("hours")).setAsFloat(7.5);
+    m->CalendarTable->fieldByName(QStringLiteral("hours_50")).clear();
+    m->CalendarTable->fieldByName(QStringLiteral("hours_100")).clear();
+    card->Lagre1Click();
+    QVERIFY(!m->CalendarTable->isEditing());
+    const int id = m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger();
+    QCOMPARE(scalar(QStringLiteral("SELECT CONCAT(hours, '/', hours_50, '/', hours_100) FROM "
+                                   "calendar WHERE id=%1")
+                            .arg(id))
+                     .toString(),
+             QStringLiteral("7.5/0/0"));
 }
 
 QTEST_MAIN(TestTimeRegistration)

@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void pickModeIntoAnOpenOrder();
     void favouriteAndStatusbar();
     void countFollowsTheRowsShown();
+    void shownAgainShowsWhatIsStored_data();
+    void shownAgainShowsWhatIsStored();
 
 private:
     QStringList listed() const;
@@ -814,6 +817,58 @@ void TestProductList::countFollowsTheRowsShown()
     QVERIFY(ds->post());
     QCOMPARE(list->Grid->model()->rowCount(), 3);
     QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 stk"));
+}
+
+void TestProductList::shownAgainShowsWhatIsStored_data()
+{
+    QTest::addColumn<bool>("hidden"); // else another window was active meanwhile
+    QTest::newRow("vist igjen") << true;
+    QTest::newRow("aktiv igjen") << false;
+}
+
+// After a cash sale the list showed stock 10 where 9 was stored until F5: a list shows what is
+// stored when it comes back to the front, reading the rows on screen again (not the list).
+void TestProductList::shownAgainShowsWhatIsStored()
+{
+    QFETCH(bool, hidden);
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterAll);
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    auto *model = qobject_cast<DatasetModel *>(list->Grid->model());
+    QVERIFY(model);
+    const int codeColumn = model->columnOf(QStringLiteral("productcode"));
+    const int stockColumn = model->columnOf(QStringLiteral("instock"));
+    const int saleColumn = model->columnOf(QStringLiteral("lastsale"));
+    QVERIFY(codeColumn >= 0 && stockColumn >= 0 && saleColumn >= 0);
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->index(r, codeColumn).data().toString() == QLatin1String("100"))
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    QCOMPARE(model->index(row, stockColumn).data().toDouble(), 10.0);
+    const QString saleBefore = model->index(row, saleColumn).data().toString();
+
+    // The sale's stock statement, as the program makes it.
+    QWidget other;
+    if (hidden) {
+        list->hide();
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    QVERIFY(m->ExecuteSQL(QStringLiteral("UPDATE product SET instock=instock-1, lastsale=CURDATE() "
+                                         "WHERE productcode='100'")));
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    if (hidden)
+        list->show();
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(model->index(row, stockColumn).data().toDouble(), 9.0);
+    QVERIFY(model->index(row, saleColumn).data().toString() != saleBefore);
+    QCOMPARE(reset.count(), 0);
 }
 
 QTEST_MAIN(TestProductList)

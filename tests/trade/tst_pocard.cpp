@@ -49,7 +49,8 @@ private Q_SLOTS:
     void cardStaysOnItsOrderOutsideTheFilter();
     void paymentPostsEntryAndStatus();
     void changedCodeTakesRuleVat();
-    void paymentCancelledKeepsBetaltChosen();
+    void unsavedEditThenReceivedIsNoConflict_data();
+    void unsavedEditThenReceivedIsNoConflict();
     void paymentRolledBack();
     void paymentWithoutAccountRefused();
     void deleteRefusedAndAllowed();
@@ -370,19 +371,50 @@ void TestPOCard::changedCodeTakesRuleVat()
              21.0); // 15 % of 140 by the entries' own rule
 }
 
-void TestPOCard::paymentCancelledKeepsBetaltChosen()
+void TestPOCard::unsavedEditThenReceivedIsNoConflict_data()
 {
+    QTest::addColumn<bool>("paymentCancelled"); // else the text was edited and not saved
+    QTest::newRow("\"Avbryt\" i betalingen") << true;
+    QTest::newRow("endret tekst") << false;
+}
+
+// "Betalt", "Avbryt" in the payment window (the card kept "Betalt"), then "Alt mottatt" with
+// the stock: "Posten er endret på en annen arbeidsstasjon ... (status)" with no other
+// workstation. "Avbryt" puts the status back, and the status the stock routine stored for the
+// card is no other workstation's change.
+void TestPOCard::unsavedEditThenReceivedIsNoConflict()
+{
+    QFETCH(bool, paymentCancelled);
     showCard();
-    runOnNextModal([](QWidget *w) {
-        auto *form = qobject_cast<TPOPaymentForm *>(w);
-        QVERIFY(form);
-        form->CancelButton->click();
-    });
-    choose(QStringLiteral("Betalt"));
-    QCOMPARE(entries(), 0);
-    QCOMPARE(stored("status"), QStringLiteral("Ikke bestilt"));
+    if (paymentCancelled) {
+        runOnNextModal([](QWidget *w) {
+            auto *form = qobject_cast<TPOPaymentForm *>(w);
+            QVERIFY(form);
+            form->CancelButton->click();
+        });
+        choose(QStringLiteral("Betalt"));
+        QCOMPARE(entries(), 0);
+        QCOMPARE(stored("status"), QStringLiteral("Ikke bestilt"));
+        QCOMPARE(PODataForm->StatusCombo->currentText(), QStringLiteral("Ikke bestilt"));
+        QCOMPARE(m->POTable->fieldByName(QStringLiteral("status")).asString(),
+                 QStringLiteral("Ikke bestilt"));
+    } else {
+        QVERIFY(m->POTable->edit());
+        m->POTable->fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Kabel"));
+    }
     QVERIFY(m->POTable->isEditing());
-    QCOMPARE(PODataForm->StatusCombo->currentText(), QStringLiteral("Betalt"));
+    f->prompt().yesNoAnswers = {true};
+    choose(QStringLiteral("Alt mottatt"));
+    QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Oppdatere varelager?")});
+    QVERIFY(f->prompt().messages.isEmpty());
+    QVERIFY(!m->POTable->isEditing());
+    QCOMPARE(stored("status"), QStringLiteral("Alt mottatt"));
+    QCOMPARE(stored("subject"),
+             paymentCancelled ? QStringLiteral("Sikringer") : QStringLiteral("Kabel"));
+    QCOMPARE(value(*f, QStringLiteral("po"), 100, QStringLiteral("deliverydate")).toDate(),
+             QDate::currentDate());
+    QCOMPARE(stock(QStringLiteral("1001")) - m_stock1001, 10.0);
+    QCOMPARE(PODataForm->StatusCombo->currentText(), QStringLiteral("Alt mottatt"));
 }
 
 void TestPOCard::paymentRolledBack()

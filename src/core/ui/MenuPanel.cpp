@@ -641,8 +641,10 @@ int BuildMenuPanel(int Left, int Top, const QString &Caption, const QString &Cod
         break;
     case 1001:
         if (Owner) {
-            QString mode = WindowModeName == QLatin1String("Win7") ? QStringLiteral("Win8")
-                                                                   : QStringLiteral("Win7");
+            // The picture toggles the window as it stands: a framed one goes to full screen, a
+            // frameless one into a frame.
+            const bool framed = !(Owner->windowFlags() & Qt::FramelessWindowHint);
+            QString mode = framed ? QStringLiteral("Win8") : QStringLiteral("Win7");
             RestoreWindowPlacement(Owner, Owner->objectName(), mode);
         }
         break;

@@ -6,6 +6,7 @@
 #include "core/ui/BvStyle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
@@ -38,13 +39,57 @@ void setWindowFrame(QWidget *window, bool frameless, bool tool)
     if (flags == old)
         return;
     const bool visible = window->isVisible();
+    // Qt takes a tool window out of those whose closing may end the program, and the program
+    // would then end as the next dialog closes: the window keeps its own part in that.
+    const bool quitOnClose = window->testAttribute(Qt::WA_QuitOnClose);
     window->setWindowFlags(flags);
+    window->setAttribute(Qt::WA_QuitOnClose, quitOnClose);
     if (visible) {
         const bool was = g_reshowing;
         g_reshowing = true;
         window->show();
         g_reshowing = was;
     }
+}
+
+// Fits a framed window on its screen once the window system has put its frame round it:
+// until then Qt knows no frame, and a window as large as the work area would reach past it by
+// its title bar.
+class FitWhenFramed : public QObject
+{
+public:
+    explicit FitWhenFramed(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (window->frameGeometry() == window->geometry())
+                break;
+            window->removeEventFilter(this);
+            deleteLater();
+            fitOnScreen(window);
+            break;
+        case QEvent::Hide:
+            window->removeEventFilter(this);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void fitInFrame(QWidget *window)
+{
+    fitOnScreen(window);
+    if (window->isVisible() && window->frameGeometry() == window->geometry() &&
+        !window->findChild<FitWhenFramed *>(QString(), Qt::FindDirectChildrenOnly))
+        new FitWhenFramed(window);
 }
 
 void setBounds(QWidget *window, const QRect &bounds)
@@ -172,6 +217,8 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         }
         if (stored.maximized)
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        else if (win7)
+            fitInFrame(window);
     }
     CurrentPlacement = QRect(window->pos(), window->size());
 }

@@ -13,6 +13,7 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/RowsOnReturn.h"
 #include "registers/CompanyList.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/PostalCodes.h"
@@ -98,6 +99,7 @@ void TRegisterListForm::setModel(DatasetModel *model)
     m_model->setEditable(false);
     Grid->setModel(m_model);
     KeepRowsBeforeInReach(Grid);
+    RereadRowsOnReturn(Grid);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())

@@ -335,9 +335,12 @@ void TPODataForm::StatusComboChange(const QString &status)
     TDatabaseModule *m = module();
     if (!m || !hasHead())
         return;
+    const QString before = headText("status");
     if (ChangePOStatus(*m, status) && status == QLatin1String("Betalt") &&
-        headText("status") == status)
+        headText("status") == status) {
         ShowPOPayment();
+        RevertUnpaidPOStatus(*m, before);
+    }
     StatusCombo->refresh();
     rowShown();
 }

@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/RowsOnReturn.h"
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
 
@@ -216,6 +217,7 @@ TradeListGrid::TradeListGrid(Dataset *ds, const QString &objectName,
             });
     connect(this, &QTableView::doubleClicked, this, &TradeListGrid::rowOpened);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TradeListGrid::showCurrentRow);
+    RereadRowsOnReturn(this);
 }
 
 void TradeListGrid::showCurrentRow()
