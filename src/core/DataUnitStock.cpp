@@ -183,6 +183,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
 {
     if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varene ble ikke levert, og ingenting er endret."));
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
     const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
@@ -303,6 +304,7 @@ Result TDatabaseModule::DeliverLineFromStock()
 {
     if (!ItemsQuery->isActive() || ItemsQuery->isEmpty())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varelinjen ble ikke endret."));
     bool found = true;
     Result result;
     {
@@ -329,6 +331,7 @@ Result TDatabaseModule::DeliverAvailableItems()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke endret."));
     WaitCursor wait(CursorShape::SqlWait);
     QStringList missing;
     Result result;
@@ -371,6 +374,7 @@ Result TDatabaseModule::DeliverShopItems(int paymentKind)
         return Result::success();
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke fullføre salget, ingenting er endret.");
+    LostConnectionMessage lost(QStringLiteral("Salget ble ikke fullført, og ingenting er endret."));
     const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
             QStringLiteral(" SET instock=IFNULL(instock,0)-?, lastsale=? WHERE productcode=?");
     const QDate today = QDate::currentDate();
@@ -410,6 +414,8 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
     const int poId = POTable->state() == Dataset::State::Insert ? 0 : currentId(POTable);
     if (receipt == Receipt::None || poId <= 0 || !ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral(
+            "Varelageret ble ikke oppdatert, og bestillingen har sin status fra før."));
     // The statements stand in for saving the product, which needs the right to write it.
     if (!HasWriteRight(TableArea(ProductTable)))
         return report(MyConnection,
@@ -506,6 +512,7 @@ Result TDatabaseModule::MarkAllItemsDelivered()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke merket som levert."));
     WaitCursor wait(CursorShape::SqlWait);
     return runWrite(MyConnection, {ItemsQuery}, [this]() -> Result {
         ControlsOff quiet(ItemsQuery);

@@ -173,6 +173,7 @@ private:
 
 Result ImportInventorParts(TDatabaseModule &m, const QString &path)
 {
+    LostConnectionMessage lost(QStringLiteral("Stykklisten ble ikke lagt inn i ordren."));
     if (path.isEmpty())
         return stopped();
     if (!m.ProductTable->isActive())
@@ -250,6 +251,8 @@ Result openPurchaseLines(TDatabaseModule &m)
 
 Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
 {
+    LostConnectionMessage lost(
+            QStringLiteral("Linjene fra innkjøpene ble ikke lagt inn i ordren."));
     if (added)
         *added = 0;
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
@@ -300,6 +303,7 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
 
 Result UpdateCostsFromPurchases(TDatabaseModule &m)
 {
+    LostConnectionMessage lost(QStringLiteral("Kostprisene ble ikke oppdatert fra innkjøpene."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return stopped();
     if (const Result r = openPurchaseLines(m); !r)
@@ -462,6 +466,7 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
 
 Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *added)
 {
+    LostConnectionMessage lost(QStringLiteral("Timene ble ikke lagt inn i ordren."));
     *added = 0;
     Dataset *cal = m.CalendarTable;
     // By id, so a row that leaves the filter once marked cannot make another one skipped.
@@ -554,6 +559,7 @@ QHash<QString, double> workOfProducts(TDatabaseModule &m)
 
 Result AddEstimatedHours(TDatabaseModule &m)
 {
+    LostConnectionMessage lost(QStringLiteral("Timene ble ikke hentet til ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return stopped();
     if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
@@ -583,6 +589,7 @@ Result AddEstimatedHours(TDatabaseModule &m)
 
 Result AddWorkLines(TDatabaseModule &m)
 {
+    LostConnectionMessage lost(QStringLiteral("Arbeidslinjene ble ikke lagt inn i ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return stopped();
     if (Prompt::askYesNo(
