@@ -136,9 +136,11 @@ struct ConnectionGlobals
 
 void reportConnectFailure(const Result &r, const QString &server)
 {
-    // The server's own words on a line of their own, under the Norwegian message.
-    Prompt::message(r.detail().isEmpty() ? r.message()
-                                         : r.message() + QLatin1Char('\n') + r.detail(),
+    // When no server answers, the box says so in Norwegian and the client library's words go
+    // to the log only; otherwise the server's own words follow on a line of their own.
+    const bool noAnswer = r.message().startsWith(QLatin1String("Databaseserveren svarer ikke"));
+    Prompt::message(r.detail().isEmpty() || noAnswer ? r.message()
+                                                     : r.message() + QLatin1Char('\n') + r.detail(),
                     QString(), MessageKind::Error);
     LogLine(QStringLiteral("DB: Kan ikke koble til ") + server);
     if (!r.detail().isEmpty())

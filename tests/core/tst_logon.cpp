@@ -267,15 +267,20 @@ void TestLogon::connectionFailures()
     QVERIFY(!ProgramTerminating);
     QCOMPARE(ending.size(), 0);
     QCOMPARE(m_f->prompt().messages.size(), 1);
-    // Norwegian, the server's own text on a line of its own.
+    // Norwegian: a server that refuses adds its own text on a line of its own; when none
+    // answers, the client library's English words go to the log only.
     const QStringList message = m_f->prompt().messages.first().split(QLatin1Char('\n'));
-    QCOMPARE(message.size(), 2);
+    QCOMPARE(message.size(), wrongPassword ? 2 : 1);
     QCOMPARE(message.at(0),
              wrongPassword ? QStringLiteral("Kan ikke koble til databaseserveren ") + server +
                              QLatin1Char('.')
                            : QStringLiteral("Databaseserveren svarer ikke. Start den med "
                                             "scripts/run.sh, eller sjekk oppsettet."));
-    QVERIFY(!message.at(1).isEmpty());
+    if (wrongPassword)
+        QVERIFY(!message.at(1).isEmpty());
+    else
+        QVERIFY2(LogonFixture::logTexts().filter(QStringLiteral("DB: ")).size() >= 2,
+                 qPrintable(LogonFixture::logTexts().join('\n')));
     QVERIFY(LogonFixture::logTexts().contains(QStringLiteral("DB: Kan ikke koble til ") + server));
     QVERIFY(!LogonFixture::logTexts().contains(QStringLiteral("Henter brukerdata")));
     QVERIFY(!logText().contains(v.password));
