@@ -9,6 +9,7 @@
 #include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
@@ -238,6 +239,11 @@ namespace {
 Result openPurchaseLines(TDatabaseModule &m)
 {
     const QString filter = m.OrderPOItemsFilter();
+    // A read that met a lost connection is no order without purchases.
+    if (filter.isEmpty() && DbConnection::isGone(m.MyConnection))
+        return report(m.MyConnection,
+                      Result::failure(DbConnection::lostConnectionText(
+                              QStringLiteral("Innkjøpene kunne ikke leses."))));
     if (filter.isEmpty())
         return notice(m.MyConnection, NoPurchases);
     Dataset *po = m.ItemsQuery2;
