@@ -285,8 +285,9 @@ LostConnectionMessage::LostConnectionMessage(const QString &notDone)
 LostConnectionMessage::~LostConnectionMessage()
 {
     Prompt::install(m_previous);
-    // A loss told before this action began keeps the readers quiet, not this one's message.
-    if (m_lost || DbConnection::lossesNoticed() != m_losses) {
+    // A loss told before this action began keeps its readers quiet, not its message; a loss
+    // a later read got over is none.
+    if (m_lost || (DbConnection::lossesNoticed() != m_losses && DbConnection::lossTold())) {
         DbConnection::tellLossOnce();
         Prompt::error(DbConnection::lostConnectionText(m_notDone));
     }

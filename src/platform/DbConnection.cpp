@@ -262,6 +262,11 @@ int lossesNoticed()
     return g_lossesNoticed;
 }
 
+bool lossTold()
+{
+    return g_lossTold;
+}
+
 Result reconnect(const QSqlDatabase &db)
 {
     MYSQL *h = nativeHandle(db);

@@ -68,6 +68,8 @@ bool tellLossOnce();
 void noteLoss();
 void lossOver();
 int lossesNoticed();
+// Whether a loss has been told and no read has succeeded since, in this turn of the loop.
+bool lossTold();
 
 // Reconnects a connection whose server went away, on the same driver handle (queries and
 // results that hold the connection stay valid), and prepares the new session.
