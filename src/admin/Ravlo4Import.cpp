@@ -654,6 +654,8 @@ Result TRavlo4Import::openWithHeading(const QString &name)
 
 Result TRavlo4Import::runStep(const StepSpec &step)
 {
+    LostConnectionMessage lost(
+            QStringLiteral("%1 ble ikke importert, og tabellen er som før.").arg(step.file));
     m_skipped.clear();
     m_heldMessages.clear();
     clearLookups();
@@ -1473,6 +1475,9 @@ Result TRavlo4Import::ImportInvoices()
 // line by line, so the line at fault is named.
 Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
 {
+    LostConnectionMessage lost(QStringLiteral("%1v99_.csv ble ikke importert, og varelinjene er "
+                                              "som før.")
+                                       .arg(letter));
     m_skipped.clear();
     m_heldMessages.clear();
     const QString link = linkColumn(letter);
@@ -1769,6 +1774,7 @@ bool TRavlo4Import::runDeleteItemLines()
                                   .arg(tableRows(QStringLiteral("items"))),
                           false))
         return false;
+    LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke slettet."));
     const Result r = runWrite(m_module->MyConnection, {m_module->ItemsQuery}, [this] {
         ItemSumsByWriter sums(m_module->MyConnection);
         Result step = sums.hold();

@@ -116,11 +116,17 @@ void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
 
     if (!ok) {
         LogLine(QStringLiteral("FEIL (TableOpen): kan ikke åpne tabellen ") + fullName);
-        // A lost connection is said as one, so that the action it stopped says it once.
-        if (!LogonInProgress && DbConnection::isGone(MyConnection))
-            Prompt::error(DbConnection::lostConnectionText(QStringLiteral("Tabellen ") + fullName +
-                                                           QStringLiteral(" kunne ikke åpnes.")));
-        else if (!LogonInProgress)
+        // A lost connection is said as one, so that the action it stopped says it once, and
+        // in the table's Norwegian name.
+        if (DbConnection::isGone(MyConnection)) {
+            const int i = TableNameIndex(table->tableName().toLower());
+            const QString caption = i < 24 && !TableDisplayNames.value(i).isEmpty()
+                    ? TableDisplayNames.value(i)
+                    : table->tableName();
+            if (DbConnection::tellLossOnce() && !LogonInProgress)
+                Prompt::error(DbConnection::lostConnectionText(
+                        caption + QStringLiteral(" kunne ikke leses.")));
+        } else if (!LogonInProgress)
             Prompt::message(QStringLiteral("Kan ikke åpne tabellen ") + fullName, QString(),
                             MessageKind::Error);
         return;

@@ -240,6 +240,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
 {
     if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varene ble ikke levert, og ingenting er endret."));
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
     const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
@@ -377,6 +378,7 @@ Result TDatabaseModule::DeliverLineFromStock()
 {
     if (!ItemsQuery->isActive() || ItemsQuery->isEmpty())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varelinjen ble ikke endret."));
     bool found = true;
     Result result;
     {
@@ -403,6 +405,7 @@ Result TDatabaseModule::DeliverAvailableItems()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke endret."));
     WaitCursor wait(CursorShape::SqlWait);
     QStringList missing;
     Result result;
@@ -445,6 +448,7 @@ Result TDatabaseModule::DeliverShopItems(int paymentKind)
         return Result::success();
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke fullføre salget, ingenting er endret.");
+    LostConnectionMessage lost(QStringLiteral("Salget ble ikke fullført, og ingenting er endret."));
     const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
             QStringLiteral(" SET instock=IFNULL(instock,0)-?, lastsale=? WHERE productcode=?");
     const QDate today = QDate::currentDate();
@@ -484,6 +488,8 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
     const int poId = POTable->state() == Dataset::State::Insert ? 0 : currentId(POTable);
     if (receipt == Receipt::None || poId <= 0 || !ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral(
+            "Varelageret ble ikke oppdatert, og bestillingen har sin status fra før."));
     // The statements stand in for saving the product, which needs the right to write it.
     if (!HasWriteRight(TableArea(ProductTable)))
         return report(MyConnection,
@@ -580,6 +586,7 @@ Result TDatabaseModule::MarkAllItemsDelivered()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke merket som levert."));
     WaitCursor wait(CursorShape::SqlWait);
     return runWrite(MyConnection, {ItemsQuery}, [this]() -> Result {
         ControlsOff quiet(ItemsQuery);

@@ -68,10 +68,9 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 result = lostConnection(result);
         }
     }
-    for (const Saved &s : std::as_const(saved))
-        s.ds->setReportErrors(s.reporting);
     // What the work posted went with the rollback; a caller's transaction that is still open
-    // re-reads its datasets when it ends.
+    // re-reads its datasets when it ends. Their reading is part of the failed action, which
+    // says once what was not saved: their own failures go to the log.
     if (!result && !TransactionScope::inTransaction(db)) {
         for (const Saved &s : std::as_const(saved)) {
             if (s.ds->isEditing() && !s.wasEditing)
@@ -80,6 +79,8 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 s.ds->refresh();
         }
     }
+    for (const Saved &s : std::as_const(saved))
+        s.ds->setReportErrors(s.reporting);
     return report(db, result);
 }
 
@@ -107,7 +108,10 @@ Result report(const QSqlDatabase &db, const Result &given)
     LogLine(QStringLiteral("FEIL: ") + r.message() +
             (r.detail().isEmpty() ? QString()
                                   : QStringLiteral(" (") + r.detail() + QLatin1Char(')')));
-    if (!TransactionScope::inTransaction(db))
+    if (TransactionScope::inTransaction(db))
+        return r;
+    // A reader before it may have told of the loss already: the user hears of it once.
+    if (!DbConnection::isLostConnectionText(r.message()) || DbConnection::tellLossOnce())
         Prompt::error(r.message());
     return r;
 }
@@ -273,7 +277,7 @@ MessagesAfterWork::~MessagesAfterWork()
 }
 
 LostConnectionMessage::LostConnectionMessage(const QString &notDone)
-    : m_notDone(notDone), m_previous(Prompt::installed())
+    : m_notDone(notDone), m_previous(Prompt::installed()), m_losses(DbConnection::lossesNoticed())
 {
     Prompt::install(this);
 }
@@ -281,8 +285,12 @@ LostConnectionMessage::LostConnectionMessage(const QString &notDone)
 LostConnectionMessage::~LostConnectionMessage()
 {
     Prompt::install(m_previous);
-    if (m_lost)
+    // A loss told before this action began keeps its readers quiet, not its message; a loss
+    // a later read got over is none.
+    if (m_lost || (DbConnection::lossesNoticed() != m_losses && DbConnection::lossTold())) {
+        DbConnection::tellLossOnce();
         Prompt::error(DbConnection::lostConnectionText(m_notDone));
+    }
 }
 
 bool LostConnectionMessage::askYesNo(const QString &question, bool defaultYes)

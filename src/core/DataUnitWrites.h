@@ -192,6 +192,7 @@ public:
 private:
     QString m_notDone;
     PromptHandler *m_previous;
+    int m_losses;
     bool m_lost = false;
 };
 

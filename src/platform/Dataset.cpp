@@ -20,7 +20,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -30,9 +29,6 @@ namespace {
 
 void (*g_errorLogger)(const QString &, const QString &) = nullptr;
 QString (*g_tableCaption)(const QString &) = nullptr;
-
-// Every message about a lost connection begins so; one operation shows only the first.
-bool g_lostConnectionShown = false;
 
 const int defaultFetchRows = 200;
 // What a list read from a row sought reads at once: a screenful.
@@ -569,20 +565,21 @@ struct Dataset::Private
             return r;
         if (g_errorLogger)
             g_errorLogger(r.message(), r.detail());
-        if (!reportErrors)
+        const bool lost = DbConnection::isLostConnectionText(r.message());
+        if (!reportErrors) {
+            if (lost)
+                DbConnection::noteLoss();
             return r;
-        if (!DbConnection::isLostConnectionText(r.message())) {
+        }
+        if (!lost) {
             Prompt::error(r.message());
             return r;
         }
         // Every dataset an operation touches fails alike when the connection is gone: the
         // user hears of it once, until the operation is over or the connection works again.
-        if (g_lostConnectionShown)
-            return r;
-        g_lostConnectionShown = true;
-        QTimer::singleShot(0, [] { g_lostConnectionShown = false; });
         // The server's words are in the log (the detail); the box says what they mean.
-        Prompt::error(r.message());
+        if (DbConnection::tellLossOnce())
+            Prompt::error(r.message());
         return r;
     }
 
@@ -1443,7 +1440,7 @@ struct Dataset::Private
                 armReadRest();
             return readFailure(err);
         }
-        g_lostConnectionShown = false;
+        DbConnection::lossOver();
         const QSqlRecord rec = query->record();
         resetting = true;
         Q_EMIT q->aboutToReset();

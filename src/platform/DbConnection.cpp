@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <mysql.h>
@@ -238,6 +239,43 @@ QString lostConnectionText(const QString &what)
 bool isLostConnectionText(const QString &text)
 {
     return text.startsWith(QLatin1String("Mistet forbindelsen med databasen"));
+}
+
+namespace {
+
+bool g_lossTold = false;
+int g_lossesNoticed = 0;
+
+} // namespace
+
+bool tellLossOnce()
+{
+    noteLoss();
+    if (g_lossTold)
+        return false;
+    g_lossTold = true;
+    QTimer::singleShot(0, [] { g_lossTold = false; });
+    return true;
+}
+
+void noteLoss()
+{
+    ++g_lossesNoticed;
+}
+
+void lossOver()
+{
+    g_lossTold = false;
+}
+
+int lossesNoticed()
+{
+    return g_lossesNoticed;
+}
+
+bool lossTold()
+{
+    return g_lossTold;
 }
 
 Result reconnect(const QSqlDatabase &db)

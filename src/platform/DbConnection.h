@@ -59,6 +59,18 @@ QString lostConnectionText(const QString &what);
 // Whether a message tells of a lost connection (every such message begins alike).
 bool isLostConnectionText(const QString &text);
 
+// Every reader and writer an action touches fails alike when the connection is gone, and the
+// user hears of it once: tellLossOnce() is true for the first message of a loss until the
+// event loop runs again or a read succeeds (lossOver()); later ones go to the log only. Every
+// loss met counts, also one a caller reports itself (noteLoss()): a window that met one while
+// it read its data does not open half filled.
+bool tellLossOnce();
+void noteLoss();
+void lossOver();
+int lossesNoticed();
+// Whether a loss has been told and no read has succeeded since, in this turn of the loop.
+bool lossTold();
+
 // Reconnects a connection whose server went away, on the same driver handle (queries and
 // results that hold the connection stay valid), and prepares the new session.
 Result reconnect(const QSqlDatabase &db);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPen>
@@ -75,6 +76,9 @@ QFont PrintQFont(const PrintFont &font, int pixelSize)
 {
     QFont f(PrintFontFamily(font.name));
     f.setPixelSize(std::max(1, pixelSize));
+    // The glyphs' design advances, in fractions of a pixel, as a PDF draws them: a desktop's
+    // hinting would round each one to whole pixels, and right-aligned texts would end short.
+    f.setHintingPreference(QFont::PreferNoHinting);
     // Arial Black is Arial's heaviest cut; Liberation Sans has no such face, so ask for the
     // weight instead.
     if (font.name.compare(QLatin1String("Arial Black"), Qt::CaseInsensitive) == 0)
@@ -160,13 +164,14 @@ struct TPrintCanvas::Face
     int style = 0;
     const QPaintDevice *device = nullptr;
     QFontMetrics metrics {QFont()};
+    QFontMetricsF advances {QFont()};
     int ascent = 0;
     int height = 0;
-    QHash<QString, int> widths;
+    QHash<QString, double> widths;
     // A text is measured to fit it, to draw it and to note its width: the last one is
     // answered before the table is asked.
     QString lastText;
-    int lastWidth = 0;
+    double lastWidth = 0;
 };
 
 struct TPrintCanvas::MetricsCache
@@ -218,7 +223,12 @@ TPrintCanvas::Face &TPrintCanvas::face() const
     fresh->style = m_font.style;
     fresh->device = m_measure;
     const QFont f = PrintQFont(m_font, pixelSize);
-    fresh->metrics = m_measure ? QFontMetrics(f, m_measure) : QFontMetrics(f);
+    fresh->advances = m_measure ? QFontMetricsF(f, m_measure) : QFontMetricsF(f);
+    // Line heights as the desktop's font settings have always made them, so that no page
+    // breaks elsewhere.
+    QFont hinted = f;
+    hinted.setHintingPreference(QFont::PreferDefaultHinting);
+    fresh->metrics = m_measure ? QFontMetrics(hinted, m_measure) : QFontMetrics(hinted);
     fresh->ascent = fresh->metrics.ascent();
     fresh->height = fresh->metrics.height();
     c = fresh.get();
@@ -229,6 +239,11 @@ TPrintCanvas::Face &TPrintCanvas::face() const
 
 int TPrintCanvas::textWidth(const QString &text) const
 {
+    return qRound(textAdvance(text));
+}
+
+double TPrintCanvas::textAdvance(const QString &text) const
+{
     Face &c = face();
     if (!c.lastText.isNull() &&
         ((c.lastText.constData() == text.constData() && c.lastText.size() == text.size()) ||
@@ -238,7 +253,7 @@ int TPrintCanvas::textWidth(const QString &text) const
     if (it == c.widths.constEnd()) {
         if (c.widths.size() >= kMaxWidths)
             c.widths.clear();
-        it = c.widths.insert(text, c.metrics.horizontalAdvance(text));
+        it = c.widths.insert(text, c.advances.horizontalAdvance(text));
     }
     c.lastText = text;
     c.lastWidth = *it;

@@ -144,7 +144,10 @@ public:
     QColor brushColor = Qt::white;
     Qt::BrushStyle brushStyle = Qt::SolidPattern;
 
-    int textWidth(const QString &text) const;
+    int textWidth(const QString &text) const; // textAdvance, rounded
+    // The width the text's glyphs take when drawn, in fractions of a pixel: what a text
+    // aligned on its right end or its centre is placed by.
+    double textAdvance(const QString &text) const;
     int textHeight(const QString &text) const;
     int fontPixelSize() const;
 

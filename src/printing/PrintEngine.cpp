@@ -533,23 +533,23 @@ bool PrintTextAt(int x, const QString &text)
     return true;
 }
 
+// Both place the text by the width its glyphs take, in fractions of a device pixel, and round
+// the start once: a start rounded to whole millimetres would leave the end up to a millimetre
+// short of its column, and whole-pixel widths up to a pixel.
 bool PrintTextRight(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    const int w = PrintCanvas->textWidth(t);
-    PrintCanvas->textOut(dev(PrintX + x) - w, dev(PrintY), t);
+    const double end = PrintScale * (PrintX + x);
+    PrintCanvas->textOut(int(std::lround(end - PrintCanvas->textAdvance(t))), dev(PrintY), t);
     afterText(t);
     return true;
 }
 
-// Both place the text by its measured width in device pixels: a start rounded to whole
-// millimetres would leave the end up to a millimetre short of its column.
 bool PrintTextAtRightMargin(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    const int w = PrintCanvas->textWidth(t);
     const int end = devAt(PrintX - x - 1) + marginWidth();
-    PrintCanvas->textOut(end - w, dev(PrintY), t);
+    PrintCanvas->textOut(int(std::lround(end - PrintCanvas->textAdvance(t))), dev(PrintY), t);
     afterText(t);
     return true;
 }

@@ -450,6 +450,8 @@ int CompanyFromOrg(TDatabaseModule &m, const QString &name, bool createCompany)
 Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
                    const ContactProgress &progress, int *imported)
 {
+    DataUnitWrites::LostConnectionMessage lost(
+            QStringLiteral("Kontaktene ble ikke importert, og kontaktregisteret er som før."));
     if (imported)
         *imported = 0;
     QFile file(path);

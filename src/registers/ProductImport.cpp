@@ -448,6 +448,8 @@ QString RefusedLinesText(const ImportCounts &counts)
 Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListOptions &o,
                        bool test, const ImportProgress &progress, ImportCounts *countsOut)
 {
+    DataUnitWrites::LostConnectionMessage lost(
+            QStringLiteral("Prislisten ble ikke importert, og vareregisteret er som før."));
     ImportCounts counts;
     if (!QFileInfo::exists(path))
         return Result::success();
@@ -572,6 +574,8 @@ QString DiscountListLineProblem(const QString &rawLine, const DiscountListOption
 Result ImportDiscountList(TDatabaseModule &m, const QString &path, const DiscountListOptions &o,
                           const ImportProgress &progress, ImportCounts *countsOut)
 {
+    DataUnitWrites::LostConnectionMessage lost(
+            QStringLiteral("Rabattlisten ble ikke importert, og vareregisteret er som før."));
     ImportCounts counts;
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))

@@ -351,6 +351,8 @@ Result TerminalImport::rerunErrorList(int target, int mode)
 
 Result TerminalImport::applyToStock(int mode)
 {
+    DataUnitWrites::LostConnectionMessage lost(
+            QStringLiteral("Lagerbeholdningen ble ikke oppdatert."));
     TDatabaseModule *m = m_module ? m_module : DatabaseModule;
     if (!m)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
@@ -454,6 +456,7 @@ Result TerminalImport::applyToStock(int mode)
 
 Result TerminalImport::applyToDocument(int target, int mode)
 {
+    DataUnitWrites::LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke lagt inn."));
     TDatabaseModule *m = m_module ? m_module : DatabaseModule;
     if (!m)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));

@@ -132,6 +132,7 @@ struct PaymentSteps
 // The pending entry checked, then posted with the head saved as "Betalt", all or nothing.
 Result approvePayment(TDatabaseModule &m, Dataset *head, const PaymentSteps &steps)
 {
+    LostConnectionMessage lost(QStringLiteral("Betalingen ble ikke registrert."));
     Dataset *entry = m.EntriesTable;
     const QSqlDatabase db = m.MyConnection;
     double sum = 0;

@@ -10,6 +10,7 @@
 #include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
@@ -174,6 +175,7 @@ private:
 
 Result ImportInventorParts(TDatabaseModule &m, const QString &path)
 {
+    LostConnectionMessage lost(QStringLiteral("Stykklisten ble ikke lagt inn i ordren."));
     if (path.isEmpty())
         return stopped();
     if (!m.ProductTable->isActive())
@@ -238,6 +240,11 @@ namespace {
 Result openPurchaseLines(TDatabaseModule &m)
 {
     const QString filter = m.OrderPOItemsFilter();
+    // A read that met a lost connection is no order without purchases.
+    if (filter.isEmpty() && DbConnection::isGone(m.MyConnection))
+        return report(m.MyConnection,
+                      Result::failure(DbConnection::lostConnectionText(
+                              QStringLiteral("Innkjøpene kunne ikke leses."))));
     if (filter.isEmpty())
         return notice(m.MyConnection, NoPurchases);
     Dataset *po = m.ItemsQuery2;
@@ -251,6 +258,8 @@ Result openPurchaseLines(TDatabaseModule &m)
 
 Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
 {
+    LostConnectionMessage lost(
+            QStringLiteral("Linjene fra innkjøpene ble ikke lagt inn i ordren."));
     if (added)
         *added = 0;
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
@@ -301,6 +310,7 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
 
 Result UpdateCostsFromPurchases(TDatabaseModule &m)
 {
+    LostConnectionMessage lost(QStringLiteral("Kostprisene ble ikke oppdatert fra innkjøpene."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return stopped();
     if (const Result r = openPurchaseLines(m); !r)
@@ -461,6 +471,7 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
 
 Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *added)
 {
+    LostConnectionMessage lost(QStringLiteral("Timene ble ikke lagt inn i ordren."));
     *added = 0;
     Dataset *cal = m.CalendarTable;
     // By id, so a row that leaves the filter once marked cannot make another one skipped.
@@ -553,6 +564,7 @@ QHash<QString, double> workOfProducts(TDatabaseModule &m)
 
 Result AddEstimatedHours(TDatabaseModule &m)
 {
+    LostConnectionMessage lost(QStringLiteral("Timene ble ikke hentet til ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return stopped();
     if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
@@ -582,6 +594,7 @@ Result AddEstimatedHours(TDatabaseModule &m)
 
 Result AddWorkLines(TDatabaseModule &m)
 {
+    LostConnectionMessage lost(QStringLiteral("Arbeidslinjene ble ikke lagt inn i ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return stopped();
     if (Prompt::askYesNo(

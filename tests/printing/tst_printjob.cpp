@@ -4,7 +4,10 @@
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Result.h"
+#include "printing/PrintCanvas.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,6 +40,8 @@ private Q_SLOTS:
     void eachRunStartsFromItsOwnKind();
     void fileChosenForOneJobIsNotTheNext_data();
     void fileChosenForOneJobIsNotTheNext();
+    void rightAlignedTextsEndOnTheirColumn_data();
+    void rightAlignedTextsEndOnTheirColumn();
 
 private:
     std::unique_ptr<PrintTestSettings> m_settings;
@@ -594,6 +599,94 @@ void TestPrintJob::fileChosenForOneJobIsNotTheNext()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"faktura-10420.pdf"});
+}
+
+namespace {
+
+// Column heads and amounts as an invoice's item lines print them, right-aligned on columns
+// 150, 172 and 190 mm from the paper's edge.
+QString g_columnFont;
+int g_columnSize = 10;
+bool g_columnBold = false;
+const QList<std::pair<int, QString>> kColumnTexts = {
+        {150, QStringLiteral("Antall")},    {172, QStringLiteral("Enh.")},
+        {190, QStringLiteral("Beløp")},     {150, QStringLiteral("12,5")},
+        {172, QStringLiteral("Stk")},       {190, QStringLiteral("1 234,50")},
+        {150, QStringLiteral("Mva-kode")},  {172, QStringLiteral("Pris")},
+        {190, QStringLiteral("987 654,00")}};
+
+void rightAlignedColumns()
+{
+    PrintSetFont(g_columnFont, g_columnSize);
+    PrintSetBold(g_columnBold);
+    for (qsizetype i = 0; i < kColumnTexts.size(); ++i) {
+        PrintY = 40 + int(i) * 8;
+        PrintTextRight(kColumnTexts.at(i).first - PrintX, kColumnTexts.at(i).second);
+    }
+}
+
+} // namespace
+
+void TestPrintJob::rightAlignedTextsEndOnTheirColumn_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    for (int dpi : {300, 600}) {
+        const QByteArray at = QByteArray::number(dpi) + " dpi";
+        QTest::newRow(QByteArray(at + ", Arial 10 bold").constData())
+                << dpi << "Arial" << 10 << true;
+        QTest::newRow(QByteArray(at + ", Verdana 9").constData()) << dpi << "Verdana" << 9 << false;
+        QTest::newRow(QByteArray(at + ", Times New Roman 11").constData())
+                << dpi << "Times New Roman" << 11 << false;
+    }
+}
+
+// Each text ends on its column as the PDF draws it, within 0.05 mm, whatever the resolution:
+// placed by the width its glyphs take there, not by whole pixels.
+void TestPrintJob::rightAlignedTextsEndOnTheirColumn()
+{
+    QFETCH(int, dpi);
+    QFETCH(QString, font);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    g_columnFont = font;
+    g_columnSize = size;
+    g_columnBold = bold;
+    PrintLayoutProc = rightAlignedColumns;
+    const QString pdf = m_settings->folder() + QStringLiteral("columns.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(dpi);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        PrintEngine::PaperTarget target;
+        target.device = &writer;
+        target.pagePixels = QSize(writer.width(), writer.height());
+        target.dpi = writer.resolution();
+        const PrintRecording rec = PrintEngine::runOnPaper(target);
+        QCOMPARE(rec.pages.size(), 1);
+        QPainter painter(&writer);
+        ReplayPrintPage(painter, rec.pages.first(), QRect(), PrintBackground::WhitePaper);
+    }
+    const QList<Word> words = pdfWords(pdf, 1);
+    for (const auto &[column, text] : kColumnTexts) {
+        // A text of several words ends with its last one.
+        const QString last = text.split(QLatin1Char(' ')).last();
+        const Word *w = nullptr;
+        for (const Word &candidate : words) {
+            if (candidate.text == last && qAbs(candidate.box.right() / kPointsPerMM - column) < 1.0)
+                w = &candidate;
+        }
+        QVERIFY2(w, qPrintable(text));
+        const double end = w->box.right() / kPointsPerMM;
+        QVERIFY2(qAbs(end - column) <= 0.05,
+                 qPrintable(QStringLiteral("%1 ends at %2 mm, its column is %3 mm")
+                                    .arg(text)
+                                    .arg(end, 0, 'f', 3)
+                                    .arg(column)));
+    }
 }
 
 QTEST_MAIN(TestPrintJob)

@@ -5,8 +5,15 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
+#include "projects/ui/ProjectData.h"
 #include "trade/InvoiceData.h"
+#include "trade/InvoicePayment.h"
 #include "trade/OrderData.h"
+#include "trade/OrderImports.h"
+#include "trade/ui/InvoiceData.h"
+#include "trade/ui/OfferData.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,9 +39,13 @@ private Q_SLOTS:
     void cleanup();
     void oneMessage_data();
     void oneMessage();
+    void noCardWithoutServer_data();
+    void noCardWithoutServer();
 
 private:
     QString state() const;
+    // The server gone for the module: the account dropped and its connections killed.
+    void takeServerAway();
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -85,17 +96,36 @@ void TestLostConnection::cleanup()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-// What the actions would change: invoices, entries, the order's and the invoice's state, the
-// order's lines' invoice links.
+// What the actions would change: invoices, entries, orders, the documents' states and
+// payment, the lines (their count, invoice links and deliveries) and the stock.
 QString TestLostConnection::state() const
 {
-    return f->scalar(QStringLiteral(
-                             "SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM invoice), "
-                             "(SELECT COUNT(*) FROM entries), (SELECT COUNT(*) FROM orders), "
-                             "(SELECT status FROM orders WHERE id=1), "
-                             "(SELECT status FROM invoice WHERE id=1), "
-                             "(SELECT COUNT(*) FROM items WHERE orderid=1 AND invoiceid<>0))"))
+    return f
+            ->scalar(QStringLiteral(
+                    "SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM invoice), "
+                    "(SELECT COUNT(*) FROM entries), (SELECT COUNT(*) FROM orders), "
+                    "(SELECT status FROM orders WHERE id=1), "
+                    "(SELECT status FROM invoice WHERE id=1), "
+                    "(SELECT IFNULL(payd,0) FROM invoice WHERE id=1), "
+                    "(SELECT status FROM po WHERE id=1), "
+                    "(SELECT COUNT(*) FROM items WHERE orderid=1 AND invoiceid<>0), "
+                    "(SELECT COUNT(*) FROM items), "
+                    "(SELECT SUM(IFNULL(itemdelivered,0)) FROM items), "
+                    "(SELECT SUM(IFNULL(instock,0)*1000+IFNULL(inorder,0)) FROM product))"))
             .toString();
+}
+
+void TestLostConnection::takeServerAway()
+{
+    // Every connection of the account goes, the reading ones too, and none comes back.
+    QSqlQuery admin(f->db());
+    QVERIFY(admin.exec(QStringLiteral("DROP USER '%1'@'localhost'").arg(m_user)));
+    QSqlQuery ids(f->db());
+    QVERIFY(ids.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                    "USER='%1'")
+                             .arg(m_user)));
+    while (ids.next())
+        admin.exec(QStringLiteral("KILL CONNECTION %1").arg(ids.value(0).toLongLong()));
 }
 
 void TestLostConnection::oneMessage_data()
@@ -113,6 +143,29 @@ void TestLostConnection::oneMessage_data()
     QTest::newRow("Faktura, killed in the transaction") << "Faktura" << false << invoice;
     QTest::newRow("booking, server down") << "booking" << true << booking;
     QTest::newRow("booking, killed in the transaction") << "booking" << false << booking;
+    // Every action that writes says once what was not saved, whichever reader or writer
+    // met the loss first.
+    const struct
+    {
+        const char *action;
+        const char *notDone;
+    } actions[] = {
+            {"delivery", "Varene ble ikke levert, og ingenting er endret."},
+            {"receipt", "Varelageret ble ikke oppdatert, og bestillingen har sin status fra før."},
+            {"cash sale", "Salget ble ikke fullført, og ingenting er endret."},
+            {"payment", "Betalingen ble ikke registrert."},
+            {"offer to order", "Ordren ble ikke laget av tilbudet."},
+            {"lines from purchases", "Linjene fra innkjøpene ble ikke lagt inn i ordren."},
+    };
+    for (const auto &a : actions) {
+        const QString message = DbConnection::lostConnectionText(QString::fromUtf8(a.notDone));
+        QTest::newRow(QByteArray(QByteArray(a.action) + ", server down").constData())
+                << a.action << true << message;
+    }
+    QTest::newRow("delivery, killed in the transaction")
+            << "delivery" << false
+            << DbConnection::lostConnectionText(
+                       QStringLiteral("Varene ble ikke levert, og ingenting er endret."));
     QTest::newRow("numbering, server down")
             << "numbering" << true
             << "Mistet forbindelsen med databasen, og posten i Ordrer ble ikke lagret. Det du har "
@@ -130,6 +183,22 @@ void TestLostConnection::oneMessage()
         m->OpenDocumentItems(QStringLiteral("order"), 1);
     } else if (action == QLatin1String("booking")) {
         openOn(m, m->InvoiceTable, 1);
+    } else if (action == QLatin1String("delivery") || action == QLatin1String("cash sale") ||
+               action == QLatin1String("lines from purchases")) {
+        openOn(m, m->OrderTable, 1);
+        CurrentOrderId = 1;
+        m->OpenDocumentItems(QStringLiteral("order"), 1);
+    } else if (action == QLatin1String("receipt")) {
+        openOn(m, m->POTable, 1);
+        CurrentPOId = 1;
+        m->OpenDocumentItems(QStringLiteral("po"), 1);
+    } else if (action == QLatin1String("payment")) {
+        RegWriteString(QStringLiteral("PosteringKontoBank"), QStringLiteral("1920"));
+        QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=1")));
+        openOn(m, m->InvoiceTable, 1);
+        QVERIFY(PrepareInvoicePayment(*m));
+    } else if (action == QLatin1String("offer to order")) {
+        openOn(m, m->OfferTable, 1);
     } else {
         m->TableOpen(m->OrderTable, false, false);
         QVERIFY(m->OrderTable->append());
@@ -151,14 +220,7 @@ void TestLostConnection::oneMessage()
         }
     } killer;
     if (serverDown) {
-        // Every connection of the account goes, the reading ones too, and none comes back.
-        QVERIFY(admin.exec(QStringLiteral("DROP USER '%1'@'localhost'").arg(m_user)));
-        QSqlQuery ids(f->db());
-        QVERIFY(ids.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
-                                        "USER='%1'")
-                                 .arg(m_user)));
-        while (ids.next())
-            admin.exec(QStringLiteral("KILL CONNECTION %1").arg(ids.value(0).toLongLong()));
+        takeServerAway();
     } else {
         // The action's own connection waits long for the rows, so the kill, not the server's
         // lock wait, ends the wait however slowly a loaded machine gets there.
@@ -168,10 +230,10 @@ void TestLostConnection::oneMessage()
         // the action's account comes to wait for them is killed, and the test tells when that
         // was not the action's own.
         QVERIFY(admin.exec(QStringLiteral("START TRANSACTION")));
-        QVERIFY(admin.exec(action == QLatin1String("Faktura")
-                                   ? QStringLiteral("SELECT id FROM items WHERE orderid=1 FOR "
+        QVERIFY(admin.exec(action == QLatin1String("booking")
+                                   ? QStringLiteral("SELECT id FROM invoice WHERE id=1 FOR "
                                                     "UPDATE")
-                                   : QStringLiteral("SELECT id FROM invoice WHERE id=1 FOR "
+                                   : QStringLiteral("SELECT id FROM items WHERE orderid=1 FOR "
                                                     "UPDATE")));
         const QString database = f->database().name();
         const QString user = m_user;
@@ -209,6 +271,20 @@ void TestLostConnection::oneMessage()
         bool booked = true;
         QVERIFY(!ApproveInvoiceAfterPrint(*m, &booked));
         QVERIFY(!booked);
+    } else if (action == QLatin1String("delivery")) {
+        QVERIFY(!m->DeliverItems(1, true));
+    } else if (action == QLatin1String("receipt")) {
+        QVERIFY(!m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt")));
+    } else if (action == QLatin1String("cash sale")) {
+        QVERIFY(!m->DeliverShopItems(2));
+    } else if (action == QLatin1String("payment")) {
+        QVERIFY(!ApproveInvoicePayment(*m));
+    } else if (action == QLatin1String("offer to order")) {
+        QVERIFY(!m->CreateOrderFromOffer(QStringLiteral("Tilsagn")));
+    } else if (action == QLatin1String("lines from purchases")) {
+        int added = 0;
+        QVERIFY(!AddLinesFromPurchases(*m, &added));
+        QCOMPARE(added, 0);
     } else {
         QVERIFY(!m->OrderTable->post());
     }
@@ -224,6 +300,62 @@ void TestLostConnection::oneMessage()
     // The server's own words are in the log.
     QVERIFY2(!f->logTexts().filter(QStringLiteral("FEIL: ")).isEmpty(),
              qPrintable(f->logTexts().join('\n')));
+}
+
+void TestLostConnection::noCardWithoutServer_data()
+{
+    QTest::addColumn<QString>("card");
+    for (const char *card : {"order", "offer", "invoice", "purchase order", "project"})
+        QTest::newRow(card) << card;
+}
+
+// Enter on a document in its list with the server gone: one Norwegian message, and no card
+// without its lines.
+void TestLostConnection::noCardWithoutServer()
+{
+    QFETCH(QString, card);
+    InstallOrderCard();
+    InstallPOCard();
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        step.query->open();
+    Dataset *head = card == QLatin1String("order")    ? m->OrderTable
+            : card == QLatin1String("offer")          ? m->OfferTable
+            : card == QLatin1String("invoice")        ? m->InvoiceTable
+            : card == QLatin1String("purchase order") ? m->POTable
+                                                      : m->ProjectTable;
+    m->TableOpen(head, false, false);
+    QVERIFY(head->isActive() && !head->isEmpty());
+    QCoreApplication::processEvents();
+    f->prompt().messages.clear();
+    takeServerAway();
+
+    QWidget *window = nullptr;
+    if (card == QLatin1String("order")) {
+        ShowOrderCardHook(head->bookmark().toInt());
+        window = OrderDataForm;
+    } else if (card == QLatin1String("offer")) {
+        window = EnsureOfferDataForm();
+        ShowOfferDataForm();
+    } else if (card == QLatin1String("invoice")) {
+        window = EnsureInvoiceDataForm();
+        ShowInvoiceForm(false);
+    } else if (card == QLatin1String("purchase order")) {
+        ShowPOCardHook(head->bookmark().toInt());
+        window = PODataForm;
+    } else {
+        window = EnsureProjectDataForm();
+        ShowProjectDataForm();
+    }
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY2(DbConnection::isLostConnectionText(f->prompt().messages.first()),
+             qPrintable(f->prompt().messages.first()));
+    QVERIFY(!f->prompt().messages.first().contains(QLatin1Char('`')));
+    QVERIFY(f->prompt().details.isEmpty());
+    delete window;
+    ShowOrderCardHook = nullptr;
+    ShowPOCardHook = nullptr;
 }
 
 QTEST_MAIN(TestLostConnection)

@@ -2,6 +2,7 @@
 
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
+#include "platform/DbConnection.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,8 +25,13 @@ void BvWindow::setVisible(bool visible)
 {
     if (visible && !isVisible() && !m_inFormShow && !placementReshowing()) {
         m_inFormShow = true;
+        const int losses = DbConnection::lossesNoticed();
         formShow();
         m_inFormShow = false;
+        // Its data could not be read: the one message has told so, and a window without
+        // its rows (a card without its lines) is not shown.
+        if (DbConnection::lossesNoticed() != losses)
+            return;
     }
     QWidget::setVisible(visible);
     if (!visible && m_modalLoop && !placementReshowing())
@@ -42,6 +48,10 @@ void BvWindow::showModal()
     const Qt::WindowModality old = windowModality();
     setWindowModality(Qt::ApplicationModal);
     show();
+    if (!isVisible()) { // its data could not be read
+        setWindowModality(old);
+        return;
+    }
     QPointer<BvWindow> self(this);
     QEventLoop loop;
     m_modalLoop = &loop;
@@ -74,8 +84,14 @@ void BvWindow::keyPressEvent(QKeyEvent *event)
 
 void BvWindow::showCard()
 {
-    if (isVisible())
+    if (isVisible()) {
+        const int losses = DbConnection::lossesNoticed();
         formShow();
+        if (DbConnection::lossesNoticed() != losses) {
+            hide();
+            return;
+        }
+    }
     ShowInFront(this);
 }
 
