@@ -288,8 +288,13 @@ void TestDataRules::selectBuilder()
 {
     QFETCH(QStringList, parts);
     QFETCH(QString, expected);
-    QCOMPARE(SelectBuilder(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]),
-             expected);
+    // A user who may read the joined table (the join is left out for one who may not).
+    const bool wasAdministrator = IsAdministrator;
+    IsAdministrator = true;
+    const QString text =
+            SelectBuilder(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]);
+    IsAdministrator = wasAdministrator;
+    QCOMPARE(text, expected);
 }
 
 void TestDataRules::queryHintAppliesOnce()

@@ -153,8 +153,12 @@ void TestLogon::logOnByUserNameWithRights()
         if (e.active)
             QVERIFY2(e.ds->isReadOnly() == e.readOnly, qPrintable(e.ds->objectName()));
     }
+    // A look-up list is read only with the read right on its table.
     for (const auto &s : m()->LogonLookupSteps())
-        QVERIFY2(s.query->isActive(), qPrintable(s.query->objectName()));
+        QVERIFY2(s.query->isActive() == HasReadRight(s.query->updatingTable()),
+                 qPrintable(s.query->objectName()));
+    QVERIFY(m()->OrderQS->isActive());
+    QVERIFY(!m()->UserQS->isActive());
     QCOMPARE(m()->UserTable->filterSql(), QStringLiteral("defaultgroup=100"));
 
     const QString db = m_f->databaseName();
