@@ -2085,9 +2085,11 @@ bool SetFilterAt(Dataset *dataset, const QString &filter, const QVariant &bookma
     {
         g_filterSeek = &seek;
         const auto done = qScopeGuard([] { g_filterSeek = nullptr; });
-        // The same filter: a row held is moved to, one not held read from as below.
-        if (filter == dataset->filterSql())
-            return dataset->seekBookmark(bookmark, orderValues);
+        // The same filter: a row held is moved to, one not held read from as below. A row
+        // the caller found that the rows held lack (saved since they were read) is read from
+        // all the same.
+        if (filter == dataset->filterSql() && dataset->seekBookmark(bookmark, orderValues))
+            return true;
         dataset->setFilterSql(filter);
     }
     if (!dataset->isActive())

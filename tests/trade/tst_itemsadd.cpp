@@ -235,7 +235,7 @@ void TestItemsAdd::scanAfterACountFindsEveryProduct()
 {
     WriteItemsSkipCount(true);
     showWith(1, [&](TItemsAddForm *form) {
-        // A count typed with the check box on narrows the product list to one code...
+        // A count typed with the check box on puts the product list on one code...
         form->Edit2->setText(QStringLiteral("1001"));
         enter(form->Edit1, QStringLiteral("10"));
         // ...and the next scan must still find any product.
@@ -257,12 +257,16 @@ void TestItemsAdd::scanReadsTheListFromTheProductFound()
             "FROM seq_1_to_3000")));
     const int products = f->scalar("SELECT COUNT(*) FROM product").toInt();
     ItemsAddMode = 1;
-    // A number typed with its count narrows the list to that product...
+    // A number typed with its count puts the list on that product, leaving no filter the
+    // product list's filter box would not show...
+    m->ProductTable->setFilterSql(QStringLiteral("sale=1"));
     QCOMPARE(ItemsAddEnterCount(m, QStringLiteral("P01500"), QStringLiteral("2"), QString()),
              ItemsAddStep::Added);
     Dataset *list = m->ProductTable;
-    QCOMPARE(list->filterSql(), QStringLiteral("productcode='P01500'"));
-    // ...the scan clears it and finds a product far down the list.
+    QCOMPARE(list->filterSql(), QString());
+    QCOMPARE(list->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("P01500"));
+    list->setFilterSql(QStringLiteral("sale=1"));
+    // ...and a scan clears the list's filter and finds a product far down the list.
     QCOMPARE(ItemsAddEnterNumber(m, QStringLiteral("5800000002900"), true, QString()),
              ItemsAddStep::Added);
     QCOMPARE(list->filterSql(), QString());
