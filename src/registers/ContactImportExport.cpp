@@ -313,12 +313,15 @@ VCardLine ParseVCardLine(const QString &line)
     if (p.quotedPrintable) {
         const QByteArray raw = decodeQuotedPrintable(l.value);
         const QString cs = p.charset.toUpper();
-        if (cs.isEmpty() || cs == QLatin1String("UTF-8"))
-            l.value = TextEncoding::decodeUtf8OrWindows1252(raw);
-        else if (QStringDecoder d(p.charset.toLatin1().constData()); d.isValid())
-            l.value = d.decode(raw);
-        else
-            l.value = TextEncoding::decodeUtf8OrWindows1252(raw);
+        QStringDecoder named(p.charset.toLatin1().constData());
+        if (!cs.isEmpty() && cs != QLatin1String("UTF-8") && named.isValid()) {
+            l.value = named.decode(raw);
+        } else {
+            const TextEncoding::Decoded d =
+                    TextEncoding::readText(raw, TextEncoding::Codec::Windows1252);
+            l.value = d.text;
+            l.refused = d.refused();
+        }
     }
     return l;
 }
@@ -458,15 +461,18 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
     }
-    bool was1252 = false;
-    QString content = TextEncoding::decodeUtf8OrWindows1252(file.readAll(), &was1252);
-    if (was1252)
-        content = Utf8PairsToLetters(content);
+    const TextEncoding::Decoded decoded =
+            TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
     auto refuse = [&](const QString &text) {
         const Result r = Result::failure(text);
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
     };
+    if (decoded.refused())
+        return refuse(decoded.refusal(path));
+    QString content = decoded.text;
+    if (decoded.found == TextEncoding::Found::CodePage)
+        content = Utf8PairsToLetters(content);
     const QStringList physical = content.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < physical.size(); ++i) {
         if (TextEncoding::hasNul(physical.at(i)))
@@ -480,6 +486,11 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
     bool inCard = false;
     for (const QString &raw : unfold(content)) {
         const VCardLine l = ParseVCardLine(raw);
+        if (l.refused)
+            return refuse(QStringLiteral("Verdien %1 i filen har både UTF-8-tegn og tegn som ikke "
+                                         "er UTF-8, og kan ikke leses uten at teksten blir feil. "
+                                         "Ingen kontakter er lest inn.")
+                                  .arg(l.name));
         const QString upper = raw.trimmed().toUpper();
         if (upper == QLatin1String("BEGIN:VCARD")) {
             if (inCard)
