@@ -6,11 +6,13 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
+#include "core/DocumentTotalsCheck.h"
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
 #include "platform/ErrorWords.h"
@@ -1657,6 +1659,16 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                 if (progress)
                     progress(i + n, rows.size());
             }
+            // Lines that fit one by one may not fit their document's totals together.
+            QList<TradeDocument> touched;
+            for (TradeKind kind : TradeKinds()) {
+                if (TradeKindOf(kind).linkColumn == link) {
+                    for (int id : std::as_const(documents))
+                        touched.append({kind, id});
+                }
+            }
+            if (const Result r = CheckDocumentTotals(db, touched); !r)
+                return r;
             CurrentItemMark = lastMark;
             const Result forgotten = emptyFirst ? sums.forgetAll() : sums.forget(link, documents);
             if (!forgotten || letter != QLatin1Char('i') || documents.isEmpty())
