@@ -406,7 +406,7 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
         const QString counted = QStringLiteral("(IFNULL(h.object_tag,0)=0 OR "
                                                "(IFNULL(h.object_tag,0)=1 AND NOT ") +
                 CountedItemsCondition(1) + QStringLiteral("))");
-        const auto sumOf = [&counted](const QString &value) {
+        const auto sumOf = [&counted](const QString &value) -> QString {
             return QStringLiteral("IFNULL(SUM(CASE WHEN ") + counted + QStringLiteral(" THEN ") +
                     value + QStringLiteral(" END),0)");
         };
