@@ -273,6 +273,18 @@ void VCardWriteField(QStringList &lines, const QString &name, const QString &val
     lines << VCardFold(name + value);
 }
 
+// A vCard's bytes as text. The old program wrote vCards in Windows-1252 with the Norwegian
+// letters as their UTF-8 pairs: for this kind a file holding both UTF-8 sequences and other
+// bytes is read in the code page it names, and the pairs become letters again.
+static QString vCardText(const QByteArray &bytes)
+{
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    if (!d.refused() && d.found != TextEncoding::Found::CodePage)
+        return d.text;
+    return Utf8PairsToLetters(
+            d.refused() ? TextEncoding::decode(bytes, TextEncoding::Codec::Windows1252) : d.text);
+}
+
 VCardLine ParseVCardLine(const QString &line)
 {
     VCardLine l;
@@ -314,14 +326,10 @@ VCardLine ParseVCardLine(const QString &line)
         const QByteArray raw = decodeQuotedPrintable(l.value);
         const QString cs = p.charset.toUpper();
         QStringDecoder named(p.charset.toLatin1().constData());
-        if (!cs.isEmpty() && cs != QLatin1String("UTF-8") && named.isValid()) {
+        if (!cs.isEmpty() && cs != QLatin1String("UTF-8") && named.isValid())
             l.value = named.decode(raw);
-        } else {
-            const TextEncoding::Decoded d =
-                    TextEncoding::readText(raw, TextEncoding::Codec::Windows1252);
-            l.value = d.text;
-            l.refused = d.refused();
-        }
+        else
+            l.value = vCardText(raw);
     }
     return l;
 }
@@ -461,18 +469,12 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
     }
-    const TextEncoding::Decoded decoded =
-            TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
+    const QString content = vCardText(file.readAll());
     auto refuse = [&](const QString &text) {
         const Result r = Result::failure(text);
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
     };
-    if (decoded.refused())
-        return refuse(decoded.refusal(path));
-    QString content = decoded.text;
-    if (decoded.found == TextEncoding::Found::CodePage)
-        content = Utf8PairsToLetters(content);
     const QStringList physical = content.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < physical.size(); ++i) {
         if (TextEncoding::hasNul(physical.at(i)))
@@ -486,11 +488,6 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
     bool inCard = false;
     for (const QString &raw : unfold(content)) {
         const VCardLine l = ParseVCardLine(raw);
-        if (l.refused)
-            return refuse(QStringLiteral("Verdien %1 i filen har både UTF-8-tegn og tegn som ikke "
-                                         "er UTF-8, og kan ikke leses uten at teksten blir feil. "
-                                         "Ingen kontakter er lest inn.")
-                                  .arg(l.name));
         const QString upper = raw.trimmed().toUpper();
         if (upper == QLatin1String("BEGIN:VCARD")) {
             if (inCard)

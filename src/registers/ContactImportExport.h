@@ -31,7 +31,6 @@ struct VCardLine
     QString name;
     QStringList types;
     QString value;
-    bool refused = false; // a quoted-printable value the decoder refuses (value then empty)
 };
 VCardLine ParseVCardLine(const QString &line);
 // The value's components (split at unescaped ";"), each unescaped; a lone backslash at the
