@@ -67,9 +67,16 @@ bool ReadSettingsTextFile(SettingsTextFile &list, QString *error)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    bool windows1252 = false;
-    QString text = TextEncoding::decodeUtf8OrWindows1252(bytes, &windows1252);
-    list.codec = windows1252 ? TextEncoding::Codec::Windows1252 : TextEncoding::Codec::Utf8;
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    list.refused = d.refused();
+    if (list.refused) {
+        if (error)
+            *error = d.refusal(list.path);
+        return false;
+    }
+    QString text = d.text;
+    list.codec = d.found == TextEncoding::Found::CodePage ? TextEncoding::Codec::Windows1252
+                                                          : TextEncoding::Codec::Utf8;
     list.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
     list.lineEnd = text.contains(QLatin1Char('\n')) && !text.contains(QLatin1String("\r\n"))
             ? QStringLiteral("\n")
@@ -141,7 +148,11 @@ void ReadCompanySettings(CompanySettings &settings)
         settings.values << RegReadString(key);
     for (qsizetype i = 0; i < settings.lists.size(); ++i) {
         QString error;
-        if (!ReadSettingsTextFile(settings.lists[i], &error) && i == 0 && !error.isEmpty())
+        if (ReadSettingsTextFile(settings.lists[i], &error))
+            continue;
+        if (settings.lists[i].refused)
+            Prompt::error(error);
+        else if (i == 0 && !error.isEmpty())
             Prompt::error(QStringLiteral("Feil under åpning av filen med standardtekster."));
     }
 }
@@ -153,7 +164,7 @@ Result WriteCompanySettings(const CompanySettings &settings)
         RegWriteString(keys.at(i), settings.values.at(i));
     const QList<int> order = CompanyTextWriteOrder();
     for (int index : order) {
-        if (index >= settings.lists.size())
+        if (index >= settings.lists.size() || settings.lists.at(index).refused)
             continue;
         const Result written = WriteSettingsTextFile(settings.lists.at(index));
         if (!written)

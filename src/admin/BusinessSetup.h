@@ -22,6 +22,7 @@ struct SettingsTextFile
     TextEncoding::Codec codec = TextEncoding::Codec::Utf8;
     bool byteOrderMark = false;
     QString lineEnd = QStringLiteral("\r\n");
+    bool refused = false; // the decoder refused the file: it is never written over
 };
 
 // The five lists in the order they are read: standard texts, "RAVLO.TXV", "RAVLO.TXP",
@@ -36,7 +37,8 @@ QList<CompanyTextList> CompanyTextLists();
 QList<int> CompanyTextWriteOrder();
 
 // Reads the file into list. False (list unchanged) when the file is missing or cannot be
-// read; error then says why, empty for a missing file.
+// read; error then says why, empty for a missing file. A file the decoder refuses is marked
+// refused, and error is the whole message.
 bool ReadSettingsTextFile(SettingsTextFile &list, QString *error = nullptr);
 // Writes the list whole: a temporary file beside it, renamed over it, so a failure leaves
 // the old file as it was. A text that the file's 8-bit code page cannot hold is written in

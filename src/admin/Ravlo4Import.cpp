@@ -7,11 +7,13 @@
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
 #include "core/DeleteRight.h"
+#include "core/DocumentTotalsCheck.h"
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
 #include "platform/ErrorWords.h"
@@ -28,6 +30,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cerrno>
 
 int ImportLineCount = 0;
 int ImportFieldCount = 0;
@@ -297,14 +300,18 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
     ImportCurrentLine.clear();
     m_readError.clear();
     TextFile f;
-    if (OpenTextRead(f, path) != 0) {
+    if (const int err = OpenTextRead(f, path); err != 0) {
+        m_fileName.clear();
+        // A file the decoder refuses has had its message, naming the line.
+        if (err == EILSEQ)
+            return false;
         const QString reason = f.file ? FileErrorWords(*f.file) : ErrorWords::ofErrno(LastIOError);
         Prompt::message(QStringLiteral("Kan ikke lese filen %1: %2.").arg(path, reason), QString(),
                         MessageKind::Error);
-        m_fileName.clear();
         return false;
     }
     std::unique_ptr<QIODevice> device = std::move(f.file);
+    device->seek(0);
     if (wrapDevice)
         device = wrapDevice(std::move(device));
     // The whole file at once through the one decoder: a byte-order mark or valid UTF-8 (a
@@ -323,8 +330,10 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
     m_lines.clear();
     m_nextLine = 0;
     if (m_readError.isEmpty()) {
-        m_lines = TextEncoding::decodeText(bytes, TextEncoding::Codec::Windows1252)
-                          .split(QLatin1Char('\n'));
+        const TextEncoding::Decoded d =
+                TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+        m_readError = d.problem();
+        m_lines = d.text.split(QLatin1Char('\n'));
         if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
             m_lines.removeLast();
     }
@@ -1656,6 +1665,16 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                 if (progress)
                     progress(i + n, rows.size());
             }
+            // Lines that fit one by one may not fit their document's totals together.
+            QList<TradeDocument> touched;
+            for (TradeKind kind : TradeKinds()) {
+                if (TradeKindOf(kind).linkColumn == link) {
+                    for (int id : std::as_const(documents))
+                        touched.append({kind, id});
+                }
+            }
+            if (const Result r = CheckDocumentTotals(db, touched); !r)
+                return r;
             CurrentItemMark = lastMark;
             const Result forgotten = emptyFirst ? sums.forgetAll() : sums.forget(link, documents);
             if (!forgotten || letter != QLatin1Char('i') || documents.isEmpty())

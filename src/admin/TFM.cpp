@@ -181,8 +181,11 @@ bool ReadTfmLines(const QString &path, QStringList *lines)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    const TextEncoding::Decoded d =
+            TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
+    if (d.refused())
+        return false;
+    for (QString line : d.text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (!line.isEmpty())
             lines->append(line);

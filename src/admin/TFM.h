@@ -57,8 +57,9 @@ QStringList TfmProductClasses();
 QString TfmFolder();
 QString TfmListPath(TfmList list);
 
-// The lines of a list file, blanks trimmed and empty lines left out; read as UTF-8 when valid,
-// else as Windows-1252. False when the file cannot be read (the lines are then empty).
+// The lines of a list file, blanks trimmed and empty lines left out, read by
+// TextEncoding::readText with Windows-1252 as its code page. False when the file cannot be
+// read or the decoder refuses it (the lines are then empty).
 bool ReadTfmLines(const QString &path, QStringList *lines);
 // Writes the lines as UTF-8, one a line; false when the file cannot be written.
 bool WriteTfmLines(const QString &path, const QStringList &lines);

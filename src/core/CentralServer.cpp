@@ -82,7 +82,10 @@ QString readSettingsText(const QString &path, QString *error)
         *error = FileErrorWords(f);
         return QString();
     }
-    return IniFile::decode(f.readAll());
+    const TextEncoding::Decoded d = IniFile::decode(f.readAll());
+    if (d.refused())
+        *error = d.problem();
+    return d.text;
 }
 
 // The downloaded settings text with the protected keys of the local file in place of the
@@ -468,7 +471,13 @@ bool DownloadCompanyIni(bool keepWindowOpen)
         RegWriteFile();
         const QString path = SettingsIniPath;
         IniFile local;
-        local.load(path);
+        // A file the decoder refuses is not written over: its protected keys would be lost.
+        if (!local.load(path) && !local.refusal().isEmpty()) {
+            Prompt::error(local.refusal());
+            if (!keepWindowOpen)
+                central->closeWindow();
+            return false;
+        }
         SettingsIni.reset();
         QString error;
         const bool saved = writeSettingsText(path, mergeDownloadedSettings(text, local), &error);

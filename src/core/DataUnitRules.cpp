@@ -4,6 +4,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
+#include "core/DocumentTotalsCheck.h"
 #include "core/HeldLines.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
@@ -256,8 +257,44 @@ static void itemNewRecord(Dataset &ds)
     }
 }
 
+// A line saved by itself (a count or price changed in the grid, one line added) is checked
+// against its documents' totals before it is written; work that writes lines in a transaction
+// has each document's totals checked once, before it commits (a check a line would make a long
+// paste slow).
+static void checkTotalsBeforePost(Dataset &ds)
+{
+    const QSqlDatabase db = ds.database();
+    const QList<TradeDocument> documents = TradeDocumentsOf(ds);
+    if (TransactionScope::inTransaction(db)) {
+        CheckDocumentTotalsBeforeCommit(db, documents);
+        return;
+    }
+    PendingItemLine line;
+    line.id = ds.state() == Dataset::State::Insert ? 0 : field(ds, "id").asInteger();
+    line.price = field(ds, "price").asFloat();
+    line.count = field(ds, "itemcount").asFloat();
+    line.discount = field(ds, "discount").asFloat();
+    line.cost = field(ds, "cost").asFloat();
+    line.weight = field(ds, "weight").asFloat();
+    line.vatCode = field(ds, "VATcode").asInteger();
+    line.productCode = field(ds, "productcode").asString();
+    line.group = field(ds, "customerorder").asString();
+    const Result r = CheckDocumentTotals(db, documents, &line);
+    if (r)
+        return;
+    LogLine(QStringLiteral("FEIL: ") + r.message() +
+            (r.detail().isEmpty() ? QString()
+                                  : QStringLiteral(" (") + r.detail() + QLatin1Char(')')));
+    // A read that failed (the server gone) leaves the saying to the post, which fails alike.
+    if (!r.detail().isEmpty())
+        return;
+    Prompt::error(r.message());
+    Dataset::abort();
+}
+
 static void itemBeforePost(Dataset &ds)
 {
+    checkTotalsBeforePost(ds);
     const double price = field(ds, "price").asFloat();
     const double count = field(ds, "itemcount").asFloat();
     field(ds, "sum").setAsFloat((price - price / 100 * field(ds, "discount").asFloat()) * count);

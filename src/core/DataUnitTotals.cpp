@@ -10,18 +10,23 @@
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
 #include "core/DeleteRight.h"
+#include "core/DocumentTotalsCheck.h"
 #include "core/ItemsReadInStep.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
+#include "core/ValueRanges.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionScope.h"
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <array>
 #include <cmath>
 
 using namespace DataUnitRows;
@@ -350,6 +355,177 @@ void keepSums(const QSqlDatabase &db, const QString &linkColumn, int headId,
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- totals that fit
+
+namespace {
+
+// "ordre 5127": the kind's noun and the document's number (its id when it has none).
+QString documentName(TradeKind kind, const QString &number, int id)
+{
+    static const char *const nouns[] = {"tilbud", "ordre", "innkjøpsordre", "faktura"};
+    return QString::fromUtf8(nouns[int(kind)]) + QLatin1Char(' ') +
+            (number.trimmed().isEmpty() ? QString::number(id) : number.trimmed());
+}
+
+QString amountText(double value, int decimals)
+{
+    return QLocale(QLocale::NorwegianBokmal, QLocale::Norway).toString(value, 'f', decimals);
+}
+
+// The pending line's part of a document's sums (sum, cost, VAT, weight), by the document's
+// tender tag as the totals count it.
+std::array<double, 4> pendingSums(const PendingItemLine &line, TradeKind kind, int tag)
+{
+    const bool header =
+            line.productCode.isEmpty() ? !line.group.isEmpty() : line.productCode == line.group;
+    if (tag != 0 && (tag != 1 || header))
+        return {0, 0, 0, 0};
+    const double sum = (line.price - line.price / 100 * line.discount) * line.count;
+    const double cost = line.cost * line.count;
+    const double vat = (kind == TradeKind::PO ? cost : sum) * VatPercent(line.vatCode) / 100;
+    return {sum, cost, vat, line.weight * line.count};
+}
+
+} // namespace
+
+Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &documents,
+                           const PendingItemLine *pending)
+{
+    QMap<TradeKind, QList<int>> byKind;
+    for (const auto &[kind, id] : documents) {
+        if (id > 0 && !byKind[kind].contains(id))
+            byKind[kind].append(id);
+    }
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        const TradeKind kind = it.key();
+        const TradeKindInfo &info = TradeKindOf(kind);
+        // A tender layout's headers take the sums of the lines of their groups: those lines
+        // stand for what the headers will count.
+        const QString counted = QStringLiteral("(IFNULL(h.object_tag,0)=0 OR "
+                                               "(IFNULL(h.object_tag,0)=1 AND NOT ") +
+                CountedItemsCondition(1) + QStringLiteral("))");
+        const auto sumOf = [&counted](const QString &value) -> QString {
+            return QStringLiteral("IFNULL(SUM(CASE WHEN ") + counted + QStringLiteral(" THEN ") +
+                    value + QStringLiteral(" END),0)");
+        };
+        const QString vatBase = kind == TradeKind::PO ? lineCostSql() : lineSumSql();
+        QString sql = QStringLiteral("SELECT h.id, h.ordernumber, IFNULL(h.object_tag,0), "
+                                     "IFNULL(h.pricelock,0), CAST(IFNULL(h.lockedprice,0) AS "
+                                     "DOUBLE), IFNULL(h.vatcode,0), ") +
+                sumOf(lineSumSql()) + QStringLiteral(", ") + sumOf(lineCostSql()) +
+                QStringLiteral(", ") +
+                sumOf(QStringLiteral("(") + vatBase + QStringLiteral(")*(") +
+                      vatRateSql(QStringLiteral("items.VATcode")) + QStringLiteral(")/100")) +
+                QStringLiteral(", ") +
+                sumOf(QStringLiteral("IFNULL(items.weight,0)*IFNULL(items.itemcount,0)")) +
+                QStringLiteral(" FROM ") + SqlText::quoteIdentifier(info.headTable) +
+                QStringLiteral(" h LEFT JOIN items ON items.") + info.linkColumn +
+                QStringLiteral("=h.id");
+        if (pending && pending->id > 0)
+            sql += QStringLiteral(" AND items.id<>") + QString::number(pending->id);
+        sql += QStringLiteral(" WHERE h.id IN (") + numbers(it.value()).join(QLatin1Char(',')) +
+                QStringLiteral(") GROUP BY h.id");
+        QSqlQuery q(db);
+        if (VerboseLog)
+            LogLine(QStringLiteral("SQL: ") + sql);
+        if (!q.exec(sql))
+            return Result::failure(QStringLiteral("Kan ikke lese summene i dokumentet."),
+                                   sql + QLatin1Char('\n') + q.lastError().text());
+        while (q.next()) {
+            const int tag = q.value(2).toInt();
+            double sum = q.value(6).toDouble();
+            double cost = q.value(7).toDouble();
+            double vat = q.value(8).toDouble();
+            double weight = q.value(9).toDouble();
+            if (pending) {
+                const std::array<double, 4> line = pendingSums(*pending, kind, tag);
+                sum += line[0];
+                cost += line[1];
+                vat += line[2];
+                weight += line[3];
+            }
+            const bool locked = q.value(3).toInt() == 1;
+            const double lockedPrice = q.value(4).toDouble();
+            const double profit = (locked ? lockedPrice : sum) - cost;
+            if (locked)
+                vat = lockedPrice * VatPercent(q.value(5).toInt()) / 100;
+            const struct
+            {
+                const char *what;
+                double value;
+            } amounts[] = {{"ordresummen", sum},
+                           {"kostsummen", cost},
+                           {"mva-beløpet", vat},
+                           {"fortjenesten", profit}};
+            QString what;
+            double value = 0;
+            QString limit;
+            for (const auto &a : amounts) {
+                if (what.isEmpty() && !ValueRanges::fitsAmount(a.value)) {
+                    what = QString::fromUtf8(a.what);
+                    value = a.value;
+                    limit = amountText(ValueRanges::MaxAmount, 2);
+                }
+            }
+            if (what.isEmpty() && !ValueRanges::fitsWeight(weight)) {
+                what = QStringLiteral("vekten");
+                value = weight;
+                limit = amountText(ValueRanges::MaxWeight, 3);
+            }
+            if (what.isEmpty())
+                continue;
+            const QString name = documentName(kind, q.value(1).toString(), q.value(0).toInt());
+            const QString shown = std::isfinite(value)
+                    ? amountText(value, what == QLatin1String("vekten") ? 3 : 2)
+                    : QStringLiteral("for stor");
+            return Result::failure(
+                    QStringLiteral("Varelinjene kan ikke lagres: %1 for %2 blir %3, og det "
+                                   "største beløpet som kan lagres er %4. Ingenting er lagret.")
+                            .arg(what, name, shown, limit));
+        }
+    }
+    return Result::success();
+}
+
+Result CheckDocumentTotalsBeforeCommit(const QSqlDatabase &db,
+                                       const QList<TradeDocument> &documents)
+{
+    for (const TradeDocument &document : documents) {
+        if (document.second <= 0)
+            continue;
+        const Result r = TransactionScope::checkBeforeCommit(
+                db,
+                QStringLiteral("dokumentsummer:%1:%2")
+                        .arg(int(document.first))
+                        .arg(document.second),
+                [db, document] { return CheckDocumentTotals(db, {document}); });
+        if (!r)
+            return r;
+    }
+    return Result::success();
+}
+
+QList<TradeDocument> CurrentTradeDocuments()
+{
+    QList<TradeDocument> documents;
+    for (TradeKind kind : TradeKinds())
+        documents.append({kind, *TradeKindOf(kind).currentId});
+    return documents;
+}
+
+QList<TradeDocument> TradeDocumentsOf(Dataset &line)
+{
+    QList<TradeDocument> documents;
+    for (TradeKind kind : TradeKinds()) {
+        const Field link = line.findField(TradeKindOf(kind).linkColumn);
+        if (link.isValid() && !link.isNull())
+            documents.append({kind, link.asInteger()});
+    }
+    return documents;
+}
 
 Dataset *TDatabaseModule::HeadTable(TradeKind kind) const
 {

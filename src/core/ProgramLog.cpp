@@ -143,7 +143,11 @@ void LoadLogFile()
     QFile f(LogFileName);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return;
-    QString text = TextEncoding::decodeUtf8OrWindows1252(f.readAll());
+    const QByteArray bytes = f.readAll();
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    // The log is the program's own file: one it cannot read whole keeps its readable lines
+    // (the others with a replacement character) rather than being lost at exit.
+    QString text = d.refused() ? QString::fromUtf8(bytes) : d.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -219,6 +223,9 @@ static int openFile(TextFile &f, const QString &path, int flags, QIODevice::Open
     return 0;
 }
 
+// The whole file is read through the one decoder at once: a file it refuses is not opened,
+// so that no caller reads a part of it, and a line-by-line reading of the bytes would cut
+// UTF-16 text in the middle of its characters.
 int OpenTextRead(TextFile &f, const QString &path)
 {
     f.lines.clear();
@@ -231,6 +238,18 @@ int OpenTextRead(TextFile &f, const QString &path)
                       QStringLiteral("  (FEILNR.: ") + errorCodeText(err, path) + QLatin1Char(')'));
         return err;
     }
+    const TextEncoding::Decoded d = TextEncoding::readText(f.file->readAll(), f.codec);
+    if (d.refused()) {
+        f.file.reset();
+        failIO(EILSEQ);
+        LogLine(QStringLiteral("FEIL: kan ikke lese ") + path + QStringLiteral(": ") + d.problem());
+        Prompt::error(d.refusal(path));
+        return EILSEQ;
+    }
+    // A last line end leaves an empty element after it, which is no line of the file: eof()
+    // stops before it, and ReadTextAll gives the line end back with it.
+    f.lines = d.text.split(QLatin1Char('\n'));
+    f.decoded = true;
     LastIOResult = 0;
     return 0;
 }
@@ -274,19 +293,6 @@ int WriteTextLine(TextFile &f, const QString &text)
     return 0;
 }
 
-// The rest of the file through the one decoder, once: a line-by-line reading of the bytes would
-// cut UTF-16 text in the middle of its characters.
-static void decodeRest(TextFile &f)
-{
-    if (f.decoded)
-        return;
-    // A last line end leaves an empty element after it, which is no line of the file: eof()
-    // stops before it, and ReadTextAll gives the line end back with it.
-    f.lines = TextEncoding::decodeText(f.file->readAll(), f.codec).split(QLatin1Char('\n'));
-    f.nextLine = 0;
-    f.decoded = true;
-}
-
 QString ReadTextLine(TextFile &f)
 {
     if (!f.file || !f.file->isOpen() || !f.file->isReadable()) {
@@ -295,7 +301,6 @@ QString ReadTextLine(TextFile &f)
         Prompt::error(QStringLiteral("Lesefeil i tekstfil ") + f.path);
         return QString();
     }
-    decodeRest(f);
     QString line = f.nextLine < f.lines.size() ? f.lines.at(f.nextLine++) : QString();
     while (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
@@ -307,7 +312,6 @@ QString ReadTextAll(TextFile &f)
 {
     if (!f.file || !f.file->isOpen() || !f.file->isReadable())
         return ReadTextLine(f); // its message, an empty text
-    decodeRest(f);
     const QString text = f.lines.mid(f.nextLine).join(QLatin1Char('\n'));
     f.nextLine = f.lines.size();
     LastIOResult = 0;
@@ -412,11 +416,10 @@ void PrintFileByShell(const QString &path)
     Shell::printFile(path);
 }
 
-QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding)
+TextEncoding::Decoded DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding)
 {
-    TextEncoding::Found found = TextEncoding::Found::Utf8;
-    const QString text = TextEncoding::decodeText(bytes, TextEncoding::Codec::Windows1252, &found);
-    switch (found) {
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    switch (d.found) {
     case TextEncoding::Found::Utf8Bom:
         *encoding = EditedTextEncoding::Utf8Bom;
         break;
@@ -427,13 +430,14 @@ QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding)
         *encoding = EditedTextEncoding::Utf16BE;
         break;
     case TextEncoding::Found::Utf8:
+    case TextEncoding::Found::Mixed:
         *encoding = EditedTextEncoding::Utf8;
         break;
     case TextEncoding::Found::CodePage:
         *encoding = EditedTextEncoding::Windows1252;
         break;
     }
-    return text;
+    return d;
 }
 
 QByteArray EncodeEditedText(const QString &text, EditedTextEncoding encoding)

@@ -40,8 +40,9 @@ bool WriteLogFile();
 
 // A text file of the caller's. Files exchanged with Windows programs are Windows-1252,
 // lines end in CR LF; the log and our own files use UTF-8. Read, the whole file goes through
-// TextEncoding::decodeText with codec as its code page (a byte-order mark or valid UTF-8
-// decides first), once, at the first ReadTextLine or ReadTextAll.
+// TextEncoding::readText with codec as its code page (a byte-order mark or valid UTF-8
+// decides first), once, by OpenTextRead, which refuses a file the decoder refuses ("FEIL"
+// box, LastIOError EILSEQ) as it refuses one it cannot open.
 struct TextFile
 {
     TextEncoding::Codec codec = TextEncoding::Codec::Windows1252;
@@ -63,11 +64,11 @@ QString ReadTextAll(TextFile &f);
 int CloseTextFile(TextFile &f);
 bool TextEof(const TextFile &f);
 
-// A text file a user edits whole (the editor's file, the offer standard text): read by its
-// byte-order mark, else as UTF-8 when its bytes are valid UTF-8, else as Windows-1252, and
-// written back in the encoding it was read in.
+// A text file a user edits whole (the editor's file, the offer standard text): read by
+// TextEncoding::readText with Windows-1252 as its code page (the caller refuses what it
+// refuses), and written back in the encoding it was read in.
 enum class EditedTextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
-QString DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding);
+TextEncoding::Decoded DecodeEditedText(const QByteArray &bytes, EditedTextEncoding *encoding);
 QByteArray EncodeEditedText(const QString &text, EditedTextEncoding encoding);
 
 bool IsFileInUse(const QString &path);

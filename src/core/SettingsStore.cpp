@@ -171,6 +171,12 @@ void RegOpenIni(const QString &path)
         LogLine(QStringLiteral("FEIL: kan ikke lese innstillingsfilen ") + path);
         store->clear();
         store->setPath(path);
+        // A file the decoder refuses is the user's settings: this run does not write over it.
+        if (!store->refusal().isEmpty()) {
+            Prompt::error(store->refusal() +
+                          QStringLiteral(" Innstillingsfilen blir ikke endret før den er rettet."));
+            IniReadOnly = true;
+        }
     }
     SettingsIni = std::move(store);
     if (IniReadOnly)

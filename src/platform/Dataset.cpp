@@ -3377,11 +3377,15 @@ Result Field::loadFromFile(const QString &path)
     const Result r = DatasetValues::readFile(path, &bytes);
     if (!r)
         return r;
-    if (type() == FieldType::Blob)
+    if (type() == FieldType::Blob) {
         setValue(bytes);
-    else
-        setValue(DatasetValues::decodeText(bytes));
-    return Result::success();
+        return Result::success();
+    }
+    QString text;
+    const Result decoded = DatasetValues::decodeText(path, bytes, &text);
+    if (decoded)
+        setValue(text);
+    return decoded;
 }
 
 Result Field::saveToFile(const QString &path) const

@@ -442,9 +442,13 @@ Result writeFile(const QString &path, const QByteArray &bytes)
     return Result::success();
 }
 
-QString decodeText(const QByteArray &bytes)
+Result decodeText(const QString &path, const QByteArray &bytes, QString *text)
 {
-    return TextEncoding::decodeUtf8OrWindows1252(bytes);
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    if (d.refused())
+        return Result::failure(d.refusal(path));
+    *text = d.text;
+    return Result::success();
 }
 
 } // namespace DatasetValues

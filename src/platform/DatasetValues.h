@@ -33,6 +33,8 @@ QString dateTimeText(const QDateTime &dateTime); // the time left out at midnigh
 
 Result readFile(const QString &path, QByteArray *bytes);
 Result writeFile(const QString &path, const QByteArray &bytes);
-QString decodeText(const QByteArray &bytes);
+// A text file's bytes through TextEncoding::readText (Windows-1252 its code page); a file the
+// decoder refuses is a failure naming the file.
+Result decodeText(const QString &path, const QByteArray &bytes, QString *text);
 
 } // namespace DatasetValues

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QSaveFile>
 
-QString IniFile::decode(const QByteArray &bytes, bool *wasWindows1252)
+TextEncoding::Decoded IniFile::decode(const QByteArray &bytes)
 {
-    return TextEncoding::decodeUtf8OrWindows1252(bytes, wasWindows1252);
+    return TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
 }
 
 bool IniFile::load(const QString &path)
@@ -16,12 +16,19 @@ bool IniFile::load(const QString &path)
     m_path = path;
     clear();
     m_wasWindows1252 = false;
+    m_refusal.clear();
     QFile f(path);
     if (!f.exists())
         return true;
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    loadText(decode(f.readAll(), &m_wasWindows1252));
+    const TextEncoding::Decoded d = decode(f.readAll());
+    if (d.refused()) {
+        m_refusal = d.refusal(path);
+        return false;
+    }
+    m_wasWindows1252 = d.found == TextEncoding::Found::CodePage;
+    loadText(d.text);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextEncoding.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -7,16 +9,16 @@
 
 // An ini file held in memory: sections of key/value pairs, names compared without regard to
 // case, the order of sections and keys kept as read. Written whole and atomically. Files are
-// read as UTF-8 (a byte-order mark is skipped); a file that is not valid UTF-8 is read as
-// Windows-1252, as files from the Windows desktop are. Lines that are neither a section nor
-// a key are kept in place, so nothing the user wrote is lost.
+// read by TextEncoding::readText, Windows-1252 the code page of files from the Windows
+// desktop; a file it refuses is not read. Lines that are neither a section nor a key are kept
+// in place, so nothing the user wrote is lost.
 class IniFile
 {
 public:
     IniFile() = default;
 
     // Reads the file; a missing file gives an empty store. False when it exists but cannot
-    // be read.
+    // be read, or the decoder refuses it (refusal() then says why).
     bool load(const QString &path);
     void loadText(const QString &text);
     // Writes the whole store to its path (atomically). False with a reason on failure.
@@ -30,6 +32,8 @@ public:
     QString path() const { return m_path; }
     void setPath(const QString &path) { m_path = path; }
     bool wasWindows1252() const { return m_wasWindows1252; }
+    // After a load the decoder refused (TextEncoding::readText): its message, else empty.
+    QString refusal() const { return m_refusal; }
 
     bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
@@ -43,7 +47,7 @@ public:
     QStringList sectionNames() const;
     QStringList keys(const QString &section) const;
 
-    static QString decode(const QByteArray &bytes, bool *wasWindows1252 = nullptr);
+    static TextEncoding::Decoded decode(const QByteArray &bytes);
 
 private:
     struct Entry
@@ -74,4 +78,5 @@ private:
     QList<Section> m_sections; // the first may be unheaded: lines before any section
     QHash<QString, qsizetype> m_sectionIndex; // folded name of a headed section -> position
     bool m_wasWindows1252 = false;
+    QString m_refusal;
 };

@@ -2,9 +2,6 @@
 
 #include "platform/TextEncoding.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace SqlScript {
 
 namespace {
@@ -197,40 +194,6 @@ private:
     QList<Statement> m_result;
 };
 
-// The length of the well-formed UTF-8 sequence that starts at p (a byte of 0x80 or more),
-// 0 when it is not one: no overlong forms, no surrogates, nothing above U+10FFFF.
-int sequenceLength(const uchar *p, const uchar *end)
-{
-    const uchar lead = p[0];
-    int n = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (end - p < n || p[1] < low || p[1] > high)
-        return 0;
-    for (int i = 2; i < n; ++i) {
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    }
-    return n;
-}
-
 } // namespace
 
 QList<Statement> split(const QString &script)
@@ -240,46 +203,10 @@ QList<Statement> split(const QString &script)
 
 bool decode(const QByteArray &bytes, QString *text, int *badLine)
 {
-    *badLine = 0;
-    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    const auto *begin = reinterpret_cast<const uchar *>(bytes.constData()) + bom;
-    const auto *end = reinterpret_cast<const uchar *>(bytes.constData()) + bytes.size();
-    const uchar *firstBad = nullptr;
-    // A byte-order mark says UTF-8 as plainly as any letter.
-    bool multiByte = bom > 0;
-    const uchar *p = begin;
-    while (p < end && !(firstBad && multiByte)) {
-        // Scripts are mostly ASCII: eight bytes at a time.
-        if (end - p >= 8) {
-            quint64 chunk;
-            std::memcpy(&chunk, p, 8);
-            if ((chunk & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        if (*p < 0x80) {
-            ++p;
-        } else if (const int n = sequenceLength(p, end)) {
-            multiByte = true;
-            p += n;
-        } else {
-            if (!firstBad)
-                firstBad = p;
-            ++p;
-        }
-    }
-    const QByteArrayView body(reinterpret_cast<const char *>(begin), end - begin);
-    if (!firstBad) {
-        *text = QString::fromUtf8(body);
-        return true;
-    }
-    if (!multiByte) {
-        *text = TextEncoding::decode(body.toByteArray(), TextEncoding::Codec::Windows1252);
-        return true;
-    }
-    *badLine = 1 + int(std::count(begin, firstBad, uchar('\n')));
-    return false;
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    *badLine = d.badLine;
+    *text = d.text;
+    return !d.refused();
 }
 
 QStringList statements(const QString &script)

@@ -22,10 +22,8 @@ struct Statement
 QList<Statement> split(const QString &script);
 QStringList statements(const QString &script);
 
-// A script file's text: UTF-8 (a byte-order mark skipped). A file that is not valid UTF-8 is
-// read as Windows-1252 only when no byte sequence in it is multi-byte UTF-8 (an old 8-bit
-// file); otherwise false, with *badLine the line of the first byte that is not UTF-8, since
-// reading such a file either way would garble its text.
+// A script file's text through TextEncoding::readText (Windows-1252 for an old 8-bit file);
+// false for a file it refuses, with *badLine the line of the first byte that is not UTF-8.
 bool decode(const QByteArray &bytes, QString *text, int *badLine);
 
 } // namespace SqlScript

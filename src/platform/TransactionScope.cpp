@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlError>
 
 namespace {
@@ -11,6 +12,8 @@ struct TxState
     int depth = 0;
     bool doomed = false;
     QList<std::function<void()>> whenFinished;
+    QList<std::function<Result()>> beforeCommit;
+    QSet<QString> checkKeys;
 };
 
 // Keyed by connection name: QSqlDatabase cannot tell whether a transaction is open.
@@ -75,8 +78,21 @@ Result TransactionScope::commit()
         return st.doomed ? Result::failure(QStringLiteral("Transaksjonen ble avbrutt."))
                          : Result::success();
     }
-    const bool doomed = st.doomed;
+    // The checks run while the transaction is still open, so a refusal takes its work back.
+    const QList<std::function<Result()>> checks = st.beforeCommit;
+    Result checked = Result::success();
+    for (const std::function<Result()> &check : checks) {
+        if (!checked || states()[m_db.connectionName()].doomed)
+            break;
+        checked = check();
+    }
+    const bool doomed = states()[m_db.connectionName()].doomed;
     const QList<std::function<void()>> finished = takeState(m_db);
+    if (!checked) {
+        m_db.rollback();
+        runAll(finished);
+        return checked;
+    }
     if (doomed) {
         m_db.rollback();
         runAll(finished);
@@ -113,6 +129,19 @@ bool TransactionScope::inTransaction(const QSqlDatabase &db)
 {
     const auto it = states().constFind(db.connectionName());
     return it != states().constEnd() && it->depth > 0;
+}
+
+Result TransactionScope::checkBeforeCommit(const QSqlDatabase &db, const QString &key,
+                                           std::function<Result()> check)
+{
+    const auto it = states().find(db.connectionName());
+    if (it == states().end() || it->depth <= 0)
+        return check();
+    if (!it->checkKeys.contains(key)) {
+        it->checkKeys.insert(key);
+        it->beforeCommit.append(std::move(check));
+    }
+    return Result::success();
 }
 
 void TransactionScope::whenFinished(const QSqlDatabase &db, std::function<void()> work)

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QSqlDatabase>
+#include <QString>
 
 #include <functional>
 
@@ -33,6 +34,12 @@ public:
     // when none is open): what must outlast the transaction, such as a lock that keeps other
     // connections away until they can see what it wrote.
     static void whenFinished(const QSqlDatabase &db, std::function<void()> work);
+    // A check of what the open transaction wrote, run once before it commits (one check a
+    // key: registering a key again keeps the first); a failed check rolls the transaction back
+    // and commit() gives its Result. With no transaction open it runs at once, and its Result
+    // is returned.
+    static Result checkBeforeCommit(const QSqlDatabase &db, const QString &key,
+                                    std::function<Result()> check);
 
 private:
     QSqlDatabase m_db;

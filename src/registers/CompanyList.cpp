@@ -96,9 +96,15 @@ Result ImportCordelFile(TDatabaseModule &module, const QString &path,
         Prompt::error(r.message());
         return r;
     }
-    const QStringList lines =
-            TextEncoding::decodeUtf8OrWindows1252(file.readAll()).split(QLatin1Char('\n'));
+    const TextEncoding::Decoded d =
+            TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
     file.close();
+    if (d.refused()) {
+        const Result r = Result::failure(d.refusal(path));
+        Prompt::error(r.message());
+        return r;
+    }
+    const QStringList lines = d.text.split(QLatin1Char('\n'));
 
     QList<std::pair<int, QStringList>> rows;
     for (int i = 0; i < lines.size(); ++i) {

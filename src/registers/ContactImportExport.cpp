@@ -273,6 +273,18 @@ void VCardWriteField(QStringList &lines, const QString &name, const QString &val
     lines << VCardFold(name + value);
 }
 
+// A vCard's bytes as text. The old program wrote vCards in Windows-1252 with the Norwegian
+// letters as their UTF-8 pairs: for this kind a file holding both UTF-8 sequences and other
+// bytes is read in the code page it names, and the pairs become letters again.
+static QString vCardText(const QByteArray &bytes)
+{
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
+    if (!d.refused() && d.found != TextEncoding::Found::CodePage)
+        return d.text;
+    return Utf8PairsToLetters(
+            d.refused() ? TextEncoding::decode(bytes, TextEncoding::Codec::Windows1252) : d.text);
+}
+
 VCardLine ParseVCardLine(const QString &line)
 {
     VCardLine l;
@@ -313,12 +325,11 @@ VCardLine ParseVCardLine(const QString &line)
     if (p.quotedPrintable) {
         const QByteArray raw = decodeQuotedPrintable(l.value);
         const QString cs = p.charset.toUpper();
-        if (cs.isEmpty() || cs == QLatin1String("UTF-8"))
-            l.value = TextEncoding::decodeUtf8OrWindows1252(raw);
-        else if (QStringDecoder d(p.charset.toLatin1().constData()); d.isValid())
-            l.value = d.decode(raw);
+        QStringDecoder named(p.charset.toLatin1().constData());
+        if (!cs.isEmpty() && cs != QLatin1String("UTF-8") && named.isValid())
+            l.value = named.decode(raw);
         else
-            l.value = TextEncoding::decodeUtf8OrWindows1252(raw);
+            l.value = vCardText(raw);
     }
     return l;
 }
@@ -460,10 +471,7 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
     }
-    bool was1252 = false;
-    QString content = TextEncoding::decodeUtf8OrWindows1252(file.readAll(), &was1252);
-    if (was1252)
-        content = Utf8PairsToLetters(content);
+    const QString content = vCardText(file.readAll());
     auto refuse = [&](const QString &text) {
         const Result r = Result::failure(text);
         Prompt::message(r.message(), QString(), MessageKind::Error);

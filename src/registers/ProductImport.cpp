@@ -38,13 +38,20 @@ bool isZero(const QString &number)
 }
 
 // The lines of a file through the one decoder, without their line ends; *cutShort tells
-// whether the last line has none (the file may end in the middle of it).
-bool readLines(const QString &path, QStringList *lines, bool *cutShort)
+// whether the last line has none (the file may end in the middle of it). False when the file
+// cannot be read, with *refusal the message when the decoder refuses it.
+bool readLines(const QString &path, QStringList *lines, bool *cutShort, QString *refusal)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = TextEncoding::decodeText(f.readAll(), TextEncoding::Codec::Windows1252);
+    const TextEncoding::Decoded d =
+            TextEncoding::readText(f.readAll(), TextEncoding::Codec::Windows1252);
+    if (d.refused()) {
+        *refusal = d.refusal(path);
+        return false;
+    }
+    const QString &text = d.text;
     *cutShort = !text.isEmpty() && !text.endsWith(QLatin1Char('\n'));
     qsizetype start = 0;
     while (start < text.size()) {
@@ -458,8 +465,10 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
     QStringList lines;
     bool cutShort = false;
-    if (!readLines(path, &lines, &cutShort)) {
-        const Result r = Result::failure(QStringLiteral("Kan ikke lese filen ") + path);
+    QString refusal;
+    if (!readLines(path, &lines, &cutShort, &refusal)) {
+        const Result r = Result::failure(
+                refusal.isEmpty() ? QStringLiteral("Kan ikke lese filen ") + path : refusal);
         Prompt::message(r.message(), QString(), MessageKind::Error);
         return r;
     }

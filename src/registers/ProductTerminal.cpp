@@ -272,7 +272,7 @@ bool TerminalImport::prepareRun()
         QFile f(errorPath);
         if (f.open(QIODevice::ReadOnly)) {
             EditedTextEncoding enc;
-            rememberedErrors = splitLines(DecodeEditedText(f.readAll(), &enc));
+            rememberedErrors = splitLines(DecodeEditedText(f.readAll(), &enc).text);
         }
     }
     const QString separator = TerminalSeparator();
@@ -286,7 +286,14 @@ bool TerminalImport::prepareRun()
     const QByteArray bytes = f.readAll();
     f.close();
     m_lineEnd = firstLineEnd(bytes);
-    fileText = DecodeEditedText(bytes, &m_encoding);
+    const TextEncoding::Decoded decoded = DecodeEditedText(bytes, &m_encoding);
+    // A file the decoder refuses is neither read nor written back.
+    if (decoded.refused()) {
+        errorList << decoded.refusal(path);
+        errorPanelOpen = true;
+        return false;
+    }
+    fileText = decoded.text;
     QStringList lines = splitLines(fileText);
     if (RegReadBool(MergeKey))
         lines = mergeLines(lines, separator);

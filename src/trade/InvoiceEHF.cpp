@@ -455,7 +455,12 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, 
     invoice->subject = head.value(5).toString();
     invoice->contactInternal = head.value(6).toString();
     invoice->contactExternal = head.value(7).toString();
-    invoice->deliveryAddress = TextEncoding::decodeUtf8OrWindows1252(head.value(8).toByteArray());
+    // A column's bytes, not a file: mixed bytes keep their UTF-8 letters, the others replaced.
+    const QByteArray address = head.value(8).toByteArray();
+    const TextEncoding::Decoded decodedAddress =
+            TextEncoding::readText(address, TextEncoding::Codec::Windows1252);
+    invoice->deliveryAddress =
+            decodedAddress.refused() ? QString::fromUtf8(address) : decodedAddress.text;
     invoice->vatCode = head.value(9).toInt();
     invoice->priceLocked = head.value(10).toInt() == 1;
     invoice->lockedPrice = head.value(11).toDouble();

@@ -113,9 +113,14 @@ QStringList ReadItemsAddMarks()
         return {};
     }
     // The text editor keeps the file in the encoding it found: UTF-8 or Windows-1252.
-    const QString text = TextEncoding::decodeUtf8OrWindows1252(file.readAll());
+    const TextEncoding::Decoded d =
+            TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
+    if (d.refused()) {
+        Prompt::error(d.refusal(path));
+        return {};
+    }
     QStringList marks;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = d.text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

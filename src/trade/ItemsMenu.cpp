@@ -192,14 +192,17 @@ Result updateLinesByStatement(TDatabaseModule &m, bool all, const StatementOf &s
     if (const Result r = productTable(m, &table); !r)
         return r;
     WaitCursor wait(CursorShape::SqlWait);
+    // In one transaction with the saves: the documents' totals are checked before it commits.
     if (!all) {
-        const LineStatement s = statementOf(*items, table);
-        m.ExecuteSQL(s.sql, s.values);
-        if (!items->refresh())
-            return stopped();
-        if (!items->edit())
-            return stopped();
-        return items->post();
+        return runWrite(m.MyConnection, {items}, [&]() -> Result {
+            const LineStatement s = statementOf(*items, table);
+            m.ExecuteSQL(s.sql, s.values);
+            if (!items->refresh())
+                return stopped();
+            if (!items->edit())
+                return stopped();
+            return items->post();
+        });
     }
     return runWrite(m.MyConnection, {items}, [&]() -> Result {
         ControlsOff quiet(items);
@@ -595,14 +598,17 @@ Result FillItemFromProduct(TDatabaseModule &m, const QString &productCode)
     if (const Result r = items->post(); !r)
         return r;
     const int id = lineField(*items, "id").asInteger();
-    m.UpdateItemFromProduct(id, productCode, 1, CurrentItemMark, QString());
-    if (const Result r = items->refresh(); !r)
-        return r;
-    if (lineField(*items, "id").asInteger() != id && !items->gotoBookmark(id))
-        return stopped();
-    if (!items->edit())
-        return stopped();
-    return items->post();
+    // In one transaction with the save: the documents' totals are checked before it commits.
+    return runWrite(m.MyConnection, {items}, [&]() -> Result {
+        m.UpdateItemFromProduct(id, productCode, 1, CurrentItemMark, QString());
+        if (const Result r = items->refresh(); !r)
+            return r;
+        if (lineField(*items, "id").asInteger() != id && !items->gotoBookmark(id))
+            return stopped();
+        if (!items->edit())
+            return stopped();
+        return items->post();
+    });
 }
 
 int OpenDocumentProjectId(TDatabaseModule &m)

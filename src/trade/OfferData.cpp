@@ -156,7 +156,13 @@ OfferStandardTextFile ReadOfferStandardText(const QString &path)
                       QStringLiteral(" (") + FileErrorWords(f) + QLatin1Char(')'));
         return file;
     }
-    QString text = DecodeEditedText(f.readAll(), &file.encoding);
+    const TextEncoding::Decoded decoded = DecodeEditedText(f.readAll(), &file.encoding);
+    if (decoded.refused()) {
+        file.readable = false;
+        Prompt::error(decoded.refusal(QDir::toNativeSeparators(path)));
+        return file;
+    }
+    QString text = decoded.text;
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         file.lineEnd = QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

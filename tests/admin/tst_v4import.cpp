@@ -742,6 +742,18 @@ void TestV4Import::unreadableLines_data()
             << QString() << imported;
     QTest::newRow("Windows-1252") << "kontakt_.csv" << (heading + bjorn).toLatin1() << true
                                   << QString() << imported;
+    // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
+    const QString mixed = QStringLiteral("Kan ikke lese filen ");
+    QTest::newRow("UTF-8 and UTF-16 lines") << "kontakt_.csv"
+                                            << (heading + bjorn).toUtf8() +
+                    EncodeEditedText(QStringLiteral("'6','Åse Blåbær'\r\n'7','Ærlig'\r\n"),
+                                     EditedTextEncoding::Utf16LE)
+                            .mid(2) << false << mixed
+                                            << unchanged;
+    QTest::newRow("UTF-8 and a Windows-1252 line")
+            << "kontakt_.csv"
+            << (heading + bjorn).toUtf8() + QStringLiteral("'6','Åse'\r\n").toLatin1() << false
+            << mixed << unchanged;
     QTest::newRow("NUL in a field")
             << "kontakt_.csv" << (heading + bjorn).toUtf8() + QByteArray("'6','N\0ul'\r\n", 12)
             << true << skipped + "linjen har NUL-tegn" << imported;
@@ -786,6 +798,17 @@ void TestV4Import::unreadableLines_data()
     QTest::newRow("price times count")
             << "ov99_.csv" << items("9999999999", "100000", "1", "0") << true
             << lines + "pris ganger antall er større enn en ordre kan summere" << v1;
+    // Each line fits; the order's total of both does not.
+    QTest::newRow("lines that overflow together")
+            << "ov99_.csv"
+            << (heading +
+                line.arg(QStringLiteral("6000000000000"), QStringLiteral("1"), QStringLiteral("1"),
+                         QStringLiteral("0"))
+                        .repeated(2))
+                       .toUtf8()
+            << false
+            << QStringLiteral("Varelinjene kan ikke lagres: ordresummen for ordre 9101 blir 12")
+            << unchanged;
     QTest::newRow("over-long product code")
             << "ov99_.csv"
             << (heading + line.arg(2).arg(3).arg(4).arg(0) +
@@ -805,6 +828,9 @@ void TestV4Import::unreadableLines()
     const QString query = contacts ? QStringLiteral("SELECT realname FROM contact ORDER BY id")
                                    : QStringLiteral("SELECT productcode, price, itemcount, cost "
                                                     "FROM items WHERE orderid=9101 ORDER BY id");
+    // The lines' order is there, with totals its lines must fit.
+    if (!contacts)
+        QVERIFY(imp->ImportOrders());
     const QStringList before = TestV4Import::rows(query);
     QFile out(m_dir->filePath(file));
     QVERIFY(out.open(QIODevice::WriteOnly));

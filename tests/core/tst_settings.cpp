@@ -20,6 +20,7 @@ private Q_SLOTS:
     void recentFiles();
     void recentFileEntryIsClamped();
     void readOnlyStoreGivesDefaults();
+    void mixedFileIsLeftAsItIs();
     void unwritableFileStopsSwitch();
     void workdayTimesDefault();
     void currentUserNamePrefersOption();
@@ -189,6 +190,32 @@ void TestSettings::readOnlyStoreGivesDefaults()
     RegUseUserIni(); // does nothing
     IniReadOnly = false;
     QCOMPARE(RegReadString(QStringLiteral("A")), QStringLiteral("x"));
+}
+
+// A settings file holding UTF-8 letters and a Windows-1252 line is neither read garbled nor
+// written over: the run says so and leaves the file as it is.
+void TestSettings::mixedFileIsLeftAsItIs()
+{
+    TempSettings ts;
+    ScriptedPrompt prompt;
+    const QString path = ts.etcFolder() + QStringLiteral("blandet.ini");
+    const QByteArray bytes("[STANDARD]\r\nFirma=Bl\xC3\xA5"
+                           "b\xC3\xA6r\r\nBy=\xC5lesund\r\n");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    RegOpenIni(path);
+    QVERIFY(IniReadOnly);
+    QCOMPARE(prompt.messages.size(), 1);
+    QVERIFY2(prompt.messages.first().contains(QStringLiteral("linje 3")),
+             qPrintable(prompt.messages.first()));
+    QCOMPARE(RegReadString(QStringLiteral("Firma")), QString());
+    RegWriteString(QStringLiteral("Firma"), QStringLiteral("Ny"));
+    RegWriteFile();
+    IniReadOnly = false;
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
 }
 
 void TestSettings::unwritableFileStopsSwitch()

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void keepsOrderAndOddLines();
     void badInputLoadsGoodLines();
     void windows1252FallBack();
+    void mixedFileIsNotRead();
     void writesAtomicallyAsUtf8();
     void sameTextNotWrittenAgain_data();
     void sameTextNotWrittenAgain();
@@ -86,6 +87,24 @@ void TestIniFile::windows1252FallBack()
     QFile back(path);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), QByteArray("[Firma]\r\nFirma_Navn=Bl\xC3\xA5\x62\xC3\xA6r AS\r\n"));
+}
+
+// UTF-8 letters with a Windows-1252 line: not read (either reading would garble a line), and
+// refused with the line of the first byte that is not UTF-8.
+void TestIniFile::mixedFileIsNotRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Firma]\r\nFirma_Navn=Bl\xC3\xA5\x62\xC3\xA6r AS\r\nBy=\xC5lesund\r\n");
+    f.close();
+    IniFile ini;
+    QVERIFY(!ini.load(path));
+    QVERIFY(!ini.hasSection(QStringLiteral("Firma")));
+    QVERIFY2(ini.refusal().contains(QStringLiteral("linje 3")), qPrintable(ini.refusal()));
+    QVERIFY(ini.load(dir.filePath(QStringLiteral("finnes-ikke.ini"))));
+    QVERIFY(ini.refusal().isEmpty());
 }
 
 void TestIniFile::writesAtomicallyAsUtf8()

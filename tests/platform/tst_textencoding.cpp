@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 using TextEncoding::Codec;
 using TextEncoding::Found;
 
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void decodeText_data();
     void decodeText();
     void textFileLines();
+    void refusedLine_data();
+    void refusedLine();
 };
 
 void TestTextEncoding::decodeText_data()
@@ -60,6 +64,18 @@ void TestTextEncoding::decodeText_data()
                               "1\0")
             << Found::Utf8;
     QTest::newRow("empty") << QByteArray() << Codec::Windows1252 << QString() << Found::Utf8;
+    // UTF-8 letters and bytes that are no UTF-8 in one file: neither reading gives it back.
+    QTest::newRow("UTF-8 and a Windows-1252 line")
+            << QByteArray("Blåbær\r\n").replace("å", "\xC3\xA5").replace("æ", "\xC3\xA6") +
+                    QByteArray("\xC5se\r\n")
+            << Codec::Windows1252 << QString() << Found::Mixed;
+    QTest::newRow("UTF-8 with mark and a bad byte")
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\r\nb\xFF")
+            << Codec::Windows1252 << QString() << Found::Mixed;
+    QTest::newRow("UTF-16 bytes inside UTF-8") << Norwegian.toUtf8() +
+                    EncodeEditedText(QStringLiteral("Åse"), EditedTextEncoding::Utf16LE).mid(2)
+                                               << Codec::Windows1252 << QString() << Found::Mixed;
 }
 
 void TestTextEncoding::decodeText()
@@ -68,9 +84,10 @@ void TestTextEncoding::decodeText()
     QFETCH(Codec, codePage);
     QFETCH(QString, text);
     QFETCH(Found, found);
-    Found how = Found::CodePage;
-    QCOMPARE(TextEncoding::decodeText(bytes, codePage, &how), text);
-    QCOMPARE(how, found);
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, codePage);
+    QCOMPARE(d.text, text);
+    QCOMPARE(d.found, found);
+    QCOMPARE(d.refused(), found == Found::Mixed);
     if (found == Found::Utf8 || found == Found::CodePage)
         QCOMPARE(TextEncoding::isValidUtf8(bytes), found == Found::Utf8);
     QCOMPARE(TextEncoding::hasNul(text), text.contains(QChar(u'\0')));
@@ -97,6 +114,38 @@ void TestTextEncoding::textFileLines()
     QCOMPARE(OpenTextRead(f, path), 0);
     QCOMPARE(ReadTextAll(f), Norwegian);
     CloseTextFile(f);
+}
+
+void TestTextEncoding::refusedLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    const QByteArray good = QStringLiteral("'1','Åse Blåbær Ærlig'\r\n").toUtf8();
+    QTest::newRow("first line") << QByteArray("\xE5\r\n") + good << 1;
+    QTest::newRow("third line") << good + good + QByteArray("'2','\xC5\0s\0e\0'\r\n") << 3;
+    QTest::newRow("after the letters") << good + QByteArray("x\nBl\xE5\n") << 3;
+}
+
+// The line of the first byte that is not UTF-8, whether it comes before or after the letters;
+// the text-file routines refuse such a file when they open it.
+void TestTextEncoding::refusedLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    const TextEncoding::Decoded d = TextEncoding::readText(bytes, Codec::Windows1252);
+    QVERIFY(d.refused());
+    QCOMPARE(d.badLine, line);
+    QVERIFY(d.problem().contains(QStringLiteral("linje %1").arg(line)));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mixed.csv"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    TextFile f;
+    QCOMPARE(OpenTextRead(f, path), EILSEQ);
+    QVERIFY(TextEof(f));
 }
 
 QTEST_GUILESS_MAIN(TestTextEncoding)

@@ -381,6 +381,12 @@ void TestContactImportExport::badFiles_data()
     QTest::newRow("UTF-8 with mark")
             << QByteArray("\xEF\xBB\xBF") + cards.toUtf8() << QString() << bjorn;
     QTest::newRow("Windows-1252") << cards.toLatin1() << QString() << bjorn;
+    // The old program's vCards are Windows-1252 with the Norwegian letters as UTF-8 pairs: for
+    // this kind both in one file is the code page it names, and the pairs become letters.
+    QTest::newRow("UTF-8 pairs and Windows-1252 letters")
+            << cards.toUtf8() +
+                    QStringLiteral("BEGIN:VCARD\r\nFN:Åse Müller\r\nEND:VCARD\r\n").toLatin1()
+            << QString() << bjorn + QStringList {QStringLiteral("Åse Müller|")};
     QTest::newRow("NUL in a field")
             << QByteArray("BEGIN:VCARD\r\nFN:En\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:T") +
                     QByteArray(1, '\0') + "o\r\nEND:VCARD\r\n"
@@ -415,7 +421,10 @@ void TestContactImportExport::badFiles()
     file.close();
     const Result r = ImportVCard(*m, path, false, {}, nullptr);
     QCOMPARE(r.ok(), message.isEmpty());
-    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});
+    QCOMPARE(f->prompt().messages,
+             message.isEmpty()
+                     ? QStringList()
+                     : QStringList {QString(message).replace(QStringLiteral("<fil>"), path)});
     QStringList rows;
     QSqlQuery q(f->db());
     QVERIFY(q.exec(QStringLiteral("SELECT CONCAT(realname, '|', IFNULL(title, '')) FROM contact "

@@ -357,6 +357,13 @@ void TestProductImport::badFiles_data()
             << good.toUtf8() << true << "1 linjer lest inn, 0 feilet." << p1;
     QTest::newRow("Windows-1252") << good.toLatin1() << true << "1 linjer lest inn, 0 feilet."
                                   << p1;
+    // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
+    QTest::newRow("UTF-8 and a Windows-1252 line")
+            << good.toUtf8() + line("P2", "Tørr", "7").toLatin1() << false
+            << QStringLiteral("Kan ikke lese filen <fil>: den har både UTF-8-tegn og tegn som ikke "
+                              "er UTF-8 (det første på linje 2), og kan ikke leses uten at "
+                              "teksten blir feil. Ingenting er lest inn.")
+            << unchanged;
     QTest::newRow("NUL in a field") << (good + line("P2", QStringLiteral("To\0ny"), "7")).toUtf8()
                                     << true << oneRead + "linjen har NUL-tegn" << p1;
     QTest::newRow("text running into the price")
@@ -394,7 +401,8 @@ void TestProductImport::badFiles()
     ImportCounts counts;
     const Result r = ImportPriceList(*m, path, o, false, {}, &counts);
     QCOMPARE(r.ok(), ok);
-    QCOMPARE(ok ? ImportCountsText(counts) : f->prompt().messages.value(0), message);
+    QCOMPARE(ok ? ImportCountsText(counts) : f->prompt().messages.value(0),
+             QString(message).replace(QStringLiteral("<fil>"), path));
     QCOMPARE(products(*f), result);
 }
 

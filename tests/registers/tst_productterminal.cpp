@@ -311,6 +311,14 @@ void TestProductTerminal::badFiles_data()
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF"
                                                    "12345,2\r\n")
                                      << true << QString() << "12345=2";
+    // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
+    QTest::newRow("UTF-8 and a Windows-1252 line") << QStringLiteral("12345,2;Blå\r\n").toUtf8() +
+                    QStringLiteral("1234,3;Rød\r\n").toLatin1()
+                                                   << false
+                                                   << "Kan ikke lese filen " + terminalPath() +
+                    ": den har både UTF-8-tegn og tegn som ikke er UTF-8 (det første på linje 2), "
+                    "og kan ikke leses uten at teksten blir feil. Ingenting er lest inn."
+                                                   << "1234=7";
     QTest::newRow("NUL in a field") << QByteArray("12345,2\r\n1234,\0 3\r\n", 19) << true
                                     << "FEIL I LINJE: 2: 1234, 3 (NUL-tegn)"
                                     << "12345=2";

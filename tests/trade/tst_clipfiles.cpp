@@ -310,6 +310,26 @@ void TestClipFiles::badFiles_data()
     QTest::newRow("UTF-8 with mark")
             << QByteArray("\xEF\xBB\xBF") + good.toUtf8() << QString() << kabel;
     QTest::newRow("Windows-1252") << ansi(good) << QString() << kabel;
+    // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
+    const QString mixed = QStringLiteral("Kan ikke lese filen <fil>: den har både UTF-8-tegn og "
+                                         "tegn som ikke er UTF-8 (det første på linje 2), og kan "
+                                         "ikke leses uten at teksten blir feil. Ingenting er lest "
+                                         "inn.");
+    QTest::newRow("UTF-8 and a Windows-1252 line")
+            << good.toUtf8() + ansi(QStringLiteral("1002;Rør;9;1;MTR;0;;0;0;;;;;;;;;\r\n")) << mixed
+            << QStringList();
+    QTest::newRow("UTF-8 and UTF-16 bytes") << good.toUtf8() +
+                    EncodeEditedText(QStringLiteral("1002;Rør;9;1;MTR;0;;0;0;;;;;;;;;\r\n"),
+                                     EditedTextEncoding::Utf16LE)
+                            .mid(2) << mixed << QStringList();
+    // Each line fits; the order's total of both does not.
+    QTest::newRow("lines that overflow together")
+            << QByteArray("1001;Kabel;6000000000000;1;MTR;0;;0;0;;;;;;;;;\r\n").repeated(2)
+            << QStringLiteral("Varelinjene kan ikke lagres: ordresummen for ordre 100 blir "
+                              "12\u00a0000\u00a0000\u00a0000\u00a0000,00, og det største "
+                              "beløpet som kan lagres er 9\u00a0999\u00a0999\u00a0999\u00a0999,99. "
+                              "Ingenting er lagret.")
+            << QStringList();
     QTest::newRow("NUL in a field")
             << ansi(good) + "1002;Ka" + QByteArray(1, '\0') + "bel;9;1;MTR;0;;0;0;;;;;;;;;\r\n"
             << refused("linjen har NUL-tegn.") << QStringList();
@@ -347,7 +367,8 @@ void TestClipFiles::badFiles()
     writeFile(ItemsClipFilePath(), bytes);
     openNewOrder();
     QCOMPARE(m->PasteItemsFromClipFile().ok(), message.isEmpty());
-    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});
+    const QString shown = QString(message).replace(QStringLiteral("<fil>"), ItemsClipFilePath());
+    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {shown});
     QSqlQuery q(f->db());
     QVERIFY(q.exec(QStringLiteral("SELECT CONCAT_WS('|', productcode, producttext, price, "
                                   "itemcount) FROM items WHERE orderid=100 ORDER BY id")));

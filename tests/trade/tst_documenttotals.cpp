@@ -77,6 +77,8 @@ private Q_SLOTS:
     void keptSumsNeedTheirTriggers();
     void manyDocumentsAsOneByOne_data();
     void manyDocumentsAsOneByOne();
+    void linesThatOverflowTogether_data();
+    void linesThatOverflowTogether();
 
 private:
     qint64 updates() const;
@@ -1228,6 +1230,69 @@ void TestDocumentTotals::manyDocumentsAsOneByOne()
     QVERIFY(together != before);
     // The document without lines keeps what it held.
     QCOMPARE(value(*f, info.headTable, 203, QStringLiteral("ordertotal")).toDouble(), 5.0);
+}
+
+// Lines that each fit their columns but whose document's totals could not be stored: the
+// route refuses them with one message naming the document and the limit, the stored lines stay
+// as they were, and the totals can still be stored.
+void TestDocumentTotals::linesThatOverflowTogether_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("route");
+    for (const auto &k : namedKinds) {
+        for (const char *route : {"count in the grid", "price in the grid", "paste"})
+            QTest::addRow("%s, %s", k.name, route) << int(k.kind) << QString::fromLatin1(route);
+    }
+}
+
+void TestDocumentTotals::linesThatOverflowTogether()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, route);
+    const TradeKind k = TradeKind(kind);
+    const TradeKindInfo &info = TradeKindOf(k);
+    const double big = 6e12;
+    Lines lines {{big, 1, 0, 0, 1, 0}};
+    if (route == QLatin1String("count in the grid"))
+        lines.append({big, 0, 0, 0, 1, 0});
+    else if (route == QLatin1String("price in the grid"))
+        lines.append({1, 1, 0, 0, 1, 0});
+    const int id = makeDocument(k, lines);
+    for (TradeKind other : TradeKinds())
+        *TradeKindOf(other).currentId = 0;
+    *info.currentId = id;
+    m->OpenDocumentItems(info.itemsKind, id);
+    const QString stored = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', price, itemcount) "
+                                          "ORDER BY id) FROM items WHERE ") +
+            info.linkColumn + QStringLiteral("=100");
+    const QString before = f->scalar(stored).toString();
+    f->prompt().messages.clear();
+    if (route == QLatin1String("paste")) {
+        writeFile(ItemsClipFilePath(),
+                  QByteArray("1001;Kabel;6000000000000;1;MTR;0;;0;0;;;;;;;;;\r\n"));
+        QVERIFY(!m->PasteItemsFromClipFile());
+    } else {
+        QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"),
+                                      f->scalar(QStringLiteral("SELECT MAX(id) FROM items"))));
+        QVERIFY(m->ItemsQuery->edit());
+        const bool count = route.startsWith(QLatin1String("count"));
+        m->ItemsQuery->fieldByName(count ? QStringLiteral("itemcount") : QStringLiteral("price"))
+                .setAsFloat(count ? 1 : big);
+        QVERIFY(!m->ItemsQuery->post());
+        m->ItemsQuery->cancel();
+    }
+    static const char *const nouns[] = {"tilbud", "ordre", "innkjøpsordre", "faktura"};
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY2(f->prompt().messages.first().startsWith(
+                     QStringLiteral("Varelinjene kan ikke lagres: ordresummen for %1 9100 blir 12")
+                             .arg(QString::fromUtf8(nouns[kind]))),
+             qPrintable(f->prompt().messages.first()));
+    QVERIFY(f->prompt().messages.first().contains(
+            QStringLiteral("9\u00a0999\u00a0999\u00a0999\u00a0999,99")));
+    QCOMPARE(f->scalar(stored).toString(), before);
+    QVERIFY(m->RecalcTotals(k));
+    QCOMPARE(value(*f, info.headTable, id, QStringLiteral("ordertotal")).toDouble(),
+             route == QLatin1String("price in the grid") ? big + 1 : big);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentTotals)

@@ -152,6 +152,15 @@ void TestOrderImports::inventor_data()
     QTest::newRow("UTF-16 without mark")
             << "" << EncodeEditedText(text, EditedTextEncoding::Utf16LE).mid(2) << QStringList()
             << "Linje 2 i filen: linjen har NUL-tegn.";
+    // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
+    QTest::newRow("UTF-8 and a Windows-1252 line")
+            << ""
+            << (head + QStringLiteral("6;3;3;2001;2001;Stikk æøå\r\n")).toUtf8() +
+                    QStringLiteral("7;1;1;X;X;Rør\r\n").toLatin1()
+            << QStringList()
+            << QStringLiteral("Kan ikke lese filen <fil>: den har både UTF-8-tegn og tegn som ikke "
+                              "er UTF-8 (det første på linje 4), og kan ikke leses uten at "
+                              "teksten blir feil. Ingenting er lest inn.");
     QTest::newRow("NUL in a field")
             << "" << head.toUtf8() + "6;3;3;2001;20" + QByteArray(1, '\0') + "01;Stikk\r\n"
             << QStringList() << "Linje 3 i filen: linjen har NUL-tegn.";
@@ -184,7 +193,10 @@ void TestOrderImports::inventor()
     const Result r = ImportInventorParts(*m, path);
     QCOMPARE(bool(r), message.isEmpty());
     QCOMPARE(orderLines(), before + added);
-    QCOMPARE(f->prompt().messages, message.isEmpty() ? QStringList() : QStringList {message});
+    QCOMPARE(f->prompt().messages,
+             message.isEmpty()
+                     ? QStringList()
+                     : QStringList {QString(message).replace(QStringLiteral("<fil>"), path)});
     QVERIFY(f->prompt().questions.isEmpty());
     // The product list keeps the user's filter.
     QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productgroup='KABEL'"));

@@ -92,7 +92,14 @@ bool TEditorForm::loadFile()
         return false;
     }
     const QByteArray bytes = file.readAll();
-    QString text = DecodeEditedText(bytes, &m_encoding);
+    const TextEncoding::Decoded decoded = DecodeEditedText(bytes, &m_encoding);
+    if (decoded.refused()) {
+        m_text->clear();
+        m_text->document()->setModified(false);
+        Prompt::error(decoded.refusal(EditorFileName));
+        return false;
+    }
+    QString text = decoded.text;
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')))
         m_lineEnd = QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -1,0 +1,48 @@
+#pragma once
+
+// The one check every route that adds or changes item lines runs before its lines are kept:
+// each line may fit its own columns while the document's totals (ordertotal and its siblings,
+// decimal(15,2), the weight decimal(15,3)) can no longer hold what the lines add up to.
+
+#include "core/DataUnit.h"
+#include "platform/Result.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <utility>
+
+class Dataset;
+
+using TradeDocument = std::pair<TradeKind, int>;
+
+// A line about to be posted: its values as the row rules store them, and its id (0 for a new
+// line), whose stored values it replaces.
+struct PendingItemLine
+{
+    int id = 0;
+    double price = 0;
+    double count = 0;
+    double discount = 0;
+    double cost = 0;
+    double weight = 0;
+    int vatCode = 0;
+    QString productCode;
+    QString group; // customerorder
+};
+
+// Whether each document's totals, as its lines in the database (with the pending line in place
+// of its stored values) give them, fit the head's columns. A failure names the document, the
+// total and the limit, in Norwegian. Run inside the transaction that wrote the lines, before it
+// commits, so that a refusal takes them back; documents of id 0 or below are left out.
+Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &documents,
+                           const PendingItemLine *pending = nullptr);
+// CheckDocumentTotals of each document once, before the transaction open on db commits (at
+// once when none is open): for work that writes lines by statements, and for the row rules.
+Result CheckDocumentTotalsBeforeCommit(const QSqlDatabase &db,
+                                       const QList<TradeDocument> &documents);
+// The documents new lines are given: those the current ids name (CurrentOrderId, ...).
+QList<TradeDocument> CurrentTradeDocuments();
+// The documents a line of an item query belongs to, by its link columns.
+QList<TradeDocument> TradeDocumentsOf(Dataset &line);
