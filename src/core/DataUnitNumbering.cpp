@@ -223,24 +223,11 @@ void TDatabaseModule::installNumbering()
         });
         head->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
     }
-    auto entryVat = [](Dataset &ds) {
+    EntriesTable->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
         field(ds, "vatsum")
                 .setAsFloat(field(ds, "sum").asFloat() / 100 *
                             VatPercent(field(ds, "vatcode").asInteger()));
-    };
-    EntriesTable->setHandler(Dataset::BeforePost, [this, entryVat](Dataset &ds) {
-        entryVat(ds);
         confirmNumberBeforePost(ds);
-    });
-    // The VAT follows the amount and the VAT code as they are typed, not only when saved.
-    Dataset *entries = EntriesTable;
-    QObject::connect(entries, &Dataset::dataChanged, entries, [entries, entryVat](int index) {
-        if (index < 0 || !entries->isEditing())
-            return;
-        const QString name = entries->field(index).name();
-        if (name.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("vatcode"), Qt::CaseInsensitive) == 0)
-            entryVat(*entries);
     });
     EntriesTable->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
         numberPosted(ds);

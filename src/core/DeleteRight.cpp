@@ -21,6 +21,11 @@ bool DeleteAllowed(const QString &area)
 
 bool DeleteAllowed(const Dataset &ds)
 {
+    // The rights text speaks of the business database's tables; windows on the central
+    // server's tables are guarded by that server's own account.
+    if (!DatabaseModule ||
+        ds.database().connectionName() != DatabaseModule->MyConnection.connectionName())
+        return true;
     QString area = TDatabaseModule::TableArea(&ds);
     if (area.isEmpty())
         area = ds.updatingTable();

@@ -289,7 +289,9 @@ void TestWindowPlacement::neverSavedIsCentredOnItsOwner()
     QString mode;
     RestoreWindowPlacement(&w, QStringLiteral("NeverForm"), mode);
     QCOMPARE(w.size(), QSize(250, 150));
-    QCOMPARE(QRect(w.pos(), w.size()).center(), owner.frameGeometry().center());
+    // Not shown yet, the window has no frame: it is placed as if framed as its owner is.
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    QCOMPARE(QRect(w.pos(), w.size() + frame).center(), owner.frameGeometry().center());
     QCOMPARE(mode, QString());
 }
 

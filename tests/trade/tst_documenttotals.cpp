@@ -940,8 +940,8 @@ void TestDocumentTotals::linesReadOnceInAStep_data()
     // those rows under its own SQL.
     QTest::newRow("card closed") << QStringLiteral("deliver") << true << 1;
     QTest::newRow("delivered outside a step") << QStringLiteral("deliver") << false << 2;
-    // A line the delivery wrote: read again with the query's own SQL after the commit.
-    QTest::newRow("card closed, a line delivered") << QStringLiteral("deliver line") << true << 2;
+    // The delivery writes its lines by statements and reads them once, after the commit.
+    QTest::newRow("card closed, a line delivered") << QStringLiteral("deliver line") << true << 1;
 }
 
 // Within one step of a card the totals take the lines the step's own work has just read, and

@@ -450,6 +450,16 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
         });
     if (s) {
         connect(s, &DataSource::dataChanged, this, [this](const Field &field) {
+            // The VAT follows the amount and the code as they are typed, as the save will set
+            // it; only while the card shows the entry, so that routines filling an entry of
+            // their own (a payment keeps its invoice's VAT) are left alone.
+            Dataset *ds = dataset();
+            if (field.isValid() && isVisible() && ds && ds->isEditing() &&
+                (field.name() == QLatin1String("sum") || field.name() == QLatin1String("vatcode")))
+                ds->fieldByName(QStringLiteral("vatsum"))
+                        .setAsFloat(
+                                ds->fieldByName(QStringLiteral("sum")).asFloat() / 100 *
+                                VatPercent(ds->fieldByName(QStringLiteral("vatcode")).asInteger()));
             if (!field.isValid() || field.name() == QLatin1String("vatsum") ||
                 field.name() == QLatin1String("sum"))
                 showInclVat();
