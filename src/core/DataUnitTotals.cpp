@@ -402,6 +402,14 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
             continue;
         const TradeKind kind = it.key();
         const TradeKindInfo &info = TradeKindOf(kind);
+        // The sums are read from the document and its lines: a user who may not read them
+        // gets the refusal, and nothing is read or written.
+        for (const QString &area : {info.rightsArea, QStringLiteral("items")}) {
+            if (!HasReadRight(area))
+                return Result::failure(QStringLiteral("Ingen tilgang til tabellen ") +
+                                       db.databaseName() + QLatin1Char('.') +
+                                       (area == info.rightsArea ? info.headTable : area));
+        }
         // A tender layout's headers take the sums of the lines of their groups: those lines
         // stand for what the headers will count.
         const QString counted = QStringLiteral("(IFNULL(h.object_tag,0)=0 OR "

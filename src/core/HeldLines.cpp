@@ -53,7 +53,8 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     if (!HeldLinesDocument(&kind, &id))
         return Result::success();
     const TradeKindInfo &info = TradeKindOf(kind);
-    if (!HasWriteRight(info.rightsArea) || !HasWriteRight(QStringLiteral("items"))) {
+    if (!HasReadRight(info.rightsArea) || !HasReadRight(QStringLiteral("items")) ||
+        !HasWriteRight(info.rightsArea) || !HasWriteRight(QStringLiteral("items"))) {
         *refusal = ReadOnlyLinesText();
         return Result::success();
     }
@@ -77,7 +78,8 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     const QString status = head.value(0).toString();
     const bool closed = closedBy(status);
     bool lineInvoiced = false;
-    if (!closed && lock && kind == TradeKind::Order && lineId > 0) {
+    if (!closed && lock && kind == TradeKind::Order && lineId > 0 &&
+        HasReadRight(QStringLiteral("invoice"))) {
         QSqlQuery line(db);
         line.prepare(QStringLiteral("SELECT invoice.id FROM items JOIN invoice ON "
                                     "invoice.id=items.invoiceid WHERE items.id=? FOR UPDATE"));

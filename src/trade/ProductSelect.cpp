@@ -72,6 +72,8 @@ bool moveToProduct(TDatabaseModule *module, const QString &column, const QString
                    bool everyProduct)
 {
     Dataset *products = module->ProductTable;
+    if (!module->MayReadTable(products->tableName()))
+        return false;
     if (!products->isActive() && everyProduct) {
         products->setFilterSql(QString());
         module->TableOpen(products, false, false);
