@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ ccache
+    cmake ninja-build g++ ccache lld
     qt6-base-dev libqt6sql6-mysql libmariadb-dev libssl-dev pkg-config
     mariadb-server mariadb-client
     libzint-dev
