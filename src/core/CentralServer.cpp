@@ -22,7 +22,7 @@
 namespace {
 
 const QString Standard = QStringLiteral("STANDARD");
-const QString LogonSection = QStringLiteral("RAVLO_SQL");
+const QString CentralServerLogonSection = QStringLiteral("RAVLO_SQL");
 // Central connection attempts give up after this long.
 const int CentralConnectTimeout = 10;
 
@@ -445,7 +445,8 @@ QString SettingsTextWithoutPasswords(const QString &settingsText)
     for (const QString &section : sections) {
         const QStringList keys = ini.keys(section);
         for (const QString &key : keys) {
-            const bool logonPassword = section.compare(LogonSection, Qt::CaseInsensitive) == 0 &&
+            const bool logonPassword =
+                    section.compare(CentralServerLogonSection, Qt::CaseInsensitive) == 0 &&
                     key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
             const bool centralPassword =
                     key.compare(QLatin1String("SQLUNIT_password"), Qt::CaseInsensitive) == 0;

@@ -81,7 +81,7 @@ QString trimmedRecord(const QString &text)
     return TrimBlanks(text);
 }
 
-QString quoted(const QString &value)
+QString clipFormatQuoted(const QString &value)
 {
     QString v = value;
     v.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -97,7 +97,7 @@ QString field(const QString &value)
     // field reaching into the fields after it.
     const bool quote = value.contains(QLatin1Char('"')) || value.contains(QLatin1Char(';')) ||
             value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
-    return quote ? quoted(value) : value;
+    return quote ? clipFormatQuoted(value) : value;
 }
 
 QString record(const QStringList &values)
@@ -109,9 +109,9 @@ QString record(const QStringList &values)
     // The reader drops blanks at the start and end of a record, as the text-file routines
     // do: blanks there belong to a value only inside quotes.
     if (!fields.isEmpty() && fields.first().startsWith(QLatin1Char(' ')))
-        fields.first() = quoted(values.first());
+        fields.first() = clipFormatQuoted(values.first());
     if (!fields.isEmpty() && fields.last().endsWith(QLatin1Char(' ')))
-        fields.last() = quoted(values.last());
+        fields.last() = clipFormatQuoted(values.last());
     return fields.join(QLatin1Char(';'));
 }
 

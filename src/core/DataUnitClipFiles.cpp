@@ -99,7 +99,7 @@ Result writeLines(const QSqlDatabase &db, const QString &path, const QStringList
     return closed ? Result::success() : Result::failure(QString());
 }
 
-bool hasCurrentRow(Dataset *ds)
+bool dataUnitClipFilesHasCurrentRow(Dataset *ds)
 {
     return ds->isActive() && !ds->isEmpty();
 }
@@ -132,7 +132,7 @@ Result TDatabaseModule::CopyItemsToClipFile(bool all, bool append)
         }
     } else {
         // No line, nothing to copy (a line of empty fields would paste as an empty line).
-        if (!hasCurrentRow(ItemsQuery))
+        if (!dataUnitClipFilesHasCurrentRow(ItemsQuery))
             return Result::success();
         lines << itemRecord(*ItemsQuery);
     }
@@ -299,7 +299,7 @@ void TDatabaseModule::DeleteItemsClipFile()
 
 Result TDatabaseModule::CopyOrderHeader()
 {
-    if (!hasCurrentRow(OrderTable))
+    if (!dataUnitClipFilesHasCurrentRow(OrderTable))
         return Result::success();
     QStringList values;
     for (int i = 0; i < orderHeadFields; ++i) {
@@ -358,7 +358,7 @@ Result TDatabaseModule::PasteOrderHeader()
 
 Result TDatabaseModule::CopyProductToClipFile(bool newFile)
 {
-    if (!hasCurrentRow(ProductTable))
+    if (!dataUnitClipFilesHasCurrentRow(ProductTable))
         return Result::success();
     QStringList lines;
     for (int i = 0; i < ProductTable->fieldCount(); ++i) {

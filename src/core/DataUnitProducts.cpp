@@ -33,7 +33,7 @@ bool locateProductExactly(Dataset *products, const QString &code)
     return field(*products, "productcode").asString() == code;
 }
 
-bool hasCurrentRow(Dataset *ds)
+bool dataUnitProductsHasCurrentRow(Dataset *ds)
 {
     return ds->isActive() && !ds->isEmpty();
 }
@@ -62,15 +62,16 @@ QString ProjectFilterClause()
 
 Result TDatabaseModule::AddProductToItems(double count, bool insertNew)
 {
-    if (!hasCurrentRow(ProductTable))
+    if (!dataUnitProductsHasCurrentRow(ProductTable))
         return notice(MyConnection, QStringLiteral("Det er ingen vare å legge til."));
     if (field(*ProductTable, "recalc_id").asInteger() == 1 && !PackageExpansionActive &&
         Prompt::askYesNo(QStringLiteral("Vil du splitte opp pakken i varelinjer"), false))
         return AddPackageLinesToItems(field(*ProductTable, "id").asInteger(), count);
 
     // A new line joins the group of the line that was current.
-    const QString group =
-            hasCurrentRow(ItemsQuery) ? field(*ItemsQuery, "customerorder").asString() : QString();
+    const QString group = dataUnitProductsHasCurrentRow(ItemsQuery)
+            ? field(*ItemsQuery, "customerorder").asString()
+            : QString();
     return runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
         if (insertNew) {
             if (!ItemsQuery->insert())
@@ -127,7 +128,7 @@ Result TDatabaseModule::AddPackageLinesToItems(int productId, double factor)
 
 Result TDatabaseModule::ExpandPackageLine(bool keepLine)
 {
-    if (!hasCurrentRow(ItemsQuery))
+    if (!dataUnitProductsHasCurrentRow(ItemsQuery))
         return Result::success();
     const QString code = field(*ItemsQuery, "productcode").asString();
     bool found = locateProductExactly(ProductTable, code);
@@ -158,7 +159,7 @@ Result TDatabaseModule::AddProductToPackage(double count)
 {
     if (CurrentPackageId == 0)
         return Result::success();
-    if (!hasCurrentRow(ProductTable))
+    if (!dataUnitProductsHasCurrentRow(ProductTable))
         return notice(MyConnection, QStringLiteral("Det er ingen vare å legge til."));
     if (!PackageTable->isActive())
         TableOpen(PackageTable, false, false);
@@ -255,7 +256,7 @@ Result TDatabaseModule::MergeItemLines(bool ignoreMark)
     FlagGuard noQuestion(ConfirmItemDelete, false);
     ItemsOrderBy = ignoreMark ? QStringLiteral("productcode") : QStringLiteral("mark,productcode");
     ReopenItemsQuery();
-    if (!hasCurrentRow(ItemsQuery))
+    if (!dataUnitProductsHasCurrentRow(ItemsQuery))
         return Result::success();
     return runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
         ControlsOff quiet(ItemsQuery);
@@ -366,7 +367,7 @@ QString TDatabaseModule::OrderPOItemsFilter()
 
 Result TDatabaseModule::SetItemsVatCode(int code)
 {
-    if (!hasCurrentRow(ItemsQuery))
+    if (!dataUnitProductsHasCurrentRow(ItemsQuery))
         return Result::success();
     return runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
         ControlsOff quiet(ItemsQuery);

@@ -27,7 +27,7 @@ QString tableCreatedBy(const QString &statement)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString serverError(const QSqlError &error)
+QString databaseSchemaServerError(const QSqlError &error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return error.nativeErrorCode().isEmpty()
@@ -104,7 +104,7 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT DATABASE(), @@SESSION.sql_mode")) || !q.next())
         return Result::failure(QStringLiteral("Kunne ikke lese opplysninger om databasen."),
-                               serverError(q.lastError()));
+                               databaseSchemaServerError(q.lastError()));
     if (q.value(0).isNull() || q.value(0).toString().isEmpty())
         return Result::failure(QStringLiteral("Ingen database er valgt."));
     const QString database = q.value(0).toString();
@@ -113,7 +113,7 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                "WHERE TABLE_SCHEMA = DATABASE()")))
         return Result::failure(QStringLiteral("Kunne ikke lese tabellene i databasen."),
-                               serverError(q.lastError()));
+                               databaseSchemaServerError(q.lastError()));
     QStringList existing;
     while (q.next()) {
         const QString name = q.value(0).toString();
@@ -136,16 +136,16 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
                 created.append(name);
             continue;
         }
-        QString detail =
-                QStringLiteral("%1\nSetning på linje %2:\n%3")
-                        .arg(serverError(q.lastError()), QString::number(st.line), st.text);
+        QString detail = QStringLiteral("%1\nSetning på linje %2:\n%3")
+                                 .arg(databaseSchemaServerError(q.lastError()),
+                                      QString::number(st.line), st.text);
         // Only tables this run made go, so the set-up can be run again once the cause is
         // mended.
         for (auto it = created.crbegin(); it != created.crend(); ++it) {
             QSqlQuery drop(db);
             if (!drop.exec(QStringLiteral("DROP TABLE `%1`").arg(*it)))
                 detail += QStringLiteral("\nKunne ikke fjerne tabellen %1: %2")
-                                  .arg(*it, serverError(drop.lastError()));
+                                  .arg(*it, databaseSchemaServerError(drop.lastError()));
         }
         restoreSqlMode(db, savedSqlMode);
         return Result::failure(
@@ -224,7 +224,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     QSqlQuery q(db);
     bool mariaDb = false;
     if (!askIsMariaDb(q, &mariaDb))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
 
     // Stock-location tables: every other base table whose columns are exactly those of
     // `product` (made by CREATE TABLE ... LIKE `product`).
@@ -240,7 +240,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
                 "(SELECT COUNT(*) FROM information_schema.COLUMNS "
                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product') "
                 "ORDER BY c.TABLE_NAME")))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     while (q.next())
         productTables.append(q.value(0).toString());
 
@@ -255,7 +255,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM "
                                "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
                                "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     QString leading;
     QString lastIndex;
     while (q.next()) {
@@ -274,7 +274,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     QSet<QString> tables;
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                "WHERE TABLE_SCHEMA = DATABASE()")))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     while (q.next())
         tables.insert(q.value(0).toString().toLower());
 
@@ -310,8 +310,9 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
                 QStringLiteral("ALTER TABLE %1 %2")
                         .arg(SqlText::quoteIdentifier(table), clauses.join(QStringLiteral(", ")));
         if (!q.exec(statement))
-            return Result::failure(
-                    failed, QStringLiteral("%1\n%2").arg(serverError(q.lastError()), statement));
+            return Result::failure(failed,
+                                   QStringLiteral("%1\n%2").arg(
+                                           databaseSchemaServerError(q.lastError()), statement));
         for (const SchemaIndex &index : indexes)
             added->append(table + QLatin1Char('.') + index.name);
     }
@@ -363,7 +364,7 @@ Result DropItemSumsTriggers(QSqlDatabase db)
     for (const QString &name : ItemSumsTriggers()) {
         if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlText::quoteIdentifier(name)))
             return Result::failure(QStringLiteral("Kunne ikke fjerne triggeren %1.").arg(name),
-                                   serverError(q.lastError()));
+                                   databaseSchemaServerError(q.lastError()));
     }
     return Result::success();
 }
@@ -382,14 +383,14 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
         !q.next())
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     const bool hadTable = q.value(0).toInt() > 0;
     bool mariaDb = false;
     if (!askIsMariaDb(q, &mariaDb))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM "
                                "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     QHash<QString, QString> triggers; // name -> body, blanks folded
     while (q.next())
         triggers.insert(q.value(0).toString().toLower(), q.value(1).toString().simplified());
@@ -410,20 +411,21 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
                 statement.replace(triggerCreateRe(), QStringLiteral("CREATE OR REPLACE TRIGGER"));
             } else {
                 if (!q.exec(QStringLiteral("DROP TRIGGER ") + SqlText::quoteIdentifier(trigger)))
-                    return Result::failure(failed, serverError(q.lastError()));
+                    return Result::failure(failed, databaseSchemaServerError(q.lastError()));
                 triggerMade = true;
             }
         } else {
             triggerMade = true;
         }
         if (!q.exec(statement))
-            return Result::failure(
-                    failed, QStringLiteral("%1\n%2").arg(serverError(q.lastError()), statement));
+            return Result::failure(failed,
+                                   QStringLiteral("%1\n%2").arg(
+                                           databaseSchemaServerError(q.lastError()), statement));
         added->append(trigger.isEmpty() ? table : trigger);
     }
     // Sums kept while a trigger was missing may not have seen every line written since.
     if (triggerMade && hadTable && !q.exec(QStringLiteral("DELETE FROM `itemsums`")))
-        return Result::failure(failed, serverError(q.lastError()));
+        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     return Result::success();
 }
 
@@ -442,7 +444,7 @@ Result ItemSumsByWriter::exec(const QString &sql)
     if (q.exec(sql))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
-                           sql + QLatin1Char('\n') + serverError(q.lastError()));
+                           sql + QLatin1Char('\n') + databaseSchemaServerError(q.lastError()));
 }
 
 Result ItemSumsByWriter::hold()

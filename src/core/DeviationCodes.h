@@ -9,7 +9,7 @@
 // stored as one character per item.
 
 // deviations.status; a deviation is open while its status is below DeviationFinished.
-enum DeviationStatusCode {
+enum : int {
     DeviationRegistered = 1,
     DeviationInProgress = 3,
     DeviationFinished = 5,

@@ -31,7 +31,7 @@ namespace FirstUseSetup {
 namespace {
 
 const QString SetupConnection = QStringLiteral("brevandolin_oppsett");
-const QString LogonSection = QStringLiteral("RAVLO_SQL");
+const QString FirstUseSetupLogonSection = QStringLiteral("RAVLO_SQL");
 // Longest socket path the server accepts (dbserver.sh refuses longer ones).
 constexpr int MaxSocketBytes = 100;
 constexpr int ServerScriptTimeoutMs = 180000;
@@ -43,13 +43,13 @@ const char *const RightsAreas[] = {
         "productview", "accounts", "entries",     "groups",     "users",      "banner",   "company",
         "contact",     "task",     "participant", "deviations", "certificate"};
 
-QString serverError(const QSqlError &e)
+QString firstUseSetupServerError(const QSqlError &e)
 {
     const QString t = e.databaseText().trimmed();
     return t.isEmpty() ? e.text().trimmed() : t;
 }
 
-QString quoted(const QString &value)
+QString firstUseSetupQuoted(const QString &value)
 {
     return QLatin1Char('\'') + EscapeQuotes(value) + QLatin1Char('\'');
 }
@@ -65,7 +65,7 @@ Result exec(QSqlDatabase db, const QString &sql, const QString &message)
     QSqlQuery q(db);
     if (q.exec(sql))
         return Result::success();
-    return Result::failure(message, serverError(q.lastError()));
+    return Result::failure(message, firstUseSetupServerError(q.lastError()));
 }
 
 QString linkFolder()
@@ -244,7 +244,7 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
             q.addBindValue(account);
         if (!q.exec())
             return Result::failure(QStringLiteral("Kan ikke lese tabellen %1.").arg(table),
-                                   serverError(q.lastError()));
+                                   firstUseSetupServerError(q.lastError()));
         if (q.next()) {
             report->append(notEmpty);
             return Result::success();
@@ -256,17 +256,17 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
     own.addBindValue(account);
     if (!own.exec())
         return Result::failure(QStringLiteral("Kan ikke lese brukertabellen."),
-                               serverError(own.lastError()));
+                               firstUseSetupServerError(own.lastError()));
     QList<QSqlRecord> ownRows;
     while (own.next())
         ownRows << own.record();
 
     if (!db.transaction())
         return Result::failure(QStringLiteral("Kan ikke starte en transaksjon."),
-                               serverError(db.lastError()));
+                               firstUseSetupServerError(db.lastError()));
     const auto failed = [&db](const QString &message, const QSqlError &e) {
         db.rollback();
-        return Result::failure(message, serverError(e));
+        return Result::failure(message, firstUseSetupServerError(e));
     };
     // The account's row steps aside for the script's users, whose ids it would take, and
     // comes back after them.
@@ -465,7 +465,7 @@ Result createTables(QSqlDatabase db, QStringList *report)
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                "WHERE TABLE_SCHEMA = DATABASE()")))
         return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
-                               serverError(q.lastError()));
+                               firstUseSetupServerError(q.lastError()));
     QStringList existing;
     while (q.next())
         existing << q.value(0).toString();
@@ -514,7 +514,8 @@ Result grantAccountReading(QSqlDatabase db, const QString &account)
     // tables are not enough. The account may already make and change accounts (CREATE USER),
     // so reading them gives it nothing it could not do.
     return exec(db,
-                QStringLiteral("GRANT SELECT ON `mysql`.* TO %1@'localhost'").arg(quoted(account)),
+                QStringLiteral("GRANT SELECT ON `mysql`.* TO %1@'localhost'")
+                        .arg(firstUseSetupQuoted(account)),
                 QStringLiteral("Databasebrukeren %1 kan ikke få lov til å lese brukerkontoene.")
                         .arg(account));
 }
@@ -532,7 +533,8 @@ void grantAccountReadingIfPresent(QSqlDatabase db, const QString &account, QStri
     if (!q.exec() || !q.next())
         return;
     QSqlQuery g(db);
-    if (g.exec(QStringLiteral("SHOW GRANTS FOR %1@'localhost'").arg(quoted(account)))) {
+    if (g.exec(QStringLiteral("SHOW GRANTS FOR %1@'localhost'")
+                       .arg(firstUseSetupQuoted(account)))) {
         while (g.next()) {
             if (g.value(0).toString().startsWith(QLatin1String("GRANT SELECT ON `mysql`.*")))
                 return;
@@ -587,15 +589,17 @@ Result upgradeDatabase(const PrivateServer &server, const QString &database, con
 
 Result createAccount(QSqlDatabase db, const QString &account, const QString &password)
 {
-    const QString who = quoted(account) + QStringLiteral("@'localhost'");
+    const QString who = firstUseSetupQuoted(account) + QStringLiteral("@'localhost'");
     const QString fail = QStringLiteral("Kan ikke opprette databasebrukeren %1.").arg(account);
     Result r = exec(db,
                     QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2")
-                            .arg(who, quoted(password)),
+                            .arg(who, firstUseSetupQuoted(password)),
                     fail);
     // An account left by an earlier, unfinished set-up gets the new password.
     if (r)
-        r = exec(db, QStringLiteral("ALTER USER %1 IDENTIFIED BY %2").arg(who, quoted(password)),
+        r = exec(db,
+                 QStringLiteral("ALTER USER %1 IDENTIFIED BY %2")
+                         .arg(who, firstUseSetupQuoted(password)),
                  fail);
     // Everything on the business database, and the right to make accounts and pass rights
     // on, so the user editor can add the other users.
@@ -619,7 +623,7 @@ Result writeUserRow(QSqlDatabase db, const QString &account, const QString &logi
     q.addBindValue(account);
     if (!q.exec())
         return Result::failure(QStringLiteral("Kan ikke lese brukertabellen."),
-                               serverError(q.lastError()));
+                               firstUseSetupServerError(q.lastError()));
     if (q.next()) {
         report->append(QStringLiteral("Brukeren %1 finnes fra før i databasen.").arg(account));
         return Result::success();
@@ -633,7 +637,7 @@ Result writeUserRow(QSqlDatabase db, const QString &account, const QString &logi
     q.addBindValue(fullRightsText().toUtf8());
     if (!q.exec())
         return Result::failure(QStringLiteral("Kan ikke legge inn brukeren %1.").arg(account),
-                               serverError(q.lastError()));
+                               firstUseSetupServerError(q.lastError()));
     report->append(QStringLiteral("Brukeren %1 er lagt inn med alle rettigheter.").arg(account));
     return Result::success();
 }
@@ -654,7 +658,7 @@ Result writeSettings(const QString &path, const QString &account, const QString 
     RegDefaultSection();
     RegWriteBool(QStringLiteral("NimbraConfig"), false);
     RegWriteBool(QStringLiteral("autologon"), true);
-    RegSetSection(LogonSection);
+    RegSetSection(FirstUseSetupLogonSection);
     RegWriteString(QStringLiteral("Username"), account);
     RegWriteString(QStringLiteral("Password"), ScramblePassword(password));
     RegWriteString(QStringLiteral("Database"), databaseName());
@@ -710,7 +714,8 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
     IniFile current;
     if (!current.load(settingsPath))
         return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
-    const QString servername = current.value(LogonSection, QStringLiteral("Servername")).trimmed();
+    const QString servername =
+            current.value(FirstUseSetupLogonSection, QStringLiteral("Servername")).trimmed();
     const PrivateServer server = privateServer();
 
     if (!servername.isEmpty() && !isPrivateSocket(servername, server)) {
@@ -738,7 +743,8 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         // A link made by a session with another runtime folder: the log-on follows this one.
         if (QDir::cleanPath(servername) != QDir::cleanPath(server.socketPath) &&
             QDir::cleanPath(servername) != QDir::cleanPath(server.folder + QStringLiteral("/s"))) {
-            current.setValue(LogonSection, QStringLiteral("Servername"), server.socketPath);
+            current.setValue(FirstUseSetupLogonSection, QStringLiteral("Servername"),
+                             server.socketPath);
             QString error;
             if (!current.save(&error))
                 return Result::failure(
@@ -746,18 +752,20 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         }
         report->append(
                 QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
-        QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
+        QString database =
+                current.value(FirstUseSetupLogonSection, QStringLiteral("Database")).trimmed();
         if (database.isEmpty())
             database = databaseName();
-        r = upgradeDatabase(server, database,
-                            current.value(LogonSection, QStringLiteral("Username")).trimmed(),
-                            report);
+        r = upgradeDatabase(
+                server, database,
+                current.value(FirstUseSetupLogonSection, QStringLiteral("Username")).trimmed(),
+                report);
         if (!r || sampleScript.isEmpty())
             return r;
         bool loaded = false;
-        r = loadSampleDataAsAdministrator(server,
-                                          current.value(LogonSection, QStringLiteral("Username")),
-                                          sampleScript, report, &loaded);
+        r = loadSampleDataAsAdministrator(
+                server, current.value(FirstUseSetupLogonSection, QStringLiteral("Username")),
+                sampleScript, report, &loaded);
         return r && loaded ? addSampleFiles(settingsPath, sampleScript, report) : r;
     }
 
@@ -822,7 +830,7 @@ Result createLocationTable(QSqlDatabase db, const QString &name, QStringList *re
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
-                               serverError(q.lastError()));
+                               firstUseSetupServerError(q.lastError()));
     if (q.value(0).toInt() > 0)
         return Result::failure(QStringLiteral("Tabellen %1 finnes fra før.").arg(name));
     const Result r = exec(
@@ -841,12 +849,14 @@ Result addLocationTable(const QString &name, QStringList *report)
     if (!current.load(settingsPath))
         return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
     const PrivateServer server = privateServer();
-    const QString servername = current.value(LogonSection, QStringLiteral("Servername")).trimmed();
+    const QString servername =
+            current.value(FirstUseSetupLogonSection, QStringLiteral("Servername")).trimmed();
     if (!isPrivateSocket(servername, server))
         return Result::failure(QStringLiteral("Lagertabeller lages bare i den lokale databasen; "
                                               "be den som har ansvar for databaseserveren "
                                               "lage tabellen."));
-    QString database = current.value(LogonSection, QStringLiteral("Database")).trimmed();
+    QString database =
+            current.value(FirstUseSetupLogonSection, QStringLiteral("Database")).trimmed();
     if (database.isEmpty())
         database = databaseName();
     return asAdministrator(server, database,

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString LogonSection = QStringLiteral("RAVLO_SQL");
+const QString LogonLogonSection = QStringLiteral("RAVLO_SQL");
 // The group of a user who has no row in table users.
 constexpr int NoRowGroup = 147;
 
@@ -30,7 +30,7 @@ std::function<void(TDatabaseModule *)> g_windowHook;
 
 bool skipSwitchOn(const QString &name)
 {
-    RegSetSection(LogonSection);
+    RegSetSection(LogonLogonSection);
     const bool on = RegReadBool(QStringLiteral("NO_") + name);
     RegDefaultSection();
     return on;
@@ -254,7 +254,7 @@ DatabaseLogon::DatabaseLogon(TDatabaseModule *module, QObject *parent)
 LogonValues DatabaseLogon::SavedValues()
 {
     LogonValues v;
-    RegSetSection(LogonSection);
+    RegSetSection(LogonLogonSection);
     v.userName = RegReadString(QStringLiteral("Username"));
     v.password = UnscramblePassword(RegReadString(QStringLiteral("Password")));
     v.database = RegReadString(QStringLiteral("Database"));
@@ -287,7 +287,7 @@ QString DatabaseLogon::WindowModeNameFor(int windowMode)
 static void saveLogonValues(const QString &userName, const QString &password,
                             const LogonValues &edits)
 {
-    RegSetSection(LogonSection);
+    RegSetSection(LogonLogonSection);
     RegWriteString(QStringLiteral("Username"), userName);
     RegWriteString(QStringLiteral("Password"), ScramblePassword(password));
     RegWriteString(QStringLiteral("Database"), edits.database);

@@ -32,7 +32,7 @@ std::function<bool()> g_itemsCutToClipFile;
 ImportDocumentFileProc g_importDocumentFile;
 QList<std::function<void()>> g_documentCardClosers;
 
-const QString LogonSection = QStringLiteral("RAVLO_SQL");
+const QString MainUnitLogonSection = QStringLiteral("RAVLO_SQL");
 
 bool readAndShow(const char *area)
 {
@@ -374,7 +374,7 @@ void StoreLogonPassword(const QString &logonName, const QString &password)
     const QString userKey = QStringLiteral("Username");
     const QString passwordKey = QStringLiteral("Password");
     const QString saved = CurrentIniSection;
-    RegSetSection(LogonSection);
+    RegSetSection(MainUnitLogonSection);
     if (RegReadString(userKey) == logonName)
         RegWriteString(passwordKey, ScramblePassword(password));
     RegSetSection(saved);
@@ -386,9 +386,9 @@ void StoreLogonPassword(const QString &logonName, const QString &password)
         QFileInfo(startFile).absoluteFilePath() == QFileInfo(SettingsIniPath).absoluteFilePath())
         return;
     IniFile start;
-    if (!start.load(startFile) || start.value(LogonSection, userKey) != logonName)
+    if (!start.load(startFile) || start.value(MainUnitLogonSection, userKey) != logonName)
         return;
-    start.setValue(LogonSection, passwordKey, ScramblePassword(password));
+    start.setValue(MainUnitLogonSection, passwordKey, ScramblePassword(password));
     QString error;
     if (!start.save(&error))
         LogLine(QStringLiteral("FEIL: kan ikke lagre ") + startFile + QStringLiteral(": ") + error);

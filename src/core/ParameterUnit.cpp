@@ -11,14 +11,14 @@
 
 namespace {
 
-QString quoted(const QString &value)
+QString parameterUnitQuoted(const QString &value)
 {
     return QLatin1Char('\'') + EscapeQuotes(value) + QLatin1Char('\'');
 }
 
 QString companyCondition()
 {
-    return QStringLiteral("company=") + quoted(ParameterCompanyName());
+    return QStringLiteral("company=") + parameterUnitQuoted(ParameterCompanyName());
 }
 
 // Settings whose values are secrets are logged without them.
@@ -127,9 +127,9 @@ QString ParameterMachineName()
 
 QString ServerSettingsScopeFilter()
 {
-    const QString c = quoted(ParameterCompanyName());
-    const QString u = quoted(ParameterUserName());
-    const QString m = quoted(ParameterMachineName());
+    const QString c = parameterUnitQuoted(ParameterCompanyName());
+    const QString u = parameterUnitQuoted(ParameterUserName());
+    const QString m = parameterUnitQuoted(ParameterMachineName());
     return QStringLiteral("(company=") + c + QStringLiteral(" AND usertag=1)") +
             QStringLiteral(" OR (company=") + c + QStringLiteral(" AND usertag=3 AND user=") + u +
             QStringLiteral(")") + QStringLiteral(" OR (company=") + c +
@@ -140,13 +140,15 @@ QString ServerSettingsScopeFilter()
 
 QString ServerSettingsMachineUserFilter()
 {
-    return companyCondition() + QStringLiteral(" AND machine=") + quoted(ParameterMachineName()) +
-            QStringLiteral(" AND user=") + quoted(ParameterUserName());
+    return companyCondition() + QStringLiteral(" AND machine=") +
+            parameterUnitQuoted(ParameterMachineName()) + QStringLiteral(" AND user=") +
+            parameterUnitQuoted(ParameterUserName());
 }
 
 QString ParameterEditorFilter()
 {
-    return companyCondition() + QStringLiteral(" AND user=") + quoted(ParameterUserName());
+    return companyCondition() + QStringLiteral(" AND user=") +
+            parameterUnitQuoted(ParameterUserName());
 }
 
 QString ParameterCompanyFilter()
@@ -156,9 +158,9 @@ QString ParameterCompanyFilter()
 
 QString ParameterSearchFilter(const QString &text)
 {
-    const QString t = quoted(text);
+    const QString t = parameterUnitQuoted(text);
     return QStringLiteral("(category=") + t + QStringLiteral(" OR parametername like ") +
-            quoted(QLatin1Char('%') + EscapeLike(text) + QLatin1Char('%')) +
+            parameterUnitQuoted(QLatin1Char('%') + EscapeLike(text) + QLatin1Char('%')) +
             QStringLiteral(" OR parametervalue=") + t + QStringLiteral(" OR user=") + t +
             QStringLiteral(" OR usertag=") + t + QStringLiteral(" OR machine=") + t +
             QStringLiteral(") AND ") + companyCondition();
@@ -243,7 +245,8 @@ bool UploadServerSettings()
     QString category = QStringLiteral("STANDARD");
     auto selectCategory = [&]() {
         table->close();
-        table->setFilterSql(scope + QStringLiteral(" AND category=") + quoted(category));
+        table->setFilterSql(scope + QStringLiteral(" AND category=") +
+                            parameterUnitQuoted(category));
         rowsByName.clear();
         if (!table->open())
             return false;

@@ -29,7 +29,7 @@ QString composeValue(const QString &value)
     return v;
 }
 
-QString quoted(const QString &value)
+QString sendMailQuoted(const QString &value)
 {
     return QLatin1Char('\'') + composeValue(value) + QLatin1Char('\'');
 }
@@ -38,14 +38,15 @@ QString quoted(const QString &value)
 QString composeText(bool seaMonkey, const QString &recipient, const QString &subject,
                     const QString &body, const QString &attachment)
 {
-    QString text = QStringLiteral("to=") + quoted(recipient);
+    QString text = QStringLiteral("to=") + sendMailQuoted(recipient);
     if (!subject.isEmpty())
-        text += QStringLiteral(",subject=") + (seaMonkey ? composeValue(subject) : quoted(subject));
+        text += QStringLiteral(",subject=") +
+                (seaMonkey ? composeValue(subject) : sendMailQuoted(subject));
     if (!body.isEmpty())
-        text += QStringLiteral(",body=") + quoted(body);
+        text += QStringLiteral(",body=") + sendMailQuoted(body);
     if (!attachment.isEmpty())
         text += QStringLiteral(",attachment=") +
-                quoted(seaMonkey ? FileUrl(attachment) : attachment);
+                sendMailQuoted(seaMonkey ? FileUrl(attachment) : attachment);
     return text;
 }
 

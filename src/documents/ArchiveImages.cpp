@@ -9,7 +9,7 @@
 
 namespace {
 
-QString extensionOf(const QString &path)
+QString archiveImagesExtensionOf(const QString &path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : path.mid(dot + 1).toUpper();
@@ -17,13 +17,13 @@ QString extensionOf(const QString &path)
 
 bool isJpegName(const QString &path)
 {
-    const QString ext = extensionOf(path);
+    const QString ext = archiveImagesExtensionOf(path);
     return ext == QLatin1String("JPG") || ext == QLatin1String("JPEG");
 }
 
 bool isScalableName(const QString &path)
 {
-    return isJpegName(path) || extensionOf(path) == QLatin1String("PNG");
+    return isJpegName(path) || archiveImagesExtensionOf(path) == QLatin1String("PNG");
 }
 
 // The size as shown: a quarter turn of the orientation swaps width and height.

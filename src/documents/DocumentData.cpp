@@ -61,7 +61,7 @@ Dataset *query()
     return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
 }
 
-QSqlDatabase db()
+QSqlDatabase documentDataDb()
 {
     return DatabaseModule ? DatabaseModule->MyConnection : QSqlDatabase();
 }
@@ -83,7 +83,7 @@ void set(Dataset *ds, const char *name, const QVariant &value)
     ds->fieldByName(QString::fromLatin1(name)).setValue(value);
 }
 
-QString extensionOf(const QString &name)
+QString documentDataExtensionOf(const QString &name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1).toUpper();
@@ -145,7 +145,7 @@ QString dataTable(bool blobMode)
 // Values of the record open in another window, by one bound SELECT.
 QSqlRecord recordOf(const QString &table, const QString &columns, int id)
 {
-    QSqlQuery q(db());
+    QSqlQuery q(documentDataDb());
     q.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
               QStringLiteral(" WHERE id=?"));
     q.addBindValue(id);
@@ -256,7 +256,7 @@ void linkToOpenRecords(Dataset *ds, int *entryId)
 // A news item or banner without a picture takes the new picture document.
 bool takeAsPicture(const QString &table, int recordId, int documentId)
 {
-    QSqlQuery q(db());
+    QSqlQuery q(documentDataDb());
     q.prepare(QStringLiteral("UPDATE ") + table +
               QStringLiteral(" SET object_tag=? WHERE id=? AND (object_tag=0 OR object_tag IS "
                              "NULL)"));
@@ -354,7 +354,7 @@ QString exportCurrent(bool thumbnail)
         return {};
     const int id = number(ds, "id");
     const QString path = DocumentTempFolder() + DocumentFileName(text(ds, "document_name"), id);
-    const Result r = ReadDocumentBytes(db(), id, thumbnail, DocumentBlobMode, path);
+    const Result r = ReadDocumentBytes(documentDataDb(), id, thumbnail, DocumentBlobMode, path);
     if (!r) {
         if (!thumbnail)
             Prompt::message(r.message());
@@ -372,12 +372,12 @@ bool IsPictureFile(const QString &name)
 {
     static const QStringList pictures = {"JPG", "JPEG", "PNG", "TIF", "TIFF",
                                          "BMP", "XCF",  "PSD", "GIF"};
-    return pictures.contains(extensionOf(name));
+    return pictures.contains(documentDataExtensionOf(name));
 }
 
 int DetailTypeForFile(const QString &name)
 {
-    return DocumentDetailType::codeForExtension(extensionOf(UrlFileName(name)));
+    return DocumentDetailType::codeForExtension(documentDataExtensionOf(UrlFileName(name)));
 }
 
 QString DetailTypeName(int code)
@@ -684,7 +684,7 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
     {
         // One round trip, where a server-side prepared statement costs more for each file of
         // a watched folder.
-        QSqlQuery q(db());
+        QSqlQuery q(documentDataDb());
         q.setForwardOnly(true);
         if (q.exec(QStringLiteral("SELECT id,document_created,document_size,dataincluded FROM "
                                   "document WHERE document_name=") +
@@ -785,7 +785,7 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
     PreparedBytes bytes;
     if (store) {
         name = DocumentFileName(QFileInfo(path).fileName(), 0);
-        const qint64 limit = MaxStorableBytes(db());
+        const qint64 limit = MaxStorableBytes(documentDataDb());
         if (size > limit) {
             Prompt::message(TooLargeForDatabaseText(name, size, limit));
             if (ds->state() == Dataset::State::Insert)
@@ -806,7 +806,7 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
     const bool linking = LinkToCurrentRecords && !ImportNeedsUpdate;
     bool newsPicture = false;
     bool bannerPicture = false;
-    const Result r = DataUnitWrites::runWrite(db(), {ds}, [&]() -> Result {
+    const Result r = DataUnitWrites::runWrite(documentDataDb(), {ds}, [&]() -> Result {
         if (!ds->isEditing() && !ds->edit())
             return DataUnitWrites::failedStep(QStringLiteral("Kan ikke endre dokumentet."));
         set(ds, "document_size", size);
@@ -819,7 +819,7 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
         } else {
             set(ds, "document_path", folder);
         }
-        const QString ext = extensionOf(name);
+        const QString ext = documentDataExtensionOf(name);
         if (ext == QLatin1String("PDF")) {
             set(ds, "document_type", DocumentTypeCode::MimeDocument);
             set(ds, "document_mime", QStringLiteral("application/pdf"));
@@ -847,14 +847,14 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
             return posted;
         const int id = number(ds, "id");
         if (store) {
-            const Result written =
-                    WriteDocumentBytes(db(), id, bytes.source, bytes.thumbnail, DocumentBlobMode);
+            const Result written = WriteDocumentBytes(documentDataDb(), id, bytes.source,
+                                                      bytes.thumbnail, DocumentBlobMode);
             if (!written)
                 return written;
         }
         if (entryId > 0) {
             // The entry points at its document.
-            QSqlQuery q(db());
+            QSqlQuery q(documentDataDb());
             q.prepare(QStringLiteral("UPDATE entries SET documentid=? WHERE id=?"));
             q.addBindValue(id);
             q.addBindValue(entryId);
@@ -899,8 +899,9 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
 bool StoreDocumentData(int id, const QString &path)
 {
     const PreparedBytes bytes = prepareBytes(path);
-    const Result r = DataUnitWrites::runWrite(db(), {}, [&] {
-        return WriteDocumentBytes(db(), id, bytes.source, bytes.thumbnail, DocumentBlobMode);
+    const Result r = DataUnitWrites::runWrite(documentDataDb(), {}, [&] {
+        return WriteDocumentBytes(documentDataDb(), id, bytes.source, bytes.thumbnail,
+                                  DocumentBlobMode);
     });
     if (!bytes.scratch.isEmpty())
         QFile::remove(bytes.scratch);
@@ -910,7 +911,7 @@ bool StoreDocumentData(int id, const QString &path)
 bool SaveDocumentDataToFile(int id, const QString &path)
 {
     WaitCursor wait;
-    const Result r = ReadDocumentBytes(db(), id, false, DocumentBlobMode, path);
+    const Result r = ReadDocumentBytes(documentDataDb(), id, false, DocumentBlobMode, path);
     if (!r)
         Prompt::message(r.message());
     return bool(r);
@@ -921,7 +922,8 @@ bool SaveDocumentDataAs(const QString &path)
     Dataset *ds = query();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return false;
-    const Result r = ReadDocumentBytes(db(), number(ds, "id"), false, DocumentBlobMode, path);
+    const Result r =
+            ReadDocumentBytes(documentDataDb(), number(ds, "id"), false, DocumentBlobMode, path);
     if (!r)
         LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + path);
     return bool(r);
@@ -975,7 +977,7 @@ void OpenCurrentDocument()
     const bool picture = type == DocumentTypeCode::Picture;
     if ((CurrentNewsId > 0 && picture) || CurrentBannerId > 0) {
         const bool news = CurrentNewsId > 0 && picture;
-        QSqlQuery q(db());
+        QSqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE ") +
                   (news ? QStringLiteral("news") : QStringLiteral("banner")) +
                   QStringLiteral(" SET object_tag=? WHERE id=?"));
@@ -996,7 +998,7 @@ void OpenCurrentDocument()
         hooks.lastOpenedChanged();
     if (!ds->isReadOnly()) {
         // Counted on the server, so two workstations opening at once both count.
-        QSqlQuery q(db());
+        QSqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE document SET regnumber=regnumber+1 WHERE id=?"));
         q.addBindValue(id);
         if (q.exec() && !ds->isEditing())
@@ -1083,7 +1085,7 @@ Result MakeCurrentThumbnail()
     if (number(ds, "dataincluded") != 0) {
         const QString scratch = DocumentTempFolder() + QStringLiteral("tumb-") +
                 DocumentFileName(text(ds, "document_name"), id);
-        Result r = ReadDocumentBytes(db(), id, false, DocumentBlobMode, scratch);
+        Result r = ReadDocumentBytes(documentDataDb(), id, false, DocumentBlobMode, scratch);
         if (!r)
             return r;
         QString error;
@@ -1091,7 +1093,7 @@ Result MakeCurrentThumbnail()
         QFile::remove(scratch);
         if (thumb.isEmpty())
             return Result::failure(error);
-        QSqlQuery q(db());
+        QSqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE ") + dataTable(DocumentBlobMode) +
                   QStringLiteral(" SET document_tumb_data=? WHERE id=?"));
         q.addBindValue(thumb);
@@ -1110,7 +1112,7 @@ bool CurrentHasThumbnail()
     if (!ds || !ds->isActive() || ds->isEmpty())
         return true;
     if (number(ds, "dataincluded") != 0) {
-        QSqlQuery q(db());
+        QSqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("SELECT LENGTH(document_tumb_data) FROM ") +
                   dataTable(DocumentBlobMode) + QStringLiteral(" WHERE id=?"));
         q.addBindValue(number(ds, "id"));

@@ -39,7 +39,7 @@ QHash<QString, Look> looks;
 quint64 scanNumber = 0;
 bool webMessageShown = false;
 
-QSqlDatabase db()
+QSqlDatabase importFolderDb()
 {
     return DatabaseModule ? DatabaseModule->MyConnection : QSqlDatabase();
 }
@@ -87,13 +87,13 @@ private:
 // its run instead of queueing behind the other's.
 QString lockName()
 {
-    const QString name = QStringLiteral("bv-docimport:") + db().databaseName();
+    const QString name = QStringLiteral("bv-docimport:") + importFolderDb().databaseName();
     return name.left(64);
 }
 
 bool takeScanLock()
 {
-    QSqlQuery q(db());
+    QSqlQuery q(importFolderDb());
     q.prepare(QStringLiteral("SELECT GET_LOCK(?,0)"));
     q.addBindValue(lockName());
     return q.exec() && q.next() && q.value(0).toInt() == 1;
@@ -101,7 +101,7 @@ bool takeScanLock()
 
 void releaseScanLock()
 {
-    QSqlQuery q(db());
+    QSqlQuery q(importFolderDb());
     q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
     q.addBindValue(lockName());
     q.exec();

@@ -94,7 +94,7 @@ QString quoteId(const QString &name)
     return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
-FieldType typeOf(const QSqlField &f)
+FieldType datasetTypeOf(const QSqlField &f)
 {
     switch (f.metaType().id()) {
     case QMetaType::Int:
@@ -141,7 +141,7 @@ int charactersOf(const QSqlField &f, FieldType type)
     return int(f.length() / 4);
 }
 
-bool isWordChar(QChar c)
+bool datasetIsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
@@ -156,7 +156,7 @@ bool hasPlaceholder(const QString &sql, const QString &name)
         if (i < 0)
             return false;
         const int end = i + p.size();
-        if (end >= sql.size() || !isWordChar(sql.at(end)))
+        if (end >= sql.size() || !datasetIsWordChar(sql.at(end)))
             return true;
         from = end;
     }
@@ -236,10 +236,10 @@ QString columnsPart(const QString &sql)
         else if (c == QLatin1Char(')'))
             --depth;
         else if (depth == 0 && (c == QLatin1Char('W') || c == QLatin1Char('w')) &&
-                 (i == 0 || !isWordChar(sql.at(i - 1))) &&
+                 (i == 0 || !datasetIsWordChar(sql.at(i - 1))) &&
                  QStringView(sql).mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) ==
                          0 &&
-                 (i + 5 >= n || !isWordChar(sql.at(i + 5)))) {
+                 (i + 5 >= n || !datasetIsWordChar(sql.at(i + 5)))) {
             // A later SELECT of a UNION has its own say in the columns' types.
             static const QRegularExpression union_(QStringLiteral("\\bUNION\\b"),
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -769,7 +769,7 @@ struct Dataset::Private
             const QSqlField f = rec.field(i);
             FieldInfo fi;
             fi.name = f.name();
-            fi.type = typeOf(f);
+            fi.type = datasetTypeOf(f);
             fi.size = charactersOf(f, fi.type);
             // MYSQL_TYPE_DECIMAL and MYSQL_TYPE_NEWDECIMAL.
             if (fi.type == FieldType::Float && (f.typeID() == 0 || f.typeID() == 246) &&
@@ -851,7 +851,7 @@ struct Dataset::Private
         if (rec.count() != dataCount)
             return false;
         for (int i = 0; i < dataCount; ++i) {
-            if (fields[i].name != rec.fieldName(i) || fields[i].type != typeOf(rec.field(i)))
+            if (fields[i].name != rec.fieldName(i) || fields[i].type != datasetTypeOf(rec.field(i)))
                 return false;
         }
         return true;

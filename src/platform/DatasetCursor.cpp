@@ -314,7 +314,7 @@ QSqlError errorOf(MYSQL *h)
 
 // The same types and values as Qt's MySQL driver gives for the same columns, so a dataset
 // sees no difference between a streamed result and a whole one.
-QMetaType::Type typeOf(const MYSQL_FIELD &f)
+QMetaType::Type datasetCursorTypeOf(const MYSQL_FIELD &f)
 {
     const bool isUnsigned = f.flags & UNSIGNED_FLAG;
     switch (f.type) {
@@ -415,7 +415,7 @@ public:
         m_bits.reserve(count);
         for (unsigned int i = 0; i < count; ++i) {
             const MYSQL_FIELD &f = fields[i];
-            const QMetaType::Type type = typeOf(f);
+            const QMetaType::Type type = datasetCursorTypeOf(f);
             QSqlField field(QString::fromUtf8(f.name), QMetaType(type), QString::fromUtf8(f.table));
             field.setRequired(IS_NOT_NULL(f.flags));
             field.setLength(int(f.length));
@@ -693,7 +693,7 @@ void makeRoom()
     s.makingRoom = false;
 }
 
-bool isWordChar(QChar c)
+bool datasetCursorIsWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
@@ -917,10 +917,10 @@ QString withLiterals(const QString &sql, const Binds &binds)
             skipTo(end < 0 ? n : end + 2);
             continue;
         }
-        if (c == QLatin1Char(':') && isWordChar(after) &&
+        if (c == QLatin1Char(':') && datasetCursorIsWordChar(after) &&
             (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
             qsizetype j = i + 1;
-            while (j < n && isWordChar(sql.at(j)))
+            while (j < n && datasetCursorIsWordChar(sql.at(j)))
                 ++j;
             const QStringView name = QStringView(sql).mid(i + 1, j - i - 1);
             const auto it = std::find_if(binds.cbegin(), binds.cend(), [&](const auto &b) {

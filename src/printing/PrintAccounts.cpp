@@ -32,7 +32,7 @@ struct BalanceState
 };
 BalanceState g_balance;
 
-int g_rowsOnPage = 0;
+int printAccountsG_rowsOnPage = 0;
 
 Dataset *accountTable()
 {
@@ -44,12 +44,12 @@ Dataset *entriesTable()
     return DatabaseModule ? DatabaseModule->EntriesTable : nullptr;
 }
 
-Field fieldOf(Dataset *ds, const char *name)
+Field printAccountsFieldOf(Dataset *ds, const char *name)
 {
     return ds->findField(QString::fromLatin1(name));
 }
 
-QString percentText(double balance, double budget)
+QString printAccountsPercentText(double balance, double budget)
 {
     return PrintAmount(budget == 0 ? 0 : balance / budget * 100, 1);
 }
@@ -58,14 +58,14 @@ void printAmountColumns(double balance, double budget)
 {
     PrintTextRight(95, PrintAmount(balance));
     PrintTextRight(135, PrintAmount(budget));
-    PrintTextRight(150, percentText(balance, budget));
+    PrintTextRight(150, printAccountsPercentText(balance, budget));
 }
 
 // When a list's first page is full, the rows printed on it give the estimate of pages.
 void estimatePagesAtFirstBreak(Dataset *ds)
 {
     if (PrintPageCount == 0)
-        PrintPageCount = EstimatePageCount(ds->recordCount(), g_rowsOnPage);
+        PrintPageCount = EstimatePageCount(ds->recordCount(), printAccountsG_rowsOnPage);
 }
 
 // Balance and budget of one account group, printed account by account.
@@ -91,9 +91,10 @@ GroupTotals printAccountGroup(Dataset *table, const QString &name, const QString
 
 double amountOfEntry(Dataset *table)
 {
-    const double amount =
-            FieldNumber(fieldOf(table, "sum")) + FieldNumber(fieldOf(table, "vatsum"));
-    return FieldInteger(fieldOf(table, "to_account")) == BalanceAccount ? amount : -amount;
+    const double amount = FieldNumber(printAccountsFieldOf(table, "sum")) +
+            FieldNumber(printAccountsFieldOf(table, "vatsum"));
+    return FieldInteger(printAccountsFieldOf(table, "to_account")) == BalanceAccount ? amount
+                                                                                     : -amount;
 }
 
 void printPeriodLine(const QString &lead, const QString &middle, const QString &tail)
@@ -115,11 +116,12 @@ void printEntryColumnHeads()
 
 void printEntryColumns(Dataset *table)
 {
-    PrintTextAt(2, FieldText(fieldOf(table, "entryno")));
-    PrintTextAt(19, FieldText(fieldOf(table, "entrydate")));
-    PrintTextAt(40, FieldText(fieldOf(table, "to_account")));
-    PrintTextAt(49, FieldText(fieldOf(table, "from_account")));
-    PrintTextAt(59, PrintFitText(FieldText(fieldOf(table, "companyname")), 130 - 59 - 25));
+    PrintTextAt(2, FieldText(printAccountsFieldOf(table, "entryno")));
+    PrintTextAt(19, FieldText(printAccountsFieldOf(table, "entrydate")));
+    PrintTextAt(40, FieldText(printAccountsFieldOf(table, "to_account")));
+    PrintTextAt(49, FieldText(printAccountsFieldOf(table, "from_account")));
+    PrintTextAt(59,
+                PrintFitText(FieldText(printAccountsFieldOf(table, "companyname")), 130 - 59 - 25));
 }
 
 } // namespace
@@ -142,18 +144,18 @@ bool PrintAccountsRow()
 {
     Dataset *table = accountTable();
     PrintSetFontStyle(0);
-    const double balance = FieldNumber(fieldOf(table, "sum"));
-    const double budget = FieldNumber(fieldOf(table, "budget"));
+    const double balance = FieldNumber(printAccountsFieldOf(table, "sum"));
+    const double budget = FieldNumber(printAccountsFieldOf(table, "budget"));
     g_accounts.groupSum += balance;
     g_accounts.groupBudget += budget;
-    const int vatType = FieldInteger(fieldOf(table, "vattype"));
+    const int vatType = FieldInteger(printAccountsFieldOf(table, "vattype"));
     if (vatType == 4)
         g_accounts.outputVatBase += balance;
     else if (vatType == 1)
         g_accounts.inputVatBase += balance;
     if (balance != 0) {
-        PrintTextAt(0, FieldText(fieldOf(table, "account")));
-        PrintTextAt(10, PrintFitText(FieldText(fieldOf(table, "accountname")), 55));
+        PrintTextAt(0, FieldText(printAccountsFieldOf(table, "account")));
+        PrintTextAt(10, PrintFitText(FieldText(printAccountsFieldOf(table, "accountname")), 55));
         printAmountColumns(balance, budget);
         PrintLinesDown(1);
     }
@@ -252,22 +254,23 @@ void PrintChartHead()
     PrintTextAtRightMargin(20, QStringLiteral("Forrige år"));
     PrintLinesDown(1);
     PrintSetFontStyle(0);
-    g_rowsOnPage = 0;
+    printAccountsG_rowsOnPage = 0;
 }
 
 bool PrintChartRow()
 {
     Dataset *table = accountTable();
-    ++g_rowsOnPage;
-    PrintTextAt(1, FieldText(fieldOf(table, "account")));
-    PrintTextAt(
-            15,
-            PrintFitText(FieldText(fieldOf(table, "accountname")), PrintWidthMM() - 80 - 30 - 16));
-    PrintTextAtRightMargin(80, PrintAmount(FieldNumber(fieldOf(table, "sum"))));
-    PrintTextAtRightMargin(50, PrintAmount(FieldNumber(fieldOf(table, "budget"))));
-    PrintTextAtRightMargin(20, PrintAmount(FieldNumber(fieldOf(table, "lastyearsum"))));
+    ++printAccountsG_rowsOnPage;
+    PrintTextAt(1, FieldText(printAccountsFieldOf(table, "account")));
+    PrintTextAt(15,
+                PrintFitText(FieldText(printAccountsFieldOf(table, "accountname")),
+                             PrintWidthMM() - 80 - 30 - 16));
+    PrintTextAtRightMargin(80, PrintAmount(FieldNumber(printAccountsFieldOf(table, "sum"))));
+    PrintTextAtRightMargin(50, PrintAmount(FieldNumber(printAccountsFieldOf(table, "budget"))));
+    PrintTextAtRightMargin(20,
+                           PrintAmount(FieldNumber(printAccountsFieldOf(table, "lastyearsum"))));
     PrintLinesDown(1);
-    if (g_rowsOnPage % 5 == 0)
+    if (printAccountsG_rowsOnPage % 5 == 0)
         PrintLinesDown(0.75);
     return !PrintNoRoomFor(2);
 }
@@ -286,8 +289,9 @@ void PrintChartOfAccounts()
     table->first();
     bool full = false;
     for (; !table->eof(); table->next()) {
-        if (FieldNumber(fieldOf(table, "sum")) == 0 && FieldNumber(fieldOf(table, "budget")) == 0 &&
-            FieldNumber(fieldOf(table, "lastyearsum")) == 0)
+        if (FieldNumber(printAccountsFieldOf(table, "sum")) == 0 &&
+            FieldNumber(printAccountsFieldOf(table, "budget")) == 0 &&
+            FieldNumber(printAccountsFieldOf(table, "lastyearsum")) == 0)
             continue;
         if (full) {
             PrintNewPage();
@@ -309,23 +313,25 @@ void PrintEntriesHead()
     PrintTextAt(195, QStringLiteral("Tekst"));
     PrintLinesDown(1);
     PrintSetFontStyle(0);
-    g_rowsOnPage = 0;
+    printAccountsG_rowsOnPage = 0;
 }
 
 bool PrintEntriesRow()
 {
     Dataset *table = entriesTable();
-    ++g_rowsOnPage;
-    const double sum = FieldNumber(fieldOf(table, "sum"));
-    const double vat = FieldNumber(fieldOf(table, "vatsum"));
+    ++printAccountsG_rowsOnPage;
+    const double sum = FieldNumber(printAccountsFieldOf(table, "sum"));
+    const double vat = FieldNumber(printAccountsFieldOf(table, "vatsum"));
     printEntryColumns(table);
     PrintTextRight(130, PrintAmount(sum));
-    PrintTextRight(145, FieldText(fieldOf(table, "vatcode")));
+    PrintTextRight(145, FieldText(printAccountsFieldOf(table, "vatcode")));
     PrintTextRight(170, PrintAmount(vat));
     PrintTextRight(190, PrintAmount(sum + vat));
-    PrintTextAt(195, PrintFitText(FieldText(fieldOf(table, "entrytext")), PrintWidthMM() - 196));
+    PrintTextAt(195,
+                PrintFitText(FieldText(printAccountsFieldOf(table, "entrytext")),
+                             PrintWidthMM() - 196));
     PrintLinesDown(1);
-    if (g_rowsOnPage % 5 == 0)
+    if (printAccountsG_rowsOnPage % 5 == 0)
         PrintLinesDown(0.75);
     return !PrintNoRoomFor(2);
 }
@@ -385,18 +391,19 @@ void PrintBalanceHead()
     PrintTextRight(175, QStringLiteral("1% rente"));
     PrintLinesDown(1);
     PrintSetFontStyle(0);
-    g_rowsOnPage = 0;
+    printAccountsG_rowsOnPage = 0;
 }
 
 bool PrintBalanceRow()
 {
     Dataset *table = entriesTable();
-    ++g_rowsOnPage;
+    ++printAccountsG_rowsOnPage;
     const double amount = amountOfEntry(table);
     const double previousBalance = g_balance.balance;
     g_balance.balance += amount;
-    const QDate date =
-            fieldOf(table, "entrydate").isValid() ? fieldOf(table, "entrydate").asDate() : QDate();
+    const QDate date = printAccountsFieldOf(table, "entrydate").isValid()
+            ? printAccountsFieldOf(table, "entrydate").asDate()
+            : QDate();
     const bool hasPrevious = g_balance.previousDate.isValid();
     double dailyInterest = 0;
     if (hasPrevious) {

@@ -192,7 +192,7 @@ QString g_projectName;
 QString g_projectNote;
 QDate g_projectStart;
 QDate g_projectEnd;
-PlanPart g_part;
+PlanPart printPlansG_part;
 const PlanEntry *g_entry = nullptr;
 QList<PlanPurchase> g_purchases; // the purchases the next purchase block draws
 int g_weekLineHeight = 0; // the week row's line height, which Monday's line reaches into
@@ -211,7 +211,7 @@ qint64 calendarKey(int id, int systemId = 0)
     return (qint64(id) << 32) | quint32(systemId);
 }
 
-QSqlDatabase connection()
+QSqlDatabase printPlansConnection()
 {
     return DatabaseModule ? DatabaseModule->MyConnection : QSqlDatabase();
 }
@@ -239,7 +239,7 @@ void readCalendar(const char *column, const QList<int> &ids)
     const Joined asset = joinedIfReadable("asset", "a", "assetnumber", "c.assetid");
     const Joined user = joinedIfReadable("users", "u", "initials", "c.userid");
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
-        QSqlQuery q(connection());
+        QSqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         q.prepare(
                 QStringLiteral("SELECT c.time_from, c.time_to, c.orderid, c.assetid, c.projectid, "
@@ -306,7 +306,7 @@ void readOrderNames(const QList<int> &ids)
     const Joined company = joinedIfReadable("company", "c", "companyname", "o.companyid");
     const Joined asset = joinedIfReadable("asset", "a", "assetnumber", "o.assetid");
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
-        QSqlQuery q(connection());
+        QSqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT o.id, ") + company.column + QStringLiteral(", ") +
                     asset.column + QStringLiteral(" FROM `orders` o") + company.join + asset.join +
@@ -324,7 +324,7 @@ void readOrderPurchases(const QList<int> &ids)
     if (!mayRead("po"))
         return;
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
-        QSqlQuery q(connection());
+        QSqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT orderid, ") + PurchaseColumns +
                     QStringLiteral(" FROM `po` WHERE orderid IN (") + idList(ids, at, IdsPerQuery) +
@@ -341,7 +341,7 @@ QList<PlanPurchase> readPurchases(const QString &condition)
     QList<PlanPurchase> out;
     if (!mayRead("po"))
         return out;
-    QSqlQuery q(connection());
+    QSqlQuery q(printPlansConnection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ") + PurchaseColumns + QStringLiteral(" FROM `po` WHERE ") +
                 condition + QStringLiteral(" ORDER BY id")))
@@ -351,7 +351,7 @@ QList<PlanPurchase> readPurchases(const QString &condition)
     return out;
 }
 
-QString rowText(Dataset *ds, const char *name)
+QString printPlansRowText(Dataset *ds, const char *name)
 {
     return FieldText(ds->findField(QString::fromLatin1(name)));
 }
@@ -366,14 +366,14 @@ void loadOrderRow(Dataset *t)
 {
     g_order = PlanOrder();
     g_order.id = FieldInteger(t->findField(QStringLiteral("id")));
-    g_order.number = rowText(t, "ordernumber");
-    g_order.subject = rowText(t, "subject");
+    g_order.number = printPlansRowText(t, "ordernumber");
+    g_order.subject = printPlansRowText(t, "subject");
     const QPair<QString, QString> names = g_orderNames.value(g_order.id);
     g_order.company = names.first;
-    g_order.persons = rowText(t, "persons");
+    g_order.persons = printPlansRowText(t, "persons");
     g_order.assetId = FieldInteger(t->findField(QStringLiteral("assetid")));
     g_order.assetNumber = names.second;
-    g_order.note = rowText(t, "object_text");
+    g_order.note = printPlansRowText(t, "object_text");
     g_order.start = rowDate(t, "startdate");
     g_order.delivery = rowDate(t, "deliverydate");
 }
@@ -387,7 +387,7 @@ QList<int> idsOf(Dataset *t)
     return ids;
 }
 
-QString dateText(const QDate &date)
+QString printPlansDateText(const QDate &date)
 {
     return date.isValid() ? DateText(date) : QString();
 }
@@ -576,7 +576,7 @@ void PrintPlanDayEntries(const QString &kind)
     else if (kind == QLatin1String("ORP"))
         key = calendarKey(g_order.id);
     else if (kind == QLatin1String("PRP"))
-        key = calendarKey(g_projectId, g_part.id);
+        key = calendarKey(g_projectId, printPlansG_part.id);
     else
         return;
     const auto found = g_calendar.constFind(key);
@@ -630,7 +630,7 @@ QString PlanOrderCondition(const QString &kind)
         return QStringLiteral("assetid=") + QString::number(g_assetId) + dates;
     if (kind == QLatin1String("PRP"))
         return QStringLiteral("projectid=") + QString::number(g_projectId) +
-                QStringLiteral(" AND systemid=") + QString::number(g_part.id) + dates;
+                QStringLiteral(" AND systemid=") + QString::number(printPlansG_part.id) + dates;
     return QString();
 }
 
@@ -642,7 +642,7 @@ QList<PlanOrder> readPlanOrders(const QString &kind)
     const QString condition = PlanOrderCondition(kind);
     if (condition.isEmpty() || !mayRead("orders"))
         return out;
-    QSqlQuery q(connection());
+    QSqlQuery q(printPlansConnection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, ordernumber, subject, startdate, deliverydate FROM "
                                "`orders` WHERE ") +
@@ -791,7 +791,8 @@ bool ProjectOutsidePlan()
 
 bool PartInsidePlan()
 {
-    return dayOf(g_part.start) <= planLastDay() && dayOf(g_part.end) >= PlanFirstDay;
+    return dayOf(printPlansG_part.start) <= planLastDay() &&
+            dayOf(printPlansG_part.end) >= PlanFirstDay;
 }
 
 // ---------------------------------------------------------------- order plan
@@ -805,8 +806,8 @@ bool PrintOrderPlanRow()
     PrintSetBold(true);
     PrintTextAt(2, g_order.number);
     PrintSetBold(false);
-    PrintTextAt(15, dateText(g_order.start));
-    PrintTextAt(37, dateText(g_order.delivery));
+    PrintTextAt(15, printPlansDateText(g_order.start));
+    PrintTextAt(37, printPlansDateText(g_order.delivery));
     PrintSetFontSize(6);
     const bool calendar = option(QStringLiteral("ORP_Calendar"));
     const bool autoCalendar = option(QStringLiteral("ORP_AutoCalendar"));
@@ -967,8 +968,8 @@ void PrintAssetResourcePlan()
                 t,
                 [t] {
                     g_assetId = FieldInteger(t->findField(QStringLiteral("id")));
-                    g_assetNumber = rowText(t, "assetnumber");
-                    g_assetName = rowText(t, "assetname");
+                    g_assetNumber = printPlansRowText(t, "assetnumber");
+                    g_assetName = printPlansRowText(t, "assetname");
                     return PrintAssetPlanRow();
                 },
                 [title] { newPlanPage(title); });
@@ -998,17 +999,18 @@ bool PrintPartPlanRow()
     PrintRowRule(80, 0);
     blackOnWhite();
     PrintSetBold(true);
-    PrintTextAt(5, g_part.number);
+    PrintTextAt(5, printPlansG_part.number);
     PrintSetBold(false);
     PrintLinesDown(1);
-    PrintTextAt(7, g_part.name);
+    PrintTextAt(7, printPlansG_part.name);
     PrintLinesUp(1);
     PrintSetFontSize(6);
     const bool progress = option(QStringLiteral("PRP_ProgressBar"));
     const bool calendar = option(QStringLiteral("PRP_Calendar"));
     forEachDay([&](int i) {
         const QDate day = PlanCellDate;
-        if (progress && day >= dayOf(g_part.start) && day <= dayOf(g_part.end)) {
+        if (progress && day >= dayOf(printPlansG_part.start) &&
+            day <= dayOf(printPlansG_part.end)) {
             PrintSetColors(Qt::black, QColor(0, 0, 255), Qt::SolidPattern);
             PrintRectangle(70 + 9 * i, 0, 79 + 9 * i, 1);
             blackOnWhite();
@@ -1022,17 +1024,18 @@ bool PrintPartPlanRow()
         PrintPlanOrders(QStringLiteral("PRP"));
     if (option(QStringLiteral("PRP_PO"))) {
         g_purchases = readPurchases(QStringLiteral("projectid=") + QString::number(g_projectId) +
-                                    QStringLiteral(" AND systemid=") + QString::number(g_part.id));
+                                    QStringLiteral(" AND systemid=") +
+                                    QString::number(printPlansG_part.id));
         PrintPlanPurchases();
         g_purchases.clear();
     }
     blackOnWhite();
-    if (option(QStringLiteral("PRP_SystemText")) && hasNote(g_part.note)) {
+    if (option(QStringLiteral("PRP_SystemText")) && hasNote(printPlansG_part.note)) {
         PrintSetFontSize(9);
         PrintLinesDown(1);
         PrintSetFontStyle(0);
         PrintSetFontSize(6);
-        printNoteLines(g_part.note);
+        printNoteLines(printPlansG_part.note);
     }
     PrintLinesDown(2);
     return !PrintNoRoomFor(4);
@@ -1040,12 +1043,12 @@ bool PrintPartPlanRow()
 
 namespace {
 
-QList<PlanPart> readParts(int projectId)
+QList<PlanPart> printPlansReadParts(int projectId)
 {
     QList<PlanPart> out;
     if (!mayRead("subproject"))
         return out;
-    QSqlQuery q(connection());
+    QSqlQuery q(printPlansConnection());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "
                              "object_text FROM `subproject` WHERE project=? ORDER BY "
@@ -1094,16 +1097,16 @@ void printProject(const QString &title)
     }
     PrintLinesDown(3);
     PrintSetFontSize(9);
-    const QList<PlanPart> parts = readParts(g_projectId);
+    const QList<PlanPart> parts = printPlansReadParts(g_projectId);
     if (!parts.isEmpty() && option(QStringLiteral("PRP_Systems"))) {
         for (const PlanPart &part : parts) {
-            g_part = part;
+            printPlansG_part = part;
             if (!PartInsidePlan())
                 continue;
             if (!PrintPartPlanRow())
                 newPlanPage(title);
         }
-        g_part = PlanPart();
+        printPlansG_part = PlanPart();
     } else {
         PrintLinesDown(1);
     }
@@ -1126,9 +1129,9 @@ void PrintProjectPlan()
             readCalendar("projectid", idsOf(t));
         for (t->first(); !t->eof(); t->next()) {
             g_projectId = FieldInteger(t->findField(QStringLiteral("id")));
-            g_projectNumber = rowText(t, "projectnumber");
-            g_projectName = rowText(t, "projectname");
-            g_projectNote = rowText(t, "object_text");
+            g_projectNumber = printPlansRowText(t, "projectnumber");
+            g_projectName = printPlansRowText(t, "projectname");
+            g_projectNote = printPlansRowText(t, "object_text");
             g_projectStart = rowDate(t, "startdate");
             g_projectEnd = rowDate(t, "enddate");
             printProject(title);

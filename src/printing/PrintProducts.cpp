@@ -49,7 +49,7 @@ Dataset *productTable()
     return DatabaseModule ? DatabaseModule->ProductTable : nullptr;
 }
 
-void setBodyFont(int size)
+void printProductsSetBodyFont(int size)
 {
     const QString name = RegReadString(QStringLiteral("Skriver_Font"));
     PrintSetFont(name.isEmpty() ? QStringLiteral("Verdana") : name, size);
@@ -230,7 +230,7 @@ void PrintProductLabel()
 
 void PrintProductListHeads()
 {
-    setBodyFont(8);
+    printProductsSetBodyFont(8);
     PrintSetTextColor(Qt::black);
     PrintSetBold(true);
     const int kind = g_list.kind;

@@ -20,7 +20,7 @@ bool PrintSystemData = false;
 
 namespace {
 
-int g_rowsOnPage = 0;
+int printProjectsG_rowsOnPage = 0;
 
 // What the report prints of a project or a part, read from the project list's row or by the
 // report's own query.
@@ -46,9 +46,9 @@ struct ReportRecord
     double accCost = 0;
 };
 
-ReportRecord g_part; // the part PrintProjectPartPage prints
+ReportRecord printProjectsG_part; // the part PrintProjectPartPage prints
 
-QSqlDatabase connection()
+QSqlDatabase printProjectsConnection()
 {
     return DatabaseModule ? DatabaseModule->MyConnection : QSqlDatabase();
 }
@@ -69,7 +69,7 @@ QString statusText(int status)
     }
 }
 
-QString dateText(const QDate &date)
+QString printProjectsDateText(const QDate &date)
 {
     return date.isValid() ? DateText(date) : QString();
 }
@@ -79,7 +79,7 @@ QString hoursText(double hours)
     return FormatNumber(hours, 100, 1);
 }
 
-QString percentText(double base, double part)
+QString printProjectsPercentText(double base, double part)
 {
     return FormatNumber(PercentOf(base, part), 100, 1);
 }
@@ -127,9 +127,9 @@ bool contactLine(int id, QString *line)
 
 void printDates(const ReportRecord &r)
 {
-    PrintTextAt(0, QStringLiteral("Startdato: ") + dateText(r.start));
+    PrintTextAt(0, QStringLiteral("Startdato: ") + printProjectsDateText(r.start));
     PrintLinesDown(1);
-    PrintTextAt(0, QStringLiteral("Sluttdato: ") + dateText(r.end));
+    PrintTextAt(0, QStringLiteral("Sluttdato: ") + printProjectsDateText(r.end));
     PrintLinesDown(1);
     PrintTextAt(0, QStringLiteral("Status: ") + statusText(r.status));
     PrintLinesDown(2);
@@ -162,12 +162,12 @@ void printCalculation(const ReportRecord &r)
     PrintTextAt(0, QStringLiteral("Timer:"));
     PrintTextRight(40, hoursText(r.calcHours));
     PrintTextRight(80, hoursText(r.accHours));
-    PrintTextRight(100, percentText(r.calcHours, r.accHours));
+    PrintTextRight(100, printProjectsPercentText(r.calcHours, r.accHours));
     PrintLinesDown(1);
     PrintTextAt(0, QStringLiteral("Kostnader:"));
     PrintTextRight(40, PrintAmount(r.calcCost));
     PrintTextRight(80, PrintAmount(r.accCost));
-    PrintTextRight(100, percentText(r.calcCost, r.accCost));
+    PrintTextRight(100, printProjectsPercentText(r.calcCost, r.accCost));
 }
 
 struct AccountRow
@@ -193,7 +193,7 @@ void printAccountPlan(int projectId)
     PrintLinesDown(1);
 
     QList<AccountRow> accounts;
-    QSqlQuery q(connection());
+    QSqlQuery q(printProjectsConnection());
     q.prepare(QStringLiteral("SELECT account, accountname, budget FROM `accounts` WHERE "
                              "projectid=? ORDER BY account, id"));
     q.addBindValue(projectId);
@@ -215,14 +215,14 @@ void printAccountPlan(int projectId)
             costs += a.budget;
         group += a.budget;
         if (a.account > 3999)
-            PrintTextRight(100, percentText(income, a.budget));
+            PrintTextRight(100, printProjectsPercentText(income, a.budget));
         PrintLinesDown(1);
         if (i + 1 < accounts.size() && accounts.at(i + 1).account > threshold) {
             const int next = accounts.at(i + 1).account;
             PrintSetBold(true);
             PrintTextRight(80, PrintAmount(group));
             if (next > 3999)
-                PrintTextRight(100, percentText(income, group));
+                PrintTextRight(100, printProjectsPercentText(income, group));
             PrintSetBold(false);
             PrintLinesDown(2);
             threshold = next / 1000 * 1000 + 999;
@@ -231,12 +231,12 @@ void printAccountPlan(int projectId)
     }
     PrintSetBold(true);
     PrintTextRight(80, PrintAmount(group));
-    PrintTextRight(100, percentText(income, group));
+    PrintTextRight(100, printProjectsPercentText(income, group));
     PrintSetBold(false);
     PrintLinesDown(2);
     PrintTextAt(40, QStringLiteral("Fortjeneste"));
     PrintTextRight(80, PrintAmount(income - costs));
-    PrintTextRight(100, percentText(income, income - costs));
+    PrintTextRight(100, printProjectsPercentText(income, income - costs));
 }
 
 ReportRecord readReportRow(const QSqlQuery &q)
@@ -263,12 +263,12 @@ ReportRecord readReportRow(const QSqlQuery &q)
 
 // The report draws the project's parts and accounts only for a user with the read right on
 // them; being drawn again at every repaint, it leaves them out without a message.
-QList<ReportRecord> readParts(int projectId)
+QList<ReportRecord> printProjectsReadParts(int projectId)
 {
     QList<ReportRecord> out;
     if (!HasReadRight(QStringLiteral("subproject")))
         return out;
-    QSqlQuery q(connection());
+    QSqlQuery q(printProjectsConnection());
     q.setForwardOnly(true);
     q.prepare(
             QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "
@@ -283,7 +283,7 @@ QList<ReportRecord> readParts(int projectId)
     return out;
 }
 
-QString rowText(Dataset *t, const char *name)
+QString printProjectsRowText(Dataset *t, const char *name)
 {
     return FieldText(t->findField(QString::fromLatin1(name)));
 }
@@ -302,19 +302,19 @@ ReportRecord projectOf(Dataset *t)
         return FieldNumber(t->findField(QString::fromLatin1(name)));
     };
     r.id = integer("id");
-    r.number = rowText(t, "projectnumber");
-    r.name = rowText(t, "projectname");
+    r.number = printProjectsRowText(t, "projectnumber");
+    r.name = printProjectsRowText(t, "projectname");
     r.start = date("startdate");
     r.end = date("enddate");
     r.status = integer("projectstatus");
     r.responsible = integer("internalcontact");
-    r.department = rowText(t, "department");
-    r.persons = rowText(t, "persons");
+    r.department = printProjectsRowText(t, "department");
+    r.persons = printProjectsRowText(t, "persons");
     r.company = integer("projectcompany");
     r.contact = integer("projectcontact");
-    r.location = rowText(t, "projectlocation");
-    r.adminAddress = rowText(t, "adminaddress");
-    r.note = rowText(t, "object_text");
+    r.location = printProjectsRowText(t, "projectlocation");
+    r.adminAddress = printProjectsRowText(t, "adminaddress");
+    r.note = printProjectsRowText(t, "object_text");
     r.calcHours = number("calc_hours");
     r.accHours = number("acc_hours");
     r.calcCost = number("calc_cost");
@@ -333,17 +333,17 @@ void PrintProjectListHead()
     PrintTextAt(20, QStringLiteral("Tekst"));
     PrintLinesDown(1);
     PrintSetFontStyle(0);
-    g_rowsOnPage = 0;
+    printProjectsG_rowsOnPage = 0;
 }
 
 bool PrintProjectListRow()
 {
     Dataset *t = DatabaseModule->ProjectTable;
-    ++g_rowsOnPage;
-    PrintTextAt(2, rowText(t, "projectnumber"));
-    PrintTextAt(20, PrintFitText(rowText(t, "projectname"), PrintWidthMM() - 21));
+    ++printProjectsG_rowsOnPage;
+    PrintTextAt(2, printProjectsRowText(t, "projectnumber"));
+    PrintTextAt(20, PrintFitText(printProjectsRowText(t, "projectname"), PrintWidthMM() - 21));
     PrintLinesDown(1);
-    if (g_rowsOnPage % 5 == 0)
+    if (printProjectsG_rowsOnPage % 5 == 0)
         PrintLinesDown(0.75);
     return !PrintNoRoomFor(2);
 }
@@ -359,7 +359,7 @@ void PrintProjectList()
 
 void PrintProjectPartPage()
 {
-    const ReportRecord &r = g_part;
+    const ReportRecord &r = printProjectsG_part;
     PrintPageHeader(PrintTitle, true);
     PrintSetBold(true);
     PrintSetFontSize(14);
@@ -419,7 +419,7 @@ void PrintProjectReport()
         PrintTextAt(0, text);
     PrintLinesDown(2);
 
-    const QList<ReportRecord> parts = readParts(project.id);
+    const QList<ReportRecord> parts = printProjectsReadParts(project.id);
     if (PrintProjectData) {
         if (!project.location.isEmpty())
             printNoteBlock(QStringLiteral("Prosjektadresse:"), project.location);
@@ -447,10 +447,10 @@ void PrintProjectReport()
         printAccountPlan(project.id);
     if (PrintSystemData) {
         for (const ReportRecord &part : parts) {
-            g_part = part;
+            printProjectsG_part = part;
             PrintNewPage();
             PrintProjectPartPage();
         }
-        g_part = ReportRecord();
+        printProjectsG_part = ReportRecord();
     }
 }

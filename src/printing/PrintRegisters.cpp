@@ -19,20 +19,20 @@ bool NoteWithGreeting = false;
 
 namespace {
 
-int g_rowsOnPage = 0;
+int printRegistersG_rowsOnPage = 0;
 int g_certificateLine = 0;
 
-Field fieldOf(Dataset *ds, const char *name)
+Field printRegistersFieldOf(Dataset *ds, const char *name)
 {
     return ds->findField(QString::fromLatin1(name));
 }
 
-QString textOf(Dataset *ds, const char *name)
+QString printRegistersTextOf(Dataset *ds, const char *name)
 {
-    return FieldText(fieldOf(ds, name));
+    return FieldText(printRegistersFieldOf(ds, name));
 }
 
-void setBodyFont(int size)
+void printRegistersSetBodyFont(int size)
 {
     const QString name = RegReadString(QStringLiteral("Skriver_Font"));
     PrintSetFont(name.isEmpty() ? QStringLiteral("Verdana") : name, size);
@@ -46,8 +46,8 @@ void boldUnderlined()
 // Space after every fifth row of a page.
 void spaceAfterFifth()
 {
-    ++g_rowsOnPage;
-    if (g_rowsOnPage % 5 == 0)
+    ++printRegistersG_rowsOnPage;
+    if (printRegistersG_rowsOnPage % 5 == 0)
         PrintLinesDown(0.75);
 }
 
@@ -130,14 +130,14 @@ void PrintDocumentListHead()
     PrintTextAt(15, QStringLiteral("Navn"));
     PrintLinesDown(1);
     PrintSetFontStyle(0);
-    g_rowsOnPage = 0;
+    printRegistersG_rowsOnPage = 0;
 }
 
 bool PrintDocumentListRow()
 {
     Dataset *t = DatabaseModule->DocumentQuery;
-    PrintTextAt(2, textOf(t, "id"));
-    PrintTextAt(15, PrintFitText(textOf(t, "subject"), PrintWidthMM() - 16));
+    PrintTextAt(2, printRegistersTextOf(t, "id"));
+    PrintTextAt(15, PrintFitText(printRegistersTextOf(t, "subject"), PrintWidthMM() - 16));
     PrintLinesDown(1);
     spaceAfterFifth();
     return !PrintNoRoomFor(2);
@@ -161,16 +161,16 @@ void PrintAssetListHead()
     PrintTextAt(160, QStringLiteral("Serienummer"));
     PrintLinesDown(1);
     PrintSetFontStyle(0);
-    g_rowsOnPage = 0;
+    printRegistersG_rowsOnPage = 0;
 }
 
 bool PrintAssetListRow()
 {
     Dataset *t = DatabaseModule->AssetTable;
-    PrintTextAt(1, PrintFitText(textOf(t, "assetnumber"), 33));
-    PrintTextAt(35, PrintFitText(textOf(t, "assetname"), 64));
-    PrintTextAt(100, PrintFitText(textOf(t, "model"), 59));
-    PrintTextAt(160, PrintFitText(textOf(t, "serial"), PrintWidthMM() - 161));
+    PrintTextAt(1, PrintFitText(printRegistersTextOf(t, "assetnumber"), 33));
+    PrintTextAt(35, PrintFitText(printRegistersTextOf(t, "assetname"), 64));
+    PrintTextAt(100, PrintFitText(printRegistersTextOf(t, "model"), 59));
+    PrintTextAt(160, PrintFitText(printRegistersTextOf(t, "serial"), PrintWidthMM() - 161));
     PrintLinesDown(1);
     spaceAfterFifth();
     return !PrintNoRoomFor(2);
@@ -195,10 +195,10 @@ bool PrintEmployeeListRow()
 {
     Dataset *t = DatabaseModule->UserTable;
     const bool room = !PrintNoRoomFor(3);
-    PrintTextAt(2, PrintFitText(textOf(t, "initials"), 16));
-    PrintTextAt(20, PrintFitText(textOf(t, "realname"), 58));
-    PrintTextAt(80, PrintFitText(textOf(t, "mobilephone"), 28));
-    PrintTextAt(110, PrintFitText(textOf(t, "email"), PrintWidthMM() - 111));
+    PrintTextAt(2, PrintFitText(printRegistersTextOf(t, "initials"), 16));
+    PrintTextAt(20, PrintFitText(printRegistersTextOf(t, "realname"), 58));
+    PrintTextAt(80, PrintFitText(printRegistersTextOf(t, "mobilephone"), 28));
+    PrintTextAt(110, PrintFitText(printRegistersTextOf(t, "email"), PrintWidthMM() - 111));
     PrintLinesDown(1);
     PrintRowRule(0, 0);
     return room;
@@ -244,8 +244,8 @@ bool PrintCertificateListRow()
 {
     Dataset *items = DatabaseModule->ItemsQuery;
     const bool room = !PrintNoRoomFor(2);
-    const QString productNumber = textOf(items, "from_pos");
-    const QString serial = textOf(items, "serial");
+    const QString productNumber = printRegistersTextOf(items, "from_pos");
+    const QString serial = printRegistersTextOf(items, "serial");
     QString reference;
     if (!certificateReference(productNumber, serial, &reference))
         return room;
@@ -253,11 +253,13 @@ bool PrintCertificateListRow()
     PrintTextAt(2, QString::number(g_certificateLine));
     PrintTextAt(10, PrintFitText(GetTagValue(QStringLiteral("DAT"), reference), 19));
     PrintTextAt(30, PrintFitText(serial, 19));
-    PrintTextAt(50, PrintFitText(textOf(items, "customerorder"), 14));
-    PrintTextAt(65, PrintFitText(textOf(items, "to_location"), 19));
-    PrintTextAt(85, PrintFitText(textOf(items, "producttext"), 100));
-    PrintTextAt(195,
-                PrintFitText(FormatNumber(FieldNumber(fieldOf(items, "itemcount")), 0, 0), 14));
+    PrintTextAt(50, PrintFitText(printRegistersTextOf(items, "customerorder"), 14));
+    PrintTextAt(65, PrintFitText(printRegistersTextOf(items, "to_location"), 19));
+    PrintTextAt(85, PrintFitText(printRegistersTextOf(items, "producttext"), 100));
+    PrintTextAt(
+            195,
+            PrintFitText(FormatNumber(FieldNumber(printRegistersFieldOf(items, "itemcount")), 0, 0),
+                         14));
     PrintTextAt(210, PrintFitText(manufacturerOf(productNumber), 24));
     PrintTextAt(235, PrintFitText(productNumber, 29));
     PrintTextAt(265,
@@ -300,7 +302,7 @@ void PrintCounterHead(const QString &title)
     const auto centred = [](const QString &text) {
         PrintTextCentred(PrintFitTextEllipsis(text, PrintWidthMM()));
     };
-    setBodyFont(15);
+    printRegistersSetBodyFont(15);
     centred(RegReadString(QStringLiteral("Firma_Navn")));
     PrintLinesDown(1);
     PrintSetFontSize(8);
@@ -345,12 +347,12 @@ void PrintReceipt()
             PrintSetY(0);
     };
     PrintReceiptHead();
-    const Field code = fieldOf(items, "productcode");
-    const Field text = fieldOf(items, "producttext");
-    const Field sum = fieldOf(items, "sum");
-    const Field sumVat = fieldOf(items, "sumVAT");
-    const Field vatCode = fieldOf(items, "VATcode");
-    const Field header = fieldOf(items, "header");
+    const Field code = printRegistersFieldOf(items, "productcode");
+    const Field text = printRegistersFieldOf(items, "producttext");
+    const Field sum = printRegistersFieldOf(items, "sum");
+    const Field sumVat = printRegistersFieldOf(items, "sumVAT");
+    const Field vatCode = printRegistersFieldOf(items, "VATcode");
+    const Field header = printRegistersFieldOf(items, "header");
     double total = 0;
     double vat = 0;
     QString lastHeader;
@@ -444,42 +446,42 @@ void PrintDocumentNote()
         return;
     Dataset *doc = DatabaseModule->DocumentQuery;
     WaitCursor wait;
-    const QString id = textOf(doc, "id");
+    const QString id = printRegistersTextOf(doc, "id");
     const QString title = NoteAsLetter ? QString() : QStringLiteral("NOTAT ") + id;
     notePageHead(title);
     QString owner;
-    const bool ownerFound =
-            lookUpById("users", "realname", FieldInteger(fieldOf(doc, "user")), &owner);
+    const bool ownerFound = lookUpById("users", "realname",
+                                       FieldInteger(printRegistersFieldOf(doc, "user")), &owner);
     if (NoteAsLetter) {
         PrintSetY(10);
-        noteValue(QStringLiteral("Dato:"), textOf(doc, "document_created"));
+        noteValue(QStringLiteral("Dato:"), printRegistersTextOf(doc, "document_created"));
         if (!NoteWithGreeting) {
             noteValue(QStringLiteral("Fra:"), owner);
             PrintLinesDown(1);
         }
         noteValue(QStringLiteral("Dok.ID:"), id);
-        const QString category = textOf(doc, "category");
+        const QString category = printRegistersTextOf(doc, "category");
         if (!category.isEmpty())
             noteValue(QStringLiteral("Dok. kat.:"), category);
         noteLookUp(QStringLiteral("Prosjekt:"), "project",
                    "CONCAT(IFNULL(projectnumber,''),' ',IFNULL(projectname,''))",
-                   FieldInteger(fieldOf(doc, "projectid")));
+                   FieldInteger(printRegistersFieldOf(doc, "projectid")));
         noteLookUp(QStringLiteral("System:"), "subproject",
                    "CONCAT(IFNULL(systemnumber,''),' ',IFNULL(systemname,''))",
-                   FieldInteger(fieldOf(doc, "systemid")));
+                   FieldInteger(printRegistersFieldOf(doc, "systemid")));
         noteLookUp(QStringLiteral("Ordre:"), "orders", "ordernumber",
-                   FieldInteger(fieldOf(doc, "orderid")));
+                   FieldInteger(printRegistersFieldOf(doc, "orderid")));
         noteLookUp(QStringLiteral("Tilbud:"), "offer", "ordernumber",
-                   FieldInteger(fieldOf(doc, "offerid")));
+                   FieldInteger(printRegistersFieldOf(doc, "offerid")));
         noteLookUp(QStringLiteral("Innkjøp:"), "po", "ordernumber",
-                   FieldInteger(fieldOf(doc, "poid")));
+                   FieldInteger(printRegistersFieldOf(doc, "poid")));
         noteLookUp(QStringLiteral("Faktura:"), "invoice", "ordernumber",
-                   FieldInteger(fieldOf(doc, "invoiceid")));
-        const int deviation = FieldInteger(fieldOf(doc, "otherid"));
+                   FieldInteger(printRegistersFieldOf(doc, "invoiceid")));
+        const int deviation = FieldInteger(printRegistersFieldOf(doc, "otherid"));
         if (deviation > 0)
             noteValue(QStringLiteral("Avvik:"), QString::number(deviation));
-        const int contactId = FieldInteger(fieldOf(doc, "userid"));
-        const int companyId = FieldInteger(fieldOf(doc, "companyid"));
+        const int contactId = FieldInteger(printRegistersFieldOf(doc, "userid"));
+        const int companyId = FieldInteger(printRegistersFieldOf(doc, "companyid"));
         if (contactId >= 1 || companyId >= 1) {
             // The addressee stands where a window envelope shows it, whatever the block
             // above holds.
@@ -501,18 +503,20 @@ void PrintDocumentNote()
         }
     } else {
         PrintTextAtRightMargin(0,
-                               textOf(doc, "initials") + QLatin1Char(' ') +
-                                       textOf(doc, "document_created") +
-                                       QStringLiteral(", sist endret:") + textOf(doc, "updated"));
+                               printRegistersTextOf(doc, "initials") + QLatin1Char(' ') +
+                                       printRegistersTextOf(doc, "document_created") +
+                                       QStringLiteral(", sist endret:") +
+                                       printRegistersTextOf(doc, "updated"));
     }
     PrintLinesDown(2);
     PrintSetFontSize(14);
-    PrintLine(PrintFitText(textOf(doc, "subject"), PrintWidthMM() - 1));
+    PrintLine(PrintFitText(printRegistersTextOf(doc, "subject"), PrintWidthMM() - 1));
     PrintLinesDown(2);
     PrintSetBold(false);
     PrintSetFontSize(9);
     // The text as the note window shows it: its lines wrapped at the width of the page.
-    const QStringList lines = WrapPrintText(textOf(doc, "object_text"), PrintWidthMM() - 3);
+    const QStringList lines =
+            WrapPrintText(printRegistersTextOf(doc, "object_text"), PrintWidthMM() - 3);
     auto nextPage = [&title] {
         PrintNewPage();
         notePageHead(title);

@@ -24,8 +24,8 @@ double ReminderFee = 60;
 namespace {
 
 // Sums of the invoice list, kept between its heads, lines and totals.
-int g_listCount = 0;
-double g_listTotal = 0;
+int printTradeG_listCount = 0;
+double printTradeG_listTotal = 0;
 double g_listVat = 0;
 
 // The document's dataset when it stands on a row; nullptr otherwise (no data module, a closed
@@ -45,13 +45,13 @@ Field col(Dataset *ds, const char *name)
     return ds->findField(QString::fromLatin1(name));
 }
 
-QString textOf(Dataset *ds, const char *name)
+QString printTradeTextOf(Dataset *ds, const char *name)
 {
     const Field f = col(ds, name);
     return f.isValid() ? f.asString() : QString();
 }
 
-QDate dateValue(Dataset *ds, const char *name)
+QDate printTradeDateValue(Dataset *ds, const char *name)
 {
     const Field f = col(ds, name);
     return f.isValid() ? f.asDate() : QDate();
@@ -59,7 +59,7 @@ QDate dateValue(Dataset *ds, const char *name)
 
 QString dateOf(Dataset *ds, const char *name)
 {
-    const QDate d = dateValue(ds, name);
+    const QDate d = printTradeDateValue(ds, name);
     return d.isValid() ? DateText(d) : QString();
 }
 
@@ -90,7 +90,7 @@ int idOf(Dataset *ds, const char *name)
 void printNumber(Dataset *head)
 {
     PrintSetBold(true);
-    PrintHeadValue(QStringLiteral("Nummer:"), textOf(head, "ordernumber"));
+    PrintHeadValue(QStringLiteral("Nummer:"), printTradeTextOf(head, "ordernumber"));
     PrintSetBold(false);
 }
 
@@ -106,7 +106,7 @@ bool beginHead(Dataset *head)
 {
     if (!head || !LocatePrintCompany(idOf(head, "companyid")))
         return false;
-    PrintAddressBlock(textOf(head, "deliveryaddress"), textOf(head, "subject"));
+    PrintAddressBlock(printTradeTextOf(head, "deliveryaddress"), printTradeTextOf(head, "subject"));
     printNumber(head);
     PrintHeadValue(QStringLiteral("Dato:"), dateOf(head, "orderdate"));
     return true;
@@ -114,8 +114,8 @@ bool beginHead(Dataset *head)
 
 void printReferences(Dataset *head)
 {
-    PrintHeadValue(QStringLiteral("Vår referanse:"), textOf(head, "contact_int"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"), textOf(head, "contact_ex"));
+    PrintHeadValue(QStringLiteral("Vår referanse:"), printTradeTextOf(head, "contact_int"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"), printTradeTextOf(head, "contact_ex"));
 }
 
 // Payment and delivery terms (each when given) and the currency, with the price columns.
@@ -123,21 +123,22 @@ void printTerms(Dataset *head)
 {
     if (!PrintItemPrice)
         return;
-    printWhenSet(QStringLiteral("Betalingsbetingelse:"), textOf(head, "payment"));
-    printWhenSet(QStringLiteral("Leveringsbetingelse:"), textOf(head, "deliverycondition"));
-    PrintHeadValue(QStringLiteral("Valuta:"), textOf(head, "currency"));
+    printWhenSet(QStringLiteral("Betalingsbetingelse:"), printTradeTextOf(head, "payment"));
+    printWhenSet(QStringLiteral("Leveringsbetingelse:"),
+                 printTradeTextOf(head, "deliverycondition"));
+    PrintHeadValue(QStringLiteral("Valuta:"), printTradeTextOf(head, "currency"));
 }
 
 void printDepartment(Dataset *head)
 {
-    printWhenSet(QStringLiteral("Avdeling:"), textOf(head, "department"));
+    printWhenSet(QStringLiteral("Avdeling:"), printTradeTextOf(head, "department"));
 }
 
 // The document's note as the row holds it: the note window need not be open, and the
 // preview shows what the paper will.
 QString noteOf(Dataset *head)
 {
-    return head ? textOf(head, "object_text") : QString();
+    return head ? printTradeTextOf(head, "object_text") : QString();
 }
 
 // The net amount of the totals: the locked price when the document's price is locked.
@@ -221,7 +222,7 @@ void PrintOfferHead()
     Dataset *offer = document(&TDatabaseModule::OfferTable);
     if (!beginHead(offer))
         return;
-    const QDate delivery = dateValue(offer, "deliverydate");
+    const QDate delivery = printTradeDateValue(offer, "deliverydate");
     if (delivery.isValid())
         PrintHeadValue(QStringLiteral("Leveringstid:"), DeliveryTimeText(delivery));
     printReferences(offer);
@@ -262,15 +263,16 @@ void PrintInvoiceHead()
         return;
     PrintHeadValue(QStringLiteral("Leveringstid:"), dateOf(invoice, "deliverydate"));
     printReferences(invoice);
-    PrintHeadValue(QStringLiteral("Betalingsbetingelse:"), textOf(invoice, "payment"));
+    PrintHeadValue(QStringLiteral("Betalingsbetingelse:"), printTradeTextOf(invoice, "payment"));
     PrintHeadValue(QStringLiteral("Bankgiro:"), RegReadString(QStringLiteral("Firma_KontoNr")));
     PrintHeadValue(QStringLiteral("Foretaksregisteret:"),
                    RegReadString(QStringLiteral("Firma_OrgNr")));
     const QString due = dateOf(invoice, "paymentdate");
     PrintHeadValue(QStringLiteral("Forfallsdato:"),
                    PrintReminder ? QStringLiteral("OMGÅENDE (") + due + QLatin1Char(')') : due);
-    printWhenSet(QStringLiteral("Leveringsbetingelse:"), textOf(invoice, "deliverycondition"));
-    PrintHeadValue(QStringLiteral("Valuta:"), textOf(invoice, "currency"));
+    printWhenSet(QStringLiteral("Leveringsbetingelse:"),
+                 printTradeTextOf(invoice, "deliverycondition"));
+    PrintHeadValue(QStringLiteral("Valuta:"), printTradeTextOf(invoice, "currency"));
     PrintProjectHeadValues(idOf(invoice, "projectid"), idOf(invoice, "systemid"));
     printDepartment(invoice);
     EndHeadBlock();
@@ -476,15 +478,15 @@ void PrintInvoiceListLine()
     auto at = [](int x, int next, const QString &value) {
         PrintTextAt(x, PrintFitText(value, next - x - 1));
     };
-    at(2, 20, textOf(invoices, "ordernumber"));
+    at(2, 20, printTradeTextOf(invoices, "ordernumber"));
     at(20, 40, dateOf(invoices, "orderdate"));
-    at(40, 85, textOf(invoices, "companyname"));
-    at(85, 140, textOf(invoices, "subject"));
+    at(40, 85, printTradeTextOf(invoices, "companyname"));
+    at(85, 140, printTradeTextOf(invoices, "subject"));
     PrintTextAtRightMargin(2, sum);
     at(140, PrintRightMM - PrintX - 4 - int(PrintTextWidth(sum) / PrintScale),
-       textOf(invoices, "status"));
-    ++g_listCount;
-    g_listTotal += total;
+       printTradeTextOf(invoices, "status"));
+    ++printTradeG_listCount;
+    printTradeG_listTotal += total;
     g_listVat += amountOf(invoices, "orderVAT");
     PrintLinesDown(1);
 }
@@ -494,8 +496,8 @@ void PrintInvoiceList()
     WaitCursor wait(CursorShape::Hourglass);
     const QString title = QStringLiteral("Fakturaliste");
     PrintPageHeader(title, true);
-    g_listCount = 0;
-    g_listTotal = 0;
+    printTradeG_listCount = 0;
+    printTradeG_listTotal = 0;
     g_listVat = 0;
     PrintInvoiceListHeads();
     Dataset *invoices = document(&TDatabaseModule::InvoiceTable);
@@ -521,14 +523,14 @@ void PrintInvoiceList()
     PrintLinesDown(2);
     PrintSetBold(true);
     PrintTextAt(20,
-                QStringLiteral("Total utpris eks. mva av totalt ") + QString::number(g_listCount) +
-                        QStringLiteral(" poster:"));
-    PrintTextAtRightMargin(2, FormatAmount(g_listTotal, 100, 2));
+                QStringLiteral("Total utpris eks. mva av totalt ") +
+                        QString::number(printTradeG_listCount) + QStringLiteral(" poster:"));
+    PrintTextAtRightMargin(2, FormatAmount(printTradeG_listTotal, 100, 2));
     PrintLinesDown(1.5);
     PrintTextAt(20, QStringLiteral("Herav moms: "));
     PrintTextAtRightMargin(2, FormatAmount(g_listVat, 100, 2));
     PrintLinesDown(1.5);
     PrintTextAt(20, QStringLiteral("Total utpris inkl. mva "));
-    PrintTextAtRightMargin(2, FormatAmount(g_listTotal + g_listVat, 100, 2));
+    PrintTextAtRightMargin(2, FormatAmount(printTradeG_listTotal + g_listVat, 100, 2));
     PrintSetBold(false);
 }

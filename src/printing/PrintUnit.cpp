@@ -231,7 +231,7 @@ QString dayText(const QDate &d)
     return s;
 }
 
-QString dateText(Dataset *ds, const char *name)
+QString printUnitDateText(Dataset *ds, const char *name)
 {
     const Field f = column(ds, name);
     return f.isValid() ? dayText(fieldDate(f)) : QString();
@@ -820,7 +820,7 @@ static void itemLine(Dataset *ds, LineMeter &m)
     if (m.drawing())
         PrintCanvas->font().color = itemColour(ds);
     if (ItemPrintDate) {
-        m.at(2, dateText(ds, "date"));
+        m.at(2, printUnitDateText(ds, "date"));
         m.down();
     }
     // The code and the product text wrap within their columns; the line grows by the longer.
@@ -1216,11 +1216,11 @@ void PrintOrderHead()
     PrintSetBold(true);
     PrintHeadValue(QStringLiteral("Nummer:"), text(o, "ordernumber"));
     PrintSetBold(false);
-    PrintHeadValue(QStringLiteral("Dato:"), dateText(o, "orderdate"));
-    const QString start = dateText(o, "startdate");
+    PrintHeadValue(QStringLiteral("Dato:"), printUnitDateText(o, "orderdate"));
+    const QString start = printUnitDateText(o, "startdate");
     if (!start.isEmpty() && OrderTitle != QLatin1String("ORDREBEKREFTELSE"))
         PrintHeadValue(QStringLiteral("Startdato:"), start);
-    const QString delivery = dateText(o, "deliverydate");
+    const QString delivery = printUnitDateText(o, "deliverydate");
     if (!delivery.isEmpty())
         PrintHeadValue(QStringLiteral("Leveringsdato:"), delivery);
     PrintHeadValue(QStringLiteral("Vår referanse:"), text(o, "contact_int"));
@@ -1405,8 +1405,8 @@ void PrintDeliveryHead()
     const TOrderPrintChoices &c = OrderPrintChoices;
     PrintAddressBlock(text(o, "deliveryaddress"), text(o, "subject"));
     PrintHeadValue(QStringLiteral("Ordrenummer:"), text(o, "ordernumber"));
-    PrintHeadValue(QStringLiteral("Dato:"), dateText(o, "orderdate"));
-    PrintHeadValue(QStringLiteral("Leveringstid:"), dateText(o, "deliverydate"));
+    PrintHeadValue(QStringLiteral("Dato:"), printUnitDateText(o, "orderdate"));
+    PrintHeadValue(QStringLiteral("Leveringstid:"), printUnitDateText(o, "deliverydate"));
     PrintHeadValue(QStringLiteral("Vår referanse:"), text(o, "contact_int"));
     PrintHeadValue(QStringLiteral("Deres referanse:"), text(o, "contact_ex"));
     const QString condition = text(o, "deliverycondition");
@@ -1553,7 +1553,7 @@ QString valueText(const Field &f)
     return f.isValid() ? f.asString() : QString();
 }
 
-QString dateValue(const Field &f)
+QString printUnitDateValue(const Field &f)
 {
     return f.isValid() ? dayText(fieldDate(f)) : QString();
 }
@@ -1564,8 +1564,8 @@ double amountValue(const Field &f)
 }
 
 OrderColumns *g_columns = nullptr;
-int g_listCount = 0;
-double g_listTotal = 0;
+int printUnitG_listCount = 0;
+double printUnitG_listTotal = 0;
 double g_listCost = 0;
 
 // Runs a list over the order table as its list window filtered it: the current order is
@@ -1641,7 +1641,7 @@ bool PrintOrderListLine()
         return true;
     const OrderColumns &c = *g_columns;
     fitAt(2, 20, valueText(c.ordernumber));
-    fitAt(20, 40, dateValue(c.orderdate));
+    fitAt(20, 40, printUnitDateValue(c.orderdate));
     fitAt(40, 85, valueText(c.companyname));
     fitAt(85, 140, valueText(c.subject));
     const double total = amountValue(c.ordertotal);
@@ -1654,8 +1654,8 @@ bool PrintOrderListLine()
     } else {
         PrintTextAt(140, PrintFitText(valueText(c.status), toRightMargin(140)));
     }
-    ++g_listCount;
-    g_listTotal += total;
+    ++printUnitG_listCount;
+    printUnitG_listTotal += total;
     g_listCost += amountValue(c.ordercost);
     PrintLinesDown(1);
     return !PrintNoRoomFor(3);
@@ -1663,8 +1663,8 @@ bool PrintOrderListLine()
 
 void PrintOrderList()
 {
-    g_listCount = 0;
-    g_listTotal = 0;
+    printUnitG_listCount = 0;
+    printUnitG_listTotal = 0;
     g_listCost = 0;
     runOrderList(QStringLiteral("Ordreliste"), PrintOrderListHeads, PrintOrderListLine, false);
     PrintLinesDown(2);
@@ -1672,20 +1672,21 @@ void PrintOrderList()
         return;
     PrintSetBold(true);
     PrintTextAt(40,
-                QStringLiteral("Total utpris eks. mva av totalt ") + QString::number(g_listCount) +
-                        QStringLiteral(" poster:"));
-    PrintTextAtRightMargin(2, amount(g_listTotal));
+                QStringLiteral("Total utpris eks. mva av totalt ") +
+                        QString::number(printUnitG_listCount) + QStringLiteral(" poster:"));
+    PrintTextAtRightMargin(2, amount(printUnitG_listTotal));
     PrintLinesDown(1);
     PrintTextAt(40, QStringLiteral("Kostpris"));
     PrintTextAtRightMargin(2, amount(g_listCost));
     PrintLinesDown(1);
     // A total of 0 has no share to show.
-    const QString share = g_listTotal != 0 ? QStringLiteral("  (") +
-                    FormatAmount((g_listTotal - g_listCost) / g_listTotal * 100, 100, 1) +
+    const QString share = printUnitG_listTotal != 0 ? QStringLiteral("  (") +
+                    FormatAmount((printUnitG_listTotal - g_listCost) / printUnitG_listTotal * 100,
+                                 100, 1) +
                     QStringLiteral("%)")
-                                           : QString();
+                                                    : QString();
     PrintTextAt(40, QStringLiteral("Fortjeneste") + share);
-    PrintTextAtRightMargin(2, amount(g_listTotal - g_listCost));
+    PrintTextAtRightMargin(2, amount(printUnitG_listTotal - g_listCost));
     PrintSetBold(false);
 }
 
@@ -1708,8 +1709,8 @@ bool PrintProductionListLine()
         return true;
     const OrderColumns &c = *g_columns;
     fitAt(2, 15, valueText(c.ordernumber));
-    fitAt(15, 32, dateValue(c.startdate));
-    fitAt(32, 50, dateValue(c.deliverydate));
+    fitAt(15, 32, printUnitDateValue(c.startdate));
+    fitAt(32, 50, printUnitDateValue(c.deliverydate));
     fitAt(100, 145, valueText(c.companyname));
     const int size = PrintGetFontSize();
     PrintSetFontSize(size - 1);

@@ -99,7 +99,7 @@ TargetColumns columnsOf(TDatabaseModule &m, CleanupTarget target)
             QString()};
 }
 
-QString text(Dataset *ds, int row, const QString &field)
+QString contactFormatText(Dataset *ds, int row, const QString &field)
 {
     const Field f = ds->findField(field);
     return f.isValid() ? ds->valueAt(row, f.index()).toString() : QString();
@@ -132,19 +132,19 @@ Result RunCleanup(TDatabaseModule &module, CleanupTarget target, const CleanupOp
             if (value != oldValue)
                 set.insert(field, value);
         };
-        QString name = text(ds, row, c.name);
+        QString name = contactFormatText(ds, row, c.name);
         const QString oldName = name;
         if (o.formatName)
             name = target == CleanupTarget::Companies ? FormatCompanyName(name)
                                                       : CapitalizeWords(name);
-        QString city = text(ds, row, QStringLiteral("city"));
+        QString city = contactFormatText(ds, row, QStringLiteral("city"));
         const QString oldCity = city;
         if (o.updatePostalPlace)
-            city = postal.place(text(ds, row, QStringLiteral("postalcode")));
+            city = postal.place(contactFormatText(ds, row, QStringLiteral("postalcode")));
         if (o.upperCaseCity)
             city = city.toUpper();
         for (const QString &phoneField : c.phones) {
-            const QString old = text(ds, row, phoneField);
+            const QString old = contactFormatText(ds, row, phoneField);
             QString phone = old;
             if (o.removeHyphens)
                 phone = RemoveHyphens(phone);

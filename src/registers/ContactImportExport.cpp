@@ -21,7 +21,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Two = QString(2, QChar(2)); // Opera's line break inside a value
 
-QString text(Dataset &ds, const char *name)
+QString contactImportExportText(Dataset &ds, const char *name)
 {
     const Field f = ds.findField(QString::fromLatin1(name));
     return f.isValid() ? f.asString() : QString();
@@ -84,7 +84,7 @@ Result eachContact(TDatabaseModule &m, const ContactProgress &progress,
     for (ds->first(); !ds->eof(); ds->next()) {
         write(*ds);
         if (progress)
-            progress(++done, total, text(*ds, "realname"));
+            progress(++done, total, contactImportExportText(*ds, "realname"));
     }
     if (here.isValid())
         ds->gotoBookmark(here);
@@ -358,38 +358,45 @@ Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgres
 {
     QStringList lines;
     const Result r = eachContact(m, progress, [&](Dataset &ds) {
-        const QString name = VCardEscape(text(ds, "realname"));
+        const QString name = VCardEscape(contactImportExportText(ds, "realname"));
         QString family, given;
         SplitRealName(name, &family, &given);
         lines << QStringLiteral("BEGIN:VCARD") << QStringLiteral("VERSION:3.0");
         lines << VCardFold(QStringLiteral("FN:") + name);
         lines << VCardFold(QStringLiteral("N:") + family + QLatin1Char(';') + given +
                            QStringLiteral(";;;"));
-        VCardWriteField(lines, QStringLiteral("NICKNAME:"), VCardEscape(text(ds, "initials")));
-        VCardWriteField(lines, QStringLiteral("TITLE:"), VCardEscape(text(ds, "title")));
+        VCardWriteField(lines, QStringLiteral("NICKNAME:"),
+                        VCardEscape(contactImportExportText(ds, "initials")));
+        VCardWriteField(lines, QStringLiteral("TITLE:"),
+                        VCardEscape(contactImportExportText(ds, "title")));
         VCardWriteField(lines, QStringLiteral("EMAIL;TYPE=INTERNET;TYPE=WORK:"),
-                        VCardEscape(text(ds, "email")));
+                        VCardEscape(contactImportExportText(ds, "email")));
         VCardWriteField(lines, QStringLiteral("EMAIL;TYPE=INTERNET;TYPE=HOME:"),
-                        VCardEscape(text(ds, "home_email")));
+                        VCardEscape(contactImportExportText(ds, "home_email")));
         VCardWriteField(lines, QStringLiteral("TEL;TYPE=WORK:"),
-                        VCardEscape(text(ds, "internalphone")));
+                        VCardEscape(contactImportExportText(ds, "internalphone")));
         VCardWriteField(lines, QStringLiteral("TEL;TYPE=CELL:"),
-                        VCardEscape(text(ds, "mobilephone")));
+                        VCardEscape(contactImportExportText(ds, "mobilephone")));
         VCardWriteField(lines, QStringLiteral("TEL;TYPE=HOME:"),
-                        VCardEscape(text(ds, "homephone")));
-        VCardWriteField(lines, QStringLiteral("URL:"), VCardEscape(text(ds, "homepage")));
-        VCardWriteField(lines, QStringLiteral("ADR;TYPE=HOME:"),
-                        VCardEscape(text(ds, "postaladdress")) + QStringLiteral(";;") +
-                                VCardEscape(text(ds, "streetaddress")) + QLatin1Char(';') +
-                                VCardEscape(text(ds, "city")) + QStringLiteral(";;") +
-                                VCardEscape(text(ds, "postalcode")) + QLatin1Char(';'));
-        VCardWriteField(lines, QStringLiteral("NOTE:"), VCardEscape(text(ds, "object_text")));
-        lines << QStringLiteral("UID:BV6-") + text(ds, "id");
-        const Company c = companyById(m.MyConnection, text(ds, "companyid").toInt());
+                        VCardEscape(contactImportExportText(ds, "homephone")));
+        VCardWriteField(lines, QStringLiteral("URL:"),
+                        VCardEscape(contactImportExportText(ds, "homepage")));
+        VCardWriteField(
+                lines, QStringLiteral("ADR;TYPE=HOME:"),
+                VCardEscape(contactImportExportText(ds, "postaladdress")) + QStringLiteral(";;") +
+                        VCardEscape(contactImportExportText(ds, "streetaddress")) +
+                        QLatin1Char(';') + VCardEscape(contactImportExportText(ds, "city")) +
+                        QStringLiteral(";;") +
+                        VCardEscape(contactImportExportText(ds, "postalcode")) + QLatin1Char(';'));
+        VCardWriteField(lines, QStringLiteral("NOTE:"),
+                        VCardEscape(contactImportExportText(ds, "object_text")));
+        lines << QStringLiteral("UID:BV6-") + contactImportExportText(ds, "id");
+        const Company c =
+                companyById(m.MyConnection, contactImportExportText(ds, "companyid").toInt());
         if (c.found) {
             QString org = VCardEscape(c.name);
-            if (!text(ds, "department").isEmpty())
-                org += QLatin1Char(';') + VCardEscape(text(ds, "department"));
+            if (!contactImportExportText(ds, "department").isEmpty())
+                org += QLatin1Char(';') + VCardEscape(contactImportExportText(ds, "department"));
             VCardWriteField(lines, QStringLiteral("ORG:"), org);
             VCardWriteField(lines, QStringLiteral("TEL;TYPE=WORK;TYPE=FAX:"),
                             VCardEscape(c.telefax));
@@ -408,22 +415,28 @@ Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const Contact
                        QStringLiteral("Options: encoding = utf8, version=3")};
     const Result r = eachContact(m, progress, [&](Dataset &ds) {
         auto plain = [](QString v) { return v.replace(CrLf, Two); };
-        QString mail = text(ds, "email");
-        if (!text(ds, "home_email").isEmpty())
-            mail += Two + text(ds, "home_email");
-        QString address = text(ds, "postaladdress") + Two + text(ds, "streetaddress") + Two +
-                text(ds, "postalcode") + QLatin1Char(' ') + text(ds, "city");
+        QString mail = contactImportExportText(ds, "email");
+        if (!contactImportExportText(ds, "home_email").isEmpty())
+            mail += Two + contactImportExportText(ds, "home_email");
+        QString address = contactImportExportText(ds, "postaladdress") + Two +
+                contactImportExportText(ds, "streetaddress") + Two +
+                contactImportExportText(ds, "postalcode") + QLatin1Char(' ') +
+                contactImportExportText(ds, "city");
         const QString three(3, QChar(2));
         while (address.contains(three))
             address.replace(three, Two);
-        const Company c = companyById(m.MyConnection, text(ds, "companyid").toInt());
-        lines << QString() << QStringLiteral("#CONTACT") << QStringLiteral("\tID=") + text(ds, "id")
-              << QStringLiteral("\tNAME=") + text(ds, "realname")
-              << QStringLiteral("\tURL=") + text(ds, "homepage") << QStringLiteral("\tCREATED=")
-              << QStringLiteral("\tDESCRIPTION=") + plain(text(ds, "object_text"))
-              << QStringLiteral("\tSHORTNAME=") + text(ds, "initials")
+        const Company c =
+                companyById(m.MyConnection, contactImportExportText(ds, "companyid").toInt());
+        lines << QString() << QStringLiteral("#CONTACT")
+              << QStringLiteral("\tID=") + contactImportExportText(ds, "id")
+              << QStringLiteral("\tNAME=") + contactImportExportText(ds, "realname")
+              << QStringLiteral("\tURL=") + contactImportExportText(ds, "homepage")
+              << QStringLiteral("\tCREATED=")
+              << QStringLiteral("\tDESCRIPTION=") +
+                        plain(contactImportExportText(ds, "object_text"))
+              << QStringLiteral("\tSHORTNAME=") + contactImportExportText(ds, "initials")
               << QStringLiteral("\tACTIVE=YES") << QStringLiteral("\tMAIL=") + mail
-              << QStringLiteral("\tPHONE=") + text(ds, "mobilephone")
+              << QStringLiteral("\tPHONE=") + contactImportExportText(ds, "mobilephone")
               << QStringLiteral("\tFAX=") + c.telefax
               << QStringLiteral("\tPOSTALADDRESS=") + address << QStringLiteral("\tPICTUREURL=")
               << QStringLiteral("\tICON=") << QStringLiteral("\tM2INDEXID=");

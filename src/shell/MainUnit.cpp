@@ -69,7 +69,7 @@
 
 namespace {
 
-const QString PlacementName = QStringLiteral("MainForm6");
+const QString MainUnitPlacementName = QStringLiteral("MainForm6");
 
 // The windows these open come with the registers, the trade documents, projects and time,
 // the document archive and the administration; each connects its opener here.
@@ -491,7 +491,7 @@ void PanelSplitter::mouseReleaseEvent(QMouseEvent *event)
 
 TMainForm6::TMainForm6(QWidget *parent) : BvMainWindow(parent)
 {
-    setObjectName(PlacementName);
+    setObjectName(MainUnitPlacementName);
     KeepOutOfModalOwners(this);
     setWindowTitle(QStringLiteral("Brevandolin 6"));
     QFont f = font();
@@ -668,7 +668,7 @@ void TMainForm6::FormShow()
     FrameHeightMargin = 0;
     bool reported = false;
     try {
-        RestoreWindowPlacement(this, PlacementName, WindowModeName);
+        RestoreWindowPlacement(this, MainUnitPlacementName, WindowModeName);
     } catch (const std::exception &e) {
         reportSettingsFailure(e);
         reported = true;
@@ -977,7 +977,7 @@ void TMainForm6::BVbuttonClick()
 bool TMainForm6::formCloseQuery()
 {
     try {
-        SaveWindowPlacement(this, PlacementName, WindowModeName);
+        SaveWindowPlacement(this, MainUnitPlacementName, WindowModeName);
     } catch (const std::exception &e) {
         reportSettingsFailure(e);
     }

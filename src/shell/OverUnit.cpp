@@ -46,7 +46,7 @@ void showAutoDocumentSetup()
     ShowAutoDocumentSetup();
 }
 
-constexpr int FormWidth = 225;
+constexpr int OverUnitFormWidth = 225;
 constexpr int PictureWidth = 75;
 constexpr int SmallButton = 18;
 
@@ -102,7 +102,7 @@ TOverForm::TOverForm(QWidget *host) : QWidget(host)
     connect(ProjectClr, &QToolButton::clicked, this, &TOverForm::ProjectClrClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TOverForm::SpeedButton1Click);
 
-    setFixedSize(scaledPixels(FormWidth, this), scaledPixels(CaptionPanelHeight, this));
+    setFixedSize(scaledPixels(OverUnitFormWidth, this), scaledPixels(CaptionPanelHeight, this));
     updatePictures();
     UpdateProjectMark();
     if (host)
@@ -151,7 +151,7 @@ bool TOverForm::eventFilter(QObject *watched, QEvent *event)
 
 void TOverForm::updatePictures()
 {
-    const int w = scaledPixels(FormWidth, this);
+    const int w = scaledPixels(OverUnitFormWidth, this);
     const int h = scaledPixels(CaptionPanelHeight, this);
     const int pw = scaledPixels(PictureWidth, this);
     Image3->setGeometry(w - 3 * pw, 0, pw, h);
@@ -203,7 +203,7 @@ void TOverForm::setVisible(bool visible)
 void TOverForm::FormShow()
 {
     paintPanel(this, DesktopColorTopPanel);
-    setFixedSize(scaledPixels(FormWidth, this), scaledPixels(CaptionPanelHeight, this));
+    setFixedSize(scaledPixels(OverUnitFormWidth, this), scaledPixels(CaptionPanelHeight, this));
     placeInHost();
     updatePictures();
     UpdateProjectMark();

@@ -73,7 +73,7 @@ void openCurrentDocument()
 
 constexpr int RowHeight = 45;
 constexpr int HeaderHeight = 55;
-constexpr int FormWidth = 320;
+constexpr int WindowUnitFormWidth = 320;
 
 } // namespace
 
@@ -82,7 +82,7 @@ TWindowForm::TWindowForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("WindowForm"));
     setWindowTitle(QStringLiteral("Sist åpnet"));
-    setFixedWidth(scaledPixels(FormWidth, this));
+    setFixedWidth(scaledPixels(WindowUnitFormWidth, this));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,7 @@ namespace {
 const QString notInvoiced = QStringLiteral("Ikke fakturert");
 const QString creditNote = QStringLiteral("Kreditnota");
 
-bool hasRow(Dataset *ds)
+bool invoiceDataHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
@@ -31,7 +31,7 @@ Field invoiceField(Dataset *invoice, const char *name)
 
 int invoiceId(Dataset *invoice)
 {
-    if (!hasRow(invoice) || invoice->state() == Dataset::State::Insert)
+    if (!invoiceDataHasRow(invoice) || invoice->state() == Dataset::State::Insert)
         return 0;
     return invoiceField(invoice, "id").asInteger();
 }
@@ -57,7 +57,7 @@ Result sharedOrderNumber(const QSqlDatabase &db, int id, QString *number)
 Dataset *InvoiceRow()
 {
     Dataset *invoice = DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
-    return hasRow(invoice) ? invoice : nullptr;
+    return invoiceDataHasRow(invoice) ? invoice : nullptr;
 }
 
 QString InvoiceRowText(const char *field)
@@ -234,7 +234,7 @@ Result NegateInvoiceItemCounts(TDatabaseModule &m)
 Result ChangeInvoiceStatus(TDatabaseModule &m, const QString &status)
 {
     Dataset *invoice = m.InvoiceTable;
-    if (!hasRow(invoice))
+    if (!invoiceDataHasRow(invoice))
         return Result::success();
     if (status == creditNote)
         return NegateInvoiceItemCounts(m);

@@ -108,7 +108,7 @@ QString countText(double count)
     return QString::number(count + 0.0, 'f', decimals);
 }
 
-QString percentText(double percent)
+QString invoiceEHFPercentText(double percent)
 {
     return QString::number(percent, 'f', 2);
 }
@@ -161,7 +161,7 @@ public:
     {
         line(QLatin1Char('<') + name + QLatin1Char('>'));
         element(QStringLiteral("cbc:ID"), percent == 0 ? QStringLiteral("Z") : QStringLiteral("S"));
-        element(QStringLiteral("cbc:Percent"), percentText(percent));
+        element(QStringLiteral("cbc:Percent"), invoiceEHFPercentText(percent));
         wrapped(QStringLiteral("cac:TaxScheme"), QStringLiteral("cbc:ID"), QStringLiteral("VAT"));
         line(QLatin1String("</") + name + QLatin1Char('>'));
     }

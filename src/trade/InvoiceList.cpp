@@ -26,7 +26,7 @@ QString neitherCreditNoteNorFaulty()
     return ExactStatusNotIn({QStringLiteral("Kreditnota"), QStringLiteral("Feil")});
 }
 
-bool hasRow(Dataset *ds)
+bool invoiceListHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
@@ -120,7 +120,7 @@ Result InsertNewInvoice(TDatabaseModule &m, const QDate &today)
 Result MarkInvoiceCredited(TDatabaseModule &m)
 {
     Dataset *invoice = m.InvoiceTable;
-    if (!hasRow(invoice))
+    if (!invoiceListHasRow(invoice))
         return Result::success();
     if (!Prompt::askYesNo(QStringLiteral("Vil du merke denne som kreditert?"), false))
         return Result::failure(QString());

@@ -23,7 +23,7 @@ namespace {
 
 const QString SkipCountKey = QStringLiteral("ItemsSkipCount");
 
-bool hasRow(Dataset *ds)
+bool itemsAddHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
@@ -35,7 +35,7 @@ int intValue(Dataset *ds, const char *name)
 
 void takeProject(Dataset *head)
 {
-    if (!hasRow(head))
+    if (!itemsAddHasRow(head))
         return;
     ItemsAddProjectId = intValue(head, "projectid");
     ItemsAddSubProjectId = intValue(head, "systemid");
@@ -67,7 +67,7 @@ void TakeItemsAddIds(TDatabaseModule *m)
         takeProject(m->OfferTable);
     if (CurrentPOId > 0) {
         takeProject(m->POTable);
-        if (hasRow(m->POTable))
+        if (itemsAddHasRow(m->POTable))
             ItemsAddOrderId = intValue(m->POTable, "orderid");
     }
     if (CurrentInvoiceId > 0)
@@ -76,7 +76,7 @@ void TakeItemsAddIds(TDatabaseModule *m)
 
 QString CurrentProductCode(TDatabaseModule *m)
 {
-    if (!m || !hasRow(m->ProductTable))
+    if (!m || !itemsAddHasRow(m->ProductTable))
         return QString();
     return m->ProductTable->fieldByName(QStringLiteral("productcode")).asString();
 }

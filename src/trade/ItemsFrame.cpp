@@ -21,7 +21,7 @@ namespace ItemLineCommands {
 
 namespace {
 
-Field col(Dataset &ds, const char *name)
+Field itemsFrameCol(Dataset &ds, const char *name)
 {
     return ds.fieldByName(QString::fromLatin1(name));
 }
@@ -31,9 +31,9 @@ bool hasLine(const TDatabaseModule *m)
     return m && m->ItemsQuery->isActive() && !m->ItemsQuery->isEmpty();
 }
 
-bool priceLocked(Dataset &line)
+bool itemsFramePriceLocked(Dataset &line)
 {
-    return col(line, "rec_lock").asInteger() == 1;
+    return itemsFrameCol(line, "rec_lock").asInteger() == 1;
 }
 
 Result refuseReadOnly(TDatabaseModule *m)
@@ -146,8 +146,8 @@ Result setPricesToZero(TDatabaseModule *m)
     if (!writable)
         return writable;
     return changeEveryLine(
-            m, [](Dataset &line) { return !priceLocked(line); },
-            [](Dataset &line) { col(line, "price").setAsFloat(0); });
+            m, [](Dataset &line) { return !itemsFramePriceLocked(line); },
+            [](Dataset &line) { itemsFrameCol(line, "price").setAsFloat(0); });
 }
 
 // The toolbar's price and register buttons are the card's menu commands.
@@ -212,8 +212,8 @@ QString itemListText(TDatabaseModule *m, QChar separator)
         items->first();
         while (!items->eof()) {
             // std::rint rounds a half to the even number.
-            const double count = std::rint(col(*items, "itemcount").asFloat());
-            lines << col(*items, "productcode").asString() + separator +
+            const double count = std::rint(itemsFrameCol(*items, "itemcount").asFloat());
+            lines << itemsFrameCol(*items, "productcode").asString() + separator +
                             QString::number(qint64(count));
             items->next();
         }

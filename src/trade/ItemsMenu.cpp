@@ -30,7 +30,7 @@ Field lineField(Dataset &line, const char *name)
     return line.fieldByName(QString::fromLatin1(name));
 }
 
-bool priceLocked(Dataset &line)
+bool itemsMenuPriceLocked(Dataset &line)
 {
     return lineField(line, "rec_lock").asInteger() == 1;
 }
@@ -40,7 +40,7 @@ bool hasLines(Dataset *items)
     return items->isActive() && !items->isEmpty();
 }
 
-Result stopped()
+Result itemsMenuStopped()
 {
     return Result::failure(QString());
 }
@@ -48,7 +48,7 @@ Result stopped()
 // A line being typed is saved first, so the commands work on what the user sees.
 Result browseFirst(Dataset *items)
 {
-    return items->checkBrowseMode() ? Result::success() : stopped();
+    return items->checkBrowseMode() ? Result::success() : itemsMenuStopped();
 }
 
 // Every line that wanted() picks is changed by apply() and saved, in one transaction; the
@@ -79,7 +79,7 @@ Result changeCurrentLine(TDatabaseModule &m, const std::function<void(Dataset &)
     if (!hasLines(items))
         return Result::success();
     if (!items->isEditing() && !items->edit())
-        return stopped();
+        return itemsMenuStopped();
     apply(*items);
     return items->post();
 }
@@ -107,7 +107,7 @@ struct LineStatement
 LineStatement registerUpdate(Dataset &line, const QString &table)
 {
     QString set = QStringLiteral("items.cost=t.real_cost,");
-    if (!priceLocked(line))
+    if (!itemsMenuPriceLocked(line))
         set += QStringLiteral("items.price=t.price,");
     set += QStringLiteral("items.weight=t.weight,items.EAN=t.EAN,items.from_pos=t.vendorid2");
     if (lineField(line, "producttext").asString().isEmpty())
@@ -160,7 +160,7 @@ LineStatement workUpdate(Dataset &line, const QString &table, const WorkRates &r
 {
     QVariantList values = {lineField(line, "productcode").asString(), rates.cost};
     QString set = QStringLiteral("items.cost=t.real_cost+(t.internalwork*?)");
-    if (!priceLocked(line)) {
+    if (!itemsMenuPriceLocked(line)) {
         set += QStringLiteral(",items.price=t.price+(t.internalwork*?)");
         values << rates.price;
     }
@@ -198,9 +198,9 @@ Result updateLinesByStatement(TDatabaseModule &m, bool all, const StatementOf &s
             const LineStatement s = statementOf(*items, table);
             m.ExecuteSQL(s.sql, s.values);
             if (!items->refresh())
-                return stopped();
+                return itemsMenuStopped();
             if (!items->edit())
-                return stopped();
+                return itemsMenuStopped();
             return items->post();
         });
     }
@@ -227,7 +227,7 @@ Result updateLinesByStatement(TDatabaseModule &m, bool all, const StatementOf &s
     });
 }
 
-QString percentText(double value)
+QString itemsMenuPercentText(double value)
 {
     return FormatNumberTrim(value, 100, 2);
 }
@@ -258,7 +258,7 @@ Result renameWhereEqual(TDatabaseModule &m, const char *name, const QString &pro
         return Result::success();
     QString text = currentText(items, name);
     if (!Prompt::inputText(QString(), prompt, text) || text.isEmpty())
-        return stopped();
+        return itemsMenuStopped();
     return replaceWhereEqual(m, name, text);
 }
 
@@ -383,13 +383,13 @@ Result UpdateAllItemsFromRegister(TDatabaseModule &m)
     if (!hasLines(m.ItemsQuery))
         return Result::success();
     if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere pris på alle varelinjer?"), false))
-        return stopped();
+        return itemsMenuStopped();
     return updateLinesByStatement(m, true, registerUpdate);
 }
 
 Result UpdateItemWeightsFromRegister(TDatabaseModule &m)
 {
-    Result result = stopped();
+    Result result = itemsMenuStopped();
     if (hasLines(m.ItemsQuery) &&
         Prompt::askYesNo(QStringLiteral("Vil du oppdatere vekt på alle varelinjer?"), false))
         result = updateLinesByStatement(m, true, weightUpdate);
@@ -404,7 +404,7 @@ Result TransferItemEansToRegister(TDatabaseModule &m)
         return Result::success();
     if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere/overføre EAN til vareregisteret?"),
                           false))
-        return stopped();
+        return itemsMenuStopped();
     if (const Result r = browseFirst(items); !r)
         return r;
     QString table;
@@ -456,9 +456,9 @@ Result RoundItemPrices(TDatabaseModule &m)
     if (!hasLines(m.ItemsQuery))
         return Result::success();
     if (!Prompt::askYesNo(QStringLiteral("Rund opp utpriser på alle varelinjer?"), true))
-        return stopped();
+        return itemsMenuStopped();
     return changeLines(
-            m, [](Dataset &line) { return !priceLocked(line); },
+            m, [](Dataset &line) { return !itemsMenuPriceLocked(line); },
             [](Dataset &line) {
                 Field price = lineField(line, "price");
                 price.setAsFloat(RoundUpToWhole(price.asFloat()));
@@ -471,19 +471,19 @@ Result SetItemMarkup(TDatabaseModule &m)
         return Result::success();
     QString answer = RegReadString(QStringLiteral("LastPriceAdd"));
     if (!Prompt::inputText(QString(), QStringLiteral("Fast påslag på alle varer:"), answer))
-        return stopped();
+        return itemsMenuStopped();
     double percent = 0;
     if (answer.isEmpty() || !isNumericInput(answer) || !TryParseNumber(answer, &percent))
-        return stopped();
+        return itemsMenuStopped();
     RegWriteString(QStringLiteral("LastPriceAdd"), answer);
-    if (!Prompt::askYesNo(QStringLiteral("Sett ") + percentText(percent) +
+    if (!Prompt::askYesNo(QStringLiteral("Sett ") + itemsMenuPercentText(percent) +
                                   QStringLiteral("% påslag på alle varelinjer?"),
                           true))
-        return stopped();
+        return itemsMenuStopped();
     return changeLines(
             m,
             [](Dataset &line) {
-                return !priceLocked(line) && lineField(line, "cost").asFloat() > 0;
+                return !itemsMenuPriceLocked(line) && lineField(line, "cost").asFloat() > 0;
             },
             [percent](Dataset &line) {
                 lineField(line, "price")
@@ -497,12 +497,12 @@ Result SetSameItemDiscount(TDatabaseModule &m)
     if (!hasLines(items))
         return Result::success();
     const double discount = lineField(*items, "discount").asFloat();
-    if (!Prompt::askYesNo(QStringLiteral("Sett ") + percentText(discount) +
+    if (!Prompt::askYesNo(QStringLiteral("Sett ") + itemsMenuPercentText(discount) +
                                   QStringLiteral("% rabatt på alle varelinjer?"),
                           true))
-        return stopped();
+        return itemsMenuStopped();
     return changeLines(
-            m, [](Dataset &line) { return !priceLocked(line); },
+            m, [](Dataset &line) { return !itemsMenuPriceLocked(line); },
             [discount](Dataset &line) { lineField(line, "discount").setAsFloat(discount); });
 }
 
@@ -512,11 +512,11 @@ Result ZeroItemPrices(TDatabaseModule &m)
         return Result::success();
     if (!Prompt::askYesNo(QStringLiteral("Vil du sette utpriser til 0 (untatt der kostpris er 0)?"),
                           false))
-        return stopped();
+        return itemsMenuStopped();
     return changeLines(
             m,
             [](Dataset &line) {
-                return !priceLocked(line) && lineField(line, "cost").asFloat() > 0;
+                return !itemsMenuPriceLocked(line) && lineField(line, "cost").asFloat() > 0;
             },
             [](Dataset &line) { lineField(line, "price").setAsFloat(0); });
 }
@@ -524,9 +524,9 @@ Result ZeroItemPrices(TDatabaseModule &m)
 Result FormatItemsAsTender(TDatabaseModule &m)
 {
     if (!Prompt::askYesNo(QStringLiteral("Vil du formatere og kalkulere som anbud?"), false))
-        return stopped();
+        return itemsMenuStopped();
     if (m.ItemsQuery->isActive() && !m.ItemsQuery->checkBrowseMode())
-        return stopped();
+        return itemsMenuStopped();
     return m.RecalcTenderHeaders();
 }
 
@@ -544,7 +544,7 @@ Result DeleteAllItemsAsked(TDatabaseModule &m)
     if (!DeleteAllowed(*m.ItemsQuery))
         return Result::failure(QString());
     if (!Prompt::askYesNo(QStringLiteral("Vil du slette alle varelinjene?"), false))
-        return stopped();
+        return itemsMenuStopped();
     return m.DeleteAllItems();
 }
 
@@ -591,9 +591,9 @@ Result FillItemFromProduct(TDatabaseModule &m, const QString &productCode)
 {
     Dataset *items = m.ItemsQuery;
     if (!items->isActive() || productCode.isEmpty())
-        return stopped();
+        return itemsMenuStopped();
     if (!items->isEditing() && !items->edit())
-        return stopped();
+        return itemsMenuStopped();
     lineField(*items, "productcode").setAsString(productCode);
     if (const Result r = items->post(); !r)
         return r;
@@ -604,9 +604,9 @@ Result FillItemFromProduct(TDatabaseModule &m, const QString &productCode)
         if (const Result r = items->refresh(); !r)
             return r;
         if (lineField(*items, "id").asInteger() != id && !items->gotoBookmark(id))
-            return stopped();
+            return itemsMenuStopped();
         if (!items->edit())
-            return stopped();
+            return itemsMenuStopped();
         return items->post();
     });
 }

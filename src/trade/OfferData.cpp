@@ -20,7 +20,7 @@ namespace {
 
 const QString accepted = QStringLiteral("Tilsagn");
 
-bool hasRow(Dataset *ds)
+bool offerDataHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
@@ -50,7 +50,7 @@ Result ChangeOfferStatus(TDatabaseModule &m, const QString &status, bool *conver
     if (converted)
         *converted = false;
     Dataset *offer = m.OfferTable;
-    if (!hasRow(offer))
+    if (!offerDataHasRow(offer))
         return Result::success();
     const QString old = offer->fieldByName(QStringLiteral("status")).asString();
     const bool convert =

@@ -41,14 +41,14 @@ Field orderField(Dataset *order, const char *name)
     return order->fieldByName(QString::fromLatin1(name));
 }
 
-bool hasRow(Dataset *ds)
+bool orderDataHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
 int orderId(Dataset *order)
 {
-    if (!hasRow(order) || order->state() == Dataset::State::Insert)
+    if (!orderDataHasRow(order) || order->state() == Dataset::State::Insert)
         return 0;
     return orderField(order, "id").asInteger();
 }
@@ -185,7 +185,7 @@ void ApplyOrderCompany(TDatabaseModule &m)
 
 void ApplyHeadCompany(TDatabaseModule &m, Dataset *order, bool fillAddress)
 {
-    if (!hasRow(order))
+    if (!orderDataHasRow(order))
         return;
     if (!order->isEditing() && !order->edit())
         return;
@@ -231,7 +231,7 @@ Result PostHeadShown(Dataset *order)
 
 Result DeliverWholeOrder(TDatabaseModule &m)
 {
-    if (!hasRow(m.OrderTable))
+    if (!orderDataHasRow(m.OrderTable))
         return Result::success();
     if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true))
         return Result::failure(QString());
@@ -240,7 +240,7 @@ Result DeliverWholeOrder(TDatabaseModule &m)
 
 Result DeliverOrderLines(TDatabaseModule &m)
 {
-    if (!hasRow(m.OrderTable))
+    if (!orderDataHasRow(m.OrderTable))
         return Result::success();
     return m.DeliverOrder(orderId(m.OrderTable), false);
 }
@@ -250,7 +250,7 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
     if (converted)
         *converted = false;
     Dataset *order = m.OrderTable;
-    if (!hasRow(order))
+    if (!orderDataHasRow(order))
         return Result::success();
 
     // Read while the row still holds the old status: an order already closed is not

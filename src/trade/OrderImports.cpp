@@ -26,12 +26,12 @@ namespace {
 
 const QString NoPurchases = QStringLiteral("Det er ikke innkjøp på denne ordre.");
 
-Result stopped()
+Result orderImportsStopped()
 {
     return Result::failure(QString());
 }
 
-Field col(Dataset &ds, const char *name)
+Field orderImportsCol(Dataset &ds, const char *name)
 {
     return ds.fieldByName(QString::fromLatin1(name));
 }
@@ -91,7 +91,7 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
 {
     TextFile file;
     if (OpenTextRead(file, path) != 0)
-        return stopped(); // the text-file routines have told the user
+        return orderImportsStopped(); // the text-file routines have told the user
     const QStringList lines =
             ReadTextAll(file).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     CloseTextFile(file);
@@ -177,11 +177,11 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
 {
     LostConnectionMessage lost(QStringLiteral("Stykklisten ble ikke lagt inn i ordren."));
     if (path.isEmpty())
-        return stopped();
+        return orderImportsStopped();
     if (!m.ProductTable->isActive())
         m.TableOpen(m.ProductTable, false, false);
     if (!m.ProductTable->isActive() || !m.ItemsQuery->isActive())
-        return stopped();
+        return orderImportsStopped();
     QList<PartLine> parts;
     if (const Result r = readPartsList(m, path, &parts); !r)
         return r;
@@ -215,16 +215,16 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
             } else {
                 if (!items->insert())
                     return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
-                col(*items, "productcode").setAsString(part.code);
-                col(*items, "itemcount").setAsFloat(part.count);
-                col(*items, "from_pos").setAsString(part.fromPos);
-                col(*items, "producttext").setAsString(part.text);
+                orderImportsCol(*items, "productcode").setAsString(part.code);
+                orderImportsCol(*items, "itemcount").setAsFloat(part.count);
+                orderImportsCol(*items, "from_pos").setAsString(part.fromPos);
+                orderImportsCol(*items, "producttext").setAsString(part.text);
                 if (const Result r = items->post(); !r)
                     return r;
             }
             if (!items->edit())
                 return failedStep(QStringLiteral("Kan ikke endre varelinjen."));
-            col(*items, "customerorder").setAsString(part.lineCode);
+            orderImportsCol(*items, "customerorder").setAsString(part.lineCode);
             if (const Result r = items->post(); !r)
                 return r;
         }
@@ -263,7 +263,7 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
     if (added)
         *added = 0;
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
-        return stopped();
+        return orderImportsStopped();
     if (const Result r = openPurchaseLines(m); !r)
         return r;
     Dataset *po = m.ItemsQuery2;
@@ -287,14 +287,14 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
         ControlsOff quiet(items);
         po->first();
         while (!po->eof()) {
-            const QString key = col(*po, "productcode").asString().toUpper();
+            const QString key = orderImportsCol(*po, "productcode").asString().toUpper();
             const auto found = onOrder.constFind(key);
-            if (found == onOrder.cend() || *found != col(*po, "itemcount").asFloat()) {
+            if (found == onOrder.cend() || *found != orderImportsCol(*po, "itemcount").asFloat()) {
                 if (!items->append())
                     return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
                 for (const char *name : copied)
-                    col(*items, name).setValue(col(*po, name).value());
-                col(*items, "mark").setAsString(QStringLiteral("IMPORT INNKJØP"));
+                    orderImportsCol(*items, name).setValue(orderImportsCol(*po, name).value());
+                orderImportsCol(*items, "mark").setAsString(QStringLiteral("IMPORT INNKJØP"));
                 if (const Result r = items->post(); !r)
                     return r;
                 if (added)
@@ -312,7 +312,7 @@ Result UpdateCostsFromPurchases(TDatabaseModule &m)
 {
     LostConnectionMessage lost(QStringLiteral("Kostprisene ble ikke oppdatert fra innkjøpene."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
-        return stopped();
+        return orderImportsStopped();
     if (const Result r = openPurchaseLines(m); !r)
         return r;
     Dataset *po = m.ItemsQuery2;
@@ -321,20 +321,21 @@ Result UpdateCostsFromPurchases(TDatabaseModule &m)
     QHash<QString, double> costs;
     po->first();
     while (!po->eof()) {
-        const QString code = col(*po, "productcode").asString().toUpper();
+        const QString code = orderImportsCol(*po, "productcode").asString().toUpper();
         if (!costs.contains(code))
-            costs.insert(code, col(*po, "cost").asFloat());
+            costs.insert(code, orderImportsCol(*po, "cost").asFloat());
         po->next();
     }
     po->close();
     return editEachRow(
             m.MyConnection, m.ItemsQuery,
             [&costs](Dataset &line) {
-                return costs.contains(col(line, "productcode").asString().toUpper());
+                return costs.contains(orderImportsCol(line, "productcode").asString().toUpper());
             },
             [&costs](Dataset &line) {
-                col(line, "cost")
-                        .setAsFloat(costs.value(col(line, "productcode").asString().toUpper()));
+                orderImportsCol(line, "cost")
+                        .setAsFloat(costs.value(
+                                orderImportsCol(line, "productcode").asString().toUpper()));
             },
             QStringLiteral("Kan ikke endre varelinjen."));
 }
@@ -390,42 +391,42 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
     Dataset *items = m.ItemsQuery;
     if (!cal.isActive() || cal.isEmpty())
         return Result::success();
-    const int type = col(cal, "timetype").asInteger();
+    const int type = orderImportsCol(cal, "timetype").asInteger();
     // Absence (16) is never billed to a customer.
     static const QList<int> notWork = {0, 2, 4, 5, 6, 7, 8, 9, 10, 16};
-    if (col(cal, "read_order").asInteger() == 1 || col(cal, "status").asInteger() < 20 ||
-        notWork.contains(type))
+    if (orderImportsCol(cal, "read_order").asInteger() == 1 ||
+        orderImportsCol(cal, "status").asInteger() < 20 || notWork.contains(type))
         return Result::success();
     WorkRate normal;
     if (const Result r = readRates(m, "Arbeid_Timepris", "Arbeid_Kostpris", &normal); !r)
         return r;
     const QString setting = RegReadString(QStringLiteral("Arbeid_Varenummer"));
-    const QDateTime from = col(cal, "time_from").asDateTime();
+    const QDateTime from = orderImportsCol(cal, "time_from").asDateTime();
     const QString dateText = from.isValid() ? DateText(from.date()) : QString();
-    QString text = col(cal, "subject").asString();
-    const QString initials = userInitials(m, col(cal, "userid").asInteger());
+    QString text = orderImportsCol(cal, "subject").asString();
+    const QString initials = userInitials(m, orderImportsCol(cal, "userid").asInteger());
     if (!initials.isEmpty())
         text = QStringLiteral("Arbeid (") + initials + QStringLiteral(") ") + text;
     if (!setting.isEmpty())
         text = dateText + QLatin1Char(' ') + text;
-    const double hours = col(cal, "hours").asFloat();
-    const double hours50 = col(cal, "hours_50").asFloat();
-    const double hours100 = col(cal, "hours_100").asFloat();
+    const double hours = orderImportsCol(cal, "hours").asFloat();
+    const double hours50 = orderImportsCol(cal, "hours_50").asFloat();
+    const double hours100 = orderImportsCol(cal, "hours_100").asFloat();
 
     auto addLine = [&](const QString &code, const QString &lineText, const WorkRate &rate,
                        double count, bool withDate) -> Result {
         if (!items->append())
             return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
-        col(*items, "productcode").setAsString(code.isEmpty() ? dateText : code);
+        orderImportsCol(*items, "productcode").setAsString(code.isEmpty() ? dateText : code);
         if (withDate && from.isValid())
-            col(*items, "date").setAsDateTime(QDateTime(from.date(), QTime(0, 0)));
-        col(*items, "producttext").setAsString(lineText);
-        col(*items, "price").setAsFloat(rate.price);
-        col(*items, "piece").setAsString(QStringLiteral("TIM"));
-        col(*items, "itemcount").setAsFloat(count);
-        col(*items, "itemdelivered").setAsFloat(count);
-        col(*items, "cost").setAsFloat(rate.cost);
-        col(*items, "mark").setAsString(mark);
+            orderImportsCol(*items, "date").setAsDateTime(QDateTime(from.date(), QTime(0, 0)));
+        orderImportsCol(*items, "producttext").setAsString(lineText);
+        orderImportsCol(*items, "price").setAsFloat(rate.price);
+        orderImportsCol(*items, "piece").setAsString(QStringLiteral("TIM"));
+        orderImportsCol(*items, "itemcount").setAsFloat(count);
+        orderImportsCol(*items, "itemdelivered").setAsFloat(count);
+        orderImportsCol(*items, "cost").setAsFloat(rate.cost);
+        orderImportsCol(*items, "mark").setAsString(mark);
         if (const Result r = items->post(); !r)
             return r;
         ++*added;
@@ -463,9 +464,9 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
     }
     if (!cal.edit())
         return failedStep(QStringLiteral("Kan ikke merke timeregistreringen som overført."));
-    col(cal, "read_order").setAsInteger(1);
+    orderImportsCol(cal, "read_order").setAsInteger(1);
     if (CurrentOrderId > 0)
-        col(cal, "orderid").setAsInteger(CurrentOrderId);
+        orderImportsCol(cal, "orderid").setAsInteger(CurrentOrderId);
     return cal.post();
 }
 
@@ -504,9 +505,9 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
     if (added)
         *added = 0;
     if (CurrentOrderId <= 0 && CurrentProjectId <= 0)
-        return stopped();
+        return orderImportsStopped();
     if (!HasWriteRight(QStringLiteral("items")))
-        return stopped();
+        return orderImportsStopped();
     if (const Result r = WorkRatesReadable(m); !r)
         return r;
     const QString condition = CurrentOrderId > 0
@@ -515,7 +516,7 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
     Dataset *cal = m.CalendarTable;
     m.TableOpen(cal, true, false);
     if (!cal->isActive())
-        return stopped();
+        return orderImportsStopped();
     WaitCursor wait(CursorShape::SqlWait);
     cal->setFilterSql(QStringLiteral("read_order<>1 AND status=20 AND (timetype=1 OR timetype=3)") +
                       condition);
@@ -566,7 +567,7 @@ Result AddEstimatedHours(TDatabaseModule &m)
 {
     LostConnectionMessage lost(QStringLiteral("Timene ble ikke hentet til ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
-        return stopped();
+        return orderImportsStopped();
     if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
         WaitCursor wait(CursorShape::SqlWait);
         const QHash<QString, double> work = workOfProducts(m);
@@ -583,7 +584,7 @@ Result AddEstimatedHours(TDatabaseModule &m)
         const Result r = runWrite(m.MyConnection, {order}, [&]() -> Result {
             if (!order->edit())
                 return failedStep(QStringLiteral("Kan ikke endre ordren."));
-            col(*order, "volume").setAsFloat(sum);
+            orderImportsCol(*order, "volume").setAsFloat(sum);
             return order->post();
         });
         if (!r)
@@ -596,7 +597,7 @@ Result AddWorkLines(TDatabaseModule &m)
 {
     LostConnectionMessage lost(QStringLiteral("Arbeidslinjene ble ikke lagt inn i ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
-        return stopped();
+        return orderImportsStopped();
     if (Prompt::askYesNo(
                 QStringLiteral("Vil du hente timer for alle varelinjer som egne varelinjer?"),
                 false)) {
@@ -626,12 +627,13 @@ Result AddWorkLines(TDatabaseModule &m)
             for (const Line &line : std::as_const(lines)) {
                 if (!items->append())
                     return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
-                col(*items, "productcode").setAsString(workCode);
-                col(*items, "price").setAsFloat(rate.price);
-                col(*items, "piece").setAsString(QStringLiteral("TIM"));
-                col(*items, "cost").setAsFloat(rate.cost);
-                col(*items, "itemcount").setAsFloat(work.value(line.code.toUpper()) * line.count);
-                col(*items, "producttext")
+                orderImportsCol(*items, "productcode").setAsString(workCode);
+                orderImportsCol(*items, "price").setAsFloat(rate.price);
+                orderImportsCol(*items, "piece").setAsString(QStringLiteral("TIM"));
+                orderImportsCol(*items, "cost").setAsFloat(rate.cost);
+                orderImportsCol(*items, "itemcount")
+                        .setAsFloat(work.value(line.code.toUpper()) * line.count);
+                orderImportsCol(*items, "producttext")
                         .setAsString(QStringLiteral("Arbeid på varenummer ") + line.code);
                 if (const Result posted = items->post(); !posted)
                     return posted;

@@ -26,12 +26,12 @@ QString number(int value)
     return QString::number(value);
 }
 
-QString projectAndBoxes(const OrderListBoxes &boxes)
+QString orderListProjectAndBoxes(const OrderListBoxes &boxes)
 {
     return ProjectFilterClause() + OrderListOtherSearchStr(boxes, CurrentUserId, UserInitials);
 }
 
-bool hasRow(Dataset *ds)
+bool orderListHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
@@ -129,9 +129,11 @@ QString OrderListFilterText(int position, const OrderListBoxes &boxes, int thisC
     case OrderFilterInvoice:
     case OrderFilterCash:
     case OrderFilterAwaitingCheck:
-        return ExactStatusIn({OrderListFilterNames().at(position)}) + projectAndBoxes(boxes);
+        return ExactStatusIn({OrderListFilterNames().at(position)}) +
+                orderListProjectAndBoxes(boxes);
     case OrderFilterOpen:
-        return QLatin1Char('(') + openStatuses() + QLatin1Char(')') + projectAndBoxes(boxes);
+        return QLatin1Char('(') + openStatuses() + QLatin1Char(')') +
+                orderListProjectAndBoxes(boxes);
     case OrderFilterThisCustomer:
         return QStringLiteral("(companyid=") + number(thisCompanyId) + QLatin1Char(')') +
                 ProjectFilterClause();
@@ -144,14 +146,14 @@ QString OrderListFilterText(int position, const OrderListBoxes &boxes, int thisC
         return QLatin1Char('(') + openStatuses() +
                 QStringLiteral(" AND startdate>'2013-01-01' AND deliverydate>'2013-01-01'"
                                " AND assetid>0)") +
-                projectAndBoxes(boxes);
+                orderListProjectAndBoxes(boxes);
     case OrderFilterNotPlanned:
         // An empty date is stored as NULL or as the zero date.
         return QLatin1Char('(') + openStatuses() +
                 QStringLiteral(" AND (startdate IS NULL OR startdate='0000-00-00'"
                                " OR deliverydate IS NULL OR deliverydate='0000-00-00'"
                                " OR assetid=0 OR assetid IS NULL))") +
-                projectAndBoxes(boxes);
+                orderListProjectAndBoxes(boxes);
     default:
         return QString();
     }
@@ -166,20 +168,20 @@ QString OrderTextFilter(const QString &typed)
 
 QString OrderPeriodFilter(const OrderListBoxes &boxes)
 {
-    return OrderDateFilter + projectAndBoxes(boxes);
+    return OrderDateFilter + orderListProjectAndBoxes(boxes);
 }
 
 QString OrderCompanyFilter(int companyId, const OrderListBoxes &boxes)
 {
     return QStringLiteral("(companyid=") + number(companyId) + QLatin1Char(')') +
-            projectAndBoxes(boxes);
+            orderListProjectAndBoxes(boxes);
 }
 
 QString OrderMineInvolvedFilter(const OrderListBoxes &boxes)
 {
     return QStringLiteral("((userid=") + number(CurrentUserId) +
             QStringLiteral(") OR (persons LIKE ") + SqlText::likePattern(UserInitials) +
-            QStringLiteral("))") + projectAndBoxes(boxes);
+            QStringLiteral("))") + orderListProjectAndBoxes(boxes);
 }
 
 QString OrderListSortField(const QString &fieldName)
@@ -271,7 +273,7 @@ Result StepOrderColour(TDatabaseModule &m, bool *changed)
     if (changed)
         *changed = false;
     Dataset *order = m.OrderTable;
-    if (!HasAdminRight(QStringLiteral("orders")) || !hasRow(order))
+    if (!HasAdminRight(QStringLiteral("orders")) || !orderListHasRow(order))
         return Result::success();
     if (!order->isEditing() && !order->edit())
         return Result::failure(QString());
@@ -287,7 +289,7 @@ Result StepOrderColour(TDatabaseModule &m, bool *changed)
 Result SetOrderStatusDone(TDatabaseModule &m)
 {
     Dataset *order = m.OrderTable;
-    if (!hasRow(order))
+    if (!orderListHasRow(order))
         return Result::success();
     if (!order->isEditing() && !order->edit())
         return Result::failure(QString());

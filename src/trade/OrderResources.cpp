@@ -25,7 +25,7 @@ QString ResourcesCalendarFilter(int orderId, bool showCalendar, bool showRegistr
 
 namespace {
 
-QString numberOf(TDatabaseModule &m, const char *table, const char *column, int id)
+QString orderResourcesNumberOf(TDatabaseModule &m, const char *table, const char *column, int id)
 {
     QSqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ") +
@@ -56,7 +56,8 @@ FdvSource FdvSourceOfOpenDocument(TDatabaseModule &m)
         if (k.id == 0)
             continue;
         return {QLatin1String(k.column) + QLatin1Char('=') + QString::number(k.id),
-                QString::fromUtf8(k.caption) + numberOf(m, k.table, k.numberColumn, k.id)};
+                QString::fromUtf8(k.caption) +
+                        orderResourcesNumberOf(m, k.table, k.numberColumn, k.id)};
     }
     return {};
 }

@@ -19,12 +19,12 @@ const QString partly = QStringLiteral("Delvis mottatt");
 const QString allReceived = QStringLiteral("Alt mottatt");
 const QString paid = QStringLiteral("Betalt");
 
-bool hasRow(Dataset *ds)
+bool pODataHasRow(Dataset *ds)
 {
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
-QString projectAndBoxes(const POListBoxes &boxes)
+QString pODataProjectAndBoxes(const POListBoxes &boxes)
 {
     return ProjectFilterClause() + POListExtraCondition(boxes, CurrentUserId);
 }
@@ -56,7 +56,7 @@ QString POStockQuestion(const QString &productTable)
 Result ChangePOStatus(TDatabaseModule &m, const QString &status)
 {
     Dataset *po = m.POTable;
-    if (!hasRow(po))
+    if (!pODataHasRow(po))
         return Result::success();
     const QDate today = QDate::currentDate();
     const bool receipt = status == partly || status == allReceived;
@@ -109,7 +109,7 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
 void RevertUnpaidPOStatus(TDatabaseModule &m, const QString &before)
 {
     Dataset *po = m.POTable;
-    if (!hasRow(po) || !po->isEditing() || before == paid)
+    if (!pODataHasRow(po) || !po->isEditing() || before == paid)
         return;
     Field status = po->fieldByName(QStringLiteral("status"));
     if (status.asString() == paid)
@@ -119,7 +119,7 @@ void RevertUnpaidPOStatus(TDatabaseModule &m, const QString &before)
 void ApplyPOProject(TDatabaseModule &m)
 {
     Dataset *po = m.POTable;
-    if (!hasRow(po) ||
+    if (!pODataHasRow(po) ||
         !Prompt::askYesNo(QStringLiteral("Vil du hente vareleveringsadressen fra prosjektet?"),
                           false))
         return;
@@ -136,7 +136,7 @@ void ApplyPOProject(TDatabaseModule &m)
 Result SetPOListStatus(TDatabaseModule &m, const QString &status)
 {
     Dataset *po = m.POTable;
-    if (!hasRow(po))
+    if (!pODataHasRow(po))
         return Result::success();
     if (!po->isEditing() && !po->edit())
         return Result::failure(QString());
@@ -193,27 +193,28 @@ QString POListFilterText(int position, const POListBoxes &boxes, int thisCompany
         return filter;
     }
     case POFilterNotOrdered:
-        return ExactStatusIn({QStringLiteral("Ikke bestilt")}) + projectAndBoxes(boxes);
+        return ExactStatusIn({QStringLiteral("Ikke bestilt")}) + pODataProjectAndBoxes(boxes);
     case POFilterNotReceived:
-        return PONotReceivedFilter() + projectAndBoxes(boxes);
+        return PONotReceivedFilter() + pODataProjectAndBoxes(boxes);
     case POFilterMineNotReceived:
         return PONotReceivedFilter() + QStringLiteral(" AND ") + userCondition(CurrentUserId) +
-                projectAndBoxes(boxes);
+                pODataProjectAndBoxes(boxes);
     case POFilterReceived:
-        return ExactStatusIn({allReceived}) + projectAndBoxes(boxes);
+        return ExactStatusIn({allReceived}) + pODataProjectAndBoxes(boxes);
     case POFilterThisSupplier:
         return POCompanyFilter(thisCompanyId, boxes);
     case POFilterAllMine:
         return QLatin1Char('(') + userCondition(CurrentUserId) + QLatin1Char(')') +
-                projectAndBoxes(boxes);
+                pODataProjectAndBoxes(boxes);
     case POFilterPriceRequests:
-        return ExactStatusIn({QStringLiteral("Prisforespørsel")}) + projectAndBoxes(boxes);
+        return ExactStatusIn({QStringLiteral("Prisforespørsel")}) + pODataProjectAndBoxes(boxes);
     case POFilterReadyForBooking:
-        return ExactStatusIn({allReceived, QStringLiteral("Faktura inn")}) + projectAndBoxes(boxes);
+        return ExactStatusIn({allReceived, QStringLiteral("Faktura inn")}) +
+                pODataProjectAndBoxes(boxes);
     case POFilterWithoutOrder:
-        return QStringLiteral("(orderid=0 OR orderid IS NULL)") + projectAndBoxes(boxes);
+        return QStringLiteral("(orderid=0 OR orderid IS NULL)") + pODataProjectAndBoxes(boxes);
     case POFilterWithoutSystem:
-        return QStringLiteral("(systemid=0 OR systemid IS NULL)") + projectAndBoxes(boxes);
+        return QStringLiteral("(systemid=0 OR systemid IS NULL)") + pODataProjectAndBoxes(boxes);
     default:
         return QString();
     }
@@ -223,18 +224,18 @@ QString POTextFilter(const QString &typed, const POListBoxes &boxes)
 {
     const QString pattern = SqlText::likePattern(typed);
     return QStringLiteral("(ordernumber LIKE ") + pattern + QStringLiteral(" OR subject LIKE ") +
-            pattern + QLatin1Char(')') + projectAndBoxes(boxes);
+            pattern + QLatin1Char(')') + pODataProjectAndBoxes(boxes);
 }
 
 QString POCompanyFilter(int companyId, const POListBoxes &boxes)
 {
     return QStringLiteral("(companyid=") + QString::number(companyId) + QLatin1Char(')') +
-            projectAndBoxes(boxes);
+            pODataProjectAndBoxes(boxes);
 }
 
 QString POPeriodFilter(const POListBoxes &boxes)
 {
-    return OrderDateFilter + projectAndBoxes(boxes);
+    return OrderDateFilter + pODataProjectAndBoxes(boxes);
 }
 
 QString POListSortField(const QString &fieldName)

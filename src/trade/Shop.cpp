@@ -25,7 +25,7 @@ Field itemField(TDatabaseModule *m, const char *name)
 }
 
 // A stored text that is no number counts as 0.
-double numberOf(const Field &f)
+double shopNumberOf(const Field &f)
 {
     return ParseNumber(f.asString());
 }
@@ -221,7 +221,7 @@ ShopKeyStep ShopQuickKeyAdd(TDatabaseModule *m, int n, const QString &entry, dou
         return ShopKeyStep::Failed;
     }
     if (lineSum)
-        *lineSum = numberOf(itemField(m, "sumVAT"));
+        *lineSum = shopNumberOf(itemField(m, "sumVAT"));
     return ShopKeyStep::Added;
 }
 

@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 namespace {
-const QString PlacementName = QStringLiteral("OppsettDialog");
+const QString BusinessSetupPlacementName = QStringLiteral("OppsettDialog");
 } // namespace
 
 TOppsettDialog::TOppsettDialog(QWidget *parent) : BvWindow(parent)
@@ -185,13 +185,13 @@ void TOppsettDialog::Image1Click()
 void TOppsettDialog::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, BusinessSetupPlacementName, QStringLiteral("OnlyPos"));
     Les();
 }
 
 void TOppsettDialog::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, QString());
+    SaveWindowPlacement(this, BusinessSetupPlacementName, QString());
 }
 
 bool ShowCompanySettings()

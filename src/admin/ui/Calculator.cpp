@@ -29,7 +29,7 @@ TKalkulatorForm *KalkulatorForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("KalkulatorForm");
+const QString CalculatorPlacementName = QStringLiteral("KalkulatorForm");
 constexpr int EntryHeight = 14;
 constexpr int MiniHeight = 60;
 
@@ -118,7 +118,7 @@ void CalcLabel::mouseDoubleClickEvent(QMouseEvent *event)
 
 TKalkulatorForm::TKalkulatorForm(QWidget *parent) : BvWindow(parent)
 {
-    setObjectName(PlacementName);
+    setObjectName(CalculatorPlacementName);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -130,7 +130,7 @@ TKalkulatorForm::TKalkulatorForm(QWidget *parent) : BvWindow(parent)
     layout->addWidget(LeftPanel);
 
     QString stored;
-    RestoreWindowPlacement(this, PlacementName, stored);
+    RestoreWindowPlacement(this, CalculatorPlacementName, stored);
     applyFlags(parseFlags(stored));
     Tape loaded;
     if (loadTape(loaded, tapeFileName())) {
@@ -707,7 +707,7 @@ void TKalkulatorForm::storeState()
 {
     if (m_miniUsed && height() == MiniHeight && m_normalHeight > 0)
         resize(width(), m_normalHeight);
-    SaveWindowPlacement(this, PlacementName, flagsText(flags()));
+    SaveWindowPlacement(this, CalculatorPlacementName, flagsText(flags()));
     saveTape(tape(), tapeFileName());
     m_stored = true;
 }
@@ -719,7 +719,7 @@ void TKalkulatorForm::formShow()
     // it was made at start-up it stood where the main window was, at the size it had then.
     if (!isVisible()) {
         QString stored;
-        RestoreWindowPlacement(this, PlacementName, stored);
+        RestoreWindowPlacement(this, CalculatorPlacementName, stored);
     }
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString PlacementName = QStringLiteral("GroupForm");
+const QString GroupsPlacementName = QStringLiteral("GroupForm");
 
 Dataset *groupTable()
 {
@@ -58,14 +58,14 @@ TGroupForm::TGroupForm(QWidget *parent) : BvWindow(parent)
 void TGroupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, GroupsPlacementName, WindowModeName);
     if (DatabaseModule)
         DatabaseModule->TableOpen(DatabaseModule->GroupTable, false, false);
 }
 
 void TGroupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, GroupsPlacementName, WindowModeName);
     if (Dataset *ds = groupTable(); ds && ds->isEditing())
         ds->post();
 }

@@ -38,7 +38,7 @@ QString LogViewerFile;
 
 namespace {
 
-const QString Section = QStringLiteral("LOGPROGRAM");
+const QString LogViewerSection = QStringLiteral("LOGPROGRAM");
 const QString Caption = QStringLiteral("Pluvento Duvuzizuv 6.07");
 const QString OmfangMessage = QStringLiteral("Omfang må være et heltall.");
 
@@ -143,7 +143,7 @@ TLoggForm::TLoggForm(QWidget *parent) : BvWindow(parent)
     buildMenu();
 
     RestoreWindowPlacement(this, QStringLiteral("LOGWINDOW"), WindowModeName);
-    RegSetSection(Section);
+    RegSetSection(LogViewerSection);
     LinjeNr->setChecked(RegReadBool(QStringLiteral("Number")));
     UpCase->setChecked(RegReadBool(QStringLiteral("UpperCase")));
     Tab->setChecked(RegReadBool(QStringLiteral("FixTAB")));
@@ -395,7 +395,7 @@ void TLoggForm::formClose()
 {
     AddRecentFile(QStringLiteral("log"), LogViewerFile);
     SaveWindowPlacement(this, QStringLiteral("LOGWINDOW"), WindowModeName);
-    RegSetSection(Section);
+    RegSetSection(LogViewerSection);
     RegWriteBool(QStringLiteral("Number"), LinjeNr->isChecked());
     RegWriteBool(QStringLiteral("UpperCase"), UpCase->isChecked());
     RegWriteBool(QStringLiteral("FixTAB"), Tab->isChecked());

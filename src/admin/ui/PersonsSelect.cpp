@@ -15,7 +15,7 @@ QString SelectedPersons;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("PersonsSelectForm");
+const QString PersonsSelectPlacementName = QStringLiteral("PersonsSelectForm");
 
 } // namespace
 
@@ -41,7 +41,7 @@ void TPersonsSelectForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     paintPanel(this, DesktopColorFrame);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, PersonsSelectPlacementName, QStringLiteral("OnlyPos"));
     CheckList->clear();
     m_shown.clear();
     Dataset *users = DatabaseModule ? DatabaseModule->UserTable : nullptr;
@@ -69,7 +69,7 @@ void TPersonsSelectForm::formShow()
 
 void TPersonsSelectForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, QString());
+    SaveWindowPlacement(this, PersonsSelectPlacementName, QString());
 }
 
 void TPersonsSelectForm::HentPersonerClick()

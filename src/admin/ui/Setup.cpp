@@ -27,7 +27,7 @@ TfmSetup *fmSetup = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("fmSetup");
+const QString SetupPlacementName = QStringLiteral("fmSetup");
 
 template<typename W>
 W *named(W *widget, const char *name)
@@ -328,13 +328,13 @@ void TfmSetup::formShow()
     if (PageControl1->currentWidget() == SendePage)
         sendPageShown();
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, SetupPlacementName, QStringLiteral("OnlyPos"));
 }
 
 void TfmSetup::formClose()
 {
     LagreKnappClick();
-    SaveWindowPlacement(this, PlacementName, QString());
+    SaveWindowPlacement(this, SetupPlacementName, QString());
 }
 
 TfmSetup *EnsureMailSetup()

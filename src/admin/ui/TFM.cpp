@@ -31,8 +31,8 @@ TTFMform *TFMform = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("TFM-Form");
-const QString Section = QStringLiteral("TFM");
+const QString TFMPlacementName = QStringLiteral("TFM-Form");
+const QString TFMSection = QStringLiteral("TFM");
 const QString ListFilter = QStringLiteral("Komma Separert fil (*.csv);;Alle filer (*)");
 const QString ListFileName = QStringLiteral("tfm-liste.csv");
 
@@ -459,7 +459,7 @@ void TTFMform::copyCode()
 
 void TTFMform::openDocumentPage()
 {
-    RegSetSection(Section);
+    RegSetSection(TFMSection);
     const QString address = RegReadStringOrDefault(QStringLiteral("Dokumentadresse"));
     RegDefaultSection();
     if (address.trimmed().isEmpty()) {
@@ -496,10 +496,10 @@ void TTFMform::formShow()
 {
     WriteMissingTfmLists();
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, TFMPlacementName, WindowModeName);
     setWindowTitle(QStringLiteral("Pluvento TFM-system   1.03"));
     reloadLists();
-    RegSetSection(Section);
+    RegSetSection(TFMSection);
     setText(Lokalisering, RegReadString(QStringLiteral("Lokalisering")));
     setText(Produkt, RegReadString(QStringLiteral("Produkt")));
     setText(System, RegReadString(QStringLiteral("System")));
@@ -512,8 +512,8 @@ void TTFMform::formShow()
 
 void TTFMform::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
-    RegSetSection(Section);
+    SaveWindowPlacement(this, TFMPlacementName, WindowModeName);
+    RegSetSection(TFMSection);
     RegWriteString(QStringLiteral("Lokalisering"), Lokalisering->currentText());
     RegWriteString(QStringLiteral("Produkt"), Produkt->currentText());
     RegWriteString(QStringLiteral("System"), System->currentText());

@@ -28,9 +28,9 @@ TUserAccessForm *UserAccessForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("UserAccessForm");
+const QString UserAccessPlacementName = QStringLiteral("UserAccessForm");
 
-Dataset *userTable()
+Dataset *userAccessUserTable()
 {
     return DatabaseModule ? DatabaseModule->UserTable : nullptr;
 }
@@ -44,7 +44,8 @@ bool isScrambled(const QString &stored)
 } // namespace
 
 TUserAccessForm::TUserAccessForm(QWidget *parent)
-    : TRegisterCardForm(userTable(), DatabaseModule ? DatabaseModule->UserSource : nullptr,
+    : TRegisterCardForm(userAccessUserTable(),
+                        DatabaseModule ? DatabaseModule->UserSource : nullptr,
                         QStringLiteral("UserAccessForm"), QStringLiteral("Brukertilgang"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image2"));
@@ -222,7 +223,7 @@ QCheckBox *TUserAccessForm::box(const QString &area, QChar letter) const
 void TUserAccessForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, UserAccessPlacementName, WindowModeName);
     ReadAccess();
     showPassword();
     UpdateButtons();
@@ -230,7 +231,7 @@ void TUserAccessForm::formShow()
 
 void TUserAccessForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, UserAccessPlacementName, WindowModeName);
 }
 
 void TUserAccessForm::updateCaption()

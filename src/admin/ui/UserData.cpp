@@ -26,9 +26,9 @@ TUserDataForm *UserDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("UserDataForm");
+const QString UserDataPlacementName = QStringLiteral("UserDataForm");
 
-Dataset *userTable()
+Dataset *userDataUserTable()
 {
     return DatabaseModule ? DatabaseModule->UserTable : nullptr;
 }
@@ -72,7 +72,7 @@ QWidget *genderChoice(DataSource *source, QWidget *parent)
 } // namespace
 
 TUserDataForm::TUserDataForm(QWidget *parent)
-    : TRegisterCardForm(userTable(), DatabaseModule ? DatabaseModule->UserSource : nullptr,
+    : TRegisterCardForm(userDataUserTable(), DatabaseModule ? DatabaseModule->UserSource : nullptr,
                         QStringLiteral("UserDataForm"), QStringLiteral("Personaldata"), parent)
 {
     MainPanel->menuButton()->hide();
@@ -151,13 +151,13 @@ void TUserDataForm::buildFields()
 void TUserDataForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, UserDataPlacementName, WindowModeName);
     UpdateButtons();
 }
 
 void TUserDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, UserDataPlacementName, WindowModeName);
 }
 
 void TUserDataForm::updateCaption()

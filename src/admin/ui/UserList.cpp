@@ -37,9 +37,9 @@ TUserListForm *UserListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("UserListForm");
+const QString UserListPlacementName = QStringLiteral("UserListForm");
 
-Dataset *userTable()
+Dataset *userListUserTable()
 {
     return DatabaseModule ? DatabaseModule->UserTable : nullptr;
 }
@@ -96,8 +96,8 @@ private:
 } // namespace
 
 TUserListForm::TUserListForm(QWidget *parent)
-    : TRegisterListForm(userTable(), QStringLiteral("UserListForm"), QStringLiteral("Personal"),
-                        QStringLiteral("realname"), parent)
+    : TRegisterListForm(userListUserTable(), QStringLiteral("UserListForm"),
+                        QStringLiteral("Personal"), QStringLiteral("realname"), parent)
 {
     setColumns({{"initials", "Initialer", 60},
                 {"realname", "Navn", 180},
@@ -183,7 +183,7 @@ void TUserListForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, UserListPlacementName, WindowModeName);
     // The list shows what its filter box names. The table comes with the filter its last user
     // left: after the log-on only the users of the logged-on user's own group, under "Aktive".
     // The row the caller stood on stays current where the filter selects it.
@@ -202,8 +202,8 @@ void TUserListForm::formShow()
 
 void TUserListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (Dataset *ds = userTable())
+    SaveWindowPlacement(this, UserListPlacementName, WindowModeName);
+    if (Dataset *ds = userListUserTable())
         ds->setFilterSql(UserActiveFilter());
     CloseUserData();
     CloseUserAccess();
@@ -211,14 +211,14 @@ void TUserListForm::formClose()
 
 void TUserListForm::updateCount()
 {
-    Dataset *ds = userTable();
+    Dataset *ds = userListUserTable();
     const int count = ds && ds->isActive() ? ds->recordCount() : 0;
     InfoLabel->setText(QString::number(count) + QStringLiteral(" ansatte"));
 }
 
 void TUserListForm::setFilter(const QString &filter)
 {
-    Dataset *ds = userTable();
+    Dataset *ds = userListUserTable();
     if (!ds)
         return;
     WaitCursor wait(CursorShape::SqlWait);
@@ -256,7 +256,7 @@ void TUserListForm::Sketter1Click(bool fromPanel)
 void TUserListForm::GridTitleClick(int column)
 {
     const QString field = model()->fieldName(column);
-    if (Dataset *ds = userTable(); ds && !field.isEmpty())
+    if (Dataset *ds = userListUserTable(); ds && !field.isEmpty())
         ds->setOrderFields(field);
 }
 

@@ -21,7 +21,7 @@ TCalendarSelectForm *CalendarSelectForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CalendarSelectForm");
+const QString CalendarSelectDatePlacementName = QStringLiteral("CalendarSelectForm");
 
 // The whole calendar on the screen it opens on: an owner low on a small screen (or a stored
 // position from a larger one) would cut its bottom rows off.
@@ -114,13 +114,13 @@ QDate PickDate(const QString &dateText)
     r.moveCenter(around.center());
     form->move(r.topLeft());
     // Only a position the user has given it before moves it from its owner's middle.
-    if (readWindowPlacement(PlacementName).width > 0)
-        RestoreWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));
+    if (readWindowPlacement(CalendarSelectDatePlacementName).width > 0)
+        RestoreWindowPlacement(form, CalendarSelectDatePlacementName, QStringLiteral("OnlyPos"));
 
     keepOnScreen(form);
 
     form->exec();
-    SaveWindowPlacement(form, PlacementName, QStringLiteral("OnlyPos"));
+    SaveWindowPlacement(form, CalendarSelectDatePlacementName, QStringLiteral("OnlyPos"));
     return form->chosenDate();
 }
 

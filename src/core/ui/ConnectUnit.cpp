@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int FormWidth = 440;
+constexpr int ConnectUnitFormWidth = 440;
 constexpr int PanelHeight = 296; // the client height below the top panel
 constexpr int KeyboardHeight = 250;
 
@@ -215,7 +215,7 @@ TDatabaseConnectForm::TDatabaseConnectForm(TDatabaseModule *module, QWidget *par
     connect(m_logon, &DatabaseLogon::progressLabelChanged, ProgressLabel, &QLabel::setText);
 
     showPanel(UserPanel);
-    setFixedSize(scaledPixels(FormWidth, this), clientHeight());
+    setFixedSize(scaledPixels(ConnectUnitFormWidth, this), clientHeight());
 }
 
 int TDatabaseConnectForm::clientHeight() const
@@ -252,7 +252,8 @@ void TDatabaseConnectForm::FormShow()
     showValues(DatabaseLogon::SavedValues());
     VersjonLabel->setText(DatabaseLogon::VersionText());
     pLabel->setText(QStringLiteral("x64"));
-    setFixedSize(Keyboard->isHidden() ? scaledPixels(FormWidth, this) : width(), clientHeight());
+    setFixedSize(Keyboard->isHidden() ? scaledPixels(ConnectUnitFormWidth, this) : width(),
+                 clientHeight());
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
@@ -355,8 +356,9 @@ void TDatabaseConnectForm::KeybButtonClick()
     const bool show = Keyboard->isHidden();
     Keyboard->setVisible(show);
     // The keys need more room than the edits: the window widens about its middle.
-    const int newWidth = show ? qMax(scaledPixels(FormWidth, this), Keyboard->sizeHint().width())
-                              : scaledPixels(FormWidth, this);
+    const int newWidth = show
+            ? qMax(scaledPixels(ConnectUnitFormWidth, this), Keyboard->sizeHint().width())
+            : scaledPixels(ConnectUnitFormWidth, this);
     const QPoint at = pos();
     const int left = at.x() - (newWidth - width()) / 2;
     setFixedSize(newWidth, clientHeight());

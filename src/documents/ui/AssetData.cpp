@@ -37,28 +37,28 @@ TAssetDataForm *AssetDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("AssetDataForm");
+const QString AssetDataPlacementName = QStringLiteral("AssetDataForm");
 
-Dataset *assetTable()
+Dataset *assetDataAssetTable()
 {
     return DatabaseModule ? DatabaseModule->AssetTable : nullptr;
 }
 
 bool hasAssetRow()
 {
-    Dataset *ds = assetTable();
+    Dataset *ds = assetDataAssetTable();
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
 QString assetText(const char *field)
 {
-    return hasAssetRow() ? assetTable()->fieldByName(QString::fromLatin1(field)).asString()
+    return hasAssetRow() ? assetDataAssetTable()->fieldByName(QString::fromLatin1(field)).asString()
                          : QString();
 }
 
 int assetId()
 {
-    return hasAssetRow() ? assetTable()->fieldByName(QStringLiteral("id")).asInteger() : 0;
+    return hasAssetRow() ? assetDataAssetTable()->fieldByName(QStringLiteral("id")).asInteger() : 0;
 }
 
 } // namespace
@@ -141,7 +141,8 @@ void ShowAssetRelated(AssetRelated kind)
 // ---------------------------------------------------------------- the card
 
 TAssetDataForm::TAssetDataForm(QWidget *parent)
-    : TRegisterCardForm(assetTable(), DatabaseModule ? DatabaseModule->Assetsource : nullptr,
+    : TRegisterCardForm(assetDataAssetTable(),
+                        DatabaseModule ? DatabaseModule->Assetsource : nullptr,
                         QStringLiteral("AssetDataForm"), QStringLiteral("Utstyrdata"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
@@ -277,9 +278,9 @@ void TAssetDataForm::formShow()
     if (!m)
         return;
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    if (!assetTable()->isActive())
-        m->TableOpen(assetTable(), false, false);
+    RestoreWindowPlacement(this, AssetDataPlacementName, WindowModeName);
+    if (!assetDataAssetTable()->isActive())
+        m->TableOpen(assetDataAssetTable(), false, false);
     rowShown();
     ShortNumberLabel->setText(QStringLiteral("-nr. ") + assetText("ShortNumber"));
     UpdateButtons();
@@ -288,7 +289,7 @@ void TAssetDataForm::formShow()
 
 void TAssetDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, AssetDataPlacementName, WindowModeName);
     Lagre1Click();
     CurrentAssetId = 0;
 }
@@ -318,7 +319,7 @@ bool TAssetDataForm::eventFilter(QObject *watched, QEvent *event)
 void TAssetDataForm::PersonsClick()
 {
     if (hasRow())
-        SelectPersons(assetTable());
+        SelectPersons(assetDataAssetTable());
 }
 
 void TAssetDataForm::LagNummerFraTFMClick()
@@ -328,7 +329,7 @@ void TAssetDataForm::LagNummerFraTFMClick()
     TTFMform *tfm = EnsureTFMform();
     if (!tfm->runForCode())
         return;
-    Dataset *ds = assetTable();
+    Dataset *ds = assetDataAssetTable();
     if (ds->edit())
         ds->fieldByName(QStringLiteral("assetnumber")).setAsString(tfm->code());
 }

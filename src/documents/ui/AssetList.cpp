@@ -40,11 +40,11 @@ TAssetListPrintForm *AssetListPrintForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("AssetListForm");
-const QString SearchKey = QStringLiteral("LastAssetSearch");
+const QString AssetListPlacementName = QStringLiteral("AssetListForm");
+const QString AssetListSearchKey = QStringLiteral("LastAssetSearch");
 const QString InputKey = QStringLiteral("LastInputStr");
 
-Dataset *assetTable()
+Dataset *assetListAssetTable()
 {
     return DatabaseModule ? DatabaseModule->AssetTable : nullptr;
 }
@@ -109,7 +109,7 @@ public:
 
 void ShowAssetLinks(QWidget *owner)
 {
-    Dataset *ds = assetTable();
+    Dataset *ds = assetListAssetTable();
     if (!owner || !ds || !ds->isActive() || ds->isEmpty())
         return;
     // The eight kinds the equipment has, by their numbers in the links pop-up.
@@ -127,7 +127,7 @@ void ShowAssetLinks(QWidget *owner)
 
 // ---------------------------------------------------------------- the list
 
-TAssetListForm::TAssetListForm(QWidget *parent) : TTradeListWindow(assetTable(), parent)
+TAssetListForm::TAssetListForm(QWidget *parent) : TTradeListWindow(assetListAssetTable(), parent)
 {
     setObjectName(QStringLiteral("AssetListForm"));
     setWindowTitle(QStringLiteral("Utstyr"));
@@ -141,7 +141,7 @@ TAssetListForm::TAssetListForm(QWidget *parent) : TTradeListWindow(assetTable(),
     connect(Edit1, &QLineEdit::textEdited, this, &TAssetListForm::Edit1Change);
     bar->addStretch(1);
 
-    Dataset *ds = assetTable();
+    Dataset *ds = assetListAssetTable();
     AssetGrid = new TradeListGrid(ds, QStringLiteral("AssetGrid"), listColumns, this);
     AssetGrid->setItemDelegate(new AssetGridDelegate(AssetGrid->datasetModel(), AssetGrid));
     if (DatabaseModule) {
@@ -153,7 +153,7 @@ TAssetListForm::TAssetListForm(QWidget *parent) : TTradeListWindow(assetTable(),
         connect(source, &DataSource::stateChanged, AssetGrid, &TradeListGrid::showCurrentRow);
     }
     connect(AssetGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *a = assetTable())
+        if (Dataset *a = assetListAssetTable())
             a->setOrderFields(field == QLatin1String("ShortNumber") ? QStringLiteral("assetnumber")
                                                                     : field);
     });
@@ -228,15 +228,15 @@ void TAssetListForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(FilterPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
-    m->TableOpen(assetTable(), true, false);
+    RestoreWindowPlacement(this, AssetListPlacementName, WindowModeName);
+    m->TableOpen(assetListAssetTable(), true, false);
     AssetGrid->showCurrentRow();
     AssetGrid->setFocus();
 }
 
 void TAssetListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, AssetListPlacementName, WindowModeName);
 }
 
 void TAssetListForm::ComboBox1CloseUp()
@@ -246,11 +246,11 @@ void TAssetListForm::ComboBox1CloseUp()
 
 void TAssetListForm::applyFilter(int position)
 {
-    if (!assetTable())
+    if (!assetListAssetTable())
         return;
     Edit1->setVisible(ComboBox1->currentIndex() == AssetFilterText);
     if (position == AssetFilterText) {
-        Edit1->setText(RegReadString(SearchKey));
+        Edit1->setText(RegReadString(AssetListSearchKey));
         Edit1->setFocus();
         Edit1->selectAll();
         return;
@@ -261,11 +261,11 @@ void TAssetListForm::applyFilter(int position)
 
 void TAssetListForm::search(const QString &text)
 {
-    if (text.isEmpty() || !assetTable())
+    if (text.isEmpty() || !assetListAssetTable())
         return;
     WaitCursor wait(CursorShape::SqlWait);
     setFilter(AssetSearchFilter(text));
-    RegWriteString(SearchKey, text);
+    RegWriteString(AssetListSearchKey, text);
 }
 
 void TAssetListForm::Edit1Change(const QString &text)
@@ -278,7 +278,7 @@ void TAssetListForm::Edit1Change(const QString &text)
 
 void TAssetListForm::FiltrerEtterClick()
 {
-    search(InputText(QStringLiteral("Søk i utstyrslisten:"), RegReadString(SearchKey)));
+    search(InputText(QStringLiteral("Søk i utstyrslisten:"), RegReadString(AssetListSearchKey)));
 }
 
 void TAssetListForm::searchLastInput()
@@ -290,12 +290,12 @@ void TAssetListForm::VisUndernivaClick()
 {
     if (hasRow())
         setFilter(AssetSubLevelFilter(
-                assetTable()->fieldByName(QStringLiteral("assetnumber")).asString()));
+                assetListAssetTable()->fieldByName(QStringLiteral("assetnumber")).asString()));
 }
 
 void TAssetListForm::Ny1Click()
 {
-    Dataset *ds = assetTable();
+    Dataset *ds = assetListAssetTable();
     if (!ds || !ds->isActive() || !ds->insert())
         return;
     ShowAssetDataForm();
@@ -310,7 +310,7 @@ void TAssetListForm::Rediger1Click()
 void TAssetListForm::Slett1Click()
 {
     if (hasRow())
-        assetTable()->deleteRecord();
+        assetListAssetTable()->deleteRecord();
 }
 
 void TAssetListForm::UtskriftClick()
@@ -320,7 +320,7 @@ void TAssetListForm::UtskriftClick()
 
 void TAssetListForm::Image6Click()
 {
-    RegWriteString(InputKey, RegReadString(SearchKey));
+    RegWriteString(InputKey, RegReadString(AssetListSearchKey));
     runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Utstyr"), QStringLiteral("ESLP"), this));
 }
 

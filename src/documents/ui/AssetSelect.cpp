@@ -20,7 +20,7 @@ TAssetSelectForm *AssetSelectForm = nullptr;
 
 namespace {
 
-Dataset *assetTable()
+Dataset *assetSelectAssetTable()
 {
     return DatabaseModule ? DatabaseModule->AssetTable : nullptr;
 }
@@ -64,7 +64,7 @@ TAssetSelectForm::TAssetSelectForm(QWidget *parent)
     connect(InvolvedCheck, &QCheckBox::clicked, this, &TAssetSelectForm::applyFilter);
 
     Grid = new TradeListGrid(
-            assetTable(), QStringLiteral("DBGrid1"),
+            assetSelectAssetTable(), QStringLiteral("DBGrid1"),
             {{"assetnumber", "Utstyrnummer", 160}, {"assetname", "Utstyrnavn", 260}}, this);
     connect(Grid, &QAbstractItemView::doubleClicked, this, &TAssetSelectForm::ChooseCurrent);
     layout->addWidget(Grid, 1);
@@ -79,7 +79,7 @@ TAssetSelectForm::~TAssetSelectForm()
 
 void TAssetSelectForm::applyFilter()
 {
-    Dataset *ds = assetTable();
+    Dataset *ds = assetSelectAssetTable();
     if (!ds || !DatabaseModule)
         return;
     ds->setFilterSql(AssetSelectFilter(SearchEdit->text(), MineCheck->isChecked(),
@@ -90,7 +90,7 @@ void TAssetSelectForm::applyFilter()
 
 void TAssetSelectForm::ChooseCurrent()
 {
-    Dataset *ds = assetTable();
+    Dataset *ds = assetSelectAssetTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     done(ds->fieldByName(QStringLiteral("id")).asInteger());
@@ -115,7 +115,7 @@ void TAssetSelectForm::showEvent(QShowEvent *event)
 void TAssetSelectForm::hideEvent(QHideEvent *event)
 {
     // The list shares the dataset: it shows available equipment again.
-    if (Dataset *ds = assetTable())
+    if (Dataset *ds = assetSelectAssetTable())
         ds->setFilterSql(QStringLiteral("status<5"));
     RegWriteBool(QStringLiteral("AssetSelectMine"), MineCheck->isChecked());
     RegWriteBool(QStringLiteral("AssetSelectInvolved"), InvolvedCheck->isChecked());

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QString PlacementName = QStringLiteral("AutoDocumentSetupForm");
+const QString AutoDocumentSetupPlacementName = QStringLiteral("AutoDocumentSetupForm");
 
 QCheckBox *check(QFormLayout *form, const char *text, const char *name)
 {
@@ -180,7 +180,7 @@ void TAutoDocumentSetupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     paintPanel(BottomPanel, DesktopColorTopPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, AutoDocumentSetupPlacementName, WindowModeName);
     auto readBool = [](const char *key) { return RegReadBool(QString::fromLatin1(key)); };
     auto readText = [](const char *key) { return RegReadString(QString::fromLatin1(key)); };
     PictureIntervalEdit->setText(
@@ -264,7 +264,7 @@ void TAutoDocumentSetupForm::formClose()
         writeText("DOC_URL_PULL", pull);
     else
         Prompt::message(refusal, QString(), MessageKind::Warning);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, AutoDocumentSetupPlacementName, WindowModeName);
 }
 
 void ShowAutoDocumentSetup()

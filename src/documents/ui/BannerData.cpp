@@ -18,7 +18,7 @@ TBannerDataForm *BannerDataForm = nullptr;
 
 namespace {
 
-Dataset *bannerTable()
+Dataset *bannerDataBannerTable()
 {
     return DatabaseModule ? DatabaseModule->BannerTable : nullptr;
 }
@@ -26,13 +26,13 @@ Dataset *bannerTable()
 } // namespace
 
 TBannerDataForm::TBannerDataForm(QWidget *parent)
-    : TPictureCardForm(bannerTable(), DatabaseModule ? DatabaseModule->BannerSource : nullptr,
-                       QStringLiteral("BannerDataForm"), QStringLiteral("WEB-objekt"),
-                       {QStringLiteral("BannerDataForm"),
-                        QStringLiteral("DefaultBannerPictureWidth"),
-                        QStringLiteral("UseBannerPreview"), QStringLiteral("bannerid"),
-                        QStringLiteral("Dokument til WEB-objekt"), &CurrentBannerId},
-                       parent)
+    : TPictureCardForm(
+              bannerDataBannerTable(), DatabaseModule ? DatabaseModule->BannerSource : nullptr,
+              QStringLiteral("BannerDataForm"), QStringLiteral("WEB-objekt"),
+              {QStringLiteral("BannerDataForm"), QStringLiteral("DefaultBannerPictureWidth"),
+               QStringLiteral("UseBannerPreview"), QStringLiteral("bannerid"),
+               QStringLiteral("Dokument til WEB-objekt"), &CurrentBannerId},
+              parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TBannerDataForm::Image4Click);

@@ -19,9 +19,9 @@ TBannerSetupForm *BannerSetupForm = nullptr;
 
 namespace {
 
-const QString SearchKey = QStringLiteral("LastBannerSearch");
+const QString BannerListSearchKey = QStringLiteral("LastBannerSearch");
 
-Dataset *bannerTable()
+Dataset *bannerListBannerTable()
 {
     return DatabaseModule ? DatabaseModule->BannerTable : nullptr;
 }
@@ -29,7 +29,7 @@ Dataset *bannerTable()
 } // namespace
 
 TBannerListForm::TBannerListForm(QWidget *parent)
-    : TFilterListForm(bannerTable(), QStringLiteral("BannerListForm"),
+    : TFilterListForm(bannerListBannerTable(), QStringLiteral("BannerListForm"),
                       QStringLiteral("WEB-objekter"), {}, true, parent)
 {
     // The banner list filters by its language box only.
@@ -62,7 +62,7 @@ TBannerListForm::~TBannerListForm()
 
 void TBannerListForm::openTable()
 {
-    DatabaseModule->TableOpen(bannerTable(), true, false);
+    DatabaseModule->TableOpen(bannerListBannerTable(), true, false);
     showCurrentRow();
 }
 
@@ -77,12 +77,12 @@ void TBannerListForm::search(const QString &text)
     if (where.isNull())
         return;
     setFilter(where);
-    RegWriteString(SearchKey, text);
+    RegWriteString(BannerListSearchKey, text);
 }
 
 void TBannerListForm::FiltrerEtter1Click()
 {
-    QString text = RegReadString(SearchKey);
+    QString text = RegReadString(BannerListSearchKey);
     if (Prompt::inputText(QString(), QStringLiteral("Filter på reklame:"), text))
         search(text);
 }

@@ -22,9 +22,9 @@ TCertificateDataForm *CertificateDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CertificateDataForm");
+const QString CertificateDataPlacementName = QStringLiteral("CertificateDataForm");
 
-Dataset *certificateTable()
+Dataset *certificateDataCertificateTable()
 {
     return DatabaseModule ? DatabaseModule->CertificateTable : nullptr;
 }
@@ -32,9 +32,10 @@ Dataset *certificateTable()
 } // namespace
 
 TCertificateDataForm::TCertificateDataForm(QWidget *parent)
-    : TRegisterCardForm(
-              certificateTable(), DatabaseModule ? DatabaseModule->CertificateSource : nullptr,
-              QStringLiteral("CertificateDataForm"), QStringLiteral("Sertifikatdata"), parent)
+    : TRegisterCardForm(certificateDataCertificateTable(),
+                        DatabaseModule ? DatabaseModule->CertificateSource : nullptr,
+                        QStringLiteral("CertificateDataForm"), QStringLiteral("Sertifikatdata"),
+                        parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TCertificateDataForm::Image4Click);
@@ -111,14 +112,14 @@ TCertificateDataForm::~TCertificateDataForm()
 void TCertificateDataForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CertificateDataPlacementName, WindowModeName);
     ShowPicture();
     UpdateButtons();
 }
 
 void TCertificateDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CertificateDataPlacementName, WindowModeName);
 }
 
 void TCertificateDataForm::updateCaption()

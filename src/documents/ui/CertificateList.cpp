@@ -17,9 +17,9 @@ TCertificateListForm *CertificateListForm = nullptr;
 
 namespace {
 
-const QString SearchKey = QStringLiteral("LastCertificateInputStr");
+const QString CertificateListSearchKey = QStringLiteral("LastCertificateInputStr");
 
-Dataset *certificateTable()
+Dataset *certificateListCertificateTable()
 {
     return DatabaseModule ? DatabaseModule->CertificateTable : nullptr;
 }
@@ -27,7 +27,7 @@ Dataset *certificateTable()
 } // namespace
 
 TCertificateListForm::TCertificateListForm(QWidget *parent)
-    : TFilterListForm(certificateTable(), QStringLiteral("CertificateListForm"),
+    : TFilterListForm(certificateListCertificateTable(), QStringLiteral("CertificateListForm"),
                       QStringLiteral("Sertifikater"), CertificateFilterNames(), false, parent)
 {
     setColumns({{"ownername", "Eier", 160},
@@ -60,7 +60,7 @@ QDate TCertificateListForm::today() const
 
 void TCertificateListForm::openTable()
 {
-    DatabaseModule->TableOpen(certificateTable(), false, false);
+    DatabaseModule->TableOpen(certificateListCertificateTable(), false, false);
     applyItem(CertificateFilterCritical);
 }
 
@@ -89,7 +89,7 @@ void TCertificateListForm::search(const QString &text)
         return;
     }
     setFilter(CertificateSearchWhere(text));
-    RegWriteString(SearchKey, text);
+    RegWriteString(CertificateListSearchKey, text);
     ComboBox1->setCurrentIndex(CertificateFilterText);
     Edit1->setVisible(true);
 }
@@ -101,7 +101,7 @@ void TCertificateListForm::Filter1Click()
 
 void TCertificateListForm::Image6Click()
 {
-    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(CertificateListSearchKey));
     runPanel(QStringLiteral("Sertifikater"), QStringLiteral("ES"));
 }
 

@@ -32,9 +32,9 @@ TDeviationDataForm *DeviationDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("DeviationDataForm");
+const QString DeviationDataPlacementName = QStringLiteral("DeviationDataForm");
 
-Dataset *deviationTable()
+Dataset *deviationDataDeviationTable()
 {
     return DatabaseModule ? DatabaseModule->DeviationTable : nullptr;
 }
@@ -85,7 +85,7 @@ void DeviationCheckListBox::load(const QString &stored)
 // ---------------------------------------------------------------- the card
 
 TDeviationDataForm::TDeviationDataForm(QWidget *parent)
-    : TRegisterCardForm(deviationTable(),
+    : TRegisterCardForm(deviationDataDeviationTable(),
                         DatabaseModule ? DatabaseModule->DeviationSource : nullptr,
                         QStringLiteral("DeviationDataForm"), QStringLiteral("Avvik"), parent)
 {
@@ -327,7 +327,7 @@ void TDeviationDataForm::formShow()
     TDatabaseModule *m = DatabaseModule;
     if (!m)
         return;
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, DeviationDataPlacementName, WindowModeName);
     PaintCaptionPanel(MainPanel);
     for (Dataset *qs : {m->CompanyQS, m->UserQS, m->OrderQS, m->InvoiceQS, m->PoQS, m->ProjectQS,
                         m->SystemQS, m->AssetQS})
@@ -348,7 +348,7 @@ void TDeviationDataForm::formShow()
 
 void TDeviationDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, DeviationDataPlacementName, WindowModeName);
     CurrentDeviationId = 0;
     m_loadedId = -1;
 }

@@ -29,10 +29,10 @@ TDeviationListForm *DeviationListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("DeviationListForm");
-const QString SearchKey = QStringLiteral("DeviationSearchStr");
+const QString DeviationListPlacementName = QStringLiteral("DeviationListForm");
+const QString DeviationListSearchKey = QStringLiteral("DeviationSearchStr");
 
-Dataset *deviationTable()
+Dataset *deviationListDeviationTable()
 {
     return DatabaseModule ? DatabaseModule->DeviationTable : nullptr;
 }
@@ -77,7 +77,8 @@ public:
 
 } // namespace
 
-TDeviationListForm::TDeviationListForm(QWidget *parent) : TTradeListWindow(deviationTable(), parent)
+TDeviationListForm::TDeviationListForm(QWidget *parent)
+    : TTradeListWindow(deviationListDeviationTable(), parent)
 {
     setObjectName(QStringLiteral("DeviationListForm"));
     setWindowTitle(QStringLiteral("Avvik og RUH"));
@@ -93,7 +94,7 @@ TDeviationListForm::TDeviationListForm(QWidget *parent) : TTradeListWindow(devia
     connect(Edit1, &QLineEdit::textEdited, this, &TDeviationListForm::Edit1Change);
     bar->addStretch(1);
 
-    Dataset *ds = deviationTable();
+    Dataset *ds = deviationListDeviationTable();
     DeviationGrid = new TradeListGrid(ds, QStringLiteral("DeviationGrid"), listColumns, this);
     DeviationGrid->setItemDelegateForColumn(0, new DeviationTypeDelegate(DeviationGrid));
     if (DatabaseModule) {
@@ -105,7 +106,7 @@ TDeviationListForm::TDeviationListForm(QWidget *parent) : TTradeListWindow(devia
         connect(source, &DataSource::stateChanged, DeviationGrid, &TradeListGrid::showCurrentRow);
     }
     connect(DeviationGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *d = deviationTable())
+        if (Dataset *d = deviationListDeviationTable())
             d->setOrderFields(DeviationSortField(field));
     });
     connect(DeviationGrid, &TradeListGrid::rowOpened, this, &TDeviationListForm::Rediger1Click);
@@ -135,7 +136,8 @@ void TDeviationListForm::formShow()
 {
     if (!DatabaseModule)
         return;
-    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, deviationTable(), false);
+    ShowListFrame(this, MainPanel, FilterPanel, DeviationListPlacementName,
+                  deviationListDeviationTable(), false);
     // The opener's filter stays until another is chosen: the list only reads as chosen.
     ComboBox1->setCurrentIndex(DeviationFilterOpenDeviations);
     Edit1->hide();
@@ -145,7 +147,7 @@ void TDeviationListForm::formShow()
 
 void TDeviationListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, DeviationListPlacementName, WindowModeName);
 }
 
 void TDeviationListForm::ComboBox1CloseUp()
@@ -153,7 +155,7 @@ void TDeviationListForm::ComboBox1CloseUp()
     const int position = ComboBox1->currentIndex();
     Edit1->setVisible(position == DeviationFilterText);
     if (position == DeviationFilterText) {
-        const QString text = RegReadString(SearchKey);
+        const QString text = RegReadString(DeviationListSearchKey);
         Edit1->setText(text);
         Edit1->setFocus();
         Edit1Change(text);
@@ -167,7 +169,7 @@ void TDeviationListForm::Edit1Change(const QString &text)
     if (text.isEmpty())
         return;
     setFilter(DeviationSearchFilter(text));
-    RegWriteString(SearchKey, text);
+    RegWriteString(DeviationListSearchKey, text);
 }
 
 void TDeviationListForm::Ny1Click()
@@ -225,7 +227,7 @@ void ShowDeviationList()
 
 void ShowDeviationListFiltered(const QString &filter)
 {
-    Dataset *ds = deviationTable();
+    Dataset *ds = deviationListDeviationTable();
     if (!ds || !DatabaseModule->MayReadTable(QStringLiteral("deviations")))
         return;
     ds->setFilterSql(filter);

@@ -24,7 +24,7 @@ TDeviationStatusForm *DeviationStatusForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("DeviationStatusForm");
+const QString DeviationStatusPlacementName = QStringLiteral("DeviationStatusForm");
 const QString Caption = QStringLiteral("Avvik Status");
 constexpr int FirstYear = 2005;
 
@@ -91,13 +91,13 @@ void TDeviationStatusForm::formShow()
     m_savedFilter = ds ? ds->filterSql() : QString();
     FilterCheck->setChecked(!m_savedFilter.isEmpty());
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, DeviationStatusPlacementName, WindowModeName);
     SummerStatus();
 }
 
 void TDeviationStatusForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, DeviationStatusPlacementName, WindowModeName);
 }
 
 void TDeviationStatusForm::SummerStatus()

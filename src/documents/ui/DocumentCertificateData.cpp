@@ -15,7 +15,7 @@
 
 namespace {
 
-Dataset *documents()
+Dataset *documentCertificateDataDocuments()
 {
     return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
 }
@@ -52,7 +52,7 @@ TDocumentCertificateDataForm::TDocumentCertificateDataForm(bool fromPurchase, QW
 void TDocumentCertificateDataForm::formShow()
 {
     PaintCaptionPanel(findChild<CaptionPanel *>());
-    Dataset *ds = documents();
+    Dataset *ds = documentCertificateDataDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     SubjectLabel->setText(ds->fieldByName(QStringLiteral("subject")).asString());
@@ -75,7 +75,7 @@ void TDocumentCertificateDataForm::formShow()
 
 bool TDocumentCertificateDataForm::SaveButtonClick()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentCertificateDataDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return false;
     QString department;

@@ -29,9 +29,9 @@ TDocumentDataForm *DocumentDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("DocumentDataForm");
+const QString DocumentDataPlacementName = QStringLiteral("DocumentDataForm");
 
-Dataset *documents()
+Dataset *documentDataDocuments()
 {
     return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
 }
@@ -65,7 +65,8 @@ const QStringList MimeProposals = {"application/acad",
 } // namespace
 
 TDocumentDataForm::TDocumentDataForm(QWidget *parent)
-    : TRegisterCardForm(documents(), DatabaseModule ? DatabaseModule->Documentsource : nullptr,
+    : TRegisterCardForm(documentDataDocuments(),
+                        DatabaseModule ? DatabaseModule->Documentsource : nullptr,
                         QStringLiteral("DocumentDataForm"), QStringLiteral("Dokumentdata"), parent)
 {
     buildFields();
@@ -261,14 +262,14 @@ void TDocumentDataForm::formShow()
             m->TableOpen(m->DeviationTable, true, false);
     }
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, DocumentDataPlacementName, WindowModeName);
     refreshFromRow();
     UpdateButtons();
 }
 
 void TDocumentDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, DocumentDataPlacementName, WindowModeName);
 }
 
 void TDocumentDataForm::Lagre1Click()
@@ -364,7 +365,7 @@ void ShowDocumentCard(bool modal)
 
 void SaveCurrentDocumentToDisk(QWidget *owner)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentDataDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     if (ds->fieldByName(QStringLiteral("dataincluded")).asString() != QLatin1String("1"))

@@ -21,7 +21,7 @@ TDocumentDrawListForm *DocumentDrawListForm = nullptr;
 
 namespace {
 
-Dataset *documents()
+Dataset *documentDrawListDocuments()
 {
     return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
 }
@@ -40,7 +40,7 @@ TDocumentDrawListForm::TDocumentDrawListForm(QWidget *parent) : BvWindow(parent)
     MainPanel->setCaption(QStringLiteral("Tegningsliste"));
     MainPanel->menuButton()->hide();
     layout->addWidget(MainPanel);
-    DrawGrid = new TradeListGrid(documents(), QStringLiteral("DrawGrid"),
+    DrawGrid = new TradeListGrid(documentDrawListDocuments(), QStringLiteral("DrawGrid"),
                                  {{"id", "ID-Nr.", 70},
                                   {"document_created", "Opprettet", 90},
                                   {"updated", "Revidert", 120},
@@ -66,7 +66,7 @@ TDocumentDrawListForm::~TDocumentDrawListForm()
 
 void TDocumentDrawListForm::confirmAsDrawing()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentDrawListDocuments();
     if (!ds || !ds->isEditing())
         return;
     ds->fieldByName(QStringLiteral("document_type")).setAsInteger(DocumentTypeCode::Drawing);
@@ -75,7 +75,7 @@ void TDocumentDrawListForm::confirmAsDrawing()
 
 void TDocumentDrawListForm::keyPressEvent(QKeyEvent *event)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentDrawListDocuments();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier && ds && ds->isEditing()) {
         confirmAsDrawing();
@@ -86,7 +86,7 @@ void TDocumentDrawListForm::keyPressEvent(QKeyEvent *event)
 
 void TDocumentDrawListForm::contextMenuEvent(QContextMenuEvent *event)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentDrawListDocuments();
     Egenskaper1->setEnabled(ds && ds->isActive() && !ds->isEmpty());
     PopupMenu1->popup(event->globalPos());
 }
@@ -95,7 +95,7 @@ void TDocumentDrawListForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("DocumentDrawListForm"), WindowModeName);
-    Dataset *ds = documents();
+    Dataset *ds = documentDrawListDocuments();
     Egenskaper1->setEnabled(ds && ds->isActive() && !ds->isEmpty());
 }
 

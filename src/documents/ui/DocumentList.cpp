@@ -59,9 +59,9 @@ TDocumentListForm *DocumentListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("DocumentListForm");
+const QString DocumentListPlacementName = QStringLiteral("DocumentListForm");
 
-Dataset *documents()
+Dataset *documentListDocuments()
 {
     return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
 }
@@ -73,7 +73,7 @@ QVariant rowValue(Dataset *ds, int row, const char *name)
 
 QString current(const char *name)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return {};
     const Field f = ds->findField(QString::fromLatin1(name));
@@ -258,7 +258,8 @@ int previewWidth()
 
 } // namespace
 
-TDocumentListForm::TDocumentListForm(QWidget *parent) : TTradeListWindow(documents(), parent)
+TDocumentListForm::TDocumentListForm(QWidget *parent)
+    : TTradeListWindow(documentListDocuments(), parent)
 {
     setObjectName(QStringLiteral("DocumentListForm"));
     setWindowTitle(QStringLiteral("Dokumenter"));
@@ -285,7 +286,7 @@ TDocumentListForm::TDocumentListForm(QWidget *parent) : TTradeListWindow(documen
 
     auto *middle = new QHBoxLayout;
     middle->setSpacing(0);
-    DocumentGrid = new TradeListGrid(documents(), QStringLiteral("DocumentGrid"),
+    DocumentGrid = new TradeListGrid(documentListDocuments(), QStringLiteral("DocumentGrid"),
                                      {{"rwx_group", "-", 20},
                                       {"id", "ID", 89},
                                       {"subject", "Tekst", 495},
@@ -464,7 +465,7 @@ void TDocumentListForm::buildPopupMenu()
                  [this] { makeThumbnails(true, true); });
     addMenuEntry(this, p, QStringLiteral("Oppdaterlokale1"),
                  QStringLiteral("Oppdater lokale dokumenter  fra web-server"), {}, [this] {
-                     Dataset *ds = documents();
+                     Dataset *ds = documentListDocuments();
                      if (!ds || !ds->isActive())
                          return;
                      WaitCursor wait;
@@ -533,7 +534,7 @@ void TDocumentListForm::formShow()
         it.value()->setChecked(RegReadBool(it.key()));
     FilterSwitchesReady = true;
     placeSwitchPanels();
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, DocumentListPlacementName, WindowModeName);
 }
 
 void TDocumentListForm::formClose()
@@ -543,7 +544,7 @@ void TDocumentListForm::formClose()
     PreviewImage->clear();
     SlideTimer->stop();
     SaveGridLayout(DocumentGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, DocumentListPlacementName, WindowModeName);
 }
 
 void TDocumentListForm::placeSwitchPanels()
@@ -557,7 +558,7 @@ void TDocumentListForm::placeSwitchPanels()
 
 void TDocumentListForm::setCount()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     const int count = ds && ds->isActive() ? ds->fetchedCount() : 0;
     CountCaption->setText(QStringLiteral("Antall: ") + QString::number(count) + QLatin1Char(' '));
 }
@@ -778,7 +779,7 @@ void TDocumentListForm::runPanelCommand(int number)
 
 void TDocumentListForm::newNote()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds)
         return;
     if (!ds->isActive())
@@ -791,7 +792,7 @@ void TDocumentListForm::newNote()
 
 void TDocumentListForm::editCard(bool insert)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds)
         return;
     if (!ds->isActive())
@@ -803,7 +804,7 @@ void TDocumentListForm::editCard(bool insert)
 
 void TDocumentListForm::deleteCurrent()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     const int id = current("id").toInt();
@@ -826,7 +827,7 @@ void TDocumentListForm::saveToDisk()
 
 void TDocumentListForm::saveAllToDisk(const QString &folderPath)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive())
         return;
     QString folder = folderPath;
@@ -861,7 +862,7 @@ void TDocumentListForm::saveAllToDisk(const QString &folderPath)
 
 void TDocumentListForm::updateFromDisk(const QString &folderPath)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive())
         return;
     QString folder = folderPath;
@@ -883,7 +884,7 @@ void TDocumentListForm::updateFromDisk(const QString &folderPath)
 
 void TDocumentListForm::sendFile()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     const QString path = current("dataincluded").toInt() == 1
@@ -897,7 +898,7 @@ void TDocumentListForm::sendFile()
 
 void TDocumentListForm::sendLink(bool all)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     if (!all) {
@@ -932,7 +933,7 @@ void TDocumentListForm::writeXmlList()
 
 void TDocumentListForm::printAll()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive())
         return;
     for (ds->first(); !ds->eof(); ds->next())
@@ -941,7 +942,7 @@ void TDocumentListForm::printAll()
 
 void TDocumentListForm::makeThumbnails(bool all, bool missingOnly)
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     auto one = [] {
@@ -965,7 +966,7 @@ void TDocumentListForm::makeThumbnails(bool all, bool missingOnly)
 
 void TDocumentListForm::updateDetailTypes()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive())
         return;
     WaitCursor wait;
@@ -1030,7 +1031,7 @@ void TDocumentListForm::startSlideShow()
 
 void TDocumentListForm::slideTick()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive())
         return;
     if (ds->eof() || ds->recNo() >= ds->fetchedCount()) {

@@ -27,7 +27,7 @@ TDocumentNoteForm *DocumentNoteForm = nullptr;
 
 namespace {
 
-Dataset *documents()
+Dataset *documentNoteDocuments()
 {
     return DatabaseModule ? DatabaseModule->DocumentQuery : nullptr;
 }
@@ -39,7 +39,7 @@ DataSource *source()
 
 QString currentId()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentNoteDocuments();
     return ds && ds->isActive() && !ds->isEmpty() ? ds->fieldByName(QStringLiteral("id")).asString()
                                                   : QString();
 }
@@ -118,20 +118,20 @@ void TDocumentNoteForm::setCaptionId(const QString &caption)
 
 void TDocumentNoteForm::UpdateButtons()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentNoteDocuments();
     MainPanel->showEditButtons(ds && ds->isEditing());
 }
 
 void TDocumentNoteForm::SaveButtonClick()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentNoteDocuments();
     if (ds && ds->isEditing() && ds->post())
         setCaptionId(QStringLiteral("Notat ") + currentId());
 }
 
 void TDocumentNoteForm::CancelButtonClick()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentNoteDocuments();
     if (!ds || !ds->isEditing())
         return;
     const bool inserting = ds->state() == Dataset::State::Insert;
@@ -171,7 +171,7 @@ void TDocumentNoteForm::formShow()
 void TDocumentNoteForm::formClose()
 {
     // Closing saves; there is no question.
-    Dataset *ds = documents();
+    Dataset *ds = documentNoteDocuments();
     if (ds && ds->isEditing())
         ds->post();
     LastMemoId = currentId().toInt();
@@ -232,7 +232,7 @@ void TDocumentNotePrintForm::formShow()
 
 void TDocumentNotePrintForm::PrintButtonClick()
 {
-    Dataset *ds = documents();
+    Dataset *ds = documentNoteDocuments();
     if (!ds || !ds->isActive())
         return;
     if (ds->isEditing())

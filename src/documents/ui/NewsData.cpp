@@ -18,7 +18,7 @@ TNewsDataForm *NewsDataForm = nullptr;
 
 namespace {
 
-Dataset *newsTable()
+Dataset *newsDataNewsTable()
 {
     return DatabaseModule ? DatabaseModule->NewsTable : nullptr;
 }
@@ -36,7 +36,7 @@ DbCheckBox *valueCheck(DataSource *s, const char *field, const char *text, const
 } // namespace
 
 TNewsDataForm::TNewsDataForm(QWidget *parent)
-    : TPictureCardForm(newsTable(), DatabaseModule ? DatabaseModule->NewsSource : nullptr,
+    : TPictureCardForm(newsDataNewsTable(), DatabaseModule ? DatabaseModule->NewsSource : nullptr,
                        QStringLiteral("NewsDataForm"), QStringLiteral("Nyhet"),
                        {QStringLiteral("NewsDataForm"), QStringLiteral("DefaultNewsPictureWidth"),
                         QStringLiteral("UseNewsPreview"), QStringLiteral("newsid"),

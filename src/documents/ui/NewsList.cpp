@@ -17,9 +17,9 @@ TNewsSetupForm *NewsSetupForm = nullptr;
 
 namespace {
 
-const QString SearchKey = QStringLiteral("NewsSearchStr");
+const QString NewsListSearchKey = QStringLiteral("NewsSearchStr");
 
-Dataset *newsTable()
+Dataset *newsListNewsTable()
 {
     return DatabaseModule ? DatabaseModule->NewsTable : nullptr;
 }
@@ -27,8 +27,8 @@ Dataset *newsTable()
 } // namespace
 
 TNewsListForm::TNewsListForm(QWidget *parent)
-    : TFilterListForm(newsTable(), QStringLiteral("NewsListForm"), QStringLiteral("Nyheter"),
-                      NewsFilterNames(), true, parent)
+    : TFilterListForm(newsListNewsTable(), QStringLiteral("NewsListForm"),
+                      QStringLiteral("Nyheter"), NewsFilterNames(), true, parent)
 {
     setColumns({{"newsdate", "Dato", 120},
                 {"news_initials", "Forfatter", 70},
@@ -63,7 +63,7 @@ void TNewsListForm::openTable()
     // The author's initials are looked up in the user table.
     if (!DatabaseModule->UserTable->isActive())
         DatabaseModule->TableOpen(DatabaseModule->UserTable, false, false);
-    DatabaseModule->TableOpen(newsTable(), true, true);
+    DatabaseModule->TableOpen(newsListNewsTable(), true, true);
     showCurrentRow();
 }
 
@@ -72,7 +72,7 @@ void TNewsListForm::ComboBox1CloseUp()
     const int item = ComboBox1->currentIndex();
     Edit1->setVisible(item == NewsFilterText);
     if (item == NewsFilterText) {
-        Edit1->setText(RegReadString(SearchKey));
+        Edit1->setText(RegReadString(NewsListSearchKey));
         search(Edit1->text());
         return;
     }
@@ -90,7 +90,7 @@ void TNewsListForm::search(const QString &text)
     const QString where = NewsSearchWhere(text, LanguageCombo->currentIndex());
     if (!where.isNull())
         setFilter(where);
-    RegWriteString(SearchKey, text);
+    RegWriteString(NewsListSearchKey, text);
 }
 
 void TNewsListForm::FiltrerEtter1Click()
@@ -108,7 +108,7 @@ void TNewsListForm::VisAlle1Click()
 
 void TNewsListForm::Image6Click()
 {
-    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(NewsListSearchKey));
     runPanel(QStringLiteral("Nyheter"), QStringLiteral("EO"));
 }
 

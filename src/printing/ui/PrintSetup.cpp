@@ -27,7 +27,7 @@ TPrintSetupForm *PrintSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("PrintSetupForm");
+const QString PrintSetupPlacementName = QStringLiteral("PrintSetupForm");
 const QString PlacementMode = QStringLiteral("Win8");
 
 // Check boxes stored as 1 or 0.
@@ -261,7 +261,7 @@ bool TPrintSetupForm::eventFilter(QObject *watched, QEvent *event)
 void TPrintSetupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, PlacementMode);
+    RestoreWindowPlacement(this, PrintSetupPlacementName, PlacementMode);
     for (const NumberFlag &f : NumberFlags)
         (this->*f.box)->setChecked(RegReadInt(key(f.key)) == 1);
     for (const BoolFlag &f : BoolFlags)
@@ -303,7 +303,7 @@ void TPrintSetupForm::formShow()
 
 void TPrintSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, PlacementMode);
+    SaveWindowPlacement(this, PrintSetupPlacementName, PlacementMode);
     if (m_absentPrinter.isEmpty()) {
         RegWriteInt(QStringLiteral("Skriver_Index"), Skriver->currentIndex());
         RegWriteString(QStringLiteral("DefaultPrinterName"),

@@ -25,7 +25,7 @@ TQRprintForm *QRprintForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("QRPrintform");
+const QString QrPrintPlacementName = QStringLiteral("QRPrintform");
 constexpr int PictureSide = 256;
 constexpr int PngPixelsPerModule = 8;
 
@@ -184,7 +184,7 @@ bool TQRprintForm::savePng(const QString &fileName)
 void TQRprintForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, QrPrintPlacementName, QStringLiteral("OnlyPos"));
     if (RegKeyExists(SizeKey))
         qrsize->setText(RegReadString(SizeKey));
     if (RegKeyExists(CountKey))
@@ -198,7 +198,7 @@ void TQRprintForm::formClose()
     RegWriteString(SizeKey, qrsize->text());
     RegWriteString(CountKey, qrcount->text());
     RegWriteString(DistanceKey, qrdist->text());
-    SaveWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    SaveWindowPlacement(this, QrPrintPlacementName, QStringLiteral("OnlyPos"));
 }
 
 TQRprintForm *EnsureQRprintForm()

@@ -30,7 +30,7 @@ TCalendarDataForm *CalendarDataForm = nullptr;
 
 namespace {
 
-Dataset *calendarTable()
+Dataset *calendarDataCalendarTable()
 {
     return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
 }
@@ -43,7 +43,8 @@ QDateTime rowTime(Dataset *ds, const char *name)
 } // namespace
 
 TCalendarDataForm::TCalendarDataForm(QWidget *parent)
-    : TRegisterCardForm(calendarTable(), DatabaseModule ? DatabaseModule->CalendarSource : nullptr,
+    : TRegisterCardForm(calendarDataCalendarTable(),
+                        DatabaseModule ? DatabaseModule->CalendarSource : nullptr,
                         QStringLiteral("CalendarDataForm"), QStringLiteral("Kalenderdata"), parent)
 {
     TDatabaseModule *m = DatabaseModule;

@@ -30,14 +30,14 @@ TCalendarListForm *CalendarListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CalendarListForm");
+const QString CalendarListPlacementName = QStringLiteral("CalendarListForm");
 
-Dataset *calendarTable()
+Dataset *calendarListCalendarTable()
 {
     return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
 }
 
-QToolButton *filterButton(const char *name, const char *text, QWidget *parent)
+QToolButton *calendarListFilterButton(const char *name, const char *text, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -50,7 +50,7 @@ QToolButton *filterButton(const char *name, const char *text, QWidget *parent)
 } // namespace
 
 TCalendarListForm::TCalendarListForm(QWidget *parent)
-    : TRegisterListForm(calendarTable(), QStringLiteral("CalendarListForm"),
+    : TRegisterListForm(calendarListCalendarTable(), QStringLiteral("CalendarListForm"),
                         QStringLiteral("Kalender"), QStringLiteral("subject"), parent)
 {
     model()->setEditable(true);
@@ -71,13 +71,13 @@ TCalendarListForm::TCalendarListForm(QWidget *parent)
     // The search strip becomes the filter bar of the switches.
     GotoEdit->hide();
     auto *bar = static_cast<QHBoxLayout *>(SortPanel->layout());
-    MineButton = filterButton("MineButton", "Mine", SortPanel);
-    AlleButton = filterButton("AlleButton", "Alle", SortPanel);
+    MineButton = calendarListFilterButton("MineButton", "Mine", SortPanel);
+    AlleButton = calendarListFilterButton("AlleButton", "Alle", SortPanel);
     auto *owner = new QButtonGroup(this);
     owner->addButton(MineButton);
     owner->addButton(AlleButton);
-    IkkeUtfortButton = filterButton("IkkeUtfortButton", "Ikke utført", SortPanel);
-    FerdigButton = filterButton("FerdigButton", "Ferdig", SortPanel);
+    IkkeUtfortButton = calendarListFilterButton("IkkeUtfortButton", "Ikke utført", SortPanel);
+    FerdigButton = calendarListFilterButton("FerdigButton", "Ferdig", SortPanel);
     // Group 2 may have both buttons up.
     connect(IkkeUtfortButton, &QToolButton::clicked, this, [this](bool down) {
         if (down)
@@ -121,7 +121,7 @@ void TCalendarListForm::formShow()
     paintPanel(SortPanel, DesktopColorDetailPanel);
     MainPanel->setCaption(QStringLiteral("Kalender"));
     Grid->setColumnHidden(0, false);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CalendarListPlacementName, WindowModeName);
     m->SetCalendarFilter(QString());
     m->TableOpen(m->CalendarTable, false, false);
     MineButton->setChecked(CalendarOnlyMine);
@@ -135,7 +135,7 @@ void TCalendarListForm::formShow()
 
 void TCalendarListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CalendarListPlacementName, WindowModeName);
 }
 
 void TCalendarListForm::changeEvent(QEvent *event)

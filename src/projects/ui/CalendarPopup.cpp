@@ -21,14 +21,14 @@
 
 namespace {
 
-Dataset *calendar()
+Dataset *calendarPopupCalendar()
 {
     return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
 }
 
 bool hasRow()
 {
-    Dataset *ds = calendar();
+    Dataset *ds = calendarPopupCalendar();
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
@@ -166,7 +166,7 @@ void TCalendarPopupMenu::EksporterKalender1Click()
 
 void TCalendarPopupMenu::ExportTo(const QString &fileName)
 {
-    Dataset *ds = calendar();
+    Dataset *ds = calendarPopupCalendar();
     if (!ds)
         return;
     WaitCursor wait;
@@ -205,12 +205,12 @@ void TCalendarPopupMenu::RedigerSomTimeregistrering1Click()
 void TCalendarPopupMenu::Slett1Click()
 {
     if (hasRow())
-        calendar()->deleteRecord();
+        calendarPopupCalendar()->deleteRecord();
 }
 
 void TCalendarPopupMenu::Oppdater1Click()
 {
-    if (Dataset *ds = calendar(); ds && ds->isActive())
+    if (Dataset *ds = calendarPopupCalendar(); ds && ds->isActive())
         ds->refresh();
 }
 
@@ -270,5 +270,5 @@ void TCalendarPopupMenu::Timeoversikt1Click()
 void TCalendarPopupMenu::FiltrerPaOrdrenummer1Click()
 {
     if (hasRow())
-        ShowOrderHours(calendar()->fieldByName(QStringLiteral("orderid")).asInteger());
+        ShowOrderHours(calendarPopupCalendar()->fieldByName(QStringLiteral("orderid")).asInteger());
 }

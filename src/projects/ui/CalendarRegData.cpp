@@ -46,9 +46,9 @@ std::function<void(bool editing)> CalendarDataCardButtonsHook;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CalendarRegDataForm");
+const QString CalendarRegDataPlacementName = QStringLiteral("CalendarRegDataForm");
 
-Dataset *calendar()
+Dataset *calendarRegDataCalendar()
 {
     return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
 }
@@ -98,8 +98,8 @@ QGroupBox *radioGroup(const QString &title, const QString &objectName,
 } // namespace
 
 TCalendarRegDataForm::TCalendarRegDataForm(QWidget *parent)
-    : TRegisterCardForm(calendar(), calendarSource(), QStringLiteral("CalendarRegDataForm"),
-                        QStringLiteral("Timedata"), parent)
+    : TRegisterCardForm(calendarRegDataCalendar(), calendarSource(),
+                        QStringLiteral("CalendarRegDataForm"), QStringLiteral("Timedata"), parent)
 {
     buildFields();
     DataSource *src = calendarSource();
@@ -313,7 +313,7 @@ void TCalendarRegDataForm::buildFields()
     Pages->addTab(memo, QStringLiteral("Notat"));
     auto *grid = new QTableView(Pages);
     grid->setObjectName(QStringLiteral("TimeGrid"));
-    auto *model = new DatasetModel(calendar(), grid);
+    auto *model = new DatasetModel(calendarRegDataCalendar(), grid);
     model->setColumns({QStringLiteral("calendar_initials"), QStringLiteral("time_from"),
                        QStringLiteral("time_to"), QStringLiteral("hours"),
                        QStringLiteral("hours_50"), QStringLiteral("hours_100"),
@@ -606,7 +606,7 @@ void TCalendarRegDataForm::formShow()
     // message on every card.
     if (!m->JobQuery->isActive() && HasReadRight(QStringLiteral("jobs")))
         m->ReopenJobQuery();
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CalendarRegDataPlacementName, WindowModeName);
     const bool mayChange = HasRight(QStringLiteral("calendar"), QStringLiteral("D"));
     UserCombo->setEnabled(mayChange);
     ReadOrderBox->setEnabled(mayChange);
@@ -623,7 +623,7 @@ void TCalendarRegDataForm::formShow()
 
 void TCalendarRegDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CalendarRegDataPlacementName, WindowModeName);
     CurrentCalendarId = 0;
     RegWriteBool(QStringLiteral("CalendarRegIncDate"), IncDateBox->isChecked());
     if (Dataset *ds = dataset(); ds && ds->isActive() && !ds->isEditing())

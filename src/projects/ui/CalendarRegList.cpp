@@ -40,9 +40,9 @@ TCalendarRegListForm *CalendarRegListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CalendarRegListForm");
+const QString CalendarRegListPlacementName = QStringLiteral("CalendarRegListForm");
 
-Dataset *calendar()
+Dataset *calendarRegListCalendar()
 {
     return DatabaseModule ? DatabaseModule->CalendarTable : nullptr;
 }
@@ -95,7 +95,7 @@ private:
     DatasetModel *m_model;
 };
 
-QToolButton *filterButton(const QString &name, const QString &text, QWidget *parent)
+QToolButton *calendarRegListFilterButton(const QString &name, const QString &text, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -108,7 +108,7 @@ QToolButton *filterButton(const QString &name, const QString &text, QWidget *par
 } // namespace
 
 TCalendarRegListForm::TCalendarRegListForm(QWidget *parent)
-    : TRegisterListForm(calendar(), QStringLiteral("CalendarRegListForm"),
+    : TRegisterListForm(calendarRegListCalendar(), QStringLiteral("CalendarRegListForm"),
                         QStringLiteral("Timeregistrering"), QStringLiteral("subject"), parent)
 {
     setColumns({{"timetype", "T", 24},
@@ -154,16 +154,18 @@ TCalendarRegListForm::TCalendarRegListForm(QWidget *parent)
     FilterBar->setObjectName(QStringLiteral("FilterBar"));
     FilterBar->setAutoFillBackground(true);
     auto *bar = new QHBoxLayout(FilterBar);
-    MineButton = filterButton(QStringLiteral("MineButton"), QStringLiteral("Mine"), FilterBar);
-    AlleButton = filterButton(QStringLiteral("AlleButton"), QStringLiteral("Alle"), FilterBar);
-    IkkeUtfortButton = filterButton(QStringLiteral("IkkeUtfortButton"),
-                                    QStringLiteral("Ikke utført"), FilterBar);
-    FerdigButton =
-            filterButton(QStringLiteral("FerdigButton"), QStringLiteral("Ferdig"), FilterBar);
-    IkkeAnfortButton = filterButton(QStringLiteral("IkkeAnfortButton"),
-                                    QStringLiteral("Ikke anført"), FilterBar);
-    AnfortButton =
-            filterButton(QStringLiteral("AnfortButton"), QStringLiteral("Anført"), FilterBar);
+    MineButton = calendarRegListFilterButton(QStringLiteral("MineButton"), QStringLiteral("Mine"),
+                                             FilterBar);
+    AlleButton = calendarRegListFilterButton(QStringLiteral("AlleButton"), QStringLiteral("Alle"),
+                                             FilterBar);
+    IkkeUtfortButton = calendarRegListFilterButton(QStringLiteral("IkkeUtfortButton"),
+                                                   QStringLiteral("Ikke utført"), FilterBar);
+    FerdigButton = calendarRegListFilterButton(QStringLiteral("FerdigButton"),
+                                               QStringLiteral("Ferdig"), FilterBar);
+    IkkeAnfortButton = calendarRegListFilterButton(QStringLiteral("IkkeAnfortButton"),
+                                                   QStringLiteral("Ikke anført"), FilterBar);
+    AnfortButton = calendarRegListFilterButton(QStringLiteral("AnfortButton"),
+                                               QStringLiteral("Anført"), FilterBar);
     connect(MineButton, &QToolButton::clicked, this, &TCalendarRegListForm::MineClick);
     connect(AlleButton, &QToolButton::clicked, this, &TCalendarRegListForm::AlleClick);
     connect(IkkeUtfortButton, &QToolButton::clicked, this, &TCalendarRegListForm::IkkeUtfortClick);
@@ -222,7 +224,7 @@ void TCalendarRegListForm::formShow()
         m->CalendarTable->setFilterSql(PendingFilter);
         PendingFilter.clear();
     }
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CalendarRegListPlacementName, WindowModeName);
     m->TableOpen(m->CalendarTable, false, false);
     UpdateButtons();
     showCurrentRow();
@@ -230,7 +232,7 @@ void TCalendarRegListForm::formShow()
 
 void TCalendarRegListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CalendarRegListPlacementName, WindowModeName);
 }
 
 void TCalendarRegListForm::changeEvent(QEvent *event)
@@ -327,7 +329,7 @@ void TCalendarRegListForm::PeriodClick()
 
 void TCalendarRegListForm::CalGridTitleClick(int column)
 {
-    Dataset *ds = calendar();
+    Dataset *ds = calendarRegListCalendar();
     const QString name = model()->fieldName(column);
     if (!ds || name.isEmpty())
         return;
@@ -368,7 +370,7 @@ void TCalendarRegListForm::Image1Click()
 
 void TCalendarRegListForm::runPanelCommand(int number)
 {
-    Dataset *ds = calendar();
+    Dataset *ds = calendarRegListCalendar();
     switch (number) {
     case 1:
         CalendarEntryDate = QDate::currentDate();
@@ -436,7 +438,7 @@ void TCalendarRegListForm::runPanelCommand(int number)
 void TCalendarRegListForm::showFiltered(const QString &filter)
 {
     FilterBar->hide();
-    Dataset *ds = calendar();
+    Dataset *ds = calendarRegListCalendar();
     if (!ds)
         return;
     ds->setFilterSql(filter);

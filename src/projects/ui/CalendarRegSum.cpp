@@ -17,7 +17,7 @@
 TCalendarRegSumForm *CalendarRegSumForm = nullptr;
 
 namespace {
-const QString PlacementName = QStringLiteral("CalendarRegSumForm");
+const QString CalendarRegSumPlacementName = QStringLiteral("CalendarRegSumForm");
 }
 
 TCalendarRegSumForm::TCalendarRegSumForm(QWidget *parent) : BvWindow(parent)
@@ -56,13 +56,13 @@ void TCalendarRegSumForm::Scantabell()
 void TCalendarRegSumForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CalendarRegSumPlacementName, WindowModeName);
     Scantabell();
 }
 
 void TCalendarRegSumForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CalendarRegSumPlacementName, WindowModeName);
 }
 
 void TCalendarRegSumForm::changeEvent(QEvent *event)

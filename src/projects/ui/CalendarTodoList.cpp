@@ -35,7 +35,7 @@ TCalendarToDoListForm *CalendarToDoListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CalendarToDoListForm");
+const QString CalendarTodoListPlacementName = QStringLiteral("CalendarToDoListForm");
 const QString InvolvedKey = QStringLiteral("ShowInvolvedInToDo");
 
 QFrame *panel(const char *name, QWidget *parent)
@@ -230,7 +230,7 @@ void TCalendarToDoListForm::formShow()
     paintPanel(CalendarPanel, DesktopColorDetailPanel);
     paintPanel(ReminderPanel, DesktopColorFormBackground);
     ShowSideWindow(false);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CalendarTodoListPlacementName, WindowModeName);
     ApplyPeriod(PeriodThisWeek, today());
     // The page reads its lists here, once per opening; a list the user may not read is left
     // out without a message (updateForm says which).
@@ -241,7 +241,7 @@ void TCalendarToDoListForm::formShow()
 
 void TCalendarToDoListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CalendarTodoListPlacementName, WindowModeName);
     ShowSideWindow(true);
 }
 

@@ -24,7 +24,7 @@ TItemsProjectForm *ItemsProjectForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ItemsProjectForm");
+const QString ItemsProjectPlacementName = QStringLiteral("ItemsProjectForm");
 
 int currentIdOf(Dataset *ds)
 {
@@ -161,7 +161,7 @@ void TItemsProjectForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(LeftPanel, DesktopColorDetailPanel);
     paintPanel(ItemsButtonsFram1, DesktopColorSmallPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ItemsProjectPlacementName, WindowModeName);
     const bool admin = HasAdminRight(QStringLiteral("items"));
     OrderButton->setEnabled(admin);
     OrderGrid->setEnabled(admin);
@@ -173,7 +173,7 @@ void TItemsProjectForm::formClose()
     deliverShownLines();
     CurrentProjectId = 0;
     CurrentSubProjectId = 0;
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ItemsProjectPlacementName, WindowModeName);
 }
 
 void TItemsProjectForm::deliverShownLines()

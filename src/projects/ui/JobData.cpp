@@ -23,7 +23,7 @@ TJobDataForm *JobDataForm = nullptr;
 
 namespace {
 
-Dataset *jobQuery()
+Dataset *jobDataJobQuery()
 {
     return DatabaseModule ? DatabaseModule->JobQuery : nullptr;
 }
@@ -47,7 +47,7 @@ const TimeTypeChoice timeTypes[] = {
 } // namespace
 
 TJobDataForm::TJobDataForm(QWidget *parent)
-    : TRegisterCardForm(jobQuery(), DatabaseModule ? DatabaseModule->JobSource : nullptr,
+    : TRegisterCardForm(jobDataJobQuery(), DatabaseModule ? DatabaseModule->JobSource : nullptr,
                         QStringLiteral("JobDataForm"), QStringLiteral("Standardjobb"), parent)
 {
     TDatabaseModule *m = DatabaseModule;

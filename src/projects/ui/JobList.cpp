@@ -29,7 +29,7 @@ TJobListForm *JobListForm = nullptr;
 
 namespace {
 
-Dataset *jobQuery()
+Dataset *jobListJobQuery()
 {
     return DatabaseModule ? DatabaseModule->JobQuery : nullptr;
 }
@@ -42,8 +42,8 @@ bool timeRegListShown()
 } // namespace
 
 TJobListForm::TJobListForm(QWidget *parent)
-    : TRegisterListForm(jobQuery(), QStringLiteral("JobListForm"), QStringLiteral("Standardjobber"),
-                        QStringLiteral("job"), parent)
+    : TRegisterListForm(jobListJobQuery(), QStringLiteral("JobListForm"),
+                        QStringLiteral("Standardjobber"), QStringLiteral("job"), parent)
 {
     // The list searches through its filter, not by typing a number.
     SortPanel->hide();
@@ -195,7 +195,7 @@ void TJobListForm::ShowRelated(int kind)
     case 1:
         ShowDocumentList(QStringLiteral("document.jobid=") + filter,
                          QStringLiteral("Dokument: ") +
-                                 jobQuery()->fieldByName(QStringLiteral("job")).asString());
+                                 jobListJobQuery()->fieldByName(QStringLiteral("job")).asString());
         break;
     case 2: {
         TCalendarRegListForm *list = EnsureCalendarRegListForm();

@@ -18,7 +18,7 @@ TKmListForm *KmListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("KmListForm");
+const QString KmListPlacementName = QStringLiteral("KmListForm");
 
 Dataset *kmTable()
 {
@@ -81,14 +81,14 @@ TKmListForm::~TKmListForm()
 void TKmListForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, KmListPlacementName, WindowModeName);
     if (DatabaseModule)
         DatabaseModule->TableOpen(DatabaseModule->KmTable, false, false);
 }
 
 void TKmListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, KmListPlacementName, WindowModeName);
     if (Dataset *ds = kmTable(); ds && ds->isEditing())
         ds->post();
 }

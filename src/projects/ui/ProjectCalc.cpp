@@ -28,7 +28,7 @@ TProjectCalcForm *ProjectCalcForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProjectCalcForm");
+const QString ProjectCalcPlacementName = QStringLiteral("ProjectCalcForm");
 
 QString periodText(const QString &period)
 {
@@ -154,7 +154,7 @@ void TProjectCalcForm::formShow()
     MainPanel->setCaption(QStringLiteral("Kalkulasjon prosjekt ") +
                           CurrentProjectRowText("projectnumber"));
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ProjectCalcPlacementName, WindowModeName);
     showPeriod();
     UpdateButtons();
     SpeedButton5Click();
@@ -162,7 +162,7 @@ void TProjectCalcForm::formShow()
 
 void TProjectCalcForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProjectCalcPlacementName, WindowModeName);
 }
 
 void TProjectCalcForm::UpdateButtons()

@@ -35,16 +35,16 @@ TProjectDataForm *ProjectDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProjectDataForm");
+const QString ProjectDataPlacementName = QStringLiteral("ProjectDataForm");
 
-Dataset *projectTable()
+Dataset *projectDataProjectTable()
 {
     return DatabaseModule ? DatabaseModule->ProjectTable : nullptr;
 }
 
 int intField(const char *name)
 {
-    Dataset *ds = projectTable();
+    Dataset *ds = projectDataProjectTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return 0;
     return ds->fieldByName(QString::fromLatin1(name)).asInteger();
@@ -73,7 +73,8 @@ ProjectStatusGroup::ProjectStatusGroup(DataSource *source, const QString &field,
 // ---------------------------------------------------------------- the card
 
 TProjectDataForm::TProjectDataForm(QWidget *parent)
-    : TRegisterCardForm(projectTable(), DatabaseModule ? DatabaseModule->ProjectSource : nullptr,
+    : TRegisterCardForm(projectDataProjectTable(),
+                        DatabaseModule ? DatabaseModule->ProjectSource : nullptr,
                         QStringLiteral("ProjectDataForm"), QStringLiteral("Prosjektdata"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
@@ -209,7 +210,7 @@ void TProjectDataForm::formShow()
     if (!m)
         return;
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ProjectDataPlacementName, WindowModeName);
     CurrentProjectId = currentId();
     ProjectFilterId = currentId();
     UpdateProjectMark();
@@ -235,7 +236,7 @@ void TProjectDataForm::formShow()
 
 void TProjectDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProjectDataPlacementName, WindowModeName);
     CurrentProjectId = 0;
     ProjectFilterId = 0;
     UpdateProjectMark();
@@ -270,7 +271,7 @@ bool TProjectDataForm::eventFilter(QObject *watched, QEvent *event)
 void TProjectDataForm::CompanyChosen(const QVariant &companyId)
 {
     TDatabaseModule *m = DatabaseModule;
-    Dataset *ds = projectTable();
+    Dataset *ds = projectDataProjectTable();
     if (!m || !hasRow() || !ds->edit())
         return;
     const int company = companyId.toInt();
@@ -288,7 +289,7 @@ void TProjectDataForm::CompanyChosen(const QVariant &companyId)
 void TProjectDataForm::ContactClearClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    Dataset *ds = projectTable();
+    Dataset *ds = projectDataProjectTable();
     if (!m || !hasRow() || !ds->edit())
         return;
     ds->fieldByName(QStringLiteral("projectcontact")).setAsInteger(0);
@@ -315,13 +316,13 @@ void TProjectDataForm::ContactButtonClick()
 void TProjectDataForm::PersonsClick()
 {
     if (hasRow())
-        SelectPersons(projectTable());
+        SelectPersons(projectDataProjectTable());
 }
 
 void TProjectDataForm::BitBtn1Click()
 {
     TDatabaseModule *m = DatabaseModule;
-    Dataset *ds = projectTable();
+    Dataset *ds = projectDataProjectTable();
     if (!m || !hasRow())
         return;
     if (ds->isEditing() && !ds->post())

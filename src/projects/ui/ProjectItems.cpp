@@ -29,7 +29,7 @@ TProjectItemsForm *ProjectItemsForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProjectItemsForm");
+const QString ProjectItemsPlacementName = QStringLiteral("ProjectItemsForm");
 const QList<TradeListColumn> columns = {
         {"varenr", "Varenr.", 90}, {"varetekst", "Varetekst", 220}, {"antall", "Antall", 70},
         {"enh", "Enh.", 50},       {"linjer", "Linjer", 50},
@@ -140,7 +140,7 @@ void TProjectItemsForm::formShow()
     SavedProjectId = CurrentProjectId;
     CurrentProjectId = CurrentProjectRowId();
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ProjectItemsPlacementName, WindowModeName);
     paintPanel(this, DesktopColorDetailPanel);
     ActiveGrid = 3;
     UpdateButtonClick();
@@ -156,7 +156,7 @@ void TProjectItemsForm::formClose()
     RegWriteInt(QStringLiteral("ProjectItemsPanel1"), widths.value(0));
     RegWriteInt(QStringLiteral("ProjectItemsPOGrid"), heights.value(0));
     RegWriteInt(QStringLiteral("ProjectItemsOrderGrid"), heights.value(1));
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProjectItemsPlacementName, WindowModeName);
     PartCondition.clear();
     PartId = 0;
     CurrentProjectId = SavedProjectId;

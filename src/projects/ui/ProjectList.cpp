@@ -50,10 +50,10 @@ TProjectPrintForm *ProjectPrintForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProjectListForm");
-const QString SearchKey = QStringLiteral("ProjectSearchStr");
+const QString ProjectListPlacementName = QStringLiteral("ProjectListForm");
+const QString ProjectListSearchKey = QStringLiteral("ProjectSearchStr");
 
-Dataset *projectTable()
+Dataset *projectListProjectTable()
 {
     return DatabaseModule ? DatabaseModule->ProjectTable : nullptr;
 }
@@ -125,7 +125,7 @@ void filterAndShow(Dataset *table, const QString &filter, void (*show)())
 
 int CurrentProjectRowId()
 {
-    Dataset *ds = projectTable();
+    Dataset *ds = projectListProjectTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return 0;
     return ds->fieldByName(QStringLiteral("id")).asInteger();
@@ -133,7 +133,7 @@ int CurrentProjectRowId()
 
 QString CurrentProjectRowText(const char *field)
 {
-    Dataset *ds = projectTable();
+    Dataset *ds = projectListProjectTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return QString();
     return ds->fieldByName(QString::fromLatin1(field)).asString();
@@ -286,7 +286,8 @@ void ShowProjectPlanOptions()
 
 // ---------------------------------------------------------------- the list
 
-TProjectListForm::TProjectListForm(QWidget *parent) : TTradeListWindow(projectTable(), parent)
+TProjectListForm::TProjectListForm(QWidget *parent)
+    : TTradeListWindow(projectListProjectTable(), parent)
 {
     setObjectName(QStringLiteral("ProjectListForm"));
     setWindowTitle(QStringLiteral("Prosjekter"));
@@ -301,7 +302,7 @@ TProjectListForm::TProjectListForm(QWidget *parent) : TTradeListWindow(projectTa
     connect(Edit1, &QLineEdit::textEdited, this, &TProjectListForm::Edit1Change);
     bar->addStretch(1);
 
-    Dataset *ds = projectTable();
+    Dataset *ds = projectListProjectTable();
     ProjectGrid = new TradeListGrid(ds, QStringLiteral("ProjectGrid"), listColumns, this);
     if (DatabaseModule) {
         DataSource *source = DatabaseModule->ProjectSource;
@@ -312,7 +313,7 @@ TProjectListForm::TProjectListForm(QWidget *parent) : TTradeListWindow(projectTa
         connect(source, &DataSource::stateChanged, ProjectGrid, &TradeListGrid::showCurrentRow);
     }
     connect(ProjectGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *p = projectTable())
+        if (Dataset *p = projectListProjectTable())
             p->setOrderFields(field);
     });
     connect(ProjectGrid, &TradeListGrid::rowOpened, this, &TProjectListForm::Rediger1Click);
@@ -367,14 +368,15 @@ void TProjectListForm::FormShow()
 {
     if (!DatabaseModule)
         return;
-    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, projectTable(), false);
+    ShowListFrame(this, MainPanel, FilterPanel, ProjectListPlacementName, projectListProjectTable(),
+                  false);
     ProjectGrid->showCurrentRow();
     ProjectGrid->setFocus();
 }
 
 void TProjectListForm::FormClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProjectListPlacementName, WindowModeName);
     ProjectFilterId = 0;
     UpdateProjectMark();
 }
@@ -386,11 +388,11 @@ void TProjectListForm::ComboBox1CloseUp()
 
 void TProjectListForm::applyFilter(int position)
 {
-    if (!projectTable())
+    if (!projectListProjectTable())
         return;
     Edit1->setVisible(ComboBox1->currentIndex() == ProjectFilterText);
     if (position == ProjectFilterText) {
-        const QString text = RegReadString(SearchKey);
+        const QString text = RegReadString(ProjectListSearchKey);
         Edit1->setText(text);
         Edit1->setFocus();
         search(text);
@@ -406,7 +408,7 @@ void TProjectListForm::search(const QString &text)
         return;
     WaitCursor wait(CursorShape::SqlWait);
     setFilter(ProjectSearchFilter(text));
-    RegWriteString(SearchKey, Edit1->text().isEmpty() ? text : Edit1->text());
+    RegWriteString(ProjectListSearchKey, Edit1->text().isEmpty() ? text : Edit1->text());
 }
 
 void TProjectListForm::Edit1Change(const QString &text)
@@ -421,7 +423,7 @@ void TProjectListForm::searchLastInput()
 
 void TProjectListForm::Ny1Click()
 {
-    Dataset *ds = projectTable();
+    Dataset *ds = projectListProjectTable();
     if (!ds || !ds->isActive() || !ds->insert())
         return;
     ShowProjectDataForm();
@@ -436,12 +438,12 @@ void TProjectListForm::Rediger1Click()
 void TProjectListForm::Slett1Click()
 {
     if (hasRow())
-        projectTable()->deleteRecord();
+        projectListProjectTable()->deleteRecord();
 }
 
 void TProjectListForm::Image6Click()
 {
-    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(ProjectListSearchKey));
     runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Prosjekt"),
                                    QStringLiteral("ESLPZ-132-133-142-148"), this));
 }

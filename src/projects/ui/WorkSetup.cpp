@@ -21,7 +21,7 @@ TWorkSetupForm *WorkSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("WorkSetupForm");
+const QString WorkSetupPlacementName = QStringLiteral("WorkSetupForm");
 const QString ClockMask = QStringLiteral("90:00;_");
 
 // Keys in the window's order; the writes follow it.
@@ -252,7 +252,7 @@ bool TWorkSetupForm::SaveSettings()
 void TWorkSetupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, WorkSetupPlacementName, WindowModeName);
     LoadSettings();
 }
 
@@ -269,7 +269,7 @@ bool TWorkSetupForm::formCloseQuery()
 
 void TWorkSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, WorkSetupPlacementName, WindowModeName);
 }
 
 void ShowWorkSetup()

@@ -39,16 +39,16 @@ TCompanyDataForm *CompanyDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CompanyDataForm");
+const QString CompanyDataPlacementName = QStringLiteral("CompanyDataForm");
 
-Dataset *companyTable()
+Dataset *companyDataCompanyTable()
 {
     return DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
 }
 
 QString companyText(const char *field)
 {
-    Dataset *ds = companyTable();
+    Dataset *ds = companyDataCompanyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return QString();
     return ds->fieldByName(QString::fromLatin1(field)).asString();
@@ -57,7 +57,8 @@ QString companyText(const char *field)
 } // namespace
 
 TCompanyDataForm::TCompanyDataForm(QWidget *parent)
-    : TRegisterCardForm(companyTable(), DatabaseModule ? DatabaseModule->CompanySource : nullptr,
+    : TRegisterCardForm(companyDataCompanyTable(),
+                        DatabaseModule ? DatabaseModule->CompanySource : nullptr,
                         QStringLiteral("CompanyDataForm"), QStringLiteral("Firmadata"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
@@ -225,11 +226,11 @@ void TCompanyDataForm::fillBranches()
 
 void TCompanyDataForm::formShow()
 {
-    Dataset *ds = companyTable();
+    Dataset *ds = companyDataCompanyTable();
     if (!ds)
         return;
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CompanyDataPlacementName, WindowModeName);
     fillBranches();
     const int id = currentId();
     // The company's contacts are read only with the read right on them; without it the card
@@ -250,7 +251,7 @@ void TCompanyDataForm::formShow()
 
 void TCompanyDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, CompanyDataPlacementName, WindowModeName);
     CurrentCompanyId = 0;
 }
 
@@ -332,7 +333,7 @@ void TCompanyDataForm::OpenFolderInBrowserClick()
 
 void TCompanyDataForm::InsertFolderClick()
 {
-    Dataset *ds = companyTable();
+    Dataset *ds = companyDataCompanyTable();
     if (!hasRow() || !ds->edit())
         return;
     const QString chosen = SelectFolder(DocumentLocalPath(FolderEdit->text().trimmed(), true));
@@ -395,7 +396,7 @@ void ShowCompanyDataForm()
 
 void ShowCompanyLinks(QWidget *owner)
 {
-    Dataset *ds = companyTable();
+    Dataset *ds = companyDataCompanyTable();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     const int choice = ShowLinks(owner, QStringLiteral("123456789A"), companyText("companyname"));

@@ -13,7 +13,7 @@
 TCompanyIniFileForm *CompanyIniFileForm = nullptr;
 
 namespace {
-const QString PlacementName = QStringLiteral("CompanyIniFileForm");
+const QString CompanyInifilePlacementName = QStringLiteral("CompanyIniFileForm");
 }
 
 TCompanyIniFileForm::TCompanyIniFileForm(QWidget *parent) : BvWindow(parent)
@@ -51,12 +51,12 @@ void TCompanyIniFileForm::formShow()
                                   ? ds->fieldByName(QStringLiteral("companyname")).asString()
                                   : QString());
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, CompanyInifilePlacementName, QStringLiteral("OnlyPos"));
 }
 
 void TCompanyIniFileForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    SaveWindowPlacement(this, CompanyInifilePlacementName, QStringLiteral("OnlyPos"));
 }
 
 TCompanyIniFileForm *EnsureCompanyIniFileForm()

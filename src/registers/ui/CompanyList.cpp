@@ -29,9 +29,9 @@ TCompanyListForm *CompanyListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("CompanyListForm");
+const QString CompanyListPlacementName = QStringLiteral("CompanyListForm");
 
-Dataset *companyTable()
+Dataset *companyListCompanyTable()
 {
     return DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
 }
@@ -69,7 +69,7 @@ private:
 } // namespace
 
 TCompanyListForm::TCompanyListForm(QWidget *parent)
-    : TRegisterListForm(companyTable(), QStringLiteral("CompanyListForm"),
+    : TRegisterListForm(companyListCompanyTable(), QStringLiteral("CompanyListForm"),
                         QStringLiteral("Firmaer"), QStringLiteral("companyname"), parent)
 {
     setColumns({{"companyname", "Firmanavn", 260},
@@ -122,12 +122,12 @@ void TCompanyListForm::buildPopupMenu()
     addEntry(related, "Timeregistreringer1", "Timeregistreringer", {}, [this] {
         if (hasRow())
             OpenWindow(&WindowHooks::showCompanyHours,
-                       companyTable()->fieldByName("id").asInteger());
+                       companyListCompanyTable()->fieldByName("id").asInteger());
     });
     addEntry(related, "Varetransaksjoner1", "Varetransaksjoner", {}, [this] {
         if (hasRow())
             OpenWindow(&WindowHooks::showCompanyItems,
-                       companyTable()->fieldByName("id").asInteger());
+                       companyListCompanyTable()->fieldByName("id").asInteger());
     });
     addEntry(related, "Regnskapsposteringer1", "Regnskapsposteringer", {},
              [this] { Regnskapsposteringer1Click(); });
@@ -137,14 +137,16 @@ void TCompanyListForm::buildPopupMenu()
         if (hasRow())
             OpenWindow(&WindowHooks::showPOList,
                        QStringLiteral("companyid=") +
-                               QString::number(companyTable()->fieldByName("id").asInteger()));
+                               QString::number(
+                                       companyListCompanyTable()->fieldByName("id").asInteger()));
     });
     addEntry(related, "Fakturaer1", "Fakturaer", {}, [this] { Fakturaer1Click(); });
     addEntry(related, "Utstyr1", "Utstyr", {}, [this] {
         if (hasRow())
             OpenWindow(&WindowHooks::showAssetList,
                        QStringLiteral("vendor=") +
-                               QString::number(companyTable()->fieldByName("id").asInteger()));
+                               QString::number(
+                                       companyListCompanyTable()->fieldByName("id").asInteger()));
     });
     QMenu *advanced = p->addMenu(QStringLiteral("Avansert"));
     addEntry(advanced, "FormaterFirmaer1", "Formatér firmaer", {},
@@ -162,7 +164,7 @@ void TCompanyListForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, CompanyListPlacementName, WindowModeName);
     m->TableOpen(m->CompanyTable, true, false);
     showCurrentRow();
     GotoEdit->setFocus();
@@ -170,21 +172,21 @@ void TCompanyListForm::formShow()
 
 void TCompanyListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
-    if (Dataset *ds = companyTable())
+    SaveWindowPlacement(this, CompanyListPlacementName, WindowModeName);
+    if (Dataset *ds = companyListCompanyTable())
         ds->setFilterSql(QString());
 }
 
 void TCompanyListForm::GridTitleClick(int column)
 {
     const QString field = model()->fieldName(column);
-    if (Dataset *ds = companyTable(); ds && !field.isEmpty())
+    if (Dataset *ds = companyListCompanyTable(); ds && !field.isEmpty())
         ds->setOrderFields(field);
 }
 
 void TCompanyListForm::setFilter(const QString &filter)
 {
-    Dataset *ds = companyTable();
+    Dataset *ds = companyListCompanyTable();
     if (!ds)
         return;
     WaitCursor wait(CursorShape::SqlWait);
@@ -217,8 +219,9 @@ void TCompanyListForm::Ordrer1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->OrderTable->setFilterSql(QStringLiteral("companyid=") +
-                                QString::number(companyTable()->fieldByName("id").asInteger()));
+    m->OrderTable->setFilterSql(
+            QStringLiteral("companyid=") +
+            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showOrderList);
 }
 
@@ -227,8 +230,9 @@ void TCompanyListForm::Fakturaer1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
-                                  QString::number(companyTable()->fieldByName("id").asInteger()));
+    m->InvoiceTable->setFilterSql(
+            QStringLiteral("companyid=") +
+            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showInvoiceList, false, true);
 }
 
@@ -237,8 +241,9 @@ void TCompanyListForm::Regnskapsposteringer1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
-                                  QString::number(companyTable()->fieldByName("id").asInteger()));
+    m->EntriesTable->setFilterSql(
+            QStringLiteral("companyid=") +
+            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showEntriesList, true);
 }
 
@@ -247,8 +252,9 @@ void TCompanyListForm::Tilbud1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->OfferTable->setFilterSql(QStringLiteral("companyid=") +
-                                QString::number(companyTable()->fieldByName("id").asInteger()));
+    m->OfferTable->setFilterSql(
+            QStringLiteral("companyid=") +
+            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showOfferList);
 }
 

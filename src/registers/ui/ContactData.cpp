@@ -23,9 +23,9 @@ TContactDataForm *ContactDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ContactDataForm");
+const QString ContactDataPlacementName = QStringLiteral("ContactDataForm");
 
-Dataset *contactQuery()
+Dataset *contactDataContactQuery()
 {
     return DatabaseModule ? DatabaseModule->ContactQuery : nullptr;
 }
@@ -33,9 +33,9 @@ Dataset *contactQuery()
 } // namespace
 
 TContactDataForm::TContactDataForm(QWidget *parent)
-    : TRegisterCardForm(contactQuery(), DatabaseModule ? DatabaseModule->ContactSource : nullptr,
-                        QStringLiteral("ContactDataForm"), QStringLiteral("Kontaktinformasjon"),
-                        parent)
+    : TRegisterCardForm(
+              contactDataContactQuery(), DatabaseModule ? DatabaseModule->ContactSource : nullptr,
+              QStringLiteral("ContactDataForm"), QStringLiteral("Kontaktinformasjon"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TContactDataForm::Image4Click);
@@ -115,11 +115,11 @@ void TContactDataForm::buildFields()
 
 void TContactDataForm::formShow()
 {
-    Dataset *ds = contactQuery();
+    Dataset *ds = contactDataContactQuery();
     if (!ds)
         return;
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ContactDataPlacementName, WindowModeName);
     LastContactId = currentId();
     if (hasRow())
         LastContactText = ds->fieldByName(QStringLiteral("realname")).asString();
@@ -128,7 +128,7 @@ void TContactDataForm::formShow()
 
 void TContactDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ContactDataPlacementName, WindowModeName);
 }
 
 void TContactDataForm::updateCaption()
@@ -139,7 +139,7 @@ void TContactDataForm::updateCaption()
 
 void TContactDataForm::CompanyClearClick()
 {
-    Dataset *ds = contactQuery();
+    Dataset *ds = contactDataContactQuery();
     if (!hasRow() || !ds->edit())
         return;
     ds->fieldByName(QStringLiteral("companyid")).setAsInteger(0);

@@ -23,7 +23,7 @@ TContactImportExportForm *ContactImportExportForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ContactImportExportForm");
+const QString ContactImportExportPlacementName = QStringLiteral("ContactImportExportForm");
 const QString Caption = QStringLiteral("Eksporter og Importer Kontakter");
 const QString VCardFilter = QStringLiteral("VCARD (*.vcf);;Alle filer (*)");
 
@@ -86,12 +86,12 @@ TContactImportExportForm::~TContactImportExportForm()
 void TContactImportExportForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ContactImportExportPlacementName, WindowModeName);
 }
 
 void TContactImportExportForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ContactImportExportPlacementName, WindowModeName);
 }
 
 void TContactImportExportForm::step(int done, int total, const QString &name)

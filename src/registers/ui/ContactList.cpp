@@ -30,9 +30,9 @@ TContactListForm *ContactListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ContactListForm");
+const QString ContactListPlacementName = QStringLiteral("ContactListForm");
 
-Dataset *contactQuery()
+Dataset *contactListContactQuery()
 {
     return DatabaseModule ? DatabaseModule->ContactQuery : nullptr;
 }
@@ -98,7 +98,7 @@ private:
 } // namespace
 
 TContactListForm::TContactListForm(QWidget *parent)
-    : TRegisterListForm(contactQuery(), QStringLiteral("ContactListForm"),
+    : TRegisterListForm(contactListContactQuery(), QStringLiteral("ContactListForm"),
                         QStringLiteral("Kontaktliste"), QStringLiteral("realname"), parent)
 {
     MainPanel->setCaption(QStringLiteral("Kontakter"));
@@ -109,7 +109,7 @@ TContactListForm::TContactListForm(QWidget *parent)
                 {"homephone", "Hjemmetelefon", 110},
                 {"email", "Epost", 200},
                 {"companyname", "Firma", 200}});
-    m_adminModel = new AdminContactModel(contactQuery(), this);
+    m_adminModel = new AdminContactModel(contactListContactQuery(), this);
     m_adminModel->setColumns({QStringLiteral("realname"), QStringLiteral("activ"),
                               QStringLiteral("email"), QStringLiteral("passwd"),
                               QStringLiteral("sql_hostname"), QStringLiteral("sql_database"),
@@ -180,7 +180,7 @@ void TContactListForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ContactListPlacementName, WindowModeName);
     DatabaseModule->ReopenContactQuery();
     showCurrentRow();
     GotoEdit->setFocus();
@@ -188,7 +188,7 @@ void TContactListForm::formShow()
 
 void TContactListForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ContactListPlacementName, WindowModeName);
     Alle1Click();
     CurrentCompanyId = 0;
 }
@@ -348,7 +348,7 @@ void ShowContactCardById(int id)
 
 void ShowContactLinks(QWidget *owner)
 {
-    Dataset *ds = contactQuery();
+    Dataset *ds = contactListContactQuery();
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     const int choice = ShowLinks(owner, QStringLiteral("1X3XXXXX"),

@@ -39,16 +39,16 @@ TProductTecDataForm *ProductTecDataForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProductDataForm");
+const QString ProductDataPlacementName = QStringLiteral("ProductDataForm");
 const QString TecPlacementName = QStringLiteral("ProductTecDataForm");
 const QString CaptionFont = QStringLiteral("Courier New");
 
-TDatabaseModule *module()
+TDatabaseModule *productDataModule()
 {
     return DatabaseModule;
 }
 
-Dataset *productTable()
+Dataset *productDataProductTable()
 {
     return DatabaseModule ? DatabaseModule->ProductTable : nullptr;
 }
@@ -58,23 +58,24 @@ DataSource *productSource()
     return DatabaseModule ? DatabaseModule->ProductSource : nullptr;
 }
 
-bool hasProduct()
+bool productDataHasProduct()
 {
-    Dataset *ds = productTable();
+    Dataset *ds = productDataProductTable();
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
-QString productText(const char *field)
+QString productDataProductText(const char *field)
 {
-    if (!hasProduct())
+    if (!productDataHasProduct())
         return QString();
-    return productTable()->fieldByName(QString::fromLatin1(field)).asString();
+    return productDataProductTable()->fieldByName(QString::fromLatin1(field)).asString();
 }
 
 void showProductDocuments()
 {
-    OpenWindow(&WindowHooks::showDatasetDocuments, productTable(), QStringLiteral("productid"),
-               QStringLiteral("Dokument til varenr. "), QStringLiteral("productcode"));
+    OpenWindow(&WindowHooks::showDatasetDocuments, productDataProductTable(),
+               QStringLiteral("productid"), QStringLiteral("Dokument til varenr. "),
+               QStringLiteral("productcode"));
 }
 
 } // namespace
@@ -146,8 +147,8 @@ void ProductBarcodeView::paintSymbol(QPainter &painter, const QRect &area) const
 // ---------------------------------------------------------------- the card
 
 TProductDataForm::TProductDataForm(QWidget *parent)
-    : TRegisterCardForm(productTable(), productSource(), QStringLiteral("ProductDataForm"),
-                        QStringLiteral("Varedata"), parent)
+    : TRegisterCardForm(productDataProductTable(), productSource(),
+                        QStringLiteral("ProductDataForm"), QStringLiteral("Varedata"), parent)
 {
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image4"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TProductDataForm::Image4Click);
@@ -273,7 +274,7 @@ void TProductDataForm::buildFields()
     prices->addField(0, QStringLiteral("Oppdatert:"),
                      cardDateEdit(s, QStringLiteral("lastpriceupdate"),
                                   QStringLiteral("LastPriceUpdateEdit"), prices));
-    Dataset *companies = module() ? module()->CompanyQS : nullptr;
+    Dataset *companies = productDataModule() ? productDataModule()->CompanyQS : nullptr;
     prices->addField(0, QStringLiteral("Hovedleverandør:"),
                      cardLookup(s, QStringLiteral("vendor"), companies,
                                 QStringLiteral("companyname"), 15, QStringLiteral("VendorCombo"),
@@ -355,23 +356,23 @@ void TProductDataForm::buildFields()
 QString TProductDataForm::panelCode() const
 {
     QString code = QStringLiteral("L-121-131-151");
-    if (productText("recalc_id").toInt() == 1)
+    if (productDataProductText("recalc_id").toInt() == 1)
         code += QStringLiteral("-130");
     return code;
 }
 
 void TProductDataForm::formShow()
 {
-    Dataset *ds = productTable();
+    Dataset *ds = productDataProductTable();
     if (!ds)
         return;
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ProductDataPlacementName, WindowModeName);
     // What another workstation saved meanwhile shows; a read-only table is what it was opened as.
-    if (!ds->isReadOnly() && ds->state() == Dataset::State::Browse && hasProduct())
+    if (!ds->isReadOnly() && ds->state() == Dataset::State::Browse && productDataHasProduct())
         ds->refreshRecord();
     CurrentPackageId = currentId();
-    if (TDatabaseModule *m = module()) {
+    if (TDatabaseModule *m = productDataModule()) {
         LinkedDocumentsButton->setVisible(ProductTableIsStandard(*m));
     }
     const bool codes = RegReadBool(QStringLiteral("UseProductCode"));
@@ -388,7 +389,7 @@ void TProductDataForm::formShow()
 
 void TProductDataForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProductDataPlacementName, WindowModeName);
     CurrentPackageId = 0;
 }
 
@@ -428,8 +429,8 @@ bool TProductDataForm::eventFilter(QObject *watched, QEvent *event)
 
 void TProductDataForm::EanButtonClick()
 {
-    Dataset *ds = productTable();
-    if (!ds || !hasProduct())
+    Dataset *ds = productDataProductTable();
+    if (!ds || !productDataHasProduct())
         return;
     if (FillProductEanFromCode(*ds) == ProductEanFill::NoEan)
         Prompt::message(NoEanForCodesText({EAN_P->text()}), QString(), MessageKind::Warning);
@@ -450,7 +451,7 @@ void TProductDataForm::ShowDocumentClick()
 
 void TProductDataForm::DocumentsClick()
 {
-    if (hasProduct())
+    if (productDataHasProduct())
         showProductDocuments();
 }
 
@@ -480,12 +481,12 @@ void TProductDataForm::runPanelCommand(int number)
         ShowPackageList();
         break;
     case 151: // the product's data sheets
-        if (hasProduct()) {
+        if (productDataHasProduct()) {
             OpenWindow(&WindowHooks::showDocumentList,
                        QStringLiteral("(document_type=1038 OR document_type=1039) AND "
                                       "productid=") +
-                               QString::number(productText("id").toInt()),
-                       QStringLiteral("FDV: ") + productText("productcode"));
+                               QString::number(productDataProductText("id").toInt()),
+                       QStringLiteral("FDV: ") + productDataProductText("productcode"));
         }
         break;
     case 131:
@@ -499,7 +500,8 @@ void TProductDataForm::runPanelCommand(int number)
 // ---------------------------------------------------------------- technical data
 
 TProductTecDataForm::TProductTecDataForm(QWidget *parent)
-    : TRegisterCardForm(productTable(), productSource(), QStringLiteral("ProductTecDataForm"),
+    : TRegisterCardForm(productDataProductTable(), productSource(),
+                        QStringLiteral("ProductTecDataForm"),
                         QStringLiteral("Teknisk produktinformasjon"), parent)
 {
     MainPanel->menuButton()->hide();
@@ -508,7 +510,7 @@ TProductTecDataForm::TProductTecDataForm(QWidget *parent)
                            QStringLiteral("Dokumenter"), MainPanel);
     MainPanel->contentLayout()->insertWidget(0, documents);
     connect(documents, &QToolButton::clicked, this, [] {
-        if (hasProduct())
+        if (productDataHasProduct())
             showProductDocuments();
     });
     QToolButton *closeButton = MainPanel->addCloseButton(QStringLiteral("CloseButton"));
@@ -586,7 +588,7 @@ void TProductTecDataForm::ShowPicture()
 {
     if (!RegReadBool(QStringLiteral("DOC_URL_USEIMAGES")))
         return;
-    const QString picture = productText("picture").trimmed();
+    const QString picture = productDataProductText("picture").trimmed();
     PictureImage->setVisible(!picture.isEmpty());
     if (picture.isEmpty())
         return;
@@ -601,8 +603,8 @@ void TProductTecDataForm::ShowPicture()
 
 void TProductTecDataForm::chooseDocumentInto(const QString &fieldName, const QString &filter)
 {
-    Dataset *ds = productTable();
-    if (!ds || !hasProduct())
+    Dataset *ds = productDataProductTable();
+    if (!ds || !productDataHasProduct())
         return;
     const QString chosen = QFileDialog::getOpenFileName(
             this, QString(), RegReadString(QStringLiteral("DOC_LOCAL")), filter);
@@ -624,8 +626,8 @@ void TProductTecDataForm::DrawingButtonClick()
 
 void TProductTecDataForm::FolderButtonClick()
 {
-    Dataset *ds = productTable();
-    if (!ds || !hasProduct() || !ds->edit())
+    Dataset *ds = productDataProductTable();
+    if (!ds || !productDataHasProduct() || !ds->edit())
         return;
     const QString current = FolderEdit->text().trimmed();
     const QString chosen =
@@ -656,28 +658,29 @@ TProductTecDataForm *EnsureProductTecDataForm()
 
 void ShowProductDataForm()
 {
-    if (!module())
+    if (!productDataModule())
         return;
-    Dataset *ds = productTable();
+    Dataset *ds = productDataProductTable();
     if (!ds->isActive())
-        module()->TableOpen(ds, false, false);
+        productDataModule()->TableOpen(ds, false, false);
     EnsureProductDataForm()->showCard();
 }
 
 void ShowProductTecDataForm()
 {
-    if (!module())
+    if (!productDataModule())
         return;
     EnsureProductTecDataForm()->showCard();
 }
 
 void ShowProductLinks(QWidget *owner)
 {
-    if (!hasProduct())
+    if (!productDataHasProduct())
         return;
-    const int choice = ShowLinks(owner, QStringLiteral("12xxxxxx"), productText("productcode"));
+    const int choice =
+            ShowLinks(owner, QStringLiteral("12xxxxxx"), productDataProductText("productcode"));
     if (choice == 2)
-        OpenWindow(&WindowHooks::showProductItems, productText("productcode"));
+        OpenWindow(&WindowHooks::showProductItems, productDataProductText("productcode"));
     else if (choice == 1)
         showProductDocuments();
     else if (choice > 0)
@@ -692,7 +695,7 @@ void InstallProductCard()
 
 void NewProductFromItemLineClick()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productDataModule();
     if (!m || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty())
         return;
     ShowProductDataForm();

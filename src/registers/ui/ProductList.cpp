@@ -56,30 +56,31 @@ TProductListForm *ProductListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProductListForm");
-const QString SearchKey = QStringLiteral("LastSearchProduct");
+const QString ProductListPlacementName = QStringLiteral("ProductListForm");
+const QString ProductListSearchKey = QStringLiteral("LastSearchProduct");
 const QString FavouriteField = QStringLiteral("user_favorite");
 
-TDatabaseModule *module()
+TDatabaseModule *productListModule()
 {
     return DatabaseModule;
 }
 
-Dataset *productTable()
+Dataset *productListProductTable()
 {
     return DatabaseModule ? DatabaseModule->ProductTable : nullptr;
 }
 
-bool hasProduct()
+bool productListHasProduct()
 {
-    Dataset *ds = productTable();
+    Dataset *ds = productListProductTable();
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
-QString productText(const char *name)
+QString productListProductText(const char *name)
 {
-    return hasProduct() ? productTable()->fieldByName(QString::fromLatin1(name)).asString()
-                        : QString();
+    return productListHasProduct()
+            ? productListProductTable()->fieldByName(QString::fromLatin1(name)).asString()
+            : QString();
 }
 
 QDate rowDate(Dataset *ds, int row, const QString &name)
@@ -180,7 +181,7 @@ void followRows(QTableView *grid, Dataset *ds)
 // ---------------------------------------------------------------- building the list
 
 TProductListForm::TProductListForm(QWidget *parent)
-    : TRegisterListForm(productTable(), QStringLiteral("ProductListForm"),
+    : TRegisterListForm(productListProductTable(), QStringLiteral("ProductListForm"),
                         QStringLiteral("Vareregister"), QStringLiteral("productcode"), parent)
 {
     setWindowTitle(QStringLiteral("Vareliste"));
@@ -216,7 +217,7 @@ TProductListForm::TProductListForm(QWidget *parent)
 
     buildFilterPanel();
     // The count is of the rows shown: a product added, saved or deleted here changes it.
-    if (Dataset *ds = productTable()) {
+    if (Dataset *ds = productListProductTable()) {
         connect(ds, &Dataset::rowRemoved, this, &TProductListForm::countWhenShown);
         connect(ds, &Dataset::stateChanged, this, [this, ds] {
             if (ds->state() == Dataset::State::Browse)
@@ -283,7 +284,7 @@ void TProductListForm::buildFilterPanel()
 
 void TProductListForm::buildSideGrids()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productListModule();
     auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
     layout->removeWidget(Grid);
 
@@ -461,7 +462,7 @@ void TProductListForm::buildPopupMenu()
     addEntry(p, "KopierVare1", "Kopier vare", {}, [this] { KopierVareClick(); });
     addEntry(p, "LimInn1", "Lim inn", {}, [this] { LimInnClick(); });
     addEntry(p, "TekniskInformasjon1", "Teknisk informasjon", {}, [] {
-        if (hasProduct())
+        if (productListHasProduct())
             ShowProductTecDataForm();
     });
     addEntry(p, "Dokumenter1", "Dokumenter", {}, [] {
@@ -470,8 +471,8 @@ void TProductListForm::buildPopupMenu()
                    QStringLiteral("productcode"));
     });
     addEntry(p, "Varetransaksjoner1", "Varetransaksjoner", {}, [] {
-        if (hasProduct())
-            OpenWindow(&WindowHooks::showProductItems, productText("productcode"));
+        if (productListHasProduct())
+            OpenWindow(&WindowHooks::showProductItems, productListProductText("productcode"));
     });
     connect(p, &QMenu::aboutToShow, this, &TProductListForm::updatePopupMenu);
     updatePopupMenu();
@@ -479,10 +480,10 @@ void TProductListForm::buildPopupMenu()
 
 void TProductListForm::updatePopupMenu()
 {
-    const QString group = productText("productgroup");
+    const QString group = productListProductText("productgroup");
     m_thisGroup->setVisible(!group.isEmpty());
     m_thisGroup->setText(QStringLiteral("Varegruppe ") + group);
-    const QString vendor = productText("product_companyname");
+    const QString vendor = productListProductText("product_companyname");
     m_thisVendor->setText(QStringLiteral("Leverandør ") + vendor);
     m_vendorFavourites->setText(QStringLiteral("Favoritter fra ") + vendor);
     m_belowMinimumVendor->setText(QStringLiteral("Varer under minimum fra ") + vendor);
@@ -497,7 +498,7 @@ void TProductListForm::updatePopupMenu()
                 ? head->fieldByName(QString::fromLatin1(field)).asString()
                 : QString();
     };
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productListModule();
     if (m && CurrentInvoiceId > 0)
         target = QStringLiteral("Hent til faktura ") + number(m->InvoiceTable, "regnumber");
     if (m && CurrentOrderId > 0)
@@ -520,12 +521,12 @@ void TProductListForm::updatePopupMenu()
 
 void TProductListForm::formShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productListModule();
     if (!m)
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ProductListPlacementName, WindowModeName);
     Dataset *ds = m->ProductTable;
     if (RegReadBool(QStringLiteral("OpenProductsEmpty")))
         ds->setFilterSql(QStringLiteral("id=0"));
@@ -568,7 +569,7 @@ void TProductListForm::showCodeFrame()
 void TProductListForm::formClose()
 {
     SaveGridLayout(Grid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProductListPlacementName, WindowModeName);
     ProductPickMode = false;
     if (RegReadBool(QStringLiteral("UseProductCode")))
         ProductCodeFrame1->SaveProductCodes();
@@ -593,7 +594,7 @@ void TProductListForm::ApplyProductFilter(const QString &where)
 
 void TProductListForm::applyFilter(const QString &filter)
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productListModule();
     if (!m)
         return;
     {
@@ -617,7 +618,7 @@ void TProductListForm::applyFilter(const QString &filter)
 
 void TProductListForm::UpdateStatusbar()
 {
-    Dataset *ds = productTable();
+    Dataset *ds = productListProductTable();
     if (!ds)
         return;
     MainPanel->setCaption(QStringLiteral("Vareregister (") + ds->tableName() + QLatin1Char(')'));
@@ -641,7 +642,7 @@ void TProductListForm::countWhenShown()
 void TProductListForm::showCount()
 {
     m_countPending = false;
-    Dataset *ds = productTable();
+    Dataset *ds = productListProductTable();
     if (!ds || !ds->isActive()) {
         InfoLabel->setText(QStringLiteral("0 stk"));
         return;
@@ -662,7 +663,9 @@ void TProductListForm::showCount()
 
 int TProductListForm::currentVendor() const
 {
-    return hasProduct() ? productTable()->fieldByName(QStringLiteral("vendor")).asInteger() : 0;
+    return productListHasProduct()
+            ? productListProductTable()->fieldByName(QStringLiteral("vendor")).asInteger()
+            : 0;
 }
 
 void TProductListForm::chooseFilter(int position)
@@ -677,7 +680,7 @@ void TProductListForm::ComboBox1CloseUp()
     const int position = ComboBox1->currentIndex();
     ProductFilterRow row;
     row.vendor = currentVendor();
-    row.group = productText("productgroup");
+    row.group = productListProductText("productgroup");
     switch (position) {
     case ProductFilterAll:
         ApplyProductFilter(QString());
@@ -711,7 +714,7 @@ void TProductListForm::ComboBox1CloseUp()
 
 void TProductListForm::FiltrerEtter1Click()
 {
-    QString text = RegReadString(SearchKey);
+    QString text = RegReadString(ProductListSearchKey);
     if (Prompt::inputText(QString(), QStringLiteral("Filter på produkt:"), text))
         search(text);
     else
@@ -722,7 +725,7 @@ void TProductListForm::search(const QString &text)
 {
     const QString filter = ProductSearchFilter(text);
     if (!filter.isEmpty()) {
-        RegWriteString(SearchKey, text);
+        RegWriteString(ProductListSearchKey, text);
         ApplyProductFilter(filter);
     }
     ComboBox1->setCurrentIndex(ProductFilterText);
@@ -736,7 +739,7 @@ void TProductListForm::codesChanged()
 void TProductListForm::GridTitleClick(int column)
 {
     const QString field = model()->fieldName(column);
-    Dataset *ds = productTable();
+    Dataset *ds = productListProductTable();
     if (!ds || field.isEmpty() || field == FavouriteField)
         return;
     QString order = field;
@@ -766,7 +769,7 @@ bool TProductListForm::eventFilter(QObject *watched, QEvent *event)
                 GridEnter();
                 return true;
             case Qt::Key_Space:
-                if (TDatabaseModule *m = module())
+                if (TDatabaseModule *m = productListModule())
                     ToggleProductFavourite(*m);
                 return true;
             case Qt::Key_Plus:
@@ -802,20 +805,21 @@ void TProductListForm::openCard()
 
 void TProductListForm::GridEnter()
 {
-    if (!hasProduct())
+    if (!productListHasProduct())
         return;
     if (!ProductPickMode) {
         showCard();
         return;
     }
     if (OpenWindow(&WindowHooks::addItems, 0) > 0)
-        if (TDatabaseModule *m = module())
+        if (TDatabaseModule *m = productListModule())
             RecalcOpenDocument(*m);
 }
 
 void TProductListForm::showCard()
 {
-    if (!hasProduct() && !(productTable() && productTable()->isEditing()))
+    if (!productListHasProduct() &&
+        !(productListProductTable() && productListProductTable()->isEditing()))
         return;
     if (ShowProductCardHook)
         ShowProductCardHook();
@@ -825,7 +829,7 @@ void TProductListForm::showCard()
 
 void TProductListForm::NyClick()
 {
-    Dataset *ds = productTable();
+    Dataset *ds = productListProductTable();
     if (!ds || !ds->isActive() || !ds->insert())
         return;
     if (ShowProductCardHook)
@@ -838,14 +842,14 @@ void TProductListForm::NyClick()
 
 void TProductListForm::SlettClick()
 {
-    if (hasProduct())
-        productTable()->deleteRecord();
+    if (productListHasProduct())
+        productListProductTable()->deleteRecord();
     UpdateStatusbar();
 }
 
 void TProductListForm::OppdaterClick()
 {
-    if (Dataset *ds = productTable(); ds && ds->isActive()) {
+    if (Dataset *ds = productListProductTable(); ds && ds->isActive()) {
         WaitCursor wait(CursorShape::SqlWait);
         ds->refresh();
     }
@@ -856,8 +860,8 @@ void TProductListForm::OppdaterClick()
 
 void TProductListForm::HentTilOrdreClick()
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasProduct())
+    TDatabaseModule *m = productListModule();
+    if (!m || !productListHasProduct())
         return;
     if (CurrentOrderId <= 0 && CurrentPOId <= 0 && CurrentOfferId <= 0 && CurrentInvoiceId <= 0)
         return;
@@ -867,7 +871,7 @@ void TProductListForm::HentTilOrdreClick()
 
 void TProductListForm::HentAlleTilBestillingClick()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productListModule();
     if (!m || CurrentPOId <= 0)
         return;
     WaitCursor wait;
@@ -877,26 +881,26 @@ void TProductListForm::HentAlleTilBestillingClick()
 
 void TProductListForm::StockPlusClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         StepProductStock(*m, 1);
 }
 
 void TProductListForm::StockMinusClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         StepProductStock(*m, -1);
 }
 
 void TProductListForm::stockStatement(int which)
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         RunStockStatement(*m, StockStatement(which));
     UpdateStatusbar();
 }
 
 void TProductListForm::RecalcClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         m->RecalcProductPrices();
 }
 
@@ -920,25 +924,25 @@ void TProductListForm::withProgress(
 
 void TProductListForm::RecalcRoundedClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         withProgress([m](const ProductProgress &step) { RoundListedPrices(*m, step); });
 }
 
 void TProductListForm::GenererEanClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         withProgress([m](const ProductProgress &step) { GenerateProductEans(*m, step); });
 }
 
 void TProductListForm::FiksStorAEOAClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         withProgress([m](const ProductProgress &step) { FixListedNordicCapitals(*m, step); });
 }
 
 void TProductListForm::OppdaterDenneClick()
 {
-    if (TDatabaseModule *m = module()) {
+    if (TDatabaseModule *m = productListModule()) {
         WaitCursor wait(CursorShape::SqlWait);
         UpdateProductDatesFromItems(*m);
     }
@@ -946,14 +950,14 @@ void TProductListForm::OppdaterDenneClick()
 
 void TProductListForm::OppdaterValgteClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         withProgress(
                 [m](const ProductProgress &step) { UpdateListedProductDatesFromItems(*m, step); });
 }
 
 void TProductListForm::SettDokumentIdClick()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = productListModule();
     QString text;
     if (!m || !Prompt::inputText(QString(), QStringLiteral("Dokument-ID:"), text))
         return;
@@ -962,13 +966,13 @@ void TProductListForm::SettDokumentIdClick()
 
 void TProductListForm::KopierVareClick()
 {
-    if (TDatabaseModule *m = module(); m && hasProduct())
+    if (TDatabaseModule *m = productListModule(); m && productListHasProduct())
         m->CopyProductToClipFile(true);
 }
 
 void TProductListForm::LimInnClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = productListModule())
         m->PasteProductsFromClipFile(false, true);
     UpdateStatusbar();
 }
@@ -1003,7 +1007,7 @@ void TProductListForm::GroupgridDblClick()
 
 void TProductListForm::Image6Click()
 {
-    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(ProductListSearchKey));
     runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Vareregister"),
                                    QStringLiteral("OESZLPT-121-122"), this));
 }
@@ -1078,7 +1082,7 @@ TProductListForm *EnsureProductListForm()
 
 void ShowProductList()
 {
-    if (!module())
+    if (!productListModule())
         return;
     TProductListForm *form = EnsureProductListForm();
     if (form->isVisible())

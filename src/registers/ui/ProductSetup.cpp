@@ -17,7 +17,7 @@ TProductSetupForm *ProductSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ProductSetupForm");
+const QString ProductSetupPlacementName = QStringLiteral("ProductSetupForm");
 
 QString codeTextKey(int i)
 {
@@ -79,7 +79,7 @@ TProductSetupForm::~TProductSetupForm()
 void TProductSetupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ProductSetupPlacementName, WindowModeName);
     KroneAvrunding->setChecked(RegReadBool(QStringLiteral("KroneAvrunding")));
     Krone4Avrunding->setChecked(RegReadBool(QStringLiteral("Krone4Avrunding")));
     OpenProductsEmpty->setChecked(RegReadBool(QStringLiteral("OpenProductsEmpty")));
@@ -91,7 +91,7 @@ void TProductSetupForm::formShow()
 
 void TProductSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ProductSetupPlacementName, WindowModeName);
     RegWriteBool(QStringLiteral("KroneAvrunding"), KroneAvrunding->isChecked());
     RegWriteBool(QStringLiteral("Krone4Avrunding"), Krone4Avrunding->isChecked());
     RegWriteBool(QStringLiteral("OpenProductsEmpty"), OpenProductsEmpty->isChecked());

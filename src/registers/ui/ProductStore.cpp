@@ -47,7 +47,7 @@ namespace {
 
 const QString StoreSearchKey = QStringLiteral("LastSearchProductStore");
 
-Dataset *productTable()
+Dataset *productStoreProductTable()
 {
     return DatabaseModule ? DatabaseModule->ProductTable : nullptr;
 }
@@ -68,7 +68,7 @@ public:
 
 QString storeCaption()
 {
-    Dataset *ds = productTable();
+    Dataset *ds = productStoreProductTable();
     return QStringLiteral("LagerListe (") + (ds ? ds->tableName() : QString()) + QLatin1Char(')');
 }
 
@@ -77,10 +77,10 @@ QString storeCaption()
 // ---------------------------------------------------------------- the stock list
 
 TProductStoreForm::TProductStoreForm(QWidget *parent)
-    : TRegisterListForm(productTable(), QStringLiteral("ProductStoreForm"),
+    : TRegisterListForm(productStoreProductTable(), QStringLiteral("ProductStoreForm"),
                         QStringLiteral("Lagerliste"), QStringLiteral("productcode"), parent)
 {
-    setModel(new StoreModel(productTable(), this));
+    setModel(new StoreModel(productStoreProductTable(), this));
     model()->setEditable(true);
     Grid->setObjectName(QStringLiteral("ProductStoreGrid"));
     Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -127,7 +127,7 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
                 {"code6", "code6", 60}});
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const QString field = model()->fieldName(column);
-        if (Dataset *ds = productTable(); ds && !field.isEmpty()) {
+        if (Dataset *ds = productStoreProductTable(); ds && !field.isEmpty()) {
             WaitCursor wait(CursorShape::SqlWait);
             ds->setOrderFields(field == QLatin1String("product_companyname")
                                        ? QStringLiteral("vendorid")
@@ -245,7 +245,7 @@ void TProductStoreForm::showCodeFrame()
 
 void TProductStoreForm::formClose()
 {
-    if (Dataset *ds = productTable(); ds && ds->isEditing())
+    if (Dataset *ds = productStoreProductTable(); ds && ds->isEditing())
         ds->post();
     SaveGridLayout(Grid);
     SaveWindowPlacement(this, QStringLiteral("ProductStoreForm"), WindowModeName);
@@ -263,7 +263,7 @@ void TProductStoreForm::UpdateStatusbar()
         if (!ProductListForm->InfoLabel->text().isEmpty())
             return;
     }
-    Dataset *ds = productTable();
+    Dataset *ds = productStoreProductTable();
     InfoLabel->setText(ds && ds->isActive() && !ds->canFetchMore() && !ds->canFetchBefore()
                                ? QString::number(ds->recordCount()) + QStringLiteral(" stk")
                                : QString());
@@ -348,7 +348,7 @@ void TProductStoreForm::Image6Click()
 void TProductStoreForm::runPanelCommand(int number)
 {
     TProductListForm *list = EnsureProductListForm();
-    Dataset *ds = productTable();
+    Dataset *ds = productStoreProductTable();
     switch (number) {
     case 1:
         if (ds && ds->isActive() && ds->insert())

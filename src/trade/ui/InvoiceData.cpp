@@ -50,21 +50,21 @@ TInvoiceMemoForm *InvoiceMemoForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("InvoiceDataForm");
-const QString MemoPlacementName = QStringLiteral("InvoiceMemoForm");
+const QString InvoiceDataPlacementName = QStringLiteral("InvoiceDataForm");
+const QString InvoiceDataMemoPlacementName = QStringLiteral("InvoiceMemoForm");
 const QString NotInvoiced = QStringLiteral("Ikke fakturert");
 
-TDatabaseModule *module()
+TDatabaseModule *invoiceDataModule()
 {
     return DatabaseModule;
 }
 
-Dataset *invoiceTable()
+Dataset *invoiceDataInvoiceTable()
 {
     return DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
 }
 
-bool hasInvoice()
+bool invoiceDataHasInvoice()
 {
     return InvoiceRow() != nullptr;
 }
@@ -72,21 +72,22 @@ bool hasInvoice()
 // The status as stored: a status chosen but not saved does not lock the card yet.
 QString storedStatus()
 {
-    return hasInvoice()
-            ? invoiceTable()->fieldByName(QStringLiteral("status")).oldValue().toString()
+    return invoiceDataHasInvoice()
+            ? invoiceDataInvoiceTable()->fieldByName(QStringLiteral("status")).oldValue().toString()
             : QString();
 }
 
 bool pdfExists()
 {
-    return hasInvoice() && QFileInfo::exists(InvoicePdfPath(InvoiceRowText("ordernumber")));
+    return invoiceDataHasInvoice() &&
+            QFileInfo::exists(InvoicePdfPath(InvoiceRowText("ordernumber")));
 }
 
 bool overdue()
 {
-    if (!hasInvoice())
+    if (!invoiceDataHasInvoice())
         return false;
-    Dataset *invoice = invoiceTable();
+    Dataset *invoice = invoiceDataInvoiceTable();
     return InvoiceOverdue(invoice->fieldByName(QStringLiteral("paymentdate")).asDate(),
                           invoice->fieldByName(QStringLiteral("payd")).asInteger(),
                           QDate::currentDate());
@@ -94,7 +95,7 @@ bool overdue()
 
 void sendInvoiceMail()
 {
-    if (!hasInvoice())
+    if (!invoiceDataHasInvoice())
         return;
     const QString number = InvoiceRowText("ordernumber");
     SendDocumentMail(ContactEmailAddress(InvoiceRowText("external_contact").toInt()),
@@ -103,7 +104,7 @@ void sendInvoiceMail()
                      QString(), InvoicePdfPath(number));
 }
 
-void showHandTerminal()
+void invoiceDataShowHandTerminal()
 {
     ShowProductTerminalDialog(TerminalInvoice);
 }
@@ -113,7 +114,8 @@ void showHandTerminal()
 // ---------------------------------------------------------------- building the card
 
 TInvoiceDataForm::TInvoiceDataForm(QWidget *parent)
-    : TTradeCardWindow(TradeKind::Invoice, module() ? module()->InvoiceSource : nullptr,
+    : TTradeCardWindow(TradeKind::Invoice,
+                       invoiceDataModule() ? invoiceDataModule()->InvoiceSource : nullptr,
                        QStringLiteral("InvoiceDataForm"), QStringLiteral("Faktura"), parent)
 {
     CaptionLabel = MainPanel->captionLabel();
@@ -139,7 +141,7 @@ TInvoiceDataForm::~TInvoiceDataForm()
 
 void TInvoiceDataForm::buildHead()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = invoiceDataModule();
     DataSource *s = m_source;
     StdPanel = new CardFieldPanel(QStringLiteral("StdPanel"), 3, this);
     QWidget *p = StdPanel;
@@ -222,7 +224,7 @@ void TInvoiceDataForm::buildHead()
 
 void TInvoiceDataForm::buildExtended()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = invoiceDataModule();
     DataSource *s = m_source;
     ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
     QWidget *p = ExtPanel;
@@ -310,7 +312,7 @@ void TInvoiceDataForm::buildPopupMenu()
                      QKeySequence(Qt::CTRL | Qt::Key_E), [] { sendInvoiceMail(); });
     addCardMenuEntry(this, PopupMenu1, QStringLiteral("Terminal1"),
                      QStringLiteral("Hent fra Håndterminal"), QKeySequence(Qt::Key_F4),
-                     [] { showHandTerminal(); });
+                     [] { invoiceDataShowHandTerminal(); });
     addCardMenuEntry(this, PopupMenu1, QStringLiteral("VisNotat1"), QStringLiteral("Vis notat"), {},
                      [this] { VisNotat1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TInvoiceDataForm::updatePopupEntries);
@@ -318,7 +320,7 @@ void TInvoiceDataForm::buildPopupMenu()
 
 void TInvoiceDataForm::updatePopupEntries()
 {
-    const bool editing = invoiceTable() && invoiceTable()->isEditing();
+    const bool editing = invoiceDataInvoiceTable() && invoiceDataInvoiceTable()->isEditing();
     auto entry = [this](const char *name) {
         return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
     };
@@ -331,7 +333,7 @@ void TInvoiceDataForm::updatePopupEntries()
 
 void TInvoiceDataForm::FormShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = invoiceDataModule();
     if (!m)
         return;
     m_inShow = true;
@@ -339,7 +341,7 @@ void TInvoiceDataForm::FormShow()
     CloseOrderForm();
     CloseOfferForm();
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, InvoiceDataPlacementName, WindowModeName);
     paintPanel(this, DesktopColorFormBackground);
     paintPanel(StdPanel, DesktopColorDetailPanel);
     paintPanel(ExtPanel, DesktopColorDetailPanel);
@@ -355,7 +357,8 @@ void TInvoiceDataForm::FormShow()
     TradeCardShown(TradeKind::Invoice, headId());
     LastInvoiceId = CurrentInvoiceId;
     LastInvoiceText = QStringLiteral("Faktura ") + InvoiceRowText("ordernumber");
-    if (hasInvoice() && invoice->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
+    if (invoiceDataHasInvoice() &&
+        invoice->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
     // The lines just opened are those the totals would read again.
     ItemsReadInStep step(m);
@@ -389,9 +392,9 @@ void TInvoiceDataForm::FormShow()
 
 void TInvoiceDataForm::FormClose()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = invoiceDataModule();
     SaveGridLayout(InvoiceGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, InvoiceDataPlacementName, WindowModeName);
     if (m) {
         PostInvoiceShown(*m);
         if (ItemsPopupMenu()->isVisible())
@@ -407,8 +410,8 @@ void TInvoiceDataForm::FormClose()
 
 void TInvoiceDataForm::idChanged()
 {
-    TDatabaseModule *m = module();
-    if (!m || NoInvoiceNumbering || !isVisible() || !hasInvoice())
+    TDatabaseModule *m = invoiceDataModule();
+    if (!m || NoInvoiceNumbering || !isVisible() || !invoiceDataHasInvoice())
         return;
     Dataset *invoice = m->InvoiceTable;
     if (invoice->state() == Dataset::State::Insert)
@@ -426,14 +429,14 @@ void TInvoiceDataForm::idChanged()
 
 void TInvoiceDataForm::recalcTotals()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = invoiceDataModule())
         m->RecalcInvoiceTotals();
 }
 
 void TInvoiceDataForm::applyEditRights()
 {
     const QString status = storedStatus();
-    const bool editable = hasInvoice() && IsInvoiceChangeable(status) &&
+    const bool editable = invoiceDataHasInvoice() && IsInvoiceChangeable(status) &&
             HasWriteRight(QStringLiteral("invoice")) && HasWriteRight(QStringLiteral("items"));
     StdPanel->setEnabled(editable);
     ExtPanel->setEnabled(editable);
@@ -450,9 +453,9 @@ void TInvoiceDataForm::updateLabels()
 
 void TInvoiceDataForm::invoiceNumberTyped()
 {
-    TDatabaseModule *m = module();
-    Dataset *invoice = invoiceTable();
-    if (!m || !hasInvoice() || !invoice->isEditing())
+    TDatabaseModule *m = invoiceDataModule();
+    Dataset *invoice = invoiceDataInvoiceTable();
+    if (!m || !invoiceDataHasInvoice() || !invoice->isEditing())
         return;
     Field number = invoice->fieldByName(QStringLiteral("ordernumber"));
     const QString old = number.oldValue().toString();
@@ -467,7 +470,7 @@ void TInvoiceDataForm::invoiceNumberTyped()
 
 void TInvoiceDataForm::Lagre1Click()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = invoiceDataModule();
     if (!m || !m->InvoiceTable->isEditing())
         return;
     if (!PostInvoiceShown(*m))
@@ -478,7 +481,7 @@ void TInvoiceDataForm::Lagre1Click()
 
 void TInvoiceDataForm::Oppdater1Click()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = invoiceDataModule();
     if (!m || !m->InvoiceTable->isActive())
         return;
     if (!PostInvoiceShown(*m))
@@ -488,8 +491,8 @@ void TInvoiceDataForm::Oppdater1Click()
 
 bool TInvoiceDataForm::showPrintWindow(const QString &heading, bool reminder)
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasInvoice() || !PostInvoiceShown(*m))
+    TDatabaseModule *m = invoiceDataModule();
+    if (!m || !invoiceDataHasInvoice() || !PostInvoiceShown(*m))
         return false;
     TInvoicePrintForm *form = EnsureInvoicePrintForm();
     form->OrderHeaderCombo->setEditText(heading);
@@ -500,8 +503,8 @@ bool TInvoiceDataForm::showPrintWindow(const QString &heading, bool reminder)
 
 void TInvoiceDataForm::PrintAndApprove()
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasInvoice())
+    TDatabaseModule *m = invoiceDataModule();
+    if (!m || !invoiceDataHasInvoice())
         return;
     showPrintWindow(QStringLiteral("FAKTURA"), false);
     // Asked whether or not the window printed.
@@ -513,8 +516,8 @@ void TInvoiceDataForm::PrintAndApprove()
 
 void TInvoiceDataForm::Preview()
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasInvoice() || !PostInvoiceShown(*m))
+    TDatabaseModule *m = invoiceDataModule();
+    if (!m || !invoiceDataHasInvoice() || !PostInvoiceShown(*m))
         return;
     PrintReminder = false;
     InvoiceTitle = QStringLiteral("FAKTURA");
@@ -528,8 +531,8 @@ void TInvoiceDataForm::Preview()
 
 void TInvoiceDataForm::Reminder()
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasInvoice())
+    TDatabaseModule *m = invoiceDataModule();
+    if (!m || !invoiceDataHasInvoice())
         return;
     const bool printed = showPrintWindow(QStringLiteral("PURRING"), true);
     // Only a reminder that went out is recorded.
@@ -576,7 +579,7 @@ void TInvoiceDataForm::runPanelCommand(int number)
         sendInvoiceMail();
         break;
     case 12:
-        showHandTerminal();
+        invoiceDataShowHandTerminal();
         break;
     case 71:
         Preview();
@@ -596,8 +599,8 @@ void TInvoiceDataForm::runPanelCommand(int number)
 
 void TInvoiceDataForm::StatusComboChange(const QString &status)
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasInvoice())
+    TDatabaseModule *m = invoiceDataModule();
+    if (!m || !invoiceDataHasInvoice())
         return;
     ChangeInvoiceStatus(*m, status);
     StatusCombo->refresh();
@@ -605,14 +608,14 @@ void TInvoiceDataForm::StatusComboChange(const QString &status)
 
 void TInvoiceDataForm::CompanyCloseUp()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = invoiceDataModule())
         ApplyInvoiceCompany(*m);
 }
 
 void TInvoiceDataForm::PaymentChosen()
 {
-    Dataset *invoice = invoiceTable();
-    if (!hasInvoice() || !invoice->isEditing())
+    Dataset *invoice = invoiceDataInvoiceTable();
+    if (!invoiceDataHasInvoice() || !invoice->isEditing())
         return;
     const QDate due = CalcDueDate(OrderDateEdit->text(), PaymentCombo->currentText());
     invoice->fieldByName(QStringLiteral("paymentdate")).setAsDate(due);
@@ -631,7 +634,7 @@ TInvoiceDataForm *EnsureInvoiceDataForm()
 
 void ShowInvoiceForm(bool modal)
 {
-    if (!module())
+    if (!invoiceDataModule())
         return;
     TInvoiceDataForm *form = EnsureInvoiceDataForm();
     if (!modal) {
@@ -644,7 +647,7 @@ void ShowInvoiceForm(bool modal)
 
 void ShowInvoiceLinks(QWidget *owner)
 {
-    if (!owner || !hasInvoice())
+    if (!owner || !invoiceDataHasInvoice())
         return;
     switch (ShowLinks(owner, QStringLiteral("1A"),
                       QStringLiteral("FAKTURA ") + InvoiceRowText("ordernumber"))) {
@@ -665,7 +668,7 @@ void ShowInvoiceLinks(QWidget *owner)
 // ---------------------------------------------------------------- the note window
 
 TInvoiceMemoForm::TInvoiceMemoForm(QWidget *parent)
-    : TTradeMemoWindow(MemoPlacementName, QStringLiteral("Fakturanotat"),
+    : TTradeMemoWindow(InvoiceDataMemoPlacementName, QStringLiteral("Fakturanotat"),
                        DatabaseModule ? DatabaseModule->InvoiceSource : nullptr, parent)
 { }
 

@@ -38,24 +38,26 @@ TInvoiceStatusForm *InvoiceStatusForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("InvoiceListForm");
+const QString InvoiceListPlacementName = QStringLiteral("InvoiceListForm");
 
-Dataset *invoiceTable()
+Dataset *invoiceListInvoiceTable()
 {
     return DatabaseModule ? DatabaseModule->InvoiceTable : nullptr;
 }
 
-bool hasInvoice()
+bool invoiceListHasInvoice()
 {
     return InvoiceRow() != nullptr;
 }
 
 int currentInt(const char *field)
 {
-    return hasInvoice() ? invoiceTable()->fieldByName(QString::fromLatin1(field)).asInteger() : 0;
+    return invoiceListHasInvoice()
+            ? invoiceListInvoiceTable()->fieldByName(QString::fromLatin1(field)).asInteger()
+            : 0;
 }
 
-const QList<TradeListColumn> listColumns = {
+const QList<TradeListColumn> invoiceListListColumns = {
         {"ordernumber", "Fakturanr.", 100}, {"orderdate", "Dato", 120},
         {"companyname", "Navn", 300},       {"status", "Status", 150},
         {"ordertotal", "Fakturasum", 120},  {"SumInclVAT", "Inkl. mva", 120},
@@ -93,7 +95,7 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
 
     TDatabaseModule *m = DatabaseModule;
     OrderGrid = new TradeListGrid(m ? m->InvoiceTable : nullptr, QStringLiteral("OrderGrid"),
-                                  listColumns, this);
+                                  invoiceListListColumns, this);
     OrderGrid->setItemDelegate(
             new TradeListDelegate(OrderGrid->datasetModel(), invoiceRowColor, OrderGrid));
     if (m) {
@@ -107,7 +109,7 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
                 &TradeListGrid::showCurrentRow);
     }
     connect(OrderGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *ds = invoiceTable())
+        if (Dataset *ds = invoiceListInvoiceTable())
             ds->setOrderFields(OrderListSortField(field));
     });
     connect(OrderGrid, &TradeListGrid::rowOpened, this, &TInvoiceListForm::Rediger1Click);
@@ -166,14 +168,16 @@ void TInvoiceListForm::buildPopupMenu()
     add(PopupMenu1, QStringLiteral("Merk som kreditert"), QKeySequence(),
         [this] { MerkSomKreditert1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        ThisCustomerAction->setText(
-                hasInvoice() ? invoiceTable()->fieldByName(QStringLiteral("companyname")).asString()
-                             : QString());
-        PayAction->setVisible(
-                hasInvoice() &&
-                InvoicePaymentOffered(
-                        currentInt("payd"),
-                        invoiceTable()->fieldByName(QStringLiteral("status")).asString()));
+        ThisCustomerAction->setText(invoiceListHasInvoice()
+                                            ? invoiceListInvoiceTable()
+                                                      ->fieldByName(QStringLiteral("companyname"))
+                                                      .asString()
+                                            : QString());
+        PayAction->setVisible(invoiceListHasInvoice() &&
+                              InvoicePaymentOffered(currentInt("payd"),
+                                                    invoiceListInvoiceTable()
+                                                            ->fieldByName(QStringLiteral("status"))
+                                                            .asString()));
     });
 }
 
@@ -187,7 +191,7 @@ void TInvoiceListForm::FormShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(this, DesktopColorFormBackground);
     paintPanel(FilterPanel, DesktopColorDetailPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, InvoiceListPlacementName, WindowModeName);
     // The filter chosen right after reads the list once.
     if (keepFilter || !m->InvoiceTable->isActive())
         m->TableOpen(m->InvoiceTable, true, keepFilter);
@@ -200,7 +204,7 @@ void TInvoiceListForm::FormShow()
 
 void TInvoiceListForm::FormClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, InvoiceListPlacementName, WindowModeName);
     CloseInvoiceForm();
 }
 
@@ -219,7 +223,7 @@ void TInvoiceListForm::contextMenuEvent(QContextMenuEvent *event)
 
 void TInvoiceListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = invoiceTable())
+    if (Dataset *ds = invoiceListInvoiceTable())
         ds->setFilterSql(filter);
 }
 
@@ -278,7 +282,7 @@ void TInvoiceListForm::Ny1Click()
 
 void TInvoiceListForm::Rediger1Click()
 {
-    if (hasInvoice())
+    if (invoiceListHasInvoice())
         ShowInvoiceForm(false);
 }
 
@@ -286,13 +290,13 @@ void TInvoiceListForm::Slett1Click()
 {
     // The data module refuses an invoice that has been sent; shared lines stay with their
     // order.
-    if (TDatabaseModule *m = DatabaseModule; m && hasInvoice())
+    if (TDatabaseModule *m = DatabaseModule; m && invoiceListHasInvoice())
         m->DeleteInvoice();
 }
 
 void TInvoiceListForm::Oppdater1Click()
 {
-    if (Dataset *ds = invoiceTable(); ds && ds->isActive())
+    if (Dataset *ds = invoiceListInvoiceTable(); ds && ds->isActive())
         ds->refresh();
 }
 
@@ -306,7 +310,7 @@ void TInvoiceListForm::UtskriftAvListen1Click()
 
 void TInvoiceListForm::BetalFaktura1Click()
 {
-    if (hasInvoice())
+    if (invoiceListHasInvoice())
         ShowInvoicePayment();
 }
 

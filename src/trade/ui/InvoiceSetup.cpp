@@ -18,7 +18,7 @@ TInvoiceSetupForm *InvoiceSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("InvoiceSetupForm");
+const QString InvoiceSetupPlacementName = QStringLiteral("InvoiceSetupForm");
 const QString AskFeeKey = QStringLiteral("SpørEtterGebyr");
 
 QLineEdit *settingEdit(const char *name, QWidget *parent)
@@ -88,7 +88,7 @@ TInvoiceSetupForm::~TInvoiceSetupForm()
 void TInvoiceSetupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, InvoiceSetupPlacementName, WindowModeName);
     DaysCombo->setEditText(RegReadString(QStringLiteral("FakturaDager")));
     FeeEdit->setText(RegReadString(QStringLiteral("FakturaGebyr")));
     FeeUnderEdit->setText(RegReadString(QStringLiteral("FakturaGebyrUnder")));
@@ -104,7 +104,7 @@ void TInvoiceSetupForm::formShow()
 // Every box is written back, an empty one as an empty value.
 void TInvoiceSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, InvoiceSetupPlacementName, WindowModeName);
     RegWriteString(QStringLiteral("FakturaDager"), DaysCombo->currentText());
     RegWriteString(QStringLiteral("FakturaGebyr"), FeeEdit->text());
     RegWriteString(QStringLiteral("FakturaGebyrUnder"), FeeUnderEdit->text());

@@ -39,16 +39,16 @@ TItemsListForm *ItemsListForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ItemsListForm");
-const QString SearchKey = QStringLiteral("ItemsSearchStr");
+const QString ItemsListPlacementName = QStringLiteral("ItemsListForm");
+const QString ItemsListSearchKey = QStringLiteral("ItemsSearchStr");
 const QString SerialKey = QStringLiteral("LastSerialSearch");
 
-Dataset *items()
+Dataset *itemsListItems()
 {
     return DatabaseModule ? DatabaseModule->ItemsQuery : nullptr;
 }
 
-const QList<TradeListColumn> listColumns = {
+const QList<TradeListColumn> itemsListListColumns = {
         {"date", "Dato", 120},
         {"productcode", "Varenr.", 100},
         {"producttext", "Varetekst", 250},
@@ -109,13 +109,14 @@ TItemsListForm::TItemsListForm(QWidget *parent) : BvWindow(parent)
     ItemsButtonsFram1->setObjectName(QStringLiteral("ItemsButtonsFram1"));
     layout->addWidget(ItemsButtonsFram1);
 
-    ItemsGrid = new TradeListGrid(items(), QStringLiteral("ItemsGrid"), listColumns, this);
+    ItemsGrid = new TradeListGrid(itemsListItems(), QStringLiteral("ItemsGrid"),
+                                  itemsListListColumns, this);
     ItemsGrid->setItemDelegate(
             new TradeListDelegate(ItemsGrid->datasetModel(), lineColor, ItemsGrid));
     connect(ItemsGrid, &TradeListGrid::titleClicked, this, &TItemsListForm::sortBy);
     // Enter posts a pending edit; a double-click opens the cell's document.
     connect(ItemsGrid, &TradeListGrid::rowOpened, this, [] {
-        if (Dataset *ds = items(); ds && ds->isEditing())
+        if (Dataset *ds = itemsListItems(); ds && ds->isEditing())
             ds->post();
     });
     connect(ItemsGrid, &QTableView::doubleClicked, this,
@@ -172,7 +173,7 @@ void TItemsListForm::FormShow()
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(ItemsButtonsFram1, DesktopColorSmallPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ItemsListPlacementName, WindowModeName);
     // No document is edited while its lines are listed here.
     CloseInvoiceForm();
     CloseOrderForm();
@@ -200,7 +201,7 @@ void TItemsListForm::FormShow()
 
 void TItemsListForm::FormClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ItemsListPlacementName, WindowModeName);
     ItemsButtonsFram1->SumItemsButton->hide();
     ItemsButtonsFram1->PrintItemsButton->hide();
     ItemsButtonsFram1->cMine->hide();
@@ -251,14 +252,14 @@ void TItemsListForm::SerialSearch1Click()
 
 void TItemsListForm::FiltrerEtter1Click()
 {
-    searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(SearchKey)));
+    searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(ItemsListSearchKey)));
 }
 
 void TItemsListForm::searchFor(const QString &text)
 {
     if (text.isEmpty())
         return;
-    RegWriteString(SearchKey, text);
+    RegWriteString(ItemsListSearchKey, text);
     setWhere(ItemsSearchWhere(text, ProjectFilterId));
 }
 
@@ -274,7 +275,7 @@ void TItemsListForm::sortBy(const QString &field)
 void TItemsListForm::openDocument(int row, int column)
 {
     TDatabaseModule *m = DatabaseModule;
-    Dataset *ds = items();
+    Dataset *ds = itemsListItems();
     if (!m || !ds || !ds->isActive() || row < 0)
         return;
     const ItemDocument document =
@@ -314,7 +315,8 @@ void TItemsListForm::openDocument(int row, int column)
 
 void TItemsListForm::Ny1Click()
 {
-    if (Dataset *ds = items(); ds && ds->isActive() && ItemsGrid->datasetModel()->isEditable())
+    if (Dataset *ds = itemsListItems();
+        ds && ds->isActive() && ItemsGrid->datasetModel()->isEditable())
         ds->append();
 }
 
@@ -326,13 +328,13 @@ void TItemsListForm::Slett1Click()
 
 void TItemsListForm::Oppdater1Click()
 {
-    if (Dataset *ds = items(); ds && ds->isActive())
+    if (Dataset *ds = itemsListItems(); ds && ds->isActive())
         ds->refresh();
 }
 
 void TItemsListForm::Image6Click()
 {
-    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(ItemsListSearchKey));
     runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Varetransaksjoner"),
                                    QStringLiteral("ESZ-146-147"), this));
 }
@@ -535,7 +537,7 @@ void TItemsStatusForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     WaitCursor wait(CursorShape::SqlWait);
-    const ItemsStatus s = ItemsStatusOf(items());
+    const ItemsStatus s = ItemsStatusOf(itemsListItems());
     LD1->setText(FormatAmount(s.sum, 100, 2));
     LD4->setText(FormatAmount(s.sumVat, 100, 2));
     LDCost->setText(FormatAmount(s.cost, 100, 2));
@@ -573,7 +575,7 @@ void TItemsSumForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, objectName(), QString());
     WaitCursor wait(CursorShape::SqlWait);
-    const ItemsSums s = SumItemLines(items(), QDate::currentDate());
+    const ItemsSums s = SumItemLines(itemsListItems(), QDate::currentDate());
     CountLabel->setText(QString::number(s.count) + QStringLiteral(" stk"));
     FromLabel->setText(DateText(s.from));
     ToLabel->setText(DateText(s.to));

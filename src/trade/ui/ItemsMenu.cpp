@@ -50,31 +50,32 @@ bool hasShortcut(const QMenu *menu, const QKeyEvent *event)
     return false;
 }
 
-TDatabaseModule *module()
+TDatabaseModule *itemsMenuModule()
 {
     return DatabaseModule;
 }
 
-Dataset *items()
+Dataset *itemsMenuItems()
 {
     return DatabaseModule ? DatabaseModule->ItemsQuery : nullptr;
 }
 
 bool hasLine()
 {
-    Dataset *ds = items();
+    Dataset *ds = itemsMenuItems();
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
 QString lineCode()
 {
-    return hasLine() ? items()->fieldByName(QStringLiteral("productcode")).asString() : QString();
+    return hasLine() ? itemsMenuItems()->fieldByName(QStringLiteral("productcode")).asString()
+                     : QString();
 }
 
 // Read-only lines (the grid's own state or the lines') are refused with the shared message.
 bool linesRefused(QTableView *grid)
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = itemsMenuModule();
     if (!m)
         return false;
     const bool shownReadOnly = ItemsGridReadOnly(grid);
@@ -86,7 +87,7 @@ bool linesRefused(QTableView *grid)
 // Runs a command of the item lines; its failures have been shown by the routine.
 void run(Result (*command)(TDatabaseModule &))
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         command(*m);
 }
 
@@ -100,12 +101,12 @@ void showProductList()
 void itemsAddByNumber()
 {
     if (ShowItemsAddForm(1) > 0)
-        if (TDatabaseModule *m = module())
+        if (TDatabaseModule *m = itemsMenuModule())
             RecalcOpenDocument(*m);
 }
 void hoursFromCalendar()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         AddHoursFromCalendar(*m);
 }
 // The document of the visible card takes the readings; the invoice card wins over the order
@@ -133,7 +134,7 @@ void readHandTerminal()
 }
 void importInventorParts()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = itemsMenuModule();
     if (!m)
         return;
     const QString path = QFileDialog::getOpenFileName(
@@ -144,17 +145,17 @@ void importInventorParts()
 }
 void linesFromPurchases()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         AddLinesFromPurchases(*m);
 }
 void estimatedHoursFromRegister()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         AddEstimatedHours(*m);
 }
 void workLinesFromRegister()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         AddWorkLines(*m);
 }
 void showResources()
@@ -164,7 +165,7 @@ void showResources()
 }
 void costsFromPurchases()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         UpdateCostsFromPurchases(*m);
 }
 void showDocumentList(const QString &filter, const QString &caption)
@@ -175,9 +176,9 @@ void showDocumentList(const QString &filter, const QString &caption)
         Prompt::notAvailableYet(); // the program installs the archive at start-up
 }
 // The list is not limited to the project the lists are, so the products' documents show.
-void showFdvDocuments()
+void itemsMenuShowFdvDocuments()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = itemsMenuModule();
     // The products are found through the document's lines.
     if (!m || !m->MayReadTables({QStringLiteral("document"), QStringLiteral("items")}))
         return;
@@ -198,19 +199,20 @@ void showLineCertificate()
 {
     if (!hasLine())
         return;
-    showDocumentList(CertificateFilter(items()->fieldByName(QStringLiteral("from_pos")).asString(),
-                                       items()->fieldByName(QStringLiteral("serial")).asString()),
-                     QStringLiteral("Sertifikat: "));
+    showDocumentList(
+            CertificateFilter(itemsMenuItems()->fieldByName(QStringLiteral("from_pos")).asString(),
+                              itemsMenuItems()->fieldByName(QStringLiteral("serial")).asString()),
+            QStringLiteral("Sertifikat: "));
 }
 void checkLineCertificates()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         CheckLineCertificates(*m);
 }
 // Straight to the printer, landscape: the list's columns reach 265 mm.
 void printCertificateList()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = itemsMenuModule();
     // Each line's certificate is read from the documents.
     if (!m || !m->MayReadTable(QStringLiteral("document")))
         return;
@@ -241,22 +243,22 @@ bool productTableOpen(TDatabaseModule *m)
 
 void lockLine()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         SetItemPriceLock(*m, true);
 }
 void unlockLine()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         SetItemPriceLock(*m, false);
 }
 void lockAllLines()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         SetAllItemsPriceLock(*m, true);
 }
 void unlockAllLines()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         SetAllItemsPriceLock(*m, false);
 }
 void renameMark()
@@ -329,7 +331,7 @@ void transferEans()
 }
 void expandPackage()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         m->ExpandPackageLine(true);
 }
 void loadGridLayout()
@@ -346,12 +348,12 @@ void ItemsDeleteLineClick()
     if (!hasLine() || linesRefused(nullptr))
         return;
     // The row rules ask "Slette denne varelinjen?" and put back what the line took from stock.
-    items()->deleteRecord();
+    itemsMenuItems()->deleteRecord();
 }
 
 void ItemsProductDataClick()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = itemsMenuModule();
     if (!m || !hasLine())
         return;
     const QString code = lineCode();
@@ -365,7 +367,7 @@ void ItemsProductDataClick()
 
 void ItemsGoToProductClick()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = itemsMenuModule();
     if (!m || !hasLine())
         return;
     const QString code = lineCode();
@@ -379,13 +381,13 @@ void ItemsGoToProductClick()
 
 void ItemsCopyClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = itemsMenuModule())
         m->CopyItemsToClipFile(true, false);
 }
 
 void ItemsPasteClick()
 {
-    if (TDatabaseModule *m = module(); m && !linesRefused(nullptr))
+    if (TDatabaseModule *m = itemsMenuModule(); m && !linesRefused(nullptr))
         m->PasteItemsFromClipFile();
 }
 
@@ -396,7 +398,7 @@ void ItemsDeleteAllClick()
 
 void ItemsCutClick()
 {
-    if (TDatabaseModule *m = module(); m && !linesRefused(nullptr))
+    if (TDatabaseModule *m = itemsMenuModule(); m && !linesRefused(nullptr))
         m->CutItemsToClipFile();
 }
 
@@ -555,7 +557,7 @@ TItemsPopupMenu::TItemsPopupMenu(QWidget *parent) : QMenu(parent)
     QMenu *fdv = addMenu(QStringLiteral("FDV og Sertifikat"));
     fdv->setObjectName(QStringLiteral("Fdv1"));
     add(fdv, QStringLiteral("FdvDocuments1"), QStringLiteral("Vis FDV dokumenter"),
-        showFdvDocuments);
+        itemsMenuShowFdvDocuments);
     add(fdv, QStringLiteral("Certificate1"), QStringLiteral("Vis sertifikat"), showLineCertificate,
         QKeySequence(Qt::Key_F6));
     add(fdv, QStringLiteral("CheckCertificates1"), QStringLiteral("Sjekk sertifikat i varelinjer"),
@@ -750,5 +752,5 @@ void ItemsHoursFromCalendarClick()
 
 void ItemsShowFdvDocumentsClick()
 {
-    showFdvDocuments();
+    itemsMenuShowFdvDocuments();
 }

@@ -32,22 +32,22 @@ TOfferMemoForm *OfferMemoForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("OfferDataForm");
+const QString OfferDataPlacementName = QStringLiteral("OfferDataForm");
 int madeByNew = 0;
 
-TDatabaseModule *module()
+TDatabaseModule *offerDataModule()
 {
     return DatabaseModule;
 }
 
-Dataset *offerTable()
+Dataset *offerDataOfferTable()
 {
     return DatabaseModule ? DatabaseModule->OfferTable : nullptr;
 }
 
 QString offerText(const char *field)
 {
-    Dataset *offer = offerTable();
+    Dataset *offer = offerDataOfferTable();
     if (!offer || !offer->isActive() || offer->isEmpty())
         return QString();
     return offer->fieldByName(QString::fromLatin1(field)).asString();
@@ -56,7 +56,7 @@ QString offerText(const char *field)
 // To the offer's contact; the offer's PDF goes along when the file is there.
 void sendOfferMail()
 {
-    Dataset *offer = offerTable();
+    Dataset *offer = offerDataOfferTable();
     if (!offer || !offer->isActive() || offer->isEmpty())
         return;
     const QString number = offerText("ordernumber");
@@ -64,7 +64,7 @@ void sendOfferMail()
                      QStringLiteral("Tilbud ") + number + QLatin1Char(' ') + offerText("subject"),
                      QString(), DocumentPdfPath(TradeKind::Offer, number));
 }
-void showFdvDocuments()
+void offerDataShowFdvDocuments()
 {
     ItemsShowFdvDocumentsClick();
 }
@@ -74,7 +74,8 @@ void showFdvDocuments()
 // ---------------------------------------------------------------- building the card
 
 TOfferDataForm::TOfferDataForm(QWidget *parent)
-    : TTradeCardWindow(TradeKind::Offer, module() ? module()->OfferSource : nullptr,
+    : TTradeCardWindow(TradeKind::Offer,
+                       offerDataModule() ? offerDataModule()->OfferSource : nullptr,
                        QStringLiteral("OfferDataForm"), QStringLiteral("Tilbudsdata"), parent)
 {
     buildCard(QStringLiteral("OfferGrid"), OfferGridColumns(), ItemsFrameHost::Offer);
@@ -177,11 +178,11 @@ void TOfferDataForm::updatePopupEntries()
 
 void TOfferDataForm::FormShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = offerDataModule();
     if (!m)
         return;
     m_inShow = true;
-    paintCard(PlacementName, DesktopColorSmallPanel);
+    paintCard(OfferDataPlacementName, DesktopColorSmallPanel);
 
     Dataset *offer = m->OfferTable;
     // A new offer stands in edit, to be typed into.
@@ -217,13 +218,13 @@ void TOfferDataForm::FormShow()
 
 void TOfferDataForm::FormClose()
 {
-    closeCard(PlacementName, {});
+    closeCard(OfferDataPlacementName, {});
     m_newOfferId = 0;
 }
 
 void TOfferDataForm::recalcTotals()
 {
-    if (TDatabaseModule *m = module()) {
+    if (TDatabaseModule *m = offerDataModule()) {
         m->RecalcOfferTotals();
         updateLabels();
     }
@@ -287,7 +288,7 @@ void TOfferDataForm::VisNotat1Click()
 
 void TOfferDataForm::LagInnkjop1Click()
 {
-    if (TDatabaseModule *m = module(); m && hasHead())
+    if (TDatabaseModule *m = offerDataModule(); m && hasHead())
         MakePOFromOffer(*m);
 }
 
@@ -321,7 +322,7 @@ void TOfferDataForm::runPanelCommand(int number)
         LagInnkjop1Click();
         break;
     case 151:
-        showFdvDocuments();
+        offerDataShowFdvDocuments();
         break;
     default:
         break;
@@ -330,7 +331,7 @@ void TOfferDataForm::runPanelCommand(int number)
 
 void TOfferDataForm::StatusComboChange(const QString &status)
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = offerDataModule();
     if (!m || !hasHead())
         return;
     ChangeOfferStatus(*m, status);
@@ -352,7 +353,7 @@ TOfferDataForm *EnsureOfferDataForm()
 
 void ShowOfferDataForm()
 {
-    if (!module())
+    if (!offerDataModule())
         return;
     EnsureOfferDataForm()->showCard();
 }
@@ -364,7 +365,7 @@ void OfferMadeByNew(int offerId)
 
 void ShowOfferLinks(QWidget *owner)
 {
-    Dataset *offer = module() ? module()->OfferTable : nullptr;
+    Dataset *offer = offerDataModule() ? offerDataModule()->OfferTable : nullptr;
     if (!offer || !offer->isActive() || offer->isEmpty())
         return;
     if (ShowLinks(owner, QStringLiteral("1"),

@@ -35,20 +35,20 @@ TOfferStatusForm *OfferStatusForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("OfferListForm");
-const QString SearchKey = QStringLiteral("OfferSearchStr");
+const QString OfferListPlacementName = QStringLiteral("OfferListForm");
+const QString OfferListSearchKey = QStringLiteral("OfferSearchStr");
 
-TDatabaseModule *module()
+TDatabaseModule *offerListModule()
 {
     return DatabaseModule;
 }
 
-Dataset *offerTable()
+Dataset *offerListOfferTable()
 {
     return DatabaseModule ? DatabaseModule->OfferTable : nullptr;
 }
 
-const QList<TradeListColumn> listColumns = {
+const QList<TradeListColumn> offerListListColumns = {
         {"ordernumber", "Tilbudnr.", 100}, {"orderdate", "Dato", 120},
         {"companyname", "Navn", 300},      {"status", "Status", 150},
         {"subject", "Tekst", 400},         {"ordertotal", "Tilbudsum", 120},
@@ -63,7 +63,7 @@ QColor offerRowColor(Dataset *ds, int row)
 }
 
 // Shown from the main window, the filter chosen right after reads the list once.
-bool filterFollowsShow = false;
+bool offerListFilterFollowsShow = false;
 
 } // namespace
 
@@ -84,9 +84,9 @@ TOfferListForm::TOfferListForm(QWidget *parent) : BvWindow(parent)
     connect(Edit1, &QLineEdit::textEdited, this, &TOfferListForm::Edit1Change);
     bar->addStretch(1);
 
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = offerListModule();
     OrderGrid = new TradeListGrid(m ? m->OfferTable : nullptr, QStringLiteral("OrderGrid"),
-                                  listColumns, this);
+                                  offerListListColumns, this);
     OrderGrid->setItemDelegate(
             new TradeListDelegate(OrderGrid->datasetModel(), offerRowColor, OrderGrid));
     if (m) {
@@ -98,7 +98,7 @@ TOfferListForm::TOfferListForm(QWidget *parent) : BvWindow(parent)
                 &TradeListGrid::showCurrentRow);
     }
     connect(OrderGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *ds = offerTable())
+        if (Dataset *ds = offerListOfferTable())
             ds->setOrderFields(field == QLatin1String("companyname") ? QStringLiteral("companyid")
                                                                      : field);
     });
@@ -139,9 +139,10 @@ void TOfferListForm::buildPopupMenu()
     add(filter, QStringLiteral("Vis alle"), QKeySequence(Qt::CTRL | Qt::Key_A),
         choose(OfferFilterAll));
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        ThisCustomerAction->setText(
-                hasRow() ? offerTable()->fieldByName(QStringLiteral("companyname")).asString()
-                         : QString());
+        ThisCustomerAction->setText(hasRow() ? offerListOfferTable()
+                                                       ->fieldByName(QStringLiteral("companyname"))
+                                                       .asString()
+                                             : QString());
     });
 }
 
@@ -149,17 +150,18 @@ void TOfferListForm::buildPopupMenu()
 
 void TOfferListForm::FormShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = offerListModule();
     if (!m)
         return;
-    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, m->OfferTable, filterFollowsShow);
+    ShowListFrame(this, MainPanel, FilterPanel, OfferListPlacementName, m->OfferTable,
+                  offerListFilterFollowsShow);
     OrderGrid->showCurrentRow();
     OrderGrid->setFocus();
 }
 
 void TOfferListForm::FormClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, OfferListPlacementName, WindowModeName);
 }
 
 void TOfferListForm::keyPressEvent(QKeyEvent *event)
@@ -175,13 +177,13 @@ void TOfferListForm::contextMenuEvent(QContextMenuEvent *event)
 
 bool TOfferListForm::hasRow() const
 {
-    Dataset *ds = offerTable();
+    Dataset *ds = offerListOfferTable();
     return ds && ds->isActive() && !ds->isEmpty();
 }
 
 void TOfferListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = offerTable())
+    if (Dataset *ds = offerListOfferTable())
         ds->setFilterSql(filter);
 }
 
@@ -193,7 +195,7 @@ void TOfferListForm::chooseFilter(int position)
 
 void TOfferListForm::Oppdater1Click()
 {
-    if (Dataset *ds = offerTable(); ds && ds->isActive())
+    if (Dataset *ds = offerListOfferTable(); ds && ds->isActive())
         ds->refresh();
 }
 
@@ -201,14 +203,14 @@ void TOfferListForm::Oppdater1Click()
 
 void TOfferListForm::ComboBox1CloseUp()
 {
-    Dataset *ds = offerTable();
+    Dataset *ds = offerListOfferTable();
     if (!ds)
         return;
     const int position = ComboBox1->currentIndex();
     Edit1->setVisible(position == OfferFilterText);
     switch (position) {
     case OfferFilterText: {
-        const QString text = RegReadString(SearchKey);
+        const QString text = RegReadString(OfferListSearchKey);
         Edit1->setText(text);
         Edit1->setFocus();
         search(text);
@@ -240,7 +242,7 @@ void TOfferListForm::search(const QString &text)
     if (text.isEmpty())
         return;
     setFilter(OfferTextFilter(text));
-    RegWriteString(SearchKey, text);
+    RegWriteString(OfferListSearchKey, text);
 }
 
 void TOfferListForm::Edit1Change(const QString &text)
@@ -270,7 +272,7 @@ void TOfferListForm::Rediger1Click()
 
 void TOfferListForm::Slett1Click()
 {
-    if (TDatabaseModule *m = module(); m && hasRow())
+    if (TDatabaseModule *m = offerListModule(); m && hasRow())
         m->DeleteOffer();
 }
 
@@ -334,23 +336,23 @@ void ShowOfferList()
 {
     // Every route to the list (panel, links, "Vis tilhørende") is refused here, before the
     // window exists: a refused list shows no window.
-    if (!module() || !module()->MayReadTable(QStringLiteral("offer")))
+    if (!offerListModule() || !offerListModule()->MayReadTable(QStringLiteral("offer")))
         return;
     BringListForward(EnsureOfferListForm());
 }
 
 void ShowOfferListFromMain()
 {
-    filterFollowsShow = true;
+    offerListFilterFollowsShow = true;
     ShowOfferList();
-    filterFollowsShow = false;
+    offerListFilterFollowsShow = false;
     if (OfferListForm)
         OfferListForm->ComboBox1CloseUp();
 }
 
 bool NewOfferNy1Click()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = offerListModule();
     if (!m)
         return false;
     if (OfferListForm)

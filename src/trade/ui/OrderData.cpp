@@ -53,22 +53,22 @@ std::function<void()> OrderListNy1ClickHook;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("OrderDataForm");
-const QString MemoPlacementName = QStringLiteral("OrderMemoForm");
+const QString OrderDataPlacementName = QStringLiteral("OrderDataForm");
+const QString OrderDataMemoPlacementName = QStringLiteral("OrderMemoForm");
 
-TDatabaseModule *module()
+TDatabaseModule *orderDataModule()
 {
     return DatabaseModule;
 }
 
-Dataset *orderTable()
+Dataset *orderDataOrderTable()
 {
     return DatabaseModule ? DatabaseModule->OrderTable : nullptr;
 }
 
-bool hasOrder()
+bool orderDataHasOrder()
 {
-    Dataset *order = orderTable();
+    Dataset *order = orderDataOrderTable();
     return order && order->isActive() && !order->isEmpty();
 }
 
@@ -78,8 +78,8 @@ bool hasOrder()
 // change how it is held (read-only for a user who may not write).
 bool rereadShownOrder()
 {
-    Dataset *order = orderTable();
-    if (!hasOrder() || order->isEditing())
+    Dataset *order = orderDataOrderTable();
+    if (!orderDataHasOrder() || order->isEditing())
         return false;
     if (!order->isReadOnly() && !HasWriteRight(TDatabaseModule::TableArea(order)))
         return false;
@@ -88,8 +88,9 @@ bool rereadShownOrder()
 
 QString orderText(const char *field)
 {
-    return hasOrder() ? orderTable()->fieldByName(QString::fromLatin1(field)).asString()
-                      : QString();
+    return orderDataHasOrder()
+            ? orderDataOrderTable()->fieldByName(QString::fromLatin1(field)).asString()
+            : QString();
 }
 
 // The windows these open come with the links, the time registrations,
@@ -99,7 +100,7 @@ void showOrderPrint()
 {
     ShowOrderPrint();
 }
-void showOrderSetup()
+void orderDataShowOrderSetup()
 {
     ShowOrderSetup();
 }
@@ -108,7 +109,7 @@ void showDeliveryPrint(int heading)
 {
     ShowOrderDeliveryPrint(heading - 1);
 }
-void showOrderLinks()
+void orderDataShowOrderLinks()
 {
     ShowOrderLinks(OrderDataForm);
 }
@@ -117,7 +118,7 @@ void showOrderHours()
     if (CurrentOrderId > 0)
         OpenWindow(&WindowHooks::showOrderHours, CurrentOrderId);
 }
-void showHandTerminal()
+void orderDataShowHandTerminal()
 {
     ShowProductTerminalDialog(TerminalOrder);
 }
@@ -126,7 +127,7 @@ void toggleResources()
     if (OrderDataForm)
         OrderDataForm->ResPanel->toggle();
 }
-void showFdvDocuments()
+void orderDataShowFdvDocuments()
 {
     ItemsShowFdvDocumentsClick();
 }
@@ -138,13 +139,13 @@ void selectPersons()
 void pickAsset()
 {
     if (const int id = OpenWindow(&WindowHooks::pickAsset);
-        id != 0 && hasOrder() && orderTable()->edit())
-        orderTable()->fieldByName(QStringLiteral("assetid")).setAsInteger(id);
+        id != 0 && orderDataHasOrder() && orderDataOrderTable()->edit())
+        orderDataOrderTable()->fieldByName(QStringLiteral("assetid")).setAsInteger(id);
 }
 // To the order's contact; the order's PDF goes along when the file is there.
 void sendOrderMail()
 {
-    if (!hasOrder())
+    if (!orderDataHasOrder())
         return;
     const QString number = orderText("ordernumber");
     SendDocumentMail(ContactEmailAddress(orderText("external_contact").toInt()),
@@ -157,7 +158,8 @@ void sendOrderMail()
 // ---------------------------------------------------------------- building the card
 
 TOrderDataForm::TOrderDataForm(QWidget *parent)
-    : TTradeCardWindow(TradeKind::Order, module() ? module()->OrderSource : nullptr,
+    : TTradeCardWindow(TradeKind::Order,
+                       orderDataModule() ? orderDataModule()->OrderSource : nullptr,
                        QStringLiteral("OrderDataForm"), QStringLiteral("Ordredata"), parent)
 {
     buildCard(QStringLiteral("OrderGrid"), OrderGridColumns(), ItemsFrameHost::Order);
@@ -221,7 +223,7 @@ void TOrderDataForm::buildHead()
 
 void TOrderDataForm::buildExtended()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderDataModule();
     DataSource *s = m_source;
     ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
     CardFieldPanel *p = ExtPanel;
@@ -233,7 +235,7 @@ void TOrderDataForm::buildExtended()
     AssetPickButton =
             cardPickButton(QStringLiteral("AssetPickButton"), QStringLiteral("Velg utstyr"), p);
     connect(AssetPickButton, &QToolButton::clicked, this, [] {
-        if (hasOrder() && orderTable()->edit())
+        if (orderDataHasOrder() && orderDataOrderTable()->edit())
             pickAsset();
     });
     AssetClearButton = clearingButton(QStringLiteral("AssetClearButton"), "assetid", p);
@@ -299,7 +301,7 @@ void TOrderDataForm::buildPopupMenu()
     add(PopupMenu1, QStringLiteral("Oppdater1"), QStringLiteral("Oppdater"),
         QKeySequence(Qt::Key_F5), [this] { Oppdater1Click(); });
     add(PopupMenu1, QStringLiteral("Terminal1"), QStringLiteral("Hent fra Håndterminal"),
-        QKeySequence(Qt::Key_F4), [] { showHandTerminal(); });
+        QKeySequence(Qt::Key_F4), [] { orderDataShowHandTerminal(); });
     add(PopupMenu1, QStringLiteral("SendMail1"), QStringLiteral("Send på epost"),
         QKeySequence(Qt::CTRL | Qt::Key_E), [] { sendOrderMail(); });
     add(PopupMenu1, QStringLiteral("OrderPrint1"), QStringLiteral("Ordreutskrift"),
@@ -328,7 +330,7 @@ void TOrderDataForm::buildPopupMenu()
 
 void TOrderDataForm::updatePopupEntries()
 {
-    const bool editing = orderTable() && orderTable()->isEditing();
+    const bool editing = orderDataOrderTable() && orderDataOrderTable()->isEditing();
     auto entry = [this](const char *name) {
         return PopupMenu1->findChild<QAction *>(QString::fromLatin1(name));
     };
@@ -336,7 +338,8 @@ void TOrderDataForm::updatePopupEntries()
     entry("Avbryt1")->setEnabled(editing);
     entry("NyPost1")->setEnabled(!editing);
     entry("SendMail1")
-            ->setEnabled(hasOrder() && QFileInfo::exists(OrderPdfPath(orderText("ordernumber"))));
+            ->setEnabled(orderDataHasOrder() &&
+                         QFileInfo::exists(OrderPdfPath(orderText("ordernumber"))));
 }
 
 // ---------------------------------------------------------------- showing and closing
@@ -355,7 +358,7 @@ void TOrderDataForm::fillTextCombos()
 
 void TOrderDataForm::FormShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderDataModule();
     if (!m)
         return;
     m_inShow = true;
@@ -363,11 +366,11 @@ void TOrderDataForm::FormShow()
     CloseInvoiceForm();
     CloseOfferForm();
 
-    paintCard(PlacementName, DesktopColorFrame);
+    paintCard(OrderDataPlacementName, DesktopColorFrame);
     fillTextCombos();
     openLookupLists();
     Dataset *order = m->OrderTable;
-    if (hasOrder() && order->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
+    if (orderDataHasOrder() && order->fieldByName(QStringLiteral("object_tag")).asInteger() == 1)
         ItemsOrderBy = QStringLiteral("mark,customerorder,productcode");
 
     ApplyHeadVatCode(TradeKind::Order);
@@ -397,7 +400,7 @@ void TOrderDataForm::FormShow()
 
 void TOrderDataForm::FormClose()
 {
-    closeCard(PlacementName, [] { DeliverOrderLines(*module()); });
+    closeCard(OrderDataPlacementName, [] { DeliverOrderLines(*orderDataModule()); });
 }
 
 // ---------------------------------------------------------------- state of the row
@@ -411,7 +414,7 @@ void TOrderDataForm::idChanged()
 
 void TOrderDataForm::recalcTotals()
 {
-    if (TDatabaseModule *m = module()) {
+    if (TDatabaseModule *m = orderDataModule()) {
         m->RecalcOrderTotals();
         updateLabels();
     }
@@ -420,19 +423,19 @@ void TOrderDataForm::recalcTotals()
 void TOrderDataForm::applyEditRights()
 {
     QString status;
-    if (hasOrder()) {
+    if (orderDataHasOrder()) {
         // The stored status: a status chosen but not saved does not lock the card yet.
-        status = orderTable()->fieldByName(QStringLiteral("status")).oldValue().toString();
+        status = orderDataOrderTable()->fieldByName(QStringLiteral("status")).oldValue().toString();
     }
-    const bool head = hasOrder() && OrderHeadEditable(status);
+    const bool head = orderDataHasOrder() && OrderHeadEditable(status);
     StdPanel->setEnabled(head);
     ExtPanel->setEnabled(head);
-    OrderGrid->setLinesReadOnly(!hasOrder() || !OrderLinesEditable(status));
+    OrderGrid->setLinesReadOnly(!orderDataHasOrder() || !OrderLinesEditable(status));
 }
 
 void TOrderDataForm::updateCaption()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderDataModule();
     if (!m)
         return;
     MainPanel->setCaption(
@@ -448,11 +451,11 @@ void TOrderDataForm::updateLabels()
 
 void TOrderDataForm::DBEdit12Change()
 {
-    if (!hasOrder()) {
+    if (!orderDataHasOrder()) {
         HourPercent->clear();
         return;
     }
-    Dataset *order = orderTable();
+    Dataset *order = orderDataOrderTable();
     HourPercent->setText(HourPercentText(order->fieldByName(QStringLiteral("volume")).asFloat(),
                                          order->fieldByName(QStringLiteral("discount")).asFloat()));
 }
@@ -466,7 +469,7 @@ void TOrderDataForm::Lagre1Click()
 
 void TOrderDataForm::NyPost1Click()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderDataModule();
     if (!m)
         return;
     m->RecalcOrderTotals();
@@ -479,8 +482,8 @@ void TOrderDataForm::NyPost1Click()
 
 void TOrderDataForm::SlettOrdre1Click()
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasOrder())
+    TDatabaseModule *m = orderDataModule();
+    if (!m || !orderDataHasOrder())
         return;
     if (m->DeleteOrder())
         sourceDataChanged();
@@ -493,19 +496,19 @@ void TOrderDataForm::Oppdater1Click()
 
 void TOrderDataForm::LeverOrdre1Click()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = orderDataModule())
         DeliverOrderLines(*m);
 }
 
 void TOrderDataForm::LeverHeleOrdren1Click()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = orderDataModule())
         DeliverWholeOrder(*m);
 }
 
 void TOrderDataForm::LeverTilgjengelige1Click()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = orderDataModule())
         m->DeliverAvailableItems();
 }
 
@@ -518,8 +521,8 @@ void TOrderDataForm::VisNotat1Click()
 
 void TOrderDataForm::KopierOrdre1Click()
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasOrder())
+    TDatabaseModule *m = orderDataModule();
+    if (!m || !orderDataHasOrder())
         return;
     if (!Prompt::askYesNo(QStringLiteral("Vil du kopiere denne ordren?"), false))
         return;
@@ -539,7 +542,8 @@ void TOrderDataForm::KopierOrdre1Click()
 void TOrderDataForm::Image4Click()
 {
     const bool editable = StdPanel->isEnabled();
-    const bool pdf = hasOrder() && QFileInfo::exists(OrderPdfPath(orderText("ordernumber")));
+    const bool pdf =
+            orderDataHasOrder() && QFileInfo::exists(OrderPdfPath(orderText("ordernumber")));
     const bool note = !orderText("object_text").isEmpty();
     runPanelCommand(BuildMenuPanel(x(), y(), QStringLiteral("Ordredata"),
                                    OrderSidePanelCode(editable, pdf, note), this));
@@ -549,13 +553,13 @@ void TOrderDataForm::runPanelCommand(int number)
 {
     switch (number) {
     case 6:
-        showOrderLinks();
+        orderDataShowOrderLinks();
         break;
     case 7:
         showOrderPrint();
         break;
     case 8:
-        showOrderSetup();
+        orderDataShowOrderSetup();
         break;
     case 9:
         close();
@@ -567,7 +571,7 @@ void TOrderDataForm::runPanelCommand(int number)
         sendOrderMail();
         break;
     case 12:
-        showHandTerminal();
+        orderDataShowHandTerminal();
         break;
     case 126:
         LeverHeleOrdren1Click();
@@ -585,7 +589,7 @@ void TOrderDataForm::runPanelCommand(int number)
         toggleResources();
         break;
     case 151:
-        showFdvDocuments();
+        orderDataShowFdvDocuments();
         break;
     default:
         break;
@@ -596,8 +600,8 @@ void TOrderDataForm::runPanelCommand(int number)
 
 void TOrderDataForm::StatusComboChange(const QString &status)
 {
-    TDatabaseModule *m = module();
-    if (!m || !hasOrder())
+    TDatabaseModule *m = orderDataModule();
+    if (!m || !orderDataHasOrder())
         return;
     ChangeOrderStatus(*m, status);
     StatusCombo->refresh();
@@ -629,7 +633,7 @@ TOrderDataForm *EnsureOrderDataForm()
 
 void ShowOrderDataForm()
 {
-    if (!module())
+    if (!orderDataModule())
         return;
     TOrderDataForm *form = EnsureOrderDataForm();
     form->showCard();
@@ -637,7 +641,7 @@ void ShowOrderDataForm()
 
 bool NewOrderNy1Click(const QString &extraCondition)
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderDataModule();
     if (!m)
         return false;
     if (!InsertNewOrder(*m, extraCondition))
@@ -649,7 +653,7 @@ bool NewOrderNy1Click(const QString &extraCondition)
 void InstallOrderCard()
 {
     ShowOrderCardHook = [](int orderId) {
-        TDatabaseModule *m = module();
+        TDatabaseModule *m = orderDataModule();
         if (!m)
             return;
         Dataset *order = m->OrderTable;
@@ -662,7 +666,7 @@ void InstallOrderCard()
 // ---------------------------------------------------------------- the note window
 
 TOrderMemoForm::TOrderMemoForm(QWidget *parent)
-    : TTradeMemoWindow(MemoPlacementName, QStringLiteral("Ordrenotat"),
+    : TTradeMemoWindow(OrderDataMemoPlacementName, QStringLiteral("Ordrenotat"),
                        DatabaseModule ? DatabaseModule->OrderSource : nullptr, parent)
 { }
 
@@ -686,7 +690,7 @@ TOrderMemoForm *EnsureOrderMemoForm()
 
 void ShowOrderLinks(QWidget *owner)
 {
-    if (!hasOrder())
+    if (!orderDataHasOrder())
         return;
     switch (ShowLinks(owner, QStringLiteral("136A"),
                       QStringLiteral("ORDRE ") + orderText("ordernumber"))) {

@@ -50,30 +50,30 @@ TOrderStatusForm *OrderStatusForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("OrderListForm");
+const QString OrderListPlacementName = QStringLiteral("OrderListForm");
 const QString StatusPlacementName = QStringLiteral("OrderStatusForm");
 const QString HoursField = QStringLiteral("discount");
 
 // Set while the main window shows the list and applies the chosen filter next.
-bool filterFollowsShow = false;
+bool orderListFilterFollowsShow = false;
 
-TDatabaseModule *module()
+TDatabaseModule *orderListModule()
 {
     return DatabaseModule;
 }
 
-Dataset *orderTable()
+Dataset *orderListOrderTable()
 {
     return DatabaseModule ? DatabaseModule->OrderTable : nullptr;
 }
 
-bool hasOrder()
+bool orderListHasOrder()
 {
-    Dataset *order = orderTable();
+    Dataset *order = orderListOrderTable();
     return order && order->isActive() && !order->isEmpty();
 }
 
-const QList<TradeListColumn> listColumns = {
+const QList<TradeListColumn> orderListListColumns = {
         {"ordernumber", "Ordrenr.", 100},
         {"orderdate", "Dato", 120},
         {"companyname", "Navn", 300},
@@ -94,11 +94,11 @@ void showOrderListPrint()
 {
     ShowOrderListPrint();
 }
-void showOrderSetup()
+void orderListShowOrderSetup()
 {
     ShowOrderSetup();
 }
-void showOrderLinks()
+void orderListShowOrderLinks()
 {
     ShowOrderLinks(OrderListForm);
 }
@@ -171,7 +171,7 @@ TOrderListForm::TOrderListForm(QWidget *parent) : BvWindow(parent)
     connect(cMine, &QCheckBox::clicked, this, &TOrderListForm::ComboBox1CloseUp);
     connect(Involved, &QCheckBox::clicked, this, &TOrderListForm::ComboBox1CloseUp);
 
-    if (TDatabaseModule *m = module()) {
+    if (TDatabaseModule *m = orderListModule()) {
         connect(m, &TDatabaseModule::OrderSourceStateChange, this, &TOrderListForm::updateCaption);
         DataSource *source = m->OrderSource;
         connect(source, &DataSource::dataChanged, this, [this](const Field &field) {
@@ -246,15 +246,15 @@ void TOrderListForm::buildFilterBar(QBoxLayout *layout)
 
 void TOrderListForm::buildGrid()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderListModule();
     OrderListGrid = new TradeListGrid(m ? m->OrderTable : nullptr, QStringLiteral("OrderListGrid"),
-                                      listColumns, this);
+                                      orderListListColumns, this);
     m_model = OrderListGrid->datasetModel();
     OrderListGrid->setItemDelegate(new OrderListDelegate(m_model, OrderListGrid));
     if (m)
         m->OrderTable->setDisplayDecimals(QStringLiteral("ordertotal"), 2);
     connect(OrderListGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *ds = orderTable())
+        if (Dataset *ds = orderListOrderTable())
             ds->setOrderFields(OrderListSortField(field));
     });
     connect(OrderListGrid, &TradeListGrid::rowOpened, this, &TOrderListForm::Rediger1Click);
@@ -314,9 +314,11 @@ void TOrderListForm::buildPopupMenu()
         [this] { EndreFarge1Click(); });
 
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        ThisCustomerAction->setText(
-                hasOrder() ? orderTable()->fieldByName(QStringLiteral("companyname")).asString()
-                           : QString());
+        ThisCustomerAction->setText(orderListHasOrder()
+                                            ? orderListOrderTable()
+                                                      ->fieldByName(QStringLiteral("companyname"))
+                                                      .asString()
+                                            : QString());
     });
 }
 
@@ -324,10 +326,11 @@ void TOrderListForm::buildPopupMenu()
 
 void TOrderListForm::FormShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = orderListModule();
     if (!m)
         return;
-    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, m->OrderTable, filterFollowsShow);
+    ShowListFrame(this, MainPanel, FilterPanel, OrderListPlacementName, m->OrderTable,
+                  orderListFilterFollowsShow);
     if (OrderDataForm)
         OrderDataForm->UpdateButtons();
     Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
@@ -340,7 +343,7 @@ void TOrderListForm::FormShow()
 void TOrderListForm::FormClose()
 {
     SaveGridLayout(OrderListGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, OrderListPlacementName, WindowModeName);
     RegWriteBool(QStringLiteral("OrderFilterMine"), cMine->isChecked());
     RegWriteBool(QStringLiteral("OrderFilterInvolved"), Involved->isChecked());
 }
@@ -352,7 +355,7 @@ void TOrderListForm::fillDepartments()
 
 void TOrderListForm::updateCaption()
 {
-    Dataset *order = orderTable();
+    Dataset *order = orderListOrderTable();
     MainPanel->setCaption(order && order->isReadOnly() ? QStringLiteral("Ordre (skrivebeskyttet)")
                                                        : QStringLiteral("Ordre"));
 }
@@ -366,7 +369,7 @@ void TOrderListForm::showCurrentRow()
 
 void TOrderListForm::OrderListGridTitleClick(int column)
 {
-    Dataset *ds = orderTable();
+    Dataset *ds = orderListOrderTable();
     const QString field = m_model->fieldName(column);
     if (!ds || field.isEmpty())
         return;
@@ -375,7 +378,7 @@ void TOrderListForm::OrderListGridTitleClick(int column)
 
 void TOrderListForm::SpeedFindEditChange(const QString &text)
 {
-    Dataset *ds = orderTable();
+    Dataset *ds = orderListOrderTable();
     if (!ds || !ds->isActive())
         return;
     const int row = FindRowByPrefix(ds, QStringLiteral("ordernumber"), text);
@@ -419,7 +422,7 @@ QString TOrderListForm::OtherSearchStr() const
 
 void TOrderListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = orderTable())
+    if (Dataset *ds = orderListOrderTable())
         ds->setFilterSql(filter);
 }
 
@@ -431,7 +434,7 @@ void TOrderListForm::chooseFilter(int position)
 
 void TOrderListForm::ComboBox1CloseUp()
 {
-    Dataset *ds = orderTable();
+    Dataset *ds = orderListOrderTable();
     if (!ds)
         return;
     OrderDepartmentFilter = DepartmentCombo->currentText();
@@ -451,7 +454,8 @@ void TOrderListForm::ComboBox1CloseUp()
     case OrderFilterThisCustomer:
         setFilter(OrderListFilterText(
                 position, b,
-                hasOrder() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0));
+                orderListHasOrder() ? ds->fieldByName(QStringLiteral("companyid")).asInteger()
+                                    : 0));
         break;
     case OrderFilterPeriod:
         if (SelectPeriod())
@@ -503,19 +507,19 @@ void TOrderListForm::Ny1Click()
 
 void TOrderListForm::Rediger1Click()
 {
-    if (hasOrder())
+    if (orderListHasOrder())
         ShowOrderDataForm();
 }
 
 void TOrderListForm::Slett1Click()
 {
-    if (TDatabaseModule *m = module(); m && hasOrder())
+    if (TDatabaseModule *m = orderListModule(); m && orderListHasOrder())
         m->DeleteOrder();
 }
 
 void TOrderListForm::Oppdater1Click()
 {
-    if (Dataset *ds = orderTable(); ds && ds->isActive())
+    if (Dataset *ds = orderListOrderTable(); ds && ds->isActive())
         ds->refresh();
 }
 
@@ -526,7 +530,7 @@ void TOrderListForm::UtskriftAvListen1Click()
 
 void TOrderListForm::SettStatusSomFerdig1Click()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = orderListModule())
         SetOrderStatusDone(*m);
 }
 
@@ -543,7 +547,7 @@ void TOrderListForm::Resursplan1Click()
 
 void TOrderListForm::EndreFarge1Click()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = orderListModule())
         StepOrderColour(*m);
 }
 
@@ -573,13 +577,13 @@ void TOrderListForm::runPanelCommand(int number)
         EnsureOrderStatusForm()->raise();
         break;
     case 6:
-        showOrderLinks();
+        orderListShowOrderLinks();
         break;
     case 7:
         UtskriftAvListen1Click();
         break;
     case 8:
-        showOrderSetup();
+        orderListShowOrderSetup();
         break;
     case 9:
         close();
@@ -611,16 +615,16 @@ TOrderListForm *EnsureOrderListForm()
 
 void ShowOrderList()
 {
-    if (!module() || !module()->MayReadTable(QStringLiteral("orders")))
+    if (!orderListModule() || !orderListModule()->MayReadTable(QStringLiteral("orders")))
         return;
     BringListForward(EnsureOrderListForm());
 }
 
 void ShowOrderListFromMain()
 {
-    filterFollowsShow = true;
+    orderListFilterFollowsShow = true;
     ShowOrderList();
-    filterFollowsShow = false;
+    orderListFilterFollowsShow = false;
     if (OrderListForm)
         OrderListForm->ComboBox1CloseUp();
 }

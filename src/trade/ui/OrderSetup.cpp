@@ -11,7 +11,7 @@
 TOrderSetupForm *OrderSetupForm = nullptr;
 
 namespace {
-const QString PlacementName = QStringLiteral("OrderSetupForm");
+const QString OrderSetupPlacementName = QStringLiteral("OrderSetupForm");
 const QString SumKey = QStringLiteral("SumHourInOrder");
 const QString CheckKey = QStringLiteral("CheckHourInOrder");
 } // namespace
@@ -62,7 +62,7 @@ void TOrderSetupForm::followSum()
 void TOrderSetupForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("Win8"));
+    RestoreWindowPlacement(this, OrderSetupPlacementName, QStringLiteral("Win8"));
     SumHourInOrder->setChecked(RegReadBool(SumKey));
     CheckHourInOrder->setChecked(RegReadBool(CheckKey));
     followSum();
@@ -70,7 +70,7 @@ void TOrderSetupForm::formShow()
 
 void TOrderSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, QStringLiteral("Win8"));
+    SaveWindowPlacement(this, OrderSetupPlacementName, QStringLiteral("Win8"));
 }
 
 void TOrderSetupForm::Image1Click()

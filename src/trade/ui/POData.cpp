@@ -44,29 +44,30 @@ TPOPaymentForm *POPaymentForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("PODataForm");
+const QString PODataPlacementName = QStringLiteral("PODataForm");
 // A card closed outside modal use, waiting for its disposal.
 QPointer<TPODataForm> disposing;
 
-TDatabaseModule *module()
+TDatabaseModule *pODataModule()
 {
     return DatabaseModule;
 }
 
-Dataset *poTable()
+Dataset *pODataPoTable()
 {
     return DatabaseModule ? DatabaseModule->POTable : nullptr;
 }
 
 bool hasPO()
 {
-    Dataset *po = poTable();
+    Dataset *po = pODataPoTable();
     return po && po->isActive() && !po->isEmpty();
 }
 
 QString poText(const char *field)
 {
-    return hasPO() ? poTable()->fieldByName(QString::fromLatin1(field)).asString() : QString();
+    return hasPO() ? pODataPoTable()->fieldByName(QString::fromLatin1(field)).asString()
+                   : QString();
 }
 
 } // namespace
@@ -79,7 +80,7 @@ QString POPdfPath(const QString &number)
 // ---------------------------------------------------------------- building the card
 
 TPODataForm::TPODataForm(QWidget *parent)
-    : TTradeCardWindow(TradeKind::PO, module() ? module()->PoSource : nullptr,
+    : TTradeCardWindow(TradeKind::PO, pODataModule() ? pODataModule()->PoSource : nullptr,
                        QStringLiteral("PODataForm"), QStringLiteral("Bestilling/Innkjøp"), parent)
 {
     buildCard(QStringLiteral("POgrid"), POGridColumns(), ItemsFrameHost::PO);
@@ -115,16 +116,17 @@ void TPODataForm::buildHead()
     addPaymentField(p, 2);
     OrderClearButton = cardClearButton(QStringLiteral("OrderClearButton"), p);
     connect(OrderClearButton, &QToolButton::clicked, this, &TPODataForm::OrderClearClick);
-    OrderCombo = cardLookup(
-            m_source, QStringLiteral("orderid"), module() ? module()->OrderTable : nullptr,
-            QStringLiteral("ordernumber;subject"), 15, QStringLiteral("OrderCombo"), p);
+    OrderCombo =
+            cardLookup(m_source, QStringLiteral("orderid"),
+                       pODataModule() ? pODataModule()->OrderTable : nullptr,
+                       QStringLiteral("ordernumber;subject"), 15, QStringLiteral("OrderCombo"), p);
     p->addField(2, QStringLiteral("OrdreNr:"), OrderCombo, {OrderClearButton});
     StdPanel->finish();
 }
 
 void TPODataForm::buildExtended()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = pODataModule();
     ExtPanel = new CardFieldPanel(QStringLiteral("ExtPanel"), 3, this);
     CardFieldPanel *p = ExtPanel;
     addProjectFields(p, 0);
@@ -201,11 +203,11 @@ void TPODataForm::updatePopupEntries()
 
 void TPODataForm::FormShow()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = pODataModule();
     if (!m)
         return;
     m_inShow = true;
-    paintCard(PlacementName, DesktopColorSmallPanel);
+    paintCard(PODataPlacementName, DesktopColorSmallPanel);
     Dataset *po = m->POTable;
     if (po->isActive() && !po->isEditing())
         po->refreshKeepingCurrent();
@@ -235,7 +237,7 @@ void TPODataForm::FormShow()
 
 void TPODataForm::FormClose()
 {
-    closeCard(PlacementName, {});
+    closeCard(PODataPlacementName, {});
     if (m_modalUse)
         return;
     if (PODataForm == this)
@@ -246,7 +248,7 @@ void TPODataForm::FormClose()
 
 void TPODataForm::recalcTotals()
 {
-    if (TDatabaseModule *m = module()) {
+    if (TDatabaseModule *m = pODataModule()) {
         m->RecalcPOTotals();
         updateLabels();
     }
@@ -277,7 +279,7 @@ void TPODataForm::NyPost1Click()
 
 void TPODataForm::Slett1Click()
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = pODataModule();
     if (m && hasHead() && m->DeletePO())
         close();
 }
@@ -332,7 +334,7 @@ void TPODataForm::runPanelCommand(int number)
 
 void TPODataForm::StatusComboChange(const QString &status)
 {
-    TDatabaseModule *m = module();
+    TDatabaseModule *m = pODataModule();
     if (!m || !hasHead())
         return;
     const QString before = headText("status");
@@ -347,19 +349,19 @@ void TPODataForm::StatusComboChange(const QString &status)
 
 void TPODataForm::CompanyCloseUp()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = pODataModule())
         ApplyHeadCompany(*m, head(), false);
 }
 
 void TPODataForm::ProjectCloseUp()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = pODataModule())
         ApplyPOProject(*m);
 }
 
 void TPODataForm::OrderClearClick()
 {
-    if (TDatabaseModule *m = module())
+    if (TDatabaseModule *m = pODataModule())
         m->OrderTable->setFilterSql(QString());
 }
 
@@ -367,7 +369,7 @@ void TPODataForm::OrderClearClick()
 
 void ShowPOForm(bool modal)
 {
-    if (!module())
+    if (!pODataModule())
         return;
     if (!PODataForm) {
         // A card closed a moment ago goes first: it would take the new card's closer along.
@@ -388,7 +390,7 @@ void ShowPOForm(bool modal)
 void InstallPOCard()
 {
     ShowPOCardHook = [](int poId) {
-        TDatabaseModule *m = module();
+        TDatabaseModule *m = pODataModule();
         if (!m)
             return;
         Dataset *po = m->POTable;

@@ -36,16 +36,16 @@ TPOStatusForm *POStatusForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("POListForm");
-const QString SearchKey = QStringLiteral("POSearchStr");
+const QString POListPlacementName = QStringLiteral("POListForm");
+const QString POListSearchKey = QStringLiteral("POSearchStr");
 const QString MineKey = QStringLiteral("POFilterMine");
 
-Dataset *poTable()
+Dataset *pOListPoTable()
 {
     return DatabaseModule ? DatabaseModule->POTable : nullptr;
 }
 
-const QList<TradeListColumn> listColumns = {
+const QList<TradeListColumn> pOListListColumns = {
         {"ordernumber", "Best.nr.", 80},
         {"orderdate", "Dato", 100},
         {"companyname", "Navn", 240},
@@ -75,13 +75,13 @@ QColor cellColor(Dataset *ds, int row, const QString &field)
 }
 
 // Shown from the main window, the filter chosen right after reads the list once.
-bool filterFollowsShow = false;
+bool pOListFilterFollowsShow = false;
 
 } // namespace
 
 // ---------------------------------------------------------------- building the list
 
-TPOListForm::TPOListForm(QWidget *parent) : TTradeListWindow(poTable(), parent)
+TPOListForm::TPOListForm(QWidget *parent) : TTradeListWindow(pOListPoTable(), parent)
 {
     setObjectName(QStringLiteral("POListForm"));
     setWindowTitle(QStringLiteral("Innkjøp"));
@@ -107,8 +107,8 @@ TPOListForm::TPOListForm(QWidget *parent) : TTradeListWindow(poTable(), parent)
     });
     bar->addStretch(1);
 
-    Dataset *ds = poTable();
-    OrderGrid = new TradeListGrid(ds, QStringLiteral("OrderGrid"), listColumns, this);
+    Dataset *ds = pOListPoTable();
+    OrderGrid = new TradeListGrid(ds, QStringLiteral("OrderGrid"), pOListListColumns, this);
     auto *delegate = new TradeListDelegate(OrderGrid->datasetModel(), rowColor, OrderGrid);
     delegate->setCellBackground(cellColor);
     OrderGrid->setItemDelegate(delegate);
@@ -121,7 +121,7 @@ TPOListForm::TPOListForm(QWidget *parent) : TTradeListWindow(poTable(), parent)
         connect(source, &DataSource::stateChanged, OrderGrid, &TradeListGrid::showCurrentRow);
     }
     connect(OrderGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
-        if (Dataset *po = poTable())
+        if (Dataset *po = pOListPoTable())
             po->setOrderFields(POListSortField(field));
     });
     connect(OrderGrid, &TradeListGrid::rowOpened, this, &TPOListForm::Rediger1Click);
@@ -187,7 +187,8 @@ void TPOListForm::FormShow()
 {
     if (!DatabaseModule)
         return;
-    ShowListFrame(this, MainPanel, FilterPanel, PlacementName, poTable(), filterFollowsShow);
+    ShowListFrame(this, MainPanel, FilterPanel, POListPlacementName, pOListPoTable(),
+                  pOListFilterFollowsShow);
     FillDepartmentBox(DepartmentCombo);
     OrderGrid->showCurrentRow();
     OrderGrid->setFocus();
@@ -196,7 +197,7 @@ void TPOListForm::FormShow()
 void TPOListForm::FormClose()
 {
     SaveGridLayout(OrderGrid);
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, POListPlacementName, WindowModeName);
     RegWriteBool(MineKey, cMine->isChecked());
 }
 
@@ -209,7 +210,7 @@ void TPOListForm::ComboBox1CloseUp()
 
 void TPOListForm::applyFilter(int position)
 {
-    Dataset *ds = poTable();
+    Dataset *ds = pOListPoTable();
     if (!ds)
         return;
     PODepartmentFilter = DepartmentCombo->currentText();
@@ -217,7 +218,7 @@ void TPOListForm::applyFilter(int position)
     Edit1->setVisible(ComboBox1->currentIndex() == POFilterText);
     switch (position) {
     case POFilterText: {
-        const QString text = RegReadString(SearchKey);
+        const QString text = RegReadString(POListSearchKey);
         Edit1->setText(text);
         Edit1->setFocus();
         search(text);
@@ -250,7 +251,7 @@ void TPOListForm::search(const QString &text)
     if (text.isEmpty())
         return;
     setFilter(POTextFilter(text, {cMine->isChecked(), DepartmentCombo->currentText()}));
-    RegWriteString(SearchKey, text);
+    RegWriteString(POListSearchKey, text);
 }
 
 void TPOListForm::Edit1Change(const QString &text)
@@ -295,7 +296,7 @@ void TPOListForm::VisVarer1Click()
 
 void TPOListForm::Image6Click()
 {
-    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(SearchKey));
+    RegWriteString(QStringLiteral("LastInputStr"), RegReadString(POListSearchKey));
     runPanelCommand(BuildMenuPanel(0, 0, QStringLiteral("Innkjøp"), QStringLiteral("ESLZ"), this));
 }
 
@@ -335,16 +336,16 @@ void ShowPOList()
 
 void ShowPOListFromMain()
 {
-    filterFollowsShow = true;
+    pOListFilterFollowsShow = true;
     ShowPOList();
-    filterFollowsShow = false;
+    pOListFilterFollowsShow = false;
     if (POListForm)
         POListForm->ComboBox1CloseUp();
 }
 
 void ShowPOListFiltered(const QString &filter)
 {
-    Dataset *po = poTable();
+    Dataset *po = pOListPoTable();
     if (!po || !DatabaseModule->MayReadTable(QStringLiteral("po")))
         return;
     po->setFilterSql(filter);
@@ -369,7 +370,7 @@ bool NewPONy1Click()
 
 void ShowPOLinks(QWidget *owner)
 {
-    Dataset *po = poTable();
+    Dataset *po = pOListPoTable();
     if (!owner || !po || !po->isActive() || po->isEmpty())
         return;
     const int choice = ShowLinks(owner, QStringLiteral("1A"),
@@ -388,7 +389,7 @@ void ShowPOLinks(QWidget *owner)
 
 TPOStatusForm::TPOStatusForm(QWidget *parent)
     : TTradeStatusWindow(
-              QStringLiteral("POStatusForm"), QStringLiteral("Innkjøpsstatus"), poTable(),
+              QStringLiteral("POStatusForm"), QStringLiteral("Innkjøpsstatus"), pOListPoTable(),
               POTotalsCaption, [] { return static_cast<QWidget *>(POListForm); }, parent, false,
               QStringLiteral("ordercost"))
 { }

@@ -31,7 +31,7 @@ TShopForm *ShopForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ShopForm");
+const QString ShopPlacementName = QStringLiteral("ShopForm");
 
 QToolButton *toolButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -227,7 +227,7 @@ void TShopForm::showSale(int number)
 void TShopForm::formShow()
 {
     PaintCaptionPanel(m_caption);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ShopPlacementName, WindowModeName);
     showSale(RegReadInt(QStringLiteral("ShopTransaction")));
     showNumber();
     setState(SaleState::Idle);
@@ -235,7 +235,7 @@ void TShopForm::formShow()
 
 void TShopForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ShopPlacementName, WindowModeName);
     NewItemsUserTag = 0;
     m_sale.release();
 }

@@ -33,7 +33,7 @@ TShopCashierForm *ShopCashierForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ShopCashierForm");
+const QString ShopCashierPlacementName = QStringLiteral("ShopCashierForm");
 
 // Before the first sale there is no sale to number.
 QString saleCaption(int number)
@@ -244,7 +244,7 @@ void TShopCashierForm::takeLastSale(bool showLines)
 
 void TShopCashierForm::formShow()
 {
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ShopCashierPlacementName, WindowModeName);
     takeLastSale(true);
     if (!m_shownBefore)
         setState(SaleState::Viewing);
@@ -253,7 +253,7 @@ void TShopCashierForm::formShow()
 
 void TShopCashierForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ShopCashierPlacementName, WindowModeName);
     NewItemsUserTag = 0;
     m_sale.release();
 }

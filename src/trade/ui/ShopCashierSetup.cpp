@@ -20,7 +20,7 @@ TShopCashierSetupForm *ShopCashierSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("ShopCashierSetupForm");
+const QString ShopCashierSetupPlacementName = QStringLiteral("ShopCashierSetupForm");
 // The settings of columns 1 to 5, each followed by the key's number.
 const char *const ColumnKeys[] = {"CashType", "CashString", "CashVAT", "CashDefaultSum",
                                   "CashCostPercent"};
@@ -98,7 +98,7 @@ void TShopCashierSetupForm::formShow()
 {
     PaintCaptionPanel(m_caption);
     paintPanel(BottomPanel, DesktopColorTopPanel);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, ShopCashierSetupPlacementName, WindowModeName);
     for (int row = 0; row < ShopQuickKeyCount; ++row) {
         for (int column = 1; column <= 5; ++column)
             StringGrid1->item(row, column)->setText(RegReadString(cellKey(column, row + 1)));
@@ -109,7 +109,7 @@ void TShopCashierSetupForm::formShow()
 
 void TShopCashierSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, ShopCashierSetupPlacementName, WindowModeName);
     for (int row = 0; row < ShopQuickKeyCount; ++row) {
         for (int column = 1; column <= 5; ++column)
             RegWriteString(cellKey(column, row + 1), StringGrid1->item(row, column)->text());

@@ -20,7 +20,7 @@
 TShopReportForm *ShopReportForm = nullptr;
 
 namespace {
-const QString PlacementName = QStringLiteral("ShopReportForm");
+const QString ShopReportPlacementName = QStringLiteral("ShopReportForm");
 }
 
 TShopReportForm::TShopReportForm(QWidget *parent) : BvWindow(parent)
@@ -63,7 +63,7 @@ void TShopReportForm::formShow()
 {
     PaintCaptionPanel(m_caption);
     // A small dialog of its own size, not a window laid over the main window's frame.
-    RestoreWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, ShopReportPlacementName, QStringLiteral("OnlyPos"));
     const QString today = DateText(QDate::currentDate());
     Adate->setText(today);
     Bdate->setText(today);
@@ -71,7 +71,7 @@ void TShopReportForm::formShow()
 
 void TShopReportForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, QStringLiteral("OnlyPos"));
+    SaveWindowPlacement(this, ShopReportPlacementName, QStringLiteral("OnlyPos"));
 }
 
 void TShopReportForm::AdateClick()

@@ -18,7 +18,7 @@ TSmallPrinterSetupForm *SmallPrinterSetupForm = nullptr;
 
 namespace {
 
-const QString PlacementName = QStringLiteral("SmallPrinterSetupForm");
+const QString SmallPrinterSetupPlacementName = QStringLiteral("SmallPrinterSetupForm");
 
 struct MarginField
 {
@@ -86,7 +86,7 @@ TSmallPrinterSetupForm::~TSmallPrinterSetupForm()
 void TSmallPrinterSetupForm::formShow()
 {
     PaintCaptionPanel(m_caption);
-    RestoreWindowPlacement(this, PlacementName, WindowModeName);
+    RestoreWindowPlacement(this, SmallPrinterSetupPlacementName, WindowModeName);
     PrintCombo->clear();
     PrintCombo->addItems(ReceiptPrinter::printerChoices());
     const int index = RegReadInt(QStringLiteral("SmallPrinterIndex"));
@@ -111,7 +111,7 @@ void TSmallPrinterSetupForm::formShow()
 
 void TSmallPrinterSetupForm::formClose()
 {
-    SaveWindowPlacement(this, PlacementName, WindowModeName);
+    SaveWindowPlacement(this, SmallPrinterSetupPlacementName, WindowModeName);
     // No printer chosen: the receipt goes to the default printer.
     const int index = PrintCombo->currentIndex();
     if (m_absentPrinter.isEmpty() || m_choiceMade) {
