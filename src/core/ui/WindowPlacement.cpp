@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 bool g_reshowing = false;
@@ -52,13 +54,28 @@ void setWindowFrame(QWidget *window, bool frameless, bool tool)
     }
 }
 
-// Fits a framed window on its screen once the window system has put its frame round it:
-// until then Qt knows no frame, and a window as large as the work area would reach past it by
-// its title bar.
-class FitWhenFramed : public QObject
+// Runs an action on a window once the window system has put its frame round it: until then
+// Qt knows no frame, and a window placed by its inner size alone (as large as the work area,
+// or centred on another) would lie off by its title bar. A window that maps without a frame
+// runs nothing.
+class WhenFramed : public QObject
 {
 public:
-    explicit FitWhenFramed(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    WhenFramed(QWidget *window, const char *name, std::function<void(QWidget *)> action)
+        : QObject(window), m_action(std::move(action))
+    {
+        setObjectName(QString::fromLatin1(name));
+        window->installEventFilter(this);
+    }
+    // Once per window and name, for a window whose frame is still unknown (one placed before
+    // it shows, too).
+    static void arrange(QWidget *window, const char *name, std::function<void(QWidget *)> action)
+    {
+        if (window->isWindow() && window->frameGeometry() == window->geometry() &&
+            !(window->windowFlags() & Qt::FramelessWindowHint) &&
+            !window->findChild<WhenFramed *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+            new WhenFramed(window, name, std::move(action));
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -71,7 +88,7 @@ protected:
                 break;
             window->removeEventFilter(this);
             deleteLater();
-            fitOnScreen(window);
+            m_action(window);
             break;
         case QEvent::Hide:
             window->removeEventFilter(this);
@@ -82,14 +99,15 @@ protected:
         }
         return false;
     }
+
+private:
+    std::function<void(QWidget *)> m_action;
 };
 
 void fitInFrame(QWidget *window)
 {
     fitOnScreen(window);
-    if (window->isVisible() && window->frameGeometry() == window->geometry() &&
-        !window->findChild<FitWhenFramed *>(QString(), Qt::FindDirectChildrenOnly))
-        new FitWhenFramed(window);
+    WhenFramed::arrange(window, "fitWhenFramed", fitOnScreen);
 }
 
 void setBounds(QWidget *window, const QRect &bounds)
@@ -287,13 +305,21 @@ void centreOnOwner(QWidget *window)
         centreOnCurrentPlacement(window);
     } else {
         // A window not shown yet has no frame: the owner's frame stands in for it, or its
-        // title bar would put it half that height low.
+        // title bar would put it half that height low; a frameless owner has none to lend,
+        // and the window is centred again once its own frame is known.
         QSize outer = window->frameGeometry().size();
         if (outer == window->size() && owner)
             outer += owner->frameGeometry().size() - owner->size();
         QRect r(QPoint(0, 0), outer);
         r.moveCenter(around.center());
         window->move(pullOntoScreens(r, screenRects()).topLeft());
+        if (outer == window->size())
+            WhenFramed::arrange(window, "centreWhenFramed", [around](QWidget *w) {
+                QRect framed(QPoint(0, 0), w->frameGeometry().size());
+                framed.moveCenter(around.center());
+                w->move(pullOntoScreens(framed, screenRects()).topLeft());
+                fitOnScreen(w);
+            });
     }
     fitOnScreen(window);
 }
