@@ -51,6 +51,10 @@ void setWindowFrame(QWidget *window, bool frameless, bool tool)
         g_reshowing = true;
         window->show();
         g_reshowing = was;
+        // Mapped anew, it would be put behind the window that has the focus meanwhile (the
+        // window manager's rule for a window that does not ask): it stays the one in front.
+        window->raise();
+        window->activateWindow();
     }
 }
 
