@@ -72,13 +72,23 @@ public:
         window->installEventFilter(this);
     }
     // Once per window and name, for a window whose frame is still unknown (one placed before
-    // it shows, too).
+    // it shows, too); the latest placement's action replaces one arranged before it.
     static void arrange(QWidget *window, const char *name, std::function<void(QWidget *)> action)
     {
+        cancel(window, name);
         if (window->isWindow() && window->frameGeometry() == window->geometry() &&
-            !(window->windowFlags() & Qt::FramelessWindowHint) &&
-            !window->findChild<WhenFramed *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+            !(window->windowFlags() & Qt::FramelessWindowHint))
             new WhenFramed(window, name, std::move(action));
+    }
+    // A placement that needs nothing once framed drops what an earlier one arranged.
+    static void cancel(QWidget *window, const char *name)
+    {
+        if (auto *before = window->findChild<WhenFramed *>(QString::fromLatin1(name),
+                                                           Qt::FindDirectChildrenOnly)) {
+            window->removeEventFilter(before);
+            before->setObjectName(QString());
+            before->deleteLater();
+        }
     }
 
 protected:
@@ -230,6 +240,7 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         // A stored size from a larger screen, or a design size, never reaches past this one.
         window->resize(size.boundedTo(screenOf(window)->availableGeometry().size()));
         if (stored.positioned) {
+            WhenFramed::cancel(window, "centreWhenFramed");
             window->move(pullOntoScreens(QRect(QPoint(stored.left, stored.top), window->size()),
                                          screenRects())
                                  .topLeft());
@@ -303,6 +314,8 @@ QWidget *windowOwner(const QWidget *window)
 
 void centreOnOwner(QWidget *window)
 {
+    // The latest placement holds.
+    WhenFramed::cancel(window, "centreWhenFramed");
     const QWidget *owner = windowOwner(window);
     const QRect around = owner ? owner->frameGeometry() : CurrentPlacement;
     if (around.width() <= 0 || around.height() <= 0) {
