@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "core/WebLinks.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/AutoDocumentSetup.h"
 #include "documents/ui/DocumentData.h"
@@ -105,8 +106,9 @@ TOverForm::TOverForm(QWidget *host) : QWidget(host)
     setFixedSize(scaledPixels(OverUnitFormWidth, this), scaledPixels(CaptionPanelHeight, this));
     updatePictures();
     UpdateProjectMark();
-    if (host)
-        host->installEventFilter(this);
+    m_home = host;
+    // The windows of the program come and go: it follows the one in front at its place.
+    qApp->installEventFilter(this);
 }
 
 TOverForm::~TOverForm()
@@ -117,13 +119,76 @@ TOverForm::~TOverForm()
 
 void TOverForm::setHost(QWidget *host)
 {
-    if (parentWidget() == host)
+    m_home = host;
+    followFront();
+}
+
+QRect TOverForm::place() const
+{
+    if (!m_home)
+        return QRect();
+    return QRect(m_home->mapToGlobal(QPoint(m_home->width() - width(), 0)), size());
+}
+
+bool TOverForm::mayHost(const QWidget *window) const
+{
+    return window && window != m_home && window->isWindow() && window->isVisible() &&
+            !window->isMinimized() && window->windowType() == Qt::Window &&
+            (window->windowFlags() & Qt::FramelessWindowHint) &&
+            window->windowModality() == Qt::NonModal && window->frameGeometry().contains(place());
+}
+
+void TOverForm::followFront()
+{
+    m_followPending = false;
+    QWidget *front = m_home;
+    // The window activated last lies in front: a framed one covers the side window where it
+    // is, the main window takes it back.
+    for (const QPointer<QWidget> &w : std::as_const(m_activated)) {
+        if (w == m_home)
+            break;
+        if (mayHost(w)) {
+            front = w;
+            break;
+        }
+    }
+    if (front && front != parentWidget())
+        moveInto(front);
+    else
+        placeInHost();
+}
+
+void TOverForm::followSoon()
+{
+    if (m_followPending)
         return;
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
+    m_followPending = true;
+    QTimer::singleShot(0, this, &TOverForm::followFront);
+}
+
+void TOverForm::moveInto(QWidget *host)
+{
+    const bool wanted = m_wanted;
+    if (m_reserved)
+        m_reserved->setRightReserve(0);
+    m_reserved = nullptr;
     setParent(host);
-    if (host)
-        host->installEventFilter(this);
+    if (host && host != m_home) {
+        // The host's caption strip keeps its own controls clear of the side window.
+        const QRect over = place();
+        const QList<CaptionPanel *> captions = host->findChildren<CaptionPanel *>();
+        for (CaptionPanel *caption : captions) {
+            if (caption->window() == host && !caption->isHidden() &&
+                QRect(caption->mapToGlobal(QPoint(0, 0)), caption->size()).intersects(over)) {
+                caption->setRightReserve(width());
+                m_reserved = caption;
+                break;
+            }
+        }
+    }
+    placeInHost();
+    if (wanted)
+        show();
 }
 
 void TOverForm::placeInHost()
@@ -131,22 +196,67 @@ void TOverForm::placeInHost()
     const QWidget *host = parentWidget();
     if (!host)
         return;
-    move(host->width() - width(), 0);
+    if (host == m_home)
+        move(host->width() - width(), 0);
+    else
+        move(host->mapFromGlobal(place().topLeft()));
     raise();
 }
 
 bool TOverForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget()) {
-        // The host's size follows its mode (full screen, a window, the work area); the panel
-        // keeps to its right edge, and stays above what is later put into the host.
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
-            placeInHost();
-        else if (event->type() == QEvent::ChildAdded &&
-                 static_cast<QChildEvent *>(event)->child() != this)
-            QTimer::singleShot(0, this, [this] { raise(); });
+    const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::WindowActivate:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::LayoutRequest:
+    case QEvent::ChildAdded:
+        break;
+    default:
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
+    if (!watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    const bool ownHost = w == parentWidget();
+    if (type == QEvent::ChildAdded) {
+        // It stays above what is later put into its host.
+        if (ownHost && static_cast<QChildEvent *>(event)->child() != this)
+            QTimer::singleShot(0, this, [this] { raise(); });
+        return false;
+    }
+    if (!w->isWindow())
+        return false;
+    switch (type) {
+    case QEvent::WindowActivate:
+        m_activated.removeAll(w);
+        m_activated.removeAll(nullptr);
+        m_activated.prepend(w);
+        followSoon();
+        break;
+    case QEvent::Hide:
+        // Out of a host that goes (it may be deleted next) at once.
+        if (ownHost && w != m_home)
+            moveInto(m_home);
+        followSoon();
+        break;
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+        // The main window's size follows its mode (full screen, a window, the work area).
+        if (ownHost || w == m_home)
+            placeInHost();
+        if (w != m_home)
+            followSoon();
+        break;
+    default:
+        followSoon();
+        break;
+    }
+    return false;
 }
 
 void TOverForm::updatePictures()
@@ -194,6 +304,7 @@ void TOverForm::changeEvent(QEvent *event)
 
 void TOverForm::setVisible(bool visible)
 {
+    m_wanted = visible;
     // The frame changes before the window maps, so the show work runs first.
     if (visible && !isVisible())
         FormShow();

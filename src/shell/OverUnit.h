@@ -2,9 +2,12 @@
 
 #include "core/ui/ShellLinks.h"
 
+#include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
+class CaptionPanel;
 class QToolButton;
 
 // The side window ("Brevandolin"): a small panel over the right end of the main window's
@@ -12,11 +15,13 @@ class QToolButton;
 // document; it shows whether the lists are limited to one project (red picture and "X"), and
 // files dropped on it are imported as documents.
 //
-// It lives inside the main window's client area, not as a window of its own: a free
-// stay-on-top window was stacked by the window manager as it pleased (behind the lists, over
-// other windows' title bars, drawn only now and then) and did not always take clicks. As a
-// child it is drawn and takes clicks whenever the main window does, follows the main window's
-// size in every mode, and can cover nothing outside the main window's own area.
+// It is no window of its own: a free stay-on-top window was stacked by the window manager as
+// it pleased (behind the lists, over other windows' title bars, drawn only now and then) and
+// did not always take clicks. It keeps its place over the main window's top right corner as
+// a part of the window in front there: the main window, or a window of the program that fills
+// that place without a frame (a list or card in full screen), which leaves its caption strip's
+// end free for it. Framed windows are never its host: they cover it, and it covers none of
+// their controls.
 class TOverForm : public QWidget
 {
     Q_OBJECT
@@ -43,10 +48,13 @@ public:
     void SpeedButton1Click();
 
     void setVisible(bool visible) override;
-    // Moves into a host (the main window) and takes its place there.
+    // The main window, whose top right corner is the side window's place; it is its host
+    // while no window in front fills that place.
     void setHost(QWidget *host);
-    // At the right end of the host's top edge, above the host's other children.
+    // At its place in the host, above the host's other children.
     void placeInHost();
+    // The window it is part of now.
+    QWidget *host() const { return parentWidget(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,10 +65,23 @@ protected:
 private:
     void FormShow();
     void updatePictures();
+    // Its place on the screen: the main window's top right corner.
+    QRect place() const;
+    bool mayHost(const QWidget *window) const;
+    // Into the window in front at its place, or the main window.
+    void followFront();
+    void followSoon();
+    void moveInto(QWidget *host);
 
     QPixmap iWhite;
     QPixmap iRed;
     bool m_projectMark = false;
+    bool m_wanted = false;
+    bool m_followPending = false;
+    QPointer<QWidget> m_home;
+    // Windows as they were activated, the latest first.
+    QList<QPointer<QWidget>> m_activated;
+    QPointer<CaptionPanel> m_reserved;
 };
 
 extern TOverForm *OverForm;

@@ -685,14 +685,34 @@ void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen_data()
 void TestEveryWindow::documentCardsWithTheirRowsFitTheScreen()
 {
     QFETCH(int, index);
+    // A company, an order and a project with texts as long as their columns take: the
+    // look-ups offer them.
+    const QString longText = QStringLiteral("LANGT NAVN ").repeated(8).left(80).trimmed();
+    QVERIFY(f->exec(QStringLiteral("INSERT IGNORE INTO company (id, companyname) VALUES "
+                                   "(990, '%1')")
+                            .arg(longText)));
+    QVERIFY(f->exec(QStringLiteral("INSERT IGNORE INTO orders (id, ordernumber, subject) VALUES "
+                                   "(990, '5990', '%1')")
+                            .arg(longText)));
+    QVERIFY(f->exec(QStringLiteral("INSERT IGNORE INTO project (id, projectnumber, projectname, "
+                                   "projectstatus) VALUES (990, 'P-990', '%1', 10)")
+                            .arg(longText)));
     // The look-up lists the log-on opens: the cards' choosers hold their rows.
     for (const TDatabaseModule::LookupStep &step : DatabaseModule->LogonLookupSteps())
-        QVERIFY(step.query->isActive() || step.query->open());
+        QVERIFY(step.query->refresh());
+    QVERIFY(DatabaseModule->OrderTable->refresh());
     m_modalCloser.start();
     BvWindow *card = cardClasses().at(index).show();
     m_modalCloser.stop();
     QVERIFY(card);
     QVERIFY(QTest::qWaitForWindowExposed(card));
+    QCoreApplication::processEvents();
+    QVERIFY2(fitsTheScreen(card), qPrintable(fitText(card)));
+    // The desktop tells its theme (a change, or its settings arriving after the start): every
+    // control measures itself again, the look-ups with their rows by then.
+    QEvent theme(QEvent::ThemeChange);
+    for (QWidget *w : QApplication::allWidgets())
+        QCoreApplication::sendEvent(w, &theme);
     QCoreApplication::processEvents();
     QVERIFY2(fitsTheScreen(card), qPrintable(fitText(card)));
     if (card == PODataForm) {

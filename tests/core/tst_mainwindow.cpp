@@ -117,6 +117,7 @@ private Q_SLOTS:
     void sideWindowPlaceAndProjectMark();
     void sideWindowStaysInsideAndInFront();
     void sideWindowBackToTheMainWindow();
+    void sideWindowGoesWithTheFullScreenWindowInFront();
     void statusStripFolderCommands_data();
     void statusStripFolderCommands();
     void backupCommandOffersTheOwnBackup();
@@ -1042,6 +1043,68 @@ void TestMainWindow::sideWindowBackToTheMainWindow()
     QCOMPARE(CurrentInvoiceId, 0);
     QCOMPARE(CurrentCompanyId, 0);
     QCOMPARE(NewItemsUserTag, 0);
+}
+
+// The side window was hidden behind lists and cards in full screen, and a free window of its
+// own covered framed windows' title bars: it is part of the window in front at its place, a
+// list or card filling that place without a frame, whose caption strip leaves its corner free;
+// framed windows cover it and never host it.
+void TestMainWindow::sideWindowGoesWithTheFullScreenWindowInFront()
+{
+    showMain();
+    TOverForm *over = OverForm;
+    QVERIFY(over && over->isVisible());
+    const QRect place(over->mapToGlobal(QPoint(0, 0)), over->size());
+
+    WindowModeName = QStringLiteral("Win8");
+    SampleListWindow list;
+    auto *ownButton = new QToolButton(&list);
+    ownButton->setText(QStringLiteral("Lagre"));
+    list.caption->contentLayout()->addStretch(1);
+    list.caption->contentLayout()->addWidget(ownButton);
+    list.show();
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QVERIFY(list.frameGeometry().contains(place));
+    QTRY_COMPARE(over->host(), &list);
+    QVERIFY(over->isVisible());
+    QVERIFY(!over->isWindow());
+    QCOMPARE(QRect(over->mapToGlobal(QPoint(0, 0)), over->size()), place);
+    // In front of the list's own controls, none of which it covers, and it reacts.
+    QTRY_VERIFY(!QRect(ownButton->mapToGlobal(QPoint(0, 0)), ownButton->size()).intersects(place));
+    for (QToolButton *picture : {over->Image1, over->Image2, over->Image3}) {
+        const QPoint centre = picture->mapTo(&list, picture->rect().center());
+        QCOMPARE(list.childAt(centre), picture);
+    }
+
+    // A framed window in front covers it where it is and is never its host.
+    WindowModeName = QStringLiteral("Win7");
+    SampleListWindow framed;
+    framed.setObjectName(QStringLiteral("FramedListForm"));
+    framed.show();
+    framed.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&framed));
+    QCoreApplication::processEvents();
+    QCOMPARE(over->host(), &list);
+    framed.hide();
+
+    // The main window brought back by its picture takes it back, with the corner given back.
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTRY_COMPARE(over->host(), &list);
+    QTest::mouseClick(over->Image2, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    QTRY_COMPARE(over->host(), m_main.get());
+    QCOMPARE(list.caption->layout()->contentsMargins().right(), scaledPixels(12, &list));
+
+    // A host that closes gives it back at once (it may be deleted next).
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QTRY_COMPARE(over->host(), &list);
+    list.close();
+    QCOMPARE(over->host(), m_main.get());
+    QVERIFY(over->isVisible());
+    QCOMPARE(over->pos(), QPoint(m_main->width() - over->width(), 0));
 }
 
 void TestMainWindow::lastOpenedWindowRows()

@@ -145,6 +145,13 @@ QToolButton *CaptionPanel::addCloseButton(const QString &objectName)
     return close;
 }
 
+void CaptionPanel::setRightReserve(int pixels)
+{
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(scaledPixels(12, this) + pixels);
+    layout()->setContentsMargins(margins);
+}
+
 ClosableFrame buildClosableFrame(QWidget *window, int margin, const QString &caption)
 {
     auto *layout = new QVBoxLayout(window);

@@ -24,6 +24,9 @@ public:
     // A close picture at the right end of the panel (pickers and small windows have one in
     // place of the menu picture).
     QToolButton *addCloseButton(const QString &objectName);
+    // Keeps the right end of the panel free by pixels, for what lies over it there (the side
+    // window); 0 gives it back.
+    void setRightReserve(int pixels);
 
 Q_SIGNALS:
     void menuRequested();

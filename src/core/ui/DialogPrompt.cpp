@@ -1,10 +1,24 @@
 #include "core/ui/DialogPrompt.h"
 
 #include "core/ui/InputDialog.h"
+#include "core/ui/WindowPlacement.h"
 #include "core/ui/YesNoDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// A message box takes its final size as it shows (its text wrapped), after it was centred by
+// the size before: it is centred again at the size it has.
+void execCentred(QMessageBox &box)
+{
+    QTimer::singleShot(0, &box, [&box] { centreOnOwner(&box); });
+    box.exec();
+}
+
+} // namespace
 
 bool DialogPrompt::askYesNo(const QString &question, bool defaultYes)
 {
@@ -20,7 +34,7 @@ void DialogPrompt::showMessage(const QString &text, const QString &caption, Mess
         icon = QMessageBox::Critical;
     QMessageBox box(icon, caption.isEmpty() ? QApplication::applicationDisplayName() : caption,
                     text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    execCentred(box);
 }
 
 void DialogPrompt::showDetailedMessage(const QString &text, const QString &detail,
@@ -33,7 +47,7 @@ void DialogPrompt::showDetailedMessage(const QString &text, const QString &detai
             caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
             QMessageBox::Ok, QApplication::activeWindow());
     box.setDetailedText(detail);
-    box.exec();
+    execCentred(box);
 }
 
 bool DialogPrompt::inputText(const QString &caption, const QString &label, QString &value,

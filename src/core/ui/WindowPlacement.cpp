@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 bool g_reshowing = false;
@@ -49,16 +51,45 @@ void setWindowFrame(QWidget *window, bool frameless, bool tool)
         g_reshowing = true;
         window->show();
         g_reshowing = was;
+        // Mapped anew, it would be put behind the window that has the focus meanwhile (the
+        // window manager's rule for a window that does not ask): it stays the one in front.
+        window->raise();
+        window->activateWindow();
     }
 }
 
-// Fits a framed window on its screen once the window system has put its frame round it:
-// until then Qt knows no frame, and a window as large as the work area would reach past it by
-// its title bar.
-class FitWhenFramed : public QObject
+// Runs an action on a window once the window system has put its frame round it: until then
+// Qt knows no frame, and a window placed by its inner size alone (as large as the work area,
+// or centred on another) would lie off by its title bar. A window that maps without a frame
+// runs nothing.
+class WhenFramed : public QObject
 {
 public:
-    explicit FitWhenFramed(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+    WhenFramed(QWidget *window, const char *name, std::function<void(QWidget *)> action)
+        : QObject(window), m_action(std::move(action))
+    {
+        setObjectName(QString::fromLatin1(name));
+        window->installEventFilter(this);
+    }
+    // Once per window and name, for a window whose frame is still unknown (one placed before
+    // it shows, too); the latest placement's action replaces one arranged before it.
+    static void arrange(QWidget *window, const char *name, std::function<void(QWidget *)> action)
+    {
+        cancel(window, name);
+        if (window->isWindow() && window->frameGeometry() == window->geometry() &&
+            !(window->windowFlags() & Qt::FramelessWindowHint))
+            new WhenFramed(window, name, std::move(action));
+    }
+    // A placement that needs nothing once framed drops what an earlier one arranged.
+    static void cancel(QWidget *window, const char *name)
+    {
+        if (auto *before = window->findChild<WhenFramed *>(QString::fromLatin1(name),
+                                                           Qt::FindDirectChildrenOnly)) {
+            window->removeEventFilter(before);
+            before->setObjectName(QString());
+            before->deleteLater();
+        }
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -71,7 +102,7 @@ protected:
                 break;
             window->removeEventFilter(this);
             deleteLater();
-            fitOnScreen(window);
+            m_action(window);
             break;
         case QEvent::Hide:
             window->removeEventFilter(this);
@@ -82,14 +113,15 @@ protected:
         }
         return false;
     }
+
+private:
+    std::function<void(QWidget *)> m_action;
 };
 
 void fitInFrame(QWidget *window)
 {
     fitOnScreen(window);
-    if (window->isVisible() && window->frameGeometry() == window->geometry() &&
-        !window->findChild<FitWhenFramed *>(QString(), Qt::FindDirectChildrenOnly))
-        new FitWhenFramed(window);
+    WhenFramed::arrange(window, "fitWhenFramed", fitOnScreen);
 }
 
 void setBounds(QWidget *window, const QRect &bounds)
@@ -208,6 +240,7 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         // A stored size from a larger screen, or a design size, never reaches past this one.
         window->resize(size.boundedTo(screenOf(window)->availableGeometry().size()));
         if (stored.positioned) {
+            WhenFramed::cancel(window, "centreWhenFramed");
             window->move(pullOntoScreens(QRect(QPoint(stored.left, stored.top), window->size()),
                                          screenRects())
                                  .topLeft());
@@ -281,19 +314,29 @@ QWidget *windowOwner(const QWidget *window)
 
 void centreOnOwner(QWidget *window)
 {
+    // The latest placement holds.
+    WhenFramed::cancel(window, "centreWhenFramed");
     const QWidget *owner = windowOwner(window);
     const QRect around = owner ? owner->frameGeometry() : CurrentPlacement;
     if (around.width() <= 0 || around.height() <= 0) {
         centreOnCurrentPlacement(window);
     } else {
         // A window not shown yet has no frame: the owner's frame stands in for it, or its
-        // title bar would put it half that height low.
+        // title bar would put it half that height low; a frameless owner has none to lend,
+        // and the window is centred again once its own frame is known.
         QSize outer = window->frameGeometry().size();
         if (outer == window->size() && owner)
             outer += owner->frameGeometry().size() - owner->size();
         QRect r(QPoint(0, 0), outer);
         r.moveCenter(around.center());
         window->move(pullOntoScreens(r, screenRects()).topLeft());
+        if (outer == window->size())
+            WhenFramed::arrange(window, "centreWhenFramed", [around](QWidget *w) {
+                QRect framed(QPoint(0, 0), w->frameGeometry().size());
+                framed.moveCenter(around.center());
+                w->move(pullOntoScreens(framed, screenRects()).topLeft());
+                fitOnScreen(w);
+            });
     }
     fitOnScreen(window);
 }

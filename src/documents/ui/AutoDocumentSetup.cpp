@@ -9,6 +9,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/WebFolderSetup.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -214,6 +215,7 @@ void TAutoDocumentSetupForm::formShow()
     TimerTrack->setValue(qBound(0, RegReadInt(QStringLiteral("AutoDocumentTimer")), 60));
     updateTimerLabel();
     PullCombo->clear();
+    SizeApartFromEntries(PullCombo);
     const QString proposal = ProposedPullUrl();
     if (!proposal.isEmpty())
         PullCombo->addItem(proposal);

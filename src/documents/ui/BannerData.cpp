@@ -98,6 +98,7 @@ void TBannerDataForm::fillCompanies()
     }
     const QSignalBlocker block(CompanyCombo);
     CompanyCombo->clear();
+    SizeApartFromEntries(CompanyCombo);
     CompanyCombo->addItems(names);
     CompanyCombo->setCurrentText(typed);
 }

@@ -8,6 +8,7 @@
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -86,6 +87,7 @@ void TWebfolderAdvForm::formShow()
     }
     TranslateCheck->setChecked(RegReadBool(QStringLiteral("DOC_URL_TRANSELATE")));
     PullCombo->clear();
+    SizeApartFromEntries(PullCombo);
     const QString proposal = ProposedPullUrl();
     if (!proposal.isEmpty())
         PullCombo->addItem(proposal);

@@ -332,6 +332,17 @@ void DbCheckBox::onClicked(bool checked)
         refresh();
 }
 
+// ---- SizeApartFromEntries -----------------------------------------------------------------------
+
+void SizeApartFromEntries(QComboBox *combo)
+{
+    // Qt sizes a combo box, its smallest size too, to its widest entry: one long company name
+    // or order text made a card wider than the screen.
+    constexpr int Characters = 12;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(Characters);
+}
+
 // ---- DbComboBox ---------------------------------------------------------------------------------
 
 DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent), m_link(this)
@@ -420,6 +431,7 @@ private:
 
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), m_link(this)
 {
+    SizeApartFromEntries(this);
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbLookupCombo::refresh);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
     new FillWhenShown(this);

@@ -142,6 +142,11 @@ private:
     bool m_refreshing = false;
 };
 
+// A combo box whose entries come from data (a table, the settings, a text file, the
+// printers): its width, and so its window's, never follows its longest entry. It starts at a
+// few characters and takes what its layout gives; its open list shows the entries whole.
+void SizeApartFromEntries(QComboBox *combo);
+
 // Shows the text of a list dataset's row and stores its key: for example the companies'
 // names for an order's companyid.
 class DbLookupCombo : public QComboBox

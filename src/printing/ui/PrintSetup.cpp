@@ -6,6 +6,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/TextEditorWindow.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintSetup.h"
 
@@ -278,6 +279,7 @@ void TPrintSetupForm::formShow()
 
     const QStringList printers = PrintEngine::printerNames();
     Skriver->clear();
+    SizeApartFromEntries(Skriver);
     Skriver->addItems(printers);
     Skriver->setPlaceholderText(printers.isEmpty() ? QStringLiteral("Ingen skriver er installert")
                                                    : QStringLiteral("Ingen skriver valgt"));

@@ -225,6 +225,7 @@ void TProjectDataForm::formShow()
     {
         const QSignalBlocker quiet(DepartmentCombo);
         DepartmentCombo->clear();
+        SizeApartFromEntries(DepartmentCombo);
         DepartmentCombo->addItems(ProjectDepartmentLines());
         DepartmentCombo->refresh();
     }

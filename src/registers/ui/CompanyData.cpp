@@ -220,6 +220,7 @@ void TCompanyDataForm::fillBranches()
     }
     const QSignalBlocker block(BranchCombo);
     BranchCombo->clear();
+    SizeApartFromEntries(BranchCombo);
     BranchCombo->addItems(branches);
     BranchCombo->refresh();
 }

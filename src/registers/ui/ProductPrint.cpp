@@ -5,6 +5,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
 
@@ -248,6 +249,7 @@ void TProductLabelPrintForm::formShow()
             positiveOr(QStringLiteral("ProductLabelBarcodeWidth"), QStringLiteral("30")));
     FontSizeEdit->setText(positiveOr(QStringLiteral("LabelPrintFont"), QStringLiteral("8")));
     PrinterCombo->clear();
+    SizeApartFromEntries(PrinterCombo);
     PrinterCombo->addItems(PrintEngine::printerNames());
     const int index = RegReadInt(QStringLiteral("LabelPrinterIndex"));
     if (index >= 0 && index < PrinterCombo->count())

@@ -16,6 +16,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
@@ -371,6 +372,7 @@ void TInvoiceDataForm::FormShow()
         // Filling the list would set the field to its first entry: the invoice keeps its own.
         const QSignalBlocker quiet(DepartmentCombo);
         DepartmentCombo->clear();
+        SizeApartFromEntries(DepartmentCombo);
         DepartmentCombo->addItems(DepartmentChoices());
     }
     DepartmentCombo->refresh();

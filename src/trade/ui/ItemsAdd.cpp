@@ -7,6 +7,7 @@
 #include "core/ui/TextEditorWindow.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
 #include "trade/ItemsAdd.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
@@ -195,6 +196,7 @@ void TItemsAddForm::fillMarks()
 {
     const QString typed = Edit3->currentText();
     Edit3->clear();
+    SizeApartFromEntries(Edit3);
     Edit3->addItems(ReadItemsAddMarks());
     Edit3->setEditText(typed);
 }

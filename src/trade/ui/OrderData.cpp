@@ -19,6 +19,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
@@ -351,6 +352,7 @@ void TOrderDataForm::fillTextCombos()
     if (QFileInfo::exists(DeliveryTextsFile())) {
         const QSignalBlocker quiet(TransportCombo);
         TransportCombo->clear();
+        SizeApartFromEntries(TransportCombo);
         TransportCombo->addItems(TextFileLines(DeliveryTextsFile()));
         TransportCombo->refresh();
     }

@@ -4,6 +4,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/ui/DbControls.h"
 #include "printing/ReceiptPrinter.h"
 
 #include <QBoxLayout>
@@ -88,6 +89,7 @@ void TSmallPrinterSetupForm::formShow()
     PaintCaptionPanel(m_caption);
     RestoreWindowPlacement(this, SmallPrinterSetupPlacementName, WindowModeName);
     PrintCombo->clear();
+    SizeApartFromEntries(PrintCombo);
     PrintCombo->addItems(ReceiptPrinter::printerChoices());
     const int index = RegReadInt(QStringLiteral("SmallPrinterIndex"));
     PrintCombo->setCurrentIndex(index >= 0 && index < PrintCombo->count() ? index : -1);

@@ -13,6 +13,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
@@ -548,6 +549,7 @@ void TTradeCardWindow::fillDepartments()
     // Filling the list would set the field to its first entry: the record keeps its own.
     const QSignalBlocker quiet(DepartmentCombo);
     DepartmentCombo->clear();
+    SizeApartFromEntries(DepartmentCombo);
     DepartmentCombo->addItems(DepartmentChoices());
     DepartmentCombo->refresh();
 }

@@ -10,6 +10,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/RowsOnReturn.h"
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
@@ -104,6 +105,7 @@ void FillDepartmentBox(QComboBox *box)
     const QString text = box->currentText();
     const QSignalBlocker block(box);
     box->clear();
+    SizeApartFromEntries(box);
     box->addItems(DepartmentChoices());
     box->setCurrentIndex(box->findText(text));
     box->setEditText(text);
