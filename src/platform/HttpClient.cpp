@@ -312,7 +312,10 @@ HttpGetResult HttpGetToDevice(const QUrl &url, QIODevice &target, HttpTransferOb
                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reasonFor(reply->error());
-    else if (result.announced >= 0 && result.received > result.announced)
+    else if (result.announced >= 0 && result.received > result.announced &&
+             reply->url() == request.url())
+        // A redirected answer can still show a hop's "Content-Length: 0" here under load, and
+        // Qt reads no byte past the final answer's own length: only a shortfall is told then.
         result.error = QStringLiteral("Tjeneren sendte mer enn de %1 bytene den hadde oppgitt.")
                                .arg(result.announced);
     else if (result.announced >= 0 && result.received < result.announced)
