@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -246,6 +247,19 @@ namespace {
 bool g_lossTold = false;
 int g_lossesNoticed = 0;
 
+// The loss is told again once the event loop that ran the action runs again. The message box
+// that tells it runs an event loop of its own: a reset there would let the rest of the same
+// action (the card's next table) tell it a second time.
+void forgetLossTold(int actionLoopLevel)
+{
+    QTimer::singleShot(0, [actionLoopLevel] {
+        if (QThread::currentThread()->loopLevel() > actionLoopLevel)
+            QTimer::singleShot(50, [actionLoopLevel] { forgetLossTold(actionLoopLevel); });
+        else
+            g_lossTold = false;
+    });
+}
+
 } // namespace
 
 bool tellLossOnce()
@@ -254,7 +268,7 @@ bool tellLossOnce()
     if (g_lossTold)
         return false;
     g_lossTold = true;
-    QTimer::singleShot(0, [] { g_lossTold = false; });
+    forgetLossTold(QThread::currentThread()->loopLevel());
     return true;
 }
 

@@ -61,9 +61,10 @@ bool isLostConnectionText(const QString &text);
 
 // Every reader and writer an action touches fails alike when the connection is gone, and the
 // user hears of it once: tellLossOnce() is true for the first message of a loss until the
-// event loop runs again or a read succeeds (lossOver()); later ones go to the log only. Every
-// loss met counts, also one a caller reports itself (noteLoss()): a window that met one while
-// it read its data does not open half filled.
+// event loop that ran the action runs again (not the message box's own) or a read succeeds
+// (lossOver()); later ones go to the log only. Every loss met counts, also one a caller
+// reports itself (noteLoss()): a window that met one while it read its data does not open
+// half filled.
 bool tellLossOnce();
 void noteLoss();
 void lossOver();

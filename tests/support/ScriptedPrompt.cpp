@@ -1,5 +1,8 @@
 #include "ScriptedPrompt.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 bool ScriptedPrompt::askYesNo(const QString &question, bool defaultYes)
 {
     questions << question;
@@ -12,6 +15,11 @@ void ScriptedPrompt::showMessage(const QString &text, const QString &caption, Me
 {
     messages << text;
     captions << caption;
+    if (messagesRunEventLoop) {
+        QEventLoop box;
+        QTimer::singleShot(20, &box, &QEventLoop::quit);
+        box.exec();
+    }
 }
 
 bool ScriptedPrompt::inputText(const QString &, const QString &label, QString &value, bool)

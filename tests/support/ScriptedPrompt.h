@@ -21,6 +21,9 @@ public:
     QStringList captions;
     QList<CursorShape> cursors;
     QStringList details; // the detail of each message that had one
+    // Each message runs an event loop of its own while it is "shown", as a modal message box
+    // does: what the event loop does meanwhile (timers, deferred calls) happens then.
+    bool messagesRunEventLoop = false;
 
     bool askYesNo(const QString &question, bool defaultYes) override;
     void showMessage(const QString &text, const QString &caption, MessageKind kind) override;

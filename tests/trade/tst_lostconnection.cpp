@@ -327,6 +327,7 @@ void TestLostConnection::noCardWithoutServer()
     QVERIFY(head->isActive() && !head->isEmpty());
     QCoreApplication::processEvents();
     f->prompt().messages.clear();
+    f->prompt().messagesRunEventLoop = true;
     takeServerAway();
 
     QWidget *window = nullptr;
