@@ -366,17 +366,24 @@ void TestDialogs::yesNoWarningAndWidth()
             QStringLiteral("). Vil du lagre dine endringer likevel?");
     int screenWidth = 0;
     bool wraps = false;
+    int labelHeight = 0;
+    int textHeight = 0;
     onNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TJaNeiForm *>(modal);
         width = form->width();
         screenWidth = form->screen()->availableGeometry().width();
         wraps = form->questionLabel()->wordWrap();
+        labelHeight = form->questionLabel()->contentsRect().height();
+        textHeight = form->questionLabel()->heightForWidth(form->questionLabel()->width());
         modal->close();
     });
     AskYesNo(huge, false);
     QVERIFY2(width <= screenWidth,
              qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
     QVERIFY(wraps);
+    // Every wrapped line shows: the box is as tall as the text needs at its width.
+    QVERIFY2(labelHeight >= textHeight,
+             qPrintable(QStringLiteral("%1 < %2").arg(labelHeight).arg(textHeight)));
 }
 
 void TestDialogs::breakXmlLines_data()

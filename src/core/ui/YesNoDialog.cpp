@@ -106,9 +106,16 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
     const int limit = shown ? shown->availableGeometry().width() * 9 / 10 : needed;
     const int width = qMax(qMin(needed, limit), scaledPixels(DesignWidth, this));
     m_question->setWordWrap(needed > width);
-    resize(width,
-           layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
-                                                     : sizeHint().height());
+    m_question->setMinimumHeight(scaledPixels(60, this));
+    resize(width, sizeHint().height());
+    if (m_question->wordWrap() && layout()) {
+        // A wrapped question needs its lines' height at the width it gets; the window's own
+        // size hint knows nothing of the wrapping, and the text was cut at top and bottom.
+        layout()->activate();
+        m_question->setMinimumHeight(
+                qMax(scaledPixels(60, this), m_question->heightForWidth(m_question->width())));
+        resize(width, sizeHint().height());
+    }
     (defaultAnswer ? m_yes : m_no)->setDefault(true);
     (defaultAnswer ? m_no : m_yes)->setDefault(false);
 }
