@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 class TestWindowPlacement : public QObject
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void win8MaximisesAndKeepsCurrentPlacement();
     void winFrameUsesFrameAndStillSaves();
     void neverSavedIsCentredOnItsOwner();
+    void lateMoveAfterFramingIsPulledBack();
     void dockedWindowFloatsIntoFrame();
     void backgroundFollowsInnerMargin();
     void placeFormInArea_data();
@@ -293,6 +295,30 @@ void TestWindowPlacement::neverSavedIsCentredOnItsOwner()
     const QSize frame = owner.frameGeometry().size() - owner.size();
     QCOMPARE(QRect(w.pos(), w.size() + frame).center(), owner.frameGeometry().center());
     QCOMPARE(mode, QString());
+}
+
+// A position the window asked for before the window system framed it can be carried out after
+// the frame came, and push the window off the screen by its title bar's height. The window
+// switched to a frame is put back on the screen all the same.
+void TestWindowPlacement::lateMoveAfterFramingIsPulledBack()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    w.resize(area.size());
+    RestoreWindowPlacement(&w, QStringLiteral("MainForm6"), QStringLiteral("Win7"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.frameGeometry() != w.geometry());
+    QTRY_VERIFY(area.contains(w.frameGeometry()));
+
+    QSignalSpy moved(w.windowHandle(), &QWindow::yChanged);
+    w.windowHandle()->setPosition(w.geometry().topLeft() + QPoint(0, 20));
+    QTRY_VERIFY(!moved.isEmpty());
+    QTRY_VERIFY2(
+            area.contains(w.frameGeometry()),
+            qPrintable(
+                    QStringLiteral("%1,%2").arg(w.frameGeometry().x()).arg(w.frameGeometry().y())));
+    QCOMPARE(w.frameGeometry().size(), area.size());
 }
 
 void TestWindowPlacement::dockedWindowFloatsIntoFrame()

@@ -9,7 +9,9 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -58,10 +60,53 @@ void setWindowFrame(QWidget *window, bool frameless, bool tool)
     }
 }
 
+// Puts the window's frame, not its inside, at the point; the request is sent even when Qt
+// believes the window stands there already. A request made before the window system framed
+// the window placed its inside only, and can be carried out after the frame came (the title
+// bar then off the top of the screen): sent again once the frame is known, ours comes last.
+void moveFrameTo(QWidget *window, const QPoint &topLeft)
+{
+    if (QWindow *handle = window->windowHandle())
+        handle->setFramePosition(topLeft);
+    else
+        window->move(topLeft);
+}
+
+// Shrinks the window and puts its frame at the point nearest `wanted` (the frame's top left)
+// where window and frame lie in the work area; `always` sends the position even when Qt
+// believes it unchanged.
+void placeOnScreen(QWidget *window, const QPoint &wanted, bool always)
+{
+    if (!window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen *s = QGuiApplication::screenAt(window->frameGeometry().center());
+    if (!s)
+        s = screenOf(window);
+    const QRect area = s->availableGeometry();
+    // The window frame, where the window system has told it, is on the screen too.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize fitted = window->size().boundedTo(area.size() - frame);
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QSize outer = window->size() + frame;
+    const int x = qMax(area.left(), qMin(wanted.x(), area.left() + area.width() - outer.width()));
+    const int y = qMax(area.top(), qMin(wanted.y(), area.top() + area.height() - outer.height()));
+    if (always || QPoint(x, y) != window->pos())
+        moveFrameTo(window, QPoint(x, y));
+}
+
+void fitFramedWindow(QWidget *window)
+{
+    placeOnScreen(window, window->pos(), true);
+}
+
 // Runs an action on a window once the window system has put its frame round it: until then
 // Qt knows no frame, and a window placed by its inner size alone (as large as the work area,
 // or centred on another) would lie off by its title bar. A window that maps without a frame
-// runs nothing.
+// runs nothing. For a short while after the action the window is kept on the screen: a
+// request sent before the frame was known may still be carried out after it and undo the
+// action.
 class WhenFramed : public QObject
 {
 public:
@@ -98,10 +143,17 @@ protected:
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
+            if (m_settling) {
+                fitOnScreen(window);
+                break;
+            }
             if (window->frameGeometry() == window->geometry())
                 break;
-            window->removeEventFilter(this);
-            deleteLater();
+            m_settling = true;
+            QTimer::singleShot(SettleMilliseconds, this, [this, window] {
+                window->removeEventFilter(this);
+                deleteLater();
+            });
             m_action(window);
             break;
         case QEvent::Hide:
@@ -115,13 +167,15 @@ protected:
     }
 
 private:
+    static constexpr int SettleMilliseconds = 2000;
     std::function<void(QWidget *)> m_action;
+    bool m_settling = false;
 };
 
 void fitInFrame(QWidget *window)
 {
     fitOnScreen(window);
-    WhenFramed::arrange(window, "fitWhenFramed", fitOnScreen);
+    WhenFramed::arrange(window, "fitWhenFramed", fitFramedWindow);
 }
 
 void setBounds(QWidget *window, const QRect &bounds)
@@ -212,8 +266,14 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
 
     if (mode.contains(QLatin1String("Win8"))) {
         setWindowFrame(window, true, false);
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) |
-                               Qt::WindowMaximized);
+        // A window that changed its frame is a new one to the window system, which can map it
+        // at its framed size while Qt still counts it maximised: it is given the whole work
+        // area itself, and maximised anew.
+        const Qt::WindowStates state =
+                window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        window->setWindowState(state);
+        setBounds(window, screenOf(window)->availableGeometry());
+        window->setWindowState(state | Qt::WindowMaximized);
         return;
     }
 
@@ -241,9 +301,10 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         window->resize(size.boundedTo(screenOf(window)->availableGeometry().size()));
         if (stored.positioned) {
             WhenFramed::cancel(window, "centreWhenFramed");
-            window->move(pullOntoScreens(QRect(QPoint(stored.left, stored.top), window->size()),
-                                         screenRects())
-                                 .topLeft());
+            moveFrameTo(window,
+                        pullOntoScreens(QRect(QPoint(stored.left, stored.top), window->size()),
+                                        screenRects())
+                                .topLeft());
         } else {
             // Never saved: in the middle of the window it is opened from, not in the corner.
             centreOnOwner(window);
@@ -334,8 +395,7 @@ void centreOnOwner(QWidget *window)
             WhenFramed::arrange(window, "centreWhenFramed", [around](QWidget *w) {
                 QRect framed(QPoint(0, 0), w->frameGeometry().size());
                 framed.moveCenter(around.center());
-                w->move(pullOntoScreens(framed, screenRects()).topLeft());
-                fitOnScreen(w);
+                placeOnScreen(w, pullOntoScreens(framed, screenRects()).topLeft(), true);
             });
     }
     fitOnScreen(window);
@@ -343,23 +403,7 @@ void centreOnOwner(QWidget *window)
 
 void fitOnScreen(QWidget *window)
 {
-    if (!window->isWindow() ||
-        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QScreen *s = QGuiApplication::screenAt(window->frameGeometry().center());
-    if (!s)
-        s = screenOf(window);
-    const QRect area = s->availableGeometry();
-    // The window frame, where the window system has told it, is on the screen too.
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const QSize fitted = window->size().boundedTo(area.size() - frame);
-    if (fitted != window->size())
-        window->resize(fitted);
-    const QSize outer = window->size() + frame;
-    const int x = qMax(area.left(), qMin(window->x(), area.left() + area.width() - outer.width()));
-    const int y = qMax(area.top(), qMin(window->y(), area.top() + area.height() - outer.height()));
-    if (QPoint(x, y) != window->pos())
-        window->move(x, y);
+    placeOnScreen(window, window->pos(), false);
 }
 
 bool placementReshowing()
