@@ -125,9 +125,15 @@ void TOverForm::setHost(QWidget *host)
 
 QRect TOverForm::place() const
 {
-    if (!m_home)
-        return QRect();
-    return QRect(m_home->mapToGlobal(QPoint(m_home->width() - width(), 0)), size());
+    return m_home ? cornerOf(m_home) : QRect();
+}
+
+// Where it sits in a host: the host's own top right corner, which is where the main window's
+// is as long as the main window fills the screen. The main window in a frame lies lower, and a
+// list or card in full screen in front of it has its fields there.
+QRect TOverForm::cornerOf(const QWidget *host) const
+{
+    return QRect(host->mapToGlobal(QPoint(host->width() - width(), 0)), size());
 }
 
 bool TOverForm::mayHost(const QWidget *window) const
@@ -175,7 +181,7 @@ void TOverForm::moveInto(QWidget *host)
     setParent(host);
     if (host && host != m_home) {
         // The host's caption strip keeps its own controls clear of the side window.
-        const QRect over = place();
+        const QRect over = cornerOf(host);
         const QList<CaptionPanel *> captions = host->findChildren<CaptionPanel *>();
         for (CaptionPanel *caption : captions) {
             if (caption->window() == host && !caption->isHidden() &&
@@ -196,10 +202,7 @@ void TOverForm::placeInHost()
     const QWidget *host = parentWidget();
     if (!host)
         return;
-    if (host == m_home)
-        move(host->width() - width(), 0);
-    else
-        move(host->mapFromGlobal(place().topLeft()));
+    move(host->width() - width(), 0);
     raise();
 }
 

@@ -67,6 +67,7 @@ private:
     void updatePictures();
     // Its place on the screen: the main window's top right corner.
     QRect place() const;
+    QRect cornerOf(const QWidget *host) const;
     bool mayHost(const QWidget *window) const;
     // Into the window in front at its place, or the main window.
     void followFront();

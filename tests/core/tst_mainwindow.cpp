@@ -118,6 +118,7 @@ private Q_SLOTS:
     void sideWindowStaysInsideAndInFront();
     void sideWindowBackToTheMainWindow();
     void sideWindowGoesWithTheFullScreenWindowInFront();
+    void sideWindowSitsInItsHostsCorner();
     void statusStripFolderCommands_data();
     void statusStripFolderCommands();
     void backupCommandOffersTheOwnBackup();
@@ -1105,6 +1106,27 @@ void TestMainWindow::sideWindowGoesWithTheFullScreenWindowInFront()
     QCOMPARE(over->host(), m_main.get());
     QVERIFY(over->isVisible());
     QCOMPARE(over->pos(), QPoint(m_main->width() - over->width(), 0));
+}
+
+// The main window in a frame lies lower than a list in full screen in front of it: the side
+// window sits in the list's own corner, on its caption strip, not over the fields below it.
+void TestMainWindow::sideWindowSitsInItsHostsCorner()
+{
+    showMain();
+    const QRect lower = m_main->screen()->availableGeometry().adjusted(0, 20, 0, 0);
+    m_main->setWindowState(Qt::WindowNoState);
+    m_main->setGeometry(lower);
+    QTRY_COMPARE(m_main->geometry(), lower);
+
+    WindowModeName = QStringLiteral("Win8");
+    SampleListWindow list;
+    list.show();
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    TOverForm *over = OverForm;
+    QTRY_COMPARE(over->host(), &list);
+    QCOMPARE(over->pos(), QPoint(list.width() - over->width(), 0));
+    QVERIFY(list.caption->geometry().contains(QRect(over->pos(), over->size())));
 }
 
 void TestMainWindow::lastOpenedWindowRows()
