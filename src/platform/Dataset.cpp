@@ -44,8 +44,8 @@ struct FieldInfo
     FieldType type = FieldType::Unknown;
     FieldKind kind = FieldKind::Data;
     int size = 0;
-    // Decimals a DECIMAL column declares: its values are shown with them (an amount of
-    // 4200.00 as "4200.00", not "4200"); -1 for other columns.
+    // Decimals a DECIMAL, FLOAT(M,D) or DOUBLE(M,D) column declares: its values are shown with
+    // them (an amount of 4200.00 as "4200.00", not "4200"); -1 for other columns.
     int scale = -1;
     bool required = false;
     bool writable = false;
@@ -771,8 +771,11 @@ struct Dataset::Private
             fi.name = f.name();
             fi.type = datasetTypeOf(f);
             fi.size = charactersOf(f, fi.type);
-            // MYSQL_TYPE_DECIMAL and MYSQL_TYPE_NEWDECIMAL.
-            if (fi.type == FieldType::Float && (f.typeID() == 0 || f.typeID() == 246) &&
+            // MYSQL_TYPE_DECIMAL and MYSQL_TYPE_NEWDECIMAL, and FLOAT and DOUBLE declared
+            // with their decimals (the documents' sums are FLOAT(15,2)); a FLOAT without them
+            // tells 31.
+            if (fi.type == FieldType::Float &&
+                (f.typeID() == 0 || f.typeID() == 246 || f.typeID() == 4 || f.typeID() == 5) &&
                 f.precision() >= 0 && f.precision() <= 30)
                 fi.scale = f.precision();
             fi.required = f.requiredStatus() == QSqlField::Required;

@@ -86,7 +86,8 @@ void TestDataset::makeTables()
             QStringLiteral(
                     "CREATE TABLE `product` (`id` INT AUTO_INCREMENT PRIMARY KEY, "
                     "`productcode` VARCHAR(20) NOT NULL DEFAULT '', `producttext` VARCHAR(80), "
-                    "`price` DECIMAL(15,2), `instock` DOUBLE, `companyid` INT, "
+                    "`price` DECIMAL(15,2), `instock` DOUBLE, `vat` FLOAT(15,2), `weight` "
+                    "FLOAT(15,3), `companyid` INT, "
                     "`rwx_user` INT DEFAULT '7', `created` VARCHAR(10), "
                     "`updated` TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE "
                     "CURRENT_TIMESTAMP, "
@@ -1136,10 +1137,15 @@ void TestDataset::amountsShowTheirDeclaredDecimals_data()
                                     << "instock" << -1 << "4200";
     QTest::newRow("empty") << "B200"
                            << "instock" << -1 << "";
+    QTest::newRow("a FLOAT(15,2) sum") << "C300"
+                                       << "vat" << -1 << "24282.50";
+    QTest::newRow("a FLOAT(15,3) weight") << "C300"
+                                          << "weight" << -1 << "60.300";
 }
 
-// Amounts in the lists read "47533.6" and "4200" beside "4815.75": a DECIMAL column is shown
-// with the decimals it declares, in the grid and in the card's fields alike.
+// Amounts in the lists read "47533.6" and "4200" beside "4815.75", and a card's VAT "24282.5":
+// a column that declares its decimals (DECIMAL, FLOAT(M,D)) is shown with them, in the grid and
+// in the card's fields alike.
 void TestDataset::amountsShowTheirDeclaredDecimals()
 {
     QFETCH(QString, code);
@@ -1151,6 +1157,8 @@ void TestDataset::amountsShowTheirDeclaredDecimals()
                                   "`productcode`='C300'")));
     QVERIFY(q.exec(QStringLiteral("UPDATE `product` SET `instock`=4200 WHERE "
                                   "`productcode`='A100'")));
+    QVERIFY(q.exec(QStringLiteral("UPDATE `product` SET `vat`=24282.5, `weight`=60.3 WHERE "
+                                  "`productcode`='C300'")));
     Dataset *ds = productTable();
     if (decimals >= 0)
         ds->setDisplayDecimals(field, decimals);
