@@ -21,6 +21,8 @@ private Q_SLOTS:
 
     void editWritesItsFieldAndFollowsRow();
     void editOfNumberKeepsUnfinishedText();
+    void amountReadsWithItsDecimals_data();
+    void amountReadsWithItsDecimals();
     void editOnReadOnlyDataset();
     void memoKeepsLineEnds();
     void checkBoxStoresConfiguredValues_data();
@@ -137,7 +139,8 @@ void TestDbControls::editOfNumberKeepsUnfinishedText()
     auto *total = new DbEdit(m_source.get(), QStringLiteral("ordertotal"), m_card.get());
     auto *other = new QLineEdit(m_card.get());
     m_card->show();
-    QCOMPARE(total->text(), QStringLiteral("100"));
+    // An amount reads with the decimals its column declares, as in the lists.
+    QCOMPARE(total->text(), QStringLiteral("100.00"));
     total->setFocus();
     total->selectAll();
     QTest::keyClicks(total, QStringLiteral("12,"));
@@ -160,6 +163,32 @@ void TestDbControls::editOfNumberKeepsUnfinishedText()
     total->setFocus();
     QTest::keyClick(total, Qt::Key_Delete);
     QVERIFY(m_orders->fieldByName(QStringLiteral("ordertotal")).isNull());
+}
+
+void TestDbControls::amountReadsWithItsDecimals_data()
+{
+    QTest::addColumn<int>("decimals"); // set by the window; -1 none
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("declared, whole") << -1 << 0 << "100.00";
+    QTest::newRow("declared, half") << -1 << 1 << "250.50";
+    QTest::newRow("fewer, whole") << 0 << 0 << "100";
+    QTest::newRow("fewer would hide some") << 0 << 1 << "250.5";
+}
+
+// A card's amount reads as the lists show it, but a field never hides decimals the value has.
+void TestDbControls::amountReadsWithItsDecimals()
+{
+    QFETCH(int, decimals);
+    QFETCH(int, row);
+    QFETCH(QString, shown);
+    if (decimals >= 0)
+        m_orders->setDisplayDecimals(QStringLiteral("ordertotal"), decimals);
+    auto *total = new DbEdit(m_source.get(), QStringLiteral("ordertotal"), m_card.get());
+    m_card->show();
+    for (int i = 0; i < row; ++i)
+        m_orders->next();
+    QCOMPARE(total->text(), shown);
 }
 
 void TestDbControls::editOnReadOnlyDataset()

@@ -261,7 +261,7 @@ void TestAccountWindows::sumDrops()
     QVERIFY(card->SumEdit->takeDrop(&data, &label));
     QVERIFY(m->EntriesTable->isEditing());
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("sum")).asFloat(), 1234.5);
-    QCOMPARE(card->SumEdit->text(), QStringLiteral("1234.5"));
+    QCOMPARE(card->SumEdit->text(), QStringLiteral("1234.50"));
 }
 
 void TestAccountWindows::sumThatIsNoNumber()

@@ -1059,7 +1059,7 @@ void TestOrderCard::cancelKeyInAHeadField_data()
     QTest::newRow("Leveringsadresse") << "DeliveryAddressMemo"
                                       << "Fjellheim Bygg AS\nSandviksveien 94\n5035 BERGEN";
     QTest::newRow("Vekt kg") << "WeightEdit"
-                             << "60.3";
+                             << "60.300";
     QTest::newRow("Tekst") << "StdTextCombo"
                            << "Elektrisk anlegg, tomannsbolig Sandviksveien 96";
 }

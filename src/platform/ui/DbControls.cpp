@@ -144,6 +144,21 @@ void DbEdit::setField(DataSource *source, const QString &fieldName)
     m_link.setDataSource(source);
 }
 
+// An amount reads in the field as the lists show it ("24282.50", not "24282.5"), unless the
+// decimals shown would hide some the value has: the field is for editing it.
+static QString dbEditText(const Field &f)
+{
+    const QString plain = f.asString();
+    if (f.type() != FieldType::Float || f.isNull())
+        return plain;
+    const QString shown = f.displayText();
+    const QVariant value = f.value();
+    bool ok = false;
+    const double read = shown.toDouble(&ok);
+    const double held = value.toDouble();
+    return ok && qAbs(read - held) <= 1e-9 * qMax(1.0, qAbs(held)) ? shown : plain;
+}
+
 void DbEdit::refresh()
 {
     m_hasPending = false;
@@ -154,7 +169,7 @@ void DbEdit::refresh()
         return;
     }
     setMaxLength(f.size() > 0 ? f.size() : 32767);
-    const QString t = f.asString();
+    const QString t = dbEditText(f);
     if (text() != t)
         setText(t);
     setReadOnly(!m_link.canChange());
