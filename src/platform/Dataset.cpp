@@ -2145,8 +2145,15 @@ void Dataset::Private::rereadFromFirst()
             g_filterSeek && g_filterSeek->dataset == ds ? d->rereadFromSought() : d->reread(-1, 0);
     if (!r) {
         d->report(r);
-        ds->close();
-        return;
+        // The rows held are not those of the new filter or order. A lost connection leaves
+        // the list open without them, so that its next refresh or filter, which list
+        // windows only apply to an open dataset, reads them once the server answers again;
+        // a read that can never succeed (a bad filter) closes it.
+        if (!DbConnection::isLostConnectionText(r.message())) {
+            ds->close();
+            return;
+        }
+        d->showNoRows();
     }
     d->notifyData(-1);
     d->fire(Dataset::AfterScroll);
