@@ -6,6 +6,7 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "projects/ui/ProjectData.h"
+#include "registers/ui/ContactList.h"
 #include "trade/InvoiceData.h"
 #include "trade/InvoicePayment.h"
 #include "trade/OrderData.h"
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QThread>
 #include <QtTest>
 
@@ -382,7 +384,7 @@ void TestLostConnection::listReadsAgainWhenServerIsBack_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("byRefresh"); // else by its filter chosen again
-    for (const char *list : {"invoices", "orders", "offers", "purchase orders"}) {
+    for (const char *list : {"invoices", "orders", "offers", "purchase orders", "contacts"}) {
         QTest::newRow(QByteArray(QByteArray(list) + ", Oppdater").constData()) << list << true;
         QTest::newRow(QByteArray(QByteArray(list) + ", filter").constData()) << list << false;
     }
@@ -397,7 +399,7 @@ void TestLostConnection::listReadsAgainWhenServerIsBack()
     for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
         QVERIFY(step.query->open());
     QWidget *window = nullptr;
-    TradeListGrid *grid = nullptr;
+    QTableView *grid = nullptr;
     std::function<void(int)> chooseFilter;
     std::function<void()> refresh;
     if (list == QLatin1String("invoices")) {
@@ -418,12 +420,19 @@ void TestLostConnection::listReadsAgainWhenServerIsBack()
         grid = OfferListForm->OrderGrid;
         chooseFilter = [](int position) { OfferListForm->chooseFilter(position); };
         refresh = [] { OfferListForm->Oppdater1Click(); };
-    } else {
+    } else if (list == QLatin1String("purchase orders")) {
         ShowPOList();
         window = POListForm;
         grid = POListForm->OrderGrid;
         chooseFilter = [](int position) { POListForm->chooseFilter(position); };
         refresh = [] { POListForm->Oppdater1Click(); };
+    } else {
+        // A list of a query the module builds from its parts.
+        ShowContactList();
+        window = ContactListForm;
+        grid = ContactListForm->Grid;
+        chooseFilter = [](int) { ContactListForm->Alle1Click(); };
+        refresh = [] { ContactListForm->Oppdater1Click(); };
     }
     // Freed however the test ends.
     const std::unique_ptr<QWidget> owned(window);
