@@ -400,53 +400,46 @@ void TestLostConnection::listReadsAgainWhenServerIsBack()
         QVERIFY(step.query->open());
     QWidget *window = nullptr;
     QTableView *grid = nullptr;
-    std::function<void(int)> chooseFilter;
+    std::function<void()> showAll; // "Alle"
     std::function<void()> refresh;
+    const auto take = [&](auto *form, QTableView *formGrid) {
+        window = form;
+        grid = formGrid;
+        if constexpr (requires { form->chooseFilter(0); })
+            showAll = [form] { form->chooseFilter(0); };
+        else
+            showAll = [form] { form->Alle1Click(); };
+        refresh = [form] { form->Oppdater1Click(); };
+    };
     if (list == QLatin1String("invoices")) {
         ShowInvoiceList();
-        window = InvoiceListForm;
-        grid = InvoiceListForm->OrderGrid;
-        chooseFilter = [](int position) { InvoiceListForm->chooseFilter(position); };
-        refresh = [] { InvoiceListForm->Oppdater1Click(); };
+        take(InvoiceListForm, InvoiceListForm->OrderGrid);
     } else if (list == QLatin1String("orders")) {
         ShowOrderList();
-        window = OrderListForm;
-        grid = OrderListForm->OrderListGrid;
-        chooseFilter = [](int position) { OrderListForm->chooseFilter(position); };
-        refresh = [] { OrderListForm->Oppdater1Click(); };
+        take(OrderListForm, OrderListForm->OrderListGrid);
     } else if (list == QLatin1String("offers")) {
         ShowOfferList();
-        window = OfferListForm;
-        grid = OfferListForm->OrderGrid;
-        chooseFilter = [](int position) { OfferListForm->chooseFilter(position); };
-        refresh = [] { OfferListForm->Oppdater1Click(); };
+        take(OfferListForm, OfferListForm->OrderGrid);
     } else if (list == QLatin1String("purchase orders")) {
         ShowPOList();
-        window = POListForm;
-        grid = POListForm->OrderGrid;
-        chooseFilter = [](int position) { POListForm->chooseFilter(position); };
-        refresh = [] { POListForm->Oppdater1Click(); };
+        take(POListForm, POListForm->OrderGrid);
     } else {
         // A list of a query the module builds from its parts.
         ShowContactList();
-        window = ContactListForm;
-        grid = ContactListForm->Grid;
-        chooseFilter = [](int) { ContactListForm->Alle1Click(); };
-        refresh = [] { ContactListForm->Oppdater1Click(); };
+        take(ContactListForm, ContactListForm->Grid);
     }
     // Freed however the test ends.
     const std::unique_ptr<QWidget> owned(window);
     QCoreApplication::processEvents();
     QVERIFY(window && window->isVisible());
-    const int all = 0; // "Alle" in each of them
-    chooseFilter(all);
+    showAll();
     const int shown = grid->model()->rowCount();
     QVERIFY(shown > 0);
     QCoreApplication::processEvents();
     f->prompt().messages.clear();
 
     takeServerAway();
-    chooseFilter(all);
+    showAll();
     QCOMPARE(f->prompt().messages.size(), 1);
     QVERIFY2(DbConnection::isLostConnectionText(f->prompt().messages.first()),
              qPrintable(f->prompt().messages.first()));
@@ -458,7 +451,7 @@ void TestLostConnection::listReadsAgainWhenServerIsBack()
     if (byRefresh)
         refresh();
     else
-        chooseFilter(all);
+        showAll();
     QCOMPARE(grid->model()->rowCount(), shown);
     QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
 }
