@@ -470,6 +470,8 @@ struct Dataset::Private
     bool rowWritten = false; // the last post sent a statement
     // The last post stopped because another workstation had changed the row meanwhile.
     bool changedElsewhere = false;
+    // Closed because a lost connection stopped the read of a new filter or order.
+    bool closedByLoss = false;
 
     int disableCount = 0;
     State disableState = State::Inactive;
@@ -1486,6 +1488,7 @@ struct Dataset::Private
 
     Result opened()
     {
+        closedByLoss = false;
         setState(State::Browse);
         notifyData(-1);
         fire(AfterOpen);
@@ -2135,8 +2138,13 @@ void Dataset::Private::rereadFromFirst()
     Private *d = this;
     Dataset *ds = q;
     d->dropAnchor();
-    if (d->state == Dataset::State::Inactive)
+    if (d->state == Dataset::State::Inactive) {
+        // A list whose last filter or order a lost connection stopped reads with its next one:
+        // list windows apply their filters to the dataset as it stands, and this one was open.
+        if (d->closedByLoss)
+            ds->open();
         return;
+    }
     if (!ds->checkBrowseMode())
         return;
     if (!d->fireBefore(Dataset::BeforeScroll))
@@ -2145,15 +2153,9 @@ void Dataset::Private::rereadFromFirst()
             g_filterSeek && g_filterSeek->dataset == ds ? d->rereadFromSought() : d->reread(-1, 0);
     if (!r) {
         d->report(r);
-        // The rows held are not those of the new filter or order. A lost connection leaves
-        // the list open without them, so that its next refresh or filter, which list
-        // windows only apply to an open dataset, reads them once the server answers again;
-        // a read that can never succeed (a bad filter) closes it.
-        if (!DbConnection::isLostConnectionText(r.message())) {
-            ds->close();
-            return;
-        }
-        d->showNoRows();
+        ds->close();
+        d->closedByLoss = DbConnection::isLostConnectionText(r.message());
+        return;
     }
     d->notifyData(-1);
     d->fire(Dataset::AfterScroll);
@@ -2300,6 +2302,7 @@ Result Dataset::reopenEmpty(const QString &sql)
 
 void Dataset::close()
 {
+    d->closedByLoss = false;
     if (d->state == State::Inactive)
         return;
     if (!d->fireBefore(BeforeClose))
