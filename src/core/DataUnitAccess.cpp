@@ -69,9 +69,11 @@ void TDatabaseModule::CloseUnreadableDatasets()
     for (Dataset *list :
          {CompanyQS, ContactQS, ProjectQS, SystemQS, OfferQS, OrderQS, PoQS, InvoiceQS, AssetQS})
         datasets.append({list, list->updatingTable()});
-    // A row being edited stays with its card: closing would lose the unsaved work.
+    // A row being edited stays with its card: closing would lose the unsaved work. One closed
+    // already is closed again too: a list's next filter would otherwise read a dataset a lost
+    // connection closed.
     for (const auto &[dataset, area] : std::as_const(datasets)) {
-        if (dataset->isActive() && !dataset->isEditing() && !HasReadRight(area))
+        if (!dataset->isEditing() && !HasReadRight(area))
             dataset->close();
     }
 }

@@ -10,6 +10,7 @@
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 
@@ -60,17 +61,22 @@ QString SelectBuilder(const QString &selectList, const QString &table, const QSt
     return text;
 }
 
-// A query that fails to open (an error in a part) stays closed, without a message.
+// A query that fails to open (an error in a part) stays closed, without a message; one that
+// fails for a lost connection says so, once, as every reader does.
 static void reopenQuietly(Dataset *query, const QString &sql, bool knownEmpty = false)
 {
     if (!knownEmpty)
         query->setSql(sql);
     const bool reporting = query->reportErrors();
     query->setReportErrors(false);
-    const bool ok = bool(knownEmpty ? query->reopenEmpty(sql) : query->open());
+    const Result r = knownEmpty ? query->reopenEmpty(sql) : query->open();
     query->setReportErrors(reporting);
-    if (!ok)
-        query->close();
+    if (r)
+        return;
+    query->close();
+    if (DbConnection::isLostConnectionText(r.message()) && DbConnection::tellLossOnce() &&
+        !LogonInProgress)
+        Prompt::error(r.message());
 }
 
 // Without the read right on its table a shared query reads nothing and is closed, so that no

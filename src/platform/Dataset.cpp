@@ -470,6 +470,8 @@ struct Dataset::Private
     bool rowWritten = false; // the last post sent a statement
     // The last post stopped because another workstation had changed the row meanwhile.
     bool changedElsewhere = false;
+    // Closed because a lost connection stopped the read of a new filter or order.
+    bool closedByLoss = false;
 
     int disableCount = 0;
     State disableState = State::Inactive;
@@ -1489,6 +1491,7 @@ struct Dataset::Private
 
     Result opened()
     {
+        closedByLoss = false;
         setState(State::Browse);
         notifyData(-1);
         fire(AfterOpen);
@@ -2138,8 +2141,13 @@ void Dataset::Private::rereadFromFirst()
     Private *d = this;
     Dataset *ds = q;
     d->dropAnchor();
-    if (d->state == Dataset::State::Inactive)
+    if (d->state == Dataset::State::Inactive) {
+        // A list whose last filter or order a lost connection stopped reads with its next one:
+        // list windows apply their filters to the dataset as it stands, and this one was open.
+        if (d->closedByLoss)
+            ds->open();
         return;
+    }
     if (!ds->checkBrowseMode())
         return;
     if (!d->fireBefore(Dataset::BeforeScroll))
@@ -2149,6 +2157,7 @@ void Dataset::Private::rereadFromFirst()
     if (!r) {
         d->report(r);
         ds->close();
+        d->closedByLoss = DbConnection::isLostConnectionText(r.message());
         return;
     }
     d->notifyData(-1);
@@ -2296,6 +2305,7 @@ Result Dataset::reopenEmpty(const QString &sql)
 
 void Dataset::close()
 {
+    d->closedByLoss = false;
     if (d->state == State::Inactive)
         return;
     if (!d->fireBefore(BeforeClose))

@@ -101,7 +101,9 @@ public:
     QSqlDatabase database() const;
 
     // Table kind. The table name can only change while the dataset is closed. Setting the
-    // filter or the order fields on an open table reads its rows again from the first.
+    // filter or the order fields on an open table reads its rows again from the first; when
+    // that read fails the table is closed, and one a lost connection closed so is opened
+    // again by the next filter or order.
     void setTableName(const QString &name);
     QString tableName() const;
     void setFilterSql(const QString &whereFragment);

@@ -6,19 +6,26 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "projects/ui/ProjectData.h"
+#include "registers/ui/ContactList.h"
 #include "trade/InvoiceData.h"
 #include "trade/InvoicePayment.h"
 #include "trade/OrderData.h"
 #include "trade/OrderImports.h"
 #include "trade/ui/InvoiceData.h"
+#include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferData.h"
+#include "trade/ui/OfferList.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/OrderList.h"
 #include "trade/ui/POData.h"
+#include "trade/ui/POList.h"
+#include "trade/ui/TradeList.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QThread>
 #include <QtTest>
 
@@ -41,11 +48,15 @@ private Q_SLOTS:
     void oneMessage();
     void noCardWithoutServer_data();
     void noCardWithoutServer();
+    void listReadsAgainWhenServerIsBack_data();
+    void listReadsAgainWhenServerIsBack();
 
 private:
     QString state() const;
     // The server gone for the module: the account dropped and its connections killed.
     void takeServerAway();
+    // The account there again: the server answers as after a restart.
+    void bringServerBack();
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -126,6 +137,16 @@ void TestLostConnection::takeServerAway()
                              .arg(m_user)));
     while (ids.next())
         admin.exec(QStringLiteral("KILL CONNECTION %1").arg(ids.value(0).toLongLong()));
+}
+
+void TestLostConnection::bringServerBack()
+{
+    QSqlQuery admin(f->db());
+    QVERIFY2(admin.exec(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY 'pw-lc'")
+                                .arg(m_user)),
+             qPrintable(admin.lastError().text()));
+    QVERIFY(admin.exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'localhost'")
+                               .arg(f->database().name(), m_user)));
 }
 
 void TestLostConnection::oneMessage_data()
@@ -357,6 +378,82 @@ void TestLostConnection::noCardWithoutServer()
     delete window;
     ShowOrderCardHook = nullptr;
     ShowPOCardHook = nullptr;
+}
+
+void TestLostConnection::listReadsAgainWhenServerIsBack_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("byRefresh"); // else by its filter chosen again
+    for (const char *list : {"invoices", "orders", "offers", "purchase orders", "contacts"}) {
+        QTest::newRow(QByteArray(QByteArray(list) + ", Oppdater").constData()) << list << true;
+        QTest::newRow(QByteArray(QByteArray(list) + ", filter").constData()) << list << false;
+    }
+}
+
+// A list whose filter was chosen while the server was gone: one message, no rows; once the
+// server answers again, the list's refresh or its filter shows its rows, with no message.
+void TestLostConnection::listReadsAgainWhenServerIsBack()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, byRefresh);
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    QWidget *window = nullptr;
+    QTableView *grid = nullptr;
+    std::function<void()> showAll; // "Alle"
+    std::function<void()> refresh;
+    const auto take = [&](auto *form, QTableView *formGrid) {
+        window = form;
+        grid = formGrid;
+        if constexpr (requires { form->chooseFilter(0); })
+            showAll = [form] { form->chooseFilter(0); };
+        else
+            showAll = [form] { form->Alle1Click(); };
+        refresh = [form] { form->Oppdater1Click(); };
+    };
+    if (list == QLatin1String("invoices")) {
+        ShowInvoiceList();
+        take(InvoiceListForm, InvoiceListForm->OrderGrid);
+    } else if (list == QLatin1String("orders")) {
+        ShowOrderList();
+        take(OrderListForm, OrderListForm->OrderListGrid);
+    } else if (list == QLatin1String("offers")) {
+        ShowOfferList();
+        take(OfferListForm, OfferListForm->OrderGrid);
+    } else if (list == QLatin1String("purchase orders")) {
+        ShowPOList();
+        take(POListForm, POListForm->OrderGrid);
+    } else {
+        // A list of a query the module builds from its parts.
+        ShowContactList();
+        take(ContactListForm, ContactListForm->Grid);
+    }
+    // Freed however the test ends.
+    const std::unique_ptr<QWidget> owned(window);
+    QCoreApplication::processEvents();
+    QVERIFY(window && window->isVisible());
+    showAll();
+    const int shown = grid->model()->rowCount();
+    QVERIFY(shown > 0);
+    QCoreApplication::processEvents();
+    f->prompt().messages.clear();
+
+    takeServerAway();
+    showAll();
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY2(DbConnection::isLostConnectionText(f->prompt().messages.first()),
+             qPrintable(f->prompt().messages.first()));
+    QCOMPARE(grid->model()->rowCount(), 0);
+
+    bringServerBack();
+    QCoreApplication::processEvents();
+    f->prompt().messages.clear();
+    if (byRefresh)
+        refresh();
+    else
+        showAll();
+    QCOMPARE(grid->model()->rowCount(), shown);
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
 }
 
 QTEST_MAIN(TestLostConnection)

@@ -9,6 +9,7 @@
 #include "core/ui/MenuPanel.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/TerminationSignals.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintTrade.h"
@@ -26,6 +27,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace TradeTest;
 
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void printWindowRecording();
     void cardDisposedOnClose();
     void handTerminalForThePurchase();
+    // Last: it ends the application's message loop.
+    void endedWithPaymentWindowOpen();
 
 private:
     void showCard();
@@ -546,6 +551,28 @@ void TestPOCard::handTerminalForThePurchase()
     QCOMPARE(TerminalTarget, int(TerminalPO));
     QVERIFY(ProductTerminalDialogForm && ProductTerminalDialogForm->isVisible());
     delete ProductTerminalDialogForm;
+}
+
+// The program stopped by a signal while "Betalt" waits in the payment window: the window is
+// cancelled (the status put back, no entry) before the card saves what it holds at the end.
+void TestPOCard::endedWithPaymentWindowOpen()
+{
+    showCard();
+    QVERIFY(m->POTable->edit());
+    m->POTable->fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Kabel"));
+    QuitOnTerminationSignals();
+    bool paymentShown = false;
+    runOnNextModal([&](QWidget *w) {
+        paymentShown = qobject_cast<TPOPaymentForm *>(w) != nullptr;
+        std::raise(SIGTERM);
+    });
+    QTimer::singleShot(0, this, [this] { choose(QStringLiteral("Betalt")); });
+    QCoreApplication::exec();
+    QVERIFY(paymentShown);
+    QVERIFY(!PODataForm);
+    QCOMPARE(entries(), 0);
+    QCOMPARE(stored("status"), QStringLiteral("Ikke bestilt"));
+    QCOMPARE(stored("subject"), QStringLiteral("Kabel"));
 }
 
 QTEST_MAIN(TestPOCard)

@@ -1,5 +1,8 @@
 #include "core/ui/ListMenu.h"
 
+#include "core/DataUnit.h"
+#include "platform/Dataset.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
@@ -39,4 +42,14 @@ QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy
                  QStringLiteral("Filtrer etter ..."), QKeySequence(Qt::CTRL | Qt::Key_F),
                  std::move(filterBy));
     return filter;
+}
+
+void refreshListRows(Dataset *rows)
+{
+    if (!rows)
+        return;
+    if (rows->isActive())
+        rows->refresh();
+    else if (DatabaseModule)
+        DatabaseModule->TableOpen(rows, true, false);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class Dataset;
 class QAction;
 class QMenu;
 class QWidget;
@@ -26,3 +27,7 @@ struct ListEditHandlers
 void addListEditEntries(QWidget *owner, QMenu *menu, const ListEditHandlers &handlers);
 // The list's "Filter" sub-menu, opening with its "Filtrer etter ..." entry.
 QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy);
+// "Oppdater": the list's rows read again. A list whose read was stopped by a lost connection
+// may have been left without its dataset open: it is opened again, its read right asked
+// first as at any open.
+void refreshListRows(Dataset *rows);

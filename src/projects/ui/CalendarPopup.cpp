@@ -210,8 +210,7 @@ void TCalendarPopupMenu::Slett1Click()
 
 void TCalendarPopupMenu::Oppdater1Click()
 {
-    if (Dataset *ds = calendarPopupCalendar(); ds && ds->isActive())
-        ds->refresh();
+    refreshListRows(calendarPopupCalendar());
 }
 
 void TCalendarPopupMenu::FiltrerEtter1Click()

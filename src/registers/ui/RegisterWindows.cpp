@@ -153,8 +153,7 @@ void TRegisterListForm::Slett1Click()
 
 void TRegisterListForm::Oppdater1Click()
 {
-    if (m_dataset && m_dataset->isActive())
-        m_dataset->refresh();
+    refreshListRows(m_dataset);
 }
 
 void TRegisterListForm::GotoEditChange(const QString &text)

@@ -296,8 +296,7 @@ void TInvoiceListForm::Slett1Click()
 
 void TInvoiceListForm::Oppdater1Click()
 {
-    if (Dataset *ds = invoiceListInvoiceTable(); ds && ds->isActive())
-        ds->refresh();
+    refreshListRows(invoiceListInvoiceTable());
 }
 
 void TInvoiceListForm::UtskriftAvListen1Click()

@@ -328,8 +328,7 @@ void TItemsListForm::Slett1Click()
 
 void TItemsListForm::Oppdater1Click()
 {
-    if (Dataset *ds = itemsListItems(); ds && ds->isActive())
-        ds->refresh();
+    refreshListRows(itemsListItems());
 }
 
 void TItemsListForm::Image6Click()

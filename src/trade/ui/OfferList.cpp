@@ -195,8 +195,7 @@ void TOfferListForm::chooseFilter(int position)
 
 void TOfferListForm::Oppdater1Click()
 {
-    if (Dataset *ds = offerListOfferTable(); ds && ds->isActive())
-        ds->refresh();
+    refreshListRows(offerListOfferTable());
 }
 
 // ---------------------------------------------------------------- filters

@@ -519,8 +519,7 @@ void TOrderListForm::Slett1Click()
 
 void TOrderListForm::Oppdater1Click()
 {
-    if (Dataset *ds = orderListOrderTable(); ds && ds->isActive())
-        ds->refresh();
+    refreshListRows(orderListOrderTable());
 }
 
 void TOrderListForm::UtskriftAvListen1Click()

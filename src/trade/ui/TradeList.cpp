@@ -273,8 +273,7 @@ void TTradeListWindow::chooseFilter(int position)
 
 void TTradeListWindow::Oppdater1Click()
 {
-    if (m_head && m_head->isActive())
-        m_head->refresh();
+    refreshListRows(m_head);
 }
 
 bool TTradeListWindow::hasRow() const
