@@ -100,6 +100,8 @@ private:
     void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
     void applyFilter(const QString &filter);
     void countWhenShown();
+    // The filter box set to the filter in force.
+    void showFilterInForce();
 
     QAction *m_thisGroup = nullptr;
     QAction *m_vendorFavourites = nullptr;
@@ -112,6 +114,7 @@ private:
     DatasetModel *m_groupModel = nullptr;
     DatasetModel *m_itemsModel = nullptr;
     bool m_countPending = false;
+    QString m_filterShown; // the filter the filter box tells
 };
 
 // The filter list, the code frame and "Brukt siste år" put into a list's search strip (after
