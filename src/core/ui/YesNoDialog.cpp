@@ -108,12 +108,18 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
     m_question->setWordWrap(needed > width);
     m_question->setMinimumHeight(scaledPixels(60, this));
     resize(width, sizeHint().height());
-    if (m_question->wordWrap() && layout()) {
+    if (m_question->wordWrap()) {
         // A wrapped question needs its lines' height at the width it gets; the window's own
         // size hint knows nothing of the wrapping, and the text was cut at top and bottom.
-        layout()->activate();
+        // The width is the window's less the 25 pixels each side: before the window is shown
+        // its label has not been laid out, and measured at its own width it took the height
+        // of a narrow column, a box taller than the screen.
+        const QRect room(0, 0, width - scaledPixels(50, this), 0);
+        const int lines = m_question->fontMetrics()
+                                  .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, question)
+                                  .height();
         m_question->setMinimumHeight(
-                qMax(scaledPixels(60, this), m_question->heightForWidth(m_question->width())));
+                qMax(scaledPixels(60, this), lines + 2 * m_question->margin()));
         resize(width, sizeHint().height());
     }
     (defaultAnswer ? m_yes : m_no)->setDefault(true);
