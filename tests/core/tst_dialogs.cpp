@@ -393,6 +393,15 @@ void TestDialogs::yesNoWarningAndWidth()
     // laid out, and a two-line question got a box taller than the screen.
     QVERIFY2(labelHeight >= textHeight && labelHeight < textHeight + lineHeight,
              qPrintable(QStringLiteral("%1 for %2").arg(labelHeight).arg(textHeight)));
+
+    // The box is centred at the size the question gives it, the size it shows with: it had
+    // grown by the wrapped lines only once shown, and sat 8 pixels low.
+    TJaNeiForm form;
+    form.setQuestion(huge, false);
+    const QSize placed = form.size();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), placed);
 }
 
 void TestDialogs::breakXmlLines_data()

@@ -107,7 +107,19 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
     const int width = qMax(qMin(needed, limit), scaledPixels(DesignWidth, this));
     m_question->setWordWrap(needed > width);
     m_question->setMinimumHeight(scaledPixels(60, this));
-    resize(width, sizeHint().height());
+    // The layouts of a window not shown yet keep the size hints they had: the label's new
+    // height reached the window only as it showed, after it had been centred.
+    auto fit = [this, width] {
+        for (QWidget *w : {static_cast<QWidget *>(m_panel), m_panel->parentWidget(),
+                           static_cast<QWidget *>(this)}) {
+            if (w->layout())
+                w->layout()->invalidate();
+        }
+        // A wrapped label's own size hint is for a narrower column than it gets.
+        const int height = heightForWidth(width);
+        resize(width, height > 0 ? height : sizeHint().height());
+    };
+    fit();
     if (m_question->wordWrap()) {
         // A wrapped question needs its lines' height at the width it gets; the window's own
         // size hint knows nothing of the wrapping, and the text was cut at top and bottom.
@@ -120,7 +132,7 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
                                   .height();
         m_question->setMinimumHeight(
                 qMax(scaledPixels(60, this), lines + 2 * m_question->margin()));
-        resize(width, sizeHint().height());
+        fit();
     }
     (defaultAnswer ? m_yes : m_no)->setDefault(true);
     (defaultAnswer ? m_no : m_yes)->setDefault(false);
