@@ -12,6 +12,7 @@
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductStore.h"
 #include "shell/ProgramHooks.h"
 #include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void countFollowsTheRowsShown();
     void shownAgainShowsWhatIsStored_data();
     void shownAgainShowsWhatIsStored();
+    void stockListFilterShownInTheList();
 
 private:
     QStringList listed() const;
@@ -146,6 +148,7 @@ void TestProductList::init()
 
 void TestProductList::cleanup()
 {
+    delete ProductStoreForm;
     delete ProductListForm;
     delete ProductGroupListForm;
     delete ProductGroupDataForm;
@@ -892,6 +895,23 @@ void TestProductList::shownAgainShowsWhatIsStored()
     QSqlQuery all(m->ProductTable->database());
     QVERIFY(all.exec(QStringLiteral("SELECT COUNT(*) FROM product")) && all.next());
     QTRY_COMPARE(list->InfoLabel->text(), all.value(0).toString() + QStringLiteral(" stk"));
+}
+
+// The stock list shares the products with the product list and sets their filter: the
+// product list's filter box read "Populære produkt" over the stock list's 38 products.
+void TestProductList::stockListFilterShownInTheList()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterPopular);
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterPopular));
+    ShowProductStore();
+    QCoreApplication::processEvents();
+    QVERIFY(ProductStoreForm && ProductStoreForm->isVisible());
+    QCOMPARE(m->ProductTable->filterSql(),
+             ProductListFilterText(ProductFilterStock, {}, QDate::currentDate()));
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterStock));
+    ProductStoreForm->search(QStringLiteral("Kabel"));
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterText));
 }
 
 QTEST_MAIN(TestProductList)

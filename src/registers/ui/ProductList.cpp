@@ -606,6 +606,15 @@ void TProductListForm::ApplyProductFilter(const QString &where)
     applyFilter(CombineProductFilter(where, extra));
 }
 
+void TProductListForm::ApplyProductFilterAs(int position, const QString &where)
+{
+    {
+        const QSignalBlocker quiet(ComboBox1);
+        ComboBox1->setCurrentIndex(position);
+    }
+    ApplyProductFilter(where);
+}
+
 void TProductListForm::applyFilter(const QString &filter)
 {
     TDatabaseModule *m = productListModule();

@@ -37,6 +37,9 @@ public:
     // Sets the fragment, with the code fields and "Brukt siste år", as the product table's
     // filter; a filter the server rejects is reported and the table keeps its state.
     void ApplyProductFilter(const QString &where);
+    // The same for a filter chosen elsewhere (the stock list, which shares the products): the
+    // filter box shows it as the entry at the position.
+    void ApplyProductFilterAs(int position, const QString &where);
     // The caption at once; the count once the first rows show (at once when all are read).
     void UpdateStatusbar();
     void showCount();
