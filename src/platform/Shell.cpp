@@ -17,6 +17,8 @@ namespace {
 // request; later it is the end of the program it waited for (a file manager closed).
 constexpr qint64 OpenerAnswerMs = 15000;
 
+constexpr const char *DesktopOpenerSchemes[] = {"file", "http", "https"};
+
 // Hands files, folders and web addresses to the desktop's xdg-open and tells the user when
 // it finds no program for them. Qt starts xdg-open and counts that as success, but xdg-open
 // then ends with an error of its own (3: no program for this kind of file) that nobody sees.
@@ -27,6 +29,21 @@ public:
     explicit DesktopOpener(QObject *parent) : QObject(parent)
     {
         setObjectName(QStringLiteral("DesktopOpener"));
+        install();
+    }
+
+    // Qt warns when a handler still registered is destroyed, as this one is at the
+    // application's end.
+    ~DesktopOpener() override
+    {
+        for (const char *scheme : DesktopOpenerSchemes)
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+    void install()
+    {
+        for (const char *scheme : DesktopOpenerSchemes)
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
     }
 
 public Q_SLOTS:
@@ -91,11 +108,10 @@ void installDesktopOpener()
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
-    auto *opener = app->findChild<DesktopOpener *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!opener)
-        opener = new DesktopOpener(app);
-    for (const char *scheme : {"file", "http", "https"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), opener, "open");
+    if (auto *opener = app->findChild<DesktopOpener *>(QString(), Qt::FindDirectChildrenOnly))
+        opener->install();
+    else
+        new DesktopOpener(app);
 }
 
 bool openDocument(const QString &pathOrUrl)

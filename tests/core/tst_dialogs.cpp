@@ -368,22 +368,40 @@ void TestDialogs::yesNoWarningAndWidth()
     bool wraps = false;
     int labelHeight = 0;
     int textHeight = 0;
+    int lineHeight = 0;
     onNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TJaNeiForm *>(modal);
         width = form->width();
         screenWidth = form->screen()->availableGeometry().width();
         wraps = form->questionLabel()->wordWrap();
         labelHeight = form->questionLabel()->contentsRect().height();
-        textHeight = form->questionLabel()->heightForWidth(form->questionLabel()->width());
+        // Measured on a label of its own: a label's height for a width is never below its
+        // minimum height, which the box sets.
+        QLabel text(form->questionLabel()->text());
+        text.setFont(form->questionLabel()->font());
+        text.setWordWrap(true);
+        textHeight = text.heightForWidth(form->questionLabel()->contentsRect().width());
+        lineHeight = text.fontMetrics().lineSpacing();
         modal->close();
     });
     AskYesNo(huge, false);
     QVERIFY2(width <= screenWidth,
              qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
     QVERIFY(wraps);
-    // Every wrapped line shows: the box is as tall as the text needs at its width.
-    QVERIFY2(labelHeight >= textHeight,
-             qPrintable(QStringLiteral("%1 < %2").arg(labelHeight).arg(textHeight)));
+    // Every wrapped line shows, and no more room than the lines need: the box is as tall as
+    // the text at its width. The label had been measured at its width before the window was
+    // laid out, and a two-line question got a box taller than the screen.
+    QVERIFY2(labelHeight >= textHeight && labelHeight < textHeight + lineHeight,
+             qPrintable(QStringLiteral("%1 for %2").arg(labelHeight).arg(textHeight)));
+
+    // The box is centred at the size the question gives it, the size it shows with: it had
+    // grown by the wrapped lines only once shown, and sat 8 pixels low.
+    TJaNeiForm form;
+    form.setQuestion(huge, false);
+    const QSize placed = form.size();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), placed);
 }
 
 void TestDialogs::breakXmlLines_data()

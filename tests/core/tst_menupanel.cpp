@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QtMath>
 #include <QtTest>
 
 // A window that places itself on every show, as the list and card windows do.
@@ -199,6 +200,8 @@ void TestMenuPanel::longCaptionsAreWhole_data()
                                  << "-102-104" << QList<int> {9, 102, 104};
     QTest::newRow("long caption of the window") << true << true << "Timeregistrering"
                                                 << "E" << QList<int> {9};
+    QTest::newRow("invoice card") << true << true << "Faktura 10418"
+                                  << "LPOTM-PP-104" << QList<int> {9, 104};
     QTest::newRow("close entry at the bottom") << false << true << "Faktura"
                                                << "-104-119" << QList<int> {104, 119, 9};
 }
@@ -219,9 +222,10 @@ void TestMenuPanel::longCaptionsAreWhole()
     for (int n : entries) {
         QAbstractButton *e = MenuPanelForm->entry(n);
         QVERIFY(e->isVisibleTo(MenuPanelForm));
-        // The caption starts right of the picture (48) or at 8, and keeps 4 free at the end.
-        const int needed = ((icons || (n == 9 && closeMenu)) ? 48 : 8) +
-                e->fontMetrics().horizontalAdvance(e->text()) + 4;
+        // The caption starts right of the picture (48) or at 8, and keeps 4 free at the end;
+        // its glyphs' fractional advances are summed, as the cut in the drawing does.
+        const int left = (icons || (n == 9 && closeMenu)) ? 48 : 8;
+        const int needed = left + qCeil(QFontMetricsF(e->font()).horizontalAdvance(e->text())) + 4;
         // Whole within the entry and left of the panel's right-hand strip.
         QVERIFY2(e->width() >= needed && e->x() + needed <= MenuPanelForm->width() - 10,
                  qPrintable(QStringLiteral("%1: %2+%3 in %4")
@@ -229,6 +233,10 @@ void TestMenuPanel::longCaptionsAreWhole()
                                     .arg(e->x())
                                     .arg(needed)
                                     .arg(MenuPanelForm->width())));
+        // Drawn whole ("Elektronisk HandelsFaktu…" was drawn cut in an entry made wide
+        // enough for the rounded sum).
+        QCOMPARE(e->fontMetrics().elidedText(e->text(), Qt::ElideRight, e->width() - left - 4),
+                 e->text());
         widest = std::max(widest, e->x() + needed + 10);
     }
     QCOMPARE(MenuPanelForm->width(), std::max(300, widest));

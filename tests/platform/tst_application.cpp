@@ -1,4 +1,5 @@
 #include "platform/Environment.h"
+#include "platform/Shell.h"
 #include "platform/ui/BvApplication.h"
 
 #include <QMessageBox>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void menuKeyNamesInNorwegian();
     void startKeepsTheLocalTimeZone();
     void qtDialogsWriteNorwegianDates();
+    void desktopOpenerGoesWithoutWarning();
 };
 
 void TestApplication::escapedExceptionIsShownAndWorkGoesOn()
@@ -122,6 +124,19 @@ void TestApplication::qtDialogsWriteNorwegianDates()
     QCOMPARE(qEnvironmentVariableIsSet("LC_ALL"), g_lcAllSetBefore);
     QCOMPARE(qgetenv("LC_ALL"), g_lcAllBefore);
     QCOMPARE(QByteArray(std::setlocale(LC_CTYPE, nullptr)), g_ctypeBefore);
+}
+
+// The program's opener of files and addresses was deleted with the application while still
+// registered with Qt, which warned about it on every exit.
+void TestApplication::desktopOpenerGoesWithoutWarning()
+{
+    Shell::installDesktopOpener();
+    Shell::installDesktopOpener();
+    auto *opener =
+            qApp->findChild<QObject *>(QStringLiteral("DesktopOpener"), Qt::FindDirectChildrenOnly);
+    QVERIFY(opener);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("unsetUrlHandler")));
+    delete opener;
 }
 
 int main(int argc, char **argv)

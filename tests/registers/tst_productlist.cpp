@@ -12,7 +12,9 @@
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductSetup.h"
+#include "registers/ui/ProductStore.h"
 #include "shell/ProgramHooks.h"
+#include "trade/ProductSelect.h"
 #include "trade/ui/ItemsAdd.h"
 
 #include <QCheckBox>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void countFollowsTheRowsShown();
     void shownAgainShowsWhatIsStored_data();
     void shownAgainShowsWhatIsStored();
+    void stockListFilterShownInTheList();
 
 private:
     QStringList listed() const;
@@ -145,6 +148,7 @@ void TestProductList::init()
 
 void TestProductList::cleanup()
 {
+    delete ProductStoreForm;
     delete ProductListForm;
     delete ProductGroupListForm;
     delete ProductGroupDataForm;
@@ -822,17 +826,24 @@ void TestProductList::countFollowsTheRowsShown()
 void TestProductList::shownAgainShowsWhatIsStored_data()
 {
     QTest::addColumn<bool>("hidden"); // else another window was active meanwhile
-    QTest::newRow("vist igjen") << true;
-    QTest::newRow("aktiv igjen") << false;
+    // The list read whole again before the sale, its filter cleared by a scan elsewhere.
+    QTest::addColumn<bool>("filterClearedFirst");
+    QTest::newRow("vist igjen") << true << false;
+    QTest::newRow("aktiv igjen") << false << false;
+    QTest::newRow("vist igjen, filteret fjernet først") << true << true;
+    QTest::newRow("aktiv igjen, filteret fjernet først") << false << true;
 }
 
 // After a cash sale the list showed stock 10 where 9 was stored until F5: a list shows what is
 // stored when it comes back to the front, reading the rows on screen again (not the list).
+// The cash register's scan had cleared the list's filter before the sale: the list, read whole
+// then, still showed the stock before the sale, and its filter box and count the filter gone.
 void TestProductList::shownAgainShowsWhatIsStored()
 {
     QFETCH(bool, hidden);
+    QFETCH(bool, filterClearedFirst);
     TProductListForm *list = showList();
-    list->chooseFilter(ProductFilterAll);
+    list->chooseFilter(filterClearedFirst ? ProductFilterInStock : ProductFilterAll);
     list->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(list));
     auto *model = qobject_cast<DatasetModel *>(list->Grid->model());
@@ -859,6 +870,16 @@ void TestProductList::shownAgainShowsWhatIsStored()
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
     }
+    if (filterClearedFirst) {
+        QVERIFY(LocateProductByCode(m, QStringLiteral("100")));
+        QVERIFY(m->ProductTable->filterSql().isEmpty());
+        row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, codeColumn).data().toString() == QLatin1String("100"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+    }
     QVERIFY(m->ExecuteSQL(QStringLiteral("UPDATE product SET instock=instock-1, lastsale=CURDATE() "
                                          "WHERE productcode='100'")));
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
@@ -869,6 +890,28 @@ void TestProductList::shownAgainShowsWhatIsStored()
     QCOMPARE(model->index(row, stockColumn).data().toDouble(), 9.0);
     QVERIFY(model->index(row, saleColumn).data().toString() != saleBefore);
     QCOMPARE(reset.count(), 0);
+    // The filter box and the count tell the filter in force and the rows it gives.
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterAll));
+    QSqlQuery all(m->ProductTable->database());
+    QVERIFY(all.exec(QStringLiteral("SELECT COUNT(*) FROM product")) && all.next());
+    QTRY_COMPARE(list->InfoLabel->text(), all.value(0).toString() + QStringLiteral(" stk"));
+}
+
+// The stock list shares the products with the product list and sets their filter: the
+// product list's filter box read "Populære produkt" over the stock list's 38 products.
+void TestProductList::stockListFilterShownInTheList()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterPopular);
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterPopular));
+    ShowProductStore();
+    QCoreApplication::processEvents();
+    QVERIFY(ProductStoreForm && ProductStoreForm->isVisible());
+    QCOMPARE(m->ProductTable->filterSql(),
+             ProductListFilterText(ProductFilterStock, {}, QDate::currentDate()));
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterStock));
+    ProductStoreForm->search(QStringLiteral("Kabel"));
+    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterText));
 }
 
 QTEST_MAIN(TestProductList)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -56,10 +57,12 @@ public:
     }
 
     // The width a row entry needs for its whole caption, beside its picture and a right-hand
-    // picture it holds.
+    // picture it holds. The caption is cut where its glyphs' fractional advances pass its
+    // room, so their sum is rounded up, not to the nearest pixel.
     int naturalWidth() const
     {
-        return captionLeft() + fontMetrics().horizontalAdvance(text()) + captionRightMargin();
+        const int caption = qCeil(QFontMetricsF(font()).horizontalAdvance(text()));
+        return captionLeft() + caption + captionRightMargin();
     }
 
 protected:

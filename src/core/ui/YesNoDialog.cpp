@@ -107,14 +107,32 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
     const int width = qMax(qMin(needed, limit), scaledPixels(DesignWidth, this));
     m_question->setWordWrap(needed > width);
     m_question->setMinimumHeight(scaledPixels(60, this));
-    resize(width, sizeHint().height());
-    if (m_question->wordWrap() && layout()) {
+    // The layouts of a window not shown yet keep the size hints they had: the label's new
+    // height reached the window only as it showed, after it had been centred.
+    auto fit = [this, width] {
+        for (QWidget *w : {static_cast<QWidget *>(m_panel), m_panel->parentWidget(),
+                           static_cast<QWidget *>(this)}) {
+            if (w->layout())
+                w->layout()->invalidate();
+        }
+        // A wrapped label's own size hint is for a narrower column than it gets.
+        const int height = heightForWidth(width);
+        resize(width, height > 0 ? height : sizeHint().height());
+    };
+    fit();
+    if (m_question->wordWrap()) {
         // A wrapped question needs its lines' height at the width it gets; the window's own
         // size hint knows nothing of the wrapping, and the text was cut at top and bottom.
-        layout()->activate();
+        // The width is the window's less the 25 pixels each side: before the window is shown
+        // its label has not been laid out, and measured at its own width it took the height
+        // of a narrow column, a box taller than the screen.
+        const QRect room(0, 0, width - scaledPixels(50, this), 0);
+        const int lines = m_question->fontMetrics()
+                                  .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, question)
+                                  .height();
         m_question->setMinimumHeight(
-                qMax(scaledPixels(60, this), m_question->heightForWidth(m_question->width())));
-        resize(width, sizeHint().height());
+                qMax(scaledPixels(60, this), lines + 2 * m_question->margin()));
+        fit();
     }
     (defaultAnswer ? m_yes : m_no)->setDefault(true);
     (defaultAnswer ? m_no : m_yes)->setDefault(false);

@@ -22,16 +22,6 @@ public:
         grid->installEventFilter(this);
     }
 
-    void followModel()
-    {
-        disconnect(m_reset);
-        if (QAbstractItemModel *model = m_grid->model()) {
-            // Rows read whole while the list was away are what is stored.
-            m_reset = connect(model, &QAbstractItemModel::modelReset, this,
-                              [this] { m_away = false; });
-        }
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -69,7 +59,8 @@ private:
     }
 
     QAbstractItemView *m_grid;
-    QMetaObject::Connection m_reset;
+    // Set while the list is away, and kept when it is read whole meanwhile: that read may
+    // come before the change (a scan clearing the list's filter before the sale).
     bool m_away = false;
 };
 
@@ -77,9 +68,6 @@ private:
 
 void RereadRowsOnReturn(QAbstractItemView *grid)
 {
-    auto *reread = static_cast<RowsRereadOnReturn *>(
-            grid->findChild<QObject *>(QLatin1String(rowsRereadName), Qt::FindDirectChildrenOnly));
-    if (!reread)
-        reread = new RowsRereadOnReturn(grid);
-    reread->followModel();
+    if (!grid->findChild<QObject *>(QLatin1String(rowsRereadName), Qt::FindDirectChildrenOnly))
+        new RowsRereadOnReturn(grid);
 }

@@ -219,6 +219,14 @@ TProductListForm::TProductListForm(QWidget *parent)
     // The count is of the rows shown: a product added, saved or deleted here changes it.
     if (Dataset *ds = productListProductTable()) {
         connect(ds, &Dataset::rowRemoved, this, &TProductListForm::countWhenShown);
+        // The list's products are shared: a scan or find elsewhere (the cash register, "Hent
+        // vare") reads them again with the filter cleared.
+        connect(ds, &Dataset::resetDone, this, [this, ds] {
+            if (ds->filterSql() != m_filterShown && isVisible()) {
+                showFilterInForce();
+                countWhenShown();
+            }
+        });
         connect(ds, &Dataset::stateChanged, this, [this, ds] {
             if (ds->state() == Dataset::State::Browse)
                 countWhenShown();
@@ -535,20 +543,26 @@ void TProductListForm::formShow()
     if (!m->ProductGroupTable->isActive())
         m->TableOpen(m->ProductGroupTable, false, false);
     UpdateStatusbar();
-    const QString filter = ds->filterSql();
-    {
-        const QSignalBlocker quiet(ComboBox1);
-        if (filter.isEmpty())
-            ComboBox1->setCurrentIndex(ProductFilterAll);
-        else if (filter == ProductListFilterText(ProductFilterPopular, {}, QDate::currentDate()))
-            ComboBox1->setCurrentIndex(ProductFilterPopular);
-        else
-            ComboBox1->setCurrentIndex(ProductFilterText);
-    }
+    showFilterInForce();
     updatePickMode();
     showCodeFrame();
     showCurrentRow();
     GotoEdit->setFocus();
+}
+
+void TProductListForm::showFilterInForce()
+{
+    const Dataset *ds = productListProductTable();
+    if (!ds)
+        return;
+    m_filterShown = ds->filterSql();
+    const QSignalBlocker quiet(ComboBox1);
+    if (m_filterShown.isEmpty())
+        ComboBox1->setCurrentIndex(ProductFilterAll);
+    else if (m_filterShown == ProductListFilterText(ProductFilterPopular, {}, QDate::currentDate()))
+        ComboBox1->setCurrentIndex(ProductFilterPopular);
+    else
+        ComboBox1->setCurrentIndex(ProductFilterText);
 }
 
 void TProductListForm::updatePickMode()
@@ -592,6 +606,15 @@ void TProductListForm::ApplyProductFilter(const QString &where)
     applyFilter(CombineProductFilter(where, extra));
 }
 
+void TProductListForm::ApplyProductFilterAs(int position, const QString &where)
+{
+    {
+        const QSignalBlocker quiet(ComboBox1);
+        ComboBox1->setCurrentIndex(position);
+    }
+    ApplyProductFilter(where);
+}
+
 void TProductListForm::applyFilter(const QString &filter)
 {
     TDatabaseModule *m = productListModule();
@@ -606,6 +629,8 @@ void TProductListForm::applyFilter(const QString &filter)
             return;
         }
         SetTableHint(m->ProductTable, filter, ProductListHint(*m, filter));
+        // The filter box already tells the filter chosen here.
+        m_filterShown = filter;
         if (m->ProductTable->isActive())
             m->ProductTable->setFilterSql(filter);
         else {

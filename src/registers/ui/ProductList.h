@@ -37,6 +37,9 @@ public:
     // Sets the fragment, with the code fields and "Brukt siste år", as the product table's
     // filter; a filter the server rejects is reported and the table keeps its state.
     void ApplyProductFilter(const QString &where);
+    // The same for a filter chosen elsewhere (the stock list, which shares the products): the
+    // filter box shows it as the entry at the position.
+    void ApplyProductFilterAs(int position, const QString &where);
     // The caption at once; the count once the first rows show (at once when all are read).
     void UpdateStatusbar();
     void showCount();
@@ -100,6 +103,8 @@ private:
     void withProgress(const std::function<void(const std::function<void(int, int)> &)> &work);
     void applyFilter(const QString &filter);
     void countWhenShown();
+    // The filter box set to the filter in force.
+    void showFilterInForce();
 
     QAction *m_thisGroup = nullptr;
     QAction *m_vendorFavourites = nullptr;
@@ -112,6 +117,7 @@ private:
     DatasetModel *m_groupModel = nullptr;
     DatasetModel *m_itemsModel = nullptr;
     bool m_countPending = false;
+    QString m_filterShown; // the filter the filter box tells
 };
 
 // The filter list, the code frame and "Brukt siste år" put into a list's search strip (after

@@ -211,7 +211,8 @@ void TProductStoreForm::formShow()
     paintPanel(SortPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, QStringLiteral("ProductStoreForm"), WindowModeName);
     TProductListForm *list = EnsureProductListForm();
-    list->ApplyProductFilter(
+    list->ApplyProductFilterAs(
+            ProductFilterStock,
             ProductListFilterText(ProductFilterStock, ProductFilterRow(), QDate::currentDate()));
     m->TableOpen(m->ProductTable, true, false);
     if (!m->ProductGroupTable->isActive())
@@ -301,7 +302,7 @@ void TProductStoreForm::search(const QString &text)
     const QString filter = ProductSearchFilter(text, true);
     if (!filter.isEmpty()) {
         RegWriteString(StoreSearchKey, text);
-        EnsureProductListForm()->ApplyProductFilter(filter);
+        EnsureProductListForm()->ApplyProductFilterAs(ProductFilterText, filter);
     }
     ComboBox1->setCurrentIndex(ProductFilterText);
     UpdateStatusbar();
