@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -25,15 +26,25 @@ void onSignal(int)
 
 void quitOnceBackAt(int loopLevel);
 
-// Closes the modal windows that are up, the most recent first, as their own close does; false
-// when there were none or one refused (Qt's own rule then decides whether the program ends).
-// Each ran an event loop of its own: loopLevel tells where the work that opened them goes on.
+// Cancels the modal windows that are up, the most recent first, as the user's Escape does: a
+// question then counts as answered "no" and a dialog as cancelled, where a plain close takes
+// a question's default answer and would carry out work nobody chose. A window Escape leaves
+// up is closed as its own close does. False when there were none or one refused (Qt's own
+// rule then decides whether the program ends). Each ran an event loop of its own: loopLevel
+// tells where the work that opened them goes on.
 bool closeModalWindows(int *loopLevel)
 {
     int closed = 0;
     while (QWindow *modal = QGuiApplication::modalWindow()) {
         QPointer<QWindow> guard(modal);
-        if (!modal->close() || (guard && guard == QGuiApplication::modalWindow()))
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(modal, &press);
+        if (guard && guard == QGuiApplication::modalWindow()) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(modal, &release);
+        }
+        if (guard && guard == QGuiApplication::modalWindow() && guard->isVisible() &&
+            (!modal->close() || (guard && guard == QGuiApplication::modalWindow())))
             return false;
         ++closed;
     }

@@ -11,6 +11,7 @@
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/TextEditorWindow.h"
 #include "core/ui/YesNoDialog.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -19,8 +20,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <csignal>
 
 class TestDialogs : public QObject
 {
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void yesNoAnswers_data();
     void yesNoAnswers();
     void yesNoWarningAndWidth();
+    void endedWhileAQuestionIsUp();
 
     void breakXmlLines_data();
     void breakXmlLines();
@@ -319,6 +324,25 @@ void TestDialogs::yesNoAnswers()
     // The title says what is asked.
     QCOMPARE(title, QStringLiteral("Vil du slette denne posten?"));
     QVERIFY(focusOnDefault);
+}
+
+// The program ended (here by SIGTERM) while a question whose default is "Ja" was up: the
+// question counts as answered "Nei". Taking its default, the backup question wrote a backup
+// nobody had asked for.
+void TestDialogs::endedWhileAQuestionIsUp()
+{
+    QuitOnTerminationSignals();
+    bool shown = false;
+    bool answer = true;
+    runOnNextModal([&](QWidget *w) {
+        shown = qobject_cast<TJaNeiForm *>(w) != nullptr;
+        std::raise(SIGTERM);
+    });
+    QTimer::singleShot(0, this,
+                       [&] { answer = AskYesNo(QStringLiteral("Ta sikkerhetskopi?"), true); });
+    QCoreApplication::exec();
+    QVERIFY(shown);
+    QVERIFY(!answer);
 }
 
 void TestDialogs::yesNoWarningAndWidth()
