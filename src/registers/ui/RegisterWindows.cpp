@@ -320,19 +320,18 @@ void TRegisterCardForm::Avbryt1Click()
         close();
 }
 
-void TRegisterCardForm::escapeClose()
+bool TRegisterCardForm::formCloseQuery()
 {
-    if (m_dataset && m_dataset->isEditing()) {
-        if (Prompt::askYesNo(QStringLiteral("Vil du lagre endringene?"), true)) {
-            Lagre1Click();
-            if (m_dataset->isEditing())
-                return;
-        } else {
-            Avbryt1Click();
-        }
+    // Asked only on Escape, a card closed by its close picture left its edit pending, and it
+    // opened again on the unsaved row.
+    if (!m_dataset || !m_dataset->isEditing())
+        return true;
+    if (Prompt::askYesNo(QStringLiteral("Vil du lagre endringene?"), true)) {
+        Lagre1Click();
+        return !m_dataset->isEditing();
     }
-    if (isVisible())
-        close();
+    Avbryt1Click();
+    return true;
 }
 
 void TRegisterCardForm::NyPost1Click()

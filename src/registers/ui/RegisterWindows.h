@@ -121,9 +121,9 @@ protected:
     virtual void updatePopupEntries();
     // The caption follows the row.
     virtual void updateCaption() { }
-    // Escape with the row edited asks whether to save it: yes saves (a refused row keeps the
-    // card open), no cancels; then the card closes.
-    void escapeClose() override;
+    // Every close with the row edited (Escape, the caption's close picture, the menu's close)
+    // asks whether to save it: yes saves (a refused row keeps the card open), no cancels.
+    bool formCloseQuery() override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
