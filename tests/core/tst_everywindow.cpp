@@ -746,7 +746,8 @@ void TestEveryWindow::escapeClosesEveryCard_data()
 
 // Escape did nothing on "Kalenderdata" and the time registration card: every card closes with
 // it; one with its row in edit asks first whether to save it ("Nei" leaves the row as it was).
-// The close command asks the same: a card closed by its close picture kept the edit pending.
+// The close command asks the same, or saves where the card's close does: a card closed by its
+// close picture kept the edit pending.
 void TestEveryWindow::escapeClosesEveryCard()
 {
     QFETCH(int, index);
@@ -773,7 +774,11 @@ void TestEveryWindow::escapeClosesEveryCard()
     }
     QTRY_VERIFY(!card->isVisible());
     if (edited && registerCard) {
-        QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Vil du lagre endringene?")});
+        if (!byEscape && registerCard->savesOnClose())
+            QVERIFY(f->prompt().questions.isEmpty());
+        else
+            QCOMPARE(f->prompt().questions,
+                     QStringList {QStringLiteral("Vil du lagre endringene?")});
         QVERIFY(!registerCard->dataset()->isEditing());
     }
 }

@@ -320,10 +320,8 @@ void TRegisterCardForm::Avbryt1Click()
         close();
 }
 
-bool TRegisterCardForm::formCloseQuery()
+bool TRegisterCardForm::settleEdit()
 {
-    // Asked only on Escape, a card closed by its close picture left its edit pending, and it
-    // opened again on the unsaved row.
     if (!m_dataset || !m_dataset->isEditing())
         return true;
     if (Prompt::askYesNo(QStringLiteral("Vil du lagre endringene?"), true)) {
@@ -332,6 +330,19 @@ bool TRegisterCardForm::formCloseQuery()
     }
     Avbryt1Click();
     return true;
+}
+
+void TRegisterCardForm::escapeClose()
+{
+    if (settleEdit() && isVisible())
+        close();
+}
+
+bool TRegisterCardForm::formCloseQuery()
+{
+    // Asked only on Escape, a card closed by its close picture left its edit pending, and it
+    // opened again on the unsaved row.
+    return savesOnClose() || settleEdit();
 }
 
 void TRegisterCardForm::NyPost1Click()
