@@ -733,19 +733,26 @@ void TestEveryWindow::escapeClosesEveryCard_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("byEscape");
     for (int i = 0; i < cardClasses().size(); ++i) {
-        QTest::addRow("%s", cardClasses().at(i).name) << i << false;
-        if (!cardClasses().at(i).document)
-            QTest::addRow("%s, edited", cardClasses().at(i).name) << i << true;
+        QTest::addRow("%s", cardClasses().at(i).name) << i << false << true;
+        if (!cardClasses().at(i).document) {
+            QTest::addRow("%s, edited", cardClasses().at(i).name) << i << true << true;
+            QTest::addRow("%s, edited, close command", cardClasses().at(i).name)
+                    << i << true << false;
+        }
     }
 }
 
 // Escape did nothing on "Kalenderdata" and the time registration card: every card closes with
 // it; one with its row in edit asks first whether to save it ("Nei" leaves the row as it was).
+// The close command asks the same, or saves where the card's close does: a card closed by its
+// close picture kept the edit pending.
 void TestEveryWindow::escapeClosesEveryCard()
 {
     QFETCH(int, index);
     QFETCH(bool, edited);
+    QFETCH(bool, byEscape);
     BvWindow *card = cardClasses().at(index).show();
     QVERIFY(card);
     QVERIFY(QTest::qWaitForWindowExposed(card));
@@ -759,11 +766,19 @@ void TestEveryWindow::escapeClosesEveryCard()
     QVERIFY(QTest::qWaitForWindowActive(card));
     f->prompt().questions.clear();
     f->prompt().yesNoAnswers = {false};
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == card ? focus : card, Qt::Key_Escape);
+    if (byEscape) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == card ? focus : card, Qt::Key_Escape);
+    } else {
+        card->close();
+    }
     QTRY_VERIFY(!card->isVisible());
     if (edited && registerCard) {
-        QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Vil du lagre endringene?")});
+        if (!byEscape && registerCard->savesOnClose())
+            QVERIFY(f->prompt().questions.isEmpty());
+        else
+            QCOMPARE(f->prompt().questions,
+                     QStringList {QStringLiteral("Vil du lagre endringene?")});
         QVERIFY(!registerCard->dataset()->isEditing());
     }
 }

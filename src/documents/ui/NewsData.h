@@ -21,6 +21,8 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
+    // Its close saves a row in edit without asking.
+    bool savesOnClose() const override { return true; }
     void updateCaption() override;
 };
 

@@ -319,19 +319,29 @@ void TRegisterCardForm::Avbryt1Click()
         close();
 }
 
+bool TRegisterCardForm::settleEdit()
+{
+    if (!m_dataset || !m_dataset->isEditing())
+        return true;
+    if (Prompt::askYesNo(QStringLiteral("Vil du lagre endringene?"), true)) {
+        Lagre1Click();
+        return !m_dataset->isEditing();
+    }
+    Avbryt1Click();
+    return true;
+}
+
 void TRegisterCardForm::escapeClose()
 {
-    if (m_dataset && m_dataset->isEditing()) {
-        if (Prompt::askYesNo(QStringLiteral("Vil du lagre endringene?"), true)) {
-            Lagre1Click();
-            if (m_dataset->isEditing())
-                return;
-        } else {
-            Avbryt1Click();
-        }
-    }
-    if (isVisible())
+    if (settleEdit() && isVisible())
         close();
+}
+
+bool TRegisterCardForm::formCloseQuery()
+{
+    // Asked only on Escape, a card closed by its close picture left its edit pending, and it
+    // opened again on the unsaved row.
+    return savesOnClose() || settleEdit();
 }
 
 void TRegisterCardForm::NyPost1Click()

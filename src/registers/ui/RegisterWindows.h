@@ -109,6 +109,8 @@ public:
     // On leaving the postal-code field while the row is edited: a code of four characters
     // takes its place from the postal file. An unreadable file leaves the city as typed.
     void PostalCodeExit(DbEdit *postalCode);
+    // A card whose close posts its row in edit says so; any other asks first.
+    virtual bool savesOnClose() const { return false; }
 
 protected:
     QWidget *body() const { return m_body; }
@@ -121,14 +123,19 @@ protected:
     virtual void updatePopupEntries();
     // The caption follows the row.
     virtual void updateCaption() { }
-    // Escape with the row edited asks whether to save it: yes saves (a refused row keeps the
-    // card open), no cancels; then the card closes.
+    // Escape with the row edited asks whether to save it, and so does every other close of a
+    // card that does not save on closing: yes saves (a refused row keeps the card open), no
+    // cancels.
     void escapeClose() override;
+    bool formCloseQuery() override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // True when the card may close: no row in edit, or the answer settled it.
+    bool settleEdit();
+
     Dataset *m_dataset;
     DataSource *m_source;
     QWidget *m_body;
