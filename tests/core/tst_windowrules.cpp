@@ -99,6 +99,7 @@ private Q_SLOTS:
     void windowOpenedFromModalIsModalOnIt();
     void windowLeftOpenOutlivesItsModalOwner();
     void showInFrontReachesAWindowLeftBehind();
+    void modalGivesItsOpenerTheFront();
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen_data();
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen();
     void flatToolButtonsKeepThePanelColourUnderTheMouse();
@@ -225,6 +226,27 @@ void TestWindowRules::showInFrontReachesAWindowLeftBehind()
     });
     modal.showModal();
     QVERIFY(checked);
+}
+
+// A framed card opened its payment window over a full-screen list; as the payment window
+// closed, the window manager gave the focus to the list, which then covered the card. The
+// window a modal window was opened from is in front again when it closes.
+void TestWindowRules::modalGivesItsOpenerTheFront()
+{
+    ClickWindow list;
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    ClickWindow card;
+    card.show();
+    card.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&card));
+    ClickWindow modal;
+    onNextModal([&](QWidget *) {
+        modal.close();
+        list.activateWindow();
+    });
+    modal.showModal();
+    QTRY_COMPARE(QApplication::activeWindow(), &card);
 }
 
 void TestWindowRules::newWindowsAreCentredOnTheirOwnerAndFitTheScreen_data()

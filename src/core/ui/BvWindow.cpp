@@ -4,6 +4,7 @@
 #include "core/ui/WindowShowRules.h"
 #include "platform/DbConnection.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -46,6 +47,9 @@ void BvWindow::showModal()
     if (isVisible())
         hide();
     const Qt::WindowModality old = windowModality();
+    QPointer<QWidget> opener = QApplication::activeWindow();
+    if (opener == this)
+        opener = nullptr;
     setWindowModality(Qt::ApplicationModal);
     show();
     if (!isVisible()) { // its data could not be read
@@ -59,6 +63,13 @@ void BvWindow::showModal()
     if (self) {
         m_modalLoop = nullptr;
         setWindowModality(old);
+    }
+    // The window it was opened from is in front again: left to the window manager, the focus
+    // could go to a full-screen list behind a framed card, which then covered the card.
+    if (opener && opener->isVisible() && !opener->isMinimized() &&
+        !QApplication::activeModalWidget()) {
+        opener->raise();
+        opener->activateWindow();
     }
 }
 
