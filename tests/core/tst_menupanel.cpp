@@ -43,6 +43,7 @@ private Q_SLOTS:
 
     void layout_data();
     void layout();
+    void panelFitsTheScreen();
     void longCaptionsAreWhole_data();
     void longCaptionsAreWhole();
     void setupPictureOnlyWithO();
@@ -185,6 +186,25 @@ void TestMenuPanel::layout()
     QCOMPARE(MenuPanelForm->captionLabel()->text(), QStringLiteral("Ordre"));
     QCOMPARE(MenuPanelForm->bottomPanel()->geometry().bottom(), height - 1);
     QCOMPARE(MenuPanelForm->rightStrip()->geometry(), QRect(290, 0, 10, height));
+}
+
+// The project card's panel was 783 pixels high on a 768-pixel screen, its bottom pictures off
+// it: a panel with more commands than the screen holds gives its rows less height.
+void TestMenuPanel::panelFitsTheScreen()
+{
+    const QRect area = m_owner->screen()->availableGeometry();
+    m_owner->setGeometry(area.x(), area.y() + area.height() - 700, 900, 700);
+    MenuPanelForm->buildLayout(QStringLiteral("Prosjekt"),
+                               QStringLiteral("ESLPZ-132-133-148-151-152"), m_owner.get());
+    QCOMPARE(MenuPanelForm->pos(), m_owner->mapToGlobal(QPoint(0, 0)));
+    QVERIFY2(MenuPanelForm->y() + MenuPanelForm->height() <= area.y() + area.height(),
+             qPrintable(QString::number(MenuPanelForm->height())));
+    QCOMPARE(MenuPanelForm->bottomPanel()->geometry().bottom(), MenuPanelForm->height() - 1);
+    // Every entry shown lies above the search block and the bottom strip.
+    const QAbstractButton *last = MenuPanelForm->entry(152);
+    QVERIFY(last->isVisibleTo(MenuPanelForm));
+    QVERIFY(last->geometry().bottom() < MenuPanelForm->bottomPanel()->geometry().top());
+    QVERIFY(last->height() >= 30);
 }
 
 void TestMenuPanel::longCaptionsAreWhole_data()

@@ -239,6 +239,8 @@ constexpr int BlockWidth = 274;
 constexpr int PostBlockHeight = 129;
 constexpr int SearchBlockHeight = 153;
 constexpr int BottomStripHeight = 46;
+// The least a row gives up to keep the panel on the screen: its caption stays readable.
+constexpr int MinimumRowHeight = 30;
 constexpr int RightStripWidth = 10;
 
 // The right-hand strip: the mouse leaving the panel across it closes the panel.
@@ -487,7 +489,6 @@ void TMenuPanelForm::buildLayout(const QString &caption, const QString &code, QW
         m_backPanel->show();
         m_close->setText(QStringLiteral("Lukk vindu"));
         closeFont.setPointSize(14);
-        y = 65;
     }
     m_close->setFont(closeFont);
     m_captionLabel->setText(caption);
@@ -500,21 +501,25 @@ void TMenuPanelForm::buildLayout(const QString &caption, const QString &code, QW
     }
     m_close->setPictureVisible(pictures || CloseMenuEnabled);
 
+    const int standardRow = pictures ? 50 : 42;
+    int rowHeight = standardRow;
+    int rowsPlaced = 0;
     auto place = [&](QWidget *entry, const QString &token) {
         if (!has(token)) {
             entry->hide();
             return;
         }
-        const int height = pictures ? 50 : 42;
-        entry->setGeometry(px(pictures ? 10 : 40), px(y), px(EntryWidth), px(height));
+        entry->setGeometry(px(pictures ? 10 : 40), px(y), px(EntryWidth), px(rowHeight));
         entry->show();
-        y += height;
+        y += rowHeight;
+        ++rowsPlaced;
     };
     auto placeClose = [&] {
-        const int height = CloseMenuEnabled ? CaptionPanelHeight : pictures ? 50 : 42;
+        const int height = CloseMenuEnabled ? CaptionPanelHeight : rowHeight;
         m_close->setGeometry(px(pictures ? 10 : 40), px(y), px(EntryWidth), px(height));
         m_close->show();
         y += height;
+        rowsPlaced += CloseMenuEnabled ? 0 : 1;
     };
     auto placeBlock = [&](QWidget *block, const QString &token, int height) {
         if (!has(token)) {
@@ -525,24 +530,41 @@ void TMenuPanelForm::buildLayout(const QString &caption, const QString &code, QW
         block->show();
         y += height;
     };
-
-    if (CloseMenuEnabled)
-        placeClose();
-    placeBlock(m_postBlock, QStringLiteral("E"), PostBlockHeight);
-    place(m_entries.value(10), QStringLiteral("M"));
-    // "D" reserves the document entry's place; "110" below places it again or hides it.
-    place(m_document, QStringLiteral("D"));
-    place(m_entries.value(6), QStringLiteral("L"));
-    place(m_entries.value(5), QStringLiteral("Z"));
-    place(m_entries.value(11), QStringLiteral("@"));
-    place(m_entries.value(7), QStringLiteral("P"));
-    place(m_entries.value(71), QStringLiteral("PP"));
-    place(m_entries.value(12), QStringLiteral("T"));
-    for (const EntryDefinition &e : numberedEntries)
-        place(m_entries.value(e.number), QString::number(e.number));
-    if (!CloseMenuEnabled)
-        placeClose();
-    placeBlock(m_searchBlock, QStringLiteral("S"), SearchBlockHeight);
+    auto placeAll = [&] {
+        y = CloseMenuEnabled ? 0 : 65;
+        rowsPlaced = 0;
+        if (CloseMenuEnabled)
+            placeClose();
+        placeBlock(m_postBlock, QStringLiteral("E"), PostBlockHeight);
+        place(m_entries.value(10), QStringLiteral("M"));
+        // "D" reserves the document entry's place; "110" below places it again or hides it.
+        place(m_document, QStringLiteral("D"));
+        place(m_entries.value(6), QStringLiteral("L"));
+        place(m_entries.value(5), QStringLiteral("Z"));
+        place(m_entries.value(11), QStringLiteral("@"));
+        place(m_entries.value(7), QStringLiteral("P"));
+        place(m_entries.value(71), QStringLiteral("PP"));
+        place(m_entries.value(12), QStringLiteral("T"));
+        for (const EntryDefinition &e : numberedEntries)
+            place(m_entries.value(e.number), QString::number(e.number));
+        if (!CloseMenuEnabled)
+            placeClose();
+        placeBlock(m_searchBlock, QStringLiteral("S"), SearchBlockHeight);
+    };
+    placeAll();
+    // A window with many commands (the project card) had a panel taller than the screen, its
+    // bottom pictures off it: the rows give up height until the panel fits below its top.
+    const QScreen *panelScreen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (panelScreen && rowsPlaced > 0) {
+        const QRect area = panelScreen->availableGeometry();
+        const int top = owner ? owner->mapToGlobal(QPoint(0, 0)).y() : area.top();
+        const int room = qFloor((area.bottom() + 1 - qMax(top, area.top())) / s);
+        const int over = y + BottomStripHeight - room;
+        if (over > 0) {
+            rowHeight = qMax(MinimumRowHeight, standardRow - (over + rowsPlaced - 1) / rowsPlaced);
+            placeAll();
+        }
+    }
     m_entries.value(8)->setVisible(has(QStringLiteral("O")));
 
     m_findEdit->setText(RegReadString(searchKeyOf(owner)));
