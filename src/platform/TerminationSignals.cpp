@@ -37,14 +37,10 @@ bool closeModalWindows(int *loopLevel)
     int closed = 0;
     while (QWindow *modal = QGuiApplication::modalWindow()) {
         QPointer<QWindow> guard(modal);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(modal, &press);
-        if (guard && guard == QGuiApplication::modalWindow()) {
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(modal, &release);
-        }
-        if (guard && guard == QGuiApplication::modalWindow() && guard->isVisible() &&
-            (!modal->close() || (guard && guard == QGuiApplication::modalWindow())))
+        auto stillUp = [&guard] { return guard && guard == QGuiApplication::modalWindow(); };
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(modal, &escape);
+        if (stillUp() && (!modal->close() || stillUp()))
             return false;
         ++closed;
     }
