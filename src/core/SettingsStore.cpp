@@ -214,8 +214,9 @@ void RegWriteFile()
         return;
     QString error;
     const QString path = SettingsIni->path();
-    // A switch back and forth within the same second finds the text already there.
-    if (IsFileReadOnly(path) || !SettingsIni->saveIfChanged(&error)) {
+    // Only the keys this program changed are written, into the file as it is now: another
+    // program using the same settings folder keeps what it wrote meanwhile.
+    if (IsFileReadOnly(path) || !SettingsIni->saveChanges(&error)) {
         if (error.isEmpty())
             error = QStringLiteral("filen er skrivebeskyttet");
         const QString text = QStringLiteral("Kan ikke lagre innstillingsfilen ") + path +

@@ -4,6 +4,7 @@
 #include "platform/TextEncoding.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 
 TextEncoding::Decoded IniFile::decode(const QByteArray &bytes)
@@ -15,6 +16,7 @@ bool IniFile::load(const QString &path)
 {
     m_path = path;
     clear();
+    m_changes.clear();
     m_wasWindows1252 = false;
     m_refusal.clear();
     QFile f(path);
@@ -120,6 +122,52 @@ bool IniFile::saveIfChanged(QString *error) const
     return write(m_path, bytes, error);
 }
 
+bool IniFile::saveChanges(QString *error)
+{
+    // Other programs on the same file serialise their writes on the lock; a lock left by a
+    // program that died is taken over once it is stale.
+    if (m_changes.isEmpty())
+        return true;
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000)) {
+        if (error)
+            *error = lock.error() == QLockFile::LockFailedError
+                    ? QStringLiteral("filen er i bruk av et annet program")
+                    : QStringLiteral("ingen tilgang til mappen");
+        return false;
+    }
+    IniFile current;
+    if (!current.load(m_path)) {
+        if (error)
+            *error = current.refusal().isEmpty() ? QStringLiteral("filen kan ikke leses")
+                                                 : current.refusal();
+        return false;
+    }
+    for (const Change &c : std::as_const(m_changes))
+        current.apply(c);
+    current.m_changes.clear();
+    if (!current.saveIfChanged(error))
+        return false;
+    *this = std::move(current);
+    return true;
+}
+
+void IniFile::apply(const Change &c)
+{
+    switch (c.kind) {
+    case Change::Set:
+        setValue(c.section, c.key, c.value);
+        break;
+    case Change::RemoveKey:
+        removeKey(c.section, c.key);
+        break;
+    case Change::RemoveSection:
+        removeSection(c.section);
+        break;
+    }
+}
+
 bool IniFile::write(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
@@ -219,9 +267,14 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     Section &s = sectionFor(section);
     const auto found = s.keyIndex.constFind(folded(key.trimmed()));
     if (found != s.keyIndex.constEnd()) {
-        s.entries[*found].value = v;
+        // Setting the value that stands is no change: it must not undo another program's.
+        if (s.entries.at(*found).value != v) {
+            s.entries[*found].value = v;
+            m_changes.append({Change::Set, section, key.trimmed(), v});
+        }
         return;
     }
+    m_changes.append({Change::Set, section, key.trimmed(), v});
     // Keep the new key before trailing blank lines of the section (which hold no key, so no
     // key's position moves).
     qsizetype at = s.entries.size();
@@ -237,8 +290,10 @@ void IniFile::removeKey(const QString &section, const QString &key)
     if (Section *s = findSection(section)) {
         if (s->entries.removeIf([&](const Entry &e) {
                 return !e.key.isEmpty() && folded(e.key) == folded(key);
-            }) > 0)
+            }) > 0) {
             reindexKeys(*s);
+            m_changes.append({Change::RemoveKey, section, key, QString()});
+        }
     }
 }
 
@@ -248,8 +303,10 @@ void IniFile::removeSection(const QString &section)
         return;
     if (m_sections.removeIf([&](const Section &s) {
             return s.headed && folded(s.name) == folded(section);
-        }) > 0)
+        }) > 0) {
         reindexSections();
+        m_changes.append({Change::RemoveSection, section, QString(), QString()});
+    }
 }
 
 void IniFile::clear()

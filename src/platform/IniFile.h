@@ -27,6 +27,14 @@ public:
     // As save(), but a file that already holds exactly the text it would write is left as it
     // is: writing it again would change nothing in it.
     bool saveIfChanged(QString *error = nullptr) const;
+    // Writes only what this store changed since it was read: the file is read again under a
+    // lock, the changes made here are applied to what it holds now, and the result is written
+    // atomically and becomes this store's content. Another program on the same file keeps
+    // the keys it wrote meanwhile. False with a reason when the file cannot be read or
+    // written (the store is then unchanged).
+    bool saveChanges(QString *error = nullptr);
+    // Whether a key, a removal or a section was changed since the store was read or saved.
+    bool hasChanges() const { return !m_changes.isEmpty(); }
     QString toText() const;
 
     QString path() const { return m_path; }
@@ -74,7 +82,18 @@ private:
     static void reindexKeys(Section &s);
     void reindexSections();
 
+    // One change made by setValue, removeKey or removeSection, kept for saveChanges.
+    struct Change
+    {
+        enum Kind { Set, RemoveKey, RemoveSection } kind;
+        QString section;
+        QString key;
+        QString value;
+    };
+    void apply(const Change &c);
+
     QString m_path;
+    QList<Change> m_changes;
     QList<Section> m_sections; // the first may be unheaded: lines before any section
     QHash<QString, qsizetype> m_sectionIndex; // folded name of a headed section -> position
     bool m_wasWindows1252 = false;

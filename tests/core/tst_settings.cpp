@@ -12,6 +12,8 @@ class TestSettings : public QObject
 private Q_SLOTS:
     void newFileIsStampedAndInCloudMode();
     void reopeningChangesOnlyModifiedKeys();
+    void twoWritersKeepBothKeys_data();
+    void twoWritersKeepBothKeys();
     void valueForms_data();
     void valueForms();
     void perUserFileSwitch();
@@ -73,6 +75,63 @@ void TestSettings::reopeningChangesOnlyModifiedKeys()
     RegSetSection(QStringLiteral("INI_SELF"));
     QCOMPARE(RegReadString(QStringLiteral("CREATED_TIME")), QStringLiteral("01.01.2001 10:00:00"));
     QCOMPARE(RegReadString(QStringLiteral("MODIFIED_NAME")), path);
+}
+
+// Two programs on one settings folder: B (a second store on the same file) writes its key
+// after A has read the file; A then writes what it changed, or nothing.
+void TestSettings::twoWritersKeepBothKeys_data()
+{
+    QTest::addColumn<QString>("keyOfA"); // empty: A only opens and closes
+    QTest::addColumn<QString>("keyOfB");
+    QTest::addColumn<bool>("bRemoves"); // B removes a key A read
+    QTest::newRow("A unchanged") << QString() << QStringLiteral("LogToFile") << false;
+    QTest::newRow("A another key")
+            << QStringLiteral("ItemsSkipCount") << QStringLiteral("LogToFile") << false;
+    QTest::newRow("both the same key")
+            << QStringLiteral("LogToFile") << QStringLiteral("LogToFile") << false;
+    QTest::newRow("B removes") << QStringLiteral("ItemsSkipCount") << QStringLiteral("Gammel")
+                               << true;
+}
+
+void TestSettings::twoWritersKeepBothKeys()
+{
+    QFETCH(QString, keyOfA);
+    QFETCH(QString, keyOfB);
+    QFETCH(bool, bRemoves);
+    TempSettings ts;
+    const QString path = ts.etcFolder() + QStringLiteral("shared.ini");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[INI_SELF]\r\nMODIFIED_TIME=01.01.2001\r\n[STANDARD]\r\nLogToFile=0\r\n"
+                "Gammel=x\r\n");
+    }
+    RegOpenIni(path); // A reads the file
+    IniFile b;
+    QVERIFY(b.load(path));
+    if (bRemoves)
+        b.removeKey(QStringLiteral("STANDARD"), keyOfB);
+    else
+        b.setValue(QStringLiteral("STANDARD"), keyOfB, QStringLiteral("1"));
+    QString error;
+    QVERIFY2(b.saveChanges(&error), qPrintable(error));
+    RegDefaultSection();
+    if (!keyOfA.isEmpty())
+        RegWriteBool(keyOfA, true);
+    RegWriteFile(); // A ends
+
+    IniFile onDisk;
+    QVERIFY(onDisk.load(path));
+    if (bRemoves)
+        QVERIFY(!onDisk.hasKey(QStringLiteral("STANDARD"), keyOfB));
+    else
+        QCOMPARE(onDisk.value(QStringLiteral("STANDARD"), keyOfB), QStringLiteral("1"));
+    if (!keyOfA.isEmpty())
+        QCOMPARE(onDisk.value(QStringLiteral("STANDARD"), keyOfA), QStringLiteral("1"));
+    // A's own stamp went in too, and A now reads what B wrote.
+    QCOMPARE(onDisk.value(QStringLiteral("INI_SELF"), QStringLiteral("MODIFIED_NAME")), path);
+    if (!bRemoves)
+        QCOMPARE(RegReadString(keyOfB), QStringLiteral("1"));
 }
 
 void TestSettings::valueForms_data()
