@@ -10,6 +10,7 @@
 #include "core/DocumentTotalsCheck.h"
 #include "core/EntryNumbering.h"
 #include "core/FileErrors.h"
+#include "core/ImportFile.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -21,6 +22,7 @@
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
+#include "platform/TransactionScope.h"
 #include "registers/ProductImport.h"
 
 #include <QFile>
@@ -257,12 +259,24 @@ void setFlag(Dataset &ds, const char *name, const QString &text)
 struct TRavlo4Import::Line
 {
     QString text;
-    QString next() { return NextCsvField(text); }
+    // The last line of a file that stops in it: asked for a field it does not have, it was
+    // cut off (a whole line of a shorter kind gives its last field again).
+    bool unfinished = false;
+    QString next()
+    {
+        if (unfinished && !text.contains(QStringLiteral("','"))) {
+            if (lastTaken)
+                throw ImportLineError(ImportCutProblem());
+            lastTaken = true;
+        }
+        return NextCsvField(text);
+    }
     void skip(int fields)
     {
         for (int i = 0; i < fields; ++i)
-            NextCsvField(text);
+            next();
     }
+    bool lastTaken = false;
 };
 
 struct TRavlo4Import::StepSpec
@@ -334,6 +348,7 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
                 TextEncoding::readText(bytes, TextEncoding::Codec::Windows1252);
         m_readError = d.problem();
         m_lines = d.text.split(QLatin1Char('\n'));
+        m_lastLineEnded = m_lines.isEmpty() || m_lines.constLast().isEmpty();
         if (!m_lines.isEmpty() && m_lines.constLast().isEmpty())
             m_lines.removeLast();
     }
@@ -581,36 +596,25 @@ QString TRavlo4Import::skippedText() const
     return text;
 }
 
-void TRavlo4Import::reportSkipped()
+// A file with a line that cannot be taken is refused whole, naming its lines.
+QString TRavlo4Import::refusedText() const
 {
-    if (m_skipped.isEmpty())
-        return;
-    Prompt::message(QStringLiteral("%1 linjer i %2 ble ikke importert:")
-                                    .arg(m_skipped.size())
-                                    .arg(QFileInfo(m_fileName).fileName()) +
-                            skippedText(),
-                    QString(), MessageKind::Warning);
+    return QStringLiteral("%1 ble ikke importert:").arg(QFileInfo(m_fileName).fileName()) +
+            skippedText() + QStringLiteral("\nIngenting er lagret.");
 }
 
-// A file of which not one line could be taken replaces nothing.
-QString TRavlo4Import::noLineText() const
-{
-    return QStringLiteral("Ingen linjer i %1 kunne leses inn, og ingenting er endret.")
-                   .arg(QFileInfo(m_fileName).fileName()) +
-            skippedText();
-}
-
-Result TRavlo4Import::refusedUnread(const QString &shown, bool noLineRead) const
+Result TRavlo4Import::refusedUnread(const QString &shown) const
 {
     QString text;
     if (!m_readError.isEmpty())
-        text = QStringLiteral("Kan ikke lese filen %1: %2.").arg(shown, m_readError);
-    else if (noLineRead)
-        text = noLineText();
+        text = QStringLiteral("Kan ikke lese filen %1: %2. Ingenting er lagret.")
+                       .arg(shown, m_readError);
+    else if (!m_skipped.isEmpty())
+        text = refusedText();
     else
         return Result::success();
-    Prompt::message(text, QString(), MessageKind::Error);
-    return Result::failure(text);
+    // Told at once, or by runWhole when the transaction of several steps has been undone.
+    return notice(m_module->MyConnection, text);
 }
 
 QString TRavlo4Import::lineProblem(QString *line)
@@ -639,7 +643,7 @@ QList<TRavlo4Import::ReadLine> TRavlo4Import::readAndCheckLines(bool counted, in
         QString line = ImportCurrentLine;
         const QString problem = lineProblem(&line);
         if (problem.isEmpty())
-            lines.append({ImportLineCount, line});
+            lines.append({ImportLineCount, line, !m_lastLineEnded && m_nextLine == m_lines.size()});
         else
             skip(ImportLineCount, problem, counted);
     }
@@ -657,8 +661,7 @@ Result TRavlo4Import::openWithHeading(const QString &name)
             ? QStringLiteral("Filen %1 er tom.").arg(m_fileName)
             : QStringLiteral("Kan ikke lese filen %1: %2.").arg(m_fileName, m_readError);
     closeImportFile();
-    Prompt::message(text, QString(), MessageKind::Error);
-    return Result::failure(text);
+    return notice(m_module->MyConnection, text);
 }
 
 Result TRavlo4Import::runStep(const StepSpec &step)
@@ -673,14 +676,13 @@ Result TRavlo4Import::runStep(const StepSpec &step)
         return opened;
     const QString shown = m_fileName;
     // Every line is read and checked before the table is touched: a file that cannot be read
-    // to its end, or none of whose lines can be read, leaves the table as it was.
+    // to its end, or a line of which cannot be read, leaves the table as it was.
     int dataLines = 0;
     const QList<ReadLine> lines = readAndCheckLines(step.counted, &dataLines);
     closeImportFile();
     emitStatus(true);
-    if (const Result read = refusedUnread(shown, dataLines > 0 && lines.isEmpty()); !read)
+    if (const Result read = refusedUnread(shown); !read)
         return read;
-    bool noneStored = false;
     Result result;
     {
         StepDataset rows(m_module, step.model, step.filter);
@@ -712,10 +714,9 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 if (!r)
                     return r;
             }
-            int stored = 0;
             // One line into the dataset and posted: the reason when it was not taken.
             auto postLine = [&](const ReadLine &read) {
-                Line line {read.text};
+                Line line {read.text, read.unfinished};
                 QString reason;
                 try {
                     ds->insert();
@@ -733,10 +734,8 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 } catch (const std::exception &e) {
                     reason = QString::fromUtf8(e.what());
                 }
-                if (reason.isEmpty()) {
-                    ++stored;
+                if (reason.isEmpty())
                     return;
-                }
                 if (ds->isEditing())
                     ds->cancel();
                 skip(read.number, reason, step.counted);
@@ -753,7 +752,6 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 const int nextContact = m_nextContactId;
                 const qsizetype skipped = m_skipped.size();
                 const int failed = ImportFailedCount;
-                const int storedBefore = stored;
                 if (numbered)
                     m_module->markNumberBatch(*ds);
                 r = sqlStep(db, QStringLiteral("SAVEPOINT v4_lines"));
@@ -783,7 +781,6 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 m_nextContactId = nextContact;
                 m_skipped.resize(skipped);
                 ImportFailedCount = failed;
-                stored = storedBefore;
                 if (numbered)
                     m_module->rewindNumberBatch(*ds);
                 // Rows the stretch changed in the dataset are as they were again.
@@ -799,11 +796,10 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 m_module->endNumberBatch(*ds);
             if (!r)
                 return r;
-            // Not one line taken: what the step emptied comes back with the rollback.
-            if (dataLines > 0 && stored == 0) {
-                noneStored = true;
-                return Result::failure(noLineText());
-            }
+            // A line the table did not take: what the step emptied comes back with the
+            // rollback.
+            if (!m_skipped.isEmpty())
+                return Result::failure(refusedText());
             if (step.after)
                 return step.after();
             return Result::success();
@@ -814,8 +810,6 @@ Result TRavlo4Import::runStep(const StepSpec &step)
     emitStatus(true);
     for (const QString &m : std::as_const(m_heldMessages))
         Prompt::message(m);
-    if (!noneStored)
-        reportSkipped();
     return result;
 }
 
@@ -1532,7 +1526,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
     int dataLines = 0;
     const QList<ReadLine> lines = readAndCheckLines(true, &dataLines);
     for (const ReadLine &read : lines) {
-        Line l {read.text};
+        Line l {read.text, read.unfinished};
         try {
             const int docId = integer(l.next());
             const QString code = l.next();
@@ -1601,7 +1595,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
     }
     closeImportFile();
     emitStatus(true);
-    if (const Result read = refusedUnread(shown, dataLines > 0 && rows.isEmpty()); !read)
+    if (const Result read = refusedUnread(shown); !read)
         return read;
     const QSqlDatabase db = m_module->MyConnection;
     QString others;
@@ -1665,6 +1659,8 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                 if (progress)
                     progress(i + n, rows.size());
             }
+            if (!m_skipped.isEmpty())
+                return Result::failure(refusedText());
             // Lines that fit one by one may not fit their document's totals together.
             QList<TradeDocument> touched;
             for (TradeKind kind : TradeKinds()) {
@@ -1686,7 +1682,6 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
     }
     for (const QString &m : std::as_const(m_heldMessages))
         Prompt::message(m);
-    reportSkipped();
     if (m_module->ItemsQuery->isActive() && !m_module->ItemsQuery->isEditing())
         m_module->ItemsQuery->refresh();
     return result;
@@ -1705,10 +1700,16 @@ qint64 TRavlo4Import::tableRows(const QString &table) const
 QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers) const
 {
     qint64 rows = 0;
-    for (const QString &t : tables)
+    QStringList names;
+    for (const QString &t : tables) {
         rows += tableRows(t);
+        // The user knows the tables by their Norwegian names; a stock location's product
+        // table is its products.
+        const int i = TableNameIndex(t.toLower());
+        names << (i < 24 ? TableDisplayNames.value(i) : TableDisplayNames.value(21));
+    }
     QString text = QStringLiteral("Importen erstatter innholdet i %1 (%2 rader).")
-                           .arg(tables.join(QStringLiteral(", ")))
+                           .arg(names.join(QStringLiteral(", ")))
                            .arg(rows);
     if (withUsers)
         text += QStringLiteral(" Databasebrukere og deres tilganger beholdes.");
@@ -1770,9 +1771,55 @@ bool TRavlo4Import::runDocuments(QChar letter)
 {
     if (!ask({headTable(letter), QStringLiteral("items")}, false))
         return false;
-    if (!runHeadStep(letter))
-        return false;
-    return bool(ImportItemLines(letter, false));
+    return runWhole({[this, letter] { return runHeadStep(letter); },
+                     [this, letter] { return ImportItemLines(letter, false); }});
+}
+
+bool TRavlo4Import::runWhole(const QList<std::function<Result()>> &steps)
+{
+    const QSqlDatabase db = m_module->MyConnection;
+    bool ok = true;
+    Result failed;
+    {
+        TransactionScope scope(db);
+        if (!scope.isActive()) {
+            LogLine(QStringLiteral("Import: ") + scope.startError());
+            Prompt::message(QStringLiteral("Importen kan ikke starte: databasen svarer ikke. "
+                                           "Ingenting er lagret."),
+                            QString(), MessageKind::Error);
+            return false;
+        }
+        for (const auto &step : steps) {
+            failed = step();
+            if (!failed) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) {
+            const Result committed = scope.commit();
+            if (!committed) {
+                LogLine(QStringLiteral("Import: ") + committed.detail());
+                Prompt::message(QStringLiteral("Importen kunne ikke lagres. Ingenting er lagret."),
+                                QString(), MessageKind::Error);
+                ok = false;
+            }
+        } else {
+            scope.rollback();
+        }
+    }
+    if (!ok) {
+        // A step's failure inside the transaction waited for its end to be told.
+        report(db, failed);
+        // The steps that went before read their tables inside the transaction undone now.
+        for (Dataset *ds : {m_module->UserTable, m_module->ContactQuery, m_module->CompanyTable,
+                            m_module->POTable, m_module->OrderTable, m_module->OfferTable,
+                            m_module->InvoiceTable, m_module->ItemsQuery, m_module->ProductTable}) {
+            if (ds && ds->isActive() && !ds->isEditing())
+                ds->refresh();
+        }
+    }
+    return ok;
 }
 
 bool TRavlo4Import::runProducts()
@@ -1843,8 +1890,6 @@ bool TRavlo4Import::runImportAll()
                 return r;
             },
     };
-    for (const auto &step : steps)
-        if (!step())
-            return false;
-    return true;
+    // Every step or none: a file refused late leaves the tables of the earlier ones as well.
+    return runWhole(steps);
 }

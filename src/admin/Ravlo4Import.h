@@ -140,7 +140,7 @@ public:
     bool runDeleteItemLines();
     bool runImportAll();
 
-    // The lines skipped by the last step: line number and reason.
+    // The lines that refused the last step: line number and reason.
     struct Skipped
     {
         int line;
@@ -159,12 +159,16 @@ private:
     {
         int number;
         QString text;
+        bool unfinished; // the last line, and the file stops in it
     };
     class StepDataset;
     using Fill = std::function<void(Dataset &, Line &)>;
 
     class BulkRows;
     Result runStep(const StepSpec &step);
+    // Runs the steps in one transaction: all of them are stored, or none (told when the
+    // transaction itself fails; a step tells its own failure).
+    bool runWhole(const QList<std::function<Result()>> &steps);
     // Posts the dataset's row: into the step's queue of rows while there is one, else at once.
     Result postRow(Dataset &ds);
     // The id the next contact person gets, as the server would give it; read once per step.
@@ -178,11 +182,11 @@ private:
     Result openWithHeading(const QString &name);
     void skip(int line, const QString &reason, bool counted);
     QString skippedText() const;
-    void reportSkipped();
-    QString noLineText() const;
-    // After reading a file: a read failure, or lines none of which could be read, refuse the
-    // step before its table is touched (the message shown); success otherwise.
-    Result refusedUnread(const QString &shown, bool noLineRead) const;
+    // The message of a file refused for its lines (those skipped), nothing stored.
+    QString refusedText() const;
+    // After reading a file: a read failure, or a line that cannot be taken, refuses the step
+    // before its table is touched (the message shown); success otherwise.
+    Result refusedUnread(const QString &shown) const;
     // Why a line is no version-4 line (empty when it is one); trailing blanks go.
     static QString lineProblem(QString *line);
     // The rest of the open file's lines, those that are no version-4 line skipped with their
@@ -205,6 +209,7 @@ private:
     TDatabaseModule *m_module;
     bool m_open = false;
     QStringList m_lines; // the current file, decoded
+    bool m_lastLineEnded = true;
     qsizetype m_nextLine = 0;
     QString m_fileName;
     QString m_readError;

@@ -8,6 +8,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
+#include "core/ImportFile.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
@@ -228,6 +229,11 @@ Result TDatabaseModule::PasteItemsFromClipFile()
         if (TextEncoding::hasNul(records[i]))
             return refused(QStringLiteral("linjen har NUL-tegn."));
         QStringList f = ClipFormat::split(records[i]);
+        // Every record is written whole with its line end: a last one without it, and short
+        // of fields, was cut off.
+        if (i == records.size() - 1 && f.size() < pastedItemFields &&
+            !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+            return refused(ImportCutProblem() + QStringLiteral(". Ingenting er lagret."));
         while (f.size() < pastedItemFields)
             f << QString();
         QList<int> numbers(std::begin(itemNumberFields), std::end(itemNumberFields));
@@ -324,6 +330,13 @@ Result TDatabaseModule::PasteOrderHeader()
     if (!OrderTable->isActive())
         return Result::failure(QString());
     QStringList f = ClipFormat::split(records.first(), orderHeadFields);
+    // The head is written whole with its line end: one without it, short of fields, was cut.
+    if (records.size() == 1 && f.size() < orderHeadFields && !text.endsWith(QLatin1Char('\n')) &&
+        !text.endsWith(QLatin1Char('\r')))
+        return report(MyConnection,
+                      Result::failure(QStringLiteral("Feil i utklippsfilen ") + path +
+                                      QStringLiteral(": ") + ImportCutProblem() +
+                                      QStringLiteral(". Ingenting er lagret.")));
     while (f.size() < orderHeadFields)
         f << QString();
     const bool began = !OrderTable->isEditing();

@@ -2,6 +2,7 @@
 // and add-ons, in two statements.
 
 #include "core/DataUnit.h"
+#include "core/ProductPrices.h"
 
 #include "core/AccessRights.h"
 #include "core/DataUnitWrites.h"
@@ -11,15 +12,19 @@
 
 using namespace DataUnitWrites;
 
+namespace {
+
 // An empty cost, discount, freight, direct cost or mark-up counts as 0. A price set by hand
 // (usertag 1) is left alone, and so is a product whose usertag is empty. The statements do
 // not round: krone rounding belongs to saving a product through the product table.
-Result TDatabaseModule::RecalcProductPrices(int productId)
+// only: the filter's extra condition, with its one value; lockedCostToo: a product whose price
+// is locked gets its cost price from its cost all the same (one product recomputed).
+Result recalcPricesWhere(TDatabaseModule &m, const QString &only, int value, bool lockedCostToo)
 {
     if (!HasWriteRight(QStringLiteral("product")))
-        return notice(MyConnection,
+        return notice(m.MyConnection,
                       QStringLiteral("Du har ikke rettighet til å endre prisene i varelisten."));
-    const QString table = SqlText::quoteIdentifier(ProductTable->tableName());
+    const QString table = SqlText::quoteIdentifier(m.ProductTable->tableName());
     // Written out in the price too, so the result does not hang on the order in which the
     // server assigns the columns.
     const QString realCost =
@@ -27,34 +32,48 @@ Result TDatabaseModule::RecalcProductPrices(int productId)
                            "+IFNULL(freight,0)+IFNULL(direct_cost,0))");
     const QString owner = QStringLiteral(" SET `user`=?, usergroup=?, real_cost=") + realCost;
     QVariantList ownerValues = {CurrentUserId, CurrentGroupId};
-    const QString onlyOne = productId > 0 ? QStringLiteral(" AND id=?") : QString();
-    if (productId > 0)
-        ownerValues << productId;
-    const Result result = runWrite(MyConnection, {}, [&]() -> Result {
-        const bool noMarkUp = ExecuteSQL(
+    const QString &onlyOne = only;
+    if (!only.isEmpty())
+        ownerValues << value;
+    const Result result = runWrite(m.MyConnection, {}, [&]() -> Result {
+        const bool noMarkUp = m.ExecuteSQL(
                 QStringLiteral("UPDATE ") + table + owner +
                         QStringLiteral(", price=IFNULL(cost,0) WHERE IFNULL(addsum,0)=0 AND "
                                        "IFNULL(addpercent,0)=0 AND usertag<>1") +
                         onlyOne,
                 ownerValues);
         const bool markUp = noMarkUp &&
-                ExecuteSQL(QStringLiteral("UPDATE ") + table + owner + QStringLiteral(", price=") +
-                                   realCost + QStringLiteral("+IFNULL(addsum,0)+((") + realCost +
-                                   QStringLiteral("/100)*IFNULL(addpercent,0)) WHERE "
-                                                  "(IFNULL(addsum,0)>0 OR IFNULL(addpercent,0)>0) "
-                                                  "AND usertag<>1") +
-                                   onlyOne,
-                           ownerValues);
+                m.ExecuteSQL(
+                        QStringLiteral("UPDATE ") + table + owner + QStringLiteral(", price=") +
+                                realCost + QStringLiteral("+IFNULL(addsum,0)+((") + realCost +
+                                QStringLiteral("/100)*IFNULL(addpercent,0)) WHERE "
+                                               "(IFNULL(addsum,0)>0 OR IFNULL(addpercent,0)>0) "
+                                               "AND usertag<>1") +
+                                onlyOne,
+                        ownerValues);
         // A locked price stays; the cost price still follows the cost.
-        const bool locked = !markUp || productId <= 0 ||
-                ExecuteSQL(QStringLiteral("UPDATE ") + table + owner +
-                                   QStringLiteral(" WHERE usertag=1") + onlyOne,
-                           ownerValues);
+        const bool locked = !markUp || !lockedCostToo ||
+                m.ExecuteSQL(QStringLiteral("UPDATE ") + table + owner +
+                                     QStringLiteral(" WHERE usertag=1") + onlyOne,
+                             ownerValues);
         if (!markUp || !locked)
             return Result::failure(QStringLiteral("Prisene i varelisten kunne ikke regnes om."));
         return Result::success();
     });
-    if (result && ProductTable->isActive())
-        ProductTable->refresh();
+    if (result && m.ProductTable->isActive())
+        m.ProductTable->refresh();
     return result;
+}
+
+} // namespace
+
+Result TDatabaseModule::RecalcProductPrices(int productId)
+{
+    return productId > 0 ? recalcPricesWhere(*this, QStringLiteral(" AND id=?"), productId, true)
+                         : recalcPricesWhere(*this, QString(), 0, false);
+}
+
+Result RecalcNewProductPrices(TDatabaseModule &m, int lastIdBefore)
+{
+    return recalcPricesWhere(m, QStringLiteral(" AND id>?"), lastIdBefore, false);
 }

@@ -1,8 +1,10 @@
 #include "core/PostalCodes.h"
 
 #include "core/HttpDownload.h"
+#include "core/ImportFile.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "platform/Prompt.h"
 
 #include <QFile>
 
@@ -13,21 +15,22 @@ QString PostalFilePath()
     return pluventopath(QStringLiteral("import")) + QStringLiteral("postnummer.txt");
 }
 
-bool ReadReferenceFile(const QString &path, QStringList *lines)
+bool ReadReferenceFile(const QString &path, QStringList *lines, int wholeFields)
 {
-    TextFile f;
-    if (OpenTextRead(f, path) != 0)
+    ImportFile file;
+    if (!ReadImportFile(path, &file))
         return false;
-    const QString text = ReadTextAll(f);
-    CloseTextFile(f);
-    QStringList result = text.split(QLatin1Char('\n'));
-    for (QString &line : result) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    // A cut file would give its last entry's code a place that is wrong or empty.
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        const QString problem = ImportLineProblem(
+                file, i, file.lines.at(i).count(QLatin1Char('\t')) + 1 >= wholeFields);
+        if (!problem.isEmpty()) {
+            Prompt::error(QStringLiteral("Filen %1 kan ikke brukes: ").arg(path) +
+                          ImportRefusal(int(i + 1), problem));
+            return false;
+        }
     }
-    if (!result.isEmpty() && result.constLast().isEmpty())
-        result.removeLast();
-    *lines = result;
+    *lines = file.lines;
     return true;
 }
 
@@ -50,7 +53,8 @@ PostalEntry ParsePostalLine(const QString &line)
 
 bool PostalFile::load(const QString &path)
 {
-    m_loaded = ReadReferenceFile(path, &m_lines);
+    // Code, place and municipality number make an entry.
+    m_loaded = ReadReferenceFile(path, &m_lines, 3);
     return m_loaded;
 }
 

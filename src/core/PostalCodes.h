@@ -12,8 +12,10 @@ QString PostalFilePath();
 extern const QString PostalFileServerPath;
 
 // The lines of a reference file of the import folder, decoded as UTF-8 when valid, else as
-// Windows-1252. False, after the text-file routine's message, when it cannot be opened.
-bool ReadReferenceFile(const QString &path, QStringList *lines);
+// Windows-1252. False, after the text-file routine's message, when it cannot be opened; false
+// after a message naming the line when a line holds a NUL character or the file stops in a
+// last line with fewer TAB-separated fields than wholeFields (0: any line is whole).
+bool ReadReferenceFile(const QString &path, QStringList *lines, int wholeFields = 0);
 
 // One line of the postal-code file split into its fields (missing fields are empty).
 struct PostalEntry

@@ -2,11 +2,11 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/ImportFile.h"
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
-#include "platform/TextEncoding.h"
 #include "platform/TransactionScope.h"
 #include "registers/CompanySelect.h"
 
@@ -89,42 +89,36 @@ const CordelColumn cordelColumns[] = {
 Result ImportCordelFile(TDatabaseModule &module, const QString &path,
                         const std::function<void(const QString &)> &progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const Result r =
-                Result::failure(QStringLiteral("Feil under åpning av ") + path, file.errorString());
-        Prompt::error(r.message());
-        return r;
-    }
-    const TextEncoding::Decoded d =
-            TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
-    file.close();
-    if (d.refused()) {
-        const Result r = Result::failure(d.refusal(path));
-        Prompt::error(r.message());
-        return r;
-    }
-    const QStringList lines = d.text.split(QLatin1Char('\n'));
+    ImportFile file;
+    if (!ReadImportFile(path, &file))
+        return Result::failure(QString()); // the text-file routines have told the user
+    const QStringList &lines = file.lines;
 
     QList<std::pair<int, QStringList>> rows;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+        const QString &line = lines.at(i);
         if (line.trimmed().isEmpty())
             continue;
+        // Number, name, postal code and city make a record: a last one with fewer, and no line
+        // end, was cut off. A NUL character (UTF-16 without its mark) refuses the line first.
+        if (const QString problem = ImportLineProblem(file, i, SemicolonFieldCount(line) >= 4);
+            !problem.isEmpty()) {
+            const Result r = Result::failure(ImportRefusal(i + 1, problem));
+            Prompt::error(r.message());
+            return r;
+        }
         QStringList values;
         for (int f = 0; f < int(std::size(cordelColumns)); ++f) {
             QString value = GetSemicolonField(line, f + 1);
             if (f == 0)
                 value = TrimBlanks(value);
             if (value.size() > cordelColumns[f].length) {
-                const Result r = Result::failure(QStringLiteral("Linje ") + QString::number(i + 1) +
-                                                 QStringLiteral(" i filen: ") +
-                                                 QString::fromUtf8(cordelColumns[f].title) +
-                                                 QStringLiteral(" er lengre enn ") +
-                                                 QString::number(cordelColumns[f].length) +
-                                                 QStringLiteral(" tegn. Ingenting er lest inn."));
+                const Result r = Result::failure(
+                        ImportRefusal(i + 1,
+                                      QString::fromUtf8(cordelColumns[f].title) +
+                                              QStringLiteral(" er lengre enn ") +
+                                              QString::number(cordelColumns[f].length) +
+                                              QStringLiteral(" tegn")));
                 Prompt::error(r.message());
                 return r;
             }
@@ -165,10 +159,9 @@ Result ImportCordelFile(TDatabaseModule &module, const QString &path,
             q.addBindValue(0);
             q.addBindValue(578);
             if (!q.exec())
-                result = Result::failure(QStringLiteral("Linje ") + QString::number(lineNumber) +
-                                                 QStringLiteral(" i filen kunne ikke lagres. "
-                                                                "Ingenting er lest inn."),
-                                         q.lastError().text());
+                result = Result::failure(
+                        ImportRefusal(lineNumber, QStringLiteral("linjen kunne ikke lagres")),
+                        q.lastError().text());
         }
         if (result.ok())
             result = scope.commit();

@@ -3,6 +3,8 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ImportFile.h"
+#include "core/ProductPrices.h"
 #include "core/ProgramLog.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
@@ -24,47 +26,18 @@ namespace {
 const int BatchRows = 1000;
 const QString Comma = QStringLiteral(",");
 
+// Columns count from the line's first character, blanks included; each value is then trimmed.
 QString cut(const QString &line, const ImportField &f)
 {
     if (f.pos < 1 || f.len < 1)
         return QString();
-    return TrimTrailingBlanks(line.mid(f.pos - 1, f.len));
+    return TrimBlanks(line.mid(f.pos - 1, f.len));
 }
 
 bool isZero(const QString &number)
 {
     double v = 0;
     return TryParseNumber(number, &v) && v == 0;
-}
-
-// The lines of a file through the one decoder, without their line ends; *cutShort tells
-// whether the last line has none (the file may end in the middle of it). False when the file
-// cannot be read, with *refusal the message when the decoder refuses it.
-bool readLines(const QString &path, QStringList *lines, bool *cutShort, QString *refusal)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const TextEncoding::Decoded d =
-            TextEncoding::readText(f.readAll(), TextEncoding::Codec::Windows1252);
-    if (d.refused()) {
-        *refusal = d.refusal(path);
-        return false;
-    }
-    const QString &text = d.text;
-    *cutShort = !text.isEmpty() && !text.endsWith(QLatin1Char('\n'));
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        qsizetype stop = end;
-        while (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
-            --stop;
-        *lines << text.mid(start, stop - start);
-        start = end + 1;
-    }
-    return true;
 }
 
 // A number field of a fixed-column line: a text that ran over from the field before it (letters
@@ -80,38 +53,50 @@ QString numberProblem(const QString &raw, const QString &cleaned, const QString 
     return QString();
 }
 
-void refuseLine(ImportCounts &counts, const QString &list, int lineNumber, const QString &reason)
+// The last line of a file that stops in it, shorter than the end of the field it needs and
+// than every whole line: it was cut short with the file, and what it holds of that field is
+// not the value.
+bool cutShort(const ImportFile &file, qsizetype index, int fieldEnd)
 {
-    ++counts.failed;
-    const QString text = QStringLiteral("Linje %1: %2").arg(lineNumber).arg(reason);
-    counts.refused << text;
-    LogLine(list + QStringLiteral(", ") + text);
-}
-
-// Whether the file has lines that are not blank and every one of them has a problem; stops
-// at the first line that can be read.
-bool noLineReadable(const QStringList &lines, const std::function<QString(qsizetype)> &problem)
-{
-    bool anyLine = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (TrimBlanks(lines[i]).isEmpty())
-            continue;
-        anyLine = true;
-        if (problem(i).isEmpty())
-            return false;
+    if (!file.endsUnfinished(index))
+        return false;
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    for (qsizetype i = 0; i + 1 < file.lines.size(); ++i) {
+        if (!TrimBlanks(file.lines[i]).isEmpty())
+            shortest = std::min(shortest, TrimTrailingBlanks(file.lines[i]).size());
     }
-    return anyLine;
+    const qsizetype length = TrimTrailingBlanks(file.lines[index]).size();
+    return length < fieldEnd && length < shortest;
 }
 
-// A file none of whose lines could be read changes nothing and says so.
-Result noLineRead(const QString &path, const ImportCounts &counts)
+int fieldEnd(const ImportField &f)
 {
-    const Result r = Result::failure(QStringLiteral("Ingen linjer i %1 kunne leses inn, og "
-                                                    "ingenting er endret.")
-                                             .arg(QFileInfo(path).fileName()) +
-                                     RefusedLinesText(counts));
-    Prompt::message(r.message(), QString(), MessageKind::Error);
-    return r;
+    return f.pos > 0 ? f.pos + f.len - 1 : 0;
+}
+
+// Every line of the file checked before anything is written: the first that cannot be read
+// refuses the file (shown).
+Result refuseFirstBadLine(const ImportFile &file, const std::function<QString(qsizetype)> &problem)
+{
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        if (TrimBlanks(file.lines[i]).isEmpty())
+            continue;
+        const QString p = problem(i);
+        if (p.isEmpty())
+            continue;
+        const Result r = Result::failure(ImportRefusal(int(i + 1), p));
+        Prompt::message(r.message(), QString(), MessageKind::Error);
+        return r;
+    }
+    return Result::success();
+}
+
+// A line whose statement the server refused fails the whole file (the transaction undoes
+// what went before).
+Result storeFailed(int lineNumber)
+{
+    return Result::failure(
+            ImportRefusal(lineNumber, QStringLiteral("linjen kunne ikke lagres (se loggen)")));
 }
 
 struct Columns
@@ -305,13 +290,12 @@ Result PriceBatcher::flush()
         if (q.exec(sql)) {
             m_counts.read += int(to - from);
         } else {
-            // A failing statement changes nothing: its lines go again one by one, so only
-            // the failing ones are left out.
+            // A failing statement changes nothing: its lines go again one by one, so that
+            // the line at fault is named.
             for (qsizetype i = from; i < to; ++i) {
-                if (runAlone(m_lines[i], m_statements[i]))
-                    ++m_counts.read;
-                else
-                    ++m_counts.failed;
+                if (!runAlone(m_lines[i], m_statements[i]))
+                    return storeFailed(m_lines[i].lineNumber);
+                ++m_counts.read;
             }
         }
         from = to;
@@ -375,7 +359,7 @@ int ImportColumnLength(const QSqlDatabase &db, const QString &table, const QStri
 
 PriceListLine CutPriceListLine(const QString &rawLine, const PriceListOptions &o)
 {
-    QString line = TrimBlanks(rawLine);
+    QString line = rawLine;
     if (o.textConvert)
         line = ConvertDosLetters(line);
     line.replace(QLatin1Char('\''), QChar(0x00B4));
@@ -393,7 +377,7 @@ PriceListLine CutPriceListLine(const QString &rawLine, const PriceListOptions &o
         l.discount = CleanNumberText(discount);
     }
     if (TextEncoding::hasNul(line))
-        l.problem = QStringLiteral("linjen har NUL-tegn");
+        l.problem = ImportNulProblem();
     if (l.problem.isEmpty())
         l.problem = numberProblem(price, l.price, QStringLiteral("Prisen"));
     if (l.problem.isEmpty() && l.hasDiscount)
@@ -458,71 +442,52 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
     DataUnitWrites::LostConnectionMessage lost(
             QStringLiteral("Prislisten ble ikke importert, og vareregisteret er som før."));
     ImportCounts counts;
+    if (countsOut)
+        *countsOut = counts;
     if (!QFileInfo::exists(path))
         return Result::success();
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
-    QStringList lines;
-    bool cutShort = false;
-    QString refusal;
-    if (!readLines(path, &lines, &cutShort, &refusal)) {
-        const Result r = Result::failure(
-                refusal.isEmpty() ? QStringLiteral("Kan ikke lese filen ") + path : refusal);
-        Prompt::message(r.message(), QString(), MessageKind::Error);
+    ImportFile file;
+    if (const Result r = ReadImportFile(path, &file); !r)
         return r;
-    }
-    // A last line without its line end that stops before its price ends, and is shorter than
-    // every whole line, was cut short with the file: what it holds of the price is not the
-    // price.
-    qsizetype shortest = std::numeric_limits<qsizetype>::max();
-    if (cutShort) {
-        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-            const qsizetype length = TrimBlanks(lines[i]).size();
-            if (length > 0)
-                shortest = std::min(shortest, length);
-        }
-    }
-    const int priceEnd = o.price.pos > 0 ? o.price.pos + o.price.len - 1 : 0;
+    const int priceEnd = fieldEnd(o.price);
     auto problemOf = [&](qsizetype i) {
-        const QString problem = CutPriceListLine(lines[i], o).problem;
-        const qsizetype length = TrimBlanks(lines[i]).size();
-        if (problem.isEmpty() && cutShort && i == lines.size() - 1 && length < priceEnd &&
-            length < shortest)
+        const QString problem = CutPriceListLine(file.lines[i], o).problem;
+        if (problem.isEmpty() && cutShort(file, i, priceEnd))
             return QStringLiteral("linjen slutter før prisen (filen er avkuttet)");
         return problem;
     };
-    // A file of which not one line can be read is refused before anything is written.
-    if (noLineReadable(lines, problemOf)) {
-        for (int i = 0; i < lines.size(); ++i) {
-            if (!TrimBlanks(lines[i]).isEmpty())
-                refuseLine(counts, QStringLiteral("Prisliste"), i + 1, problemOf(i));
-        }
-        if (countsOut)
-            *countsOut = counts;
-        return noLineRead(path, counts);
-    }
+    if (const Result r = refuseFirstBadLine(file, problemOf); !r)
+        return r;
     WaitCursor wait(CursorShape::SqlWait);
     PriceBatcher batcher(m, o, table, counts);
     auto run = [&]() -> Result {
         if (!test)
             if (const Result r = batcher.begin(); !r)
                 return r;
-        const int total = int(lines.size());
+        // The products the file adds get their sales prices as every product does.
+        int lastIdBefore = 0;
+        if (!test && o.mode != 0) {
+            QSqlQuery q(m.MyConnection);
+            if (!q.exec(QStringLiteral("SELECT IFNULL(MAX(id),0) FROM ") +
+                        SqlText::quoteIdentifier(table)) ||
+                !q.next())
+                return Result::failure(QStringLiteral("Prislisten kan ikke leses inn."),
+                                       q.lastError().text());
+            lastIdBefore = q.value(0).toInt();
+        }
+        const int total = int(file.lines.size());
         for (int i = 0; i < total; ++i) {
             if (progress && (i % 500 == 0 || i + 1 == total))
                 progress(i, total);
-            if (TrimBlanks(lines[i]).isEmpty()) {
+            if (TrimBlanks(file.lines[i]).isEmpty()) {
                 ++counts.skipped;
                 continue;
             }
-            const PriceListLine l = CutPriceListLine(lines[i], o);
-            const QString problem =
-                    l.problem.isEmpty() && i == total - 1 ? problemOf(i) : l.problem;
-            if (!problem.isEmpty()) {
-                refuseLine(counts, QStringLiteral("Prisliste"), i + 1, problem);
-                continue;
-            }
+            PriceListLine l = CutPriceListLine(file.lines[i], o);
+            l.lineNumber = i + 1;
             const QString statement = PriceListStatement(l, o, table);
             if (VerboseLog)
                 LogLine(statement);
@@ -537,12 +502,14 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
         }
         if (test)
             return Result::success();
-        return batcher.end();
+        if (const Result r = batcher.end(); !r)
+            return r;
+        return o.mode == 0 ? Result::success() : RecalcNewProductPrices(m, lastIdBefore);
     };
     Result r = test ? run() : DataUnitWrites::runWrite(m.MyConnection, {m.ProductTable}, run);
     batcher.dropTemporary();
     if (!r) {
-        counts.read = 0;
+        counts = ImportCounts();
         if (countsOut)
             *countsOut = counts;
         return r;
@@ -573,7 +540,7 @@ QString DiscountListStatement(const QString &rawLine, const DiscountListOptions 
 QString DiscountListLineProblem(const QString &rawLine, const DiscountListOptions &o)
 {
     if (TextEncoding::hasNul(rawLine))
-        return QStringLiteral("linjen har NUL-tegn");
+        return ImportNulProblem();
     QString line = rawLine;
     line.replace(QLatin1Char(','), QLatin1Char('.'));
     const QString discount = cut(line, o.discount);
@@ -586,58 +553,50 @@ Result ImportDiscountList(TDatabaseModule &m, const QString &path, const Discoun
     DataUnitWrites::LostConnectionMessage lost(
             QStringLiteral("Rabattlisten ble ikke importert, og vareregisteret er som før."));
     ImportCounts counts;
+    if (countsOut)
+        *countsOut = counts;
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
-    TextFile f;
-    if (OpenTextRead(f, path) != 0)
-        return Result::failure(QString());
-    QStringList lines;
-    while (!TextEof(f))
-        lines << ReadTextLine(f);
-    CloseTextFile(f);
-    QStringList problems;
-    for (const QString &line : std::as_const(lines))
-        problems << (line.isEmpty() ? QString() : DiscountListLineProblem(line, o));
-    if (noLineReadable(lines, [&](qsizetype i) { return problems[i]; })) {
-        for (int i = 0; i < lines.size(); ++i) {
-            if (!lines[i].isEmpty())
-                refuseLine(counts, QStringLiteral("Rabattliste"), i + 1, problems[i]);
-        }
-        if (countsOut)
-            *countsOut = counts;
-        return noLineRead(path, counts);
-    }
+    ImportFile file;
+    if (const Result r = ReadImportFile(path, &file); !r)
+        return r;
+    const int discountEnd = fieldEnd(o.discount);
+    auto problemOf = [&](qsizetype i) {
+        const QString problem = DiscountListLineProblem(file.lines[i], o);
+        if (problem.isEmpty() && cutShort(file, i, discountEnd))
+            return QStringLiteral("linjen slutter før rabatten (filen er avkuttet)");
+        return problem;
+    };
+    if (const Result r = refuseFirstBadLine(file, problemOf); !r)
+        return r;
+    // The lines go in one transaction also with pauses between them: the list is whole or
+    // not at all.
     auto run = [&]() -> Result {
-        const int total = int(lines.size());
+        const int total = int(file.lines.size());
         for (int i = 0; i < total; ++i) {
             if (progress)
                 progress(i, total);
-            if (lines[i].isEmpty()) {
+            if (TrimBlanks(file.lines[i]).isEmpty()) {
                 ++counts.skipped;
                 continue;
             }
-            if (!problems[i].isEmpty()) {
-                refuseLine(counts, QStringLiteral("Rabattliste"), i + 1, problems[i]);
-                continue;
-            }
-            if (m.ExecuteSQL(DiscountListStatement(lines[i], o, table)))
-                ++counts.read;
-            else
-                ++counts.failed;
+            if (!m.ExecuteSQL(DiscountListStatement(file.lines[i], o, table)))
+                return storeFailed(i + 1);
+            ++counts.read;
             if (o.pause)
                 o.pause();
         }
-        return Result::success();
+        return m.RecalcProductPrices();
     };
     Result r = Result::success();
     {
         WaitCursor wait(CursorShape::SqlWait);
-        r = o.pause ? run() : DataUnitWrites::runWrite(m.MyConnection, {m.ProductTable}, run);
+        r = DataUnitWrites::runWrite(m.MyConnection, {m.ProductTable}, run);
     }
+    if (!r)
+        counts = ImportCounts();
     if (countsOut)
         *countsOut = counts;
-    if (!r)
-        return r;
-    return m.RecalcProductPrices();
+    return r;
 }

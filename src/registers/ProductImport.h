@@ -63,6 +63,7 @@ struct PriceListLine
     QString group;
     QString discount;
     bool hasDiscount = false;
+    int lineNumber = 0; // in the file, 1-based
     // Why the line is refused, empty when it can be read: a NUL character, or a price or
     // discount that is no number (a text running over into its columns) or does not fit.
     QString problem;
@@ -91,12 +92,12 @@ QString RefusedLinesText(const ImportCounts &counts);
 using ImportProgress = std::function<void(int done, int total)>;
 
 // The price list into the product table of the current stock location, line by line in file
-// order as if each line's statement ran alone (a later line wins, a failing line is logged
-// and skipped), in batches within one transaction. In test mode nothing is written. A missing
-// file does nothing. With VerboseLog every line's statement is logged. A line that cannot be
-// read (its problem, or a last line cut short before its price ends) is refused before any
-// statement, counted as failed and named in counts->refused; a file of which not one line can
-// be read changes nothing and is refused with a message.
+// order as if each line's statement ran alone (a later line wins), in batches within one
+// transaction; the products it adds get their sales prices. In test mode nothing is written.
+// A missing file does nothing. With VerboseLog every line's statement is logged. The whole
+// file is checked first: a line that cannot be read (its problem, or a last line cut short
+// before its price ends) refuses the file by its number, shown, and nothing is written; so
+// does a line whose statement the server refuses.
 Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListOptions &options,
                        bool test, const ImportProgress &progress, ImportCounts *counts);
 
@@ -116,9 +117,9 @@ QString DiscountListStatement(const QString &line, const DiscountListOptions &op
                               const QString &table);
 // Why a line of a discount list is refused, empty when it can be read.
 QString DiscountListLineProblem(const QString &line, const DiscountListOptions &options);
-// The discount list, then the prices recomputed. An unreadable file has been told by the file
-// routines. Without pauses the lines go in one transaction; with them each line stands alone,
-// so the pauses hold no locks.
+// The discount list, then the prices recomputed, in one transaction. An unreadable file has
+// been told by the file routines; a line that cannot be read or stored refuses the file by
+// its number and nothing is written.
 Result ImportDiscountList(TDatabaseModule &m, const QString &path,
                           const DiscountListOptions &options, const ImportProgress &progress,
                           ImportCounts *counts);

@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ImportFile.h"
 #include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
@@ -49,6 +50,19 @@ QString lineErrorText(int lineNo, const QString &line, const QString &reason = Q
 
 const QString NoLineRead =
         QStringLiteral("Ingen linjer i filen kunne leses inn; ingenting er endret.");
+
+// A file with a line that cannot be read is not read at all: the lines listed above the
+// message name them, and what this run found missing is not remembered for the error file.
+Result refusedRun(TerminalImport &run, const QStringList &rememberedBefore)
+{
+    run.rememberedErrors = rememberedBefore;
+    const QString text =
+            QStringLiteral("Filen er ikke lest inn: rett linjene som er nevnt over og les den inn "
+                           "på nytt. Ingenting er lagret.");
+    run.errorList << text;
+    run.errorPanelOpen = true;
+    return Result::failure(text);
+}
 
 QString joinedPath(const QString &folder, const QString &name)
 {
@@ -212,7 +226,11 @@ TerminalImport::LineRead TerminalImport::readLine(int lineNo, const QString &lin
         errorPanelOpen = true;
         return LineRead::Bad;
     }
-    splitLine(line, separator, &reading->code, &reading->countText);
+    // A line without separator is no reading at all; one without code or count is empty.
+    if (!splitLine(line, separator, &reading->code, &reading->countText)) {
+        errorPanelOpen = true;
+        return LineRead::Bad;
+    }
     if (reading->code.isEmpty() || reading->countText.isEmpty())
         return LineRead::Empty;
     if (!TryParseNumber(reading->countText, &reading->count)) {
@@ -295,6 +313,21 @@ bool TerminalImport::prepareRun()
     }
     fileText = decoded.text;
     QStringList lines = splitLines(fileText);
+    // A file that stops in a last line without its count was cut off: it is neither read nor
+    // written back (which would end that line).
+    if (!fileText.endsWith(QLatin1Char('\n')) && !fileText.endsWith(QLatin1Char('\r')) &&
+        !lines.isEmpty()) {
+        const QString last = lines.last().trimmed();
+        const qsizetype at = last.indexOf(separator);
+        const bool whole = at > 0 && !last.mid(at + separator.size()).trimmed().isEmpty();
+        if (!whole || TextEncoding::hasNul(last)) {
+            errorList << ImportRefusal(int(lines.size()),
+                                       TextEncoding::hasNul(last) ? ImportNulProblem()
+                                                                  : ImportCutProblem());
+            errorPanelOpen = true;
+            return false;
+        }
+    }
     if (RegReadBool(MergeKey))
         lines = mergeLines(lines, separator);
     fileText = lines.join(m_lineEnd) + (lines.isEmpty() ? QString() : m_lineEnd);
@@ -400,6 +433,7 @@ Result TerminalImport::applyToStock(int mode)
     QList<Reading> readings;
     bool anyLine = false;
     bool anyRead = false;
+    bool refused = false;
     int lineNo = 0;
     for (const QString &line : lines) {
         ++lineNo;
@@ -412,8 +446,10 @@ Result TerminalImport::applyToStock(int mode)
             errorList << lineErrorText(lineNo, line);
             errorPanelOpen = true;
         }
-        if (read != LineRead::Ok)
+        if (read != LineRead::Ok) {
+            refused = true;
             continue;
+        }
         anyRead = true;
         reading.productId =
                 findProduct(m->MyConnection, table, reading.code.chopped(1), reading.code).id;
@@ -429,6 +465,8 @@ Result TerminalImport::applyToStock(int mode)
         else
             readings << reading;
     }
+    if (refused)
+        return refusedRun(*this, rememberedBefore);
     if (anyLine && !anyRead) {
         errorList << NoLineRead;
         return Result::failure(NoLineRead);
@@ -484,7 +522,9 @@ Result TerminalImport::applyToDocument(int target, int mode)
     bool anyLine = false;
     bool anyRead = false;
     bool anyPackage = false;
+    bool refused = false;
     int lineNo = 0;
+    const QStringList rememberedBefore = rememberedErrors;
     const QStringList lines = fileLines();
     for (const QString &raw : lines) {
         ++lineNo;
@@ -493,7 +533,9 @@ Result TerminalImport::applyToDocument(int target, int mode)
             continue;
         anyLine = true;
         Reading reading;
-        if (readLine(lineNo, line, separator, &reading) != LineRead::Ok)
+        const LineRead read = readLine(lineNo, line, separator, &reading);
+        refused = refused || read == LineRead::Bad;
+        if (read != LineRead::Ok)
             continue;
         const FoundProduct found = findProduct(m->MyConnection, table, reading.code, reading.code);
         if (found.id < 0) {
@@ -507,6 +549,7 @@ Result TerminalImport::applyToDocument(int target, int mode)
                                        QStringLiteral("pris ganger antall er større enn en "
                                                       "ordre kan summere"));
             errorPanelOpen = true;
+            refused = true;
             continue;
         }
         anyRead = true;
@@ -519,6 +562,8 @@ Result TerminalImport::applyToDocument(int target, int mode)
         anyPackage = anyPackage || found.package;
         readings << reading;
     }
+    if (refused)
+        return refusedRun(*this, rememberedBefore);
     if (anyLine && !anyRead) {
         errorList << NoLineRead;
         errorPanelOpen = true;

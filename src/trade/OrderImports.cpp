@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/ImportFile.h"
 #include "core/ProgramLog.h"
 #include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
@@ -13,11 +14,9 @@
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
-#include "platform/TextEncoding.h"
 #include "trade/ItemsMenu.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace DataUnitWrites;
@@ -82,19 +81,16 @@ bool findProduct(TDatabaseModule &m, const QString &code, ProductFacts *facts)
 
 QString lineMessage(int lineNumber, const QString &text)
 {
-    return QStringLiteral("Linje ") + QString::number(lineNumber) + QStringLiteral(" i filen: ") +
-            text;
+    return ImportRefusal(lineNumber, text);
 }
 
 // Reads and checks the whole file; nothing is written before every line has passed.
 Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *parts)
 {
-    TextFile file;
-    if (OpenTextRead(file, path) != 0)
+    ImportFile file;
+    if (!ReadImportFile(path, &file))
         return orderImportsStopped(); // the text-file routines have told the user
-    const QStringList lines =
-            ReadTextAll(file).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    CloseTextFile(file);
+    const QStringList &lines = file.lines;
     struct Limit
     {
         const QString *value;
@@ -106,9 +102,10 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
         if (line.trimmed().isEmpty())
             continue;
         const int lineNumber = i + 1;
-        if (TextEncoding::hasNul(line))
-            return notice(m.MyConnection,
-                          lineMessage(lineNumber, QStringLiteral("linjen har NUL-tegn.")));
+        // Six fields make a line; a last line with fewer, and no line end, was cut off.
+        if (const QString problem = ImportLineProblem(file, i, SemicolonFieldCount(line) >= 6);
+            !problem.isEmpty())
+            return notice(m.MyConnection, lineMessage(lineNumber, problem));
         PartLine part;
         part.lineCode = GetSemicolonField(line, 1);
         const QString count2 = GetSemicolonField(line, 2);

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void readFailureMidwayKeepsTable();
     void lineRefusedByServer_data();
     void lineRefusedByServer();
+    void headsAndLinesWhole();
     void importAllInWindow();
     void fuzz();
 
@@ -299,8 +300,7 @@ void TestV4Import::registers()
 {
     const int failedBefore = ImportFailedCount;
     QVERIFY(imp->ImportEmployees());
-    QCOMPARE(imp->skippedLines().size(), 1); // the postal code longer than its column
-    QCOMPARE(imp->skippedLines().first().line, 5);
+    QVERIFY(imp->skippedLines().isEmpty());
     QCOMPARE(rows("SELECT id, username, usertag, realname, city, title, activ, usergroup, "
                   "defaultgroup FROM users WHERE initials='HS'"),
              QStringList {"1|hakon|9|Håkon Sæther|NESTTUN|Eier|1|147|147"});
@@ -317,7 +317,7 @@ void TestV4Import::registers()
                   "homephone FROM contact ORDER BY id"),
              (QStringList {"5|Åse Ås|101|900 00 001|ase@example.no|Innkjøper|55 00 00 01",
                            "NULL|Uten Firma|||||"}));
-    QCOMPARE(imp->skippedLines().size(), 1);
+    QVERIFY(imp->skippedLines().isEmpty());
 
     QVERIFY(imp->ImportCompanies());
     QCOMPARE(rows("SELECT id, companyname, postalcode, city, phone, custno, partner, "
@@ -341,7 +341,7 @@ void TestV4Import::registers()
                   "price, priority, service, model, serial, watt, status FROM asset"),
              QStringList {"+A1-100|Varmepumpe|5|2021-03-15T12:30:00.000|2021-01-01T00:00:00.000|"
                           "120|12500|2|1|VP-9|SN1|900|2"});
-    QCOMPARE(imp->skippedLines().first().line, 3);
+    QVERIFY(imp->skippedLines().isEmpty());
 
     QVERIFY(imp->ImportProjects());
     QCOMPARE(
@@ -360,7 +360,7 @@ void TestV4Import::registers()
                                        "projectnumber='P300'")
                                           .value(0) +
                                   "|0|5"}));
-    QCOMPARE(ImportFailedCount, failedBefore + 1); // projects count their failures
+    QCOMPARE(ImportFailedCount, failedBefore); // every line was taken
 
     QVERIFY(imp->ImportSubProjects());
     QCOMPARE(rows("SELECT systemnumber, systemname, startdate, enddate, project FROM subproject"),
@@ -373,8 +373,8 @@ void TestV4Import::registers()
                   "asset a ON a.id=e.assetid ORDER BY entryno"),
              (QStringList {"1|2024-01-02|5|1000|3000|1920|P100|+A1-100|2|0|250",
                            "3|2024-01-03|NULL|50|0|0|NULL|NULL|0|4|0"}));
-    QCOMPARE(imp->skippedLines().size(), 2);
-    QCOMPARE(ImportFailedCount, failedBefore + 3);
+    QVERIFY(imp->skippedLines().isEmpty());
+    QCOMPARE(ImportFailedCount, failedBefore);
 
     QVERIFY(imp->ImportTimes());
     const QString kn = f->scalar("SELECT id FROM users WHERE initials='KN'").toString();
@@ -388,7 +388,7 @@ void TestV4Import::registers()
                                    "|0|NULL|16|20|0|0|0|5|1"}));
     QCOMPARE(f->scalar("SELECT event_type FROM calendar WHERE subject='Montasje'").toInt(), 24);
 
-    // Products without emptying: the number that exists already is refused.
+    // Products without emptying.
     QVERIFY(imp->ImportProducts());
     QCOMPARE(rows("SELECT productcode, vendorid, producttext, vendor, cost, discount, freight, "
                   "instock, piece, addpercent, addsum, minstock, productgroup, lastorder, "
@@ -397,8 +397,7 @@ void TestV4Import::registers()
              (QStringList {"V1|L-1|Kabel 3x2,5|2|100|10|5|50|m|20|0|10|Kabel|"
                            "2024-01-01T00:00:00.000|1|3|intern",
                            "V2||Bryter|NULL|40|0|0|0||20|15|0|||0|0|"}));
-    QCOMPARE(imp->skippedLines().size(), 1);
-    QCOMPARE(imp->skippedLines().first().line, 4);
+    QVERIFY(imp->skippedLines().isEmpty());
     // Prefix and suffix
     imp->usePrefix = true;
     imp->prefix = "A-";
@@ -418,11 +417,8 @@ void TestV4Import::documentsAndLines()
     CurrentProjectId = 1;
     const int failedBefore = ImportFailedCount;
     QVERIFY(imp->ImportOrders());
-    QCOMPARE(imp->skippedLines().size(), 1);
-    QCOMPARE(imp->skippedLines().first().line, 5);
-    QVERIFY(f->prompt().messages.last().contains("o99_.csv"));
-    QVERIFY(f->prompt().messages.last().contains("Linje 5"));
-    QCOMPARE(ImportFailedCount, failedBefore + 1);
+    QVERIFY(imp->skippedLines().isEmpty());
+    QCOMPARE(ImportFailedCount, failedBefore);
     const QString contact = f->scalar("SELECT id FROM contact WHERE realname='Nils Ny'").toString();
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM contact WHERE realname='Nils Ny'").toInt(), 1);
     QCOMPARE(rows("SELECT id, ordernumber, status, subject, external_contact, userid, "
@@ -450,7 +446,7 @@ void TestV4Import::documentsAndLines()
              QStringList {"9001|2024-03-05|Kaien 2\r\nBygg B\r\n5003 BERGEN"});
 
     QVERIFY(imp->ImportItemLines('o', false));
-    QCOMPARE(imp->skippedLines().size(), 1); // the impossible date
+    QVERIFY(imp->skippedLines().isEmpty());
     QCOMPARE(
             rows("SELECT orderid, poid, offerid, invoiceid, projectid, productcode, producttext, "
                  "price, itemcount, discount, cost, itemdelivered, itemremain, mark, date, "
@@ -553,7 +549,8 @@ void TestV4Import::eachButtonTwiceGivesSameRows()
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runImportAll());
     const QStringList first = content();
-    QVERIFY(f->prompt().questions.last().startsWith("Importen erstatter innholdet i users, "));
+    QVERIFY(f->prompt().questions.last().startsWith(
+            "Importen erstatter innholdet i Brukere, Kontakter, "));
     QVERIFY(f->prompt().questions.last().endsWith(
             "Databasebrukere og deres tilganger beholdes. Vil du fortsette?"));
     f->prompt().yesNoAnswers = {true};
@@ -633,7 +630,7 @@ void TestV4Import::answerNoChangesNothing()
     f->prompt().yesNoAnswers = {false};
     QVERIFY(!imp->runSingle(TRavlo4Import::Step::Contacts));
     QCOMPARE(f->prompt().questions.last(),
-             QString("Importen erstatter innholdet i contact (%1 rader). Vil du fortsette?")
+             QString("Importen erstatter innholdet i Kontakter (%1 rader). Vil du fortsette?")
                      .arg(count));
     f->prompt().yesNoAnswers = {false};
     QVERIFY(!imp->runImportAll());
@@ -723,10 +720,8 @@ void TestV4Import::unreadableLines_data()
 
     const QString heading = QStringLiteral("'F1','F2'\r\n");
     const QString bjorn = QStringLiteral("'5','Bjørn Ærlig'\r\n");
-    const QString none = QStringLiteral("Ingen linjer i kontakt_.csv kunne leses inn, og ingenting "
-                                        "er endret.\nLinje 2: ");
-    const QString skipped =
-            QStringLiteral("1 linjer i kontakt_.csv ble ikke importert:\nLinje 3: ");
+    const QString none = QStringLiteral("kontakt_.csv ble ikke importert:\nLinje 2: ");
+    const QString skipped = QStringLiteral("kontakt_.csv ble ikke importert:\nLinje 3: ");
     const QString notWhole = QStringLiteral("linjen er ikke en hel linje med felt i apostrofer");
     const QStringList unchanged {QStringLiteral("uendret")};
     const QStringList imported {QStringLiteral("Bjørn Ærlig")};
@@ -756,17 +751,21 @@ void TestV4Import::unreadableLines_data()
             << mixed << unchanged;
     QTest::newRow("NUL in a field")
             << "kontakt_.csv" << (heading + bjorn).toUtf8() + QByteArray("'6','N\0ul'\r\n", 12)
-            << true << skipped + "linjen har NUL-tegn" << imported;
+            << false << skipped + "linjen har NUL-tegn" << unchanged;
     QTest::newRow("cut in the middle") << "kontakt_.csv" << (heading + bjorn).toUtf8() + "'6','Avk"
-                                       << true << skipped + notWhole << imported;
+                                       << false << skipped + notWhole << unchanged;
+    // Cut just after a field's closing quote: fewer fields than the step reads.
+    QTest::newRow("cut after a field")
+            << "kontakt_.csv" << (heading + bjorn).toUtf8() + "'6','Avkuttet'" << false
+            << skipped + "filen slutter midt i linjen, linjen er ikke hel" << unchanged;
     QTest::newRow("only cut lines") << "kontakt_.csv" << (heading + "'6','Avk").toUtf8() << false
                                     << none + notWhole << unchanged;
     QTest::newRow("over-long value, nothing else")
             << "kontakt_.csv" << (heading + "'7','" + QString(100, 'x') + "'\r\n").toUtf8() << false
             << none + "feltet realname er lengre enn 60 tegn" << unchanged;
     QTest::newRow("number out of range")
-            << "kontakt_.csv" << (heading + bjorn + "'99999999999','Stor'\r\n").toUtf8() << true
-            << skipped + "«99999999999» er ikke et heltall" << imported;
+            << "kontakt_.csv" << (heading + bjorn + "'99999999999','Stor'\r\n").toUtf8() << false
+            << skipped + "«99999999999» er ikke et heltall" << unchanged;
     QTest::newRow("too many fields")
             << "kontakt_.csv"
             << (heading + "'5','Bjørn Ærlig','1','2','3','4','5','6','7','8','9','10'\r\n").toUtf8()
@@ -778,7 +777,7 @@ void TestV4Import::unreadableLines_data()
     const QString line =
             QStringLiteral("'9101','V1','Kabel','%1','%2','','','%3','','','','','','',"
                            "'','','','','03.03.2024','STK','','%4'\r\n");
-    const QString lines = QStringLiteral("1 linjer i ov99_.csv ble ikke importert:\nLinje 3: ");
+    const QString lines = QStringLiteral("ov99_.csv ble ikke importert:\nLinje 3: ");
     const QStringList v1 {QStringLiteral("V1|2|3|4")};
     auto items = [&](const char *price, const char *count, const char *cost, const char *weight) {
         return (heading + line.arg(2).arg(3).arg(4).arg(0) +
@@ -786,18 +785,21 @@ void TestV4Import::unreadableLines_data()
                          QLatin1String(weight)))
                 .toUtf8();
     };
-    QTest::newRow("price 1e300") << "ov99_.csv" << items("1e300", "1", "1", "0") << true
+    QTest::newRow("price 1e300") << "ov99_.csv" << items("1e300", "1", "1", "0") << false
                                  << lines + "Tallet «1e300» er utenfor tallområdet som kan lagres"
-                                 << v1;
+                                 << unchanged;
     QTest::newRow("price of 20 digits")
-            << "ov99_.csv" << items("99999999999999999999", "1", "1", "0") << true
-            << lines + "Tallet «99999999999999999999» er utenfor tallområdet som kan lagres" << v1;
-    QTest::newRow("count 1e20") << "ov99_.csv" << items("0", "1e20", "0", "0") << true
+            << "ov99_.csv" << items("99999999999999999999", "1", "1", "0") << false
+            << lines + "Tallet «99999999999999999999» er utenfor tallområdet som kan lagres"
+            << unchanged;
+    QTest::newRow("count 1e20") << "ov99_.csv" << items("0", "1e20", "0", "0") << false
                                 << lines + "Tallet «1e20» er utenfor tallområdet som kan lagres"
-                                << v1;
+                                << unchanged;
     QTest::newRow("price times count")
-            << "ov99_.csv" << items("9999999999", "100000", "1", "0") << true
-            << lines + "pris ganger antall er større enn en ordre kan summere" << v1;
+            << "ov99_.csv" << items("9999999999", "100000", "1", "0") << false
+            << lines + "pris ganger antall er større enn en ordre kan summere" << unchanged;
+    QTest::newRow("good lines") << "ov99_.csv" << items("2", "3", "4", "0") << true << QString()
+                                << QStringList {"V1|2|3|4", "V1|2|3|4"};
     // Each line fits; the order's total of both does not.
     QTest::newRow("lines that overflow together")
             << "ov99_.csv"
@@ -814,7 +816,7 @@ void TestV4Import::unreadableLines_data()
             << (heading + line.arg(2).arg(3).arg(4).arg(0) +
                 line.arg(2).arg(3).arg(4).arg(0).replace("'V1'", "'" + QString(50, 'K') + "'"))
                        .toUtf8()
-            << true << lines + "feltet productcode er lengre enn 40 tegn" << v1;
+            << false << lines + "feltet productcode er lengre enn 40 tegn" << unchanged;
 }
 
 void TestV4Import::unreadableLines()
@@ -832,6 +834,7 @@ void TestV4Import::unreadableLines()
     if (!contacts)
         QVERIFY(imp->ImportOrders());
     const QStringList before = TestV4Import::rows(query);
+    const QStringList sums = f->tableChecksums();
     QFile out(m_dir->filePath(file));
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(bytes);
@@ -845,11 +848,12 @@ void TestV4Import::unreadableLines()
         QVERIFY2(!f->prompt().messages.isEmpty() && f->prompt().messages.last().startsWith(message),
                  qPrintable(f->prompt().messages.join('\n')));
     QCOMPARE(TestV4Import::rows(query), rows == QStringList {"uendret"} ? before : rows);
+    if (!ok)
+        QCOMPARE(f->tableChecksums(), sums);
 }
 
-// A line the server refuses (a unique value twice, a company's id twice) is named and left
-// out, and the lines around it, with the contact persons they bring, are stored as if each
-// line were posted on its own.
+// A line the server refuses (a unique value twice, a company's id twice) is named, and the
+// file is refused whole: the table is as it was, "Tøm produktlisten" included.
 void TestV4Import::lineRefusedByServer_data()
 {
     QTest::addColumn<QString>("file");
@@ -881,8 +885,8 @@ void TestV4Import::lineRefusedByServer_data()
             << "SELECT c.id, c.companyname, d.realname, (SELECT GROUP_CONCAT(realname ORDER BY "
                "id) FROM contact) FROM company c LEFT JOIN contact d ON d.id=c.defaultcontact "
                "ORDER BY c.id"
-            << QStringList {"7|Alfa AS|Per Hansen|Per Hansen,Pål Olsen,Kari Nilsen",
-                            "8|Gamma AS|Kari Nilsen|Per Hansen,Pål Olsen,Kari Nilsen"};
+            << QStringList {"7|Alfa AS|Per Hansen|Per Hansen,Kari Nilsen",
+                            "8|Gamma AS|Kari Nilsen|Per Hansen,Kari Nilsen"};
     QTest::newRow("order id twice")
             << "o99_.csv"
             << QStringList {line(59, {{1, "5"}, {4, "Første"}}), line(59, {{1, "5"}, {4, "Igjen"}}),
@@ -904,15 +908,65 @@ void TestV4Import::lineRefusedByServer()
     QVERIFY(f->exec("DELETE FROM contact"));
     f->prompt().messages.clear();
     imp->emptyProducts = true;
+    const QStringList sums = f->tableChecksums();
     const Result r = file == "varer_.csv" ? imp->ImportProducts()
             : file == "lever_.csv"        ? imp->ImportCompanies()
                                           : imp->ImportOrders();
-    QVERIFY2(r.ok(), qPrintable(r.message()));
+    QVERIFY(!r);
     QCOMPARE(imp->skippedLines().size(), 1);
     QCOMPARE(imp->skippedLines().first().line, 3);
     QVERIFY2(imp->skippedLines().first().reason.startsWith("Posten kan ikke lagres i "),
              qPrintable(imp->skippedLines().first().reason));
+    QVERIFY(f->prompt().messages.last().endsWith(QStringLiteral("\nIngenting er lagret.")));
+    QCOMPARE(f->tableChecksums(), sums);
+    // Without the line the server refused, the rest goes in.
+    lines.removeAt(1);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(("'F1'\r\n" + lines.join("\r\n") + "\r\n").toUtf8());
+    out.close();
+    QVERIFY(f->exec("DELETE FROM contact"));
+    const Result again = file == "varer_.csv" ? imp->ImportProducts()
+            : file == "lever_.csv"            ? imp->ImportCompanies()
+                                              : imp->ImportOrders();
+    QVERIFY2(again.ok(), qPrintable(again.message()));
     QCOMPARE(TestV4Import::rows(query), rows);
+}
+
+// "Importér Ordrer": heads, then their lines, whole or not at all. Lines that overflow their
+// order's total together leave the orders, their contacts and the lines as they were.
+void TestV4Import::headsAndLinesWhole()
+{
+    QVERIFY(imp->ImportOrders());
+    QVERIFY(imp->ImportItemLines('o', false));
+    const QString line =
+            QStringLiteral("'9101','V1','Kabel','6000000000000','1','','','1','','','','','','',"
+                           "'','','','','03.03.2024','STK','','0'\r\n");
+    QFile out(m_dir->filePath("ov99_.csv"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(("'F1','F2'\r\n" + line.repeated(2)).toUtf8());
+    out.close();
+    // A head the file brings anew, with a contact person of its own.
+    QFile heads(m_dir->filePath("o99_.csv"));
+    QVERIFY(heads.open(QIODevice::ReadOnly));
+    QByteArray bytes = heads.readAll();
+    heads.close();
+    bytes.replace("Nils Ny", "Nina Ny");
+    QVERIFY(heads.open(QIODevice::WriteOnly));
+    heads.write(bytes);
+    heads.close();
+    const QStringList sums = f->tableChecksums();
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(!imp->runDocuments('o'));
+    QVERIFY(f->prompt().questions.last().startsWith(
+            QStringLiteral("Importen erstatter innholdet i Ordrer, Varetransaksjoner (")));
+    QCOMPARE(f->tableChecksums(), sums);
+    QVERIFY(f->prompt().messages.last().startsWith(
+            QStringLiteral("Varelinjene kan ikke lagres: ordresummen for ordre 9101 blir 12")));
+
+    // "Importér Alt" refused in its item lines leaves every table as it was.
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(!imp->runImportAll());
+    QCOMPARE(f->tableChecksums(), sums);
 }
 
 void TestV4Import::readFailureMidwayKeepsTable()
@@ -965,7 +1019,7 @@ void TestV4Import::importAllInWindow()
     f->prompt().yesNoAnswers = {true};
     form.button("Importér Alt")->click();
     QCOMPARE(form.Panels[0]->text(), m_dir->filePath("varer_.csv"));
-    QCOMPARE(form.Panels[1]->text(), QString("4"));
+    QCOMPARE(form.Panels[1]->text(), QString("3"));
     QVERIFY(form.button("Importér Alt")->isEnabled());
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM orders").toInt(), 3);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 5);

@@ -5,6 +5,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
@@ -41,6 +42,7 @@
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void attachWithCompanyTableClosed();
     void cordelImport_data();
     void cordelImport();
+    void postalFileCutChangesNothing();
+    void cordelOverlongRefusesTheFile_data();
     void cordelOverlongRefusesTheFile();
     void cleanupOverAFilteredSet();
     void cleanupWithoutPostalFileChangesNothing();
@@ -531,18 +535,67 @@ void TestCompanyRegister::cordelImport()
     QCOMPARE(m->CompanyTable->recordCount(), 14);
 }
 
+// "Oppdater poststed" from a postal file that stops in its last entry: no city is emptied.
+void TestCompanyRegister::postalFileCutChangesNothing()
+{
+    installPostalFixture();
+    const QString path = pluventopath(QStringLiteral("import")) + QStringLiteral("postnummer.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
+    file.write("5199\tBER");
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int lines = int(file.readAll().count('\n')) + 1;
+    file.close();
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET postalcode='5199', city='x' WHERE id=2")));
+    const QStringList sums = f->tableChecksums();
+    CleanupOptions o;
+    o.updatePostalPlace = true;
+    QVERIFY(!RunCleanup(*m, CleanupTarget::Companies, o, {}));
+    QCOMPARE(f->prompt().messages.last(),
+             QStringLiteral("Filen %1 kan ikke brukes: Linje %2 i filen: filen slutter midt i "
+                            "linjen, linjen er ikke hel. Ingenting er lagret.")
+                     .arg(path)
+                     .arg(lines));
+    QCOMPARE(f->tableChecksums(), sums);
+}
+
+void TestCompanyRegister::cordelOverlongRefusesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: cordel-overlong.txt
+    QTest::addColumn<QString>("message");
+    QTest::newRow("over-long name")
+            << QByteArray()
+            << "Linje 2 i filen: Firmanavn er lengre enn 80 tegn. Ingenting er lagret.";
+    QTest::newRow("cut in its last record")
+            << QByteArray("3001;Kort AS;5013;Bergen\r\n3004;Kuttet AS;50")
+            << "Linje 2 i filen: filen slutter midt i linjen, linjen er ikke hel. Ingenting er "
+               "lagret.";
+    // UTF-16 without its mark: the NUL characters are named, as by the other imports.
+    QTest::newRow("UTF-16 without mark")
+            << EncodeEditedText(QStringLiteral("3001;Kort AS;5013;Bergen\r\n"),
+                                EditedTextEncoding::Utf16LE)
+                       .mid(2)
+            << "Linje 1 i filen: linjen har NUL-tegn (filen kan være i et tegnsett som ikke kan "
+               "leses). Ingenting er lagret.";
+}
+
 void TestCompanyRegister::cordelOverlongRefusesTheFile()
 {
-    QVERIFY(ImportCordelFile(*m,
-                             qEnvironmentVariable("BV_TEST_DATA") +
-                                     QStringLiteral("/cordel-overlong.txt"))
-                    .message()
-                    .startsWith(
-                            QStringLiteral("Linje 2 i filen: Firmanavn er lengre enn 80 tegn.")));
-    QCOMPARE(f->prompt().messages,
-             QStringList(
-                     {"Linje 2 i filen: Firmanavn er lengre enn 80 tegn. Ingenting er lest inn."}));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt(), 12);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QString path = qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/cordel-overlong.txt");
+    QTemporaryDir dir;
+    if (!bytes.isEmpty()) {
+        path = dir.filePath(QStringLiteral("cordel.txt"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const QStringList sums = f->tableChecksums();
+    QCOMPARE(ImportCordelFile(*m, path).message(), message);
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(f->tableChecksums(), sums);
 }
 
 void TestCompanyRegister::cleanupOverAFilteredSet()

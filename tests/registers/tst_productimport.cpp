@@ -50,7 +50,8 @@ private Q_SLOTS:
     void statements_data();
     void statements();
     void quotesAndZeroPrices();
-    void laterLineWinsAndFailuresAreSkipped();
+    void laterLineWinsAndABadLineRefusesAll();
+    void blankColumnsAndNewPrices();
     void testModeWritesNothing();
     void fieldChecks_data();
     void fieldChecks();
@@ -144,17 +145,45 @@ void TestProductImport::statements()
     o.updateText = updateText;
     VerboseLog = true;
     ImportCounts counts;
-    QVERIFY(ImportPriceList(*m, path, o, false, {}, &counts));
+    const QStringList sums = f->tableChecksums();
+    QCOMPARE(ImportPriceList(*m, path, o, false, {}, &counts).ok(), mode != 2);
     const QStringList logged = LogLines.filter(QStringLiteral("'P1'"));
     QCOMPARE(logged.size(), mode == 2 ? 2 : 1);
     QVERIFY2(logged.first().endsWith(statement), qPrintable(LogLines.join('\n')));
-    // Only the line of a code that is there already fails, and it is logged.
-    if (mode == 2)
+    // The line of a code that is there already fails, is logged and named, and the file is
+    // refused whole.
+    if (mode == 2) {
         QVERIFY(logged.last().endsWith(QStringLiteral("SQL ERROR: ") + statement));
+        QCOMPARE(f->prompt().messages.last(),
+                 QStringLiteral("Linje 1 i filen: linjen kunne ikke lagres (se loggen). "
+                                "Ingenting er lagret."));
+        QCOMPARE(f->tableChecksums(), sums);
+        return;
+    }
     QCOMPARE(products(*f), result);
-    QCOMPARE(ImportCountsText(counts),
-             mode == 2 ? QStringLiteral("1 linjer lest inn, 1 feilet.")
-                       : QStringLiteral("2 linjer lest inn, 0 feilet."));
+    QCOMPARE(ImportCountsText(counts), QStringLiteral("2 linjer lest inn, 0 feilet."));
+}
+
+// Columns are cut by their positions from the line's first character, blanks included, and
+// each value is trimmed; a product the list adds gets its sales price.
+void TestProductImport::blankColumnsAndNewPrices()
+{
+    QByteArray line = priceLine("P7", "Rør", "STK", "12.50", "G1");
+    line[0] = ' '; // columns 1-4 blank
+    QVERIFY(f->exec("UPDATE product SET price=99 WHERE id=9001"));
+    PriceListOptions o;
+    o.mode = 1;
+    ImportCounts counts;
+    QVERIFY(ImportPriceList(*m, write(line + priceLine("P1", "Gammel", "STK", "11", "G1")), o,
+                            false, {}, &counts));
+    QCOMPARE(ImportCountsText(counts), QStringLiteral("2 linjer lest inn, 0 feilet."));
+    QCOMPARE(f->scalar("SELECT CONCAT_WS('|', producttext, cost, real_cost, price) FROM product "
+                       "WHERE productcode='P7'")
+                     .toString(),
+             QStringLiteral("Rør|12.5|12.5|12.5"));
+    // An existing product's price is left to "Rekalkuler alle varer".
+    QCOMPARE(f->scalar("SELECT CONCAT_WS('|', cost, price) FROM product WHERE id=9001").toString(),
+             QStringLiteral("11|99"));
 }
 
 void TestProductImport::quotesAndZeroPrices()
@@ -178,30 +207,32 @@ void TestProductImport::quotesAndZeroPrices()
     QCOMPARE(counts.skipped, 2);
 }
 
-void TestProductImport::laterLineWinsAndFailuresAreSkipped()
+void TestProductImport::laterLineWinsAndABadLineRefusesAll()
 {
-    // A price that is no number fails alone; a later line of the same code wins.
+    // A later line of the same code wins; a price that is no number refuses the whole file.
     QByteArray bytes;
     for (int i = 0; i < 1500; ++i)
         bytes += priceLine(QStringLiteral("P%1").arg(i % 3 + 1), "Tekst", "STK", QString::number(i),
                            "G1");
-    bytes += priceLine("P2", "Tekst", "STK", "1-", "G1");
+    const QByteArray bad = priceLine("P2", "Tekst", "STK", "1-", "G1");
     bytes += priceLine("P3", "Tekst", "STK", "99,5", "G1");
     bytes += "\r\n";
     for (int mode : {0, 1}) {
         PriceListOptions o;
         o.mode = mode;
         ImportCounts counts;
+        const QStringList sums = f->tableChecksums();
+        QVERIFY(!ImportPriceList(*m, write(bytes + bad), o, false, {}, &counts));
+        QCOMPARE(f->prompt().messages.last(),
+                 QStringLiteral("Linje 1503 i filen: Prisen «1-» er ikke et tall. Ingenting er "
+                                "lagret."));
+        QCOMPARE(f->tableChecksums(), sums);
         QVERIFY(ImportPriceList(*m, write(bytes), o, false, {}, &counts));
         QCOMPARE(counts.read, 1501);
-        QCOMPARE(counts.failed, 1);
+        QCOMPARE(counts.failed, 0);
         QCOMPARE(f->scalar("SELECT cost FROM product WHERE productcode='P1'").toDouble(), 1497.0);
         QCOMPARE(f->scalar("SELECT cost FROM product WHERE productcode='P2'").toDouble(), 1498.0);
         QCOMPARE(f->scalar("SELECT cost FROM product WHERE productcode='P3'").toDouble(), 99.5);
-        QCOMPARE(LogLines.filter(QStringLiteral("Prisliste, Linje 1501: Prisen «1-» er ikke et "
-                                                "tall"))
-                         .size(),
-                 mode + 1);
         QVERIFY(f->exec("UPDATE product SET cost=0 WHERE productcode LIKE 'P%'"));
     }
 }
@@ -261,8 +292,7 @@ void TestProductImport::windowPreviewEqualsImport()
 {
     TProductImportForm *w = EnsureProductImportForm();
     w->show();
-    const QString path =
-            write("   " + priceLine("P1", "Tekst med 'fnutt'", "STK", "1 234,50", "G7"));
+    const QString path = write(priceLine("P1", "Tekst med 'fnutt'", "STK", "1 234,50", "G7"));
     w->FileNameEdit->setText(path);
     w->CheckFile();
     QCOMPARE(w->Fields[0].preview->text(), QStringLiteral("P1"));
@@ -316,6 +346,17 @@ void TestProductImport::discountList()
     // The prices follow the discounts.
     QCOMPARE(f->scalar("SELECT real_cost FROM product WHERE id=9001").toDouble(), 8.75);
 
+    // A discount that is no number, or a last line cut before its discount, refuses the file.
+    for (const QByteArray &damaged :
+         QList<QByteArray> {line("G1", "5", "G") + line("P1", "fem", "P"),
+                            line("G1", "5", "G") + "RAB001P1  "}) {
+        const QStringList sums = f->tableChecksums();
+        QVERIFY(!ImportDiscountList(*m, write(damaged), DiscountListOptions(), {}, &counts));
+        QVERIFY2(f->prompt().messages.last().startsWith(QStringLiteral("Linje 2 i filen: ")),
+                 qPrintable(f->prompt().messages.last()));
+        QCOMPARE(f->tableChecksums(), sums);
+    }
+
     // A file that cannot be read: the file routines' message only.
     f->prompt().messages.clear();
     QVERIFY(!ImportDiscountList(*m, m_dir.path() + "/borte.txt", DiscountListOptions(), {},
@@ -341,16 +382,14 @@ void TestProductImport::badFiles_data()
                               "P3|Tre|30|MTR|G2|-|0";
     const QString p1 = "P1|Blåbær|55|STK|G1|-|0 / P2|Gammel to|20|STK|G1|-|0 / "
                        "P3|Tre|30|MTR|G2|-|0";
-    const QString oneRead = "1 linjer lest inn, 1 feilet.\nLinje 2: ";
+    const QString line2 = "Linje 2 i filen: ";
+    const QString none = " Ingenting er lagret.";
+    const QString nul = "linjen har NUL-tegn (filen kan være i et tegnsett som ikke kan leses).";
     QTest::newRow("UTF-16 with mark") << EncodeEditedText(good, EditedTextEncoding::Utf16LE) << true
                                       << "1 linjer lest inn, 0 feilet." << p1;
     QTest::newRow("UTF-16 without mark")
             << EncodeEditedText(good + line("P2", "To", "7"), EditedTextEncoding::Utf16LE).mid(2)
-            << false
-            << "Ingen linjer i liste.txt kunne leses inn, og ingenting er endret.\n"
-               "Linje 1: linjen har NUL-tegn\nLinje 2: linjen har NUL-tegn\nLinje 3: linjen har "
-               "NUL-tegn"
-            << unchanged;
+            << false << "Linje 1 i filen: " + nul + none << unchanged;
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + good.toUtf8() << true
                                      << "1 linjer lest inn, 0 feilet." << p1;
     QTest::newRow("UTF-8 without mark")
@@ -365,19 +404,21 @@ void TestProductImport::badFiles_data()
                               "teksten blir feil. Ingenting er lest inn.")
             << unchanged;
     QTest::newRow("NUL in a field") << (good + line("P2", QStringLiteral("To\0ny"), "7")).toUtf8()
-                                    << true << oneRead + "linjen har NUL-tegn" << p1;
+                                    << false << line2 + nul + none << unchanged;
     QTest::newRow("text running into the price")
-            << (good + line("P2", QString(100, QLatin1Char('x')), "7")).toUtf8() << true
-            << oneRead + "Prisen «" + QString(25, QLatin1Char('x')) + "» er ikke et tall" << p1;
+            << (good + line("P2", QString(100, QLatin1Char('x')), "7")).toUtf8() << false
+            << line2 + "Prisen «" + QString(25, QLatin1Char('x')) + "» er ikke et tall." + none
+            << unchanged;
     QTest::newRow("price out of range")
-            << (good + line("P2", "To", "99999999999999999999")).toUtf8() << true
-            << oneRead + "Prisen «99999999999999999999» er utenfor tallområdet som kan lagres"
-            << p1;
-    QTest::newRow("price with an exponent") << (good + line("P2", "To", "1e300")).toUtf8() << true
-                                            << oneRead + "Prisen «1e300» er ikke et tall" << p1;
+            << (good + line("P2", "To", "99999999999999999999")).toUtf8() << false
+            << line2 + "Prisen «99999999999999999999» er utenfor tallområdet som kan lagres." + none
+            << unchanged;
+    QTest::newRow("price with an exponent")
+            << (good + line("P2", "To", "1e300")).toUtf8() << false
+            << line2 + "Prisen «1e300» er ikke et tall." + none << unchanged;
     QTest::newRow("cut in the middle")
-            << (good + line("P2", "To", "1234,50").chopped(6)).toUtf8() << true
-            << oneRead + "linjen slutter før prisen (filen er avkuttet)" << p1;
+            << (good + line("P2", "To", "1234,50").chopped(6)).toUtf8() << false
+            << line2 + "linjen slutter før prisen (filen er avkuttet)." + none << unchanged;
     QTest::newRow("columns after the fields")
             << (good.chopped(2) + QString(30, QLatin1Char(' ')) + "EKSTRA KOLONNER\r\n").toUtf8()
             << true << "1 linjer lest inn, 0 feilet." << p1;
@@ -399,8 +440,11 @@ void TestProductImport::badFiles()
     o.price = {74, 25};
     o.group = {0, 0};
     ImportCounts counts;
+    const QStringList sums = f->tableChecksums();
     const Result r = ImportPriceList(*m, path, o, false, {}, &counts);
     QCOMPARE(r.ok(), ok);
+    if (!ok)
+        QCOMPARE(f->tableChecksums(), sums);
     QCOMPARE(ok ? ImportCountsText(counts) : f->prompt().messages.value(0),
              QString(message).replace(QStringLiteral("<fil>"), path));
     QCOMPARE(products(*f), result);

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void defaults();
     void stockRun_data();
     void stockRun();
+    void stockRunRefusesBadFile_data();
+    void stockRunRefusesBadFile();
     void stockRunIsOneTransaction();
     void errorFileAcrossRuns();
     void orderRun();
@@ -168,7 +170,7 @@ void TestProductTerminal::stockRun()
     RegWriteString(QStringLiteral("TerminalFileSeperator"), separator);
     const QByteArray sep = separator.toLatin1();
     writeTerminal("12345" + sep + "3" + lineEnd + "7000000000017" + sep + "2" + lineEnd + "999" +
-                  sep + "4" + lineEnd + "1234" + sep + lineEnd + "1234" + sep + "mange" + lineEnd);
+                  sep + "4" + lineEnd);
 
     TerminalImport run(m);
     QVERIFY(run.applyToStock(mode));
@@ -178,13 +180,43 @@ void TestProductTerminal::stockRun()
     const QString lastsale =
             f->scalar("SELECT DATE_FORMAT(lastsale, '%Y') FROM product WHERE id=9001").toString();
     QCOMPARE(lastsale == QString::number(QDate::currentDate().year()), mode == 1);
-    QCOMPARE(run.errorList,
-             QStringList({"Finner ikke varenummer eller EAN-nummer 999, 4 ENH",
-                          "FEIL I LINJE: 4: 1234" + separator,
-                          "FEIL I LINJE: 5: 1234" + separator + "mange"}));
+    QCOMPARE(run.errorList, QStringList({"Finner ikke varenummer eller EAN-nummer 999, 4 ENH"}));
     QVERIFY(run.errorPanelOpen);
     QCOMPARE(readFile(errorPath()), QByteArray("999,4\r\n"));
     QVERIFY(QFile::exists(terminalPath()));
+}
+
+// A stock file with a line that cannot be read, or cut in its last line, changes no stock and
+// no table; the error list names the line.
+void TestProductTerminal::stockRunRefusesBadFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("errors");
+    const QString refused = QStringLiteral("Filen er ikke lest inn: rett linjene som er nevnt "
+                                           "over og les den inn på nytt. Ingenting er lagret.");
+    QTest::newRow("count no number") << QByteArray("12345,3\r\n1234,mange\r\n")
+                                     << QStringList {"FEIL I LINJE: 2: 1234,mange", refused};
+    QTest::newRow("count empty") << QByteArray("12345,3\r\n1234,\r\n")
+                                 << QStringList {"FEIL I LINJE: 2: 1234,", refused};
+    QTest::newRow("cut in its last line")
+            << QByteArray("12345,3\r\n7000000000017,2\r\n1234")
+            << QStringList {"Linje 3 i filen: filen slutter midt i linjen, linjen er ikke hel. "
+                            "Ingenting er lagret."};
+}
+
+void TestProductTerminal::stockRunRefusesBadFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, errors);
+    writeTerminal(bytes);
+    const QStringList sums = f->tableChecksums();
+    TerminalImport run(m);
+    QVERIFY(!run.applyToStock(2));
+    QCOMPARE(f->tableChecksums(), sums);
+    QCOMPARE(run.errorList.mid(run.errorList.size() - errors.size()), errors);
+    QVERIFY(run.errorPanelOpen);
+    QVERIFY(!QFile::exists(errorPath()));
+    QCOMPARE(readFile(terminalPath()), bytes);
 }
 
 void TestProductTerminal::stockRunIsOneTransaction()
@@ -253,7 +285,7 @@ void TestProductTerminal::orderRun()
 
     // A document reading looks for the whole code first.
     writeTerminal("12345,2\r\n7000000000017;x,1\r\n 7000000000017,1,5 "
-                  "\r\n1234,\r\n777,1\r\n1234,tre\r\n");
+                  "\r\n1234,\r\n777,1\r\n");
     TerminalImport run(m);
     QVERIFY(run.applyToDocument(TerminalOrder, 1));
     auto lines = [this] {
@@ -265,8 +297,7 @@ void TestProductTerminal::orderRun()
     QVERIFY(!f->scalar("SELECT mark FROM items WHERE orderid=100 LIMIT 1").toString().isEmpty());
     QCOMPARE(run.errorList,
              QStringList({"Finner ikke varenummer eller EAN-nummer 7000000000017;x, 1 ENH",
-                          "Finner ikke varenummer eller EAN-nummer 777, 1 ENH",
-                          "FEIL I LINJE: 6: 1234,tre"}));
+                          "Finner ikke varenummer eller EAN-nummer 777, 1 ENH"}));
     QVERIFY(!QFile::exists(terminalPath()));
     QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productgroup='INGEN'"));
 
@@ -300,13 +331,15 @@ void TestProductTerminal::badFiles_data()
     QTest::addColumn<QString>("lastError");
     QTest::addColumn<QString>("lines");
 
-    const QString none =
-            QStringLiteral("Ingen linjer i filen kunne leses inn; ingenting er endret.");
+    const QString refused = QStringLiteral("Filen er ikke lest inn: rett linjene som er nevnt "
+                                           "over og les den inn på nytt. Ingenting er lagret.");
     QTest::newRow("UTF-16 with mark")
             << EncodeEditedText("12345,2\r\n", EditedTextEncoding::Utf16LE) << true << QString()
             << "12345=2";
     QTest::newRow("UTF-16 without mark")
-            << EncodeEditedText("12345,2\r\n", EditedTextEncoding::Utf16LE).mid(2) << false << none
+            << EncodeEditedText("12345,2\r\n", EditedTextEncoding::Utf16LE).mid(2) << false
+            << "Linje 3 i filen: linjen har NUL-tegn (filen kan være i et tegnsett som ikke kan "
+               "leses). Ingenting er lagret."
             << "1234=7";
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF"
                                                    "12345,2\r\n")
@@ -319,23 +352,20 @@ void TestProductTerminal::badFiles_data()
                     ": den har både UTF-8-tegn og tegn som ikke er UTF-8 (det første på linje 2), "
                     "og kan ikke leses uten at teksten blir feil. Ingenting er lest inn."
                                                    << "1234=7";
-    QTest::newRow("NUL in a field") << QByteArray("12345,2\r\n1234,\0 3\r\n", 19) << true
-                                    << "FEIL I LINJE: 2: 1234, 3 (NUL-tegn)"
-                                    << "12345=2";
+    QTest::newRow("NUL in a field")
+            << QByteArray("12345,2\r\n1234,\0 3\r\n", 19) << false << refused << "1234=7";
     QTest::newRow("count out of range")
-            << QByteArray("12345,2\r\n1234,1e20\r\n") << true
-            << "FEIL I LINJE: 2: 1234,1e20 (antallet er utenfor tallområdet)"
-            << "12345=2";
+            << QByteArray("12345,2\r\n1234,1e20\r\n") << false << refused << "1234=7";
     QTest::newRow("count times price")
-            << QByteArray("12345,2\r\n1234,1e12\r\n") << true
-            << "FEIL I LINJE: 2: 1234,1e12 (pris ganger antall er større enn en ordre kan summere)"
-            << "12345=2";
+            << QByteArray("12345,2\r\n1234,1e12\r\n") << false << refused << "1234=7";
     QTest::newRow("too many fields")
             << QByteArray("12345,2,3,4\r\n") << true << QString() << "12345=2";
-    QTest::newRow("no separator") << QByteArray("12345\r\n") << false << none << "1234=7";
+    QTest::newRow("no separator") << QByteArray("12345\r\n") << false << refused << "1234=7";
     QTest::newRow("cut in the middle")
-            << QByteArray("12345,2\r\n1234") << true
-            << "Feil i importfil fra håndterminal " + terminalPath() << "12345=2";
+            << QByteArray("12345,2\r\n1234") << false
+            << "Linje 2 i filen: filen slutter midt i linjen, linjen er ikke hel. Ingenting er "
+               "lagret."
+            << "1234=7";
 }
 
 void TestProductTerminal::badFiles()
@@ -347,8 +377,11 @@ void TestProductTerminal::badFiles()
     openOrderWithLine();
     writeTerminal(bytes);
     f->prompt().yesNoAnswers = {true};
+    const QStringList sums = f->tableChecksums();
     TerminalImport run(m);
     QCOMPARE(run.applyToDocument(TerminalOrder, 0).ok(), ok);
+    if (!ok)
+        QCOMPARE(f->tableChecksums(), sums);
     QCOMPARE(run.errorList.value(run.errorList.size() - 1), lastError);
     QCOMPARE(f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(productcode, '=', itemcount) "
                                       "ORDER BY id) FROM items WHERE orderid=100"))

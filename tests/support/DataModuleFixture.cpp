@@ -97,3 +97,23 @@ QStringList DataModuleFixture::logTexts() const
     }
     return texts;
 }
+
+QStringList DataModuleFixture::tableChecksums() const
+{
+    QStringList tables;
+    QSqlQuery q(db());
+    q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                          "TABLE_SCHEMA=DATABASE() AND TABLE_TYPE='BASE TABLE' ORDER BY 1"));
+    while (q.next())
+        tables << q.value(0).toString();
+    QStringList sums;
+    for (const QString &t : std::as_const(tables)) {
+        QSqlQuery c(db());
+        c.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t));
+        const QString rows = c.next() ? c.value(0).toString() : QStringLiteral("?");
+        c.exec(QStringLiteral("CHECKSUM TABLE `%1`").arg(t));
+        sums << t + QLatin1Char(' ') + rows + QLatin1Char(' ') +
+                        (c.next() ? c.value(1).toString() : QStringLiteral("?"));
+    }
+    return sums;
+}

@@ -36,6 +36,9 @@ public:
     bool exec(const QString &sql) const;
     // The logged texts, without their date and time.
     QStringList logTexts() const;
+    // "table rows checksum" of every table of the database, one a line: equal before and
+    // after an action that stored nothing.
+    QStringList tableChecksums() const;
 
 private:
     std::unique_ptr<TestDatabase> m_database;

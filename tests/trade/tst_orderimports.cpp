@@ -135,10 +135,12 @@ void TestOrderImports::inventor_data()
     QTest::newRow("UTF-8") << "inventor-utf8.csv" << none << parts << QString();
     QTest::newRow("Windows-1252") << "inventor-1252.csv" << none << parts << QString();
     QTest::newRow("one line only") << "inventor-oneline.csv" << none << QStringList() << QString();
-    QTest::newRow("bad count") << "inventor-badcount.csv" << none << QStringList()
-                               << "Linje 3 i filen: 'to' er ikke et gyldig tall.";
-    QTest::newRow("over-long text") << "inventor-overlong.csv" << none << QStringList()
-                                    << "Linje 2 i filen: Varetekst er lengre enn 128 tegn.";
+    QTest::newRow("bad count")
+            << "inventor-badcount.csv" << none << QStringList()
+            << "Linje 3 i filen: 'to' er ikke et gyldig tall. Ingenting er lagret.";
+    QTest::newRow("over-long text")
+            << "inventor-overlong.csv" << none << QStringList()
+            << "Linje 2 i filen: Varetekst er lengre enn 128 tegn. Ingenting er lagret.";
 
     QFile utf8(dataFile("inventor-utf8.csv"));
     QVERIFY(utf8.open(QIODevice::ReadOnly));
@@ -151,7 +153,8 @@ void TestOrderImports::inventor_data()
             << "" << EncodeEditedText(text, EditedTextEncoding::Utf16BE) << parts << QString();
     QTest::newRow("UTF-16 without mark")
             << "" << EncodeEditedText(text, EditedTextEncoding::Utf16LE).mid(2) << QStringList()
-            << "Linje 2 i filen: linjen har NUL-tegn.";
+            << "Linje 2 i filen: linjen har NUL-tegn (filen kan være i et tegnsett som ikke kan "
+               "leses). Ingenting er lagret.";
     // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
     QTest::newRow("UTF-8 and a Windows-1252 line")
             << ""
@@ -163,15 +166,28 @@ void TestOrderImports::inventor_data()
                               "teksten blir feil. Ingenting er lest inn.");
     QTest::newRow("NUL in a field")
             << "" << head.toUtf8() + "6;3;3;2001;20" + QByteArray(1, '\0') + "01;Stikk\r\n"
-            << QStringList() << "Linje 3 i filen: linjen har NUL-tegn.";
+            << QStringList()
+            << "Linje 3 i filen: linjen har NUL-tegn (filen kan være i et tegnsett som ikke kan "
+               "leses). Ingenting er lagret.";
     QTest::newRow("count of 20 digits")
             << "" << (head + "6;99999999999999999999;3;2001;2001;Stikk\r\n").toUtf8()
-            << QStringList() << "Linje 3 i filen: antallet er utenfor tallområdet som kan lagres.";
+            << QStringList()
+            << "Linje 3 i filen: antallet er utenfor tallområdet som kan lagres. Ingenting er "
+               "lagret.";
     QTest::newRow("count times price")
             << "" << (head + "6;1e12;3;2001;2001;Stikk\r\n").toUtf8() << QStringList()
-            << "Linje 3 i filen: pris ganger antall er større enn en ordre kan summere.";
-    QTest::newRow("cut in the middle") << "" << (head + "6;").toUtf8() << QStringList()
-                                       << "Linje 3 i filen: '' er ikke et gyldig tall.";
+            << "Linje 3 i filen: pris ganger antall er større enn en ordre kan summere. "
+               "Ingenting er lagret.";
+    const QString cut = QStringLiteral("Linje 4 i filen: filen slutter midt i linjen, linjen "
+                                       "er ikke hel. Ingenting er lagret.");
+    QTest::newRow("cut in the middle")
+            << "" << (head + "6;").toUtf8() << QStringList() << cut.mid(0, 6) + "3" + cut.mid(7);
+    // The last record cut after its part number: it would read as product "20".
+    QTest::newRow("cut last record")
+            << "" << (head + "6;3;3;2001;2001;Stikk\r\n2;2;2;20").toUtf8() << QStringList() << cut;
+    QTest::newRow("good last line without line end")
+            << "" << (head + "6;3;3;2001;2001;Stikk").toUtf8()
+            << QStringList {parts.at(0), parts.at(1)} << QString();
 }
 
 void TestOrderImports::inventor()
@@ -190,8 +206,11 @@ void TestOrderImports::inventor()
     }
     m->ProductTable->setFilterSql(QStringLiteral("productgroup='KABEL'"));
     const QStringList before = orderLines();
+    const QStringList sums = f->tableChecksums();
     const Result r = ImportInventorParts(*m, path);
     QCOMPARE(bool(r), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(f->tableChecksums(), sums);
     QCOMPARE(orderLines(), before + added);
     QCOMPARE(f->prompt().messages,
              message.isEmpty()

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void pastedNumbers_data();
     void pastedNumbers();
     void totalsTooLargeAreRefused();
+    void cutClipFileAddsNothing_data();
+    void cutClipFileAddsNothing();
 
 private:
     void openNewOrder();
@@ -88,6 +90,37 @@ void TestPasteRanges::pastedNumbers()
     }
     QCOMPARE(f->prompt().messages, QStringList {message});
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(), 0);
+}
+
+// A clip file that stops in its last record adds nothing; one whose last record is whole
+// without a line end adds both.
+void TestPasteRanges::cutClipFileAddsNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray first("1001;Kabel;11;1;MTR;0;;6,86;0;;;;;;;;;\r\n");
+    QTest::newRow("whole") << first + "1002;Kabel;11;2;MTR;0;;6,86;0;;;;;;;;;" << QString();
+    QTest::newRow("cut") << first + "1002;Kabel;11;2"
+                         << "Linje 2 i utklippsfilen: filen slutter midt i linjen, linjen er "
+                            "ikke hel. Ingenting er lagret.";
+}
+
+void TestPasteRanges::cutClipFileAddsNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    writeFile(ItemsClipFilePath(), bytes);
+    openNewOrder();
+    const QStringList sums = f->tableChecksums();
+    const Result r = m->PasteItemsFromClipFile();
+    QCOMPARE(r.ok(), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100")).toInt(),
+                 2);
+        return;
+    }
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(f->tableChecksums(), sums);
 }
 
 void TestPasteRanges::totalsTooLargeAreRefused()

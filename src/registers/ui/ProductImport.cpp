@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
+#include "core/ImportFile.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -327,12 +328,11 @@ void TProductImportForm::CheckFile()
     PriceListOptions o;
     if (!options(&o))
         return;
-    TextFile f;
-    if (OpenTextRead(f, path) != 0)
+    // The first line as the import reads it, its blanks kept: the columns count from them.
+    ImportFile file;
+    if (!ReadImportFile(path, &file))
         return;
-    const QString first = TextEof(f) ? QString() : ReadTextLine(f);
-    CloseTextFile(f);
-    const PriceListLine l = CutPriceListLine(first, o);
+    const PriceListLine l = CutPriceListLine(file.lines.value(0), o);
     Fields[0].preview->setText(l.code);
     Fields[1].preview->setText(l.text);
     Fields[2].preview->setText(l.price);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Writes the small version-4 export files the import tests read (Windows-1252, CR LF).
+# Writes the small version-4 export files the import tests read (Windows-1252, CR LF). Every
+# line can be read: a line that cannot refuses its whole file, which the tests make themselves.
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,13 +29,11 @@ write('ansatt_.csv', 31, [
     {1: 'KN', 2: '3', 3: 'Kari Nordmann', 4: 'Storgata 1 ', 5: '0155', 6: 'OSLO',
      7: '22334455', 8: '99887766', 10: 'Selger', 24: 'True', 31: 'kari@example.no'},
     {1: 'PØ', 2: 'x', 3: 'Per Øvrebø', 24: 'False'},
-    {1: 'LL', 3: 'For lang', 5: '1234567'},
 ])
 write('kontakt_.csv', 10, [
     {1: '5', 2: 'Åse Ås', 3: '101', 4: '900 00 001', 6: 'ase@example.no', 8: 'Innkjøper',
      10: '55 00 00 01'},
     {1: '', 2: 'Uten Firma'},
-    {1: 'fem', 2: 'Feil Firma'},
 ])
 write('lever_.csv', 32, [
     {1: 'Fjordbygg AS', 2: 'Kaien 2', 4: '5003', 5: 'BERGEN', 6: 'Ola Bygg', 7: '55 11 22 33',
@@ -46,20 +45,17 @@ write('kontoer_.csv', 11, [
     {1: '1920', 2: 'Bank', 3: '1 234,50', 4: '100.5', 5: '', 6: '0', 8: '1234.56.78903',
      9: '0', 11: 'True'},
     {1: '3000', 2: 'Salg', 5: '3', 11: 'False'},
-    {1: 'abc', 2: 'Ugyldig'},
 ])
 write('utstyr_.csv', 35, [
     {1: '+A1-100', 4: 'Varmepumpe', 5: 'Kjeller', 7: '5', 9: '01.02.2020', 10: '15.03.2021 12:30',
      11: '1.1.21', 12: '120', 13: '12500,00', 15: '2', 22: 'True', 32: 'VP-9', 33: 'SN1',
      35: '900'},
-    {1: 'U2', 4: 'Aggregat', 9: '31.02.2020'},
 ])
 write('prosjekt_.csv', 36, [
     {1: 'P100', 2: 'Nybygg', 3: '5', 5: 'Tekst', 6: 'Kaien 2', 7: '5003', 8: 'BERGEN',
      30: '01.03.2024', 31: '30.09.2024', 32: 'Åse Ås', 33: 'KN', 36: '2'},
     {1: 'P200', 2: 'Service', 33: 'Håkon Sæther', 36: '7'},
     {1: 'P300', 2: 'Tomt', 36: ''},
-    {1: 'P400', 2: 'Feil dato', 30: '2024-03-01'},
 ])
 write('systemer_.csv', 22, [
     {1: 'S1', 2: 'Elektro', 3: '01.04.2024', 4: '01.05.2024', 10: 'KN', 15: 'Om', 22: '77'},
@@ -67,8 +63,6 @@ write('systemer_.csv', 22, [
 write('poster_.csv', 15, [
     {1: '1', 2: '02.01.2024', 3: '5', 5: '1000,00', 6: '3000', 7: '1920', 8: 'P100',
      10: '+A1-100', 11: '2', 13: 'F-1', 14: 'Salg', 15: '25%'},
-    {1: '2', 2: '', 5: '10'},
-    {1: 'to', 2: '03.01.2024', 5: '10'},
     {1: '3', 2: '03.01.24', 3: '', 5: '50', 15: '0%'},
 ])
 write('timer_.csv', 25, [
@@ -82,7 +76,6 @@ write('varer_.csv', 40, [
      12: '50', 13: 'm', 15: '20', 16: 'True', 19: '10', 22: 'Kabel', 23: '01.01.2024',
      32: 'Om', 34: 'True', 38: '3', 40: 'intern'},
     {1: 'V2', 3: 'Bryter', 7: '40', 15: '15', 16: 'False'},
-    {1: 'V1', 3: 'Dublett'},
 ])
 head_rows = {
     'i': [{1: '9001', 3: 'Bestilt', 4: 'Kabler', 5: '1000', 7: 'Ola Bygg', 8: 'KN', 15: '5',
@@ -92,8 +85,7 @@ head_rows = {
            20: '05.03.2024', 21: '02.03.2024', 43: 'False', 54: 'Ordretekst'},
           {1: '9102', 3: 'Ikke startet', 4: 'Samme kontakt', 7: 'Nils Ny', 15: '6',
            20: '5.3.2024', 21: '03.03.2024'},
-          {1: '9103', 4: 'År først', 20: '2024.03.05', 21: '04.03.2024'},
-          {1: '9104', 4: 'Feil dato', 21: '31.02.2024'}],
+          {1: '9103', 4: 'År først', 20: '2024.03.05', 21: '04.03.2024'}],
     't': [{1: '9201', 3: 'Ikke utsendt', 4: 'Tilbud', 15: '5', 21: '01.03.2024', 39: 'True',
            37: '5000', 38: 'Fast pris'}],
     'f': [{1: '9301', 3: 'Betalt', 4: 'Faktura', 15: '5', 21: '01.03.2024', 22: '15.03.2024',
@@ -107,8 +99,7 @@ item_rows = {
     'i': [{1: '9001', 2: 'V1', 3: 'Kabel', 4: '100', 5: '10', 8: '80'}],
     'o': [{1: '9101', 2: 'V1', 3: 'Kabel æøå', 4: '125,50', 5: '4', 6: '10', 8: '80', 14: '1',
            16: 'M', 19: '03.03.2024', 20: 'm', 22: '1,5'},
-          {1: '9101', 2: 'V2', 3: 'Bryter', 4: '40', 5: '2'},
-          {1: '9102', 2: 'V2', 3: 'Bryter', 4: '40', 5: '1', 19: '99.99.2024'}],
+          {1: '9101', 2: 'V2', 3: 'Bryter', 4: '40', 5: '2'}],
     't': [{1: '9201', 2: 'V2', 3: 'Bryter', 4: '40', 5: '3'}],
     'f': [{1: '9301', 2: 'V1', 3: 'Kabel', 4: '125', 5: '10'}],
 }
