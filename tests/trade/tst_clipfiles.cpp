@@ -354,9 +354,12 @@ void TestClipFiles::badFiles_data()
             << refused("feltet producttext er lengre enn 128 tegn.") << QStringList();
     QTest::newRow("too few fields")
             << ansi(QStringLiteral("1001;Kabel grå;11;2\r\n")) << QString() << kabel;
-    // Read as a line with fewer fields: what it has is pasted.
-    QTest::newRow("cut in the middle") << second("1002;Kabel;1;3;MT") << QString()
-                                       << kabel + QStringList {QStringLiteral("1002|Kabel|1|3")};
+    // A last record without its line end, short of fields, was cut: nothing is pasted.
+    QTest::newRow("cut in the middle")
+            << second("1002;Kabel;1;3;MT")
+            << "Linje 2 i utklippsfilen: filen slutter midt i linjen, linjen er ikke hel. "
+               "Ingenting er lagret."
+            << QStringList();
 }
 
 void TestClipFiles::badFiles()
