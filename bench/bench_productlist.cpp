@@ -6,6 +6,10 @@
 // read of the statement's first 200 rows; "alle rader" has every row read. Memory is the
 // growth of the resident set while the rows are held: the window's table against the raw
 // values kept in a list. Each time is the median of three runs, the two measured in turn.
+// "Listehandlinger" times each action the way the user starts it (the window's own handler:
+// open, a filter, a sort, a search, a refresh) to the end of the grid's first paint after it,
+// beside the raw LIMIT read of the rows that paint shows, and tells how long after the paint
+// the count under the list was shown and which statements ran before the paint.
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the
 // products are made through MariaDB's sequence engine.
 //
@@ -22,7 +26,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -120,6 +126,156 @@ void scrollToEnd(TProductListForm *list)
     QCoreApplication::processEvents();
 }
 
+// The end of the view's next paint after arm(): the paint is delivered from here, so the time
+// is taken when it is done, before anything it queued runs.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *view) : m_view(view) { view->installEventFilter(this); }
+    void arm(const QElapsedTimer *clock)
+    {
+        m_clock = clock;
+        m_doneMs = -1;
+    }
+    double doneMs() const { return m_doneMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_view || event->type() != QEvent::Paint || !m_clock || m_doneMs >= 0)
+            return false;
+        m_view->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_view, event);
+        m_view->installEventFilter(this);
+        m_doneMs = m_clock->nsecsElapsed() / 1e6;
+        return true;
+    }
+
+private:
+    QWidget *m_view;
+    const QElapsedTimer *m_clock = nullptr;
+    double m_doneMs = -1;
+};
+
+// The statements the connection's session ran, by the server's own counter.
+qint64 selects(const QSqlDatabase &db)
+{
+    return Bench::sessionCounter(db, "Com_select");
+}
+
+struct ActionRun
+{
+    double toPaint = 0; // handler called .. first paint done
+    double countAfter = 0; // paint done .. count label shown
+    qint64 selectsBeforePaint = 0;
+    int fetched = 0;
+};
+
+// One list action from its handler to the grid's first paint, and on to the count.
+ActionRun runAction(TProductListForm *list, PaintWatch &watch, const std::function<void()> &act)
+{
+    const QSqlDatabase db = DatabaseModule->ProductTable->database();
+    list->InfoLabel->clear();
+    QCoreApplication::processEvents();
+    ActionRun r;
+    // What asking the counter adds to it, taken off below.
+    const qint64 asked = selects(db);
+    const qint64 before = selects(db);
+    QElapsedTimer clock;
+    watch.arm(&clock);
+    clock.start();
+    act();
+    list->Grid->viewport()->update();
+    while (watch.doneMs() < 0 && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    r.toPaint = watch.doneMs();
+    r.selectsBeforePaint = selects(db) - before - (before - asked);
+    r.fetched = DatabaseModule->ProductTable->fetchedCount();
+    while (list->InfoLabel->text().isEmpty() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    r.countAfter = clock.nsecsElapsed() / 1e6 - r.toPaint;
+    watch.arm(nullptr);
+    return r;
+}
+
+// Each list action beside the raw LIMIT read of the rows its first paint shows.
+void measureActions(const QSqlDatabase &db, TProductListForm *list)
+{
+    PaintWatch watch(list->Grid->viewport());
+    struct Action
+    {
+        const char *name;
+        std::function<void()> before; // untimed: the state the action starts from
+        std::function<void()> act;
+    };
+    TDatabaseModule *m = DatabaseModule;
+    const QList<Action> actions = {
+            {"Åpne (tabellen lukket)",
+             [&] {
+                 list->hide();
+                 m->ProductTable->close();
+                 m->ProductTable->setFilterSql(QString());
+                 QCoreApplication::processEvents();
+             },
+             [&] { ShowProductList(); }},
+            {"Filter \"Alle\"", [&] { list->chooseFilter(ProductFilterPopular); },
+             [&] { list->chooseFilter(ProductFilterAll); }},
+            {"Filter \"Populære produkt\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->chooseFilter(ProductFilterPopular); }},
+            {"Filter \"Denne varegruppen\"",
+             [&] {
+                 list->chooseFilter(ProductFilterAll);
+                 m->ProductTable->first();
+             },
+             [&] { list->chooseFilter(ProductFilterThisGroup); }},
+            {"Filter \"Lagervare\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->chooseFilter(ProductFilterStockItems); }},
+            {"Sorter på tekst", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->GridTitleClick(list->model()->columnOf(QStringLiteral("producttext"))); }},
+            {"Søk \"nummer 4711\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->search(QStringLiteral("nummer 4711")); }},
+            {"Søk \"Kabel\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->search(QStringLiteral("Kabel")); }},
+            {"Oppdater (F5) i \"Denne varegruppen\"",
+             [&] {
+                 list->chooseFilter(ProductFilterAll);
+                 m->ProductTable->first();
+                 list->chooseFilter(ProductFilterThisGroup);
+             },
+             [&] { list->OppdaterClick(); }},
+    };
+    std::printf("\nListehandlinger, til første maling: %-7s %9s %9s %9s  %s\n", "", "vindu ms",
+                "LIMIT ms", "+ ms", "telling etter maling, SELECT før maling");
+    for (const Action &a : actions) {
+        QList<double> window, raw, count;
+        ActionRun last;
+        for (int i = 0; i < repeats; ++i) {
+            a.before();
+            QCoreApplication::processEvents();
+            last = runAction(list, watch, a.act);
+            window << last.toPaint;
+            count << last.countAfter;
+            const QString filter = m->ProductTable->filterSql();
+            const QString order = m->ProductTable->orderFields();
+            QString sql = QStringLiteral("SELECT * FROM `product`");
+            if (!filter.isEmpty())
+                sql += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
+            sql += QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QStringLiteral("id") : order) +
+                    QStringLiteral(" LIMIT %1").arg(qMax(1, last.fetched));
+            raw << ms([&] { rawRead(db, sql); });
+        }
+        const double w = Bench::median(window);
+        const double r = Bench::median(raw);
+        std::printf("%-52s %9.1f %9.1f %9.1f  telling %.1f ms etter, %lld SELECT før maling, "
+                    "%d rader\n",
+                    a.name, w, r, w - r, Bench::median(count), last.selectsBeforePaint,
+                    last.fetched);
+        std::fflush(stdout);
+    }
+    list->chooseFilter(ProductFilterAll);
+    m->ProductTable->setOrderFields(QStringLiteral("productcode"));
+}
+
 // One filter: its first rows and all its rows in the window, each beside the raw read.
 void measureFilter(const QSqlDatabase &db, TProductListForm *list, const char *name,
                    const std::function<void()> &apply)
@@ -183,6 +339,8 @@ int measure(const QSqlDatabase &db)
         rawRead(db, statement(QString()), &kept);
         rawBytes = residentBytes() - before;
     }
+
+    measureActions(db, list);
 
     std::printf("\n%-44s %9s %9s\n", "", "vindu ms", "rå ms");
     measureFilter(db, list, "Alle", [&] { list->chooseFilter(ProductFilterAll); });
