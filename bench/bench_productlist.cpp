@@ -13,7 +13,7 @@
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the
 // products are made through MariaDB's sequence engine.
 //
-//   bench_productlist [products]
+//   bench_productlist [products [handlinger]]
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
@@ -21,6 +21,7 @@
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
 
@@ -306,7 +307,7 @@ void measureFilter(const QSqlDatabase &db, TProductListForm *list, const char *n
         QStringLiteral("%1 rader").arg(rows));
 }
 
-int measure(const QSqlDatabase &db)
+int measure(const QSqlDatabase &db, bool actionsOnly)
 {
     ResetDataUnitState();
     CurrentUserId = 1;
@@ -327,6 +328,12 @@ int measure(const QSqlDatabase &db)
         ms([&] { rawRead(db, statement(module.ProductTable->filterSql(), 200)); }),
         QStringLiteral("%1 rader hentet").arg(module.ProductTable->fetchedCount()));
 
+    if (actionsOnly) {
+        measureActions(db, list);
+        delete ProductListForm;
+        DatabaseModule = nullptr;
+        return 0;
+    }
     const qint64 beforeList = residentBytes();
     list->chooseFilter(ProductFilterAll);
     scrollToEnd(list);
@@ -383,6 +390,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int products = args.size() > 1 ? args[1].toInt() : 100000;
+    // "handlinger": only the list actions (a large register is not read whole then).
+    const bool actionsOnly = args.size() > 2 && args[2] == QLatin1String("handlinger");
 
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
@@ -392,6 +401,6 @@ int main(int argc, char **argv)
             [&](QSqlDatabase &db, double fillSeconds) {
                 std::printf("%d varer, 5000 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
                             products, fillSeconds, repeats);
-                return measure(db);
+                return measure(db, actionsOnly);
             });
 }

@@ -86,8 +86,9 @@ Result statementFailure(const QString &fileName, const SqlScript::Statement &s, 
                         const QString &after)
 {
     const QString server = ErrorWords::serverDetail(q.lastError());
-    LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName + QStringLiteral(" linje ") +
-            QString::number(s.line) + QStringLiteral(": ") + server);
+    LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+    LogLine(QStringLiteral("SQL ERROR: linje ") + QString::number(s.line) + QStringLiteral(": ") +
+            server);
     return Result::failure(ErrorWords::serverMessage(
                                    QStringLiteral("Feil i SQL-script ") + fileName +
                                            QStringLiteral(" på linje ") + QString::number(s.line),
@@ -177,9 +178,10 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
                     QStringLiteral(" er lagt inn; de gamle tabellene ligger i databasen ") +
                     restored.keptIn);
         }
-        if (!r)
-            LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName + QStringLiteral(": ") +
-                    r.detail());
+        if (!r) {
+            LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+            LogLine(QStringLiteral("SQL ERROR: ") + r.detail());
+        }
         return r;
     }
 
