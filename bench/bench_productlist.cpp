@@ -158,10 +158,16 @@ private:
     double m_doneMs = -1;
 };
 
-// The statements the connection's session ran, by the server's own counter.
+// The statements the connection's session ran, by the server's own counters: plain SELECTs
+// (the count, the filter's check and its index hint) and prepared ones (the dataset's reads).
 qint64 selects(const QSqlDatabase &db)
 {
     return Bench::sessionCounter(db, "Com_select");
+}
+
+qint64 prepared(const QSqlDatabase &db)
+{
+    return Bench::sessionCounter(db, "Com_stmt_execute");
 }
 
 struct ActionRun
@@ -169,6 +175,7 @@ struct ActionRun
     double toPaint = 0; // handler called .. first paint done
     double countAfter = 0; // paint done .. count label shown
     qint64 selectsBeforePaint = 0;
+    qint64 preparedBeforePaint = 0;
     int fetched = 0;
 };
 
@@ -182,6 +189,7 @@ ActionRun runAction(TProductListForm *list, PaintWatch &watch, const std::functi
     // What asking the counter adds to it, taken off below.
     const qint64 asked = selects(db);
     const qint64 before = selects(db);
+    const qint64 preparedBefore = prepared(db);
     QElapsedTimer clock;
     watch.arm(&clock);
     clock.start();
@@ -191,6 +199,7 @@ ActionRun runAction(TProductListForm *list, PaintWatch &watch, const std::functi
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     r.toPaint = watch.doneMs();
     r.selectsBeforePaint = selects(db) - before - (before - asked);
+    r.preparedBeforePaint = prepared(db) - preparedBefore;
     r.fetched = DatabaseModule->ProductTable->fetchedCount();
     while (list->InfoLabel->text().isEmpty() && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -246,7 +255,7 @@ void measureActions(const QSqlDatabase &db, TProductListForm *list)
              [&] { list->OppdaterClick(); }},
     };
     std::printf("\nListehandlinger, til første maling: %-7s %9s %9s %9s  %s\n", "", "vindu ms",
-                "LIMIT ms", "+ ms", "telling etter maling, SELECT før maling");
+                "LIMIT ms", "+ ms", "telling etter maling; lesinger før maling");
     for (const Action &a : actions) {
         QList<double> window, raw, count;
         ActionRun last;
@@ -267,10 +276,12 @@ void measureActions(const QSqlDatabase &db, TProductListForm *list)
         }
         const double w = Bench::median(window);
         const double r = Bench::median(raw);
-        std::printf("%-52s %9.1f %9.1f %9.1f  telling %.1f ms etter, %lld SELECT før maling, "
-                    "%d rader\n",
+        std::printf("%-52s %9.1f %9.1f %9.1f  telling %.1f ms etter, før maling %lld SELECT "
+                    "og %lld forberedte, %d rader\n",
                     a.name, w, r, w - r, Bench::median(count), last.selectsBeforePaint,
-                    last.fetched);
+                    last.preparedBeforePaint, last.fetched);
+        // The next action starts from the list's own order.
+        m->ProductTable->setOrderFields(QStringLiteral("productcode"));
         std::fflush(stdout);
     }
     list->chooseFilter(ProductFilterAll);
