@@ -6,10 +6,14 @@
 // read of the statement's first 200 rows; "alle rader" has every row read. Memory is the
 // growth of the resident set while the rows are held: the window's table against the raw
 // values kept in a list. Each time is the median of three runs, the two measured in turn.
+// "Listehandlinger" times each action the way the user starts it (the window's own handler:
+// open, a filter, a sort, a search, a refresh) to the end of the grid's first paint after it,
+// beside the raw LIMIT read of the rows that paint shows, and tells how long after the paint
+// the count under the list was shown and which statements ran before the paint.
 // Starts a private MariaDB (scripts/dbserver.sh) unless BV_BENCH_DB_SOCKET names one; the
 // products are made through MariaDB's sequence engine.
 //
-//   bench_productlist [products]
+//   bench_productlist [products [handlinger]]
 
 #include "BenchServer.h"
 #include "BenchSupport.h"
@@ -17,12 +21,15 @@
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "registers/ProductList.h"
 #include "registers/ui/ProductList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -120,6 +127,167 @@ void scrollToEnd(TProductListForm *list)
     QCoreApplication::processEvents();
 }
 
+// The end of the view's next paint after arm(): the paint is delivered from here, so the time
+// is taken when it is done, before anything it queued runs.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *view) : m_view(view) { view->installEventFilter(this); }
+    void arm(const QElapsedTimer *clock)
+    {
+        m_clock = clock;
+        m_doneMs = -1;
+    }
+    double doneMs() const { return m_doneMs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_view || event->type() != QEvent::Paint || !m_clock || m_doneMs >= 0)
+            return false;
+        m_view->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_view, event);
+        m_view->installEventFilter(this);
+        m_doneMs = m_clock->nsecsElapsed() / 1e6;
+        return true;
+    }
+
+private:
+    QWidget *m_view;
+    const QElapsedTimer *m_clock = nullptr;
+    double m_doneMs = -1;
+};
+
+// The statements the connection's session ran, by the server's own counters: plain SELECTs
+// (the count, the filter's check and its index hint) and prepared ones (the dataset's reads).
+qint64 selects(const QSqlDatabase &db)
+{
+    return Bench::sessionCounter(db, "Com_select");
+}
+
+qint64 prepared(const QSqlDatabase &db)
+{
+    return Bench::sessionCounter(db, "Com_stmt_execute");
+}
+
+struct ActionRun
+{
+    double toPaint = 0; // handler called .. first paint done
+    double countAfter = 0; // paint done .. count label shown
+    qint64 selectsBeforePaint = 0;
+    qint64 preparedBeforePaint = 0;
+    int fetched = 0;
+};
+
+// One list action from its handler to the grid's first paint, and on to the count.
+ActionRun runAction(TProductListForm *list, PaintWatch &watch, const std::function<void()> &act)
+{
+    const QSqlDatabase db = DatabaseModule->ProductTable->database();
+    list->InfoLabel->clear();
+    QCoreApplication::processEvents();
+    ActionRun r;
+    // What asking the counter adds to it, taken off below.
+    const qint64 asked = selects(db);
+    const qint64 before = selects(db);
+    const qint64 preparedBefore = prepared(db);
+    QElapsedTimer clock;
+    watch.arm(&clock);
+    clock.start();
+    act();
+    list->Grid->viewport()->update();
+    while (watch.doneMs() < 0 && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    r.toPaint = watch.doneMs();
+    r.selectsBeforePaint = selects(db) - before - (before - asked);
+    r.preparedBeforePaint = prepared(db) - preparedBefore;
+    r.fetched = DatabaseModule->ProductTable->fetchedCount();
+    while (list->InfoLabel->text().isEmpty() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    r.countAfter = clock.nsecsElapsed() / 1e6 - r.toPaint;
+    watch.arm(nullptr);
+    return r;
+}
+
+// Each list action beside the raw LIMIT read of the rows its first paint shows.
+void measureActions(const QSqlDatabase &db, TProductListForm *list)
+{
+    PaintWatch watch(list->Grid->viewport());
+    struct Action
+    {
+        const char *name;
+        std::function<void()> before; // untimed: the state the action starts from
+        std::function<void()> act;
+    };
+    TDatabaseModule *m = DatabaseModule;
+    const QList<Action> actions = {
+            {"Åpne (tabellen lukket)",
+             [&] {
+                 list->hide();
+                 m->ProductTable->close();
+                 m->ProductTable->setFilterSql(QString());
+                 QCoreApplication::processEvents();
+             },
+             [&] { ShowProductList(); }},
+            {"Filter \"Alle\"", [&] { list->chooseFilter(ProductFilterPopular); },
+             [&] { list->chooseFilter(ProductFilterAll); }},
+            {"Filter \"Populære produkt\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->chooseFilter(ProductFilterPopular); }},
+            {"Filter \"Denne varegruppen\"",
+             [&] {
+                 list->chooseFilter(ProductFilterAll);
+                 m->ProductTable->first();
+             },
+             [&] { list->chooseFilter(ProductFilterThisGroup); }},
+            {"Filter \"Lagervare\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->chooseFilter(ProductFilterStockItems); }},
+            {"Sorter på tekst", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->GridTitleClick(list->model()->columnOf(QStringLiteral("producttext"))); }},
+            {"Søk \"nummer 4711\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->search(QStringLiteral("nummer 4711")); }},
+            {"Søk \"Kabel\"", [&] { list->chooseFilter(ProductFilterAll); },
+             [&] { list->search(QStringLiteral("Kabel")); }},
+            {"Oppdater (F5) i \"Denne varegruppen\"",
+             [&] {
+                 list->chooseFilter(ProductFilterAll);
+                 m->ProductTable->first();
+                 list->chooseFilter(ProductFilterThisGroup);
+             },
+             [&] { list->OppdaterClick(); }},
+    };
+    std::printf("\nListehandlinger, til første maling: %-7s %9s %9s %9s  %s\n", "", "vindu ms",
+                "LIMIT ms", "+ ms", "telling etter maling; lesinger før maling");
+    for (const Action &a : actions) {
+        QList<double> window, raw, count;
+        ActionRun last;
+        for (int i = 0; i < repeats; ++i) {
+            a.before();
+            QCoreApplication::processEvents();
+            last = runAction(list, watch, a.act);
+            window << last.toPaint;
+            count << last.countAfter;
+            const QString filter = m->ProductTable->filterSql();
+            const QString order = m->ProductTable->orderFields();
+            QString sql = QStringLiteral("SELECT * FROM `product`");
+            if (!filter.isEmpty())
+                sql += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
+            sql += QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QStringLiteral("id") : order) +
+                    QStringLiteral(" LIMIT %1").arg(qMax(1, last.fetched));
+            raw << ms([&] { rawRead(db, sql); });
+        }
+        const double w = Bench::median(window);
+        const double r = Bench::median(raw);
+        std::printf("%-52s %9.1f %9.1f %9.1f  telling %.1f ms etter, før maling %lld SELECT "
+                    "og %lld forberedte, %d rader\n",
+                    a.name, w, r, w - r, Bench::median(count), last.selectsBeforePaint,
+                    last.preparedBeforePaint, last.fetched);
+        // The next action starts from the list's own order.
+        m->ProductTable->setOrderFields(QStringLiteral("productcode"));
+        std::fflush(stdout);
+    }
+    list->chooseFilter(ProductFilterAll);
+    m->ProductTable->setOrderFields(QStringLiteral("productcode"));
+}
+
 // One filter: its first rows and all its rows in the window, each beside the raw read.
 void measureFilter(const QSqlDatabase &db, TProductListForm *list, const char *name,
                    const std::function<void()> &apply)
@@ -150,7 +318,7 @@ void measureFilter(const QSqlDatabase &db, TProductListForm *list, const char *n
         QStringLiteral("%1 rader").arg(rows));
 }
 
-int measure(const QSqlDatabase &db)
+int measure(const QSqlDatabase &db, bool actionsOnly)
 {
     ResetDataUnitState();
     CurrentUserId = 1;
@@ -171,6 +339,12 @@ int measure(const QSqlDatabase &db)
         ms([&] { rawRead(db, statement(module.ProductTable->filterSql(), 200)); }),
         QStringLiteral("%1 rader hentet").arg(module.ProductTable->fetchedCount()));
 
+    if (actionsOnly) {
+        measureActions(db, list);
+        delete ProductListForm;
+        DatabaseModule = nullptr;
+        return 0;
+    }
     const qint64 beforeList = residentBytes();
     list->chooseFilter(ProductFilterAll);
     scrollToEnd(list);
@@ -183,6 +357,8 @@ int measure(const QSqlDatabase &db)
         rawRead(db, statement(QString()), &kept);
         rawBytes = residentBytes() - before;
     }
+
+    measureActions(db, list);
 
     std::printf("\n%-44s %9s %9s\n", "", "vindu ms", "rå ms");
     measureFilter(db, list, "Alle", [&] { list->chooseFilter(ProductFilterAll); });
@@ -225,6 +401,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int products = args.size() > 1 ? args[1].toInt() : 100000;
+    // "handlinger": only the list actions (a large register is not read whole then).
+    const bool actionsOnly = args.size() > 2 && args[2] == QLatin1String("handlinger");
 
     QTemporaryDir home;
     Bench::useSettingsHome(home.path());
@@ -234,6 +412,6 @@ int main(int argc, char **argv)
             [&](QSqlDatabase &db, double fillSeconds) {
                 std::printf("%d varer, 5000 firmaer, fylt på %.1f s; median av %d kjøringer\n\n",
                             products, fillSeconds, repeats);
-                return measure(db);
+                return measure(db, actionsOnly);
             });
 }

@@ -5,6 +5,7 @@
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
 #include "platform/DbConnection.h"
+#include "platform/ErrorWords.h"
 #include "platform/Prompt.h"
 #include "platform/SqlScript.h"
 #include "platform/TransactionScope.h"
@@ -84,11 +85,15 @@ QString databaseNamed(const QString &code, bool *isCreate)
 Result statementFailure(const QString &fileName, const SqlScript::Statement &s, const QSqlQuery &q,
                         const QString &after)
 {
-    const QString server = q.lastError().text();
+    const QString server = ErrorWords::serverDetail(q.lastError());
     LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
-    return Result::failure(QStringLiteral("Feil i SQL-script ") + fileName +
-                                   QStringLiteral(" på linje ") + QString::number(s.line) +
-                                   QStringLiteral(":\n") + server + after,
+    LogLine(QStringLiteral("SQL ERROR: linje ") + QString::number(s.line) + QStringLiteral(": ") +
+            server);
+    return Result::failure(ErrorWords::serverMessage(
+                                   QStringLiteral("Feil i SQL-script ") + fileName +
+                                           QStringLiteral(" på linje ") + QString::number(s.line),
+                                   q.lastError()) +
+                                   after,
                            server);
 }
 
@@ -133,10 +138,14 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
     const bool secret = IsSecretStatement(statement);
     QSqlQuery q(m.MyConnection);
     if (!q.exec(statement)) {
-        const QString server = q.lastError().text();
+        // A statement with a password may be quoted in the server's words too.
+        const QString server = secret ? QStringLiteral("(serverens melding holdes tilbake)")
+                                      : ErrorWords::serverDetail(q.lastError());
         LogLine(QStringLiteral("SQL ERROR: ") +
-                (secret ? QStringLiteral("(setning med passord)") : statement));
-        return Result::failure(QStringLiteral("Feil i SQL:\n") + server, server);
+                (secret ? QStringLiteral("(setning med passord)") : statement) +
+                QStringLiteral(": ") + server);
+        return Result::failure(
+                ErrorWords::serverMessage(QStringLiteral("Feil i SQL"), q.lastError()), server);
     }
     *rowsChanged = qMax(0, q.numRowsAffected());
     if (q.isSelect())
@@ -169,8 +178,10 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
                     QStringLiteral(" er lagt inn; de gamle tabellene ligger i databasen ") +
                     restored.keptIn);
         }
-        if (!r)
+        if (!r) {
             LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
+            LogLine(QStringLiteral("SQL ERROR: ") + r.detail());
+        }
         return r;
     }
 

@@ -1,6 +1,7 @@
 #include "admin/UserAccess.h"
 
 #include "core/AccessRights.h"
+#include "platform/ErrorWords.h"
 #include "platform/SqlText.h"
 
 #include <QSqlError>
@@ -163,35 +164,32 @@ Result CreateServerAccount(const QSqlDatabase &db, const QString &userName, cons
 {
     if (!ServerAccountTextsLongEnough(userName, password))
         return Result::failure(QStringLiteral("Passord eller brukernavn er for kort."));
-    const QString refused = QStringLiteral("Kunne ikke opprette databasebrukeren ") + userName +
-            QStringLiteral(": ");
-    // The server's words may quote the statement; the password never reaches the screen.
-    auto serverText = [&password](const QSqlQuery &q) {
-        QString text = q.lastError().databaseText();
-        if (text.isEmpty())
-            text = q.lastError().text();
+    const QString refused = QStringLiteral("Kunne ikke opprette databasebrukeren ") + userName;
+    // The server's words go to the log only, and may quote the statement: never its password.
+    auto failed = [&](const QSqlQuery &q) {
+        QString detail = ErrorWords::serverDetail(q.lastError());
         if (!password.isEmpty())
-            text.replace(password, QStringLiteral("******"));
-        return text;
+            detail.replace(password, QStringLiteral("******"));
+        return Result::failure(ErrorWords::serverMessage(refused, q.lastError()), detail);
     };
 
     QSqlQuery create(db);
     if (!create.exec(QStringLiteral("CREATE USER ") + accountName(userName) +
                      QStringLiteral(" IDENTIFIED BY ") + SqlText::quote(password))) {
         if (create.lastError().nativeErrorCode().toInt() == ErrCannotUser)
-            return Result::failure(refused + QStringLiteral("Databasebrukeren ") + userName +
+            return Result::failure(refused + QStringLiteral(": Databasebrukeren ") + userName +
                                    QStringLiteral(" finnes allerede."));
-        return Result::failure(refused + serverText(create));
+        return failed(create);
     }
     QSqlQuery grant(db);
     if (!grant.exec(QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE ON ") +
                     grantDatabaseName(db.databaseName()) + QStringLiteral(".* TO ") +
                     accountName(userName))) {
-        const QString reason = serverText(grant);
+        const Result reason = failed(grant);
         // An account without its rights would only stand in the way of the next attempt.
         QSqlQuery drop(db);
         drop.exec(QStringLiteral("DROP USER ") + accountName(userName));
-        return Result::failure(refused + reason);
+        return reason;
     }
     return Result::success();
 }

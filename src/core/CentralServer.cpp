@@ -10,6 +10,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
+#include "platform/ErrorWords.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
 
@@ -417,8 +418,8 @@ bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
     cmd.addBindValue(ScramblePassword(oldPassword));
     if (!cmd.exec()) {
         LogLine(QStringLiteral("SQLUNIT: FEIL: ") + cmd.lastError().text());
-        Prompt::message(QStringLiteral("Passordet ble ikke ENDRET: ") +
-                                cmd.lastError().databaseText(),
+        Prompt::message(ErrorWords::serverMessage(QStringLiteral("Passordet ble ikke ENDRET"),
+                                                  cmd.lastError()),
                         QString(), MessageKind::Error);
         return false;
     }

@@ -569,13 +569,33 @@ Result asAdministrator(const PrivateServer &server, const QString &database,
     return r;
 }
 
+// Earlier versions kept the password of an employee's server account in `users`, as typed
+// or reversibly scrambled, where every user of the business may read it. Nothing reads it
+// back, so a later run takes it away.
+Result clearStoredUserPasswords(QSqlDatabase db, const QString &database, QStringList *report)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("UPDATE `users` SET `passwd`=NULL WHERE `passwd`<>''")))
+        return Result::failure(
+                QStringLiteral("Kan ikke fjerne de lagrede passordene i brukertabellen."),
+                firstUseSetupServerError(q.lastError()));
+    if (q.numRowsAffected() > 0)
+        report->append(QStringLiteral("Lagrede passord fjernet fra brukertabellen i databasen "
+                                      "%1: %2.")
+                               .arg(database)
+                               .arg(q.numRowsAffected()));
+    return Result::success();
+}
+
 // A later run: the database made before gets what the schema has gained since, and the
 // account what the set-up now gives it.
 Result upgradeDatabase(const PrivateServer &server, const QString &database, const QString &account,
                        QStringList *report)
 {
     const Result r = asAdministrator(server, database, [&](QSqlDatabase db) {
-        const Result done = addMissingIndexes(db, database, report);
+        Result done = addMissingIndexes(db, database, report);
+        if (done)
+            done = clearStoredUserPasswords(db, database, report);
         if (done && !account.isEmpty())
             grantAccountReadingIfPresent(db, account, report);
         return done;

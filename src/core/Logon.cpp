@@ -495,7 +495,6 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
     } else {
         step();
         TakeOverUserRow(users);
-        UserPassword = users->fieldByName(QStringLiteral("passwd")).asString();
 
         // Counted on the server, so two workstations logging on at once both count.
         QSqlQuery q(m_module->MyConnection);

@@ -13,7 +13,6 @@ int CurrentUserId = 0;
 int CurrentGroupId = 0;
 QString UserInitials;
 QString UserRealName;
-QString UserPassword;
 QString UserDepartment;
 int UserCompanyId = 0;
 QString UserEmail;

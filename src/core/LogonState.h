@@ -20,7 +20,6 @@ extern int CurrentUserId;
 extern int CurrentGroupId;
 extern QString UserInitials;
 extern QString UserRealName;
-extern QString UserPassword;
 extern QString UserDepartment;
 extern int UserCompanyId;
 extern QString UserEmail;

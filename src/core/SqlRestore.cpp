@@ -229,8 +229,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     QString error;
     if (!run(db, QStringLiteral("CREATE DATABASE ") + keptQ, &error))
         return Result::failure(QStringLiteral("Kan ikke lage databasen ") + kept +
-                                       QStringLiteral(" for sikkerhetskopien: ") + error +
-                                       NothingChanged,
+                                       QStringLiteral(" for sikkerhetskopien.") + NothingChanged,
                                error);
     auto abandon = [&](const QString &message, const QString &detail) {
         run(db, QStringLiteral("USE ") + liveQ);
@@ -245,8 +244,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     }
     if (!loaded)
         return abandon(QStringLiteral("Sikkerhetskopien kan ikke legges inn: feil på linje ") +
-                               QString::number(failedLine) + QStringLiteral(":\n") + error +
-                               QLatin1Char('\n'),
+                               QString::number(failedLine) + QStringLiteral(".\n"),
                        error);
     qint64 rows = 0;
     for (const StagedTable &t : std::as_const(tables)) {
@@ -261,7 +259,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     }
 
     if (!run(db, QStringLiteral("USE ") + liveQ, &error))
-        return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + error, error);
+        return abandon(QStringLiteral("Kan ikke bytte inn tabellene."), error);
     QSet<QString> existing;
     {
         QSqlQuery q(db);
@@ -296,14 +294,14 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     };
     if (itemsMove) {
         if (const Result dropped = DropItemSumsTriggers(db); !dropped)
-            return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + dropped.detail(),
+            return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + dropped.message(),
                            dropped.detail());
     }
     if (!pairs.isEmpty() &&
         !run(db, QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", ")), &error)) {
         if (itemsMove)
             remakeTriggers();
-        return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + error, error);
+        return abandon(QStringLiteral("Kan ikke bytte inn tabellene."), error);
     }
     if (itemsMove)
         remakeTriggers();
@@ -317,7 +315,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
                                        kept +
                                        QStringLiteral(", men visningene og brukerne stoppet på "
                                                       "linje ") +
-                                       QString::number(failedLine) + QStringLiteral(":\n") + error,
+                                       QString::number(failedLine) + QLatin1Char('.'),
                                error);
     return Result::success();
 }

@@ -6,6 +6,7 @@
 #include "platform/DatasetSeek.h"
 #include "platform/DatasetValues.h"
 #include "platform/DbConnection.h"
+#include "platform/ErrorWords.h"
 #include "platform/PackedRow.h"
 #include "platform/Prompt.h"
 #include "platform/TransactionScope.h"
@@ -599,7 +600,8 @@ struct Dataset::Private
                                                  "svarer.")
                                           .arg(displayName()),
                                   err, selectSql());
-        return Result::failure(QStringLiteral("Kan ikke lese %1:\n%2").arg(displayName(), text),
+        return Result::failure(ErrorWords::serverMessage(
+                                       QStringLiteral("Kan ikke lese %1").arg(displayName()), err),
                                selectSql() + QLatin1Char('\n') + text);
     }
 
@@ -958,9 +960,9 @@ struct Dataset::Private
 
     Result readFailure(const QSqlError &err) const
     {
-        const QString text = serverText(err);
-        return Result::failure(QStringLiteral("Kan ikke lese %1:\n%2").arg(displayName(), text),
-                               selectSql() + QLatin1Char('\n') + text);
+        return Result::failure(ErrorWords::serverMessage(
+                                       QStringLiteral("Kan ikke lese %1").arg(displayName()), err),
+                               selectSql() + QLatin1Char('\n') + serverText(err));
     }
 
     void endResume()
@@ -1549,16 +1551,14 @@ struct Dataset::Private
                             .arg(table),
                     e, text);
         }
-        if (!deleting && e.nativeErrorCode() == QLatin1String("1062")) {
-            return Result::failure(QStringLiteral("Posten kan ikke lagres i %1 fordi en verdi som "
-                                                  "skal være unik, finnes fra før:\n%2")
-                                           .arg(table, server),
-                                   detail);
-        }
-        return Result::failure((deleting ? QStringLiteral("Posten kunne ikke slettes fra %1:\n%2")
-                                         : QStringLiteral("Posten kunne ikke lagres i %1:\n%2"))
-                                       .arg(table, server),
-                               detail);
+        // The server's words are the detail, for the log.
+        return Result::failure(
+                ErrorWords::serverMessage(
+                        (deleting ? QStringLiteral("Posten kunne ikke slettes fra %1")
+                                  : QStringLiteral("Posten kunne ikke lagres i %1"))
+                                .arg(table),
+                        e),
+                detail);
     }
 
     enum class ReadBack { Read, Gone, Failed };

@@ -1,5 +1,7 @@
 #include "platform/DbConnection.h"
 
+#include "platform/ErrorWords.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -122,22 +124,22 @@ Result prepareSession(const QSqlDatabase &db)
     if (mysql_set_character_set(h, "utf8mb4") != 0) {
         const QString err = QString::fromUtf8(mysql_error(h));
         return Result::failure(
-                QStringLiteral("Kan ikke sette tegnsettet utf8mb4 på databaseforbindelsen: ") + err,
-                err);
+                QStringLiteral("Kan ikke sette tegnsettet utf8mb4 på databaseforbindelsen."), err);
     }
     QSqlQuery q(db);
     const QString modeSql = QStringLiteral("SET SESSION sql_mode='%1'").arg(sessionSqlMode());
     if (!q.exec(modeSql)) {
         const QString err = serverText(q.lastError());
-        return Result::failure(QStringLiteral("Kan ikke sette sql_mode på databaseforbindelsen: ") +
-                                       err,
-                               modeSql + QLatin1Char('\n') + err);
+        return Result::failure(
+                ErrorWords::serverMessage(
+                        QStringLiteral("Kan ikke sette sql_mode på databaseforbindelsen"),
+                        q.lastError()),
+                modeSql + QLatin1Char('\n') + err);
     }
     if (!setMultiStatements(db, false)) {
         const QString err = QString::fromUtf8(mysql_error(h));
         return Result::failure(QStringLiteral("Kan ikke slå av flere setninger per spørring på "
-                                              "databaseforbindelsen: ") +
-                                       err,
+                                              "databaseforbindelsen."),
                                err);
     }
     return Result::success();

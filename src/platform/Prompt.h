@@ -20,8 +20,8 @@ public:
     virtual bool inputText(const QString &caption, const QString &label, QString &value,
                            bool masked) = 0;
     virtual void setCursor(CursorShape shape) = 0;
-    // A message with a technical detail (the server's own text) the user may unfold; by
-    // default the detail is left out.
+    // A message with a technical detail (the server's own text): the detail goes to the log,
+    // never into the box; by default it is left out.
     virtual void showDetailedMessage(const QString &text, const QString &detail,
                                      const QString &caption, MessageKind kind)
     {
@@ -41,7 +41,7 @@ void message(const QString &text, const QString &caption = QString(),
              MessageKind kind = MessageKind::Information);
 // The plain "FEIL" box of the file routines and the print engine.
 void error(const QString &text, const QString &caption = QStringLiteral("FEIL"));
-// An error whose detail (the server's text) the box shows folded away.
+// An error whose detail (the server's text) goes to the log; the box shows the message.
 void errorWithDetail(const QString &text, const QString &detail,
                      const QString &caption = QStringLiteral("FEIL"));
 bool inputText(const QString &caption, const QString &label, QString &value, bool masked = false);

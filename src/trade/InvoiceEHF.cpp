@@ -2,9 +2,11 @@
 
 #include "core/CountryUnit.h"
 #include "core/DataUnit.h"
+#include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "core/XmlWriter.h"
+#include "platform/ErrorWords.h"
 #include "platform/TextEncoding.h"
 #include "printing/PrintTrade.h"
 
@@ -418,10 +420,22 @@ EhfResult WriteEhfInvoice(const EhfInvoice &invoice, const EhfSeller &seller)
     return result;
 }
 
+namespace {
+
+// The Norwegian message; the server's words go to the log.
+QString ehfReadFailure(const QString &what, const QSqlError &error)
+{
+    LogLine(QStringLiteral("FEIL: ") + what + QStringLiteral(" (") +
+            ErrorWords::serverDetail(error) + QLatin1Char(')'));
+    return ErrorWords::serverMessage(what, error);
+}
+
+} // namespace
+
 bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, QString *message)
 {
     *invoice = EhfInvoice();
-    const QString readFailed = QStringLiteral("Kunne ikke lese fakturaen.");
+    const QString readFailed = QStringLiteral("Kunne ikke lese fakturaen");
     QSqlQuery head(db);
     head.prepare(QStringLiteral(
             "SELECT i.ordernumber, i.orderdate, i.deliverydate, i.paymentdate, i.currency, "
@@ -434,7 +448,7 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, 
             "LEFT JOIN company co ON co.id=i.companyid WHERE i.id=?"));
     head.addBindValue(invoiceId);
     if (!head.exec()) {
-        *message = readFailed + QLatin1Char('\n') + head.lastError().text();
+        *message = ehfReadFailure(readFailed, head.lastError());
         return false;
     }
     if (!head.next()) {
@@ -493,7 +507,7 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, 
                   CountedItemsCondition(tag) + QStringLiteral(" ORDER BY items.id"));
     lines.addBindValue(invoiceId);
     if (!lines.exec()) {
-        *message = readFailed + QLatin1Char('\n') + lines.lastError().text();
+        *message = ehfReadFailure(readFailed, lines.lastError());
         return false;
     }
     while (lines.next()) {

@@ -699,9 +699,13 @@ void TestBackup::typedStatement()
     const Result r = RunSqlStatement(*m, statement, &changed);
     QCOMPARE(r.ok(), ok);
     QCOMPARE(changed, rows);
-    if (!ok)
-        QVERIFY(r.message().contains(r.detail()));
     const QString log = f->logTexts().join(QLatin1Char('\n'));
+    // The server's words are in the log, not in the message.
+    if (!ok) {
+        QVERIFY(!r.detail().isEmpty());
+        QVERIFY2(!r.message().contains(r.detail()), qPrintable(r.message()));
+        QVERIFY2(log.contains(r.detail()), qPrintable(log));
+    }
     QCOMPARE(log.contains(QLatin1String("hemmelig")), false);
 }
 

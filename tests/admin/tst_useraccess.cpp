@@ -32,8 +32,8 @@ private Q_SLOTS:
     void saveWritesTheBoxesAndKeptEntries();
     void cancelOnNewAndEditedRows();
     void rowChangeRereads();
-    void passwordStoredByTheSwitch_data();
-    void passwordStoredByTheSwitch();
+    void noPasswordKept_data();
+    void noPasswordKept();
     void createdAccountReadsTheBusinessOnly();
     void existingAccountIsRefused();
     void shortTextsAreRefused();
@@ -181,41 +181,56 @@ void TestUserAccess::rowChangeRereads()
     QVERIFY(parameterOf(2).startsWith(QStringLiteral("offer=RWDIF;")));
 }
 
-void TestUserAccess::passwordStoredByTheSwitch_data()
+void TestUserAccess::noPasswordKept_data()
 {
     QTest::addColumn<bool>("crypted");
-    QTest::newRow("Kryptert ticked") << true;
-    QTest::newRow("Kryptert clear") << false;
+    QTest::addColumn<bool>("createAccount");
+    QTest::newRow("Lagre, Kryptert ticked") << true << false;
+    QTest::newRow("Lagre, Kryptert clear") << false << false;
+    QTest::newRow("Opprett bruker, Kryptert ticked") << true << true;
+    QTest::newRow("Opprett bruker, Kryptert clear") << false << true;
 }
 
-void TestUserAccess::passwordStoredByTheSwitch()
+// The password typed is for the server account only: the row keeps none (an old one goes with
+// the next save), and the box never shows one.
+void TestUserAccess::noPasswordKept()
 {
     QFETCH(bool, crypted);
+    QFETCH(bool, createAccount);
+    const QString old = QStringLiteral("Gammelt1");
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET passwd='%1', passwdvariant=0 WHERE id=2")
+                            .arg(ScramblePassword(old))));
+    m->UserTable->refresh();
     TUserAccessForm *w = openOn(2);
     QVERIFY(w);
     QCOMPARE(w->PasswordEdit->echoMode(), QLineEdit::Password);
+    QCOMPARE(w->PasswordEdit->text(), QString());
     if (w->CryptCheck->isChecked() != crypted)
         w->CryptCheck->click();
-    QCOMPARE(w->CryptCheck->isChecked(), crypted);
+    const QString typed = QStringLiteral("Hemm'lig1");
+    if (createAccount) {
+        w->UserNameEdit->clear();
+        QTest::keyClicks(w->UserNameEdit, uniqueAccount());
+    }
     w->PasswordEdit->setFocus();
-    QTest::keyClicks(w->PasswordEdit, QStringLiteral("Hemm'lig"));
-    w->Lagre1Click();
-    const QString stored =
-            f->scalar(QStringLiteral("SELECT passwd FROM users WHERE id=2")).toString();
-    QCOMPARE(stored,
-             crypted ? ScramblePassword(QStringLiteral("Hemm'lig")) : QStringLiteral("Hemm'lig"));
-    QCOMPARE(f->scalar(QStringLiteral("SELECT passwdvariant FROM users WHERE id=2")).toInt(),
-             crypted ? 0 : 1);
-    // Read back by the switch.
+    QTest::keyClicks(w->PasswordEdit, typed);
+    if (createAccount) {
+        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(f->prompt().messages, QStringList());
+        QCOMPARE(w->PasswordEdit->text(), QString());
+    } else {
+        w->Lagre1Click();
+    }
+    QVERIFY(!m->UserTable->isEditing());
+    QVERIFY(f->scalar(QStringLiteral("SELECT COALESCE(passwd,'') FROM users WHERE id=2"))
+                    .toString()
+                    .isEmpty());
+    // Another row and back: nothing shown, nothing carried over.
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
     QCOMPARE(w->PasswordEdit->text(), QString());
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
-    QCOMPARE(w->PasswordEdit->text(), QStringLiteral("Hemm'lig"));
-    // The switch turned over rewrites the stored form.
-    w->CryptCheck->click();
-    w->Lagre1Click();
-    QCOMPARE(f->scalar(QStringLiteral("SELECT passwd FROM users WHERE id=2")).toString(),
-             crypted ? QStringLiteral("Hemm'lig") : ScramblePassword(QStringLiteral("Hemm'lig")));
+    QCOMPARE(w->PasswordEdit->text(), QString());
+    QVERIFY(m->UserTable->fieldByName(QStringLiteral("passwd")).asString().isEmpty());
 }
 
 void TestUserAccess::createdAccountReadsTheBusinessOnly()

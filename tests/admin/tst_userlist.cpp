@@ -138,13 +138,13 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
     QVERIFY(IsAdministrator);
     QVERIFY(HasRight(QStringLiteral("accounts"), QStringLiteral("W")));
     // "Aktive": the active employees of every group, not the log-on's group 147 alone.
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("2 ansatte"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("2 ansatte"));
     QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Aktive"));
     list->ComboBox1CloseUp(0);
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
     list->ComboBox1CloseUp(3);
     QCOMPARE(listedNames(), QStringList {"Ørjan Bøe"});
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatte"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatte"));
     QVERIFY(!list->SearchEdit->isVisible());
     RegWriteString(QStringLiteral("UserSearchStr"), QStringLiteral("salg"));
     list->ComboBox1CloseUp(1);
@@ -187,12 +187,12 @@ void TestUserList::firstOpenShowsEveryEmployee()
     ShowUserList(false);
     TUserListForm *list = UserListForm;
     QCOMPARE(list->ComboBox1->currentText(), QStringLiteral("Aktive"));
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
     QCOMPARE(listedNames().size(), 3);
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 1));
     list->close();
     ShowUserList(false);
-    QCOMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
     list->close();
 }
 

@@ -342,6 +342,10 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QVERIFY2(q.exec(QStringLiteral("REVOKE SELECT ON `mysql`.* FROM "
                                        "'ola.nordmann'@'localhost'")),
                  qPrintable(q.lastError().text()));
+        // As a version that kept the password of the user's account in the row.
+        QVERIFY2(q.exec(QStringLiteral("UPDATE `brevandolin`.`users` SET passwd='{hemmelig}', "
+                                       "passwdvariant=0")),
+                 qPrintable(q.lastError().text()));
         QSqlDatabase::database(QStringLiteral("root"), false).close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("root"));
@@ -356,6 +360,9 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
     QVERIFY(second.output.contains(QStringLiteral("Den lokale databaseserveren kjører")));
     QVERIFY2(second.output.contains(QStringLiteral(
                      "Indekser lagt til i databasen brevandolin: items.orderid_index.")),
+             qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral(
+                     "Lagrede passord fjernet fra brukertabellen i databasen brevandolin: 1.")),
              qPrintable(second.output));
     QVERIFY2(second.output.contains(QStringLiteral("Databasebrukeren ola.nordmann kan nå lese "
                                                    "brukerkontoene")),
@@ -372,6 +379,8 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("again"), false));
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users WHERE passwd<>''")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.STATISTICS "
                                       "WHERE TABLE_SCHEMA = 'brevandolin' AND TABLE_NAME = "
                                       "'items' AND INDEX_NAME = 'orderid_index'")) &&

@@ -915,13 +915,12 @@ void TestDataset::duplicateKeyKeepsInsertState()
              QStringLiteral("Ny mutter"));
     QCOMPARE(m_prompt->messages.size(), 1);
     QCOMPARE(m_prompt->messages[0], r.message());
-    QVERIFY2(r.message().startsWith(
-                     QStringLiteral("Posten kan ikke lagres i product fordi en verdi som skal "
-                                    "være unik, finnes fra før")),
-             qPrintable(r.message()));
-    QVERIFY2(r.message().contains(QStringLiteral("Duplicate entry 'B200'")),
-             qPrintable(r.message()));
+    // In Norwegian, the value named; the server's own words are the detail, for the log.
+    QCOMPARE(r.message(),
+             QStringLiteral("Posten kunne ikke lagres i product: verdien «B200» "
+                            "finnes fra før, og den skal være unik."));
     QVERIFY(r.detail().contains(QStringLiteral("INSERT INTO")));
+    QVERIFY(r.detail().contains(QStringLiteral("Duplicate entry 'B200'")));
     QCOMPARE(postErrors, 1);
 
     ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("B201"));

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void pickModeIntoAnOpenOrder();
     void favouriteAndStatusbar();
     void countFollowsTheRowsShown();
+    void countAfterTheFirstPaint_data();
+    void countAfterTheFirstPaint();
     void shownAgainShowsWhatIsStored_data();
     void shownAgainShowsWhatIsStored();
     void stockListFilterShownInTheList();
@@ -821,6 +823,120 @@ void TestProductList::countFollowsTheRowsShown()
     QVERIFY(ds->post());
     QCOMPARE(list->Grid->model()->rowCount(), 3);
     QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 stk"));
+}
+
+namespace {
+
+// At the grid's first paint after arm(): whether the count under the list was shown already,
+// the rows the grid had, and the connection's plain SELECTs by then (the server's own counter;
+// the count is one, the dataset's prepared reads are not).
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QTableView *grid, QLabel *count, QSqlDatabase db)
+        : m_grid(grid), m_view(grid->viewport()), m_count(count), m_db(std::move(db))
+    {
+        m_view->installEventFilter(this);
+    }
+    void arm() { m_armed = true; }
+    bool painted() const { return m_painted; }
+    bool countShownByThen() const { return m_countShown; }
+    qint64 selectsByThen() const { return m_selects; }
+    int rowsByThen() const { return m_rows; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Paint && m_armed && !m_painted) {
+            m_painted = true;
+            m_countShown = !m_count->text().isEmpty();
+            m_rows = m_grid->model()->rowCount();
+            m_selects = TestDatabase::sessionCounter(m_db, "Com_select");
+        }
+        return false;
+    }
+
+private:
+    QTableView *m_grid;
+    QWidget *m_view;
+    QLabel *m_count;
+    QSqlDatabase m_db;
+    bool m_armed = false;
+    bool m_painted = false;
+    bool m_countShown = false;
+    qint64 m_selects = -1;
+    int m_rows = 0;
+};
+
+} // namespace
+
+void TestProductList::countAfterTheFirstPaint_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("open") << QStringLiteral("open");
+    QTest::newRow("filter Alle") << QStringLiteral("all");
+    QTest::newRow("filter Denne varegruppen") << QStringLiteral("group");
+    QTest::newRow("sort") << QStringLiteral("sort");
+    QTest::newRow("search") << QStringLiteral("search");
+    QTest::newRow("refresh") << QStringLiteral("refresh");
+}
+
+// The count under the list reads the whole filter on the server: every list action shows its
+// first rows before that read, and the count follows.
+void TestProductList::countAfterTheFirstPaint()
+{
+    QFETCH(QString, action);
+    // More rows than the first page, so the count is the server's.
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext, productgroup) "
+                                   "SELECT CONCAT('K', seq), 'Kabel', 'KABEL' FROM "
+                                   "seq_1_to_3000")));
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterAll);
+    QTRY_VERIFY(!list->InfoLabel->text().isEmpty());
+    QTRY_VERIFY(!list->Grid->viewport()->visibleRegion().isEmpty());
+    Dataset *ds = m->ProductTable;
+    if (action == QLatin1String("open")) {
+        list->hide();
+        ds->close();
+    }
+    list->InfoLabel->clear();
+    // What asking the counter costs it.
+    const qint64 asked = TestDatabase::sessionCounter(f->db(), "Com_select");
+    const qint64 before = TestDatabase::sessionCounter(f->db(), "Com_select");
+    const qint64 ownCost = before - asked;
+    FirstPaint paint(list->Grid, list->InfoLabel, f->db());
+    paint.arm();
+    if (action == QLatin1String("open")) {
+        ShowProductList();
+    } else if (action == QLatin1String("all")) {
+        list->chooseFilter(ProductFilterAll);
+    } else if (action == QLatin1String("group")) {
+        ds->first();
+        list->chooseFilter(ProductFilterThisGroup);
+    } else if (action == QLatin1String("sort")) {
+        list->GridTitleClick(list->model()->columnOf(QStringLiteral("producttext")));
+    } else if (action == QLatin1String("search")) {
+        list->search(QStringLiteral("Kabel"));
+    } else {
+        list->OppdaterClick();
+    }
+    QVERIFY(ds->canFetchMore());
+    QTRY_VERIFY(paint.painted());
+    QVERIFY2(!paint.countShownByThen(), qPrintable(list->InfoLabel->text()));
+    QTRY_VERIFY(!list->InfoLabel->text().isEmpty());
+    const qint64 after = TestDatabase::sessionCounter(f->db(), "Com_select");
+    // The count's own read came after the paint.
+    QVERIFY2(
+            after - paint.selectsByThen() - ownCost >= 1,
+            qPrintable(
+                    QStringLiteral("%1 %2 %3").arg(after).arg(paint.selectsByThen()).arg(ownCost)));
+    QVERIFY(paint.rowsByThen() > 0);
+    QVERIFY(paint.selectsByThen() >= before);
+    QCOMPARE(list->InfoLabel->text(),
+             f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE ") +
+                       (ds->filterSql().isEmpty() ? QStringLiteral("1") : ds->filterSql()))
+                             .toString() +
+                     QStringLiteral(" stk"));
 }
 
 void TestProductList::shownAgainShowsWhatIsStored_data()

@@ -80,7 +80,6 @@ void ResetLogonState()
     CurrentGroupId = 0;
     UserInitials.clear();
     UserRealName.clear();
-    UserPassword.clear();
     UserDepartment.clear();
     UserCompanyId = 0;
     UserEmail.clear();

@@ -4,6 +4,7 @@
 #include "admin/ui/KeptWindow.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
 #include "core/DesktopLook.h"
 #include "core/ProgramLog.h"
 #include "core/ui/CaptionPanel.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QToolButton>
 
 TUserAccessForm *UserAccessForm = nullptr;
@@ -33,12 +33,6 @@ const QString UserAccessPlacementName = QStringLiteral("UserAccessForm");
 Dataset *userAccessUserTable()
 {
     return DatabaseModule ? DatabaseModule->UserTable : nullptr;
-}
-
-bool isScrambled(const QString &stored)
-{
-    return stored.size() >= 2 && stored.startsWith(QLatin1Char('{')) &&
-            stored.endsWith(QLatin1Char('}'));
 }
 
 } // namespace
@@ -69,17 +63,12 @@ TUserAccessForm::TUserAccessForm(QWidget *parent)
     if (DataSource *s = source()) {
         // Another row: its own rights, never this one's boxes saved into it.
         connect(s, &DataSource::dataChanged, this, [this](const Field &field) {
-            if (m_writingPassword)
+            if (field.isValid() || rowId() == m_readId)
                 return;
-            if (!field.isValid()) {
-                if (isVisible() && rowId() != m_readId)
-                    ReadAccess();
-                showPassword();
-            } else if (field.name() == QLatin1String("passwd")) {
-                // Not on "Kryptert": turning it over keeps the typed password and stores it
-                // the other way.
-                showPassword();
-            }
+            if (isVisible())
+                ReadAccess();
+            // A password typed for one user's account is never made for another's.
+            PasswordEdit->clear();
         });
         // Saved or cancelled: the boxes show what the row holds now.
         connect(s, &DataSource::stateChanged, this, [this] {
@@ -124,11 +113,8 @@ void TUserAccessForm::buildFields(QWidget *parent)
     PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
     PasswordEdit->setEchoMode(QLineEdit::Password);
     PasswordEdit->setMaxLength(48);
-    connect(PasswordEdit, &QLineEdit::textEdited, this, [this] { writePassword(); });
     panel->addField(0, QStringLiteral("Passord:"), PasswordEdit);
     CryptCheck = check("Kryptert", "passwdvariant", "CryptCheck", "0", "1");
-    // The stored form follows the switch at once.
-    connect(CryptCheck, &QCheckBox::clicked, this, [this] { writePassword(); });
     panel->addField(0, QString(), CryptCheck);
     GroupCombo = cardLookup(s, QStringLiteral("usergroup"),
                             DatabaseModule ? DatabaseModule->GroupTable : nullptr,
@@ -225,7 +211,7 @@ void TUserAccessForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, UserAccessPlacementName, WindowModeName);
     ReadAccess();
-    showPassword();
+    PasswordEdit->clear();
     UpdateButtons();
 }
 
@@ -289,6 +275,10 @@ void TUserAccessForm::WriteAccess()
 void TUserAccessForm::Lagre1Click()
 {
     WriteAccess();
+    // A password an earlier version kept in the row goes with the row's next save.
+    Dataset *ds = dataset();
+    if (ds && ds->isEditing() && !ds->fieldByName(QStringLiteral("passwd")).asString().isEmpty())
+        ds->fieldByName(QStringLiteral("passwd")).clear();
     TRegisterCardForm::Lagre1Click();
 }
 
@@ -297,39 +287,6 @@ void TUserAccessForm::StdPanelEnter()
     Dataset *ds = dataset();
     if (ds && ds->isActive() && !ds->isEditing())
         ds->edit();
-}
-
-void TUserAccessForm::showPassword()
-{
-    Dataset *ds = dataset();
-    QString shown;
-    if (ds && ds->isActive() && (hasRow() || ds->isEditing())) {
-        const QString stored = ds->fieldByName(QStringLiteral("passwd")).asString();
-        // As the "Kryptert" box reads it: an empty switch is not ticked.
-        const Field variant = ds->fieldByName(QStringLiteral("passwdvariant"));
-        const bool crypted = !variant.isNull() && variant.value().toInt() == 0;
-        shown = crypted && isScrambled(stored) ? UnscramblePassword(stored) : stored;
-    }
-    if (PasswordEdit->text() != shown)
-        PasswordEdit->setText(shown);
-}
-
-void TUserAccessForm::writePassword()
-{
-    Dataset *ds = dataset();
-    if (!ds || !ds->isActive())
-        return;
-    // The edit's text is the value being written: the row's notices must not put the old
-    // one back meanwhile.
-    QScopedValueRollback<bool> writing(m_writingPassword, true);
-    if (!ds->isEditing() && !ds->edit())
-        return;
-    const QString typed = PasswordEdit->text();
-    const bool crypted = CryptCheck->isChecked();
-    ds->fieldByName(QStringLiteral("passwd"))
-            .setAsString(crypted && !typed.isEmpty() ? ScramblePassword(typed) : typed);
-    // The flag the password is read by always says how it was stored.
-    ds->fieldByName(QStringLiteral("passwdvariant")).setAsInteger(crypted ? 0 : 1);
 }
 
 void TUserAccessForm::SpeedButton1Click()
@@ -352,9 +309,11 @@ void TUserAccessForm::SpeedButton1Click()
         return;
     const Result r = CreateServerAccount(DatabaseModule->MyConnection, userName, password);
     if (!r) {
-        Prompt::message(r.message(), QString(), MessageKind::Error);
+        DataUnitWrites::report(DatabaseModule->MyConnection, r);
         return;
     }
+    // The server keeps the password; nothing here needs it any longer.
+    PasswordEdit->clear();
     LogLine(QStringLiteral("BRUKER: databasebrukeren ") + userName +
             QStringLiteral(" er opprettet"));
 }

@@ -22,7 +22,9 @@ public:
     ~TUserAccessForm() override;
 
     DbEdit *UserNameEdit = nullptr;
-    QLineEdit *PasswordEdit = nullptr; // masked; shows the password in clear
+    // Masked; only for typing the password of a new server account: a stored one is never
+    // shown, and the row keeps none.
+    QLineEdit *PasswordEdit = nullptr;
     DbCheckBox *ActiveCheck = nullptr;
     DbCheckBox *CryptCheck = nullptr; // "Kryptert"
     DbLookupCombo *GroupCombo = nullptr;
@@ -50,15 +52,12 @@ protected:
 private:
     void buildFields(QWidget *parent);
     void buildGrid(QWidget *parent);
-    void showPassword();
-    void writePassword();
     // The row the boxes were read from: its id, "new" while a row is inserted.
     QVariant rowId() const;
 
     QHash<QString, QList<QCheckBox *>> m_boxes;
     QString m_kept;
     QVariant m_readId;
-    bool m_writingPassword = false;
 };
 
 extern TUserAccessForm *UserAccessForm;

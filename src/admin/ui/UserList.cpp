@@ -13,6 +13,7 @@
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CountAfterPaint.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ShellLinks.h"
@@ -211,9 +212,18 @@ void TUserListForm::formClose()
 
 void TUserListForm::updateCount()
 {
-    Dataset *ds = userListUserTable();
-    const int count = ds && ds->isActive() ? ds->recordCount() : 0;
-    InfoLabel->setText(QString::number(count) + QStringLiteral(" ansatte"));
+    // Counting reads every row: the first ones are on screen before.
+    if (!m_counter) {
+        m_counter = new CountAfterPaint(
+                Grid->viewport(),
+                [this] {
+                    Dataset *ds = userListUserTable();
+                    const int count = ds && ds->isActive() ? ds->recordCount() : 0;
+                    InfoLabel->setText(QString::number(count) + QStringLiteral(" ansatte"));
+                },
+                this);
+    }
+    m_counter->request();
 }
 
 void TUserListForm::setFilter(const QString &filter)

@@ -6,6 +6,8 @@ class QComboBox;
 
 // "Personal": the employees of UserTable, their filters and search, and the way to their
 // card, rights, groups and the change of user.
+class CountAfterPaint;
+
 class TUserListForm : public TRegisterListForm
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ protected:
 private:
     void buildPopupMenu();
     void updatePopupEntries();
+    CountAfterPaint *m_counter = nullptr;
 };
 
 extern TUserListForm *UserListForm;

@@ -1,5 +1,6 @@
 #include "core/ui/DialogPrompt.h"
 
+#include "core/ProgramLog.h"
 #include "core/ui/InputDialog.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/YesNoDialog.h"
@@ -46,7 +47,10 @@ void DialogPrompt::showDetailedMessage(const QString &text, const QString &detai
                     : (kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Critical),
             caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
             QMessageBox::Ok, QApplication::activeWindow());
-    box.setDetailedText(detail);
+    // The detail is the server's or the system's own words, in English: the log has them, the
+    // box only the Norwegian message.
+    if (!detail.isEmpty())
+        LogLine(QStringLiteral("FEIL: ") + text + QStringLiteral(" (") + detail + QLatin1Char(')'));
     execCentred(box);
 }
 

@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CountAfterPaint.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
@@ -49,7 +50,6 @@
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 
 TProductListForm *ProductListForm = nullptr;
@@ -216,6 +216,8 @@ TProductListForm::TProductListForm(QWidget *parent)
     DockOnCaptionDoubleClick(MainPanel, this);
 
     buildFilterPanel();
+    m_counter = new CountAfterPaint(
+            Grid->viewport(), [this] { showCount(); }, this);
     // The count is of the rows shown: a product added, saved or deleted here changes it.
     if (Dataset *ds = productListProductTable()) {
         connect(ds, &Dataset::rowRemoved, this, &TProductListForm::countWhenShown);
@@ -647,15 +649,8 @@ void TProductListForm::UpdateStatusbar()
     if (!ds)
         return;
     MainPanel->setCaption(QStringLiteral("Vareregister (") + ds->tableName() + QLatin1Char(')'));
-    if (ds->isActive() && ds->canFetchMore()) {
-        // Counted by the server once the first rows are on screen.
-        if (!m_countPending) {
-            m_countPending = true;
-            QTimer::singleShot(0, this, &TProductListForm::showCount);
-        }
-        return;
-    }
-    showCount();
+    // Counted by the server once the first rows are on screen.
+    m_counter->request();
 }
 
 void TProductListForm::countWhenShown()
@@ -666,12 +661,14 @@ void TProductListForm::countWhenShown()
 
 void TProductListForm::showCount()
 {
-    m_countPending = false;
+    InfoLabel->setText(ProductCountText());
+}
+
+QString ProductCountText()
+{
     Dataset *ds = productListProductTable();
-    if (!ds || !ds->isActive()) {
-        InfoLabel->setText(QStringLiteral("0 stk"));
-        return;
-    }
+    if (!ds || !ds->isActive())
+        return QStringLiteral("0 stk");
     int count = 0;
     if (!ds->canFetchMore() && !ds->canFetchBefore()) {
         count = ds->recordCount();
@@ -683,7 +680,7 @@ void TProductListForm::showCount()
             sql += QStringLiteral(" WHERE (") + ds->filterSql() + QLatin1Char(')');
         count = q.exec(sql) && q.next() ? q.value(0).toInt() : ds->recordCount();
     }
-    InfoLabel->setText(QString::number(count) + QStringLiteral(" stk"));
+    return QString::number(count) + QStringLiteral(" stk");
 }
 
 int TProductListForm::currentVendor() const

@@ -16,6 +16,8 @@ class TProductCodeFrame;
 // document. The product selections stand at the right; in pick mode the open document's
 // lines show at the foot. It docks into the main window's bottom dock site on a double-click
 // on its caption.
+class CountAfterPaint;
+
 class TProductListForm : public TRegisterListForm
 {
     Q_OBJECT
@@ -116,7 +118,7 @@ private:
     QList<QAction *> m_adminEntries;
     DatasetModel *m_groupModel = nullptr;
     DatasetModel *m_itemsModel = nullptr;
-    bool m_countPending = false;
+    CountAfterPaint *m_counter = nullptr;
     QString m_filterShown; // the filter the filter box tells
 };
 
@@ -133,6 +135,10 @@ ProductFilterStrip AddProductFilterStrip(QFrame *sortPanel, const QStringList &n
                                          const std::function<void()> &codesChanged);
 
 extern TProductListForm *ProductListForm;
+// The count label's text for the products the shared table lists ("123 stk"): counted by the
+// server when the rows are read page by page.
+QString ProductCountText();
+
 TProductListForm *EnsureProductListForm();
 // Shows the list in front (brought forward when open).
 void ShowProductList();

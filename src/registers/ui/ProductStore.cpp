@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CountAfterPaint.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
@@ -83,6 +84,8 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     setModel(new StoreModel(productStoreProductTable(), this));
     model()->setEditable(true);
     Grid->setObjectName(QStringLiteral("ProductStoreGrid"));
+    m_counter = new CountAfterPaint(
+            Grid->viewport(), [this] { InfoLabel->setText(ProductCountText()); }, this);
     Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -258,16 +261,7 @@ void TProductStoreForm::UpdateStatusbar()
 {
     MainPanel->setCaption(storeCaption());
     setWindowTitle(storeCaption());
-    if (ProductListForm) {
-        ProductListForm->UpdateStatusbar();
-        InfoLabel->setText(ProductListForm->InfoLabel->text());
-        if (!ProductListForm->InfoLabel->text().isEmpty())
-            return;
-    }
-    Dataset *ds = productStoreProductTable();
-    InfoLabel->setText(ds && ds->isActive() && !ds->canFetchMore() && !ds->canFetchBefore()
-                               ? QString::number(ds->recordCount()) + QStringLiteral(" stk")
-                               : QString());
+    m_counter->request();
 }
 
 void TProductStoreForm::codesChanged()

@@ -13,6 +13,8 @@ class TProductCodeFrame;
 
 // "Lagerliste": the stock columns of the product table in use, edited in place, under the
 // product list's filters.
+class CountAfterPaint;
+
 class TProductStoreForm : public TRegisterListForm
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ protected:
 private:
     void showCodeFrame();
     void codesChanged();
+
+    CountAfterPaint *m_counter = nullptr;
 };
 
 extern TProductStoreForm *ProductStoreForm;
