@@ -172,16 +172,99 @@ private:
     bool m_settling = false;
 };
 
-void fitInFrame(QWidget *window)
-{
-    fitOnScreen(window);
-    WhenFramed::arrange(window, "fitWhenFramed", fitFramedWindow);
-}
-
 void setBounds(QWidget *window, const QRect &bounds)
 {
     window->move(bounds.topLeft());
     window->resize(bounds.size());
+}
+
+// A frameless window maximised by the window manager as if it still had the frame it had when
+// it was hidden is mapped at the framed size (1364×743 on a 1366×768 screen, the main window's
+// status strip below it and the side window left out). For a short while after it shows, a
+// frameless maximised window that does not fill the work area is given the whole of it.
+class FillWorkArea : public QObject
+{
+public:
+    static void arrange(QWidget *window)
+    {
+        if (auto *before = window->findChild<FillWorkArea *>(QString::fromLatin1(Name),
+                                                             Qt::FindDirectChildrenOnly)) {
+            window->removeEventFilter(before);
+            before->setObjectName(QString());
+            before->deleteLater();
+        }
+        auto *fill = new FillWorkArea(window);
+        if (window->isVisible())
+            fill->settle(window);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            settle(window);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (m_settling)
+                fillSoon(window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *Name = "fillWorkArea";
+    static constexpr int SettleMilliseconds = 2000;
+
+    explicit FillWorkArea(QWidget *window) : QObject(window)
+    {
+        setObjectName(QString::fromLatin1(Name));
+        window->installEventFilter(this);
+    }
+    void settle(QWidget *window)
+    {
+        fillSoon(window);
+        if (m_settling)
+            return;
+        m_settling = true;
+        QTimer::singleShot(SettleMilliseconds, this, [this, window] {
+            window->removeEventFilter(this);
+            deleteLater();
+        });
+    }
+    // After the event in hand: the window system's own answer to a request may still follow.
+    void fillSoon(QWidget *window)
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this, window] {
+            m_pending = false;
+            const QRect area = screenOf(window)->availableGeometry();
+            if (!window->isVisible() || !(window->windowFlags() & Qt::FramelessWindowHint) ||
+                !(window->windowState() & Qt::WindowMaximized) || window->geometry() == area)
+                return;
+            const Qt::WindowStates state = window->windowState() & ~Qt::WindowMaximized;
+            window->setWindowState(state);
+            setBounds(window, area);
+            window->setWindowState(state | Qt::WindowMaximized);
+        });
+    }
+
+    bool m_settling = false;
+    bool m_pending = false;
+};
+
+void fitInFrame(QWidget *window)
+{
+    fitOnScreen(window);
+    WhenFramed::arrange(window, "fitWhenFramed", fitFramedWindow);
 }
 
 int leftInnerMargin(const QWidget *window)
@@ -274,6 +357,7 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         window->setWindowState(state);
         setBounds(window, screenOf(window)->availableGeometry());
         window->setWindowState(state | Qt::WindowMaximized);
+        FillWorkArea::arrange(window);
         return;
     }
 
