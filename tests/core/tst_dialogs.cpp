@@ -429,9 +429,8 @@ void TestDialogs::yesNoWarningAndWidth()
 
     // A question of three lines of its own, none wrapped, shows all three: the box kept the
     // label's least height of one line, and the first and last were cut.
-    const QString lines = QStringLiteral("Posten er endret på en annen arbeidsstasjon mens du "
-                                         "redigerte den:\nordertext, companyname.\nVil du lagre "
-                                         "dine endringer likevel?");
+    const QString lines =
+            QStringLiteral("Posten er endret:\nordertext, companyname.\nVil du lagre likevel?");
     TJaNeiForm three;
     three.setQuestion(lines, false);
     three.show();

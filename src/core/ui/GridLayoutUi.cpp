@@ -125,10 +125,8 @@ void fitDateTimeColumns(QTableView *grid)
 
 } // namespace
 
-void SetGridColumnWidth(QTableView *grid, int column, int designWidth)
+void FitDateTimeColumns(QTableView *grid)
 {
-    grid->setColumnWidth(
-            column, std::max(scaledPixels(designWidth, grid), GridColumnTitleWidth(grid, column)));
     const char *watched = "bvDateTimeColumnsFitted";
     if (grid->model() && !grid->property(watched).toBool()) {
         grid->setProperty(watched, true);
@@ -136,6 +134,13 @@ void SetGridColumnWidth(QTableView *grid, int column, int designWidth)
                          [grid] { fitDateTimeColumns(grid); });
     }
     fitDateTimeColumns(grid);
+}
+
+void SetGridColumnWidth(QTableView *grid, int column, int designWidth)
+{
+    grid->setColumnWidth(
+            column, std::max(scaledPixels(designWidth, grid), GridColumnTitleWidth(grid, column)));
+    FitDateTimeColumns(grid);
 }
 
 void FitGridColumnsToTitles(QTableView *grid)
@@ -147,4 +152,5 @@ void FitGridColumnsToTitles(QTableView *grid)
             header->sectionResizeMode(column) == QHeaderView::Interactive)
             header->resizeSection(column, title);
     }
+    FitDateTimeColumns(grid);
 }

@@ -121,6 +121,10 @@ TItemsProjectForm::TItemsProjectForm(QWidget *parent) : BvWindow(parent)
     ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ProjectWithdrawal);
     rightLayout->addWidget(ItemsGrid, 1);
     split->setStretchFactor(1, 1);
+    // The left panel is never narrower than the order grid's columns: the line grid's buttons
+    // took all but a strip of it, and the text column lay beyond its edge.
+    LeftPanel->setMinimumWidth(scaledPixels(275, this));
+    split->setSizes({scaledPixels(275, this), scaledPixels(825, this)});
     layout->addWidget(split, 1);
 
     // Leaving the line grid delivers its lines (not for the grid's own editors and menus).
