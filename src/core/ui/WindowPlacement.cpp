@@ -178,24 +178,25 @@ void setBounds(QWidget *window, const QRect &bounds)
     window->resize(bounds.size());
 }
 
-// A frameless window maximised by the window manager as if it still had the frame it had when
-// it was hidden is mapped at the framed size (1364×743 on a 1366×768 screen, the main window's
-// status strip below it and the side window left out). For a short while after it shows, a
-// frameless maximised window that does not fill the work area is given the whole of it.
-class FillWorkArea : public QObject
+// A frameless window placed while it was hidden is mapped by the window system at the size
+// it had with the frame it had when it was hidden (a card closed in a frame and opened again
+// full screen came up 1364×743 on a 1366×768 screen, the main window's status strip below it
+// and the side window left out). For a short while after it shows, a frameless window that
+// does not stand where it was placed is placed again.
+class KeepFramelessBounds : public QObject
 {
 public:
-    static void arrange(QWidget *window)
+    static void arrange(QWidget *window, const QRect &bounds, bool maximized)
     {
-        if (auto *before = window->findChild<FillWorkArea *>(QString::fromLatin1(Name),
-                                                             Qt::FindDirectChildrenOnly)) {
+        if (auto *before = window->findChild<KeepFramelessBounds *>(QString::fromLatin1(Name),
+                                                                    Qt::FindDirectChildrenOnly)) {
             window->removeEventFilter(before);
             before->setObjectName(QString());
             before->deleteLater();
         }
-        auto *fill = new FillWorkArea(window);
+        auto *keep = new KeepFramelessBounds(window, bounds, maximized);
         if (window->isVisible())
-            fill->settle(window);
+            keep->settle(window);
     }
 
 protected:
@@ -210,7 +211,7 @@ protected:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
             if (m_settling)
-                fillSoon(window);
+                placeSoon(window);
             break;
         default:
             break;
@@ -219,17 +220,18 @@ protected:
     }
 
 private:
-    static constexpr const char *Name = "fillWorkArea";
+    static constexpr const char *Name = "keepFramelessBounds";
     static constexpr int SettleMilliseconds = 2000;
 
-    explicit FillWorkArea(QWidget *window) : QObject(window)
+    KeepFramelessBounds(QWidget *window, const QRect &bounds, bool maximized)
+        : QObject(window), m_bounds(bounds), m_maximized(maximized)
     {
         setObjectName(QString::fromLatin1(Name));
         window->installEventFilter(this);
     }
     void settle(QWidget *window)
     {
-        fillSoon(window);
+        placeSoon(window);
         if (m_settling)
             return;
         m_settling = true;
@@ -239,24 +241,29 @@ private:
         });
     }
     // After the event in hand: the window system's own answer to a request may still follow.
-    void fillSoon(QWidget *window)
+    void placeSoon(QWidget *window)
     {
         if (m_pending)
             return;
         m_pending = true;
         QTimer::singleShot(0, this, [this, window] {
             m_pending = false;
-            const QRect area = screenOf(window)->availableGeometry();
             if (!window->isVisible() || !(window->windowFlags() & Qt::FramelessWindowHint) ||
-                !(window->windowState() & Qt::WindowMaximized) || window->geometry() == area)
+                window->geometry() == m_bounds)
                 return;
             const Qt::WindowStates state = window->windowState() & ~Qt::WindowMaximized;
+            // A window the user maximised meanwhile stays so.
+            if (!m_maximized && (window->windowState() & Qt::WindowMaximized))
+                return;
             window->setWindowState(state);
-            setBounds(window, area);
-            window->setWindowState(state | Qt::WindowMaximized);
+            setBounds(window, m_bounds);
+            if (m_maximized)
+                window->setWindowState(state | Qt::WindowMaximized);
         });
     }
 
+    QRect m_bounds;
+    bool m_maximized;
     bool m_settling = false;
     bool m_pending = false;
 };
@@ -355,16 +362,19 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         const Qt::WindowStates state =
                 window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         window->setWindowState(state);
-        setBounds(window, screenOf(window)->availableGeometry());
+        const QRect area = screenOf(window)->availableGeometry();
+        setBounds(window, area);
         window->setWindowState(state | Qt::WindowMaximized);
-        FillWorkArea::arrange(window);
+        KeepFramelessBounds::arrange(window, area, true);
         return;
     }
 
     if (mode == QLatin1String("WinFrame")) {
         setWindowFrame(window, true, false);
         window->setWindowState(Qt::WindowNoState);
-        setBounds(window, winFrameBounds(screenOf(window)->availableGeometry().size()));
+        const QRect bounds = winFrameBounds(screenOf(window)->availableGeometry().size());
+        setBounds(window, bounds);
+        KeepFramelessBounds::arrange(window, bounds, false);
     } else {
         const bool win7 = mode == QLatin1String("Win7");
         if (win7) {
