@@ -366,6 +366,9 @@ void TDatabaseModule::installRowRules()
     for (Dataset *items : {ItemsQuery, ItemsQuery2}) {
         items->addCalculatedField(QStringLiteral("priceVAT"), FieldType::Float);
         items->addCalculatedField(QStringLiteral("sumVAT"), FieldType::Float);
+        // Amounts with VAT are kroner and øre wherever the lines show: 62.50 beside 76.25.
+        for (const char *amount : {"priceVAT", "sumVAT"})
+            items->setDisplayDecimals(QString::fromLatin1(amount), 2);
         items->setHandler(Dataset::OnNewRecord, itemNewRecord);
         items->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
             itemBeforePost(ds);

@@ -21,6 +21,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolButton>
 
 TWindowForm *WindowForm = nullptr;
@@ -148,13 +149,29 @@ void TWindowForm::FormShow()
     CloseImage->setIcon(
             QIcon(glyphPixmap(QStringLiteral("go-previous"), glyph,
                               HeaderPanel->palette().color(QPalette::WindowText), this)));
+    // The window is as wide as its longest row needs ("Timeregistrering" with its date and
+    // time was cut at 320 px), up to nine tenths of the screen; only a longer text is cut.
+    const int margins = scaledPixels(26, this);
+    int widest = scaledPixels(WindowUnitFormWidth, this);
+    for (const LastRecordRow &r : LastRecordRows()) {
+        if (*r.id != 0) {
+            const QFontMetrics metrics = m_labels.value(r.kind)->fontMetrics();
+            widest = qMax(widest, metrics.horizontalAdvance(LastRecordRowText(r)) + margins + 2);
+        }
+    }
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (shownOn)
+        widest = qMin(widest,
+                      qMax(scaledPixels(WindowUnitFormWidth, this),
+                           shownOn->availableGeometry().width() * 9 / 10));
+    setFixedWidth(widest);
     int visibleRows = 0;
     for (const LastRecordRow &r : LastRecordRows()) {
         const bool shown = *r.id != 0;
         m_rows.value(r.kind)->setVisible(shown);
         QLabel *label = m_labels.value(r.kind);
         const QString text = LastRecordRowText(r);
-        const int room = width() - scaledPixels(26, this);
+        const int room = width() - margins;
         label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, room));
         label->setToolTip(text);
         if (shown)

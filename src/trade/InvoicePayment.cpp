@@ -91,9 +91,9 @@ Result checkEntry(const QSqlDatabase &db, Dataset *entry, double *sum, double *v
         problem = QStringLiteral("Sum: og MVA: må være tall.");
     }
     if (problem.isEmpty() && toAccount <= 0)
-        problem = QStringLiteral("Velg konto i INN:.");
+        problem = QStringLiteral("Velg konto i feltet «INN».");
     if (problem.isEmpty() && fromAccount <= 0)
-        problem = QStringLiteral("Velg konto i UT:.");
+        problem = QStringLiteral("Velg konto i feltet «UT».");
     if (!problem.isEmpty())
         return notice(db, problem + QStringLiteral(" Betalingen er ikke registrert."));
     // The head's own VAT, counted line by line, stays when the amount and code are those

@@ -5,10 +5,12 @@
 #include "admin/ui/TimerUnit.h"
 #include "core/SettingsStore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void lateTicksJump();
     void invalidTimeStartsNothing();
     void keysStoredAndRead();
+    void standsInTheMiddleOnTheScreen();
 
 private:
     void at(int seconds) { m_now = m_start.addSecs(seconds); }
@@ -198,6 +201,28 @@ void TestTimer::keysStoredAndRead()
     QCOMPARE(m_form->CountDownEdit->text(), QStringLiteral("00:02:30"));
     QCOMPARE(m_form->CountUpEdit->text(), QStringLiteral("00:00:15"));
     QVERIFY(m_form->CountUpAuto->isChecked());
+}
+
+// Qt's own placement put the clock's bottom under the status strip: it comes up in the middle
+// of the window it was called from, and its settings keep it on the screen.
+void TestTimer::standsInTheMiddleOnTheScreen()
+{
+    m_form->hide();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.adjusted(40, 30, -10, -20));
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    ShowTimerForm();
+    QVERIFY(m_form->isVisible());
+    const QPoint off = m_form->frameGeometry().center() - owner.frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    QVERIFY(area.contains(m_form->frameGeometry()));
+    m_form->SettingsImage->click();
+    QVERIFY(!m_form->CountDownSettings->isHidden());
+    QVERIFY(area.contains(m_form->frameGeometry()));
 }
 
 QTEST_MAIN(TestTimer)

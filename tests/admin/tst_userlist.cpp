@@ -144,7 +144,7 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
     QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
     list->ComboBox1CloseUp(3);
     QCOMPARE(listedNames(), QStringList {"Ørjan Bøe"});
-    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatte"));
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("1 ansatt"));
     QVERIFY(!list->SearchEdit->isVisible());
     RegWriteString(QStringLiteral("UserSearchStr"), QStringLiteral("salg"));
     list->ComboBox1CloseUp(1);
@@ -157,6 +157,21 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
     QCOMPARE(RegReadString(QStringLiteral("UserSearchStr")), QStringLiteral("mont"));
     list->SearchEdit->clear();
     QCOMPARE(listedNames(), QStringList {"Ørjan Bøe"});
+
+    // A row stored under the list, as "Ny" and its card store it, is counted at once; one
+    // taken away again likewise.
+    list->ComboBox1CloseUp(0);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
+    Dataset *users = m->UserTable;
+    QVERIFY(users->append());
+    users->fieldByName(QStringLiteral("realname")).setAsString(QStringLiteral("Nils Ny"));
+    users->fieldByName(QStringLiteral("username")).setAsString(QStringLiteral("nilsny"));
+    QVERIFY(users->post().ok());
+    QCOMPARE(users->recordCount(), 4);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("4 ansatte"));
+    f->prompt().yesNoAnswers << true;
+    QVERIFY(users->deleteRecord().ok());
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 ansatte"));
 
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
     list->Rediger1Click();

@@ -207,6 +207,13 @@ void TestDataRowRules::itemLineSums()
     QCOMPARE(items->fieldByName(QStringLiteral("itemremain")).asFloat(), 2.0);
     QCOMPARE(items->fieldByName(QStringLiteral("priceVAT")).asFloat(), 125.0);
     QCOMPARE(items->fieldByName(QStringLiteral("sumVAT")).asFloat(), 225.0);
+    // Shown in kroner and øre, as the lines' other amounts: "125" beside "180.00" read as two
+    // kinds of figure in the cash register's lines.
+    const int row = items->currentRow();
+    for (const char *amount : {"priceVAT", "sumVAT"})
+        QVERIFY2(items->displayTextAt(row, items->fieldByName(QString::fromLatin1(amount)).index())
+                         .endsWith(QLatin1String(".00")),
+                 amount);
     QCOMPARE(items->fieldByName(QStringLiteral("orderid")).asInteger(), 1);
     QCOMPARE(CurrentItemMark, QStringLiteral("A"));
     // A code outside 0 to 4 is taxed as code 0.

@@ -426,6 +426,22 @@ void TestDialogs::yesNoWarningAndWidth()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.size(), placed);
+
+    // A question of three lines of its own, none wrapped, shows all three: the box kept the
+    // label's least height of one line, and the first and last were cut.
+    const QString lines =
+            QStringLiteral("Posten er endret:\nordertext, companyname.\nVil du lagre likevel?");
+    TJaNeiForm three;
+    three.setQuestion(lines, false);
+    three.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&three));
+    QVERIFY(!three.questionLabel()->wordWrap());
+    const QFontMetrics metrics = three.questionLabel()->fontMetrics();
+    const int needed = metrics.lineSpacing() * 2 + metrics.height();
+    QVERIFY2(three.questionLabel()->contentsRect().height() >= needed,
+             qPrintable(QStringLiteral("%1 < %2")
+                                .arg(three.questionLabel()->contentsRect().height())
+                                .arg(needed)));
 }
 
 void TestDialogs::breakXmlLines_data()

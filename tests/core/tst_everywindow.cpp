@@ -69,6 +69,8 @@
 #include "documents/ui/WebFolderSetup.h"
 #include "documents/ui/WebFolderSetupAdvanced.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "platform/DatasetValues.h"
 #include "printing/ui/PrintPreview.h"
 #include "printing/ui/PrintSetup.h"
 #include "printing/ui/QrPrint.h"
@@ -525,6 +527,8 @@ private Q_SLOTS:
     void everyWindowFitsTheScreen();
     void noColumnTitleIsCut_data();
     void noColumnTitleIsCut();
+    void noDateAndTimeIsCut_data();
+    void noDateAndTimeIsCut();
     void documentCardsWithTheirRowsFitTheScreen_data();
     void documentCardsWithTheirRowsFitTheScreen();
     void escapeClosesEveryCard_data();
@@ -663,6 +667,47 @@ void TestEveryWindow::noColumnTitleIsCut()
                 cut << QStringLiteral("%1 \"%2\" %3<%4")
                                 .arg(grid->objectName(), title)
                                 .arg(header->sectionSize(c))
+                                .arg(needed);
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    w->hide();
+}
+
+void TestEveryWindow::noDateAndTimeIsCut_data()
+{
+    noColumnTitleIsCut_data();
+}
+
+// "02.11.2026 08:0…" in Varetransaksjoner, Nyheter, Vareuttak and Dokument: every column of a
+// date and time is as wide as a date and time written out in the grid's type.
+void TestEveryWindow::noDateAndTimeIsCut()
+{
+    QFETCH(int, index);
+    std::unique_ptr<QWidget> w(windowClasses().at(index).make());
+    m_underTest = w.get();
+    m_modalCloser.start();
+    w->show();
+    QCoreApplication::processEvents();
+    m_modalCloser.stop();
+    const QString widest = DatasetValues::displayText(
+            QDateTime(QDate(2026, 12, 28), QTime(20, 58, 58)), FieldType::DateTime, -1);
+    QStringList cut;
+    for (QTableView *grid : w->findChildren<QTableView *>()) {
+        auto *model = qobject_cast<DatasetModel *>(grid->model());
+        Dataset *ds = model ? model->dataset() : nullptr;
+        if (!ds || !ds->isActive())
+            continue;
+        const int needed = grid->fontMetrics().horizontalAdvance(widest);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const Field field = ds->findField(model->fieldName(c));
+            if (!field.isValid() || field.type() != FieldType::DateTime ||
+                grid->horizontalHeader()->isSectionHidden(c))
+                continue;
+            if (grid->columnWidth(c) < needed)
+                cut << QStringLiteral("%1 %2 %3<%4")
+                                .arg(grid->objectName(), field.name())
+                                .arg(grid->columnWidth(c))
                                 .arg(needed);
         }
     }

@@ -1148,6 +1148,9 @@ void TestMainWindow::lastOpenedWindowRows()
     LastOrderId = 2;
     LastOrderText = QStringLiteral("Ordre 5128");
     LastMemoId = 9;
+    // A row with a date and a time is shown whole: the window is as wide as it needs.
+    LastCalendarId = 4;
+    LastCalendarText = QStringLiteral("Timeregistrering 16.12.2026 07:30:00");
     CurrentOrderId = 2;
     onNextModal([&](QWidget *w) {
         height = w->height();
@@ -1161,8 +1164,11 @@ void TestMainWindow::lastOpenedWindowRows()
         QTest::mouseClick(WindowForm->row(LastRecordKind::Order), Qt::LeftButton);
     });
     QTest::mouseClick(OverForm->Image1, Qt::LeftButton);
-    QCOMPARE(height, header + 2 * row);
-    QCOMPARE(shown, (QStringList {"Ordre 5128", "Notat 9"}));
+    QCOMPARE(height, header + 3 * row);
+    QCOMPARE(shown,
+             (QStringList {"Ordre 5128", "Timeregistrering 16.12.2026 07:30:00", "Notat 9"}));
+    LastCalendarId = 0;
+    LastCalendarText.clear();
     // Opening "Sist åpnet" left the document being edited.
     QCOMPARE(CurrentOrderId, 0);
     QVERIFY(!WindowForm->isVisible());

@@ -29,6 +29,7 @@
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "shell/ProgramHooks.h"
 #include "shell/WindowUnit.h"
@@ -101,6 +102,7 @@ enum class Route {
     ShopReport,
     AccountBalances,
     ProductDates,
+    ProductSelections,
     // Routes of the whole program, for a user with every right but the one.
     Logon,
     LastOpenedOrder,
@@ -384,6 +386,8 @@ void TestReadRights::routes_data()
             {"shop's sales report", Route::ShopReport, "items", "orders=RWF;", 0, false},
             {"account balances", Route::AccountBalances, "entries", "accounts=RF;", 0, false},
             {"product dates from lines", Route::ProductDates, "items", "product=RWF;", 0, false},
+            {"product list's Vareutvalg", Route::ProductSelections, "productview", "product=RWF;",
+             1, true},
             {"log-on: jobs", Route::Logon, "jobs", nullptr, 1, true},
             {"log-on: contact", Route::Logon, "contact", nullptr, 1, true},
             {"log-on: items", Route::Logon, "items", nullptr, 1, true},
@@ -659,6 +663,13 @@ void TestReadRights::routes()
         rows = textsContain(rec, value) ? 1 : -1;
         break;
     }
+    case Route::ProductSelections:
+        m->ProductGroupTable->close();
+        ShowProductList();
+        QVERIFY(ProductListForm && ProductListForm->isVisible());
+        rows = rowsOf(m->ProductGroupTable);
+        closeWindow(ProductListForm);
+        break;
     case Route::AssetListPrint:
         PrintLayoutProc = PrintAssetList;
         PrintEngine::refreshPreview();

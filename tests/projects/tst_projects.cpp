@@ -35,6 +35,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QtTest>
@@ -500,6 +501,17 @@ void TestProjects::withdrawalClicks()
     QCOMPARE(CurrentProjectId, 901);
     QCOMPARE(CurrentSubProjectId, 912);
     QCOMPARE(listed(ItemsProjectForm->ItemsGrid->model(), 1), QStringList {"2001"});
+    // The order panel's columns all stand within it, each under its heading: the text column
+    // lay beyond the panel's edge, its heading out of sight.
+    QTableView *orders = ItemsProjectForm->OrderGrid;
+    const QHeaderView *heads = orders->horizontalHeader();
+    QCOMPARE(heads->count(), 3);
+    QVERIFY2(heads->sectionViewportPosition(2) + heads->sectionSize(2) <=
+                     orders->viewport()->width(),
+             qPrintable(QStringLiteral("%1+%2 > %3")
+                                .arg(heads->sectionViewportPosition(2))
+                                .arg(heads->sectionSize(2))
+                                .arg(orders->viewport()->width())));
     ItemsProjectForm->ProjectClick();
     QCOMPARE(ItemsWhere, QStringLiteral("projectid=901") + WithdrawalCondition);
     QCOMPARE(CurrentSubProjectId, 0);

@@ -177,9 +177,9 @@ void TestInvoicePayment::badInputPostsNothing_data()
     QTest::newRow("no VAT") << "vatsum"
                             << "MVA: må være et tall. Betalingen er ikke registrert.";
     QTest::newRow("no INN") << "to_account"
-                            << "Velg konto i INN:. Betalingen er ikke registrert.";
+                            << "Velg konto i feltet «INN». Betalingen er ikke registrert.";
     QTest::newRow("no UT") << "from_account"
-                           << "Velg konto i UT:. Betalingen er ikke registrert.";
+                           << "Velg konto i feltet «UT». Betalingen er ikke registrert.";
 }
 
 void TestInvoicePayment::badInputPostsNothing()

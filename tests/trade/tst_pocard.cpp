@@ -455,7 +455,8 @@ void TestPOCard::paymentWithoutAccountRefused()
     choose(QStringLiteral("Betalt"));
     QVERIFY(stayed);
     QCOMPARE(f->prompt().messages,
-             QStringList {QStringLiteral("Velg konto i INN:. Betalingen er ikke registrert.")});
+             QStringList {
+                     QStringLiteral("Velg konto i feltet «INN». Betalingen er ikke registrert.")});
     QCOMPARE(entries(), 0);
 }
 

@@ -186,6 +186,9 @@ void TTimerForm::SettingsImageClick()
     const bool show = CountDownSettings->isHidden();
     CountDownSettings->setVisible(show);
     CountUpSettings->setVisible(show);
+    // The settings make the window taller: it grows within the screen.
+    adjustSize();
+    fitOnScreen(this);
 }
 
 void TTimerForm::formShow()
@@ -198,6 +201,11 @@ void TTimerForm::formShow()
     CountDownSound->setChecked(stored.countDownSound);
     CountUpAuto->setChecked(stored.countUpAuto);
     CountUpSound->setChecked(stored.countUpSound);
+    // The clock keeps no placement of its own: each time it comes up it stands in the middle
+    // of the window it was called from, wholly on the screen (Qt's own placement put its
+    // bottom under the status strip).
+    if (!isVisible())
+        centreOnOwner(this);
 }
 
 TTimerForm::~TTimerForm()

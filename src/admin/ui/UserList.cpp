@@ -112,6 +112,10 @@ TUserListForm::TUserListForm(QWidget *parent)
     Grid->setItemDelegate(new UserRowDelegate(model(), Grid));
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TUserListForm::GridTitleClick);
+    // A row added by "Ny" or taken away by "Slett" changes the count under the list too.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), signal, this, &TUserListForm::updateCount);
+    connect(model(), &QAbstractItemModel::modelReset, this, &TUserListForm::updateCount);
     GotoEdit->hide();
     ComboBox1 = new QComboBox(SortPanel);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -219,7 +223,9 @@ void TUserListForm::updateCount()
                 [this] {
                     Dataset *ds = userListUserTable();
                     const int count = ds && ds->isActive() ? ds->recordCount() : 0;
-                    InfoLabel->setText(QString::number(count) + QStringLiteral(" ansatte"));
+                    InfoLabel->setText(count == 1 ? QStringLiteral("1 ansatt")
+                                                  : QString::number(count) +
+                                                       QStringLiteral(" ansatte"));
                 },
                 this);
     }

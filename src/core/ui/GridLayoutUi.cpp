@@ -2,8 +2,11 @@
 
 #include "core/GridLayout.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/DatasetValues.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -86,10 +89,58 @@ int GridColumnTitleWidth(const QTableView *grid, int column)
     return width;
 }
 
+namespace {
+
+// The room a date with its time takes in the grid's cells: a design width made for the
+// original's narrower font cut the time ("02.11.2026 08:0…").
+int dateTimeCellWidth(const QTableView *grid)
+{
+    const QString widest = DatasetValues::displayText(
+            QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)), FieldType::DateTime, -1);
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid);
+    return grid->fontMetrics().horizontalAdvance(widest) + 2 * margin + 8;
+}
+
+// Widens the date-and-time columns that would cut their values. The field types are known
+// once the dataset is open, so this runs again at each reset of the grid's model; a width
+// the user chose that holds the value is left alone.
+void fitDateTimeColumns(QTableView *grid)
+{
+    auto *model = qobject_cast<DatasetModel *>(grid->model());
+    Dataset *ds = model ? model->dataset() : nullptr;
+    if (!ds || !ds->isActive())
+        return;
+    QHeaderView *header = grid->horizontalHeader();
+    int needed = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const Field f = ds->findField(model->fieldName(column));
+        if (!f.isValid() || f.type() != FieldType::DateTime || header->isSectionHidden(column))
+            continue;
+        if (needed == 0)
+            needed = dateTimeCellWidth(grid);
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
+}
+
+} // namespace
+
+void FitDateTimeColumns(QTableView *grid)
+{
+    const char *watched = "bvDateTimeColumnsFitted";
+    if (grid->model() && !grid->property(watched).toBool()) {
+        grid->setProperty(watched, true);
+        QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid,
+                         [grid] { fitDateTimeColumns(grid); });
+    }
+    fitDateTimeColumns(grid);
+}
+
 void SetGridColumnWidth(QTableView *grid, int column, int designWidth)
 {
     grid->setColumnWidth(
             column, std::max(scaledPixels(designWidth, grid), GridColumnTitleWidth(grid, column)));
+    FitDateTimeColumns(grid);
 }
 
 void FitGridColumnsToTitles(QTableView *grid)
@@ -101,4 +152,5 @@ void FitGridColumnsToTitles(QTableView *grid)
             header->sectionResizeMode(column) == QHeaderView::Interactive)
             header->resizeSection(column, title);
     }
+    FitDateTimeColumns(grid);
 }

@@ -172,16 +172,106 @@ private:
     bool m_settling = false;
 };
 
-void fitInFrame(QWidget *window)
-{
-    fitOnScreen(window);
-    WhenFramed::arrange(window, "fitWhenFramed", fitFramedWindow);
-}
-
 void setBounds(QWidget *window, const QRect &bounds)
 {
     window->move(bounds.topLeft());
     window->resize(bounds.size());
+}
+
+// A frameless window placed while it was hidden is mapped by the window system at the size
+// it had with the frame it had when it was hidden (a card closed in a frame and opened again
+// full screen came up 1364×743 on a 1366×768 screen, the main window's status strip below it
+// and the side window left out). For a short while after it shows, a frameless window that
+// does not stand where it was placed is placed again.
+class KeepFramelessBounds : public QObject
+{
+public:
+    static void arrange(QWidget *window, const QRect &bounds, bool maximized)
+    {
+        if (auto *before = window->findChild<KeepFramelessBounds *>(QString::fromLatin1(Name),
+                                                                    Qt::FindDirectChildrenOnly)) {
+            window->removeEventFilter(before);
+            before->setObjectName(QString());
+            before->deleteLater();
+        }
+        auto *keep = new KeepFramelessBounds(window, bounds, maximized);
+        if (window->isVisible())
+            keep->settle(window);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            settle(window);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (m_settling)
+                placeSoon(window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char *Name = "keepFramelessBounds";
+    static constexpr int SettleMilliseconds = 2000;
+
+    KeepFramelessBounds(QWidget *window, const QRect &bounds, bool maximized)
+        : QObject(window), m_bounds(bounds), m_maximized(maximized)
+    {
+        setObjectName(QString::fromLatin1(Name));
+        window->installEventFilter(this);
+    }
+    void settle(QWidget *window)
+    {
+        placeSoon(window);
+        if (m_settling)
+            return;
+        m_settling = true;
+        QTimer::singleShot(SettleMilliseconds, this, [this, window] {
+            window->removeEventFilter(this);
+            deleteLater();
+        });
+    }
+    // After the event in hand: the window system's own answer to a request may still follow.
+    void placeSoon(QWidget *window)
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this, window] {
+            m_pending = false;
+            if (!window->isVisible() || !(window->windowFlags() & Qt::FramelessWindowHint) ||
+                window->geometry() == m_bounds)
+                return;
+            const Qt::WindowStates state = window->windowState() & ~Qt::WindowMaximized;
+            // A window the user maximised meanwhile stays so.
+            if (!m_maximized && (window->windowState() & Qt::WindowMaximized))
+                return;
+            window->setWindowState(state);
+            setBounds(window, m_bounds);
+            if (m_maximized)
+                window->setWindowState(state | Qt::WindowMaximized);
+        });
+    }
+
+    QRect m_bounds;
+    bool m_maximized;
+    bool m_settling = false;
+    bool m_pending = false;
+};
+
+void fitInFrame(QWidget *window)
+{
+    fitOnScreen(window);
+    WhenFramed::arrange(window, "fitWhenFramed", fitFramedWindow);
 }
 
 int leftInnerMargin(const QWidget *window)
@@ -272,15 +362,19 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         const Qt::WindowStates state =
                 window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         window->setWindowState(state);
-        setBounds(window, screenOf(window)->availableGeometry());
+        const QRect area = screenOf(window)->availableGeometry();
+        setBounds(window, area);
         window->setWindowState(state | Qt::WindowMaximized);
+        KeepFramelessBounds::arrange(window, area, true);
         return;
     }
 
     if (mode == QLatin1String("WinFrame")) {
         setWindowFrame(window, true, false);
         window->setWindowState(Qt::WindowNoState);
-        setBounds(window, winFrameBounds(screenOf(window)->availableGeometry().size()));
+        const QRect bounds = winFrameBounds(screenOf(window)->availableGeometry().size());
+        setBounds(window, bounds);
+        KeepFramelessBounds::arrange(window, bounds, false);
     } else {
         const bool win7 = mode == QLatin1String("Win7");
         if (win7) {

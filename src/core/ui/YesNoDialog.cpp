@@ -119,21 +119,17 @@ void TJaNeiForm::setQuestion(const QString &question, bool defaultAnswer)
         const int height = heightForWidth(width);
         resize(width, height > 0 ? height : sizeHint().height());
     };
+    // Every question, wrapped or of several lines of its own, gets its lines' height as the
+    // label's minimum: that minimum, not the label's size hint, is what the layout keeps to,
+    // and a three-line question in a box of one was cut at top and bottom. The width is the
+    // window's less the 25 pixels each side: before the window is shown its label has not been
+    // laid out, and measured at its own width it took the height of a narrow column, a box
+    // taller than the screen.
+    const QRect room(0, 0, width - scaledPixels(50, this), 0);
+    const int flags = Qt::AlignCenter | (m_question->wordWrap() ? Qt::TextWordWrap : 0);
+    const int lines = m_question->fontMetrics().boundingRect(room, flags, question).height();
+    m_question->setMinimumHeight(qMax(scaledPixels(60, this), lines + 2 * m_question->margin()));
     fit();
-    if (m_question->wordWrap()) {
-        // A wrapped question needs its lines' height at the width it gets; the window's own
-        // size hint knows nothing of the wrapping, and the text was cut at top and bottom.
-        // The width is the window's less the 25 pixels each side: before the window is shown
-        // its label has not been laid out, and measured at its own width it took the height
-        // of a narrow column, a box taller than the screen.
-        const QRect room(0, 0, width - scaledPixels(50, this), 0);
-        const int lines = m_question->fontMetrics()
-                                  .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, question)
-                                  .height();
-        m_question->setMinimumHeight(
-                qMax(scaledPixels(60, this), lines + 2 * m_question->margin()));
-        fit();
-    }
     (defaultAnswer ? m_yes : m_no)->setDefault(true);
     (defaultAnswer ? m_no : m_yes)->setDefault(false);
 }

@@ -10,6 +10,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/GridLayoutUi.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
@@ -330,6 +331,7 @@ void TCalendarRegDataForm::buildFields()
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
+    FitDateTimeColumns(grid);
     Pages->addTab(grid, QStringLiteral("Timeliste"));
     m_keyboard = new ScreenKeyboard(body());
     m_keyboard->setObjectName(QStringLiteral("Keyboard"));

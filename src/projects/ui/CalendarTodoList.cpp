@@ -192,8 +192,20 @@ TCalendarToDoListForm::TCalendarToDoListForm(QWidget *parent) : BvWindow(parent)
     DeviationDays->setFont(big);
     DeviationCount = textLabel("DeviationCount", DeviationPanel);
     DeviationOldest = textLabel("DeviationOldest", DeviationPanel);
-    for (QLabel *l : {DeviationDays, DeviationCount, DeviationOldest})
-        figures->addWidget(l);
+    // Each figure says what it counts: three bare numbers side by side read as one.
+    const std::pair<QLabel *, const char *> captioned[] = {{DeviationDays, "dager siden siste"},
+                                                           {DeviationCount, "åpne avvik"},
+                                                           {DeviationOldest, "dager siden eldste"}};
+    for (const auto &[figure, caption] : captioned) {
+        auto *column = new QVBoxLayout;
+        figure->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        column->addWidget(figure);
+        auto *under = new QLabel(QString::fromUtf8(caption), DeviationPanel);
+        under->setObjectName(figure->objectName() + QStringLiteral("Caption"));
+        under->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        column->addWidget(under);
+        figures->addLayout(column);
+    }
     DeviationText = textLabel("DeviationText", DeviationPanel);
     DeviationPanel->layout()->addWidget(DeviationText);
     OrderPanel = reminder("OrderPanel", "Ordre");

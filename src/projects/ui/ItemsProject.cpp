@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
@@ -80,10 +81,13 @@ TItemsProjectForm::TItemsProjectForm(QWidget *parent) : BvWindow(parent)
     connect(OrderButton, &QPushButton::clicked, this, &TItemsProjectForm::OrderButtonClick);
     orders->addWidget(OrderButton);
     OrderGrid = new TradeListGrid(m ? m->OrderTable : nullptr, QStringLiteral("OrderGrid"),
-                                  {{"ordernumber", "Ordrenr.", 70},
-                                   {"companyname", "Navn", 150},
-                                   {"subject", "Tekst", 150}},
+                                  {{"ordernumber", "Ordrenr.", 65},
+                                   {"companyname", "Navn", 100},
+                                   {"subject", "Tekst", 80}},
                                   OrderPanel);
+    // All three columns fit the side panel, each under its heading: at their list widths the
+    // text column lay beyond the panel's edge with its centred heading out of sight.
+    OrderGrid->horizontalHeader()->setStretchLastSection(true);
     connect(OrderGrid, &QTableView::clicked, this, &TItemsProjectForm::OrderClick);
     orders->addWidget(OrderGrid, 1);
     left->addWidget(OrderPanel, 2);
@@ -117,6 +121,10 @@ TItemsProjectForm::TItemsProjectForm(QWidget *parent) : BvWindow(parent)
     ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ProjectWithdrawal);
     rightLayout->addWidget(ItemsGrid, 1);
     split->setStretchFactor(1, 1);
+    // The left panel is never narrower than the order grid's columns: the line grid's buttons
+    // took all but a strip of it, and the text column lay beyond its edge.
+    LeftPanel->setMinimumWidth(scaledPixels(275, this));
+    split->setSizes({scaledPixels(275, this), scaledPixels(825, this)});
     layout->addWidget(split, 1);
 
     // Leaving the line grid delivers its lines (not for the grid's own editors and menus).

@@ -348,7 +348,13 @@ void TProductListForm::buildSideGrids()
         const int v = RegReadInt(QString::fromLatin1(key));
         return v == 0 ? 10 : v;
     };
-    const int groupWidth = scaledPixels(stored("ProductGroupItemSplitter"), this);
+    // The selections' pane is either closed or wide enough for its names: the stored width of
+    // 10 (closed) came out as a 70 px strip at the grid's own minimum, its names cut.
+    Groupgrid->setMinimumWidth(scaledPixels(160, this));
+    GroupSplitter->setCollapsible(1, true);
+    int groupWidth = scaledPixels(stored("ProductGroupItemSplitter"), this);
+    if (groupWidth < Groupgrid->minimumWidth())
+        groupWidth = 0;
     GroupSplitter->setSizes({qMax(1, width() - groupWidth), groupWidth});
     const int itemsHeight = scaledPixels(stored("ProductItemSplitter"), this);
     ItemsSplitter->setSizes({qMax(1, height() - itemsHeight), itemsHeight});
@@ -542,7 +548,10 @@ void TProductListForm::formShow()
         ds->setFilterSql(QStringLiteral("id=0"));
     if (!ds->isActive())
         m->TableOpen(ds, false, false);
-    if (!m->ProductGroupTable->isActive())
+    // The selections' pane stays empty for a user who may not read them: the product list
+    // itself is what was asked for, and a refusal box at each opening said nothing of it.
+    if (!m->ProductGroupTable->isActive() &&
+        HasReadRight(TDatabaseModule::TableArea(m->ProductGroupTable)))
         m->TableOpen(m->ProductGroupTable, false, false);
     UpdateStatusbar();
     showFilterInForce();
