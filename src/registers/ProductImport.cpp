@@ -422,8 +422,11 @@ QString PriceListStatement(const PriceListLine &l, const PriceListOptions &o, co
 
 QString ImportCountsText(const ImportCounts &counts)
 {
-    return QString::number(counts.read) + QStringLiteral(" linjer lest inn, ") +
-            QString::number(counts.failed) + QStringLiteral(" feilet.") + RefusedLinesText(counts);
+    const QString read = counts.read == 1
+            ? QStringLiteral("1 linje lest inn, ")
+            : QString::number(counts.read) + QStringLiteral(" linjer lest inn, ");
+    return read + QString::number(counts.failed) + QStringLiteral(" feilet.") +
+            RefusedLinesText(counts);
 }
 
 QString RefusedLinesText(const ImportCounts &counts)

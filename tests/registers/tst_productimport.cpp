@@ -307,7 +307,7 @@ void TestProductImport::windowPreviewEqualsImport()
                        "WHERE id=9001")
                      .toString(),
              QStringLiteral("Tekst med ´fnutt´|1234.5|G7"));
-    QCOMPARE(f->prompt().messages.last(), QStringLiteral("1 linjer lest inn, 0 feilet."));
+    QCOMPARE(f->prompt().messages.last(), QStringLiteral("1 linje lest inn, 0 feilet."));
 
     // A bad length reads nothing.
     w->Fields[0].len->setText("x");
@@ -386,16 +386,15 @@ void TestProductImport::badFiles_data()
     const QString none = " Ingenting er lagret.";
     const QString nul = "linjen har NUL-tegn (filen kan være i et tegnsett som ikke kan leses).";
     QTest::newRow("UTF-16 with mark") << EncodeEditedText(good, EditedTextEncoding::Utf16LE) << true
-                                      << "1 linjer lest inn, 0 feilet." << p1;
+                                      << "1 linje lest inn, 0 feilet." << p1;
     QTest::newRow("UTF-16 without mark")
             << EncodeEditedText(good + line("P2", "To", "7"), EditedTextEncoding::Utf16LE).mid(2)
             << false << "Linje 1 i filen: " + nul + none << unchanged;
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") + good.toUtf8() << true
-                                     << "1 linjer lest inn, 0 feilet." << p1;
+                                     << "1 linje lest inn, 0 feilet." << p1;
     QTest::newRow("UTF-8 without mark")
-            << good.toUtf8() << true << "1 linjer lest inn, 0 feilet." << p1;
-    QTest::newRow("Windows-1252") << good.toLatin1() << true << "1 linjer lest inn, 0 feilet."
-                                  << p1;
+            << good.toUtf8() << true << "1 linje lest inn, 0 feilet." << p1;
+    QTest::newRow("Windows-1252") << good.toLatin1() << true << "1 linje lest inn, 0 feilet." << p1;
     // UTF-8 letters with bytes that are not UTF-8: refused whole, never read as Windows-1252.
     QTest::newRow("UTF-8 and a Windows-1252 line")
             << good.toUtf8() + line("P2", "Tørr", "7").toLatin1() << false
@@ -421,7 +420,7 @@ void TestProductImport::badFiles_data()
             << line2 + "linjen slutter før prisen (filen er avkuttet)." + none << unchanged;
     QTest::newRow("columns after the fields")
             << (good.chopped(2) + QString(30, QLatin1Char(' ')) + "EKSTRA KOLONNER\r\n").toUtf8()
-            << true << "1 linjer lest inn, 0 feilet." << p1;
+            << true << "1 linje lest inn, 0 feilet." << p1;
 }
 
 void TestProductImport::badFiles()
