@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -89,6 +90,8 @@ const CordelColumn cordelColumns[] = {
 Result ImportCordelFile(TDatabaseModule &module, const QString &path,
                         const std::function<void(const QString &)> &progress)
 {
+    if (!InsertAllowed(QStringLiteral("company")))
+        return Result::failure(QString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const Result r =

@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
@@ -460,6 +461,9 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
     ImportCounts counts;
     if (!QFileInfo::exists(path))
         return Result::success();
+    // Modes 1 and 2 add the products the register lacks.
+    if (!test && o.mode != 0 && !InsertAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));

@@ -128,7 +128,8 @@ bool InvoiceApprovalAsked(const QString &storedStatus, int payd)
 bool InvoiceApprovalAllowed()
 {
     return HasWriteRight(QStringLiteral("invoice")) && HasReadRight(QStringLiteral("entries")) &&
-            HasWriteRight(QStringLiteral("entries"));
+            HasWriteRight(QStringLiteral("entries")) &&
+            HasRight(QStringLiteral("entries"), QStringLiteral("I"));
 }
 
 QString InvoiceApprovalRefusedText()
