@@ -135,7 +135,8 @@ bool InvoiceApprovalAllowed()
 QString InvoiceApprovalRefusedText()
 {
     return QStringLiteral("Fakturaen er ikke bokført: det kan en bruker med skrivetilgang til "
-                          "Faktura og Posteringer gjøre.");
+                          "Faktura og Posteringer og tilgang til å legge inn nye Posteringer "
+                          "gjøre.");
 }
 
 Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)

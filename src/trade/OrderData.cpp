@@ -248,13 +248,20 @@ Result DeliverWholeOrder(TDatabaseModule &m)
 
 Result DeliverOrderLines(TDatabaseModule &m)
 {
+    if (!orderDataHasRow(m.OrderTable))
+        return Result::success();
+    return m.DeliverOrder(orderId(m.OrderTable), false);
+}
+
+Result DeliverOrderLinesOnClose(TDatabaseModule &m)
+{
     // The delivery of a closing card is work of its own: a card shown read-only, or a user who
-    // may not move stock, writes nothing.
+    // may not move stock, writes nothing and is not asked to.
     if (!orderDataHasRow(m.OrderTable) ||
         !OrderLinesEditable(m.OrderTable->fieldByName(QStringLiteral("status")).asString()) ||
         !TDatabaseModule::StockChangeRight())
         return Result::success();
-    return m.DeliverOrder(orderId(m.OrderTable), false);
+    return DeliverOrderLines(m);
 }
 
 Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *converted)

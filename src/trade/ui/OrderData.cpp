@@ -403,7 +403,7 @@ void TOrderDataForm::FormShow()
 
 void TOrderDataForm::FormClose()
 {
-    closeCard(OrderDataPlacementName, [] { DeliverOrderLines(*orderDataModule()); });
+    closeCard(OrderDataPlacementName, [] { DeliverOrderLinesOnClose(*orderDataModule()); });
 }
 
 // ---------------------------------------------------------------- state of the row
