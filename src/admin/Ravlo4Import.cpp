@@ -1718,10 +1718,12 @@ QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers
 
 bool TRavlo4Import::ask(const QStringList &tables, bool withUsers) const
 {
-    // Every step empties its tables first: each needs the delete right before anything starts.
+    // Every step empties its tables and fills them again: each needs the delete and the insert
+    // right before anything starts.
     for (const QString &table : tables) {
         const bool stock = table == m_module->ProductTable->tableName();
-        if (!DeleteAllowed(stock ? QStringLiteral("product") : table))
+        const QString area = stock ? QStringLiteral("product") : table;
+        if (!DeleteAllowed(area) || !InsertAllowed(area))
             return false;
     }
     return Prompt::askYesNo(replaceQuestion(tables, withUsers), false);

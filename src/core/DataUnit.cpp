@@ -345,8 +345,10 @@ static Dataset *makeDataset(TDatabaseModule *module, Dataset::Kind kind, const c
     auto *ds = new Dataset(kind, module);
     ds->setObjectName(QString::fromLatin1(name));
     ds->setDatabase(module->MyConnection);
-    // Every delete through the module's datasets passes the delete right of its table.
+    // Every delete and every new row through the module's datasets passes the delete or insert
+    // right of its table.
     setDeleteHandler(ds);
+    ds->setInsertCheck([](Dataset &d) { return InsertAllowed(d); });
     return ds;
 }
 

@@ -559,6 +559,11 @@ public:
     Result CreateOrderFromOffer(const QString &status, int *newOrderId = nullptr);
     // A new purchase order from the offer OfferTable stands on, with copies of its lines.
     Result CreatePOFromOffer(int *newPOId = nullptr);
+    // Whether the user may make what the conversion makes (read the new document's table,
+    // add it and its lines, write what changes); the one refusal is shown otherwise. Asked
+    // before a question whose "Ja" converts, and by the conversions themselves.
+    bool MayConvertOrder(const QString &status);
+    bool MayMakeFromOffer(TradeKind kind);
     // Books the invoice InvoiceTable stands on as an accounting entry ("Fakturert", or a
     // credit note marked paid); an invoice already booked is refused.
     Result PostInvoiceEntry(int *newEntryId = nullptr);
@@ -568,8 +573,14 @@ public:
     // lines are those ItemsQuery shows, read again under a row lock so that two workstations
     // never move the same quantity twice.
 
+    // The one rule of every route that changes stock (a delivery, a cash sale, a purchase
+    // receipt, the hand terminal, a stock count, a line's stock put back): the write right on
+    // the products. Otherwise a failure carrying the refusal, not shown yet.
+    static Result StockChangeRight();
+
     // Delivers the lines: what they say is delivered (all: everything) leaves stock, and
-    // for an order (orderId not 0) its reservation too. Needs write right on "items".
+    // for an order (orderId not 0) its reservation too. Needs write right on "items" and
+    // StockChangeRight; a read-only item query delivers nothing.
     Result DeliverItems(int orderId, bool all);
     // DeliverItems for an order that is not closed; with all, then offers today as its
     // delivery date.

@@ -209,6 +209,9 @@ Result TDatabaseModule::CutItemsToClipFile()
 
 Result TDatabaseModule::PasteItemsFromClipFile()
 {
+    // Pasting adds lines: refused once, before the file is read.
+    if (!InsertAllowed(*ItemsQuery))
+        return Result::failure(QString());
     const QString path = ItemsClipFilePath();
     if (!QFile::exists(path))
         return notice(MyConnection, QStringLiteral("Det er ingenting å lime inn"));
@@ -465,7 +468,7 @@ Result setClipProduct(Dataset *table, const QList<ProductValue> &values)
 Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
 {
     const QString path = ProductClipFilePath();
-    if (!ProductTable->isActive())
+    if (!ProductTable->isActive() || !InsertAllowed(*ProductTable))
         return Result::failure(QString());
     if (!ProductTable->filterSql().isEmpty())
         ProductTable->setFilterSql(QString());

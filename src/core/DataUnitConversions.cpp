@@ -6,6 +6,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -129,12 +130,34 @@ private:
 
 } // namespace
 
+// ---------------------------------------------------------------- rights of a conversion
+
+bool TDatabaseModule::MayConvertOrder(const QString &status)
+{
+    if (status == QLatin1String("Kreditordre"))
+        return WriteAllowed(QStringLiteral("items"));
+    if (status != QLatin1String("Faktura"))
+        return true;
+    // The invoice is new, the order's lines get its id and the order its status.
+    return MayReadTable(QStringLiteral("invoice")) && InsertAllowed(QStringLiteral("invoice")) &&
+            WriteAllowed(QStringLiteral("items")) && WriteAllowed(QStringLiteral("orders"));
+}
+
+bool TDatabaseModule::MayMakeFromOffer(TradeKind kind)
+{
+    const TradeKindInfo &info = TradeKindOf(kind);
+    return MayReadTable(info.headTable) && InsertAllowed(info.rightsArea) &&
+            InsertAllowed(QStringLiteral("items"));
+}
+
 // ---------------------------------------------------------------- order to invoice
 
 Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvoiceId)
 {
     if (newInvoiceId)
         *newInvoiceId = 0;
+    if (!MayConvertOrder(status))
+        return Result::failure(QString());
     LostConnectionMessage lost(status == QLatin1String("Kreditordre")
                                        ? QStringLiteral("Ordren ble ikke gjort om til kreditordre.")
                                        : QStringLiteral("Fakturaen ble ikke laget, og ordren er "
@@ -307,6 +330,8 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
     Dataset *offer = m.OfferTable;
     if (!offer->isActive() || offer->isEmpty())
         return notice(db, QStringLiteral("Det er ikke valgt noe tilbud."));
+    if (!m.MayMakeFromOffer(kind))
+        return Result::failure(QString());
     const Result copied = m.CopyItemsToClipFile(true, false);
     if (!copied)
         return copied;

@@ -8,6 +8,7 @@
 #include "core/ClipFormat.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -64,6 +65,9 @@ Result TDatabaseModule::AddProductToItems(double count, bool insertNew)
 {
     if (!dataUnitProductsHasCurrentRow(ProductTable))
         return notice(MyConnection, QStringLiteral("Det er ingen vare å legge til."));
+    // Refused once, before the package question, when the line may not be added.
+    if (insertNew && !InsertAllowed(*ItemsQuery))
+        return Result::failure(QString());
     if (field(*ProductTable, "recalc_id").asInteger() == 1 && !PackageExpansionActive &&
         Prompt::askYesNo(QStringLiteral("Vil du splitte opp pakken i varelinjer"), false))
         return AddPackageLinesToItems(field(*ProductTable, "id").asInteger(), count);

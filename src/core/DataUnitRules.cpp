@@ -377,20 +377,25 @@ void TDatabaseModule::installRowRules()
         items->setHandler(Dataset::OnPostError, [](Dataset &ds) { finishLineWrite(ds, false); });
         items->setHandler(Dataset::OnCalcFields, itemCalcFields);
         setDeleteHandler(items, [this](Dataset &ds) {
+            // What the line took from stock (or put into it) goes back.
+            const double volume = field(ds, "volume").asFloat();
+            QString sign;
+            if (volume > 0 && (CurrentOrderId != 0 || CurrentInvoiceId != 0))
+                sign = QStringLiteral("+");
+            else if (volume > 0 && CurrentPOId != 0)
+                sign = QStringLiteral("-");
+            // Refused before the question when the stock it moves may not be changed.
+            if (!sign.isEmpty()) {
+                if (const Result right = StockChangeRight(); !right) {
+                    Prompt::message(right.message(), QString(), MessageKind::Warning);
+                    Dataset::abort();
+                }
+            }
             if (ConfirmItemDelete &&
                 !Prompt::askYesNo(QStringLiteral("Slette denne varelinjen?"), false))
                 Dataset::abort();
             guardHeldLineWrite(*this, ds);
-            // What the line took from stock (or put into it) goes back.
-            const double volume = field(ds, "volume").asFloat();
-            if (volume <= 0)
-                return;
-            QString sign;
-            if (CurrentOrderId != 0 || CurrentInvoiceId != 0)
-                sign = QStringLiteral("+");
-            else if (CurrentPOId != 0)
-                sign = QStringLiteral("-");
-            else
+            if (sign.isEmpty())
                 return;
             const QString code = field(ds, "productcode").asString();
             if (!ExecuteSQL(QStringLiteral("UPDATE ") +

@@ -236,10 +236,23 @@ Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *eve
 
 } // namespace
 
+Result TDatabaseModule::StockChangeRight()
+{
+    if (HasWriteRight(QStringLiteral("product")))
+        return Result::success();
+    LogLine(QStringLiteral("INGEN SKRIVETILGANG TIL VARELAGERET"));
+    return Result::failure(QStringLiteral("Du har ikke skriverett til varelageret."));
+}
+
 Result TDatabaseModule::DeliverItems(int orderId, bool all)
 {
-    if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
+    // Lines shown read-only are not this user's to deliver (a card closed read-only writes
+    // nothing).
+    if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive() ||
+        ItemsQuery->isReadOnly())
         return Result::success();
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varene ble ikke levert, og ingenting er endret."));
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
@@ -446,6 +459,8 @@ Result TDatabaseModule::DeliverShopItems(int paymentKind)
 {
     if (!HasWriteRight(QStringLiteral("items")) || !ItemsQuery->isActive())
         return Result::success();
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke fullføre salget, ingenting er endret.");
     LostConnectionMessage lost(QStringLiteral("Salget ble ikke fullført, og ingenting er endret."));
@@ -491,9 +506,8 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
     LostConnectionMessage lost(QStringLiteral(
             "Varelageret ble ikke oppdatert, og bestillingen har sin status fra før."));
     // The statements stand in for saving the product, which needs the right to write it.
-    if (!HasWriteRight(TableArea(ProductTable)))
-        return report(MyConnection,
-                      Result::failure(QStringLiteral("Du har ikke skriverett til varelageret.")));
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     WaitCursor wait(CursorShape::SqlWait);
     const QString failed = QStringLiteral("Kunne ikke oppdatere varelageret, ingenting er endret.");
     const QString table = stockTable(*this);

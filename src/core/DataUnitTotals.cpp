@@ -674,6 +674,14 @@ static bool lastItemMark(const QSqlDatabase &db, const QString &tables, const QS
     return true;
 }
 
+// Stamping and summing write the lines and their head: only for a user who may write both,
+// so that a card shown read-only writes nothing, when it closes either.
+static bool linesMayBeStamped(const Dataset *items, const TradeKindInfo &info)
+{
+    return !items->isReadOnly() && HasWriteRight(QStringLiteral("items")) &&
+            HasWriteRight(info.rightsArea);
+}
+
 Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
 {
     Dataset *head = HeadTable(kind);
@@ -694,8 +702,7 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     // costs no second read. Whether the document has lines at all the sums tell. Inside a
     // card's step, whose own read of the lines the totals take over, and when the query holds
     // no lines of this document, the lines are read first.
-    const bool writeFirst = headHasRow && !ItemsQuery->isReadOnly() &&
-            HasWriteRight(QStringLiteral("items")) &&
+    const bool writeFirst = headHasRow && linesMayBeStamped(ItemsQuery, info) &&
             !(kind == TradeKind::Order && IsOrderClosed()) &&
             receivesLinesOf(ItemsQuery, info.linkColumn, headId) && !ItemsReadInStep::running(this);
     if (writeFirst) {
@@ -709,8 +716,8 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             return Result::success();
         // No lines: the stored totals stay (the routines that remove every line of a document
         // clear them themselves).
-        if (!ItemsQuery->isActive() || ItemsQuery->isReadOnly() ||
-            !HasWriteRight(QStringLiteral("items")) || ItemsQuery->isEmpty() || !headHasRow)
+        if (!ItemsQuery->isActive() || !linesMayBeStamped(ItemsQuery, info) ||
+            ItemsQuery->isEmpty() || !headHasRow)
             return Result::success();
     }
 
@@ -890,9 +897,9 @@ static QStringList headStampSql()
 
 Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
 {
-    if (ids.isEmpty() || ItemsQuery->isReadOnly() || !HasWriteRight(QStringLiteral("items")))
-        return Result::success();
     const TradeKindInfo &info = TradeKindOf(kind);
+    if (ids.isEmpty() || !linesMayBeStamped(ItemsQuery, info))
+        return Result::success();
     const QString link = QStringLiteral("items.") + info.linkColumn;
     const QString heads = SqlText::quoteIdentifier(info.headTable) + QStringLiteral(" h");
     const QString linkName = SqlText::quote(info.linkColumn);

@@ -6,30 +6,79 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 
-bool DeleteAllowed(const QString &area)
+namespace {
+
+enum class Letter { Delete, Insert, Write };
+
+bool allowed(const QString &area, Letter letter)
 {
-    if (HasRight(area, QStringLiteral("D")))
+    static const char *const letters[] = {"D", "I", "W"};
+    if (HasRight(area, QString::fromLatin1(letters[int(letter)])))
         return true;
     const int index = TableNameIndex(area);
     const QString name = index < 24 ? TableDisplayNames.value(index) : area;
-    LogLine(QStringLiteral("INGEN SLETTETILGANG TIL ") + area);
-    Prompt::message(QStringLiteral("Du har ikke tilgang til å slette fra tabellen ") + name +
-                            QLatin1Char('.'),
-                    QString(), MessageKind::Warning);
+    QString logged;
+    QString told;
+    switch (letter) {
+    case Letter::Delete:
+        logged = QStringLiteral("INGEN SLETTETILGANG TIL ");
+        told = QStringLiteral("Du har ikke tilgang til å slette fra tabellen ");
+        break;
+    case Letter::Insert:
+        logged = QStringLiteral("INGEN TILGANG TIL NYE POSTER I ");
+        told = QStringLiteral("Du har ikke tilgang til å legge inn nye poster i tabellen ");
+        break;
+    case Letter::Write:
+        logged = QStringLiteral("INGEN SKRIVETILGANG TIL ");
+        told = QStringLiteral("Du har ikke tilgang til å endre tabellen ");
+        break;
+    }
+    LogLine(logged + area);
+    Prompt::message(told + name + QLatin1Char('.'), QString(), MessageKind::Warning);
     return false;
 }
 
-bool DeleteAllowed(const Dataset &ds)
+// The area whose rights guard the dataset's writes; empty for a dataset on another
+// connection: the rights text speaks of the business database's tables, and windows on the
+// central server's tables are guarded by that server's own account.
+QString areaOf(const Dataset &ds)
 {
-    // The rights text speaks of the business database's tables; windows on the central
-    // server's tables are guarded by that server's own account.
     if (!DatabaseModule ||
         ds.database().connectionName() != DatabaseModule->MyConnection.connectionName())
-        return true;
+        return QString();
     QString area = TDatabaseModule::TableArea(&ds);
     if (area.isEmpty())
         area = ds.updatingTable();
     if (area == QLatin1String("document_blob"))
         area = QStringLiteral("document");
-    return DeleteAllowed(area);
+    return area;
+}
+
+} // namespace
+
+bool DeleteAllowed(const QString &area)
+{
+    return allowed(area, Letter::Delete);
+}
+
+bool InsertAllowed(const QString &area)
+{
+    return allowed(area, Letter::Insert);
+}
+
+bool WriteAllowed(const QString &area)
+{
+    return allowed(area, Letter::Write);
+}
+
+bool DeleteAllowed(const Dataset &ds)
+{
+    const QString area = areaOf(ds);
+    return area.isEmpty() || DeleteAllowed(area);
+}
+
+bool InsertAllowed(const Dataset &ds)
+{
+    const QString area = areaOf(ds);
+    return area.isEmpty() || InsertAllowed(area);
 }

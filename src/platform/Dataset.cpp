@@ -469,6 +469,8 @@ struct Dataset::Private
     QBitArray assigned;
     bool modified = false;
     bool rowWritten = false; // the last post sent a statement
+    std::function<bool(Dataset &)> insertCheck;
+    bool insertAllowed() { return !insertCheck || insertCheck(*q); }
     // The last post stopped because another workstation had changed the row meanwhile.
     bool changedElsewhere = false;
     // Closed because a lost connection stopped the read of a new filter or order.
@@ -2720,6 +2722,8 @@ bool Dataset::Private::beginInsert(bool atEnd)
     Dataset *ds = q;
     if (!d->requireActive() || !ds->checkBrowseMode() || !d->requireModifiable())
         return false;
+    if (!d->insertAllowed())
+        return false;
     if (!d->fireBefore(Dataset::BeforeInsert) || !d->fireBefore(Dataset::BeforeScroll))
         return false;
     // The handlers may have re-read the rows or moved.
@@ -2802,6 +2806,8 @@ Result Dataset::post()
 {
     if (!isEditing())
         return Result::success();
+    if (d->state == State::Insert && !d->insertAllowed())
+        return Result::failure(QString());
     if (!d->fireBefore(BeforePost))
         return Result::failure(QString());
     if (!isEditing())
@@ -2840,6 +2846,8 @@ Result Dataset::postInto(const RowSink &take)
 {
     if (d->state != State::Insert)
         return post();
+    if (!d->insertAllowed())
+        return Result::failure(QString());
     if (!d->fireBefore(BeforePost))
         return Result::failure(QString());
     if (d->state != State::Insert)
@@ -3085,6 +3093,11 @@ void Dataset::invalidateCalculatedFields()
         d->notifyData(-1);
         d->notifyRow(-1);
     }
+}
+
+void Dataset::setInsertCheck(std::function<bool(Dataset &)> check)
+{
+    d->insertCheck = std::move(check);
 }
 
 void Dataset::setReportErrors(bool report)

@@ -242,6 +242,10 @@ public:
 
     // Events. One handler per event; an empty function removes it.
     void setHandler(Event event, Handler handler);
+    // Asked before a new row begins (ahead of BeforeInsert) and again before it is posted:
+    // false stops it, the check having told the user why. For the right to add rows, which
+    // no handler set later for the table's own rules may replace.
+    void setInsertCheck(std::function<bool(Dataset &)> check);
     // Called by a Before-handler: stops the operation without a message.
     [[noreturn]] static void abort();
     // Asks the OnCalcFields handler again for every row (values it reads elsewhere changed).

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 
@@ -38,6 +39,9 @@ Result TransferWithdrawalsToOrder(TDatabaseModule &m, int *moved)
     const QString where = ItemsWhere;
     // Without the read right on the lines the refusal has been shown and nothing is moved.
     if (!m.ReopenItemsQuery())
+        return Result::failure(QString());
+    // Asked only when "Ja" may move the lines.
+    if (!WriteAllowed(QStringLiteral("items")))
         return Result::failure(QString());
     if (!Prompt::askYesNo(QStringLiteral("Vil du overføre alle varene til ordre ") +
                           order->fieldByName(QStringLiteral("ordernumber")).asString() +

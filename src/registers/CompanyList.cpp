@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ImportFile.h"
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
@@ -89,6 +90,8 @@ const CordelColumn cordelColumns[] = {
 Result ImportCordelFile(TDatabaseModule &module, const QString &path,
                         const std::function<void(const QString &)> &progress)
 {
+    if (!InsertAllowed(QStringLiteral("company")))
+        return Result::failure(QString());
     ImportFile file;
     if (!ReadImportFile(path, &file))
         return Result::failure(QString()); // the text-file routines have told the user

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/XmlWriter.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -478,6 +479,9 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
             QStringLiteral("Kontaktene ble ikke importert, og kontaktregisteret er som før."));
     if (imported)
         *imported = 0;
+    if (!InsertAllowed(QStringLiteral("contact")) ||
+        (createCompany && !InsertAllowed(QStringLiteral("company"))))
+        return Result::failure(QString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const Result r = Result::failure(QStringLiteral("Finner ikke filen ") + path);

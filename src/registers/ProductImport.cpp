@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ImportFile.h"
 #include "core/ProductPrices.h"
 #include "core/ProgramLog.h"
@@ -449,6 +450,9 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
         *countsOut = counts;
     if (!QFileInfo::exists(path))
         return Result::success();
+    // Modes 1 and 2 add the products the register lacks.
+    if (!test && o.mode != 0 && !InsertAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));

@@ -342,9 +342,7 @@ Result StepProductStock(TDatabaseModule &m, int delta)
     Dataset *ds = m.ProductTable;
     if (ds->isEditing() && !ds->post())
         return Result::failure(QString());
-    if (ds->isReadOnly() || !HasWriteRight(TDatabaseModule::TableArea(ds))) {
-        const Result refused =
-                Result::failure(QStringLiteral("Du har ikke skrivetilgang til varelageret."));
+    if (const Result refused = TDatabaseModule::StockChangeRight(); !refused) {
         Prompt::message(refused.message());
         return refused;
     }
@@ -412,6 +410,10 @@ Result RunStockStatement(TDatabaseModule &m, StockStatement which)
     if (!HasAdminRight(QStringLiteral("product"))) {
         const Result refused = Result::failure(
                 QStringLiteral("Du har ikke administratorrett til vareregisteret."));
+        Prompt::message(refused.message());
+        return refused;
+    }
+    if (const Result refused = TDatabaseModule::StockChangeRight(); !refused) {
         Prompt::message(refused.message());
         return refused;
     }

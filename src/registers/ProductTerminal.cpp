@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ImportFile.h"
 #include "core/SettingsStore.h"
 #include "core/ValueRanges.h"
@@ -398,9 +399,7 @@ Result TerminalImport::applyToStock(int mode)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
     Dataset *products = m->ProductTable;
     const QString table = products->tableName();
-    if (!HasWriteRight(TDatabaseModule::TableArea(products))) {
-        const Result r =
-                Result::failure(QStringLiteral("Du har ikke skriverett til vareregisteret."));
+    if (const Result r = TDatabaseModule::StockChangeRight(); !r) {
         Prompt::message(r.message());
         return r;
     }
@@ -505,6 +504,11 @@ Result TerminalImport::applyToDocument(int target, int mode)
     TDatabaseModule *m = m_module ? m_module : DatabaseModule;
     if (!m)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
+    // Asked only when "Ja" may be done: the readings become new lines, mode 0 deleting the
+    // document's lines first.
+    if (!InsertAllowed(QStringLiteral("items")) ||
+        (mode == 0 && !DeleteAllowed(QStringLiteral("items"))))
+        return Result::failure(QString());
     if (mode == 0 && !Prompt::askYesNo(QStringLiteral("Slette eksisterende ordrelinjer?"), false))
         return Result::failure(QString());
     Dataset *products = m->ProductTable;

@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
@@ -150,6 +151,9 @@ Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QStri
 {
     *copied = 0;
     *existing = 0;
+    // Copying adds products to the location's table.
+    if (!InsertAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const Result checked = checkedPair(m, from, to);
     if (!checked)
         return report(m.MyConnection, checked);

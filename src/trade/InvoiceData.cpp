@@ -128,13 +128,15 @@ bool InvoiceApprovalAsked(const QString &storedStatus, int payd)
 bool InvoiceApprovalAllowed()
 {
     return HasWriteRight(QStringLiteral("invoice")) && HasReadRight(QStringLiteral("entries")) &&
-            HasWriteRight(QStringLiteral("entries"));
+            HasWriteRight(QStringLiteral("entries")) &&
+            HasRight(QStringLiteral("entries"), QStringLiteral("I"));
 }
 
 QString InvoiceApprovalRefusedText()
 {
     return QStringLiteral("Fakturaen er ikke bokført: det kan en bruker med skrivetilgang til "
-                          "Faktura og Posteringer gjøre.");
+                          "Faktura og Posteringer og tilgang til å legge inn nye Posteringer "
+                          "gjøre.");
 }
 
 Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)

@@ -1,6 +1,7 @@
 #include "trade/InvoiceList.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -122,6 +123,8 @@ Result MarkInvoiceCredited(TDatabaseModule &m)
     Dataset *invoice = m.InvoiceTable;
     if (!invoiceListHasRow(invoice))
         return Result::success();
+    if (!WriteAllowed(QStringLiteral("invoice")))
+        return Result::failure(QString());
     if (!Prompt::askYesNo(QStringLiteral("Vil du merke denne som kreditert?"), false))
         return Result::failure(QString());
     if (!invoice->isEditing() && !invoice->edit())

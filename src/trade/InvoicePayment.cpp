@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -48,6 +49,8 @@ int headIdOf(Dataset *head)
 Result insertEntry(TDatabaseModule &m, Dataset *head, const char *sumField, const QString &text,
                    const QString &fromKey, const QString &toKey)
 {
+    if (!InsertAllowed(QStringLiteral("entries")))
+        return Result::failure(QString());
     m.TableOpen(m.EntriesTable, true, false);
     m.TableOpen(m.AccountTable, true, false);
     Dataset *entry = m.EntriesTable;

@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -70,11 +71,14 @@ Result cutAllLines(TDatabaseModule *m)
 {
     if (!hasLine(m))
         return Result::success();
-    if (!Prompt::askYesNo(QStringLiteral("Vil du klippe ut alle varelinjene?"), false))
-        return answeredNo();
+    // Asked only when "Ja" may cut: cutting deletes the lines.
     const Result writable = refuseReadOnly(m);
     if (!writable)
         return writable;
+    if (!DeleteAllowed(*m->ItemsQuery))
+        return Result::failure(QString());
+    if (!Prompt::askYesNo(QStringLiteral("Vil du klippe ut alle varelinjene?"), false))
+        return answeredNo();
     return m->CutItemsToClipFile();
 }
 
@@ -139,12 +143,12 @@ Result setPricesToZero(TDatabaseModule *m)
 {
     if (!hasLine(m))
         return Result::success();
-    if (!Prompt::askYesNo(QStringLiteral("Vil du sette utprisen til 0,- på alle varelinjer?"),
-                          false))
-        return answeredNo();
     const Result writable = refuseReadOnly(m);
     if (!writable)
         return writable;
+    if (!Prompt::askYesNo(QStringLiteral("Vil du sette utprisen til 0,- på alle varelinjer?"),
+                          false))
+        return answeredNo();
     return changeEveryLine(
             m, [](Dataset &line) { return !itemsFramePriceLocked(line); },
             [](Dataset &line) { itemsFrameCol(line, "price").setAsFloat(0); });
@@ -175,11 +179,14 @@ Result mergeEqualLines(TDatabaseModule *m)
 {
     if (!hasLine(m))
         return Result::success();
-    const bool withinSection = Prompt::askYesNo(
-            QStringLiteral("Slå sammen varelinjer bare innenfor samme avsnitt?"), true);
+    // Merging deletes the lines it adds to others.
     const Result writable = refuseReadOnly(m);
     if (!writable)
         return writable;
+    if (!DeleteAllowed(*m->ItemsQuery))
+        return Result::failure(QString());
+    const bool withinSection = Prompt::askYesNo(
+            QStringLiteral("Slå sammen varelinjer bare innenfor samme avsnitt?"), true);
     return m->MergeItemLines(!withinSection);
 }
 

@@ -382,6 +382,8 @@ Result UpdateAllItemsFromRegister(TDatabaseModule &m)
 {
     if (!hasLines(m.ItemsQuery))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere pris på alle varelinjer?"), false))
         return itemsMenuStopped();
     return updateLinesByStatement(m, true, registerUpdate);
@@ -390,7 +392,7 @@ Result UpdateAllItemsFromRegister(TDatabaseModule &m)
 Result UpdateItemWeightsFromRegister(TDatabaseModule &m)
 {
     Result result = itemsMenuStopped();
-    if (hasLines(m.ItemsQuery) &&
+    if (hasLines(m.ItemsQuery) && RefuseReadOnlyItems(m) &&
         Prompt::askYesNo(QStringLiteral("Vil du oppdatere vekt på alle varelinjer?"), false))
         result = updateLinesByStatement(m, true, weightUpdate);
     const Result recalculated = RecalcOpenDocument(m);
@@ -402,6 +404,8 @@ Result TransferItemEansToRegister(TDatabaseModule &m)
     Dataset *items = m.ItemsQuery;
     if (!hasLines(items))
         return Result::success();
+    if (!WriteAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere/overføre EAN til vareregisteret?"),
                           false))
         return itemsMenuStopped();
@@ -455,6 +459,8 @@ Result RoundItemPrices(TDatabaseModule &m)
 {
     if (!hasLines(m.ItemsQuery))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     if (!Prompt::askYesNo(QStringLiteral("Rund opp utpriser på alle varelinjer?"), true))
         return itemsMenuStopped();
     return changeLines(
@@ -469,6 +475,8 @@ Result SetItemMarkup(TDatabaseModule &m)
 {
     if (!hasLines(m.ItemsQuery))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     QString answer = RegReadString(QStringLiteral("LastPriceAdd"));
     if (!Prompt::inputText(QString(), QStringLiteral("Fast påslag på alle varer:"), answer))
         return itemsMenuStopped();
@@ -497,6 +505,8 @@ Result SetSameItemDiscount(TDatabaseModule &m)
     if (!hasLines(items))
         return Result::success();
     const double discount = lineField(*items, "discount").asFloat();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     if (!Prompt::askYesNo(QStringLiteral("Sett ") + itemsMenuPercentText(discount) +
                                   QStringLiteral("% rabatt på alle varelinjer?"),
                           true))
@@ -510,6 +520,8 @@ Result ZeroItemPrices(TDatabaseModule &m)
 {
     if (!hasLines(m.ItemsQuery))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
     if (!Prompt::askYesNo(QStringLiteral("Vil du sette utpriser til 0 (untatt der kostpris er 0)?"),
                           false))
         return itemsMenuStopped();
@@ -523,6 +535,10 @@ Result ZeroItemPrices(TDatabaseModule &m)
 
 Result FormatItemsAsTender(TDatabaseModule &m)
 {
+    if (m.ItemsQuery->isActive()) {
+        if (const Result r = RefuseReadOnlyItems(m); !r)
+            return r;
+    }
     if (!Prompt::askYesNo(QStringLiteral("Vil du formatere og kalkulere som anbud?"), false))
         return itemsMenuStopped();
     if (m.ItemsQuery->isActive() && !m.ItemsQuery->checkBrowseMode())

@@ -53,6 +53,9 @@ Result ChangeOfferStatus(TDatabaseModule &m, const QString &status, bool *conver
     if (!offerDataHasRow(offer))
         return Result::success();
     const QString old = offer->fieldByName(QStringLiteral("status")).asString();
+    // Asked only when "Ja" may make the order; refused once otherwise, the status as it was.
+    if (status == accepted && !m.MayMakeFromOffer(TradeKind::Order))
+        return Result::failure(QString());
     const bool convert =
             status == accepted && Prompt::askYesNo(QStringLiteral("Opprette ordre?"), false);
     const Result set = setStatus(offer, status);

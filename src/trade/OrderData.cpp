@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -233,6 +234,13 @@ Result DeliverWholeOrder(TDatabaseModule &m)
 {
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
+    // Asked only when "Ja" may deliver: the lines change and stock moves.
+    if (!WriteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
+    if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
+        Prompt::message(right.message(), QString(), MessageKind::Warning);
+        return right;
+    }
     if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true))
         return Result::failure(QString());
     return m.DeliverOrder(orderId(m.OrderTable), true);
@@ -243,6 +251,17 @@ Result DeliverOrderLines(TDatabaseModule &m)
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
     return m.DeliverOrder(orderId(m.OrderTable), false);
+}
+
+Result DeliverOrderLinesOnClose(TDatabaseModule &m)
+{
+    // The delivery of a closing card is work of its own: a card shown read-only, or a user who
+    // may not move stock, writes nothing and is not asked to.
+    if (!orderDataHasRow(m.OrderTable) ||
+        !OrderLinesEditable(m.OrderTable->fieldByName(QStringLiteral("status")).asString()) ||
+        !TDatabaseModule::StockChangeRight())
+        return Result::success();
+    return DeliverOrderLines(m);
 }
 
 Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *converted)
@@ -265,8 +284,12 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
     else if (status == QLatin1String("Kreditordre"))
         question = QStringLiteral("Gjør ordren om til kreditordre?");
     bool convert = false;
-    if (!question.isEmpty())
+    if (!question.isEmpty()) {
+        // Asked only when "Ja" may convert; refused once otherwise, the status as it was.
+        if (!m.MayConvertOrder(status))
+            return Result::failure(QString());
         convert = Prompt::askYesNo(question, false);
+    }
     if (convert) {
         const Result r = m.ConvertOrderByStatus(status);
         if (!r)
@@ -303,6 +326,9 @@ Result InsertNewHead(TDatabaseModule &m, Dataset *order, const QString &filter)
         if (!posted)
             return posted;
     }
+    // Refused before the list's filter changes: nothing is read or stored for it.
+    if (!InsertAllowed(*order))
+        return Result::failure(QString());
     order->setFilterSql(filter);
     if (!order->isActive())
         m.TableOpen(order, true, false);

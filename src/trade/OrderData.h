@@ -64,6 +64,8 @@ Result PostHeadShown(Dataset *head);
 Result DeliverWholeOrder(TDatabaseModule &m);
 // "Lever ordre": the lines delivered as far as their remaining counts go.
 Result DeliverOrderLines(TDatabaseModule &m);
+// The same as the card closes, only for a user who may write the order's lines and move stock.
+Result DeliverOrderLinesOnClose(TDatabaseModule &m);
 
 // A status chosen on the card, while OrderTable still holds the old one: "Ferdig", "Venter på
 // kontroll" and "Kontant" first offer "Lever hele ordren"; "Faktura" asks "Opprette faktura?"

@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/ImportFile.h"
 #include "core/ProgramLog.h"
 #include "core/RecordLookup.h"
@@ -175,6 +176,8 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
     LostConnectionMessage lost(QStringLiteral("Stykklisten ble ikke lagt inn i ordren."));
     if (path.isEmpty())
         return orderImportsStopped();
+    if (!InsertAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
     if (!m.ProductTable->isActive())
         m.TableOpen(m.ProductTable, false, false);
     if (!m.ProductTable->isActive() || !m.ItemsQuery->isActive())
@@ -261,6 +264,8 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
         *added = 0;
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
+    if (!InsertAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
     if (const Result r = openPurchaseLines(m); !r)
         return r;
     Dataset *po = m.ItemsQuery2;
@@ -505,6 +510,9 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
         return orderImportsStopped();
     if (!HasWriteRight(QStringLiteral("items")))
         return orderImportsStopped();
+    // The hours become new lines, and their registrations are marked as taken.
+    if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("calendar")))
+        return Result::failure(QString());
     if (const Result r = WorkRatesReadable(m); !r)
         return r;
     const QString condition = CurrentOrderId > 0
@@ -565,6 +573,8 @@ Result AddEstimatedHours(TDatabaseModule &m)
     LostConnectionMessage lost(QStringLiteral("Timene ble ikke hentet til ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
+    if (!WriteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
     if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
         WaitCursor wait(CursorShape::SqlWait);
         const QHash<QString, double> work = workOfProducts(m);
@@ -595,6 +605,8 @@ Result AddWorkLines(TDatabaseModule &m)
     LostConnectionMessage lost(QStringLiteral("Arbeidslinjene ble ikke lagt inn i ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
+    if (!InsertAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
     if (Prompt::askYesNo(
                 QStringLiteral("Vil du hente timer for alle varelinjer som egne varelinjer?"),
                 false)) {

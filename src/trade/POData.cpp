@@ -61,7 +61,14 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     const QDate today = QDate::currentDate();
     const bool receipt = status == partly || status == allReceived;
 
-    // The questions first: nothing is written until every answer is in.
+    // The questions first: nothing is written until every answer is in. The stock question
+    // is asked only of a user whose "Ja" may move stock; refused once otherwise.
+    if (status == ordered || receipt) {
+        if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
+            Prompt::message(right.message(), QString(), MessageKind::Warning);
+            return right;
+        }
+    }
     const bool orderDateToday = status == ordered &&
             po->fieldByName(QStringLiteral("orderdate")).asDate() != today &&
             Prompt::askYesNo(QStringLiteral("Skal bestillingsdato settes til i dag?"), true);

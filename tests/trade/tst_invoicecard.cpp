@@ -373,7 +373,9 @@ void TestInvoiceCard::approvalAskedOnlyWithTheBookingRights_data()
 {
     QTest::addColumn<QString>("rights");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("every right") << "invoice=RWF;items=RWF;entries=RWF;accounts=R;" << true;
+    QTest::newRow("every right") << "invoice=RWF;items=RWF;entries=RWIF;accounts=R;" << true;
+    QTest::newRow("entries without insert")
+            << "invoice=RWF;items=RWF;entries=RWF;accounts=R;" << false;
     QTest::newRow("no entries") << "invoice=RWF;items=RWF;accounts=R;" << false;
     QTest::newRow("entries read only") << "invoice=RWF;items=RWF;entries=R;accounts=R;" << false;
 }

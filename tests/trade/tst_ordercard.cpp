@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void readOnlyOrderChangesNoLine_data();
     void readOnlyOrderChangesNoLine();
     void closingDeliversAndRecomputes();
+    void closingWritesOnlyWhatTheUserMayWrite_data();
+    void closingWritesOnlyWhatTheUserMayWrite();
     void closingAFinishedOrderTouchesNoOther();
     void newPostAndCopyOrder();
     void offerConversionShowsTheCard();
@@ -688,6 +691,60 @@ void TestOrderCard::closingDeliversAndRecomputes()
              97130.0);
     QCOMPARE(CurrentOrderId, 0);
     QCOMPARE(DefaultVatCode, 0);
+}
+
+void TestOrderCard::closingWritesOnlyWhatTheUserMayWrite_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("readOnlyCard");
+    QTest::newRow("order read-only") << "orders=RF;items=RWDIF;product=RWF;company=R;contact=R;"
+                                        "users=R;"
+                                     << true;
+    QTest::newRow("products read-only") << "orders=RWDIF;items=RWDIF;product=RF;company=R;"
+                                           "contact=R;users=R;"
+                                        << false;
+}
+
+// Another user delivered part of a line; this user's card closes. A card shown read-only sends
+// no writing statement at all on its connection, and no user moves stock without the right to.
+void TestOrderCard::closingWritesOnlyWhatTheUserMayWrite()
+{
+    QFETCH(QString, rights);
+    QFETCH(bool, readOnlyCard);
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemdelivered=3 WHERE id=10")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1 WHERE id=1")));
+    const QString stockOf = QStringLiteral("SELECT instock FROM product WHERE productcode='3002'");
+    const QVariant stock = f->scalar(stockOf);
+    // The writing statements the server counted on the card's connection.
+    const auto writes = [this] {
+        QSqlQuery q(m->MyConnection);
+        q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Com_insert', "
+                              "'Com_insert_select', 'Com_update', 'Com_update_multi', "
+                              "'Com_delete', 'Com_delete_multi', 'Com_replace', "
+                              "'Com_replace_select')"));
+        qlonglong count = 0;
+        while (q.next())
+            count += q.value(1).toLongLong();
+        return count;
+    };
+    IsAdministrator = false;
+    UserRights = rights;
+    m->OrderTable->close();
+    m->TableOpen(m->OrderTable, false, false);
+    const qlonglong before = writes();
+    showOrder(1);
+    QCOMPARE(OrderDataForm->MainPanel->caption().contains(QStringLiteral("skrivebeskyttet")),
+             readOnlyCard);
+    OrderDataForm->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList());
+    QCOMPARE(f->scalar(stockOf), stock);
+    QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("volume")), QStringLiteral("0"));
+    if (readOnlyCard) {
+        QCOMPARE(writes(), before);
+        QCOMPARE(value(*f, QStringLiteral("orders"), 1, QStringLiteral("ordertotal")).toDouble(),
+                 1.0);
+    }
 }
 
 void TestOrderCard::closingAFinishedOrderTouchesNoOther()

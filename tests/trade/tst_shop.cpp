@@ -13,6 +13,8 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
+#include "registers/ProductList.h"
+#include "trade/OrderData.h"
 #include "trade/Shop.h"
 #include "trade/ShopReport.h"
 #include "trade/ui/ItemsAdd.h"
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void payment_data();
     void payment();
     void paymentRefusedWithoutRight();
+    void stockRoutesNeedWriteRightOnStock_data();
+    void stockRoutesNeedWriteRightOnStock();
     void failingPaymentKeepsSale();
     void failedReceiptAfterPayment();
     void cashierStates();
@@ -355,6 +359,76 @@ void TestShop::paymentRefusedWithoutRight()
     QCOMPARE(f->prompt().messages.last(),
              QStringLiteral("Du har ikke skriverett til varelinjer. Salget er ikke betalt."));
     QCOMPARE(lineValue(number, QStringLiteral("header")).toString(), QString());
+    IsAdministrator = true;
+}
+
+void TestShop::stockRoutesNeedWriteRightOnStock_data()
+{
+    QTest::addColumn<QString>("route");
+    for (const char *route :
+         {"cash sale", "purchase receipt", "order delivery", "stock step", "stock count"})
+        QTest::newRow(route) << QString::fromLatin1(route);
+}
+
+// Products read-only, lines and documents writable: every route that moves stock is refused
+// the same way, before any question, with stock and lines as they were.
+void TestShop::stockRoutesNeedWriteRightOnStock()
+{
+    QFETCH(QString, route);
+    const QString rights = QStringLiteral("items=RWDIAF;orders=RWDIAF;po=RWDIAF;invoice=RWDIAF;"
+                                          "product=RAF;users=R;");
+    const QString linesOf =
+            QStringLiteral("SELECT CONCAT(COUNT(*), '/', SUM(IFNULL(itemdelivered,0)), '/', "
+                           "SUM(IFNULL(volume,0)), '/', GROUP_CONCAT(IFNULL(header,'') ORDER BY "
+                           "id)) FROM items");
+    const QString stockOf = QStringLiteral("SELECT CONCAT(SUM(IFNULL(instock,0)), '/', "
+                                           "SUM(IFNULL(inorder,0))) FROM product");
+    QVariant lines;
+    QVariant stockBefore;
+    auto asTheUser = [&] {
+        lines = f->scalar(linesOf);
+        stockBefore = f->scalar(stockOf);
+        IsAdministrator = false;
+        UserRights = rights;
+        f->prompt().messages.clear();
+        f->prompt().questions.clear();
+        f->prompt().yesNoAnswers = {true, true, true};
+    };
+    bool done = true;
+    if (route == QLatin1String("cash sale")) {
+        newSale();
+        QVERIFY(ShopAddByEan(m, QStringLiteral("7033810100151")));
+        asTheUser();
+        done = bool(ShopPay(m, 1));
+    } else if (route == QLatin1String("purchase receipt")) {
+        insertRow(*f, QStringLiteral("po"),
+                  {{QStringLiteral("id"), 100},
+                   {QStringLiteral("status"), QStringLiteral("Bestilt")}});
+        insertLine(*f, QStringLiteral("poid"), 100, {10, 10, 0, 0, 5, 0},
+                   {{QStringLiteral("productcode"), QStringLiteral("1001")}});
+        openOn(m, m->POTable, 100);
+        m->OpenDocumentItems(QStringLiteral("po"), 100);
+        asTheUser();
+        done = bool(m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt")));
+    } else if (route == QLatin1String("order delivery")) {
+        openOn(m, m->OrderTable, 1);
+        m->OpenDocumentItems(QStringLiteral("orders"), 1);
+        asTheUser();
+        done = bool(DeliverWholeOrder(*m));
+    } else if (route == QLatin1String("stock step")) {
+        QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1001")));
+        asTheUser();
+        done = bool(StepProductStock(*m, -1));
+    } else {
+        asTheUser();
+        done = bool(RunStockStatement(*m, StockStatement::Zero));
+    }
+    QVERIFY(!done);
+    QCOMPARE(f->prompt().questions, QStringList());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Du har ikke skriverett til varelageret.")});
+    QCOMPARE(f->scalar(stockOf), stockBefore);
+    QCOMPARE(f->scalar(linesOf), lines);
     IsAdministrator = true;
 }
 

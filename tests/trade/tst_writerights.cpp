@@ -8,8 +8,13 @@
 #include "core/ui/DbNavigator.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "projects/CalendarReg.h"
+#include "trade/InvoiceList.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
+#include "trade/OfferData.h"
+#include "trade/OrderData.h"
+#include "trade/POData.h"
 
 #include <QtTest>
 
@@ -25,6 +30,8 @@ private Q_SLOTS:
 
     void deleteRoutes_data();
     void deleteRoutes();
+    void insertRoutes_data();
+    void insertRoutes();
     void lineWriteAfterAnotherWorkstation_data();
     void lineWriteAfterAnotherWorkstation();
 
@@ -51,15 +58,35 @@ enum class Route {
     ImportedLines,
 };
 
-// Every area with every letter, but the one table without "D".
-QString rightsWithout(const QString &area)
+enum class NewRow {
+    Order,
+    Offer,
+    PO,
+    Invoice,
+    Product,
+    Company,
+    Contact,
+    Calendar,
+    Project,
+    Document,
+    Entry,
+    PasteLines,
+    OrderToInvoice,
+    OfferToOrder,
+};
+
+// Every area with every letter, but the one table without "D" (or without `letter`).
+QString rightsWithout(const QString &area, QChar letter = QLatin1Char('D'))
 {
     QString text;
-    for (const char *a :
-         {"offer", "orders", "po", "invoice", "items", "product", "productview", "company",
-          "contact", "users", "accounts", "entries", "project", "subproject", "asset"}) {
+    for (const char *a : {"offer", "orders", "po", "invoice", "items", "product", "productview",
+                          "company", "contact", "users", "accounts", "entries", "project",
+                          "subproject", "asset", "calendar", "document"}) {
         const QString name = QString::fromLatin1(a);
-        text += name + (name == area ? QStringLiteral("=RWIAF;") : QStringLiteral("=RWDIAF;"));
+        QString letters = QStringLiteral("RWDIAF");
+        if (name == area)
+            letters.remove(letter);
+        text += name + QLatin1Char('=') + letters + QLatin1Char(';');
     }
     return text;
 }
@@ -210,6 +237,144 @@ void TestWriteRights::deleteRoutes()
         QVERIFY(ItemLineCommands::deleteCurrentLine(m));
         QCOMPARE(f->prompt().questions, QStringList {QStringLiteral("Slette denne varelinjen?")});
         QCOMPARE(count(remaining), before - 1);
+    }
+}
+
+void TestWriteRights::insertRoutes_data()
+{
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("rows"); // counts the rows that must not grow
+    const auto row = [](const char *name, NewRow route, const char *area, const char *shown,
+                        const char *table) {
+        QTest::newRow(name) << int(route) << QString::fromLatin1(area) << QString::fromUtf8(shown)
+                            << QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table);
+    };
+    row("order's Ny", NewRow::Order, "orders", "Ordrer", "orders");
+    row("offer's Ny", NewRow::Offer, "offer", "Tilbud", "offer");
+    row("purchase's Ny", NewRow::PO, "po", "Innkjøp", "po");
+    row("invoice's Ny", NewRow::Invoice, "invoice", "Faktura", "invoice");
+    row("product", NewRow::Product, "product", "Varer", "product");
+    row("company through the navigator", NewRow::Company, "company", "Firmaer", "company");
+    row("contact", NewRow::Contact, "contact", "Kontakter", "contact");
+    row("calendar registration", NewRow::Calendar, "calendar", "Kalender", "calendar");
+    row("project", NewRow::Project, "project", "Prosjekt", "project");
+    row("document", NewRow::Document, "document", "Dokumenter", "document");
+    row("entry", NewRow::Entry, "entries", "Posteringer", "entries");
+    row("pasted lines", NewRow::PasteLines, "items", "Varetransaksjoner", "items");
+    row("order to invoice", NewRow::OrderToInvoice, "invoice", "Faktura", "invoice");
+    row("offer to order", NewRow::OfferToOrder, "orders", "Ordrer", "orders");
+}
+
+// Without the insert right on its table every route that adds a row is refused once, before
+// any question, and nothing is stored.
+void TestWriteRights::insertRoutes()
+{
+    QFETCH(int, route);
+    QFETCH(QString, area);
+    QFETCH(QString, shownName);
+    QFETCH(QString, rows);
+    // Set up as the administrator: the lines to paste, the document to convert.
+    switch (NewRow(route)) {
+    case NewRow::PasteLines:
+        ItemsWhere = QStringLiteral("orderid=1");
+        QVERIFY(m->ReopenItemsQuery());
+        QVERIFY(m->CopyItemsToClipFile(true, false));
+        break;
+    case NewRow::OrderToInvoice:
+        TradeTest::openOn(m, m->OrderTable, 1);
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET invoiceid=NULL WHERE orderid=1")));
+        break;
+    case NewRow::OfferToOrder:
+        TradeTest::openOn(m, m->OfferTable, 1);
+        ItemsWhere = QStringLiteral("offerid=1");
+        QVERIFY(m->ReopenItemsQuery());
+        break;
+    default:
+        break;
+    }
+    const QVariant before = f->scalar(rows);
+    const QVariant lines = f->scalar(QStringLiteral("SELECT COUNT(*) FROM items"));
+    const QString statuses = QStringLiteral("SELECT CONCAT((SELECT status FROM orders WHERE "
+                                            "id=1), '/', (SELECT status FROM offer WHERE id=1))");
+    const QVariant statusBefore = f->scalar(statuses);
+    IsAdministrator = false;
+    UserRights = rightsWithout(area, QLatin1Char('I'));
+    f->prompt().yesNoAnswers = {true, true, true};
+    const auto insertInto = [this](Dataset *ds) {
+        if (!ds->isActive())
+            m->TableOpen(ds, true, false);
+        QVERIFY(ds->isActive());
+        QVERIFY(!ds->insert());
+        QVERIFY(!ds->isEditing());
+    };
+    switch (NewRow(route)) {
+    case NewRow::Order:
+        QVERIFY(!InsertNewOrder(*m, QString()));
+        break;
+    case NewRow::Offer:
+        QVERIFY(!InsertNewOffer(*m));
+        break;
+    case NewRow::PO:
+        QVERIFY(!InsertNewPO(*m, QString()));
+        break;
+    case NewRow::Invoice:
+        QVERIFY(!InsertNewInvoice(*m, QDate::currentDate()));
+        break;
+    case NewRow::Product:
+        insertInto(m->ProductTable);
+        break;
+    case NewRow::Company: {
+        m->TableOpen(m->CompanyTable, false, false);
+        DataSource source(m->CompanyTable);
+        DbNavigator navigator;
+        navigator.setDataSource(&source);
+        navigator.click(DbNavigator::Insert);
+        QVERIFY(!m->CompanyTable->isEditing());
+        break;
+    }
+    case NewRow::Contact:
+        QVERIFY(m->ReopenContactQuery());
+        QVERIFY(!m->ContactQuery->insert());
+        break;
+    case NewRow::Calendar:
+        QVERIFY(!NewRegistrationForOpenDocument(*m));
+        break;
+    case NewRow::Project:
+        insertInto(m->ProjectTable);
+        break;
+    case NewRow::Document:
+        insertInto(m->DocumentTable);
+        break;
+    case NewRow::Entry:
+        insertInto(m->EntriesTable);
+        break;
+    case NewRow::PasteLines:
+        QVERIFY(!m->PasteItemsFromClipFile());
+        break;
+    case NewRow::OrderToInvoice:
+        QVERIFY(!ChangeOrderStatus(*m, QStringLiteral("Faktura")));
+        break;
+    case NewRow::OfferToOrder:
+        QVERIFY(!ChangeOfferStatus(*m, QStringLiteral("Tilsagn")));
+        break;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().questions, QStringList());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Du har ikke tilgang til å legge inn nye poster i "
+                                         "tabellen ") +
+                          shownName + QLatin1Char('.')});
+    QCOMPARE(f->scalar(rows), before);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items")), lines);
+    QCOMPARE(f->scalar(statuses), statusBefore);
+
+    // With the right the same dataset begins a new row.
+    if (NewRow(route) == NewRow::Product) {
+        UserRights = rightsWithout(QString());
+        QVERIFY(m->ProductTable->insert());
+        m->ProductTable->cancel();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "admin/ui/PersonsSelect.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/ItemsReadInStep.h"
 #include "core/SendMail.h"
@@ -402,7 +403,7 @@ void TOrderDataForm::FormShow()
 
 void TOrderDataForm::FormClose()
 {
-    closeCard(OrderDataPlacementName, [] { DeliverOrderLines(*orderDataModule()); });
+    closeCard(OrderDataPlacementName, [] { DeliverOrderLinesOnClose(*orderDataModule()); });
 }
 
 // ---------------------------------------------------------------- state of the row
@@ -525,6 +526,9 @@ void TOrderDataForm::KopierOrdre1Click()
 {
     TDatabaseModule *m = orderDataModule();
     if (!m || !orderDataHasOrder())
+        return;
+    // Asked only when "Ja" may make the copy: a new order with new lines.
+    if (!InsertAllowed(*m->OrderTable) || !InsertAllowed(QStringLiteral("items")))
         return;
     if (!Prompt::askYesNo(QStringLiteral("Vil du kopiere denne ordren?"), false))
         return;

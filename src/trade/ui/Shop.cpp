@@ -3,6 +3,7 @@
 #include "admin/ui/Calculator.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -319,6 +320,9 @@ void TShopForm::BitBtn1Click()
     if (m_state != SaleState::Selling || !m)
         return;
     if (ShopSaleHasUnpaidLines(m)) {
+        // Asked only when "Ja" may delete the sale's lines.
+        if (!DeleteAllowed(QStringLiteral("items")))
+            return;
         if (!Prompt::askYesNo(
                     QStringLiteral("Vil du avbryte salget? Varelinjene i salget slettes."), false))
             return;
