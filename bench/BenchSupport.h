@@ -30,6 +30,9 @@ QString fetchAll(const QSqlDatabase &db, const QString &sql);
 // A status counter of the connection's own session ("Com_select", "Handler_read_rnd_next");
 // -1 when the server does not answer.
 qint64 sessionCounter(const QSqlDatabase &db, const char *name);
+// The same counter of the whole server, every connection's statements and those their
+// triggers ran included ("Queries", "Com_delete").
+qint64 serverCounter(const QSqlDatabase &db, const char *name);
 
 // A memory figure of this process in MB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
 double statusMb(const char *key);

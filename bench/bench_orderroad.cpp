@@ -333,22 +333,49 @@ void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
     const QString undeliver = QStringLiteral("UPDATE items SET itemdelivered=0, volume=NULL, "
                                              "itemremain=NULL WHERE orderid=%1")
                                       .arg(bigOrder);
+    // The statements are counted by the server's own counters, over every connection and with
+    // what triggers run: a step's count is the difference less what reading the counter twice
+    // adds by itself.
+    const auto serverStatements = [&db] {
+        return std::pair {Bench::serverCounter(db, "Queries"),
+                          Bench::serverCounter(db, "Com_delete")};
+    };
+    const auto [q0, d0] = serverStatements();
+    const auto [q1, d1] = serverStatements();
+    const qint64 reading = q1 - q0;
+    Q_UNUSED(d0);
+    Q_UNUSED(d1);
     Pair firstClose;
+    qint64 closeStatements = 0;
+    qint64 closeDeletes = 0;
+    qint64 anchorStatements = 0;
     for (int i = 0; i < pairs; ++i) {
         exec(db, undeliver);
         module.OrderTable->seekBookmark(bigOrder);
         openCard(bigOrder);
+        // The window's own close handler (as its close button) to the paint that follows.
+        const auto [qBefore, dBefore] = serverStatements();
         timeOnce(db, firstClose.step, closeCard);
+        const auto [qAfter, dAfter] = serverStatements();
+        closeStatements = qAfter - qBefore - reading;
+        closeDeletes = dAfter - dBefore;
         exec(db, undeliver);
+        const auto [aBefore, aDeletes] = serverStatements();
+        Q_UNUSED(aDeletes);
         timeOnce(db, firstClose.anchor, [&] {
             exec(db,
                  QStringLiteral("UPDATE items SET volume=itemcount WHERE orderid=%1 AND "
                                 "volume IS NULL")
                          .arg(bigOrder));
         });
+        anchorStatements = serverStatements().first - aBefore - reading;
     }
     printRatio("Ordrekort lukket første gang (1 000 linjer)", firstClose.step, firstClose.anchor,
                2);
+    std::printf("  på serveren: lukking %lld setninger (%lld DELETE), ankeret %lld "
+                "(med triggerne)\n",
+                static_cast<long long>(closeStatements), static_cast<long long>(closeDeletes),
+                static_cast<long long>(anchorStatements));
 
     module.OrderTable->seekBookmark(bigOrder);
     const Pair totals = timedPairs(

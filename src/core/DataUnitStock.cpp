@@ -12,6 +12,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
@@ -177,7 +178,6 @@ Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QStrin
             QStringLiteral(" GROUP BY items.productcode HAVING SUM((") + moved +
             QStringLiteral(")<>0)>0) AS d ON p.productcode=d.productcode "
                            "SET p.instock=IFNULL(p.instock,0)-d.moved") +
-            (withInsale ? QStringLiteral(", p.insale=IFNULL(p.insale,0)-d.moved") : QString()) +
             QStringLiteral(", p.lastsale=?");
     *stockRefused = !m.ExecuteSQL(stockStatement, {QDate::currentDate()});
     if (*stockRefused)
@@ -191,8 +191,19 @@ Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QStrin
             count + QStringLiteral(", sumcost=IFNULL(items.cost,0)*") + count +
             QStringLiteral(", itemremain=") + count + QStringLiteral("-(") + delivered +
             QStringLiteral(") WHERE ") + changing;
+    // The kept sums of the lines' documents go with one statement, not a trigger's per line.
+    ItemSumsByWriter sums(m.MyConnection);
+    const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
+    if (const Result held = sums.hold(); !held)
+        return Result::failure(failed, held.detail());
     if (!m.ExecuteSQL(linesStatement))
-        return Result::failure(QStringLiteral("Kunne ikke levere varene, ingenting er endret."));
+        return Result::failure(failed);
+    if (const Result forgotten = sums.forgetOfLines(where.mid(6)); !forgotten)
+        return Result::failure(failed, forgotten.detail());
+    // An order's lines delivered: what is still to be delivered of their products is counted
+    // again before the commit.
+    if (withInsale)
+        m.LinesChanging({}, {}, where.mid(6));
     return Result::success();
 }
 
@@ -245,7 +256,6 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
     const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
     const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
             QStringLiteral(" SET instock=IFNULL(instock,0)-?") +
-            (orderId != 0 ? QStringLiteral(", insale=IFNULL(insale,0)-?") : QString()) +
             QStringLiteral(", lastsale=? WHERE productcode=?");
     const QDate today = QDate::currentDate();
     Result result;
@@ -321,10 +331,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
                 if (!posted)
                     return stepFailed(failed, posted);
                 if (moved != 0) {
-                    QVariantList values = {moved};
-                    if (orderId != 0)
-                        values << moved;
-                    values << today << code;
+                    const QVariantList values = {moved, today, code};
                     if (!ExecuteSQL(statement, values))
                         return Result::failure(
                                 QStringLiteral("Kunne ikke oppdatere lagerbeholdningen for "

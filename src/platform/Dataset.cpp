@@ -1549,6 +1549,13 @@ struct Dataset::Private
                             .arg(table),
                     e, text);
         }
+        if (DbConnection::isMissingDefiner(e)) {
+            return Result::failure((deleting ? QStringLiteral("Posten kunne ikke slettes fra %1.")
+                                             : QStringLiteral("Posten kunne ikke lagres i %1."))
+                                                   .arg(table) +
+                                           QLatin1Char(' ') + DbConnection::missingDefinerText(),
+                                   detail);
+        }
         if (!deleting && e.nativeErrorCode() == QLatin1String("1062")) {
             return Result::failure(QStringLiteral("Posten kan ikke lagres i %1 fordi en verdi som "
                                                   "skal være unik, finnes fra før:\n%2")
