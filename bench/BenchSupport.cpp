@@ -80,6 +80,17 @@ qint64 serverCounter(const QSqlDatabase &db, const char *name)
     return statusCounter(db, "GLOBAL", name);
 }
 
+qint64 serverStatements(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.GLOBAL_STATUS "
+                               "WHERE VARIABLE_NAME LIKE 'COM\\_%' AND VARIABLE_NAME NOT LIKE "
+                               "'COM\\_STMT\\_%'")) ||
+        !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
 double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step)
 {
     QList<double> ms;

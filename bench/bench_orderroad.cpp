@@ -334,48 +334,60 @@ void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
                                              "itemremain=NULL WHERE orderid=%1")
                                       .arg(bigOrder);
     // The statements are counted by the server's own counters, over every connection and with
-    // what triggers run: a step's count is the difference less what reading the counter twice
-    // adds by itself.
-    const auto serverStatements = [&db] {
-        return std::pair {Bench::serverCounter(db, "Queries"),
-                          Bench::serverCounter(db, "Com_delete")};
+    // what triggers run: a step's count is the difference less what reading the counters adds
+    // by itself. "Queries" is shown beside it: it also counts a trigger's IF for every row.
+    struct Counts
+    {
+        qint64 statements, deletes, queries;
     };
-    const auto [q0, d0] = serverStatements();
-    const auto [q1, d1] = serverStatements();
-    const qint64 reading = q1 - q0;
-    Q_UNUSED(d0);
-    Q_UNUSED(d1);
+    const auto counts = [&db] {
+        return Counts {Bench::serverStatements(db), Bench::serverCounter(db, "Com_delete"),
+                       Bench::serverCounter(db, "Queries")};
+    };
+    const auto difference = [](const Counts &a, const Counts &b, const Counts &reading) {
+        return Counts {b.statements - a.statements - reading.statements,
+                       b.deletes - a.deletes - reading.deletes,
+                       b.queries - a.queries - reading.queries};
+    };
+    const Counts r0 = counts();
+    const Counts r1 = counts();
+    const Counts reading = {r1.statements - r0.statements, r1.deletes - r0.deletes,
+                            r1.queries - r0.queries};
     Pair firstClose;
-    qint64 closeStatements = 0;
-    qint64 closeDeletes = 0;
-    qint64 anchorStatements = 0;
+    Counts closeCounts {};
+    Counts anchorCounts {};
     for (int i = 0; i < pairs; ++i) {
         exec(db, undeliver);
         module.OrderTable->seekBookmark(bigOrder);
         openCard(bigOrder);
         // The window's own close handler (as its close button) to the paint that follows.
-        const auto [qBefore, dBefore] = serverStatements();
+        const Counts before = counts();
         timeOnce(db, firstClose.step, closeCard);
-        const auto [qAfter, dAfter] = serverStatements();
-        closeStatements = qAfter - qBefore - reading;
-        closeDeletes = dAfter - dBefore;
+        closeCounts = difference(before, counts(), reading);
         exec(db, undeliver);
-        const auto [aBefore, aDeletes] = serverStatements();
-        Q_UNUSED(aDeletes);
+        // The anchor is the write alone: the triggers are held back for it (not timed), so
+        // their statement for every line does not make it slower than the raw UPDATE.
+        exec(db, QStringLiteral("SET @bv_itemsums_by_writer=1"));
+        const Counts anchorBefore = counts();
         timeOnce(db, firstClose.anchor, [&] {
             exec(db,
                  QStringLiteral("UPDATE items SET volume=itemcount WHERE orderid=%1 AND "
                                 "volume IS NULL")
                          .arg(bigOrder));
         });
-        anchorStatements = serverStatements().first - aBefore - reading;
+        anchorCounts = difference(anchorBefore, counts(), reading);
+        exec(db, QStringLiteral("SET @bv_itemsums_by_writer=NULL"));
     }
     printRatio("Ordrekort lukket første gang (1 000 linjer)", firstClose.step, firstClose.anchor,
                2);
-    std::printf("  på serveren: lukking %lld setninger (%lld DELETE), ankeret %lld "
-                "(med triggerne)\n",
-                static_cast<long long>(closeStatements), static_cast<long long>(closeDeletes),
-                static_cast<long long>(anchorStatements));
+    std::printf("  på serveren (triggerne medregnet): lukkingen %lld setninger (%lld DELETE, "
+                "Queries %lld), ankeret %lld (%lld DELETE, Queries %lld)\n",
+                static_cast<long long>(closeCounts.statements),
+                static_cast<long long>(closeCounts.deletes),
+                static_cast<long long>(closeCounts.queries),
+                static_cast<long long>(anchorCounts.statements),
+                static_cast<long long>(anchorCounts.deletes),
+                static_cast<long long>(anchorCounts.queries));
 
     module.OrderTable->seekBookmark(bigOrder);
     const Pair totals = timedPairs(
