@@ -178,6 +178,9 @@ Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QStrin
             QStringLiteral(" GROUP BY items.productcode HAVING SUM((") + moved +
             QStringLiteral(")<>0)>0) AS d ON p.productcode=d.productcode "
                            "SET p.instock=IFNULL(p.instock,0)-d.moved") +
+            // What an open order still has to deliver goes down by what moves: no second
+            // statement reads the lines of every open order with these products again.
+            (withInsale ? QStringLiteral(", p.insale=IFNULL(p.insale,0)-d.moved") : QString()) +
             QStringLiteral(", p.lastsale=?");
     *stockRefused = !m.ExecuteSQL(stockStatement, {QDate::currentDate()});
     if (*stockRefused)
@@ -200,10 +203,6 @@ Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QStrin
         return Result::failure(failed);
     if (const Result forgotten = sums.forgetOfLines(where.mid(6)); !forgotten)
         return Result::failure(failed, forgotten.detail());
-    // An order's lines delivered: what is still to be delivered of their products is counted
-    // again before the commit.
-    if (withInsale)
-        m.LinesChanging({}, {}, where.mid(6));
     return Result::success();
 }
 
@@ -256,6 +255,7 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
     const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
     const QString statement = QStringLiteral("UPDATE ") + stockTable(*this) +
             QStringLiteral(" SET instock=IFNULL(instock,0)-?") +
+            (orderId != 0 ? QStringLiteral(", insale=IFNULL(insale,0)-?") : QString()) +
             QStringLiteral(", lastsale=? WHERE productcode=?");
     const QDate today = QDate::currentDate();
     Result result;
@@ -331,7 +331,10 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
                 if (!posted)
                     return stepFailed(failed, posted);
                 if (moved != 0) {
-                    const QVariantList values = {moved, today, code};
+                    QVariantList values = {moved};
+                    if (orderId != 0)
+                        values << moved;
+                    values << today << code;
                     if (!ExecuteSQL(statement, values))
                         return Result::failure(
                                 QStringLiteral("Kunne ikke oppdatere lagerbeholdningen for "

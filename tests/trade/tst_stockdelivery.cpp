@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -140,6 +141,12 @@ int TestStockDelivery::orderLine(double count, const QString &code, const QVaria
     columns.insert(QStringLiteral("productcode"), code);
     if (!columns.contains(QStringLiteral("itemremain")))
         columns.insert(QStringLiteral("itemremain"), count);
+    // As a line added through the program: "I ordre" holds what it still has to deliver.
+    const double moved = std::max(columns.value(QStringLiteral("volume")).toDouble(), 0.0);
+    if (!f->exec(QStringLiteral("UPDATE product SET insale=insale+%1 WHERE productcode='%2'")
+                         .arg(count - moved)
+                         .arg(code)))
+        return 0;
     return insertLine(*f, QStringLiteral("orderid"), 100, {10, count, 0, 0, 5, 0}, columns);
 }
 
@@ -901,7 +908,7 @@ void TestStockDelivery::failedStockUpdateRolledBack()
                                          "ingenting er levert.")});
     QVERIFY(f->logTexts().contains(QStringLiteral("FEIL: DeliverItems O=100")));
     QCOMPARE(stock(QStringLiteral("1001")), 50.0);
-    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 220.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 230.0);
     for (int id : {first, second}) {
         QVERIFY(value(*f, QStringLiteral("items"), id, QStringLiteral("volume")).isNull());
         QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemdelivered")).toDouble(),
