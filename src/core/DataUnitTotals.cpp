@@ -1370,12 +1370,8 @@ Result TDatabaseModule::storeChangedLines()
                                        "p.insale=IFNULL(s.quantity,0)");
     }
     for (const QString &sql : std::as_const(statements)) {
-        QSqlQuery q(MyConnection);
-        if (VerboseLog)
-            LogLine(QStringLiteral("SQL: ") + sql);
-        if (!q.exec(sql))
-            return Result::failure(QStringLiteral("Kan ikke oppdatere «I ordre» for varene."),
-                                   sql + QLatin1Char('\n') + q.lastError().text());
+        if (!ExecuteSQL(sql))
+            return Result::failure(QStringLiteral("Kan ikke oppdatere «I ordre» for varene."));
     }
     return Result::success();
 }
