@@ -56,13 +56,39 @@ QString fetchAll(const QSqlDatabase &db, const QString &sql)
     return QStringLiteral("%1 rader").arg(rows);
 }
 
-qint64 sessionCounter(const QSqlDatabase &db, const char *name)
+namespace {
+
+qint64 statusCounter(const QSqlDatabase &db, const char *scope, const char *name)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) ||
+    if (!q.exec(QStringLiteral("SHOW %1 STATUS LIKE '%2'")
+                        .arg(QLatin1String(scope), QLatin1String(name))) ||
         !q.next())
         return -1;
     return q.value(1).toLongLong();
+}
+
+} // namespace
+
+qint64 sessionCounter(const QSqlDatabase &db, const char *name)
+{
+    return statusCounter(db, "SESSION", name);
+}
+
+qint64 serverCounter(const QSqlDatabase &db, const char *name)
+{
+    return statusCounter(db, "GLOBAL", name);
+}
+
+qint64 serverStatements(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.GLOBAL_STATUS "
+                               "WHERE VARIABLE_NAME LIKE 'COM\\_%' AND VARIABLE_NAME NOT LIKE "
+                               "'COM\\_STMT\\_%'")) ||
+        !q.next())
+        return -1;
+    return q.value(0).toLongLong();
 }
 
 double figure(const char *name, int nameWidth, int repeats, const std::function<QString()> &step)

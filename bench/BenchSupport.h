@@ -30,6 +30,14 @@ QString fetchAll(const QSqlDatabase &db, const QString &sql);
 // A status counter of the connection's own session ("Com_select", "Handler_read_rnd_next");
 // -1 when the server does not answer.
 qint64 sessionCounter(const QSqlDatabase &db, const char *name);
+// The same counter of the whole server, every connection's statements and those their
+// triggers ran included ("Queries", "Com_delete").
+qint64 serverCounter(const QSqlDatabase &db, const char *name);
+// The statements the whole server has run, by its counters of statements by kind (Com_select,
+// Com_delete, ...) added up: those of triggers included, a prepared statement's protocol steps
+// (Com_stmt_*) not counted twice, and no trigger's IF counted as a statement ("Queries" counts
+// that test of every row a trigger fires for).
+qint64 serverStatements(const QSqlDatabase &db);
 
 // A memory figure of this process in MB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
 double statusMb(const char *key);

@@ -333,22 +333,61 @@ void orderCards(TDatabaseModule &module, const QSqlDatabase &db, int longOrder)
     const QString undeliver = QStringLiteral("UPDATE items SET itemdelivered=0, volume=NULL, "
                                              "itemremain=NULL WHERE orderid=%1")
                                       .arg(bigOrder);
+    // The statements are counted by the server's own counters, over every connection and with
+    // what triggers run: a step's count is the difference less what reading the counters adds
+    // by itself. "Queries" is shown beside it: it also counts a trigger's IF for every row.
+    struct Counts
+    {
+        qint64 statements, deletes, queries;
+    };
+    const auto counts = [&db] {
+        return Counts {Bench::serverStatements(db), Bench::serverCounter(db, "Com_delete"),
+                       Bench::serverCounter(db, "Queries")};
+    };
+    const auto difference = [](const Counts &a, const Counts &b, const Counts &reading) {
+        return Counts {b.statements - a.statements - reading.statements,
+                       b.deletes - a.deletes - reading.deletes,
+                       b.queries - a.queries - reading.queries};
+    };
+    const Counts r0 = counts();
+    const Counts r1 = counts();
+    const Counts reading = {r1.statements - r0.statements, r1.deletes - r0.deletes,
+                            r1.queries - r0.queries};
     Pair firstClose;
+    Counts closeCounts {};
+    Counts anchorCounts {};
     for (int i = 0; i < pairs; ++i) {
         exec(db, undeliver);
         module.OrderTable->seekBookmark(bigOrder);
         openCard(bigOrder);
+        // The window's own close handler (as its close button) to the paint that follows.
+        const Counts before = counts();
         timeOnce(db, firstClose.step, closeCard);
+        closeCounts = difference(before, counts(), reading);
         exec(db, undeliver);
+        // The anchor is the write alone: the triggers are held back for it (not timed), so
+        // their statement for every line does not make it slower than the raw UPDATE.
+        exec(db, QStringLiteral("SET @bv_itemsums_by_writer=1"));
+        const Counts anchorBefore = counts();
         timeOnce(db, firstClose.anchor, [&] {
             exec(db,
                  QStringLiteral("UPDATE items SET volume=itemcount WHERE orderid=%1 AND "
                                 "volume IS NULL")
                          .arg(bigOrder));
         });
+        anchorCounts = difference(anchorBefore, counts(), reading);
+        exec(db, QStringLiteral("SET @bv_itemsums_by_writer=NULL"));
     }
     printRatio("Ordrekort lukket første gang (1 000 linjer)", firstClose.step, firstClose.anchor,
                2);
+    std::printf("  på serveren (triggerne medregnet): lukkingen %lld setninger (%lld DELETE, "
+                "Queries %lld), ankeret %lld (%lld DELETE, Queries %lld)\n",
+                static_cast<long long>(closeCounts.statements),
+                static_cast<long long>(closeCounts.deletes),
+                static_cast<long long>(closeCounts.queries),
+                static_cast<long long>(anchorCounts.statements),
+                static_cast<long long>(anchorCounts.deletes),
+                static_cast<long long>(anchorCounts.queries));
 
     module.OrderTable->seekBookmark(bigOrder);
     const Pair totals = timedPairs(

@@ -1389,6 +1389,9 @@ CREATE TABLE `itemsums` (
 -- A writer that removes the kept sums of every document it writes lines of itself, with one
 -- statement in the same transaction, sets @bv_itemsums_by_writer on its session for the length
 -- of its writes: a trigger run per line costs a bulk write more than the write itself.
+-- The program makes these triggers itself, with DEFINER naming an account of their own that
+-- nobody logs on with (AddMissingItemSums): run as whoever ran the script, they would stop
+-- every write of a line once that person's account is removed.
 DELIMITER //
 
 CREATE TRIGGER `items_sums_insert` AFTER INSERT ON `items` FOR EACH ROW

@@ -499,6 +499,20 @@ public:
     bool InvoiceTotalsMayBeStored();
     // OfferTable, OrderTable, POTable or InvoiceTable.
     Dataset *HeadTable(TradeKind kind) const;
+    // The one end of every route that changes item lines (the row rules call it for each line
+    // posted or deleted and for an order's change of status; work that writes lines by
+    // statements calls it itself): the documents' stored totals become what their lines add
+    // up to and the products' "I ordre" (insale, in the current stock location's table) the
+    // quantity still to be delivered on open orders, in the transaction open on the
+    // connection before it commits, and the head datasets showing those documents read them
+    // again once it has ended. Products are named by code, or by linesCondition (SQL on
+    // `items`: the products of those lines). LinesChanging only notes what a write about to
+    // be made changes; LinesChanged, after the write, also stores it at once when no
+    // transaction is open.
+    void LinesChanging(const QList<std::pair<TradeKind, int>> &documents,
+                       const QStringList &productCodes, const QString &linesCondition = QString());
+    void LinesChanged(const QList<std::pair<TradeKind, int>> &documents,
+                      const QStringList &productCodes, const QString &linesCondition = QString());
     // Re-prices the group header lines of a tender layout from the lines of their groups.
     Result RecalcTenderHeaders();
     // Whether the current line of ItemsQuery heads its group (only with tag 1).
@@ -689,6 +703,15 @@ private:
     void clearTotalsOfEmptiedDocuments();
     // The documents of the item line being deleted, read just before its row goes.
     QList<std::pair<TradeKind, int>> m_deletedLineDocuments;
+    // What changed lines have left to store (LinesChanging), and the documents whose heads
+    // show their stored totals once the transaction has ended.
+    Result storeChangedLines();
+    void showChangedTotals();
+    QList<std::pair<TradeKind, int>> m_changedDocuments;
+    QStringList m_changedProducts;
+    QStringList m_changedLineConditions;
+    QList<std::pair<TradeKind, int>> m_changedShown;
+    bool m_changedShowPending = false;
     // Look-up lists whose re-read waits for the open transaction to end.
     QList<Dataset *> m_lookupsAfterTransaction;
 };

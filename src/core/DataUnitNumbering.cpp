@@ -8,6 +8,7 @@
 
 #include "core/DataUnit.h"
 #include "core/EntryNumbering.h"
+#include "core/TradeKinds.h"
 
 #include "core/DataUnitPrivate.h"
 #include "core/ProgramLog.h"
@@ -216,10 +217,20 @@ void TDatabaseModule::installNumbering()
     });
 
     for (Dataset *head : {OrderTable, OfferTable, POTable, InvoiceTable}) {
-        head->setHandler(Dataset::BeforePost, [this](Dataset &ds) { confirmNumberBeforePost(ds); });
+        head->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
+            confirmNumberBeforePost(ds);
+            // An order closed or opened again takes its lines out of "I ordre" or back.
+            const Field status = ds.findField(QStringLiteral("status"));
+            if (&ds == OrderTable && ds.state() == Dataset::State::Edit && status.isValid() &&
+                IsClosedOrderStatus(status.asString()) !=
+                        IsClosedOrderStatus(status.oldValue().toString()))
+                LinesChanging({}, {},
+                              QStringLiteral("items.orderid=%1").arg(field(ds, "id").asInteger()));
+        });
         head->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
             numberPosted(ds);
             refreshAfterPost(ds);
+            LinesChanged({}, {});
         });
         head->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
     }

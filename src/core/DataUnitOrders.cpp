@@ -136,6 +136,19 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
             }
             if (currentId(head) != headId && !head->gotoBookmark(headId))
                 return Result::failure(d.gone);
+            // An order's lines leave "I ordre" of their products.
+            if (link == QLatin1String("orderid")) {
+                QSqlQuery codes(db);
+                codes.prepare(QStringLiteral("SELECT DISTINCT productcode FROM items WHERE "
+                                             "orderid=?"));
+                codes.addBindValue(headId);
+                if (!codes.exec())
+                    return Result::failure(d.linesFailed, codes.lastError().text());
+                QStringList products;
+                while (codes.next())
+                    products << codes.value(0).toString();
+                m.LinesChanging({}, products);
+            }
             QSqlQuery lines(db);
             lines.prepare(QStringLiteral("DELETE FROM items WHERE ") + link + QStringLiteral("=?"));
             lines.addBindValue(headId);

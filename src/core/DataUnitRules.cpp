@@ -265,10 +265,9 @@ static void checkTotalsBeforePost(Dataset &ds)
 {
     const QSqlDatabase db = ds.database();
     const QList<TradeDocument> documents = TradeDocumentsOf(ds);
-    if (TransactionScope::inTransaction(db)) {
-        CheckDocumentTotalsBeforeCommit(db, documents);
+    // Checked (and stored) before the commit, as the line's change (LinesChanging).
+    if (TransactionScope::inTransaction(db))
         return;
-    }
     PendingItemLine line;
     line.id = ds.state() == Dataset::State::Insert ? 0 : field(ds, "id").asInteger();
     line.price = field(ds, "price").asFloat();
@@ -290,6 +289,17 @@ static void checkTotalsBeforePost(Dataset &ds)
         return;
     Prompt::error(r.message());
     Dataset::abort();
+}
+
+// The products a line's write changes the quantities on order of: its code, and the one it
+// had before.
+static QStringList lineProducts(Dataset &ds)
+{
+    const Field code = field(ds, "productcode");
+    QStringList codes = {code.asString()};
+    if (ds.state() == Dataset::State::Edit && code.oldValue().toString() != codes.first())
+        codes << code.oldValue().toString();
+    return codes;
 }
 
 static void itemBeforePost(Dataset &ds)
@@ -373,6 +383,7 @@ void TDatabaseModule::installRowRules()
         items->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
             itemBeforePost(ds);
             guardHeldLineWrite(*this, ds);
+            LinesChanging(TradeDocumentsOf(ds), lineProducts(ds));
         });
         items->setHandler(Dataset::OnPostError, [](Dataset &ds) { finishLineWrite(ds, false); });
         items->setHandler(Dataset::OnCalcFields, itemCalcFields);
@@ -395,6 +406,7 @@ void TDatabaseModule::installRowRules()
                 !Prompt::askYesNo(QStringLiteral("Slette denne varelinjen?"), false))
                 Dataset::abort();
             guardHeldLineWrite(*this, ds);
+            LinesChanging(TradeDocumentsOf(ds), lineProducts(ds));
             if (sign.isEmpty())
                 return;
             const QString code = field(ds, "productcode").asString();

@@ -12,6 +12,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatabaseSchema.h"
 #include "core/ItemsReadInStep.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
@@ -177,6 +178,8 @@ Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QStrin
             QStringLiteral(" GROUP BY items.productcode HAVING SUM((") + moved +
             QStringLiteral(")<>0)>0) AS d ON p.productcode=d.productcode "
                            "SET p.instock=IFNULL(p.instock,0)-d.moved") +
+            // What an open order still has to deliver goes down by what moves: no second
+            // statement reads the lines of every open order with these products again.
             (withInsale ? QStringLiteral(", p.insale=IFNULL(p.insale,0)-d.moved") : QString()) +
             QStringLiteral(", p.lastsale=?");
     *stockRefused = !m.ExecuteSQL(stockStatement, {QDate::currentDate()});
@@ -191,8 +194,15 @@ Result deliverLinesAtOnce(TDatabaseModule &m, const QString &where, const QStrin
             count + QStringLiteral(", sumcost=IFNULL(items.cost,0)*") + count +
             QStringLiteral(", itemremain=") + count + QStringLiteral("-(") + delivered +
             QStringLiteral(") WHERE ") + changing;
+    // The kept sums of the lines' documents go with one statement, not a trigger's per line.
+    ItemSumsByWriter sums(m.MyConnection);
+    const QString failed = QStringLiteral("Kunne ikke levere varene, ingenting er endret.");
+    if (const Result held = sums.hold(); !held)
+        return Result::failure(failed, held.detail());
     if (!m.ExecuteSQL(linesStatement))
-        return Result::failure(QStringLiteral("Kunne ikke levere varene, ingenting er endret."));
+        return Result::failure(failed);
+    if (const Result forgotten = sums.forgetOfLines(where.mid(6)); !forgotten)
+        return Result::failure(failed, forgotten.detail());
     return Result::success();
 }
 

@@ -390,7 +390,7 @@ std::array<double, 4> pendingSums(const PendingItemLine &line, TradeKind kind, i
 } // namespace
 
 Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &documents,
-                           const PendingItemLine *pending)
+                           const PendingItemLine *pending, bool store)
 {
     QMap<TradeKind, QList<int>> byKind;
     for (const auto &[kind, id] : documents) {
@@ -420,6 +420,14 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
                     value + QStringLiteral(" END),0)");
         };
         const QString vatBase = kind == TradeKind::PO ? lineCostSql() : lineSumSql();
+        // Stored only where the user may write the head, and never from a pending line's values.
+        const bool storing = store && !pending && HasWriteRight(info.rightsArea);
+        struct Stored
+        {
+            int id;
+            double cost, sum, weight, profit, vat;
+        };
+        QList<Stored> stored;
         QString sql = QStringLiteral("SELECT h.id, h.ordernumber, IFNULL(h.object_tag,0), "
                                      "IFNULL(h.pricelock,0), CAST(IFNULL(h.lockedprice,0) AS "
                                      "DOUBLE), IFNULL(h.vatcode,0), ") +
@@ -483,8 +491,13 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
                 value = weight;
                 limit = amountText(ValueRanges::MaxWeight, 3);
             }
-            if (what.isEmpty())
+            if (what.isEmpty()) {
+                // A tender layout's headers are priced by a walk over its lines (the totals
+                // routine); every other document's totals are what its lines add up to.
+                if (storing && tag != 1)
+                    stored.append({q.value(0).toInt(), cost, sum, weight, profit, vat});
                 continue;
+            }
             const QString name = documentName(kind, q.value(1).toString(), q.value(0).toInt());
             const QString shown = std::isfinite(value)
                     ? amountText(value, what == QLatin1String("vekten") ? 3 : 2)
@@ -493,6 +506,19 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
                     QStringLiteral("Varelinjene kan ikke lagres: %1 for %2 blir %3, og det "
                                    "største beløpet som kan lagres er %4. Ingenting er lagret.")
                             .arg(what, name, shown, limit));
+        }
+        for (const Stored &row : std::as_const(stored)) {
+            QSqlQuery u(db);
+            u.prepare(QStringLiteral("UPDATE ") + SqlText::quoteIdentifier(info.headTable) +
+                      QStringLiteral(" SET ordercost=?, ordertotal=?, weight=?, profit=?, "
+                                     "orderVAT=? WHERE id=? AND ") +
+                      TotalsStorableSql(kind, QStringLiteral("status")));
+            for (const QVariant &v :
+                 QVariantList {row.cost, row.sum, row.weight, row.profit, row.vat, row.id})
+                u.addBindValue(v);
+            if (!u.exec())
+                return Result::failure(QStringLiteral("Kan ikke oppdatere summene i dokumentet."),
+                                       u.lastQuery() + QLatin1Char('\n') + u.lastError().text());
         }
     }
     return Result::success();
@@ -509,7 +535,7 @@ Result CheckDocumentTotalsBeforeCommit(const QSqlDatabase &db,
                 QStringLiteral("dokumentsummer:%1:%2")
                         .arg(int(document.first))
                         .arg(document.second),
-                [db, document] { return CheckDocumentTotals(db, {document}); });
+                [db, document] { return CheckDocumentTotals(db, {document}, nullptr, true); });
         if (!r)
             return r;
     }
@@ -774,6 +800,11 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             if (!ItemsExtraWhere.isEmpty())
                 stamp += QStringLiteral(" AND ") + ItemsExtraWhere;
             stamp += QStringLiteral(" AND NOT (") + same + QLatin1Char(')');
+            // The kept sums of the stamped lines' documents go with one statement after it,
+            // not a trigger's for every line of a long document.
+            ItemSumsByWriter byWriter(MyConnection);
+            if (const Result held = byWriter.hold(); !held)
+                return held;
             QSqlQuery update(MyConnection);
             if (VerboseLog)
                 LogLine(QStringLiteral("SQL: ") + stamp);
@@ -782,8 +813,14 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
                                        stamp + QLatin1Char('\n') + update.lastError().text());
             // Only lines whose stored values changed need reading again.
             const qint64 stamped = DbConnection::changedRows(MyConnection);
-            if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0))
+            if (stamped > 0 || (stamped < 0 && update.numRowsAffected() != 0)) {
                 linesChanged = true;
+                const Result forgotten =
+                        byWriter.forgetOfLines(QStringLiteral("items.") + linkColumn +
+                                               QLatin1Char('=') + QString::number(headId));
+                if (!forgotten)
+                    return forgotten;
+            }
         }
         if (!sums.summed) {
             // The stamped lines' own sums, read after the stamp.
@@ -971,10 +1008,16 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
         // values differ are written.
         if (!unkept.isEmpty()) {
             const auto [set, same] = lineStamp(stamp);
-            r = exec(QStringLiteral("UPDATE items JOIN ") + heads + QStringLiteral(" ON h.id=") +
-                     link + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE ") + link +
-                     QStringLiteral(" IN (") + idList(unkept) + QStringLiteral(") AND NOT (") +
-                     same + QLatin1Char(')'));
+            ItemSumsByWriter byWriter(MyConnection);
+            r = byWriter.hold();
+            if (r)
+                r = exec(QStringLiteral("UPDATE items JOIN ") + heads +
+                         QStringLiteral(" ON h.id=") + link + QStringLiteral(" SET ") + set +
+                         QStringLiteral(" WHERE ") + link + QStringLiteral(" IN (") +
+                         idList(unkept) + QStringLiteral(") AND NOT (") + same + QLatin1Char(')'));
+            if (r)
+                r = byWriter.forgetOfLines(link + QStringLiteral(" IN (") + idList(unkept) +
+                                           QLatin1Char(')'));
             if (!r)
                 return r;
         }
@@ -1174,7 +1217,9 @@ void TDatabaseModule::installTradeRules()
     ItemsQuery->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
         ItemsReadInStep::itemsChanged(this);
         finishLineWrite(ds, true);
+        LinesChanged({}, {});
     });
+    ItemsQuery2->setHandler(Dataset::AfterPost, [this](Dataset &) { LinesChanged({}, {}); });
     for (Dataset *items : {ItemsQuery, ItemsQuery2}) {
         // The row is still there when this is told, and only then.
         connect(items, &Dataset::rowAboutToBeRemoved, this, [this, items](int row) {
@@ -1191,6 +1236,7 @@ void TDatabaseModule::installTradeRules()
         items->setHandler(Dataset::AfterDelete, [this](Dataset &ds) {
             clearTotalsOfEmptiedDocuments();
             finishLineWrite(ds, true);
+            LinesChanged({}, {});
         });
     }
 }
@@ -1241,6 +1287,132 @@ void TDatabaseModule::clearTotalsOfEmptiedDocuments()
             field(*head, "orderVAT").setAsFloat(vat);
         } else {
             head->refreshKeepingCurrent();
+        }
+    }
+}
+
+void TDatabaseModule::LinesChanging(const QList<std::pair<TradeKind, int>> &documents,
+                                    const QStringList &productCodes, const QString &linesCondition)
+{
+    for (const auto &document : documents) {
+        if (document.second > 0 && !m_changedDocuments.contains(document))
+            m_changedDocuments.append(document);
+    }
+    for (const QString &code : productCodes) {
+        if (!code.isEmpty() && !m_changedProducts.contains(code))
+            m_changedProducts.append(code);
+    }
+    if (!linesCondition.isEmpty() && !m_changedLineConditions.contains(linesCondition))
+        m_changedLineConditions.append(linesCondition);
+    if (!TransactionScope::inTransaction(MyConnection))
+        return; // stored by LinesChanged once written
+    TransactionScope::checkBeforeCommit(MyConnection, QStringLiteral("varelinjer endret"),
+                                        [this] { return storeChangedLines(); });
+    if (!m_changedShowPending) {
+        m_changedShowPending = true;
+        TransactionScope::whenFinished(MyConnection, [this] { showChangedTotals(); });
+    }
+}
+
+void TDatabaseModule::LinesChanged(const QList<std::pair<TradeKind, int>> &documents,
+                                   const QStringList &productCodes, const QString &linesCondition)
+{
+    LinesChanging(documents, productCodes, linesCondition);
+    if (TransactionScope::inTransaction(MyConnection))
+        return;
+    if (m_changedDocuments.isEmpty() && m_changedProducts.isEmpty() &&
+        m_changedLineConditions.isEmpty())
+        return;
+    if (const Result r = storeChangedLines(); !r)
+        LogLine(QStringLiteral("FEIL: ") + r.message() + QLatin1Char(' ') + r.detail());
+    showChangedTotals();
+}
+
+// Run before the commit of the work that changed the lines: its documents' totals (checked to
+// fit, and stored), and "I ordre" of the products of its lines counted again from every open
+// order, by a statement per set of products.
+Result TDatabaseModule::storeChangedLines()
+{
+    const QList<std::pair<TradeKind, int>> documents = std::exchange(m_changedDocuments, {});
+    const QStringList codes = std::exchange(m_changedProducts, {});
+    const QStringList conditions = std::exchange(m_changedLineConditions, {});
+    for (const auto &document : documents) {
+        if (!m_changedShown.contains(document))
+            m_changedShown.append(document);
+    }
+    if (const Result r = CheckDocumentTotals(MyConnection, documents, nullptr, true); !r)
+        return r;
+    // Counted on the user's behalf as part of the lines' write; a stock location's table
+    // named by the settings must be one of the database.
+    const QString name = ProductTable->tableName();
+    if ((codes.isEmpty() && conditions.isEmpty()) || !HasWriteRight(QStringLiteral("items")) ||
+        !SqlText::isPlainIdentifier(name))
+        return Result::success();
+    const QString table = SqlText::quoteIdentifier(name);
+    QStringList statements;
+    for (qsizetype i = 0; i < codes.size(); i += 500) {
+        QStringList quoted;
+        for (const QString &code : codes.mid(i, 500))
+            quoted << SqlText::quote(code);
+        const QString list = quoted.join(QLatin1Char(','));
+        // Named by code: a product whose last line went is counted too.
+        statements << QStringLiteral("UPDATE ") + table + QStringLiteral(" p LEFT JOIN (") +
+                        UndeliveredOnOpenOrdersSql(QStringLiteral("i.productcode IN (") + list +
+                                                   QLatin1Char(')')) +
+                        QStringLiteral(") s ON s.productcode=p.productcode SET "
+                                       "p.insale=IFNULL(s.quantity,0) WHERE p.productcode IN (") +
+                        list + QLatin1Char(')');
+    }
+    for (const QString &condition : conditions) {
+        const QString lines =
+                QStringLiteral("SELECT items.productcode FROM items WHERE ") + condition;
+        statements << QStringLiteral("UPDATE ") + table +
+                        QStringLiteral(" p JOIN (SELECT DISTINCT "
+                                       "c.productcode FROM (") +
+                        lines +
+                        QStringLiteral(") c) c ON c.productcode=p.productcode LEFT JOIN (") +
+                        UndeliveredOnOpenOrdersSql(QStringLiteral("i.productcode IN (") + lines +
+                                                   QLatin1Char(')')) +
+                        QStringLiteral(") s ON s.productcode=p.productcode SET "
+                                       "p.insale=IFNULL(s.quantity,0)");
+    }
+    for (const QString &sql : std::as_const(statements)) {
+        if (!ExecuteSQL(sql))
+            return Result::failure(QStringLiteral("Kan ikke oppdatere «I ordre» for varene."));
+    }
+    return Result::success();
+}
+
+// The head datasets standing on a document whose stored totals changed show them: read again,
+// or, while the user edits the head, given the stored values.
+void TDatabaseModule::showChangedTotals()
+{
+    m_changedShowPending = false;
+    const QList<std::pair<TradeKind, int>> documents = std::exchange(m_changedShown, {});
+    // Anything noted but not stored went with a transaction rolled back.
+    m_changedDocuments.clear();
+    m_changedProducts.clear();
+    m_changedLineConditions.clear();
+    for (const auto &[kind, id] : documents) {
+        Dataset *head = HeadTable(kind);
+        if (!head->isActive() || currentId(head) != id)
+            continue;
+        if (!head->isEditing()) {
+            head->refreshRecord();
+            continue;
+        }
+        QSqlQuery q(MyConnection);
+        q.prepare(QStringLiteral("SELECT ordercost, ordertotal, weight, profit, orderVAT FROM ") +
+                  SqlText::quoteIdentifier(TradeKindOf(kind).headTable) +
+                  QStringLiteral(" WHERE id=?"));
+        q.addBindValue(id);
+        if (!q.exec() || !q.next())
+            continue;
+        int i = 0;
+        for (const char *column : {"ordercost", "ordertotal", "weight", "profit", "orderVAT"}) {
+            if (!q.value(i).isNull())
+                field(*head, column).setAsFloat(q.value(i).toDouble());
+            ++i;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "core/DatabaseSchema.h"
 
+#include "core/ProgramLog.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
@@ -68,6 +69,30 @@ QStringList tablesCreatedBy(const QList<SqlScript::Statement> &statements)
     return tables;
 }
 
+const QRegularExpression &triggerCreateRe()
+{
+    static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString triggerCreatedBy(const QString &statement)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\s+`?([^`\s]+)`?)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(statement);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// What the server keeps of a trigger as its statement: the text after FOR EACH ROW.
+QString triggerBody(const QString &statement)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\bFOR\s+EACH\s+ROW\s+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(statement);
+    return m.hasMatch() ? statement.mid(m.capturedEnd()) : QString();
+}
+
 } // namespace
 
 QStringList tablesCreatedBy(const QString &script)
@@ -129,7 +154,13 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
     }
 
     QStringList created;
+    bool hasTriggers = false;
     for (const SqlScript::Statement &st : statements) {
+        // Triggers are made once the tables stand, as their own account (AddMissingItemSums).
+        if (!triggerCreatedBy(st.text).isEmpty()) {
+            hasTriggers = true;
+            continue;
+        }
         if (q.exec(st.text)) {
             const QString name = tableCreatedBy(st.text);
             if (!name.isEmpty())
@@ -153,6 +184,15 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
                 detail);
     }
     restoreSqlMode(db, savedSqlMode);
+    if (hasTriggers) {
+        QStringList made;
+        QString notMade;
+        const Result r = AddMissingItemSums(db, &made, &notMade);
+        if (!r)
+            return r;
+        if (!notMade.isEmpty())
+            LogLine(QStringLiteral("Triggerne på items er ikke laget: ") + notMade);
+    }
     return Result::success();
 }
 
@@ -319,34 +359,6 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     return Result::success();
 }
 
-namespace {
-
-const QRegularExpression &triggerCreateRe()
-{
-    static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\b)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-QString triggerCreatedBy(const QString &statement)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^CREATE\s+TRIGGER\s+`?([^`\s]+)`?)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(statement);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// What the server keeps of a trigger as its statement: the text after FOR EACH ROW.
-QString triggerBody(const QString &statement)
-{
-    static const QRegularExpression re(QStringLiteral(R"(\bFOR\s+EACH\s+ROW\s+)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(statement);
-    return m.hasMatch() ? statement.mid(m.capturedEnd()) : QString();
-}
-
-} // namespace
-
 QStringList ItemSumsTriggers()
 {
     QStringList names;
@@ -369,7 +381,56 @@ Result DropItemSumsTriggers(QSqlDatabase db)
     return Result::success();
 }
 
-Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
+QString ItemSumsDefiner()
+{
+    return QStringLiteral("`brevandolin_itemsums`@`localhost`");
+}
+
+namespace {
+
+// As information_schema.TRIGGERS gives a definer: "user@host" without quotes.
+QString itemSumsDefinerPlain()
+{
+    return QString(ItemSumsDefiner()).remove(QLatin1Char('`'));
+}
+
+// The account the triggers run as: no person's, so removing a person's account leaves them
+// working. Locked and without a password, nobody logs on with it; it may only read the lines'
+// link columns and take kept sums away. A backup takes it along with the other accounts that
+// have rights on the database.
+Result makeItemSumsDefiner(QSqlQuery &q)
+{
+    if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next())
+        return Result::failure(QString(), databaseSchemaServerError(q.lastError()));
+    const QString database = SqlText::quoteIdentifier(q.value(0).toString());
+    for (const QString &sql :
+         {QStringLiteral("CREATE USER IF NOT EXISTS %1 ACCOUNT LOCK").arg(ItemSumsDefiner()),
+          QStringLiteral("GRANT SELECT, DELETE ON %1.`itemsums` TO %2")
+                  .arg(database, ItemSumsDefiner()),
+          QStringLiteral("GRANT SELECT, TRIGGER ON %1.`items` TO %2")
+                  .arg(database, ItemSumsDefiner())}) {
+        if (!q.exec(sql))
+            return Result::failure(
+                    QString(), sql + QLatin1Char('\n') + databaseSchemaServerError(q.lastError()));
+    }
+    return Result::success();
+}
+
+// The schema script's trigger statement, made to run as the definer account (the script itself
+// names none, so the server would make whoever runs it the definer).
+QString withItemSumsDefiner(const QString &statement, bool orReplace)
+{
+    QString text = statement;
+    text.replace(
+            triggerCreateRe(),
+            QStringLiteral("CREATE ") + (orReplace ? QStringLiteral("OR REPLACE ") : QString()) +
+                    QStringLiteral("DEFINER=") + ItemSumsDefiner() + QStringLiteral(" TRIGGER"));
+    return text;
+}
+
+} // namespace
+
+Result AddMissingItemSums(QSqlDatabase db, QStringList *added, QString *notMade)
 {
     if (!db.isOpen())
         return Result::failure(QStringLiteral("Ingen forbindelse til databasen."),
@@ -388,41 +449,75 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added)
     bool mariaDb = false;
     if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
-    if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT FROM "
+    if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT, DEFINER FROM "
                                "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
-    QHash<QString, QString> triggers; // name -> body, blanks folded
+    struct Existing
+    {
+        QString body; // blanks folded
+        bool ownDefiner;
+    };
+    QHash<QString, Existing> triggers; // by name
     while (q.next())
-        triggers.insert(q.value(0).toString().toLower(), q.value(1).toString().simplified());
+        triggers.insert(
+                q.value(0).toString().toLower(),
+                {q.value(1).toString().simplified(),
+                 q.value(2).toString().compare(itemSumsDefinerPlain(), Qt::CaseInsensitive) == 0});
 
+    const QList<SqlScript::Statement> statements = SqlScript::split(businessSchemaScript());
+    if (!hadTable) {
+        for (const SqlScript::Statement &st : statements) {
+            if (tableCreatedBy(st.text) != table)
+                continue;
+            if (!q.exec(st.text))
+                return Result::failure(failed,
+                                       QStringLiteral("%1\n%2").arg(
+                                               databaseSchemaServerError(q.lastError()), st.text));
+            added->append(table);
+        }
+    }
+    // Without the account (or the right to name it as a trigger's definer) no trigger is made:
+    // one running as the person who ran this would stop every write of a line once that
+    // person's account is removed. The kept sums are then not used, and totals read the lines.
+    QString refusal;
+    if (const Result r = makeItemSumsDefiner(q); !r)
+        refusal = r.detail();
     bool triggerMade = false;
-    for (const SqlScript::Statement &st : SqlScript::split(businessSchemaScript())) {
+    for (const SqlScript::Statement &st : statements) {
         const QString trigger = triggerCreatedBy(st.text);
-        QString statement = st.text;
-        if (trigger.isEmpty()) {
-            if (hadTable || tableCreatedBy(st.text) != table)
-                continue;
-        } else if (const auto it = triggers.constFind(trigger.toLower()); it != triggers.cend()) {
-            if (*it == triggerBody(st.text).simplified())
-                continue;
-            // One of an earlier body is replaced. MariaDB does it in one statement, so no line
-            // is written between the two and the sums kept stay valid; MySQL drops it first.
-            if (mariaDb) {
-                statement.replace(triggerCreateRe(), QStringLiteral("CREATE OR REPLACE TRIGGER"));
-            } else {
+        if (trigger.isEmpty())
+            continue;
+        const auto it = triggers.constFind(trigger.toLower());
+        const bool exists = it != triggers.cend();
+        if (exists && it->ownDefiner && it->body == triggerBody(st.text).simplified())
+            continue;
+        // One of an earlier body or definer is replaced. MariaDB does it in one statement, so
+        // no line is written between the two and the sums kept stay valid; MySQL drops it
+        // first.
+        if (refusal.isEmpty()) {
+            if (exists && !mariaDb) {
                 if (!q.exec(QStringLiteral("DROP TRIGGER ") + SqlText::quoteIdentifier(trigger)))
                     return Result::failure(failed, databaseSchemaServerError(q.lastError()));
                 triggerMade = true;
             }
-        } else {
+            const QString statement = withItemSumsDefiner(st.text, exists && mariaDb);
+            if (q.exec(statement)) {
+                triggerMade = triggerMade || !exists;
+                added->append(trigger);
+                continue;
+            }
+            refusal = statement + QLatin1Char('\n') + databaseSchemaServerError(q.lastError());
+        }
+        // Not made: one of a person's goes all the same.
+        if (exists && !it->ownDefiner) {
+            if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") +
+                        SqlText::quoteIdentifier(trigger)))
+                return Result::failure(failed, databaseSchemaServerError(q.lastError()));
             triggerMade = true;
         }
-        if (!q.exec(statement))
-            return Result::failure(failed,
-                                   QStringLiteral("%1\n%2").arg(
-                                           databaseSchemaServerError(q.lastError()), statement));
-        added->append(trigger.isEmpty() ? table : trigger);
     }
+    if (!refusal.isEmpty() && notMade)
+        *notMade = refusal;
     // Sums kept while a trigger was missing may not have seen every line written since.
     if (triggerMade && hadTable && !q.exec(QStringLiteral("DELETE FROM `itemsums`")))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
@@ -449,17 +544,49 @@ Result ItemSumsByWriter::exec(const QString &sql)
 
 Result ItemSumsByWriter::hold()
 {
-    // Without the table there are no triggers either, and nothing to hold.
-    if (!SqlText::tableExists(m_db, QStringLiteral("itemsums")))
-        return Result::success();
+    // Without the table there are no triggers either: the variable is set all the same (one
+    // statement, not a question and then the statement), and forgetting finds no table.
     const Result r = exec(QStringLiteral("SET @bv_itemsums_by_writer=1"));
     m_held = bool(r);
     return r;
 }
 
+Result ItemSumsByWriter::execForget(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(sql) || q.lastError().nativeErrorCode() == QLatin1String("1146"))
+        return Result::success();
+    return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
+                           sql + QLatin1Char('\n') + databaseSchemaServerError(q.lastError()));
+}
+
 Result ItemSumsByWriter::forgetAll()
 {
-    return m_held ? exec(QStringLiteral("DELETE FROM `itemsums`")) : Result::success();
+    return m_held ? execForget(QStringLiteral("DELETE FROM `itemsums`")) : Result::success();
+}
+
+Result ItemSumsByWriter::forgetOfLines(const QString &condition)
+{
+    if (!m_held)
+        return Result::success();
+    // Every document a line belongs to by any of its links, as the triggers take them.
+    // The link by its number: a text gathered in a derived table would be compared under the
+    // connection's collation instead of the column's.
+    QStringList links;
+    QStringList names;
+    for (const char *c : {"orderid", "offerid", "poid", "invoiceid"}) {
+        names << SqlText::quote(QLatin1String(c));
+        links << QStringLiteral("SELECT %1 AS l, IFNULL(items.%2,0) AS d FROM items WHERE ")
+                                .arg(names.size())
+                                .arg(QLatin1String(c)) +
+                        condition;
+    }
+    // The documents are gathered first and found by the key: a condition on every kept row
+    // would ask the lines once per document kept.
+    return execForget(QStringLiteral("DELETE s FROM `itemsums` s JOIN (") +
+                      links.join(QStringLiteral(" UNION ")) +
+                      QStringLiteral(") x ON s.linkcolumn=ELT(x.l,") +
+                      names.join(QLatin1Char(',')) + QStringLiteral(") AND s.docid=x.d"));
 }
 
 Result ItemSumsByWriter::forget(const QString &linkColumn, const QList<int> &docIds)
@@ -471,15 +598,16 @@ Result ItemSumsByWriter::forget(const QString &linkColumn, const QList<int> &doc
     for (const char *c : {"orderid", "offerid", "poid", "invoiceid"})
         if (linkColumn != QLatin1String(c))
             others << SqlText::quote(QLatin1String(c));
-    Result r = exec(QStringLiteral("DELETE FROM `itemsums` WHERE docid=0 AND linkcolumn IN (") +
-                    others.join(QLatin1Char(',')) + QLatin1Char(')'));
+    Result r =
+            execForget(QStringLiteral("DELETE FROM `itemsums` WHERE docid=0 AND linkcolumn IN (") +
+                       others.join(QLatin1Char(',')) + QLatin1Char(')'));
     for (qsizetype i = 0; r && i < docIds.size(); i += 1000) {
         QStringList ids;
         for (int id : docIds.mid(i, 1000))
             ids << QString::number(id);
-        r = exec(QStringLiteral("DELETE FROM `itemsums` WHERE linkcolumn=") +
-                 SqlText::quote(linkColumn) + QStringLiteral(" AND docid IN (") +
-                 ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+        r = execForget(QStringLiteral("DELETE FROM `itemsums` WHERE linkcolumn=") +
+                       SqlText::quote(linkColumn) + QStringLiteral(" AND docid IN (") +
+                       ids.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
     return r;
 }

@@ -44,11 +44,17 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added);
 
 // Adds the table of the kept sums of the documents' item lines and the triggers on `items`
 // that take them away, to a database made before they were in the schema script, and
-// replaces a trigger whose body is an earlier one. What is up to date is left alone, so a
-// second run changes nothing; sums kept while a trigger was missing are dropped. *added
-// receives the name of each table and trigger made or replaced. Not inside a transaction
-// (CREATE TABLE commits it).
-Result AddMissingItemSums(QSqlDatabase db, QStringList *added);
+// replaces a trigger whose body is an earlier one or that runs as another account than
+// ItemSumsDefiner (a person's: when that account is removed, every write of a line fails).
+// The triggers run as that account, which this makes (locked, with only the rights they use);
+// where it cannot be made or named as their definer, no trigger is made, those of another
+// account are dropped and *notMade receives the server's words: the kept sums are then not
+// used. What is up to date is left alone, so a second run changes nothing; sums kept while a
+// trigger was missing are dropped. *added receives the name of each table and trigger made or
+// replaced. Not inside a transaction (CREATE TABLE commits it).
+Result AddMissingItemSums(QSqlDatabase db, QStringList *added, QString *notMade = nullptr);
+// The account the triggers on `items` run as, quoted for SQL ("`name`@`host`").
+QString ItemSumsDefiner();
 // The names of those triggers, as the schema script makes them.
 QStringList ItemSumsTriggers();
 // Drops them: a table with triggers cannot move to another database, as a restore moves the
@@ -74,9 +80,14 @@ public:
     // Those of the documents whose lines hold one of docIds in linkColumn and no document in
     // the other link columns, as the triggers of such lines take them.
     Result forget(const QString &linkColumn, const QList<int> &docIds);
+    // Those of every document that a line of `items` matching condition (SQL on `items`)
+    // belongs to, by any of its links: for a statement that changed those lines' values but
+    // none of their links, with one statement after it.
+    Result forgetOfLines(const QString &condition);
 
 private:
     Result exec(const QString &sql);
+    Result execForget(const QString &sql);
     QSqlDatabase m_db;
     bool m_held = false;
 };

@@ -36,10 +36,15 @@ struct PendingItemLine
 // of its stored values) give them, fit the head's columns. A failure names the document, the
 // total and the limit, in Norwegian. Run inside the transaction that wrote the lines, before it
 // commits, so that a refusal takes them back; documents of id 0 or below are left out.
+// With store (and no pending line), each document that passes gets the totals its lines give
+// stored in its head (where the user may write it and its status allows; not a tender
+// layout's, whose headers are priced by the totals routine).
 Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &documents,
-                           const PendingItemLine *pending = nullptr);
-// CheckDocumentTotals of each document once, before the transaction open on db commits (at
-// once when none is open): for work that writes lines by statements, and for the row rules.
+                           const PendingItemLine *pending = nullptr, bool store = false);
+// CheckDocumentTotals of each document once, with store, before the transaction open on db
+// commits (at once when none is open): for work that writes lines by statements, and for the
+// row rules. So every route that changes lines in a transaction ends with its documents'
+// stored totals equal to their lines.
 Result CheckDocumentTotalsBeforeCommit(const QSqlDatabase &db,
                                        const QList<TradeDocument> &documents);
 // The documents new lines are given: those the current ids name (CurrentOrderId, ...).

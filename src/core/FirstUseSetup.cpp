@@ -4,6 +4,7 @@
 #include "core/DatabaseSchema.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
 #include "platform/Environment.h"
 #include "platform/IniFile.h"
@@ -486,6 +487,26 @@ Result createTables(QSqlDatabase db, QStringList *report)
     return r;
 }
 
+// "I ordre" of every product made what its open orders still have to deliver: earlier
+// versions never raised it and lowered it at every delivery. Only rows that differ are written,
+// so a second run changes nothing.
+Result recountOnOrder(QSqlDatabase db, const QString &database, QStringList *report)
+{
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("UPDATE `product` p LEFT JOIN (") +
+            UndeliveredOnOpenOrdersSql(QString()) +
+            QStringLiteral(") s ON s.productcode=p.productcode SET p.insale=IFNULL(s.quantity,0) "
+                           "WHERE NOT (p.insale <=> IFNULL(s.quantity,0))");
+    if (!q.exec(sql))
+        return Result::failure(QStringLiteral("Kunne ikke rette «I ordre» for varene."),
+                               sql + QLatin1Char('\n') + firstUseSetupServerError(q.lastError()));
+    if (q.numRowsAffected() > 0)
+        report->append(QStringLiteral("«I ordre» er rettet for %1 varer i databasen %2.")
+                               .arg(q.numRowsAffected())
+                               .arg(database));
+    return Result::success();
+}
+
 // Indexes, and the kept sums of the item lines, added to the schema after a database was made
 // reach it here; the report names them, and says nothing when there was nothing to add.
 Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *report)
@@ -498,11 +519,22 @@ Result addMissingIndexes(QSqlDatabase db, const QString &database, QStringList *
     if (!r)
         return r;
     QStringList made;
-    const Result sums = AddMissingItemSums(db, &made);
+    QString notMade;
+    const Result sums = AddMissingItemSums(db, &made, &notMade);
     if (!made.isEmpty())
         report->append(QStringLiteral("Summene av varelinjene lagt til i databasen %1: %2.")
                                .arg(database, made.join(QStringLiteral(", "))));
-    return sums;
+    if (!notMade.isEmpty()) {
+        LogLine(QStringLiteral("Triggerne på items er ikke laget: ") + notMade);
+        report->append(QStringLiteral("Triggerne som holder summene av varelinjene, kunne ikke "
+                                      "lages i databasen %1 (kontoen %2 krever rettighetene "
+                                      "CREATE USER og SUPER eller SET USER). Summene regnes fra "
+                                      "varelinjene hver gang.")
+                               .arg(database, ItemSumsDefiner()));
+    }
+    if (!sums)
+        return sums;
+    return recountOnOrder(db, database, report);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 const QStringList OfferStatusText = {
         QStringLiteral("Ikke utsendt"),
@@ -100,15 +102,52 @@ bool IsTradeStatus(TradeKind kind, const QString &status)
     return TradeKindOf(kind).statuses->contains(status, Qt::CaseSensitive);
 }
 
+namespace {
+
+const char *const closedOrderStatuses[] = {"Faktura", "Balanse", "Ferdig", "Kreditordre"};
+const char *const changeableInvoiceStatus = "Ikke fakturert";
+
+QString closedOrderStatusesSql()
+{
+    QStringList quoted;
+    for (const char *status : closedOrderStatuses)
+        quoted << SqlText::quote(QLatin1String(status));
+    return quoted.join(QLatin1Char(','));
+}
+
+} // namespace
+
 bool IsClosedOrderStatus(const QString &status)
 {
-    return status == QLatin1String("Faktura") || status == QLatin1String("Balanse") ||
-            status == QLatin1String("Ferdig") || status == QLatin1String("Kreditordre");
+    return std::any_of(std::begin(closedOrderStatuses), std::end(closedOrderStatuses),
+                       [&status](const char *closed) { return status == QLatin1String(closed); });
 }
 
 bool IsInvoiceChangeable(const QString &status)
 {
-    return status == QLatin1String("Ikke fakturert");
+    return status == QLatin1String(changeableInvoiceStatus);
+}
+
+QString TotalsStorableSql(TradeKind kind, const QString &status)
+{
+    // Compared as binary text, as the routines above compare.
+    if (kind == TradeKind::Order)
+        return QStringLiteral("BINARY IFNULL(") + status + QStringLiteral(",'') NOT IN (") +
+                closedOrderStatusesSql() + QLatin1Char(')');
+    if (kind == TradeKind::Invoice)
+        return QStringLiteral("BINARY IFNULL(") + status + QStringLiteral(",'')=") +
+                SqlText::quote(QLatin1String(changeableInvoiceStatus));
+    return QStringLiteral("1");
+}
+
+QString UndeliveredOnOpenOrdersSql(const QString &extra)
+{
+    return QStringLiteral("SELECT i.productcode, SUM(IFNULL(i.itemcount,0)-"
+                          "GREATEST(IFNULL(i.volume,0),0)) AS quantity FROM items i "
+                          "JOIN orders o ON o.id=i.orderid WHERE ") +
+            TotalsStorableSql(TradeKind::Order, QStringLiteral("o.status")) +
+            (extra.isEmpty() ? QString() : QStringLiteral(" AND (") + extra + QLatin1Char(')')) +
+            QStringLiteral(" GROUP BY i.productcode");
 }
 
 QString TradeDocumentTitle(TradeKind kind, const QString &number)

@@ -47,6 +47,15 @@ bool IsTradeStatus(TradeKind kind, const QString &status);
 bool IsClosedOrderStatus(const QString &status);
 // Only an invoice that is "Ikke fakturert" may be changed.
 bool IsInvoiceChangeable(const QString &status);
+// The same in SQL, of the head status the expression gives: the condition that a document of
+// the kind may still have its totals stored (an order not closed, an invoice not sent; any
+// offer or purchase order).
+QString TotalsStorableSql(TradeKind kind, const QString &status);
+// Per product code of the lines of open orders, what is still to be delivered (ordered less
+// what delivering has taken from stock, the line's `volume`): the product's "I ordre". SQL
+// of a SELECT giving `productcode` and `quantity`; extra (SQL on `items` as `i`, or empty)
+// narrows the lines.
+QString UndeliveredOnOpenOrdersSql(const QString &extra);
 
 // The SQL condition on `items` of the lines a document's totals count, by the head's
 // `object_tag`: every line with 0; with 1 (tender layout) only the group headers (no product

@@ -1553,6 +1553,13 @@ struct Dataset::Private
                             .arg(table),
                     e, text);
         }
+        if (DbConnection::isMissingDefiner(e)) {
+            return Result::failure((deleting ? QStringLiteral("Posten kunne ikke slettes fra %1.")
+                                             : QStringLiteral("Posten kunne ikke lagres i %1."))
+                                                   .arg(table) +
+                                           QLatin1Char(' ') + DbConnection::missingDefinerText(),
+                                   detail);
+        }
         // The server's words are the detail, for the log.
         return Result::failure(
                 ErrorWords::serverMessage(

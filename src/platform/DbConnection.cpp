@@ -215,6 +215,20 @@ static bool isLostCode(const QString &code)
     return codes.contains(code);
 }
 
+bool isMissingDefiner(const QSqlError &error)
+{
+    // ER_NO_SUCH_USER: "The user specified as a definer (...) does not exist".
+    return error.nativeErrorCode() == QLatin1String("1449");
+}
+
+QString missingDefinerText()
+{
+    return QStringLiteral("Databasen har triggere fra et tidligere oppsett som hører til en "
+                          "databasebruker som er fjernet, og ingen varelinje kan lagres før de er "
+                          "laget på nytt. Kjør oppsettprogrammet brevandolin6-oppsett på "
+                          "databasen (på en delt server som databasens administrator).");
+}
+
 bool isConnectionLost(const QSqlError &error)
 {
     return error.type() == QSqlError::ConnectionError || isLostCode(error.nativeErrorCode());

@@ -47,6 +47,11 @@ QString sessionSqlMode();
 // Whether the error says the connection itself is gone (server restarted, connection
 // killed, network down), as opposed to an error in the statement.
 bool isConnectionLost(const QSqlError &error);
+// Whether the statement failed because a trigger or view it ran runs as an account that no
+// longer exists (made by an account since removed); the words for the user then, which name
+// the set-up program that makes such objects again.
+bool isMissingDefiner(const QSqlError &error);
+QString missingDefinerText();
 
 // Whether the connection has gone (a ping, never reconnecting, finds the server not there):
 // asked after a failure, to tell a lost connection from an error in the work.

@@ -304,7 +304,9 @@ void TestDataRowRules::stockCorrectionOnDelete()
     LogLines.clear();
     QVERIFY(m->ItemsQuery->deleteRecord());
     QCOMPARE(f->scalar(stockSql).toDouble(), before + change);
-    const QStringList logged = f->logTexts().filter(QStringLiteral("SQL: UPDATE"));
+    // The stock's own statements ("I ordre" is counted again by one of its own).
+    const QStringList logged =
+            f->logTexts().filter(QStringLiteral("SQL: UPDATE")).filter(QStringLiteral("instock"));
     if (statement.isEmpty())
         QVERIFY(logged.isEmpty());
     else

@@ -328,6 +328,17 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         // As a database made before the lines were indexed by order.
         QVERIFY2(q.exec(QStringLiteral("ALTER TABLE `items` DROP INDEX `orderid_index`")),
                  qPrintable(q.lastError().text()));
+        // As one whose triggers an earlier set-up made as a person's account, and whose
+        // "I ordre" earlier versions kept wrong: 5 ordered on an open order, 2 delivered.
+        for (const char *sql :
+             {"DROP TRIGGER `items_sums_insert`",
+              "CREATE TRIGGER `items_sums_insert` AFTER INSERT ON `items` FOR EACH ROW DELETE "
+              "FROM `itemsums` WHERE `linkcolumn`='orderid' AND `docid`=NEW.`orderid`",
+              "INSERT INTO `product` (productcode, insale) VALUES ('P1', 99)",
+              "INSERT INTO `orders` (id, status) VALUES (1, 'Pågående')",
+              "INSERT INTO `items` (orderid, productcode, itemcount, volume) VALUES "
+              "(1, 'P1', 5, 2)"})
+            QVERIFY2(q.exec(QString::fromUtf8(sql)), qPrintable(q.lastError().text()));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("logon"));
@@ -367,6 +378,9 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
     QVERIFY2(second.output.contains(QStringLiteral("Databasebrukeren ola.nordmann kan nå lese "
                                                    "brukerkontoene")),
              qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("«I ordre» er rettet for 1 varer i databasen "
+                                                   "brevandolin.")),
+             qPrintable(second.output));
     QCOMPARE(fileHash(iniPath), before);
     {
         DbConnection::Settings s;
@@ -386,6 +400,16 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                                       "'items' AND INDEX_NAME = 'orderid_index'")) &&
                 q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(QStringLiteral("SELECT insale FROM product WHERE productcode='P1'")) &&
+                q.next());
+        QCOMPARE(q.value(0).toDouble(), 3.0);
+        // Every trigger runs as the account made for them, not as a person's.
+        QVERIFY(q.exec(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DEFINER), COUNT(*) FROM "
+                                      "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                      "'brevandolin'")) &&
+                q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("brevandolin_itemsums@localhost"));
+        QCOMPARE(q.value(1).toInt(), 3);
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.db")));
         QSqlDatabase::database(QStringLiteral("again"), false).close();
     }

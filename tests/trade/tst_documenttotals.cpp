@@ -472,9 +472,10 @@ void TestDocumentTotals::deletingTheLastLineClearsTheTotals()
     QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(),
              300.0);
     f->prompt().yesNoAnswers = {true, true};
+    // The stored totals follow every change of the lines.
     QVERIFY(m->ItemsQuery->deleteRecord());
     QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(),
-             300.0);
+             200.0);
     QVERIFY(m->ItemsQuery->deleteRecord());
     QCOMPARE(value(*f, QStringLiteral("offer"), id, QStringLiteral("ordertotal")).toDouble(), 0.0);
     QCOMPARE(m->OfferTable->fieldByName(QStringLiteral("ordertotal")).asFloat(), 0.0);

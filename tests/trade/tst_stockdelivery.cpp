@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -19,8 +20,9 @@
 using namespace TradeTest;
 
 // Deliveries, cash sales and purchase receipts moving stock in the current stock location.
-// Products 1001, 1002 and 1003 of the seed start each test with 50 in stock, 20 reserved and
-// nothing ordered; order 100 and purchase order 100 are the tests' own.
+// Products 1001, 1002 and 1003 of the seed start each test with 50 in stock and nothing
+// ordered; "I ordre" (insale) is what the seed's open order 1 has of them (220, 140, 30) and,
+// once a line of theirs is written, what order 100, the tests' own, still has to deliver.
 
 namespace {
 
@@ -116,7 +118,7 @@ void TestStockDelivery::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
-    QVERIFY(f->exec(QStringLiteral("UPDATE product SET instock=50, insale=20, inorder=0 WHERE "
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET instock=50, inorder=0 WHERE "
                                    "productcode IN ('1001','1002','1003')")));
 }
 
@@ -139,6 +141,12 @@ int TestStockDelivery::orderLine(double count, const QString &code, const QVaria
     columns.insert(QStringLiteral("productcode"), code);
     if (!columns.contains(QStringLiteral("itemremain")))
         columns.insert(QStringLiteral("itemremain"), count);
+    // As a line added through the program: "I ordre" holds what it still has to deliver.
+    const double moved = std::max(columns.value(QStringLiteral("volume")).toDouble(), 0.0);
+    if (!f->exec(QStringLiteral("UPDATE product SET insale=insale+%1 WHERE productcode='%2'")
+                         .arg(count - moved)
+                         .arg(code)))
+        return 0;
     return insertLine(*f, QStringLiteral("orderid"), 100, {10, count, 0, 0, 5, 0}, columns);
 }
 
@@ -172,22 +180,22 @@ void TestStockDelivery::deliveredStepByStep()
     };
     // Nothing delivered yet: nothing moves.
     QVERIFY(m->DeliverItems(100, false));
-    check(50, 20, 0);
+    check(50, 230, 0);
     setDelivered(line, 6);
     QVERIFY(m->DeliverItems(100, false));
-    check(44, 14, 6);
+    check(44, 224, 6);
     QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(lastsale) FROM product WHERE id=1")).toDate(),
              QDate::currentDate());
     setDelivered(line, 10);
     QVERIFY(m->DeliverItems(100, false));
-    check(40, 10, 10);
+    check(40, 220, 10);
     // Again: nothing more.
     QVERIFY(m->DeliverItems(100, false));
-    check(40, 10, 10);
+    check(40, 220, 10);
     // Fewer delivered than before: the difference comes back.
     setDelivered(line, 5);
     QVERIFY(m->DeliverItems(100, false));
-    check(45, 15, 5);
+    check(45, 225, 5);
     QCOMPARE(value(*f, QStringLiteral("items"), line, QStringLiteral("itemremain")).toDouble(),
              5.0);
     QVERIFY(f->prompt().messages.isEmpty());
@@ -204,9 +212,9 @@ void TestStockDelivery::deliveredAllAtOnce()
     openOrder();
     QVERIFY(m->DeliverItems(100, true));
     QCOMPARE(stock(QStringLiteral("1001")), 40.0);
-    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 10.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 220.0);
     QCOMPARE(stock(QStringLiteral("1002")), 47.0);
-    QCOMPARE(stock(QStringLiteral("1002"), "insale"), 17.0);
+    QCOMPARE(stock(QStringLiteral("1002"), "insale"), 140.0);
     for (const auto &[id, count] : {std::pair {first, 10.0}, {second, 4.0}, {unknown, 2.0}}) {
         QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemdelivered")).toDouble(),
                  count);
@@ -547,7 +555,7 @@ void TestStockDelivery::withdrawalWithoutOrder()
     m->ReopenItemsQuery();
     QVERIFY(m->DeliverItems(0, true));
     QCOMPARE(stock(QStringLiteral("1003")), 44.0);
-    QCOMPARE(stock(QStringLiteral("1003"), "insale"), 20.0);
+    QCOMPARE(stock(QStringLiteral("1003"), "insale"), 30.0);
 }
 
 void TestStockDelivery::currentStockLocation()
@@ -694,7 +702,7 @@ void TestStockDelivery::shopItems()
     m->ReopenItemsQuery();
     QVERIFY(m->DeliverShopItems(2));
     QCOMPARE(stock(QStringLiteral("1001")), 48.0);
-    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 20.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 220.0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(lastsale) FROM product WHERE id=1")).toDate(),
              QDate::currentDate());
     QCOMPARE(stock(QStringLiteral("1002")), 50.0);
@@ -900,7 +908,7 @@ void TestStockDelivery::failedStockUpdateRolledBack()
                                          "ingenting er levert.")});
     QVERIFY(f->logTexts().contains(QStringLiteral("FEIL: DeliverItems O=100")));
     QCOMPARE(stock(QStringLiteral("1001")), 50.0);
-    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 20.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 230.0);
     for (int id : {first, second}) {
         QVERIFY(value(*f, QStringLiteral("items"), id, QStringLiteral("volume")).isNull());
         QCOMPARE(value(*f, QStringLiteral("items"), id, QStringLiteral("itemdelivered")).toDouble(),
@@ -951,7 +959,7 @@ void TestStockDelivery::secondWorkstationWithOldLines()
     QVERIFY(second.DeliverItems(100, true));
     QCOMPARE(stock(QStringLiteral("1001")), 40.0);
     QCOMPARE(stock(QStringLiteral("1002")), 45.0);
-    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 10.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 220.0);
     // Its lines show what the first one delivered.
     second.ItemsQuery->first();
     QCOMPARE(second.ItemsQuery->fieldByName(QStringLiteral("volume")).asFloat(),
@@ -993,7 +1001,7 @@ void TestStockDelivery::workstationsDeliveringAtOnce()
     qDeleteAll(processes);
 
     QCOMPARE(stock(QStringLiteral("1001")), 40.0);
-    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 10.0);
+    QCOMPARE(stock(QStringLiteral("1001"), "insale"), 220.0);
     QCOMPARE(stock(QStringLiteral("1002")), 45.0);
     QCOMPARE(
             f->scalar(QStringLiteral("SELECT SUM(volume) FROM items WHERE orderid=100")).toDouble(),
