@@ -93,7 +93,7 @@ void TestServerWords::serverTextGoesToTheLog_data()
             << QStringLiteral("har ikke rettighet");
     QTest::newRow("lagre: utløserens eier er borte")
             << QStringLiteral("goneDefiner") << QStringLiteral("does not exist")
-            << QStringLiteral("ikke finnes lenger");
+            << QStringLiteral("brevandolin6-oppsett");
     QTest::newRow("slette: avvist av databasen")
             << QStringLiteral("deleteRefused") << QStringLiteral("is not allowed")
             << QStringLiteral("avviste");
