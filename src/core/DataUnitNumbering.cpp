@@ -216,12 +216,26 @@ void TDatabaseModule::installNumbering()
     });
 
     for (Dataset *head : {OrderTable, OfferTable, POTable, InvoiceTable}) {
-        head->setHandler(Dataset::BeforePost, [this](Dataset &ds) { confirmNumberBeforePost(ds); });
+        head->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
+            guardHeadWrite(*this, ds);
+            try {
+                confirmNumberBeforePost(ds);
+            } catch (...) {
+                finishRowWrite(ds, false);
+                throw;
+            }
+        });
+        // Committed before the number lock goes: others see the number when they may take
+        // the next.
         head->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
+            finishRowWrite(ds, true);
             numberPosted(ds);
             refreshAfterPost(ds);
         });
-        head->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
+        head->setHandler(Dataset::OnPostError, [this](Dataset &ds) {
+            finishRowWrite(ds, false);
+            releaseNumberLock(ds);
+        });
     }
     EntriesTable->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
         field(ds, "vatsum")

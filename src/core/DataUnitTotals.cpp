@@ -1166,7 +1166,7 @@ void TDatabaseModule::installTradeRules()
             [this] { ItemsReadInStep::itemsChanged(this); });
     ItemsQuery->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
         ItemsReadInStep::itemsChanged(this);
-        finishLineWrite(ds, true);
+        finishRowWrite(ds, true);
     });
     for (Dataset *items : {ItemsQuery, ItemsQuery2}) {
         // The row is still there when this is told, and only then.
@@ -1183,7 +1183,7 @@ void TDatabaseModule::installTradeRules()
         });
         items->setHandler(Dataset::AfterDelete, [this](Dataset &ds) {
             clearTotalsOfEmptiedDocuments();
-            finishLineWrite(ds, true);
+            finishRowWrite(ds, true);
         });
     }
 }
