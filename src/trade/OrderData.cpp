@@ -229,6 +229,18 @@ Result PostHeadShown(Dataset *order)
     return order->post();
 }
 
+void ShowStoredHead(Dataset *head, const QString &readStatus)
+{
+    if (head->isEditing())
+        head->cancel();
+    if (head->refreshRecord() || !head->isActive() || head->isEmpty())
+        return;
+    // Without the server the row as read is what is known to be stored.
+    Field status = head->fieldByName(QStringLiteral("status"));
+    if (status.asString() != readStatus && (head->isEditing() || head->edit()))
+        status.setAsString(readStatus);
+}
+
 Result DeliverWholeOrder(TDatabaseModule &m)
 {
     if (!orderDataHasRow(m.OrderTable))
@@ -268,9 +280,13 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
     if (!question.isEmpty())
         convert = Prompt::askYesNo(question, false);
     if (convert) {
+        // The conversion stores the status with its work, or neither.
+        const QString old = orderField(order, "status").oldValue().toString();
         const Result r = m.ConvertOrderByStatus(status);
-        if (!r)
+        if (!r) {
+            ShowStoredHead(order, old);
             return r;
+        }
         if (converted)
             *converted = true;
     }
