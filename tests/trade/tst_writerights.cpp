@@ -37,6 +37,7 @@ private Q_SLOTS:
     void deletedRowChosen_data();
     void deletedRowChosen();
     void deletedCompanyLeavesPickList();
+    void bookingRefusedKeepsTheCardsInvoice();
 
 private:
     int count(const QString &sql) const { return f->scalar(sql).toInt(); }
@@ -534,6 +535,33 @@ void TestWriteRights::deletedCompanyLeavesPickList()
     QCoreApplication::processEvents();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM company WHERE id=3")), 0);
     QVERIFY(!m->CompanyQS->locate(QStringLiteral("id"), 3));
+}
+
+// Two workstations approve the same invoice: the one that loses is told it is booked, and its
+// card stays on that invoice, as stored, though its list shows only invoices not yet booked.
+void TestWriteRights::bookingRefusedKeepsTheCardsInvoice()
+{
+    const int id =
+            TradeTest::insertRow(*f, QStringLiteral("invoice"),
+                                 {{QStringLiteral("ordernumber"), QStringLiteral("10419")},
+                                  {QStringLiteral("status"), QStringLiteral("Ikke fakturert")},
+                                  {QStringLiteral("subject"), QStringLiteral("Andre")}});
+    Dataset *invoice = m->InvoiceTable;
+    invoice->setFilterSql(QStringLiteral("status='Ikke fakturert'"));
+    m->TableOpen(invoice, true, false);
+    QVERIFY(invoice->locate(QStringLiteral("id"), id));
+    elsewhere(QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=%1").arg(id));
+    f->prompt().messages.clear();
+
+    QVERIFY(!m->PostInvoiceEntry());
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList {QStringLiteral("Fakturaen er allerede bokført.")});
+    QCOMPARE(invoice->fieldByName(QStringLiteral("id")).asInteger(), id);
+    QCOMPARE(invoice->fieldByName(QStringLiteral("ordernumber")).asString(),
+             QStringLiteral("10419"));
+    QCOMPARE(invoice->fieldByName(QStringLiteral("status")).asString(),
+             QStringLiteral("Fakturert"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM entries WHERE invoiceno='10419'")), 0);
 }
 
 QTEST_MAIN(TestWriteRights)
