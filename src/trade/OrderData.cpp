@@ -241,12 +241,17 @@ void ShowStoredHead(Dataset *head, const QString &readStatus)
         status.setAsString(readStatus);
 }
 
-Result DeliverWholeOrder(TDatabaseModule &m)
+Result DeliverWholeOrder(TDatabaseModule &m, bool *declined)
 {
+    if (declined)
+        *declined = false;
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
-    if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true))
+    if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true)) {
+        if (declined)
+            *declined = true;
         return Result::failure(QString());
+    }
     return m.DeliverOrder(orderId(m.OrderTable), true);
 }
 
@@ -267,9 +272,14 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
 
     // Read while the row still holds the old status: an order already closed is not
     // delivered again.
+    // A delivery that failed leaves the order as stored: its status is not chosen either.
     if (status == QLatin1String("Ferdig") || status == QStringLiteral("Venter på kontroll") ||
-        status == QLatin1String("Kontant"))
-        DeliverWholeOrder(m);
+        status == QLatin1String("Kontant")) {
+        bool declined = false;
+        const Result delivered = DeliverWholeOrder(m, &declined);
+        if (!delivered && !declined)
+            return delivered;
+    }
 
     QString question;
     if (status == invoiced)

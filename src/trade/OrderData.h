@@ -64,7 +64,8 @@ void ShowStoredHead(Dataset *head, const QString &readStatus);
 
 // "Lever hele ordren": "Levere alt i ordren?" (default Ja), then every line delivered in full
 // unless the order's status (as it stands in OrderTable) is closed.
-Result DeliverWholeOrder(TDatabaseModule &m);
+// declined, when given, tells a "no" to the question from a delivery that failed.
+Result DeliverWholeOrder(TDatabaseModule &m, bool *declined = nullptr);
 // "Lever ordre": the lines delivered as far as their remaining counts go.
 Result DeliverOrderLines(TDatabaseModule &m);
 

@@ -480,6 +480,11 @@ void TestLostConnection::statusWithItsWork_data()
                                   << "SELECT id FROM orders WHERE id=1 FOR UPDATE"
                                   << "%orders%"
                                   << "Ordren ble ikke gjort om til kreditordre.";
+    // The delivery the status starts waits for the lines: the status is not chosen either.
+    QTest::newRow("order delivered") << "Ferdig"
+                                     << "SELECT id FROM items WHERE orderid=1 FOR UPDATE"
+                                     << "%items%"
+                                     << "Varene ble ikke levert, og ingenting er endret.";
     QTest::newRow("purchase receipt with stock")
             << "receipt"
             << "SELECT id FROM product WHERE id>=0 FOR UPDATE"
