@@ -240,7 +240,8 @@ void DataUnitRows::guardHeadWrite(TDatabaseModule &m, Dataset &head)
             kind = k;
     const QSqlDatabase db = head.database();
     const int id = head.state() == Dataset::State::Insert ? 0 : currentId(&head);
-    if (id > 0) {
+    // A post that writes nothing reads nothing either.
+    if (id > 0 && head.hasChangesToWrite()) {
         RowWriteTransaction *own = beginRowWrite(head, db);
         const Field status = head.findField(QStringLiteral("status"));
         QString refusal;

@@ -351,7 +351,7 @@ void TestWriteRights::headWriteAfterAnotherWorkstation_data()
     const QVariant date = QDate(2026, 12, 1);
     for (const char *column : {"subject", "companyid", "orderdate"}) {
         const QVariant value = QByteArray(column) == "subject" ? text
-                : QByteArray(column) == "companyid"            ? QVariant(6)
+                : QByteArray(column) == "companyid"            ? QVariant(1)
                                                                : date;
         QTest::addRow("order invoiced, %s", column)
                 << "orders"
