@@ -731,6 +731,9 @@ void TDatabaseModule::installHandlers()
     for (const auto &c : cascades) {
         Dataset *list = c.second;
         c.first->setHandler(Dataset::AfterPost, [this](Dataset &d) { refreshAfterPost(d); });
+        // A deleted row leaves the pick lists that offer it.
+        c.first->setHandler(Dataset::AfterDelete,
+                            [this, list](Dataset &) { refreshLookupAfterRefresh(list); });
         if (list == UserQS) {
             c.first->setHandler(Dataset::AfterRefresh, [this, list](Dataset &) {
                 if (!LogonInProgress)

@@ -607,7 +607,9 @@ public:
     Result DeliverShopItems(int paymentKind);
     // Moves ordered and received quantities of the purchase order POTable stands on for its
     // new status ("Bestilt", "Delvis mottatt", "Alt mottatt"), and stores that status.
-    Result ApplyPOStatusToStock(const QString &status);
+    // statusBefore: the status stored before this change, given by a caller that has already
+    // stored the new one in its open transaction (read from the row otherwise).
+    Result ApplyPOStatusToStock(const QString &status, const QString &statusBefore = QString());
     // Every line fully delivered, without moving stock.
     Result MarkAllItemsDelivered();
 

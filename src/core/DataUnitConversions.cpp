@@ -7,6 +7,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
+#include "core/HeldLines.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -79,6 +80,16 @@ Result underMessage(const QString &message, const Result &step)
     if (!step.detail().isEmpty())
         detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + step.detail();
     return Result::failure(message, detail);
+}
+
+// The source document's new status, stored in the transaction of the document made of it:
+// the two are stored together or not at all.
+Result storeSourceStatus(Dataset &head, const QString &status)
+{
+    if (!head.isEditing() && !head.edit())
+        return Result::failure(QStringLiteral("Kunne ikke sette status på dokumentet."));
+    field(head, "status").setAsString(status);
+    return head.post();
 }
 
 // The current-document ids as the cards keep them, put back unless a card took over.
@@ -168,7 +179,17 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
         WaitCursor wait(CursorShape::SqlWait);
         MessagesAfterWork held;
         LockedRows lines(ItemsQuery);
-        return runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+        // The order whose lines these are takes its new status with them.
+        TradeKind heldKind = TradeKind::Offer;
+        int heldId = 0;
+        Dataset *order = HeldLinesDocument(&heldKind, &heldId) && heldKind == TradeKind::Order &&
+                        currentId(OrderTable) == heldId
+                ? OrderTable
+                : nullptr;
+        QList<Dataset *> written = {ItemsQuery};
+        if (order)
+            written.append(order);
+        return runCommittedWrite(MyConnection, written, [&]() -> Result {
             const QString failed = QStringLiteral("Kunne ikke gjøre om ordren til kreditordre.");
             const Result locked = lines.lock();
             if (!locked)
@@ -200,6 +221,11 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                         return underMessage(failed, posted);
                 }
                 line.next();
+            }
+            if (order) {
+                const Result stored = storeSourceStatus(*order, status);
+                if (!stored)
+                    return underMessage(failed, stored);
             }
             return Result::success();
         });
@@ -237,67 +263,74 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
     const QString itemsWhere = ItemsWhere;
     const QString itemsOrderBy = ItemsOrderBy;
     const bool itemsOwnOnly = ItemsOwnOnly;
-    const Result result = runCommittedWrite(MyConnection, {InvoiceTable}, [&]() -> Result {
-        // Locked first: a second conversion of the same order waits here, then finds the
-        // lines invoiced.
-        QSqlQuery lines(MyConnection);
-        lines.prepare(QStringLiteral("SELECT IFNULL(invoiceid,0) FROM items WHERE orderid=? "
-                                     "FOR UPDATE"));
-        lines.addBindValue(orderId);
-        if (!lines.exec())
-            return Result::failure(QStringLiteral("Kunne ikke lese varelinjene i ordren."),
-                                   lines.lastError().text());
-        while (lines.next()) {
-            if (lines.value(0).toInt() != 0)
-                return Result::failure(QStringLiteral("Ordren er allerede fakturert: "
-                                                      "varelinjene hører til en faktura."));
-        }
+    const Result result =
+            runCommittedWrite(MyConnection, {InvoiceTable, OrderTable}, [&]() -> Result {
+                // Locked first: a second conversion of the same order waits here, then finds the
+                // lines invoiced.
+                QSqlQuery lines(MyConnection);
+                lines.prepare(
+                        QStringLiteral("SELECT IFNULL(invoiceid,0) FROM items WHERE orderid=? "
+                                       "FOR UPDATE"));
+                lines.addBindValue(orderId);
+                if (!lines.exec())
+                    return Result::failure(QStringLiteral("Kunne ikke lese varelinjene i ordren."),
+                                           lines.lastError().text());
+                while (lines.next()) {
+                    if (lines.value(0).toInt() != 0)
+                        return Result::failure(QStringLiteral("Ordren er allerede fakturert: "
+                                                              "varelinjene hører til en faktura."));
+                }
 
-        Dataset &order = *OrderTable;
-        Dataset &invoice = *InvoiceTable;
-        if (!invoice.insert())
-            return Result::failure(QStringLiteral("Kan ikke opprett ny faktura"));
-        const QString copyFailed = QStringLiteral("Feil i oppretting av faktura fra ordre");
-        try {
-            if (!invoice.isEditing() && !invoice.edit())
-                return Result::failure(copyFailed);
-            copyFields(order, invoice,
-                       {"companyid", "userid", "external_contact", "subject", "department",
-                        "projectid", "systemid", "assetid", "jobid", "pricelock", "lockedprice",
-                        "pricelocktext", "payment", "deliverycondition", "transport", "volume",
-                        "weight", "vatcode", "currency"});
-            copyDeliveryDate(order, invoice);
-            field(invoice, "deliveryaddress").setAsBytes(field(order, "deliveryaddress").asBytes());
-            // The printed term and the due date agree.
-            const QString term = field(order, "payment").asString();
-            if (termGivesDueDate(term))
-                field(invoice, "paymentdate")
-                        .setAsDate(
-                                CalcDueDate(DateText(field(invoice, "orderdate").asDate()), term));
-        } catch (const std::exception &e) {
-            return Result::failure(copyFailed, QString::fromUtf8(e.what()));
-        }
-        const Result posted = invoice.post();
-        if (!posted)
-            return underMessage(QStringLiteral("Feil i lagring av faktura"), posted);
-        invoiceId = lastInsertId(MyConnection);
-        if (invoiceId <= 0)
-            return Result::failure(QStringLiteral("Feil i lagring av faktura"));
-        if (currentId(InvoiceTable) != invoiceId)
-            invoice.gotoBookmark(invoiceId);
+                Dataset &order = *OrderTable;
+                Dataset &invoice = *InvoiceTable;
+                if (!invoice.insert())
+                    return Result::failure(QStringLiteral("Kan ikke opprett ny faktura"));
+                const QString copyFailed = QStringLiteral("Feil i oppretting av faktura fra ordre");
+                try {
+                    if (!invoice.isEditing() && !invoice.edit())
+                        return Result::failure(copyFailed);
+                    copyFields(order, invoice,
+                               {"companyid", "userid", "external_contact", "subject", "department",
+                                "projectid", "systemid", "assetid", "jobid", "pricelock",
+                                "lockedprice", "pricelocktext", "payment", "deliverycondition",
+                                "transport", "volume", "weight", "vatcode", "currency"});
+                    copyDeliveryDate(order, invoice);
+                    field(invoice, "deliveryaddress")
+                            .setAsBytes(field(order, "deliveryaddress").asBytes());
+                    // The printed term and the due date agree.
+                    const QString term = field(order, "payment").asString();
+                    if (termGivesDueDate(term))
+                        field(invoice, "paymentdate")
+                                .setAsDate(CalcDueDate(
+                                        DateText(field(invoice, "orderdate").asDate()), term));
+                } catch (const std::exception &e) {
+                    return Result::failure(copyFailed, QString::fromUtf8(e.what()));
+                }
+                const Result posted = invoice.post();
+                if (!posted)
+                    return underMessage(QStringLiteral("Feil i lagring av faktura"), posted);
+                invoiceId = lastInsertId(MyConnection);
+                if (invoiceId <= 0)
+                    return Result::failure(QStringLiteral("Feil i lagring av faktura"));
+                if (currentId(InvoiceTable) != invoiceId)
+                    invoice.gotoBookmark(invoiceId);
 
-        if (!ExecuteSQL(QStringLiteral("UPDATE items SET invoiceid=? WHERE orderid=?"),
-                        {invoiceId, orderId}))
-            return Result::failure(
-                    QStringLiteral("Kunne ikke knytte varelinjene i ordren til fakturaen."));
-        // Lists, prints and the EHF invoice read the stored totals before any card shows the
-        // invoice.
-        const Result totals = recalcDocumentTotals(TradeKind::Invoice);
-        if (!totals)
-            return underMessage(QStringLiteral("Kunne ikke summere fakturaen."), totals);
-        LogLine(QStringLiteral("CurrentOrderID:") + QString::number(CurrentOrderId));
-        return Result::success();
-    });
+                if (!ExecuteSQL(QStringLiteral("UPDATE items SET invoiceid=? WHERE orderid=?"),
+                                {invoiceId, orderId}))
+                    return Result::failure(QStringLiteral(
+                            "Kunne ikke knytte varelinjene i ordren til fakturaen."));
+                // Lists, prints and the EHF invoice read the stored totals before any card shows
+                // the invoice.
+                const Result totals = recalcDocumentTotals(TradeKind::Invoice);
+                if (!totals)
+                    return underMessage(QStringLiteral("Kunne ikke summere fakturaen."), totals);
+                const Result closed = storeSourceStatus(order, status);
+                if (!closed)
+                    return underMessage(QStringLiteral("Kunne ikke sette ordren til «Faktura»."),
+                                        closed);
+                LogLine(QStringLiteral("CurrentOrderID:") + QString::number(CurrentOrderId));
+                return Result::success();
+            });
     // The totals showed the invoice's lines; the order's are shown again, now with their
     // invoice.
     ItemsWhere = itemsWhere;
@@ -356,7 +389,14 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
         if (!numbers.isHeld())
             return numbers.failure();
         const QString itemsWhere = ItemsWhere;
-        const Result result = runCommittedWrite(db, {head, m.ItemsQuery}, [&]() -> Result {
+        const Result result = runCommittedWrite(db, {offer, head, m.ItemsQuery}, [&]() -> Result {
+            // The offer's acceptance first, under its row's lock: an offer another workstation
+            // has made an order of since is refused before anything is made.
+            if (toOrder) {
+                const Result accepted = storeSourceStatus(*offer, QStringLiteral("Tilsagn"));
+                if (!accepted)
+                    return underMessage(failed, accepted);
+            }
             if (!head->insert())
                 return Result::failure(failed);
             try {

@@ -218,7 +218,13 @@ void TDatabaseModule::installNumbering()
 
     for (Dataset *head : {OrderTable, OfferTable, POTable, InvoiceTable}) {
         head->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
-            confirmNumberBeforePost(ds);
+            guardHeadWrite(*this, ds);
+            try {
+                confirmNumberBeforePost(ds);
+            } catch (...) {
+                finishRowWrite(ds, false);
+                throw;
+            }
             // An order closed or opened again takes its lines out of "I ordre" or back.
             const Field status = ds.findField(QStringLiteral("status"));
             if (&ds == OrderTable && ds.state() == Dataset::State::Edit && status.isValid() &&
@@ -227,12 +233,18 @@ void TDatabaseModule::installNumbering()
                 LinesChanging({}, {},
                               QStringLiteral("items.orderid=%1").arg(field(ds, "id").asInteger()));
         });
+        // Committed before the number lock goes: others see the number when they may take
+        // the next.
         head->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
+            finishRowWrite(ds, true);
             numberPosted(ds);
             refreshAfterPost(ds);
             LinesChanged({}, {});
         });
-        head->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
+        head->setHandler(Dataset::OnPostError, [this](Dataset &ds) {
+            finishRowWrite(ds, false);
+            releaseNumberLock(ds);
+        });
     }
     EntriesTable->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
         field(ds, "vatsum")

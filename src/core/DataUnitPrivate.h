@@ -7,6 +7,7 @@
 #include <functional>
 
 class Dataset;
+class TDatabaseModule;
 
 namespace DataUnitRows {
 
@@ -18,8 +19,14 @@ int currentId(Dataset *ds);
 // A dataset's BeforeDelete: the delete right on its table first (refused: the delete stops),
 // then the dataset's own step when there is one.
 void setDeleteHandler(Dataset *ds, std::function<void(Dataset &)> step = {});
-// Ends the transaction a line write of the item query opened for itself, if any (after its
-// post or delete, or when the post failed).
-void finishLineWrite(Dataset &items, bool commit);
+// Ends the transaction a row write (a line of the item query, a document's head) opened for
+// itself, if any (after its post or delete, or when the post failed).
+void finishRowWrite(Dataset &ds, bool commit);
+// A head's BeforePost: refused when the stored status has closed the document since the card
+// read it, or when the company or contact chosen is gone; the check opens the write's
+// transaction when none is open (ended by finishRowWrite).
+void guardHeadWrite(TDatabaseModule &m, Dataset &head);
+// The deviation's BeforePost: its company and vendor must still be there.
+void guardDeviationWrite(Dataset &deviation);
 
 } // namespace DataUnitRows

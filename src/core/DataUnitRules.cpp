@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
 #include "core/DocumentTotalsCheck.h"
@@ -9,12 +10,15 @@
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <cmath>
@@ -24,17 +28,17 @@ using namespace DataUnitRows;
 
 namespace {
 
-// The transaction a line write of the item query opens when none is open, so that the check of
-// its document's state and the write stand or fall together. Ended by the write's after-step,
-// or, when the write stopped without one (a delete the server refused), once control returns
-// to the event loop.
-class LineWriteTransaction : public QObject
+// The transaction a row write (a line of the item query, a document's head) opens when none is
+// open, so that the check of its document's state and the write stand or fall together. Ended by
+// the write's after-step, or, when the write stopped without one (a delete the server refused),
+// once control returns to the event loop.
+class RowWriteTransaction : public QObject
 {
 public:
-    LineWriteTransaction(Dataset *items, const QSqlDatabase &db)
+    RowWriteTransaction(Dataset *items, const QSqlDatabase &db)
         : QObject(items), m_scope(std::make_unique<TransactionScope>(db))
     {
-        setObjectName(QStringLiteral("LineWriteTransaction"));
+        setObjectName(QStringLiteral("RowWriteTransaction"));
         QTimer::singleShot(0, this, [this] { finish(false); });
     }
     bool isActive() const { return m_scope && m_scope->isActive(); }
@@ -54,10 +58,9 @@ private:
     std::unique_ptr<TransactionScope> m_scope;
 };
 
-LineWriteTransaction *openLineWrite(Dataset &items)
+RowWriteTransaction *openRowWrite(Dataset &ds)
 {
-    for (auto *t :
-         items.findChildren<LineWriteTransaction *>(QString(), Qt::FindDirectChildrenOnly))
+    for (auto *t : ds.findChildren<RowWriteTransaction *>(QString(), Qt::FindDirectChildrenOnly))
         if (t->isActive())
             return t;
     return nullptr;
@@ -65,9 +68,9 @@ LineWriteTransaction *openLineWrite(Dataset &items)
 
 } // namespace
 
-void DataUnitRows::finishLineWrite(Dataset &items, bool commit)
+void DataUnitRows::finishRowWrite(Dataset &ds, bool commit)
 {
-    if (LineWriteTransaction *t = openLineWrite(items))
+    if (RowWriteTransaction *t = openRowWrite(ds))
         t->finish(commit);
 }
 
@@ -76,6 +79,42 @@ void DataUnitRows::finishLineWrite(Dataset &items, bool commit)
 // since the card read it, the write stops, the user is told, and the card reads again what is
 // stored.
 namespace {
+
+// A transaction of the write's own, when none is open (null when another is, or none could
+// start).
+RowWriteTransaction *beginRowWrite(Dataset &ds, const QSqlDatabase &db)
+{
+    // One check of the same write may have opened it already.
+    if (RowWriteTransaction *t = openRowWrite(ds))
+        return t;
+    if (TransactionScope::inTransaction(db))
+        return nullptr;
+    auto *own = new RowWriteTransaction(&ds, db);
+    if (own->isActive())
+        return own;
+    own->finish(false);
+    return nullptr;
+}
+
+// Stops a write its check refused (refusal), or could not make (read failed). Inside work that
+// holds the transaction the work rolls back, reads again and tells; otherwise the user is told
+// here, and reread runs once control is back in the event loop.
+[[noreturn]] void refuseRowWrite(const QSqlDatabase &db, RowWriteTransaction *own,
+                                 const Result &read, const QString &refusal, QObject *context,
+                                 const std::function<void()> &reread)
+{
+    const QString text = read ? refusal : read.message();
+    if (!own && TransactionScope::inTransaction(db))
+        throw DatasetError(text);
+    if (own)
+        own->finish(false);
+    if (!read)
+        LogLine(QStringLiteral("FEIL: ") + read.detail());
+    Prompt::message(text, QString(), MessageKind::Warning);
+    if (reread)
+        QTimer::singleShot(0, context, reread);
+    Dataset::abort();
+}
 
 void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
 {
@@ -87,22 +126,9 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
     // Only orders and invoices change state under their lines; the others need the rights
     // alone.
     const bool locks = kind == TradeKind::Order || kind == TradeKind::Invoice;
-    LineWriteTransaction *own = nullptr;
-    if (locks && !TransactionScope::inTransaction(db)) {
-        own = new LineWriteTransaction(&items, db);
-        if (!own->isActive()) {
-            own->finish(false);
-            own = nullptr;
-        }
-    }
+    RowWriteTransaction *own = locks ? beginRowWrite(items, db) : nullptr;
     // The status the card read its document with, when it shows that document.
-    Dataset *head = kind == TradeKind::Order ? m.OrderTable : m.InvoiceTable;
-    QString readStatus;
-    if (locks && currentId(head) == documentId && head->state() != Dataset::State::Insert) {
-        const Field status = head->findField(QStringLiteral("status"));
-        if (status.isValid())
-            readStatus = status.oldValue().toString();
-    }
+    const QString readStatus = locks ? HeldDocumentReadStatus(m) : QString();
     // The line as it was read: an order's line that has gone to an invoice since is closed.
     qint64 lineId = 0;
     qint64 readInvoiceId = 0;
@@ -116,29 +142,128 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
     const Result read = HeldLinesRefusal(db, true, &refusal, readStatus, lineId, readInvoiceId);
     if (read && refusal.isEmpty())
         return;
-    const QString text = read ? refusal : read.message();
-    if (!own && TransactionScope::inTransaction(db))
-        // The work that holds the transaction rolls back, reads the lines again and tells.
-        throw DatasetError(text);
-    if (own)
-        own->finish(false);
-    if (!read)
-        LogLine(QStringLiteral("FEIL: ") + read.detail());
-    Prompt::message(text, QString(), MessageKind::Warning);
-    QTimer::singleShot(0, &m, [module = QPointer<TDatabaseModule>(&m), kind] {
+    refuseRowWrite(db, own, read, refusal, &m, [module = QPointer<TDatabaseModule>(&m), kind] {
         if (!module)
             return;
         if (module->ItemsQuery->isEditing())
             module->ItemsQuery->cancel();
         module->ReopenItemsQuery();
-        Dataset *head = kind == TradeKind::Order ? module->OrderTable : module->InvoiceTable;
+        Dataset *head = module->HeadTable(kind);
         if (head->isActive() && !head->isEditing())
             head->refreshRecord();
     });
-    Dataset::abort();
+}
+
+// A row a document points at, chosen on its card from a look-up list.
+struct RowReference
+{
+    const char *column;
+    const char *table; // also the area whose read right the check needs
+    const char *gone; // the refusal
+};
+
+const RowReference companyChosen = {
+        "companyid", "company",
+        "Firmaet som er valgt, finnes ikke lenger (det er slettet). Velg et annet firma; "
+        "endringen ble ikke lagret."};
+const RowReference contactChosen = {
+        "external_contact", "contact",
+        "Kontaktpersonen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret."};
+const RowReference vendorChosen = {
+        "vendorid", "company",
+        "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret."};
+
+// Whether the write sets the column to a row id (a new row's, or one changed since read).
+bool setsReference(Dataset &ds, const char *column)
+{
+    const Field f = ds.findField(QString::fromLatin1(column));
+    if (!f.isValid() || f.value().toLongLong() <= 0)
+        return false;
+    return ds.state() == Dataset::State::Insert ||
+            f.value().toLongLong() != f.oldValue().toLongLong();
+}
+
+// The first of refs that the write sets to a row that is not there, read with a shared lock
+// in the write's transaction: a row deleted on another workstation is not pointed at.
+Result missingReference(const QSqlDatabase &db, Dataset &ds,
+                        const QList<const RowReference *> &refs, QString *refusal)
+{
+    for (const RowReference *ref : refs) {
+        const QString table = QString::fromLatin1(ref->table);
+        if (!setsReference(ds, ref->column) || !HasReadRight(table))
+            continue;
+        QSqlQuery row(db);
+        row.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
+                    QStringLiteral(" WHERE id=? LOCK IN SHARE MODE"));
+        row.addBindValue(ds.findField(QString::fromLatin1(ref->column)).value().toLongLong());
+        if (!row.exec())
+            return Result::failure(QStringLiteral("Kunne ikke lese det som er valgt i kortet."),
+                                   row.lastError().text());
+        if (!row.next()) {
+            *refusal = QString::fromUtf8(ref->gone);
+            return Result::success();
+        }
+    }
+    return Result::success();
+}
+
+// A write of a row that points at others: refused, with the card still in edit to choose
+// again, when a chosen row is gone.
+void guardReferences(Dataset &ds, const QList<const RowReference *> &refs)
+{
+    bool sets = false;
+    for (const RowReference *ref : refs)
+        sets = sets || setsReference(ds, ref->column);
+    if (!sets)
+        return;
+    const QSqlDatabase db = ds.database();
+    RowWriteTransaction *own = beginRowWrite(ds, db);
+    QString refusal;
+    const Result read = missingReference(db, ds, refs, &refusal);
+    if (read && refusal.isEmpty())
+        return;
+    refuseRowWrite(db, own, read, refusal, nullptr, {});
 }
 
 } // namespace
+
+// A write of a document's head: refused when its stored status has closed the document since
+// the card read it, and when a company or contact chosen for it is gone; the check and the
+// write are one transaction. Refused for the status, the card shows what is stored.
+void DataUnitRows::guardHeadWrite(TDatabaseModule &m, Dataset &head)
+{
+    TradeKind kind = TradeKind::Order;
+    for (TradeKind k : TradeKinds())
+        if (m.HeadTable(k) == &head)
+            kind = k;
+    const QSqlDatabase db = head.database();
+    const int id = head.state() == Dataset::State::Insert ? 0 : currentId(&head);
+    // A post that writes nothing reads nothing either.
+    if (id > 0 && head.hasChangesToWrite()) {
+        RowWriteTransaction *own = beginRowWrite(head, db);
+        const Field status = head.findField(QStringLiteral("status"));
+        QString refusal;
+        const Result read = HeadWriteRefusal(
+                db, kind, id, status.isValid() ? status.oldValue().toString() : QString(),
+                &refusal);
+        if (!read || !refusal.isEmpty())
+            refuseRowWrite(db, own, read, refusal, &m, [ds = QPointer<Dataset>(&head)] {
+                if (!ds)
+                    return;
+                if (ds->isEditing())
+                    ds->cancel();
+                ds->refreshRecord();
+            });
+    }
+    guardReferences(head, {&companyChosen, &contactChosen});
+}
+
+void DataUnitRows::guardDeviationWrite(Dataset &deviation)
+{
+    guardReferences(deviation, {&companyChosen, &vendorChosen});
+}
 
 double VatPercent(int vatCode)
 {
@@ -385,7 +510,7 @@ void TDatabaseModule::installRowRules()
             guardHeldLineWrite(*this, ds);
             LinesChanging(TradeDocumentsOf(ds), lineProducts(ds));
         });
-        items->setHandler(Dataset::OnPostError, [](Dataset &ds) { finishLineWrite(ds, false); });
+        items->setHandler(Dataset::OnPostError, [](Dataset &ds) { finishRowWrite(ds, false); });
         items->setHandler(Dataset::OnCalcFields, itemCalcFields);
         setDeleteHandler(items, [this](Dataset &ds) {
             // What the line took from stock (or put into it) goes back.
@@ -415,13 +540,19 @@ void TDatabaseModule::installRowRules()
                             QStringLiteral(" SET instock=instock") + sign +
                             QString::number(volume, 'f', 4) +
                             QStringLiteral(" WHERE productcode=") + SqlText::quote(code)) &&
-                TransactionScope::inTransaction(MyConnection) && !openLineWrite(ds))
+                TransactionScope::inTransaction(MyConnection) && !openRowWrite(ds))
                 // Work that deletes lines in one transaction (all lines of a document) is
                 // undone rather than losing what a line took from stock.
                 throw DatasetError(
                         QStringLiteral("Kunne ikke legge varen %1 tilbake på lager.").arg(code));
         });
     }
+
+    // Deviations point at companies chosen from the look-up list.
+    DeviationTable->setHandler(Dataset::BeforePost, guardDeviationWrite);
+    DeviationTable->setHandler(Dataset::AfterPost, [](Dataset &ds) { finishRowWrite(ds, true); });
+    DeviationTable->setHandler(Dataset::OnPostError,
+                               [](Dataset &ds) { finishRowWrite(ds, false); });
 
     // Invoices
     InvoiceTable->addCalculatedField(QStringLiteral("SumInclVAT"), FieldType::Float);

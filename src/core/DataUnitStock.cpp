@@ -507,7 +507,7 @@ Result TDatabaseModule::DeliverShopItems(int paymentKind)
     });
 }
 
-Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
+Result TDatabaseModule::ApplyPOStatusToStock(const QString &status, const QString &statusBefore)
 {
     const Receipt receipt = receiptOf(status);
     const int poId = POTable->state() == Dataset::State::Insert ? 0 : currentId(POTable);
@@ -543,7 +543,8 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status)
             stored.addBindValue(poId);
             if (!stored.exec() || !stored.next())
                 return Result::failure(failed, stored.lastError().text());
-            const QString before = stored.value(0).toString();
+            const QString before =
+                    statusBefore.isEmpty() ? stored.value(0).toString() : statusBefore;
             const bool counts = receipt != Receipt::Ordered ||
                     before == QLatin1String("Ikke bestilt") ||
                     before == QStringLiteral("Prisforespørsel");

@@ -1216,7 +1216,7 @@ void TDatabaseModule::installTradeRules()
             [this] { ItemsReadInStep::itemsChanged(this); });
     ItemsQuery->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
         ItemsReadInStep::itemsChanged(this);
-        finishLineWrite(ds, true);
+        finishRowWrite(ds, true);
         LinesChanged({}, {});
     });
     ItemsQuery2->setHandler(Dataset::AfterPost, [this](Dataset &) { LinesChanged({}, {}); });
@@ -1235,7 +1235,7 @@ void TDatabaseModule::installTradeRules()
         });
         items->setHandler(Dataset::AfterDelete, [this](Dataset &ds) {
             clearTotalsOfEmptiedDocuments();
-            finishLineWrite(ds, true);
+            finishRowWrite(ds, true);
             LinesChanged({}, {});
         });
     }

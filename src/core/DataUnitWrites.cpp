@@ -75,7 +75,13 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
         for (const Saved &s : std::as_const(saved)) {
             if (s.ds->isEditing() && !s.wasEditing)
                 s.ds->cancel();
-            if (s.ds->isActive() && !s.ds->isEditing())
+            if (!s.ds->isActive() || s.ds->isEditing())
+                continue;
+            // The row a card shows stays on it, as stored, also when another workstation's
+            // change has taken it out of the list's filter (an invoice booked there).
+            if (s.ds->refreshRecord())
+                s.ds->refreshKeepingCurrent();
+            else
                 s.ds->refresh();
         }
     }

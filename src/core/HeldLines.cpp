@@ -2,6 +2,7 @@
 
 #include "core/AccessRights.h"
 #include "core/TradeKinds.h"
+#include "platform/Dataset.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,7 +21,81 @@ QString changedElsewhereText(TradeKind kind, const QString &status)
             .arg(status);
 }
 
+// An invoice in one of these states has been booked.
+bool isBookedInvoice(const QString &status)
+{
+    return status == QLatin1String("Fakturert") || status == QLatin1String("Betalt") ||
+            status == QLatin1String("Purring") || status == QLatin1String("Kreditert");
+}
+
+// Lines of a document that was closed when the card read it: the reason, not only the lock.
+QString closedLinesText(TradeKind kind, const QString &status)
+{
+    if (kind == TradeKind::Order)
+        return QStringLiteral("Ordren er fakturert, og varelinjene kan ikke endres.");
+    if (isBookedInvoice(status))
+        return QStringLiteral("Fakturaen er bokført, og varelinjene kan ikke endres.");
+    return QStringLiteral("Fakturaen har status «%1», og varelinjene kan ikke endres.").arg(status);
+}
+
+QString headChangedElsewhereText(TradeKind kind, const QString &status)
+{
+    const QString rest = QStringLiteral(" på en annen arbeidsstasjon og kan ikke endres lenger. "
+                                        "Endringen ble ikke lagret.");
+    switch (kind) {
+    case TradeKind::Order:
+        return QStringLiteral("Ordren er fakturert") + rest;
+    case TradeKind::Invoice:
+        if (status == QLatin1String("Fakturert"))
+            return QStringLiteral("Fakturaen er bokført") + rest;
+        return QStringLiteral("Fakturaen har fått status «%1»").arg(status) + rest;
+    case TradeKind::Offer:
+        return QStringLiteral("Tilbudet har fått status «%1»").arg(status) + rest;
+    case TradeKind::PO:
+        break;
+    }
+    return QStringLiteral("Innkjøpet har fått status «%1»").arg(status) + rest;
+}
+
 } // namespace
+
+bool IsHeadClosed(TradeKind kind, const QString &status)
+{
+    switch (kind) {
+    case TradeKind::Order:
+        return status == invoicedOrder;
+    case TradeKind::Invoice:
+        return !IsInvoiceChangeable(status);
+    case TradeKind::Offer:
+        return status == QLatin1String("Tilsagn");
+    case TradeKind::PO:
+        break;
+    }
+    return status == QLatin1String("Alt mottatt") || status == QLatin1String("Faktura inn") ||
+            status == QLatin1String("Betalt") || status == QLatin1String("Kansellert");
+}
+
+Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QString &readStatus,
+                        QString *refusal)
+{
+    refusal->clear();
+    if (id <= 0 || IsHeadClosed(kind, readStatus))
+        return Result::success();
+    const TradeKindInfo &info = TradeKindOf(kind);
+    QSqlQuery head(db);
+    head.prepare(QStringLiteral("SELECT status FROM ") + info.headTable +
+                 QStringLiteral(" WHERE id=? FOR UPDATE"));
+    head.addBindValue(id);
+    if (!head.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese dokumentet som skulle lagres."),
+                               head.lastError().text());
+    if (!head.next())
+        return Result::success();
+    const QString status = head.value(0).toString();
+    if (status != readStatus && IsHeadClosed(kind, status))
+        *refusal = headChangedElsewhereText(kind, status);
+    return Result::success();
+}
 
 QString ReadOnlyLinesText()
 {
@@ -44,6 +119,22 @@ bool HeldLinesDocument(TradeKind *kind, int *id)
     return false;
 }
 
+QString HeldDocumentReadStatus(TDatabaseModule &m)
+{
+    TradeKind kind = TradeKind::Order;
+    int id = 0;
+    if (!HeldLinesDocument(&kind, &id))
+        return QString();
+    Dataset *head = m.HeadTable(kind);
+    if (!head || !head->isActive() || head->isEmpty() || head->state() == Dataset::State::Insert)
+        return QString();
+    const Field headId = head->findField(QStringLiteral("id"));
+    const Field status = head->findField(QStringLiteral("status"));
+    if (!headId.isValid() || !status.isValid() || headId.asInteger() != id)
+        return QString();
+    return status.oldValue().toString();
+}
+
 Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
                         const QString &readStatus, qint64 lineId, qint64 readInvoiceId)
 {
@@ -60,9 +151,7 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     }
     if (kind != TradeKind::Order && kind != TradeKind::Invoice)
         return Result::success();
-    const auto closedBy = [kind](const QString &status) {
-        return kind == TradeKind::Order ? status == invoicedOrder : !IsInvoiceChangeable(status);
-    };
+    const auto closedBy = [kind](const QString &status) { return IsHeadClosed(kind, status); };
     if (lock && !readStatus.isEmpty() && closedBy(readStatus))
         return Result::success();
     const QString readFailed = QStringLiteral("Kunne ikke lese dokumentet varelinjene hører til.");
@@ -89,6 +178,8 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
         lineInvoiced = line.next() && line.value(0).toLongLong() != readInvoiceId;
     }
     if (closed || lineInvoiced)
-        *refusal = lock ? changedElsewhereText(kind, status) : ReadOnlyLinesText();
+        *refusal = lock || (!readStatus.isEmpty() && readStatus != status)
+                ? changedElsewhereText(kind, status)
+                : closedLinesText(kind, status);
     return Result::success();
 }

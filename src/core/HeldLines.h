@@ -14,6 +14,10 @@
 // it holds no single document's lines.
 bool HeldLinesDocument(TradeKind *kind, int *id);
 
+// The status the head dataset of the held document holds as read (not as typed), when it
+// stands on that document; empty otherwise.
+QString HeldDocumentReadStatus(TDatabaseModule &m);
+
 // Why the held document's lines may not be written; empty when they may (or no document is
 // held). Without the write right on the document's table or on the lines they are read-only;
 // an order that has become an invoice, or an invoice no longer "Ikke fakturert", keeps its
@@ -23,10 +27,22 @@ bool HeldLinesDocument(TradeKind *kind, int *id);
 // closed then is left to the writer's own rules (a credit order of an invoiced order), only a
 // change since is refused; lineId (above 0) is an order's line being written, read with the
 // invoice readInvoiceId, which counts as closed when it has reached another invoice since
-// (before the order's status followed).
+// (before the order's status followed). Without lock a closed document's refusal names why
+// (invoiced, booked), and names the other workstation when readStatus differs from the stored.
 Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
                         const QString &readStatus = QString(), qint64 lineId = 0,
                         qint64 readInvoiceId = 0);
 
 // The text of lines that may not be changed for want of a right.
 QString ReadOnlyLinesText();
+
+// Why a write of the head row id of a document of kind may not be stored: its stored status,
+// read with a row lock inside the open transaction, has closed the document since the writer
+// read it with readStatus (an order invoiced, an invoice booked or paid, an offer accepted, a
+// purchase order received, paid or cancelled). Empty when it may; a document closed already
+// when it was read is left to the writer's own rules, as for its lines.
+Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QString &readStatus,
+                        QString *refusal);
+
+// Whether a document of kind with this status no longer lets a card change its head.
+bool IsHeadClosed(TradeKind kind, const QString &status);

@@ -2882,6 +2882,19 @@ Result Dataset::postInto(const RowSink &take)
     return Result::success();
 }
 
+bool Dataset::hasChangesToWrite() const
+{
+    if (d->state == State::Insert)
+        return true;
+    if (d->state != State::Edit)
+        return false;
+    QStringList cols;
+    QVariantList values;
+    QList<int> written;
+    d->columnsToWrite(&cols, &values, &written);
+    return !cols.isEmpty();
+}
+
 bool Dataset::postWroteRow() const
 {
     return d->rowWritten;

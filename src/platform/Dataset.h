@@ -161,6 +161,8 @@ public:
     State state() const;
     bool isEditing() const; // Edit or Insert
     bool isModified() const; // a field was assigned since Edit or Insert began
+    // Whether a post now would write the row: a new row, or a column changed since Edit.
+    bool hasChangesToWrite() const;
 
     // Navigation. A pending edit is posted first (or cancelled when nothing was assigned);
     // when that post fails, the row stays where it is, in edit, and eof()/bof() become true

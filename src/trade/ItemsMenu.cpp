@@ -276,11 +276,13 @@ Result copyColumn(TDatabaseModule &m, const char *from, const char *to)
 Result RefuseReadOnlyItems(TDatabaseModule &m, bool shownReadOnly)
 {
     QString refusal;
-    if (!shownReadOnly && m.ItemsQuery->canModify()) {
-        const Result read = HeldLinesRefusal(m.MyConnection, false, &refusal);
+    // A card shown read-only because its document was closed says why.
+    if (m.ItemsQuery->canModify()) {
+        const Result read =
+                HeldLinesRefusal(m.MyConnection, false, &refusal, HeldDocumentReadStatus(m));
         if (!read)
             return report(m.MyConnection, read);
-        if (refusal.isEmpty())
+        if (refusal.isEmpty() && !shownReadOnly)
             return Result::success();
     }
     return notice(m.MyConnection, refusal.isEmpty() ? ReadOnlyLinesText() : refusal);

@@ -52,7 +52,7 @@ Result ChangeOfferStatus(TDatabaseModule &m, const QString &status, bool *conver
     Dataset *offer = m.OfferTable;
     if (!offerDataHasRow(offer))
         return Result::success();
-    const QString old = offer->fieldByName(QStringLiteral("status")).asString();
+    const QString old = offer->fieldByName(QStringLiteral("status")).oldValue().toString();
     // Asked only when "Ja" may make the order; refused once otherwise, the status as it was.
     if (status == accepted && !m.MayMakeFromOffer(TradeKind::Order))
         return Result::failure(QString());
@@ -61,18 +61,14 @@ Result ChangeOfferStatus(TDatabaseModule &m, const QString &status, bool *conver
     const Result set = setStatus(offer, status);
     if (!set || !convert)
         return set;
-    // Stored before the order is made: the order card that shows it closes this card.
-    const Result posted = PostHeadShown(offer);
-    if (!posted)
-        return posted;
+    // The conversion stores the status with the order it makes, or neither.
     const Result made = m.CreateOrderFromOffer(status);
     if (made) {
         if (converted)
             *converted = true;
         return made;
     }
-    if (setStatus(offer, old))
-        PostHeadShown(offer);
+    ShowStoredHead(offer, old);
     return made;
 }
 

@@ -230,8 +230,22 @@ Result PostHeadShown(Dataset *order)
     return order->post();
 }
 
-Result DeliverWholeOrder(TDatabaseModule &m)
+void ShowStoredHead(Dataset *head, const QString &readStatus)
 {
+    if (head->isEditing())
+        head->cancel();
+    if (head->refreshRecord() || !head->isActive() || head->isEmpty())
+        return;
+    // Without the server the row as read is what is known to be stored.
+    Field status = head->fieldByName(QStringLiteral("status"));
+    if (status.asString() != readStatus && (head->isEditing() || head->edit()))
+        status.setAsString(readStatus);
+}
+
+Result DeliverWholeOrder(TDatabaseModule &m, bool *declined)
+{
+    if (declined)
+        *declined = false;
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
     // Asked only when "Ja" may deliver: the lines change and stock moves.
@@ -241,8 +255,11 @@ Result DeliverWholeOrder(TDatabaseModule &m)
         Prompt::message(right.message(), QString(), MessageKind::Warning);
         return right;
     }
-    if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true))
+    if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true)) {
+        if (declined)
+            *declined = true;
         return Result::failure(QString());
+    }
     return m.DeliverOrder(orderId(m.OrderTable), true);
 }
 
@@ -274,9 +291,14 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
 
     // Read while the row still holds the old status: an order already closed is not
     // delivered again.
+    // A delivery that failed leaves the order as stored: its status is not chosen either.
     if (status == QLatin1String("Ferdig") || status == QStringLiteral("Venter på kontroll") ||
-        status == QLatin1String("Kontant"))
-        DeliverWholeOrder(m);
+        status == QLatin1String("Kontant")) {
+        bool declined = false;
+        const Result delivered = DeliverWholeOrder(m, &declined);
+        if (!delivered && !declined)
+            return delivered;
+    }
 
     QString question;
     if (status == invoiced)
@@ -291,9 +313,13 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
         convert = Prompt::askYesNo(question, false);
     }
     if (convert) {
+        // The conversion stores the status with its work, or neither.
+        const QString old = orderField(order, "status").oldValue().toString();
         const Result r = m.ConvertOrderByStatus(status);
-        if (!r)
+        if (!r) {
+            ShowStoredHead(order, old);
             return r;
+        }
         if (converted)
             *converted = true;
     }

@@ -58,10 +58,14 @@ void ApplyHeadCompany(TDatabaseModule &m, Dataset *head, bool fillAddress = true
 Result PostOrderShown(TDatabaseModule &m);
 // The same for the head row of any trade document.
 Result PostHeadShown(Dataset *head);
+// After a status and its work failed as one: the head shows what is stored (read again; without
+// the server, its status as the card read it, readStatus).
+void ShowStoredHead(Dataset *head, const QString &readStatus);
 
 // "Lever hele ordren": "Levere alt i ordren?" (default Ja), then every line delivered in full
 // unless the order's status (as it stands in OrderTable) is closed.
-Result DeliverWholeOrder(TDatabaseModule &m);
+// declined, when given, tells a "no" to the question from a delivery that failed.
+Result DeliverWholeOrder(TDatabaseModule &m, bool *declined = nullptr);
 // "Lever ordre": the lines delivered as far as their remaining counts go.
 Result DeliverOrderLines(TDatabaseModule &m);
 // The same as the card closes, only for a user who may write the order's lines and move stock.

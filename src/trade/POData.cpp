@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
 #include "core/LogonState.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
@@ -11,6 +12,8 @@
 #include "trade/OrderList.h"
 
 #include <QSqlQuery>
+
+using namespace DataUnitWrites;
 
 namespace {
 
@@ -87,30 +90,46 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     if (receipt && !delivery.isValid())
         deliveryToday = true;
 
-    // The stock moves with the status stored in its own transaction; a failure leaves the
-    // row as it was.
-    if (moveStock) {
-        if (po->state() == Dataset::State::Insert) {
-            const Result posted = po->post();
+    const auto setFields = [&] {
+        po->fieldByName(QStringLiteral("status")).setAsString(status);
+        if (orderDateToday)
+            po->fieldByName(QStringLiteral("orderdate")).setAsDate(today);
+        if (deliveryToday && delivery != today)
+            po->fieldByName(QStringLiteral("deliverydate")).setAsDate(today);
+    };
+    if (!moveStock && !markDelivered) {
+        if (!po->isEditing() && !po->edit())
+            return Result::failure(QString());
+        setFields();
+        return Result::success();
+    }
+    // The status and the stock or lines it moves are stored together or not at all.
+    const QString before = po->fieldByName(QStringLiteral("status")).oldValue().toString();
+    const bool inserting = po->state() == Dataset::State::Insert;
+    LostConnectionMessage lost(
+            moveStock ? QStringLiteral("Varelageret ble ikke oppdatert, og bestillingen har sin "
+                                       "status fra før.")
+                      : QStringLiteral("Varelinjene ble ikke merket som levert, og bestillingen "
+                                       "har sin status fra før."));
+    Result result;
+    {
+        MessagesAfterWork held;
+        result = runCommittedWrite(m.MyConnection, {po, m.ItemsQuery}, [&]() -> Result {
+            if (!po->isEditing() && !po->edit())
+                return Result::failure(QStringLiteral("Kunne ikke endre bestillingen."));
+            setFields();
+            const Result posted = PostHeadShown(po);
             if (!posted)
                 return posted;
-        }
-        const Result moved = m.ApplyPOStatusToStock(status);
-        if (!moved)
-            return moved;
+            if (moveStock)
+                return m.ApplyPOStatusToStock(status,
+                                              inserting ? QStringLiteral("Ikke bestilt") : before);
+            return m.MarkAllItemsDelivered();
+        });
     }
-    if (!po->isEditing() && !po->edit())
-        return Result::failure(QString());
-    po->fieldByName(QStringLiteral("status")).setAsString(status);
-    if (orderDateToday)
-        po->fieldByName(QStringLiteral("orderdate")).setAsDate(today);
-    if (deliveryToday && delivery != today)
-        po->fieldByName(QStringLiteral("deliverydate")).setAsDate(today);
-    if (moveStock)
-        return PostHeadShown(po);
-    if (markDelivered)
-        return m.MarkAllItemsDelivered();
-    return Result::success();
+    if (!result && !inserting)
+        ShowStoredHead(po, before);
+    return result;
 }
 
 void RevertUnpaidPOStatus(TDatabaseModule &m, const QString &before)

@@ -798,7 +798,7 @@ void TestItemsMenu::readOnlyLinesRefusedByEveryEntry()
     // Something in the clip file, so that pasting would add lines.
     QVERIFY(m->CopyItemsToClipFile(true, false));
     const QString before = f->scalar(snapshot.arg(order)).toString();
-    const QString refusal = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
+    QString refusal = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
     TItemsPopupMenu *menu = ItemsPopupMenu();
     if (!invoiced) {
         TItemsGrid *grid = OrderDataForm->OrderGrid;
@@ -818,6 +818,9 @@ void TestItemsMenu::readOnlyLinesRefusedByEveryEntry()
         return;
     }
     QVERIFY(f->exec(QStringLiteral("UPDATE orders SET status='Faktura' WHERE id=%1").arg(order)));
+    // Invoiced since the card read the order: the refusal says so.
+    refusal = QStringLiteral("Ordren er fakturert på en annen arbeidsstasjon, og varelinjene kan "
+                             "ikke endres lenger. Endringen ble ikke lagret.");
     menu->updateEntries(OrderDataForm->OrderGrid);
     const QStringList entries = {
             "DeleteItem1",        "PasteItems1",    "DeleteAllItems1", "CutItems1",

@@ -9,8 +9,10 @@
 #include "registers/ui/ContactList.h"
 #include "trade/InvoiceData.h"
 #include "trade/InvoicePayment.h"
+#include "trade/OfferData.h"
 #include "trade/OrderData.h"
 #include "trade/OrderImports.h"
+#include "trade/POData.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/InvoiceList.h"
 #include "trade/ui/OfferData.h"
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void noCardWithoutServer();
     void listReadsAgainWhenServerIsBack_data();
     void listReadsAgainWhenServerIsBack();
+    void statusWithItsWork_data();
+    void statusWithItsWork();
 
 private:
     QString state() const;
@@ -454,6 +458,157 @@ void TestLostConnection::listReadsAgainWhenServerIsBack()
         showAll();
     QCOMPARE(grid->model()->rowCount(), shown);
     QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
+}
+
+void TestLostConnection::statusWithItsWork_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("held"); // what another workstation holds, so the action waits
+    QTest::addColumn<QString>("waiting"); // LIKE pattern of the statement that waits for it
+    QTest::addColumn<QString>("notDone");
+    // The new order's insert waits: the offer's "Tilsagn" is written by then.
+    QTest::newRow("offer to order") << "offer to order"
+                                    << "SELECT id FROM orders WHERE id>=0 FOR UPDATE"
+                                    << "INSERT%orders%"
+                                    << "Ordren ble ikke laget av tilbudet.";
+    // The order's row waits once the invoice is made.
+    QTest::newRow("order to invoice") << "Faktura"
+                                      << "SELECT id FROM orders WHERE id=1 FOR UPDATE"
+                                      << "%orders%"
+                                      << "Fakturaen ble ikke laget, og ordren er som før.";
+    QTest::newRow("credit order") << "Kreditordre"
+                                  << "SELECT id FROM orders WHERE id=1 FOR UPDATE"
+                                  << "%orders%"
+                                  << "Ordren ble ikke gjort om til kreditordre.";
+    // The delivery the status starts waits for the lines: the status is not chosen either.
+    QTest::newRow("order delivered") << "Ferdig"
+                                     << "SELECT id FROM items WHERE orderid=1 FOR UPDATE"
+                                     << "%items%"
+                                     << "Varene ble ikke levert, og ingenting er endret.";
+    QTest::newRow("purchase receipt with stock")
+            << "receipt"
+            << "SELECT id FROM product WHERE id>=0 FOR UPDATE"
+            << "%product%"
+            << "Varelageret ble ikke oppdatert, og bestillingen har sin status fra før.";
+    QTest::newRow("purchase received without stock")
+            << "received"
+            << "SELECT id FROM items WHERE poid=1 FOR UPDATE"
+            << "%items%"
+            << "Varelinjene ble ikke merket som levert, og bestillingen har sin status fra før.";
+}
+
+// A status and the work it starts, with the server lost while the work waits for a row
+// another workstation holds: neither is stored, and the card shows the status stored.
+void TestLostConnection::statusWithItsWork()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, held);
+    QFETCH(QString, waiting);
+    QFETCH(QString, notDone);
+    Dataset *head = nullptr;
+    if (action == QLatin1String("offer to order")) {
+        head = m->OfferTable;
+        CurrentOfferId = 1;
+        m->OpenDocumentItems(QStringLiteral("offer"), 1);
+    } else if (action == QLatin1String("receipt") || action == QLatin1String("received")) {
+        head = m->POTable;
+        CurrentPOId = 1;
+        m->OpenDocumentItems(QStringLiteral("po"), 1);
+    } else {
+        head = m->OrderTable;
+        CurrentOrderId = 1;
+        m->OpenDocumentItems(QStringLiteral("order"), 1);
+    }
+    RegWriteString(QStringLiteral("FakturaDager"), QStringLiteral("14 dager"));
+    openOn(m, head, 1);
+    const QString stored = head->fieldByName(QStringLiteral("status")).asString();
+    const auto everything = [this] {
+        return f->scalar(QStringLiteral(
+                                 "SELECT CONCAT_WS('|', (SELECT status FROM offer WHERE id=1), "
+                                 "(SELECT status FROM orders WHERE id=1), "
+                                 "(SELECT status FROM po WHERE id=1), "
+                                 "(SELECT COUNT(*) FROM orders), (SELECT COUNT(*) FROM invoice), "
+                                 "(SELECT COUNT(*) FROM items), "
+                                 "(SELECT SUM(itemcount) FROM items WHERE orderid=1), "
+                                 "(SELECT COUNT(*) FROM items WHERE invoiceid<>0), "
+                                 "(SELECT SUM(IFNULL(itemdelivered,0)) FROM items), "
+                                 "(SELECT SUM(IFNULL(instock,0)*1000+IFNULL(inorder,0)) FROM "
+                                 "product))"))
+                .toString();
+    };
+    const QString before = everything();
+    f->prompt().messages.clear();
+
+    QSqlQuery own(QSqlDatabase::database(m_connection, false));
+    QVERIFY(own.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=600")));
+    QSqlQuery admin(f->db());
+    QVERIFY(admin.exec(QStringLiteral("START TRANSACTION")));
+    QVERIFY(admin.exec(held));
+    struct Joined
+    {
+        std::thread thread;
+        bool taken = false;
+        ~Joined()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } killer;
+    const QString database = f->database().name();
+    const QString user = m_user;
+    killer.thread = std::thread([database, user, waiting, &taken = killer.taken] {
+        const QString name = QStringLiteral("taker_") + database;
+        {
+            QSqlDatabase db = TestDatabase::openAdminConnection(name, database);
+            QSqlQuery q(db);
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 120000) {
+                q.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                      "USER='%1' AND INFO LIKE '%2' AND TIME_MS>300")
+                               .arg(user, waiting));
+                if (q.next()) {
+                    // The server gone for the action: its account dropped, its connections
+                    // killed.
+                    q.exec(QStringLiteral("DROP USER '%1'@'localhost'").arg(user));
+                    q.exec(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
+                                          "WHERE USER='%1'")
+                                   .arg(user));
+                    QList<qint64> ids;
+                    while (q.next())
+                        ids.append(q.value(0).toLongLong());
+                    for (qint64 id : std::as_const(ids))
+                        q.exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+                    taken = true;
+                    break;
+                }
+                QThread::msleep(50);
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+
+    if (action == QLatin1String("offer to order")) {
+        f->prompt().yesNoAnswers = {true};
+        QVERIFY(!ChangeOfferStatus(*m, QStringLiteral("Tilsagn")));
+    } else if (action == QLatin1String("receipt")) {
+        f->prompt().yesNoAnswers = {true};
+        QVERIFY(!ChangePOStatus(*m, QStringLiteral("Alt mottatt")));
+    } else if (action == QLatin1String("received")) {
+        f->prompt().yesNoAnswers = {false, true};
+        QVERIFY(!ChangePOStatus(*m, QStringLiteral("Alt mottatt")));
+    } else {
+        f->prompt().yesNoAnswers = {true};
+        QVERIFY(!ChangeOrderStatus(*m, action));
+    }
+    killer.thread.join();
+    QVERIFY(admin.exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(killer.taken);
+
+    QCOMPARE(everything(), before);
+    QCOMPARE(f->prompt().messages.join(QStringLiteral("\n---\n")),
+             DbConnection::lostConnectionText(notDone));
+    QCOMPARE(head->fieldByName(QStringLiteral("status")).asString(), stored);
 }
 
 QTEST_MAIN(TestLostConnection)

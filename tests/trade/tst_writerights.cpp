@@ -8,6 +8,7 @@
 #include "core/ui/DbNavigator.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/TransactionScope.h"
 #include "projects/CalendarReg.h"
 #include "trade/InvoiceList.h"
 #include "trade/ItemsFrame.h"
@@ -16,6 +17,8 @@
 #include "trade/OrderData.h"
 #include "trade/POData.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 // Deletes need the delete right of their table, checked before anything is asked or deleted;
@@ -34,9 +37,20 @@ private Q_SLOTS:
     void insertRoutes();
     void lineWriteAfterAnotherWorkstation_data();
     void lineWriteAfterAnotherWorkstation();
+    void headWriteAfterAnotherWorkstation_data();
+    void headWriteAfterAnotherWorkstation();
+    void closedLinesSayWhy_data();
+    void closedLinesSayWhy();
+    void deletedRowChosen_data();
+    void deletedRowChosen();
+    void deletedCompanyLeavesPickList();
+    void bookingRefusedKeepsTheCardsInvoice();
 
 private:
     int count(const QString &sql) const { return f->scalar(sql).toInt(); }
+    // Statements run by another workstation on a connection of its own.
+    void elsewhere(const QString &statements);
+    Dataset *headOf(const QString &table) const;
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -461,6 +475,258 @@ void TestWriteRights::lineWriteAfterAnotherWorkstation()
     QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("itemcount")).asFloat(), itemCount);
     QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=itemcount WHERE id=") +
                     QString::number(lineId)));
+}
+
+void TestWriteRights::elsewhere(const QString &statements)
+{
+    {
+        QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("workstation2"));
+        QVERIFY(other.isOpen());
+        QSqlQuery q(other);
+        for (const QString &statement : statements.split(QLatin1Char(';')))
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("workstation2"));
+}
+
+Dataset *TestWriteRights::headOf(const QString &table) const
+{
+    if (table == QLatin1String("orders"))
+        return m->OrderTable;
+    if (table == QLatin1String("invoice"))
+        return m->InvoiceTable;
+    if (table == QLatin1String("offer"))
+        return m->OfferTable;
+    if (table == QLatin1String("po"))
+        return m->POTable;
+    return m->DeviationTable;
+}
+
+void TestWriteRights::headWriteAfterAnotherWorkstation_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("status"); // what the other workstation stores
+    QTest::addColumn<QString>("column"); // what this one changes
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message"); // empty: the change is stored
+    const QString rest = QStringLiteral(" på en annen arbeidsstasjon og kan ikke endres lenger. "
+                                        "Endringen ble ikke lagret.");
+    const QVariant text = QStringLiteral("Endret etter faktura");
+    const QVariant date = QDate(2026, 12, 1);
+    for (const char *column : {"subject", "companyid", "orderdate"}) {
+        const QVariant value = QByteArray(column) == "subject" ? text
+                : QByteArray(column) == "companyid"            ? QVariant(1)
+                                                               : date;
+        QTest::addRow("order invoiced, %s", column)
+                << "orders"
+                << "Faktura" << column << value << QStringLiteral("Ordren er fakturert") + rest;
+        QTest::addRow("invoice booked, %s", column)
+                << "invoice"
+                << "Fakturert" << column << value << QStringLiteral("Fakturaen er bokført") + rest;
+    }
+    QTest::newRow("invoice paid") << "invoice"
+                                  << "Betalt"
+                                  << "subject" << text
+                                  << QStringLiteral("Fakturaen har fått status «Betalt»") + rest;
+    QTest::newRow("offer made an order")
+            << "offer"
+            << "Tilsagn"
+            << "subject" << text << QStringLiteral("Tilbudet har fått status «Tilsagn»") + rest;
+    QTest::newRow("purchase order received")
+            << "po"
+            << "Alt mottatt"
+            << "subject" << text
+            << QStringLiteral("Innkjøpet har fått status «Alt mottatt»") + rest;
+    // A change of state that closes nothing leaves the head to be written.
+    QTest::newRow("order started") << "orders"
+                                   << "Pågående"
+                                   << "subject" << text << QString();
+    QTest::newRow("offer sent") << "offer"
+                                << "Utsendt"
+                                << "subject" << text << QString();
+}
+
+// Workstation 1 holds a document on its card while workstation 2 closes it (invoices the
+// order, books the invoice, accepts the offer, receives the purchase): a change of its head
+// saved afterwards is refused with one message, nothing is stored, and the card shows what
+// is stored.
+void TestWriteRights::headWriteAfterAnotherWorkstation()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, status);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    Dataset *head = headOf(table);
+    const int id = 1;
+    TradeTest::openOn(m, head, id);
+    QVERIFY(head->edit());
+    head->fieldByName(column).setValue(value);
+    // The offer is read as sent; another workstation stores the new state meanwhile.
+    elsewhere(QStringLiteral("UPDATE %1 SET status='%2' WHERE id=1").arg(table, status));
+    const QVariant stored = TradeTest::value(*f, table, id, column);
+    f->prompt().messages.clear();
+
+    const Result posted = head->post();
+    QCoreApplication::processEvents();
+    QVERIFY(!TransactionScope::inTransaction(m->MyConnection));
+    if (message.isEmpty()) {
+        QVERIFY(posted);
+        QVERIFY(f->prompt().messages.isEmpty());
+        QCOMPARE(TradeTest::value(*f, table, id, column).toString(), value.toString());
+        QCOMPARE(TradeTest::value(*f, table, id, QStringLiteral("status")).toString(), status);
+        return;
+    }
+    QVERIFY(!posted);
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(TradeTest::value(*f, table, id, column), stored);
+    QCOMPARE(TradeTest::value(*f, table, id, QStringLiteral("status")).toString(), status);
+    // The card shows what is stored, on its own document.
+    QVERIFY(!head->isEditing());
+    QCOMPARE(head->fieldByName(QStringLiteral("id")).asInteger(), id);
+    QCOMPARE(head->fieldByName(QStringLiteral("status")).asString(), status);
+    QCOMPARE(head->fieldByName(column).value(), stored);
+}
+
+void TestWriteRights::closedLinesSayWhy_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("status"); // stored by another workstation
+    QTest::addColumn<bool>("readAgain"); // the card has read the document since
+    QTest::addColumn<QString>("message");
+    QTest::newRow("booked elsewhere")
+            << "invoiceid=1"
+            << "Fakturert" << false
+            << "Fakturaen har fått status «Fakturert» på en annen arbeidsstasjon, og varelinjene "
+               "kan ikke endres lenger. Endringen ble ikke lagret.";
+    QTest::newRow("booked, card read again")
+            << "invoiceid=1"
+            << "Fakturert" << true << "Fakturaen er bokført, og varelinjene kan ikke endres.";
+    QTest::newRow("order invoiced, card read again")
+            << "orderid=1"
+            << "Faktura" << true << "Ordren er fakturert, og varelinjene kan ikke endres.";
+}
+
+// "Slett vare" and the other line commands on a closed document say why they refuse.
+void TestWriteRights::closedLinesSayWhy()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, status);
+    QFETCH(bool, readAgain);
+    QFETCH(QString, message);
+    Dataset *head = link.startsWith(QLatin1String("invoice")) ? m->InvoiceTable : m->OrderTable;
+    TradeTest::openOn(m, head, 1);
+    ItemsWhere = link;
+    QVERIFY(m->ReopenItemsQuery());
+    elsewhere(QStringLiteral("UPDATE %1 SET status='%2' WHERE id=1")
+                      .arg(head == m->InvoiceTable ? QStringLiteral("invoice")
+                                                   : QStringLiteral("orders"),
+                           status));
+    if (readAgain)
+        QVERIFY(head->refreshRecord());
+    f->prompt().messages.clear();
+    QVERIFY(!RefuseReadOnlyItems(*m, readAgain));
+    QCOMPARE(f->prompt().messages, QStringList {message});
+}
+
+void TestWriteRights::deletedRowChosen_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("deleted"); // the row another workstation deletes
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("message");
+    const QString company = QStringLiteral(
+            "Firmaet som er valgt, finnes ikke lenger (det er slettet). Velg et annet firma; "
+            "endringen ble ikke lagret.");
+    for (const char *table : {"offer", "orders", "po", "invoice"})
+        QTest::addRow("%s's company", table) << table << 1 << "companyid"
+                                             << "company" << 3 << company;
+    QTest::newRow("order's contact")
+            << "orders" << 1 << "external_contact"
+            << "contact" << 3
+            << "Kontaktpersonen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+               "endringen ble ikke lagret.";
+    QTest::newRow("deviation's company") << "deviations" << 901 << "companyid"
+                                         << "company" << 3 << company;
+    QTest::newRow("deviation's vendor")
+            << "deviations" << 901 << "vendorid"
+            << "company" << 3
+            << "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+               "endringen ble ikke lagret.";
+}
+
+// A row chosen on a card that another workstation deleted meanwhile is not stored: the save
+// says so and the card stays in edit to choose again.
+void TestWriteRights::deletedRowChosen()
+{
+    QFETCH(QString, table);
+    QFETCH(int, id);
+    QFETCH(QString, column);
+    QFETCH(QString, deleted);
+    QFETCH(int, chosen);
+    QFETCH(QString, message);
+    Dataset *head = headOf(table);
+    TradeTest::openOn(m, head, id);
+    const QVariant stored = TradeTest::value(*f, table, id, column);
+    QVERIFY(head->edit());
+    head->fieldByName(column).setAsInteger(chosen);
+    elsewhere(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(deleted).arg(chosen));
+    f->prompt().messages.clear();
+
+    QVERIFY(!head->post());
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(TradeTest::value(*f, table, id, column), stored);
+    QVERIFY(!TransactionScope::inTransaction(m->MyConnection));
+    QVERIFY(head->isEditing());
+
+    // Another choice is stored.
+    head->fieldByName(column).setAsInteger(1);
+    QVERIFY(head->post());
+    QCOMPARE(TradeTest::value(*f, table, id, column).toInt(), 1);
+}
+
+// "Slett" on a company takes it out of the pick lists the cards choose from.
+void TestWriteRights::deletedCompanyLeavesPickList()
+{
+    QVERIFY(m->CompanyQS->open());
+    QVERIFY(m->CompanyQS->locate(QStringLiteral("id"), 3));
+    TradeTest::openOn(m, m->CompanyTable, 3);
+    f->prompt().yesNoAnswers = {true, true};
+    QVERIFY(m->CompanyTable->deleteRecord());
+    QCoreApplication::processEvents();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM company WHERE id=3")), 0);
+    QVERIFY(!m->CompanyQS->locate(QStringLiteral("id"), 3));
+}
+
+// Two workstations approve the same invoice: the one that loses is told it is booked, and its
+// card stays on that invoice, as stored, though its list shows only invoices not yet booked.
+void TestWriteRights::bookingRefusedKeepsTheCardsInvoice()
+{
+    const int id =
+            TradeTest::insertRow(*f, QStringLiteral("invoice"),
+                                 {{QStringLiteral("ordernumber"), QStringLiteral("10419")},
+                                  {QStringLiteral("status"), QStringLiteral("Ikke fakturert")},
+                                  {QStringLiteral("subject"), QStringLiteral("Andre")}});
+    Dataset *invoice = m->InvoiceTable;
+    invoice->setFilterSql(QStringLiteral("status='Ikke fakturert'"));
+    m->TableOpen(invoice, true, false);
+    QVERIFY(invoice->locate(QStringLiteral("id"), id));
+    elsewhere(QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=%1").arg(id));
+    f->prompt().messages.clear();
+
+    QVERIFY(!m->PostInvoiceEntry());
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList {QStringLiteral("Fakturaen er allerede bokført.")});
+    QCOMPARE(invoice->fieldByName(QStringLiteral("id")).asInteger(), id);
+    QCOMPARE(invoice->fieldByName(QStringLiteral("ordernumber")).asString(),
+             QStringLiteral("10419"));
+    QCOMPARE(invoice->fieldByName(QStringLiteral("status")).asString(),
+             QStringLiteral("Fakturert"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM entries WHERE invoiceno='10419'")), 0);
 }
 
 QTEST_MAIN(TestWriteRights)

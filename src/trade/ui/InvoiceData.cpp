@@ -510,10 +510,10 @@ void TInvoiceDataForm::PrintAndApprove()
         return;
     showPrintWindow(QStringLiteral("FAKTURA"), false);
     // Asked whether or not the window printed.
-    bool booked = false;
-    ApproveInvoiceAfterPrint(*m, &booked);
-    if (booked)
-        applyEditRights();
+    // Booked here or, as the refusal found, on another workstation: the card follows what is
+    // stored.
+    ApproveInvoiceAfterPrint(*m);
+    applyEditRights();
 }
 
 void TInvoiceDataForm::Preview()
