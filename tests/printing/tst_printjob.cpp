@@ -388,6 +388,8 @@ void TestPrintJob::directPrintLogsRealOrientation()
 
 void TestPrintJob::receiptPrinter()
 {
+    m_settings->write(QStringLiteral("SmallPrinterName"), QStringLiteral("Kasse"));
+    m_spooler->knownPrinters = {QStringLiteral("Kasse")};
     RegWriteInt(QStringLiteral("SmallPrinterMargin_Left"), 3);
     RegWriteInt(QStringLiteral("SmallPrinterMargin_Top"), 4);
     RegWriteBool(QStringLiteral("RotatedView"), true);
@@ -404,6 +406,7 @@ void TestPrintJob::receiptPrinter()
 
     QCOMPARE(g_dialogCalls, 0);
     QCOMPARE(m_spooler->jobs.size(), 1);
+    QCOMPARE(m_spooler->jobs.first().printer, QStringLiteral("Kasse"));
     // 80 mm for the receipt's own drawing; the next print has its own paper again.
     QCOMPARE(widthWhileDrawn, 80);
     QCOMPARE(PaperWidthMM, 210);
@@ -549,7 +552,7 @@ void TestPrintJob::fileChosenForOneJobIsNotTheNext_data()
 // An invoice saved as a PDF through the printer dialog; then the cash report went to print
 // without a dialog and was written into the invoice's file. A file chosen in the dialog
 // belongs to its job: the next job goes to a printer (here the machine has none) or to a file
-// its own dialog chooses.
+// its own dialog chooses (a receipt without a receipt printer too).
 void TestPrintJob::fileChosenForOneJobIsNotTheNext()
 {
     QFETCH(QString, next);
@@ -588,7 +591,7 @@ void TestPrintJob::fileChosenForOneJobIsNotTheNext()
         RegWriteInt(QStringLiteral("Skriver_VisDialog"), next == QLatin1String("direct") ? 1 : 0);
         RunPrintJob();
     }
-    if (next == QLatin1String("dialog")) {
+    if (next != QLatin1String("direct")) {
         QCOMPARE(g_dialogCalls, 2);
         QCOMPARE(g_dialogSawFile, QString());
     } else {
