@@ -85,7 +85,7 @@ struct NoPrinterSpooler : FakeSpooler
 };
 
 // The words of a PDF, as pdftotext reads them.
-QString pdfWords(const QString &pdf)
+QString pdfPlainText(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -276,7 +276,7 @@ void TestTimeSheetWindows::printsWithoutPrinterThenAnother()
     const QString next = cashFirst ? QStringLiteral("Timeliste") : QStringLiteral("KASSESALG");
     QCOMPARE(proposed.constLast(), next);
     QVERIFY(f->data().prompt().messages.isEmpty());
-    const QString written = pdfWords(dir.filePath(next + QStringLiteral(".pdf")));
+    const QString written = pdfPlainText(dir.filePath(next + QStringLiteral(".pdf")));
     QVERIFY2(written.contains(cashFirst ? QStringLiteral("Sum timer:")
                                         : QStringLiteral("TOTAL INKL. MVA:")),
              qPrintable(written));
@@ -326,7 +326,7 @@ void TestTimeSheetWindows::printFromPreviewIsWhatThePreviewShows()
     QCOMPARE(noPrinter.jobs.size(), 1);
     const QStringList printed = noPrinter.jobs.first().pages.texts();
     // Without blanks: the PDF's reader puts its own between words.
-    const QString written = pdfWords(pdf).remove(QLatin1Char(' '));
+    const QString written = pdfPlainText(pdf).remove(QLatin1Char(' '));
     for (QString text : shown) {
         QVERIFY2(printed.contains(text), qPrintable(text));
         QVERIFY2(written.contains(text.remove(QLatin1Char(' '))), qPrintable(text));

@@ -132,27 +132,6 @@ bool endsAt(const PrintRecording &rec, const PrintOp *op, int x)
     return op && qAbs(mmRight(rec, *op) - rightAt(rec, x)) < 1.01;
 }
 
-// The right ends of a PDF page's words in millimetres from the paper's left edge, as
-// pdftotext -bbox reads them, each with its word.
-QList<std::pair<QString, double>> pdfWordEnds(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-             QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    static const QRegularExpression re(QStringLiteral(
-            "<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">"
-            "([^<]*)</word>"));
-    QList<std::pair<QString, double>> ends;
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto match = it.next();
-        ends.append({match.captured(2), match.captured(1).toDouble() * 25.4 / 72.0});
-    }
-    return ends;
-}
-
 // A machine whose only printer is the printer dialog's file: each job is written as the
 // system writes it.
 struct FileSpooler : PrintSpooler
@@ -1005,7 +984,10 @@ void TestTradePrints::rightColumnsEndOnTheirEdge()
     QVERIFY(PrintEngine::lastJobResult());
 
     auto edge = [&](int x) { return page.right() - 10 - x - 1; };
-    const QList<std::pair<QString, double>> words = pdfWordEnds(pdf);
+    // Each word with its right end in millimetres from the paper's left edge.
+    QList<std::pair<QString, double>> words;
+    for (const PdfWord &w : pdfWords(pdf, 1))
+        words.append({w.text, w.box.right() * 25.4 / 72.0});
     QVERIFY(!words.isEmpty());
     const std::pair<const char *, int> heads[] = {
             {"Total", 2}, {"Enh.", 27}, {"Antall", 35}, {"Pris", 51}};
@@ -1060,11 +1042,15 @@ void TestTradePrints::documentPrintedFromItsPreview()
     PrintEngine::setSpooler(nullptr);
     QCOMPARE(files.jobs, 1);
     QVERIFY(PrintLayoutProc == PrintInvoiceList);
-    // Word by word: the PDF's reader puts a line's columns together as it sees fit.
-    const QStringList written = pdfText(pdf).split(QRegularExpression(QStringLiteral("\\s+")));
+    // Word by word: the PDF's reader puts a line's columns together as it sees fit (and
+    // gives "fi" as its ligature).
+    const QStringList written = pdfText(pdf)
+                                        .normalized(QString::NormalizationForm_KC)
+                                        .split(QRegularExpression(QStringLiteral("\\s+")));
     for (const QString &text : shown) {
         for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QVERIFY2(written.contains(word), qPrintable(text));
+            QVERIFY2(written.contains(word.normalized(QString::NormalizationForm_KC)),
+                     qPrintable(text));
     }
     QVERIFY(!written.contains(QStringLiteral("Fakturaliste")));
 }
