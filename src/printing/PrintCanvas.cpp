@@ -348,6 +348,14 @@ void TPrintCanvas::textOut(int x, int y, const QString &text)
     }
 }
 
+void TPrintCanvas::textOutAt(double x, int y, const QString &text)
+{
+    const int whole = int(std::lround(x));
+    textOut(whole, y, text);
+    if (m_recording && !m_recording->pages.last().ops.isEmpty())
+        m_recording->pages.last().ops.last().subPixelX = float(x - whole);
+}
+
 void TPrintCanvas::moveTo(int x, int y)
 {
     m_penPos = QPoint(x, y);
@@ -624,7 +632,11 @@ void replayOp(Replay &r, const PrintOp &op)
         if (op.font.orientation == 0) {
             if (background)
                 painter.fillRect(op.rect, op.brushColor);
-            painter.drawText(QPoint(op.rect.x(), op.rect.y() + op.ascent), op.text);
+            if (op.subPixelX != 0)
+                painter.drawText(QPointF(op.rect.x() + op.subPixelX, op.rect.y() + op.ascent),
+                                 op.text);
+            else
+                painter.drawText(QPoint(op.rect.x(), op.rect.y() + op.ascent), op.text);
             break;
         }
         painter.save();

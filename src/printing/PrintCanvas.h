@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointF>
 #include <QPolygon>
 #include <QRect>
 #include <QRectF>
@@ -67,6 +68,9 @@ struct PrintOp
     // Text: the text cell before any turning; shapes: the box; pictures and barcodes: the
     // target rectangle.
     QRect rect;
+    // A text placed by a position in fractions of a pixel: what its start lies right of
+    // rect.x() (-0.5 to 0.5), so that a right-aligned text ends on its column on any device.
+    float subPixelX = 0;
     QPoint from, to; // line ends; the arc's two radial points
     QSize corner; // the corner ellipse of a rounded rectangle
     QString text; // the text as printed (translated); a barcode's data
@@ -102,6 +106,9 @@ struct PrintRecording
     double scale = 1; // device pixels per millimetre
     int dpi = 96; // the canvas's resolution for font sizes
     QSize sheetSize; // the printable page, or the whole preview sheet
+    // Where the printable page really begins, less where the device puts the origin (whole
+    // pixels), in pixels: a job on paper is painted shifted by it.
+    QPointF originShift;
     bool landscape = false;
     QList<PrintPage> pages;
 
@@ -152,6 +159,8 @@ public:
     int fontPixelSize() const;
 
     void textOut(int x, int y, const QString &text);
+    // The text starting at a position in fractions of a pixel.
+    void textOutAt(double x, int y, const QString &text);
     void moveTo(int x, int y);
     void lineTo(int x, int y);
     QPoint penPos() const { return m_penPos; }

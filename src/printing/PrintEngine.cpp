@@ -81,6 +81,11 @@ struct Run
     bool receipt = false; // the receipt printer's paper and margins
     PrintRecording *recording = nullptr;
     int segmentHeight = 0; // the preview's ten paper heights, in device pixels
+    // The margin lines in fractions of a pixel, from the sheet's size in millimetres: what a
+    // text aligned on the right margin is placed by.
+    double leftLine = 0;
+    double rightLine = 0;
+    double sheetWidth = 0; // 0: the sheet's whole pixels
     std::optional<QHash<QString, QString>> translations;
     // What the page head and foot read of the settings, read once per run: every page of
     // a long list asked for the same dozen values again.
@@ -96,6 +101,10 @@ struct PrintKind
     bool forceLandscape = false;
     bool receipt = false;
     bool label = false;
+    // What the preview last drew and under which title: its "Utskrift" prints that, whatever
+    // another window has installed since.
+    TPrintLayoutProc layout = nullptr;
+    QString title;
 };
 PrintKind g_previewKind;
 
@@ -299,6 +308,9 @@ void resetMargins(const QSize &sheet)
     PrintMarginRect.Top = dev(PrintY);
     PrintMarginRect.Right = sheet.width() - dev(m[2]) - 1;
     PrintMarginRect.Bottom = sheet.height() - dev(m[3]) - 1;
+    g_run.leftLine = PrintScale * m[0];
+    g_run.rightLine =
+            (g_run.sheetWidth > 0 ? g_run.sheetWidth : double(sheet.width())) - PrintScale * m[2];
     PrintCentreX = positionMM(marginWidth() / 2.0);
     PrintRightMM = positionMM(PrintMarginRect.Right + 1);
     PrintBottomMM = positionMM(PrintMarginRect.Bottom + 1);
@@ -345,6 +357,8 @@ void resetPaper(PrintRecording &rec, const PrintEngine::PaperTarget &target)
     rec.scale = PrintScale;
     rec.dpi = target.dpi;
     rec.sheetSize = target.pagePixels;
+    rec.originShift = target.originShift;
+    g_run.sheetWidth = target.pageMM.isEmpty() ? 0 : target.pageMM.width() * PrintScale;
     rec.landscape = target.landscape;
     g_run.paperLandscape = target.landscape;
     resetMargins(rec.sheetSize);
@@ -540,7 +554,7 @@ bool PrintTextRight(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
     const double end = PrintScale * (PrintX + x);
-    PrintCanvas->textOut(int(std::lround(end - PrintCanvas->textAdvance(t))), dev(PrintY), t);
+    PrintCanvas->textOutAt(end - PrintCanvas->textAdvance(t), dev(PrintY), t);
     afterText(t);
     return true;
 }
@@ -548,8 +562,12 @@ bool PrintTextRight(int x, const QString &text)
 bool PrintTextAtRightMargin(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    const int end = devAt(PrintX - x - 1) + marginWidth();
-    PrintCanvas->textOut(int(std::lround(end - PrintCanvas->textAdvance(t))), dev(PrintY), t);
+    // From the margin lines as the paper's millimetres put them: the device's whole pixels
+    // (and a PDF's whole points) would end every column of a document a little short.
+    const double left = g_run.active ? g_run.leftLine : PrintMarginRect.Left;
+    const double right = g_run.active ? g_run.rightLine : PrintMarginRect.Right + 1;
+    const double end = right + PrintScale * (PrintX - x - 1) - left;
+    PrintCanvas->textOutAt(end - PrintCanvas->textAdvance(t), dev(PrintY), t);
     afterText(t);
     return true;
 }
@@ -993,7 +1011,6 @@ namespace {
 // A receipt printer without a driver gets the drawn pages as ESC/POS raster bytes.
 void printRawReceipt(const QString &name)
 {
-    PrintForceLandscape = false;
     const PrintRecording pages = PrintEngine::runOnReceiptRaster();
     const QByteArray bytes =
             ReceiptPrinter::escPosStream(ReceiptPrinter::rasterPages(pages),
@@ -1002,9 +1019,61 @@ void printRawReceipt(const QString &name)
                                                    : ReceiptPrinter::sendToRawQueue(name, bytes);
     LogLine(QStringLiteral("PRINT: ESC/POS til ") + name + QStringLiteral(": ") +
             (g_lastJob ? QStringLiteral("OK") : g_lastJob.message()));
-    PrintTitle.clear();
-    PrintCanvas = &g_previewCanvas;
-    PrintingToPrinter = false;
+}
+
+// What a job may change of the engine and of the printer in force, put back on every way out
+// of it: a job that failed half-way (a printer that could not be begun stays "active" in Qt
+// and refuses every later setting) must not take the next print with it.
+class PrintJobScope
+{
+public:
+    explicit PrintJobScope(bool ownOrientation)
+        : m_ownOrientation(ownOrientation), m_landscape(PrintLandscape)
+    {
+        QPrinter &printer = printerInForce();
+        m_printerName = printer.printerName();
+        m_pageLayout = printer.pageLayout();
+    }
+    ~PrintJobScope()
+    {
+        PrintForceLandscape = false;
+        PrintCanvas = &g_previewCanvas;
+        PrintingToPrinter = false;
+        if (m_ownOrientation)
+            PrintLandscape = m_landscape;
+        if (!g_printer)
+            return;
+        if (m_failed || g_printer->printerState() == QPrinter::Active ||
+            g_printer->printerState() == QPrinter::Error) {
+            // Qt has no way to make such a printer idle again: a new one takes its place,
+            // on the printer and paper that were in force before the job.
+            g_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (!m_printerName.isEmpty())
+                g_printer->setPrinterName(m_printerName);
+            g_printer->setPageLayout(m_pageLayout);
+        }
+        // A file chosen in the printer dialog belongs to the job it was chosen for.
+        g_printer->setOutputFileName(QString());
+    }
+    PrintJobScope(const PrintJobScope &) = delete;
+    PrintJobScope &operator=(const PrintJobScope &) = delete;
+
+    void failed() { m_failed = true; }
+
+private:
+    bool m_ownOrientation;
+    bool m_landscape;
+    QString m_printerName;
+    QPageLayout m_pageLayout;
+    bool m_failed = false;
+};
+
+// The name the printer dialog proposes for a file comes from the job's title: this job's own,
+// or a neutral one, never the last job's.
+QString jobDocName()
+{
+    const QString title = PrintTitle.trimmed();
+    return title.isEmpty() ? QStringLiteral("utskrift") : title;
 }
 
 } // namespace
@@ -1012,6 +1081,8 @@ void printRawReceipt(const QString &name)
 void ShowPrintPreview()
 {
     g_previewKind = {PrintForceLandscape, UseSmallPrinter, UseLabelPrinter};
+    g_previewKind.layout = PrintLayoutProc;
+    g_previewKind.title = PrintTitle;
     PrintForceLandscape = false;
     UseSmallPrinter = false;
     UseLabelPrinter = false;
@@ -1026,28 +1097,42 @@ void ShowPrintPreview()
 void RunPrintJob()
 {
     LogLine(QStringLiteral("PRINT: Skriver ut ") + PrintTitle);
-    PrintDirect = RegReadInt(QStringLiteral("Skriver_VisDialog")) == 1 || UseSmallPrinter ||
-            (UseLabelPrinter && RegReadBool(QStringLiteral("ProductLabelPrintDirect")));
-
+    g_lastJob = Result::success();
     QString name = RegReadString(QStringLiteral("DefaultPrinterName"));
-    if (UseSmallPrinter)
-        name = RegReadString(QStringLiteral("SmallPrinterName"));
+    // A receipt goes to the receipt printer without a question; a business without one (not
+    // named, or not installed) prints it as every other print, on the printer or into the
+    // file the dialog chooses.
+    bool receipt = UseSmallPrinter && !UseLabelPrinter;
+    if (receipt) {
+        const QString small = RegReadString(QStringLiteral("SmallPrinterName"));
+        if (ReceiptPrinter::isDeviceName(small) ||
+            (!small.isEmpty() && spooler().isRawQueue(small))) {
+            PrintForceLandscape = false;
+            printRawReceipt(small);
+            PrintTitle.clear();
+            PrintCanvas = &g_previewCanvas;
+            PrintingToPrinter = false;
+            return;
+        }
+        if (!small.isEmpty() && spooler().printerNames().contains(small)) {
+            name = small;
+        } else {
+            LogLine(QStringLiteral("PRINT: Ingen kvitteringsskriver ") + small +
+                    QStringLiteral(", skriver ut som vanlig utskrift"));
+            receipt = false;
+        }
+    }
     if (UseLabelPrinter)
         name = RegReadString(QStringLiteral("LabelPrinterName"));
-    g_lastJob = Result::success();
-    if (UseSmallPrinter && !UseLabelPrinter &&
-        (ReceiptPrinter::isDeviceName(name) || (!name.isEmpty() && spooler().isRawQueue(name)))) {
-        printRawReceipt(name);
-        return;
-    }
+    PrintDirect = RegReadInt(QStringLiteral("Skriver_VisDialog")) == 1 || receipt ||
+            (UseLabelPrinter && RegReadBool(QStringLiteral("ProductLabelPrintDirect")));
 
     // A forced or a receipt orientation belongs to this job; the preview keeps its own.
-    const bool ownLandscape = PrintLandscape;
-    const bool ownOrientation = PrintForceLandscape || UseSmallPrinter;
+    PrintJobScope scope(PrintForceLandscape || UseSmallPrinter);
     QPrinter &printer = printerInForce();
     // A file chosen in the printer dialog belongs to the job it was chosen for: this job goes
     // to the printer in force, or into a file its own dialog chooses. Without a printer a
-    // direct job then fails as such, and a receipt goes on to its preview.
+    // direct job then fails as such.
     if (!printer.outputFileName().isEmpty())
         printer.setOutputFileName(QString());
     if (!name.isEmpty()) {
@@ -1063,8 +1148,7 @@ void RunPrintJob()
     }
     PrintForceLandscape = false;
 
-    // The dialog proposes a file named after this job, not after the last one.
-    printer.setDocName(PrintTitle);
+    printer.setDocName(jobDocName());
     if (!PrintDirect) {
         if (!PrintEngine::askPrinter())
             return;
@@ -1080,27 +1164,20 @@ void RunPrintJob()
     const int copies = UseSmallPrinter ? 1 : std::max(1, printer.copyCount());
     // Each copy is a job of its own, drawn anew, so the spooler must not multiply it.
     printer.setCopyCount(1);
-    PrintEngine::PaperTarget target;
-    target.device = &printer;
-    target.pagePixels = printer.pageRect(QPrinter::DevicePixel).toRect().size();
-    target.dpi = printer.resolution();
+    PrintEngine::PaperTarget target = PrintEngine::printerTarget(printer);
     target.landscape = PrintLandscape;
     target.receipt = UseSmallPrinter;
     for (int copy = 0; copy < copies; ++copy) {
         const PrintRecording pages = PrintEngine::runOnPaper(target);
         if (!spooler().spool(printer, pages)) {
+            scope.failed();
             g_lastJob = Result::failure(QStringLiteral("Kan ikke tilordne printpeker"));
             LogLine(QStringLiteral("PRINT: Kan ikke tilordne printpeker"));
             Prompt::error(QStringLiteral("Kan ikke tilordne printpeker"));
             break;
         }
     }
-
     PrintTitle.clear();
-    PrintCanvas = &g_previewCanvas;
-    PrintingToPrinter = false;
-    if (ownOrientation)
-        PrintLandscape = ownLandscape;
 }
 
 bool PrintEngine::askPrinter()
@@ -1137,6 +1214,7 @@ bool PrintSpooler::spool(QPrinter &printer, const PrintRecording &copy)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    painter.translate(copy.originShift);
     for (int i = 0; i < copy.pages.size(); ++i) {
         if (i > 0)
             printer.newPage();
@@ -1323,20 +1401,38 @@ const PrintRecording &refreshPreview()
     PrintRecording rec;
     const bool savedToPrinter = PrintingToPrinter;
     PrintingToPrinter = false;
+    g_previewKind.layout = PrintLayoutProc;
     runLayout(rec, g_previewCanvas, nullptr, [](PrintRecording &r) { resetPreview(r); });
     PrintingToPrinter = savedToPrinter;
+    // A window that gave no title has the one the page head printed.
+    if (g_previewKind.title.trimmed().isEmpty())
+        g_previewKind.title = PrintTitle;
     g_preview = std::move(rec);
     return g_preview;
 }
 
 void printPreviewed()
 {
+    // The print is a job of the preview's own: its layout, title and kind of print. What the
+    // window had installed stands again afterwards, whichever way the job ended.
+    struct Restore
+    {
+        TPrintLayoutProc layout = PrintLayoutProc;
+        ~Restore()
+        {
+            PrintLayoutProc = layout;
+            UseSmallPrinter = false;
+            UseLabelPrinter = false;
+            PrintForceLandscape = false;
+        }
+    } restore;
+    if (g_previewKind.layout)
+        PrintLayoutProc = g_previewKind.layout;
+    PrintTitle = g_previewKind.title;
     PrintForceLandscape = g_previewKind.forceLandscape;
     UseSmallPrinter = g_previewKind.receipt;
     UseLabelPrinter = g_previewKind.label;
     RunPrintJob();
-    UseSmallPrinter = false;
-    UseLabelPrinter = false;
 }
 
 const PrintRecording &previewRecording()
@@ -1362,6 +1458,21 @@ PrintRecording runOnPaper(const PaperTarget &target)
     runLayout(rec, g_paperCanvas, target.device,
               [&target](PrintRecording &r) { resetPaper(r, target); });
     return rec;
+}
+
+PaperTarget printerTarget(const QPrinter &printer)
+{
+    PaperTarget target;
+    target.device = &printer;
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    target.pagePixels = page.size();
+    target.dpi = printer.resolution();
+    const QRectF exact = printer.pageRect(QPrinter::Millimeter);
+    const double perMM = target.dpi / 25.4;
+    target.pageMM = exact.size();
+    target.originShift =
+            QPointF(exact.left() * perMM - page.left(), exact.top() * perMM - page.top());
+    return target;
 }
 
 PrintRecording runOnReceiptRaster()
@@ -1469,6 +1580,7 @@ Result printToPdf(const QString &fileName)
     target.device = &writer;
     target.pagePixels = QSize(writer.width(), writer.height());
     target.dpi = writer.resolution();
+    target.pageMM = writer.pageLayout().paintRect(QPageLayout::Millimeter).size();
     target.landscape = landscape;
     qsizetype handed = 0;
     bool written = false;

@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -197,10 +199,18 @@ struct PaperTarget
     bool landscape = false;
     bool receipt = false;
     double dotsPerMM = 0; // when above 0, the scale in place of dpi / 25.4
+    // The printable page in millimetres as the paper has it, when the device's whole pixels
+    // (a PDF page is whole points: A4 is 595 of them, 209.9 mm) differ from it: texts placed
+    // from the right margin end where the paper's own size puts that margin.
+    QSizeF pageMM;
+    // Where that page begins, less where the device puts its origin, in pixels.
+    QPointF originShift;
     // Told of each page as the next one begins; the last page is only in the recording.
     std::function<void(const PrintPage &)> pageFinished;
 };
 PrintRecording runOnPaper(const PaperTarget &target);
+// A run on the printer's printable page as its page layout gives it.
+PaperTarget printerTarget(const QPrinter &printer);
 // The installed layout drawn for a receipt printer without a driver: 8 dots per millimetre,
 // 72 mm wide, the origin at the edge of what the printer reaches.
 PrintRecording runOnReceiptRaster();

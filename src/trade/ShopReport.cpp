@@ -155,6 +155,8 @@ Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
         if (previewShown)
             *previewShown = true;
     };
+    // The job's title before the job: the printer dialog proposes its file name from it.
+    PrintTitle = QStringLiteral("KASSESALG");
     PrintLayoutProc = PrintShopReport;
     if (preview) {
         showPreview();

@@ -21,7 +21,8 @@ Result SelectShopReportLines(TDatabaseModule *m, const QString &from, const QStr
 void PrintShopReport();
 
 // Selects the lines and shows the report in the preview, as the receipt printer would print
-// it, or prints it there. A print that fails offers the preview; previewShown says whether
+// it, or prints it there (without a receipt printer on the printer or into the file the
+// printer dialog chooses). A print that fails offers the preview; previewShown says whether
 // the preview came up. A failure carries the message (already shown).
 Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
                      bool preview = false, bool *previewShown = nullptr);

@@ -4,6 +4,7 @@
 #include "printing/PrintEngine.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -37,6 +38,14 @@ double mmTop(const PrintRecording &rec, const PrintOp &op);
 double mmRight(const PrintRecording &rec, const PrintOp &op);
 double mmWidth(const PrintRecording &rec, const PrintOp &op);
 double mmHeight(const PrintRecording &rec, const PrintOp &op);
+
+// A word of a PDF page with its box in points, as pdftotext -bbox reads it.
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QString &pdf, int page);
 
 // Printers that exist only in the test: it knows the names given, and keeps each spooled
 // copy with the job's settings at the time.

@@ -86,12 +86,6 @@ bool logHas(const QString &text)
     return false;
 }
 
-struct Word
-{
-    QString text;
-    QRectF box; // points
-};
-
 // What a PDF tool (pdfinfo, pdftotext) writes for the arguments; empty when it does not end.
 QString toolOutput(const QString &tool, const QStringList &args)
 {
@@ -102,31 +96,9 @@ QString toolOutput(const QString &tool, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The words of a PDF page with their boxes, as pdftotext -bbox gives them.
-QList<Word> pdfWords(const QString &pdf, int page)
+const PdfWord *findWord(const QList<PdfWord> &words, const QString &text)
 {
-    const QString html =
-            toolOutput(QStringLiteral("pdftotext"),
-                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                        QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
-            "([^<]*)</word>"));
-    QList<Word> words;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        Word w;
-        w.box = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        w.text = m.captured(5);
-        words << w;
-    }
-    return words;
-}
-
-const Word *findWord(const QList<Word> &words, const QString &text)
-{
-    for (const Word &w : words) {
+    for (const PdfWord &w : words) {
         if (w.text == text)
             return &w;
     }
@@ -181,21 +153,21 @@ void TestPrintJob::testPagePdf()
     if (!keep.isEmpty())
         QFile::copy(pdf, keep + QStringLiteral("/testside.pdf"));
 
-    const QList<Word> words = pdfWords(pdf, 1);
+    const QList<PdfWord> words = pdfWords(pdf, 1);
     QVERIFY(!words.isEmpty());
     // The title in the green box: 4 mm right of the page centre, 2 mm below the top margin
     // (the margin corner lands on its millimetre, 10).
-    const Word *title = findWord(words, QStringLiteral("Test"));
+    const PdfWord *title = findWord(words, QStringLiteral("Test"));
     QVERIFY(title);
     QVERIFY2(qAbs(title->box.left() / kPointsPerMM - (10 + PrintCentreX + 4)) < 0.5,
              qPrintable(QString::number(title->box.left() / kPointsPerMM)));
     QVERIFY(qAbs(title->box.top() / kPointsPerMM - 12) < 1.5);
     // The business name at (4, 2) from the margin corner.
-    const Word *name = findWord(words, QStringLiteral("Fjordvik"));
+    const PdfWord *name = findWord(words, QStringLiteral("Fjordvik"));
     QVERIFY(name);
     QVERIFY(qAbs(name->box.left() / kPointsPerMM - 14) < 0.5);
     // "TESTING" at (10, 0) from the print position (10, 170).
-    const Word *testing = findWord(words, QStringLiteral("TESTING"));
+    const PdfWord *testing = findWord(words, QStringLiteral("TESTING"));
     QVERIFY(testing);
     QVERIFY(qAbs(testing->box.left() / kPointsPerMM - 30) < 0.5);
     QVERIFY(qAbs(testing->box.top() / kPointsPerMM - 180) < 1.5);
@@ -204,8 +176,8 @@ void TestPrintJob::testPagePdf()
     QVERIFY(findWord(words, QStringLiteral("post@fjordvik.no")));
 
     // The grid pages carry the company line below the bottom margin.
-    const QList<Word> grid = pdfWords(pdf, 2);
-    const Word *orgnr = findWord(grid, QStringLiteral("987654321"));
+    const QList<PdfWord> grid = pdfWords(pdf, 2);
+    const PdfWord *orgnr = findWord(grid, QStringLiteral("987654321"));
     QVERIFY(orgnr);
     QVERIFY(orgnr->box.top() / kPointsPerMM > 297 - 10);
 }
@@ -388,6 +360,8 @@ void TestPrintJob::directPrintLogsRealOrientation()
 
 void TestPrintJob::receiptPrinter()
 {
+    m_settings->write(QStringLiteral("SmallPrinterName"), QStringLiteral("Kasse"));
+    m_spooler->knownPrinters = {QStringLiteral("Kasse")};
     RegWriteInt(QStringLiteral("SmallPrinterMargin_Left"), 3);
     RegWriteInt(QStringLiteral("SmallPrinterMargin_Top"), 4);
     RegWriteBool(QStringLiteral("RotatedView"), true);
@@ -404,6 +378,7 @@ void TestPrintJob::receiptPrinter()
 
     QCOMPARE(g_dialogCalls, 0);
     QCOMPARE(m_spooler->jobs.size(), 1);
+    QCOMPARE(m_spooler->jobs.first().printer, QStringLiteral("Kasse"));
     // 80 mm for the receipt's own drawing; the next print has its own paper again.
     QCOMPARE(widthWhileDrawn, 80);
     QCOMPARE(PaperWidthMM, 210);
@@ -549,7 +524,7 @@ void TestPrintJob::fileChosenForOneJobIsNotTheNext_data()
 // An invoice saved as a PDF through the printer dialog; then the cash report went to print
 // without a dialog and was written into the invoice's file. A file chosen in the dialog
 // belongs to its job: the next job goes to a printer (here the machine has none) or to a file
-// its own dialog chooses.
+// its own dialog chooses (a receipt without a receipt printer too).
 void TestPrintJob::fileChosenForOneJobIsNotTheNext()
 {
     QFETCH(QString, next);
@@ -588,7 +563,7 @@ void TestPrintJob::fileChosenForOneJobIsNotTheNext()
         RegWriteInt(QStringLiteral("Skriver_VisDialog"), next == QLatin1String("direct") ? 1 : 0);
         RunPrintJob();
     }
-    if (next == QLatin1String("dialog")) {
+    if (next != QLatin1String("direct")) {
         QCOMPARE(g_dialogCalls, 2);
         QCOMPARE(g_dialogSawFile, QString());
     } else {
@@ -670,12 +645,12 @@ void TestPrintJob::rightAlignedTextsEndOnTheirColumn()
         QPainter painter(&writer);
         ReplayPrintPage(painter, rec.pages.first(), QRect(), PrintBackground::WhitePaper);
     }
-    const QList<Word> words = pdfWords(pdf, 1);
+    const QList<PdfWord> words = pdfWords(pdf, 1);
     for (const auto &[column, text] : kColumnTexts) {
         // A text of several words ends with its last one.
         const QString last = text.split(QLatin1Char(' ')).last();
-        const Word *w = nullptr;
-        for (const Word &candidate : words) {
+        const PdfWord *w = nullptr;
+        for (const PdfWord &candidate : words) {
             if (candidate.text == last && qAbs(candidate.box.right() / kPointsPerMM - column) < 1.0)
                 w = &candidate;
         }

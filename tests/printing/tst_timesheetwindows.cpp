@@ -9,6 +9,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
+#include "printing/ui/PrintPreview.h"
 #include "projects/PrintTimeSheet.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarProjectList.h"
@@ -16,13 +17,18 @@
 #include "projects/ui/CalendarRegPrint.h"
 #include "projects/ui/KmList.h"
 #include "shell/MainUnit.h"
+#include "trade/ShopReport.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The time-sheet print options, the hours distribution and the mileage list offscreen on the
@@ -38,6 +44,11 @@ private Q_SLOTS:
     void printTitle_data();
     void printTitle();
     void printsOnPaperWithoutPreview();
+    void printsWithoutPrinterThenAnother_data();
+    void printsWithoutPrinterThenAnother();
+    void printFromPreviewIsWhatThePreviewShows_data();
+    void printFromPreviewIsWhatThePreviewShows();
+    void nothingTickedAsksWhatToPrint();
     void distributionColumns();
     void mileageGrid();
     void mileageStartZeroKeepsTypedKm();
@@ -62,6 +73,26 @@ const char *const OptionKeys[] = {"PrintCalendarDetails", "PrintCalendarMinorDet
                                   "PrintCalendarAbsence"};
 const char *const OptionBoxes[] = {"Details", "MinorDetails", "Project", "Order",
                                    "YearSum", "SumHours",     "Absence"};
+
+// A machine without a printer: a job is written only into the file its printer dialog chose,
+// by the system's own spooling (a printer that cannot be begun fails as it does there).
+struct NoPrinterSpooler : FakeSpooler
+{
+    bool spool(QPrinter &printer, const PrintRecording &copy) override
+    {
+        return PrintSpooler::spool(printer, copy) && FakeSpooler::spool(printer, copy);
+    }
+};
+
+// The words of a PDF, as pdftotext reads them.
+QString pdfPlainText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
 
 QStringList titles(const QAbstractItemModel *model)
 {
@@ -148,6 +179,7 @@ void TestTimeSheetWindows::printTitle()
     CalendarOnlyMine = onlyMine;
     TCalendarRegPrintForm *w = EnsureCalendarRegPrintForm();
     ShowCalendarRegPrint();
+    w->Details->setChecked(true);
     w->PreView->setChecked(true);
     w->BitBtn1->click();
     QCOMPARE(PrintTitle, title);
@@ -159,12 +191,176 @@ void TestTimeSheetWindows::printsOnPaperWithoutPreview()
     m->TableOpen(m->CalendarTable, false, false);
     TCalendarRegPrintForm *w = EnsureCalendarRegPrintForm();
     ShowCalendarRegPrint();
+    w->Details->setChecked(true);
     w->PreView->setChecked(false);
     w->BitBtn1->click();
     QCOMPARE(m_previews, 0);
     QCOMPARE(spooler->jobs.size(), 1);
     QCOMPARE(spooler->jobs.first().printer, QStringLiteral("Kontor"));
     QVERIFY(spooler->jobs.first().pages.findText(QStringLiteral("Timeliste")));
+}
+
+void TestTimeSheetWindows::printsWithoutPrinterThenAnother_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("firstWritten");
+    QTest::newRow("kassarapport") << "kassarapport" << true;
+    QTest::newRow("kassarapport i forhåndsvisning") << "kassarapport forhåndsvisning" << true;
+    QTest::newRow("timeliste") << "timeliste" << true;
+    QTest::newRow("timeliste i forhåndsvisning") << "timeliste forhåndsvisning" << true;
+    // A direct print on a machine without a printer fails; what comes after it does not.
+    QTest::newRow("direkte uten skriver") << "direkte" << false;
+}
+
+// No printer installed (and no receipt printer): the cash report and the time sheet go
+// through the printer dialog into a file, each proposed under its own title, and a print that
+// failed leaves the next one as it would have been.
+void TestTimeSheetWindows::printsWithoutPrinterThenAnother()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, firstWritten);
+    spooler.reset();
+    NoPrinterSpooler noPrinter;
+    RegWriteString(QStringLiteral("DefaultPrinterName"), QString());
+    RegWriteString(QStringLiteral("SmallPrinterName"), QString());
+    RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("0"));
+    RegWriteBool(QStringLiteral("PrintCalendarDetails"), true);
+    PrintEngine::setPreviewHook([] { PrintEngine::refreshPreview(); });
+    QTemporaryDir dir;
+    QStringList proposed;
+    PrintEngine::setPrintDialogHook([&](QPrinter &printer) {
+        proposed << printer.docName();
+        printer.setOutputFileName(dir.filePath(printer.docName() + QStringLiteral(".pdf")));
+        return true;
+    });
+    auto timeSheet = [&](bool preview) {
+        TCalendarRegPrintForm *w = EnsureCalendarRegPrintForm();
+        ShowCalendarRegPrint();
+        w->PreView->setChecked(preview);
+        w->BitBtn1->click();
+        if (preview)
+            PrintEngine::printPreviewed();
+    };
+    const QString today = DateText(QDate::currentDate());
+    const bool cashFirst = first.startsWith(QLatin1String("kassarapport"));
+    if (cashFirst) {
+        const bool preview = first.endsWith(QLatin1String("forhåndsvisning"));
+        const Result r = RunShopReport(m, today, today, preview);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        if (preview)
+            PrintEngine::printPreviewed();
+    } else if (first.startsWith(QLatin1String("timeliste"))) {
+        timeSheet(first.endsWith(QLatin1String("forhåndsvisning")));
+    } else {
+        RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("1"));
+        PrintTitle = QStringLiteral("F10420");
+        PrintLayoutProc = PrintTestPage;
+        RunPrintJob();
+        QCOMPARE(f->data().prompt().messages,
+                 QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+        RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("0"));
+    }
+    const QString firstTitle = cashFirst        ? QStringLiteral("KASSESALG")
+            : first == QLatin1String("direkte") ? QStringLiteral("F10420")
+                                                : QStringLiteral("Timeliste");
+    QCOMPARE(QFileInfo::exists(dir.filePath(firstTitle + QStringLiteral(".pdf"))), firstWritten);
+
+    // Then the other print, without preview.
+    f->data().prompt().messages.clear();
+    if (cashFirst) {
+        timeSheet(false);
+    } else {
+        const Result r = RunShopReport(m, today, today, false);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+    }
+    const QString next = cashFirst ? QStringLiteral("Timeliste") : QStringLiteral("KASSESALG");
+    QCOMPARE(proposed.constLast(), next);
+    QVERIFY(f->data().prompt().messages.isEmpty());
+    const QString written = pdfPlainText(dir.filePath(next + QStringLiteral(".pdf")));
+    QVERIFY2(written.contains(cashFirst ? QStringLiteral("Sum timer:")
+                                        : QStringLiteral("TOTAL INKL. MVA:")),
+             qPrintable(written));
+    if (firstWritten)
+        QCOMPARE(proposed, (QStringList {firstTitle, next}));
+    PrintEngine::setPrintDialogHook({});
+}
+
+void TestTimeSheetWindows::printFromPreviewIsWhatThePreviewShows_data()
+{
+    QTest::addColumn<QStringList>("ticked");
+    QTest::newRow("timeregistreringer og sumskjema") << QStringList {"Details", "YearSum"};
+    QTest::newRow("alt") << QStringList {"Details", "MinorDetails", "Project", "Order",
+                                         "YearSum", "SumHours",     "Absence"};
+}
+
+// The preview's "Utskrift" writes what the preview shows: every text of its drawing is in the
+// PDF, the sums and the month table with them.
+void TestTimeSheetWindows::printFromPreviewIsWhatThePreviewShows()
+{
+    QFETCH(QStringList, ticked);
+    spooler.reset();
+    NoPrinterSpooler noPrinter;
+    RegWriteString(QStringLiteral("DefaultPrinterName"), QString());
+    RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("0"));
+    m->SetCalendarFilter(QString());
+    m->TableOpen(m->CalendarTable, false, false);
+    // The preview window itself, as the program has it.
+    InstallPrintingUi();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("timeliste.pdf"));
+    PrintEngine::setPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    TCalendarRegPrintForm *w = EnsureCalendarRegPrintForm();
+    ShowCalendarRegPrint();
+    for (QCheckBox *box : w->findChildren<QCheckBox *>())
+        box->setChecked(box == w->PreView || ticked.contains(box->objectName()));
+    w->BitBtn1->click();
+    const QStringList shown = PrintEngine::previewRecording().texts();
+    QVERIFY(shown.contains(QStringLiteral("Sum timer:")));
+    QVERIFY(shown.contains(QStringLiteral("SUMSKJEMA PR. MÅNED:")));
+    QVERIFY(PrintForm && PrintForm->isVisible());
+    PrintForm->Utskrift1Click();
+    QVERIFY(!PrintForm->isVisible());
+    QCOMPARE(noPrinter.jobs.size(), 1);
+    const QStringList printed = noPrinter.jobs.first().pages.texts();
+    // Without blanks: the PDF's reader puts its own between words.
+    const QString written = pdfPlainText(pdf).remove(QLatin1Char(' '));
+    for (QString text : shown) {
+        QVERIFY2(printed.contains(text), qPrintable(text));
+        QVERIFY2(written.contains(text.remove(QLatin1Char(' '))), qPrintable(text));
+    }
+    PrintEngine::setPrintDialogHook({});
+}
+
+// Nothing ticked that prints anything: one message saying what to choose, and neither a
+// preview nor a printer dialog.
+void TestTimeSheetWindows::nothingTickedAsksWhatToPrint()
+{
+    int dialogs = 0;
+    PrintEngine::setPrintDialogHook([&](QPrinter &) {
+        ++dialogs;
+        return true;
+    });
+    for (bool preview : {false, true}) {
+        TCalendarRegPrintForm *w = EnsureCalendarRegPrintForm();
+        ShowCalendarRegPrint();
+        for (QCheckBox *box : w->findChildren<QCheckBox *>())
+            box->setChecked(box == w->MinorDetails || box == w->Absence);
+        w->PreView->setChecked(preview);
+        w->BitBtn1->click();
+        QCOMPARE(f->data().prompt().messages,
+                 QStringList {QStringLiteral("Velg hva som skal skrives ut: Timeregistreringer, "
+                                             "Timelistekontroll, Prosjektfordeling, "
+                                             "Ordrefordeling eller Sumskjema.")});
+        f->data().prompt().messages.clear();
+        QVERIFY(w->isVisible());
+    }
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(m_previews, 0);
+    QVERIFY(spooler->jobs.isEmpty());
+    PrintEngine::setPrintDialogHook({});
 }
 
 void TestTimeSheetWindows::distributionColumns()

@@ -12,6 +12,8 @@
 #include "printing/PrintUnit.h"
 #include "trade/ShopReport.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -58,6 +60,9 @@ private Q_SLOTS:
     void emptyHeadLabelsLeftOut();
     void receiptThenInvoice_data();
     void receiptThenInvoice();
+    void rightColumnsEndOnTheirEdge_data();
+    void rightColumnsEndOnTheirEdge();
+    void documentPrintedFromItsPreview();
 
 private:
     int insertRow(const QString &table, const QVariantMap &columns);
@@ -126,6 +131,18 @@ bool endsAt(const PrintRecording &rec, const PrintOp *op, int x)
 {
     return op && qAbs(mmRight(rec, *op) - rightAt(rec, x)) < 1.01;
 }
+
+// A machine whose only printer is the printer dialog's file: each job is written as the
+// system writes it.
+struct FileSpooler : PrintSpooler
+{
+    int jobs = 0;
+    bool spool(QPrinter &printer, const PrintRecording &copy) override
+    {
+        ++jobs;
+        return PrintSpooler::spool(printer, copy);
+    }
+};
 
 QString pdfText(const QString &pdf)
 {
@@ -890,7 +907,7 @@ void TestTradePrints::receiptThenInvoice_data()
     QTest::addColumn<bool>("printerThere");
     QTest::addColumn<bool>("preview");
     QTest::newRow("kassarapport skrevet ut") << true << false;
-    QTest::newRow("kassarapport uten kvitteringsskriver") << false << false;
+    QTest::newRow("kvitteringsskriveren svarer ikke") << false << false;
     QTest::newRow("kassarapport i forhåndsvisning") << true << true;
 }
 
@@ -901,6 +918,8 @@ void TestTradePrints::receiptThenInvoice()
     QFETCH(bool, printerThere);
     QFETCH(bool, preview);
     FakeSpooler spooler;
+    RegWriteString(QStringLiteral("SmallPrinterName"), QStringLiteral("Kasse"));
+    spooler.knownPrinters = {QStringLiteral("Kasse")};
     spooler.failSpool = !printerThere;
     f->prompt().yesNoAnswers = {false}; // no preview offered instead
     const QString today = DateText(QDate::currentDate());
@@ -918,6 +937,122 @@ void TestTradePrints::receiptThenInvoice()
     const PrintOp *title = textOp(rec, QStringLiteral("FAKTURA"));
     QVERIFY(title);
     QVERIFY(qAbs(mmRight(rec, *title) - (210 - 10 - 1)) < 1.01);
+}
+
+void TestTradePrints::rightColumnsEndOnTheirEdge_data()
+{
+    QTest::addColumn<int>("document");
+    QTest::addColumn<int>("dpi");
+    const char *const names[] = {"faktura", "ordre", "tilbud", "bestilling"};
+    for (int dpi : {300, 600}) {
+        for (int d = 0; d < 4; ++d)
+            QTest::newRow(QByteArray(QByteArray(names[d]) + ' ' + QByteArray::number(dpi) + " dpi")
+                                  .constData())
+                    << d << dpi;
+    }
+}
+
+// On the real print route (the printer dialog's PDF file) the item columns' heads and the
+// amounts right-aligned on the total column end on their edge as the paper's millimetres put
+// it: the printable page less the right margin of 10 mm, less the column's distance and 1 mm.
+void TestTradePrints::rightColumnsEndOnTheirEdge()
+{
+    QFETCH(int, document);
+    QFETCH(int, dpi);
+    const TPrintLayoutProc layouts[] = {PrintInvoice, PrintOrder, PrintOffer, PrintPurchaseOrder};
+    openOn(m->InvoiceTable, 1);
+    openOn(m->OrderTable, 3);
+    openOn(m->OfferTable, 1);
+    openOn(m->POTable, 1);
+    OrderTitle = QStringLiteral("ORDRE");
+    FileSpooler files;
+    PrintEngine::setSpooler(&files);
+    const QString pdf = s->folder() + QStringLiteral("kolonner.pdf");
+    QRectF page;
+    PrintEngine::setPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+        page = printer.pageRect(QPrinter::Millimeter);
+        return true;
+    });
+    PrintLayoutProc = layouts[document];
+    PrintTitle = QStringLiteral("Kolonner");
+    RunPrintJob();
+    PrintEngine::setPrintDialogHook({});
+    PrintEngine::setSpooler(nullptr);
+    QCOMPARE(files.jobs, 1);
+    QVERIFY(PrintEngine::lastJobResult());
+
+    auto edge = [&](int x) { return page.right() - 10 - x - 1; };
+    // Each word with its right end in millimetres from the paper's left edge.
+    QList<std::pair<QString, double>> words;
+    for (const PdfWord &w : pdfWords(pdf, 1))
+        words.append({w.text, w.box.right() * 25.4 / 72.0});
+    QVERIFY(!words.isEmpty());
+    const std::pair<const char *, int> heads[] = {
+            {"Total", 2}, {"Enh.", 27}, {"Antall", 35}, {"Pris", 51}};
+    for (const auto &[head, x] : heads) {
+        const auto it = std::find_if(words.begin(), words.end(), [&](const auto &w) {
+            return w.first == QLatin1String(head) && qAbs(w.second - edge(x)) < 1.0;
+        });
+        QVERIFY2(it != words.end(), head);
+        QVERIFY2(qAbs(it->second - edge(x)) <= 0.05,
+                 qPrintable(QStringLiteral("%1 ends at %2 mm, its edge is %3 mm")
+                                    .arg(QLatin1String(head))
+                                    .arg(it->second, 0, 'f', 3)
+                                    .arg(edge(x), 0, 'f', 3)));
+    }
+    // Every amount on the total column.
+    int amounts = 0;
+    for (const auto &[word, end] : words) {
+        if (qAbs(end - edge(2)) >= 0.3)
+            continue;
+        ++amounts;
+        QVERIFY2(qAbs(end - edge(2)) <= 0.05,
+                 qPrintable(QStringLiteral("%1 ends at %2 mm, its edge is %3 mm")
+                                    .arg(word)
+                                    .arg(end, 0, 'f', 3)
+                                    .arg(edge(2), 0, 'f', 3)));
+    }
+    QVERIFY(amounts >= 3);
+}
+
+// A document printed from its preview is the document the preview shows, also when another
+// window has installed its own layout since.
+void TestTradePrints::documentPrintedFromItsPreview()
+{
+    openOn(m->InvoiceTable, 1);
+    FileSpooler files;
+    PrintEngine::setSpooler(&files);
+    const QString pdf = s->folder() + QStringLiteral("forhandsvist.pdf");
+    PrintEngine::setPrintDialogHook([&](QPrinter &printer) {
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    PrintLayoutProc = PrintInvoice;
+    PrintTitle = QStringLiteral("F10418");
+    ShowPrintPreview();
+    const QStringList shown = PrintEngine::previewRecording().texts();
+    QVERIFY(shown.contains(QStringLiteral("FAKTURA")));
+    // Meanwhile another window prepares a print of its own.
+    PrintLayoutProc = PrintInvoiceList;
+    PrintTitle = QStringLiteral("Fakturaliste");
+    PrintEngine::printPreviewed();
+    PrintEngine::setPrintDialogHook({});
+    PrintEngine::setSpooler(nullptr);
+    QCOMPARE(files.jobs, 1);
+    QVERIFY(PrintLayoutProc == PrintInvoiceList);
+    // Word by word: the PDF's reader puts a line's columns together as it sees fit (and
+    // gives "fi" as its ligature).
+    const QStringList written = pdfText(pdf)
+                                        .normalized(QString::NormalizationForm_KC)
+                                        .split(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QString &text : shown) {
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(written.contains(word.normalized(QString::NormalizationForm_KC)),
+                     qPrintable(text));
+    }
+    QVERIFY(!written.contains(QStringLiteral("Fakturaliste")));
 }
 
 QTEST_MAIN(TestTradePrints)

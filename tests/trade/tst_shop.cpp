@@ -781,8 +781,9 @@ void TestShop::reportPreview_data()
     QTest::newRow("uten kvitteringsskriver, Nei") << false << QList<bool> {false} << false;
 }
 
-// Without a receipt printer ("Kan ikke tilordne printpeker") the day's report can still be
-// seen: in the preview, as the receipt printer would print it.
+// Without a receipt printer the report goes through the printer dialog; on a system without
+// any printer ("Kan ikke tilordne printpeker") the day's report can still be seen: in the
+// preview, as the receipt printer would print it.
 void TestShop::reportPreview()
 {
     QFETCH(bool, previewChecked);
@@ -800,6 +801,11 @@ void TestShop::reportPreview()
         }
     } spooler;
     PrintEngine::setSpooler(&spooler);
+    int dialogs = 0;
+    PrintEngine::setPrintDialogHook([&dialogs](QPrinter &) {
+        ++dialogs;
+        return true;
+    });
     int previews = 0;
     PrintEngine::setPreviewHook([&previews] {
         ++previews;
@@ -812,8 +818,10 @@ void TestShop::reportPreview()
     f->prompt().yesNoAnswers = answers;
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     PrintEngine::setPreviewHook(nullptr);
+    PrintEngine::setPrintDialogHook(nullptr);
     PrintEngine::setSpooler(nullptr);
 
+    QCOMPARE(dialogs, previewChecked ? 0 : 1);
     QCOMPARE(spooler.jobs, previewChecked ? 0 : 1);
     QCOMPARE(previews, shown ? 1 : 0);
     QCOMPARE(form->isVisible(), !shown);

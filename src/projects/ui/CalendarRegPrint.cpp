@@ -5,6 +5,7 @@
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
 #include "printing/ui/PrinterFrame.h"
 #include "projects/PrintTimeSheet.h"
@@ -71,6 +72,16 @@ void TCalendarRegPrintForm::BitBtn1Click()
     // The sheet reads the time registrations itself.
     if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
+    // "Detaljer" and "Detaljert fråvær" only shape the registrations; without a section that
+    // prints, the sheet would be its head alone.
+    if (!Details->isChecked() && !SumHours->isChecked() && !YearSum->isChecked() &&
+        !Project->isChecked() && !Order->isChecked()) {
+        Prompt::message(QStringLiteral("Velg hva som skal skrives ut: Timeregistreringer, "
+                                       "Timelistekontroll, Prosjektfordeling, Ordrefordeling "
+                                       "eller Sumskjema."),
+                        QString(), MessageKind::Warning);
+        return;
+    }
     for (const SheetOption &o : SheetOptions)
         RegWriteBool(QString::fromLatin1(o.key), (this->*o.box)->isChecked());
     PrintTitle = QStringLiteral("Timeliste");
