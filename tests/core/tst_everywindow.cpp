@@ -155,6 +155,7 @@
 #include <QTableView>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -829,6 +830,9 @@ void TestEveryWindow::refusedValueKeepsEveryCardInEdit()
         Dataset *ds = t.link->field().dataset();
         if (ds->isEditing())
             ds->cancel();
+        // A list left filtered by an earlier test: every row.
+        if (ds->isEmpty() && ds->kind() == Dataset::Kind::Table && !ds->filterSql().isEmpty())
+            ds->setFilterSql(QString());
         if (t.edit->isReadOnly() || ds->isEmpty())
             continue;
         const QVariant before = t.link->field().value();
