@@ -327,8 +327,27 @@ static double roundProductPrice(double price)
     return hasFraction ? whole + 1 : whole;
 }
 
+// Refuses, with a message, the post of a row whose column is empty.
+static void refuseEmpty(Dataset &ds, const char *column, const QString &caption,
+                        const QString &what)
+{
+    if (!field(ds, column).asString().trimmed().isEmpty())
+        return;
+    Prompt::error(QStringLiteral("%1 må fylles ut. %2 er ikke lagret.").arg(caption, what));
+    Dataset::abort();
+}
+
+static void requireText(Dataset *table, const char *column, const QString &caption,
+                        const QString &what)
+{
+    table->setHandler(Dataset::BeforePost, [column, caption, what](Dataset &ds) {
+        refuseEmpty(ds, column, caption, what);
+    });
+}
+
 static void productBeforePost(Dataset &ds)
 {
+    refuseEmpty(ds, "productcode", QStringLiteral("Varenummer"), QStringLiteral("Varen"));
     const double enteredPrice = field(ds, "price").asFloat();
     if (field(ds, "value").asFloat() == 0)
         field(ds, "value").setAsFloat(100);
@@ -342,7 +361,18 @@ static void productBeforePost(Dataset &ds)
     if (addSum != 0 || addPercent != 0)
         computed = realCost + addSum + realCost / 100 * addPercent;
     computed = roundProductPrice(computed);
-    const int usertag = field(ds, "usertag").asInteger();
+    int usertag = field(ds, "usertag").asInteger();
+    // A sale price typed in this edit is the business's own: kept, and locked so that the
+    // formula (here and in the recalculations) leaves it, rather than replaced by what the
+    // purchase price gives (0.00 for a new product without one).
+    const Field priceField = field(ds, "price");
+    const bool typed = ds.state() == Dataset::State::Insert
+            ? !priceField.isNull() && enteredPrice != 0
+            : priceField.oldValue().isNull() || enteredPrice != priceField.oldValue().toDouble();
+    if (usertag == 0 && typed && !priceField.isNull() && enteredPrice != computed) {
+        usertag = 1;
+        field(ds, "usertag").setAsInteger(1);
+    }
     const double price = usertag != 0 ? enteredPrice : computed;
     field(ds, "price").setAsFloat(price);
     field(ds, "user").setAsInteger(CurrentUserId);
@@ -608,4 +638,27 @@ void TDatabaseModule::installRowRules()
     EntriesTable->setHandler(Dataset::OnCalcFields, [](Dataset &ds) {
         field(ds, "inclvat").setAsFloat(field(ds, "sum").asFloat() + field(ds, "vatsum").asFloat());
     });
+
+    // What the rules above (and the totals and balances) work out is shown, never typed: a
+    // value typed there was replaced without a word when the row was saved.
+    const QList<QPair<Dataset *, QList<const char *>>> computed = {
+            {ProductTable, {"real_cost"}},
+            {ItemsQuery, {"sum", "sumcost", "itemremain"}},
+            {ItemsQuery2, {"sum", "sumcost", "itemremain"}},
+            {PackageTable, {"sumcost"}},
+            {EntriesTable, {"vatsum"}},
+            {AccountTable, {"sum"}},
+            {OrderTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
+            {OfferTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
+            {POTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
+            {InvoiceTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}}};
+    for (const auto &[table, columns] : computed) {
+        for (const char *column : columns)
+            table->setComputedField(QString::fromLatin1(column));
+    }
+
+    // A company without its name is none: a card saved with every field empty stored a
+    // nameless row. (The product's code is required by its own rule above.)
+    requireText(CompanyTable, "companyname", QStringLiteral("Firmanavn"),
+                QStringLiteral("Firmaet"));
 }

@@ -437,6 +437,9 @@ struct Dataset::Private
     QList<Extra> extras;
     QHash<QString, QString> labels;
     QHash<QString, int> decimals;
+    QSet<QString> computed; // lower-case names
+    // Refused input the controls hold, in the order it came: lower-case field name, message.
+    QList<QPair<QString, QString>> refused;
 
     QList<Row> rows;
     int cur = -1;
@@ -537,7 +540,16 @@ struct Dataset::Private
         if (state == s)
             return;
         state = s;
+        // What the controls held belonged to the edit that is over.
+        if (s == State::Browse || s == State::Inactive)
+            refused.clear();
         notifyState();
+    }
+
+    // The post of a row while a control holds refused input for it.
+    Result refusedPost() const
+    {
+        return Result::failure(q->refusedInput() + QStringLiteral(" Posten er ikke lagret."));
     }
 
     void contentChanged()
@@ -2813,6 +2825,8 @@ Result Dataset::post()
 {
     if (!isEditing())
         return Result::success();
+    if (!d->refused.isEmpty())
+        return d->report(d->refusedPost());
     if (d->state == State::Insert && !d->insertAllowed())
         return Result::failure(QString());
     if (!d->fireBefore(BeforePost))
@@ -2853,6 +2867,8 @@ Result Dataset::postInto(const RowSink &take)
 {
     if (d->state != State::Insert)
         return post();
+    if (!d->refused.isEmpty())
+        return d->report(d->refusedPost());
     if (!d->insertAllowed())
         return Result::failure(QString());
     if (!d->fireBefore(BeforePost))
@@ -2971,7 +2987,8 @@ bool Dataset::checkBrowseMode()
 {
     if (!isEditing())
         return true;
-    if (d->modified)
+    // Refused input is not left silently either: the post says what is wrong.
+    if (d->modified || !d->refused.isEmpty())
         return bool(post());
     cancel();
     return !isEditing();
@@ -3088,6 +3105,40 @@ void Dataset::setDisplayLabel(const QString &fieldName, const QString &label)
 void Dataset::setDisplayDecimals(const QString &fieldName, int decimals)
 {
     d->decimals.insert(fieldName.toLower(), decimals);
+}
+
+void Dataset::setComputedField(const QString &fieldName)
+{
+    d->computed.insert(fieldName.toLower());
+}
+
+void Dataset::holdRefusedInput(const QString &fieldName, const QString &message)
+{
+    if (!isEditing())
+        return;
+    const QString key = fieldName.toLower();
+    for (auto &held : d->refused) {
+        if (held.first == key) {
+            held.second = message;
+            return;
+        }
+    }
+    d->refused.append({key, message});
+}
+
+void Dataset::releaseRefusedInput(const QString &fieldName)
+{
+    const QString key = fieldName.toLower();
+    d->refused.removeIf([&key](const QPair<QString, QString> &held) { return held.first == key; });
+}
+
+QString Dataset::refusedInput() const
+{
+    if (d->refused.isEmpty())
+        return QString();
+    const auto &held = d->refused.constFirst();
+    const QString label = d->labels.value(held.first);
+    return label.isEmpty() ? held.second : label + QStringLiteral(": ") + held.second;
 }
 
 // ---- events and errors --------------------------------------------------------------------
@@ -3273,6 +3324,11 @@ bool Field::isReadOnly() const
 {
     const auto &f = m_dataset->d->info(m_index);
     return f.kind != FieldKind::Data || !f.writable;
+}
+
+bool Field::isComputed() const
+{
+    return m_dataset->d->computed.contains(m_dataset->d->info(m_index).name.toLower());
 }
 
 QString Field::displayLabel() const

@@ -241,6 +241,20 @@ public:
     // Presentation, by field name, also before the dataset is opened.
     void setDisplayLabel(const QString &fieldName, const QString &label);
     void setDisplayDecimals(const QString &fieldName, int decimals);
+    // Columns the row rules work out (a cost price from the purchase price, a document's
+    // totals from its lines): shown, never typed. The windows' controls and grids leave them
+    // alone; the rules themselves write them as any column. By name, also before opening.
+    void setComputedField(const QString &fieldName);
+
+    // What a control holds for a field that the field refused (a date that does not exist, an
+    // amount that is no number): while any is held the row is not posted; post() refuses with
+    // the message, naming the field by its display label, and the row stays in edit. Held
+    // until the control lets go (its text read as a value, or shown from the field again) or
+    // the row leaves edit (cancelled, closed).
+    void holdRefusedInput(const QString &fieldName, const QString &message);
+    void releaseRefusedInput(const QString &fieldName);
+    // The message of the first refused input held, with its field's label; empty when none.
+    QString refusedInput() const;
 
     // Events. One handler per event; an empty function removes it.
     void setHandler(Event event, Handler handler);

@@ -239,7 +239,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     const int f = fieldIndexOf(index.column());
-    if (m_editable && f >= 0 && m_dataset->canModify() && !m_dataset->field(f).isReadOnly())
+    if (m_editable && f >= 0 && m_dataset->canModify() && !m_dataset->field(f).isReadOnly() &&
+        !m_dataset->field(f).isComputed())
         fl |= Qt::ItemIsEditable;
     return fl;
 }

@@ -82,6 +82,8 @@ public:
     // Lookup fields, and columns a query selects from another table than the one it
     // updates, cannot be written.
     bool isReadOnly() const;
+    // A column the row rules work out (Dataset::setComputedField): not for typing.
+    bool isComputed() const;
     QString displayLabel() const;
 
     QVariant value() const;

@@ -101,7 +101,7 @@ void showOrderList()
 }
 void showProjectList()
 {
-    ShowProjectList();
+    ShowProjectListFromMain();
 }
 void showItemsProjectForm()
 {
@@ -152,15 +152,15 @@ void showAccountList()
 }
 void showEntriesList()
 {
-    ShowEntriesList(false);
+    ShowEntriesListFromMain();
 }
 void showAssetList()
 {
-    ShowAssetList();
+    ShowAssetListFromMain();
 }
 void showJobList()
 {
-    ShowJobList();
+    ShowJobListFromMain();
 }
 void showCertificateList()
 {

@@ -78,6 +78,10 @@ Result checkEntry(const QSqlDatabase &db, Dataset *entry, double *sum, double *v
 {
     if (!entry->isActive() || entry->state() != Dataset::State::Insert || proposal.headId <= 0)
         return notice(db, QStringLiteral("Det er ingen betaling å registrere."));
+    // A field showing what it refused (a date that does not exist) is not booked as the value
+    // it had before.
+    if (const QString refused = entry->refusedInput(); !refused.isEmpty())
+        return notice(db, refused + QStringLiteral(" Betalingen er ikke registrert."));
     int toAccount = 0;
     int fromAccount = 0;
     QString problem;

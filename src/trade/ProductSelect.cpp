@@ -69,7 +69,7 @@ QString productPlaceSql(const Dataset &products, const QString &column, bool wit
 // before it: the list is read from that row on, the rows before it when they are wanted; with
 // everyProduct the list's filter is cleared by that same read.
 bool moveToProduct(TDatabaseModule *module, const QString &column, const QString &value,
-                   bool everyProduct)
+                   bool everyProduct, bool *notFound = nullptr)
 {
     Dataset *products = module->ProductTable;
     if (!module->MayReadTable(products->tableName()))
@@ -89,8 +89,11 @@ bool moveToProduct(TDatabaseModule *module, const QString &column, const QString
         Prompt::error(QStringLiteral("Kunne ikke søke i vareregisteret."));
         return false;
     }
-    if (!q.next())
+    if (!q.next()) {
+        if (notFound)
+            *notFound = true;
         return false;
+    }
     QVariantList place;
     for (int i = 1; i < q.record().count(); ++i)
         place << q.value(i);
@@ -119,9 +122,11 @@ bool LocateProductByEan(TDatabaseModule *module, const QString &ean)
     return moveToProduct(module, QStringLiteral("EAN"), ean.trimmed(), false);
 }
 
-bool LocateAnyProductByEan(TDatabaseModule *module, const QString &ean)
+bool LocateAnyProductByEan(TDatabaseModule *module, const QString &ean, bool *notFound)
 {
+    if (notFound)
+        *notFound = false;
     if (!module || ean.trimmed().isEmpty())
         return false;
-    return moveToProduct(module, QStringLiteral("EAN"), ean.trimmed(), true);
+    return moveToProduct(module, QStringLiteral("EAN"), ean.trimmed(), true, notFound);
 }

@@ -36,7 +36,8 @@ bool LocateProductByCode(TDatabaseModule *module, const QString &productCode);
 bool LocateProductByEan(TDatabaseModule *module, const QString &ean);
 // The same among every product (a scan in "Hent vare"): a filter in force is cleared by the
 // read that reads the list from the product found; an EAN no product carries leaves the list
-// as it was.
-bool LocateAnyProductByEan(TDatabaseModule *module, const QString &ean);
+// as it was. notFound, when given, tells a search that found nothing from one that could not
+// be made (refused or failed, and said so).
+bool LocateAnyProductByEan(TDatabaseModule *module, const QString &ean, bool *notFound = nullptr);
 // Its SELECT over the table the dataset shows, the EAN bound as its one parameter.
 QString ProductByEanSql(const Dataset &products);

@@ -229,8 +229,15 @@ bool ShopAddByEan(TDatabaseModule *m, const QString &ean)
 {
     if (!m || ean.trimmed().isEmpty())
         return false;
-    if (!LocateAnyProductByEan(m, ean.trimmed()))
+    bool notFound = false;
+    if (!LocateAnyProductByEan(m, ean.trimmed(), &notFound)) {
+        // A code the reader got wrong, or a product not registered: the cashier hears of it.
+        if (notFound)
+            Prompt::message(
+                    QStringLiteral("Koden %1 finnes ikke i vareregisteret.").arg(ean.trimmed()),
+                    QString(), MessageKind::Warning);
         return false;
+    }
     return bool(m->AddProductToItems(1, true));
 }
 

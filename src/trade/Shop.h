@@ -70,7 +70,7 @@ enum class ShopKeyStep {
 // On Added, *lineSum is the new line's sumVAT.
 ShopKeyStep ShopQuickKeyAdd(TDatabaseModule *m, int n, const QString &entry, double *lineSum);
 // Enter in the entry field: the product whose EAN is the text, one unit; false when no
-// product carries it (nothing happens).
+// product carries it (a message says the code is not in the product register).
 bool ShopAddByEan(TDatabaseModule *m, const QString &ean);
 
 // Payment by cash (1) or card (2) of the lines ItemsQuery shows: every undelivered line is

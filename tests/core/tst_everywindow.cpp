@@ -31,6 +31,7 @@
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CalendarSelectDate.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/CentralServerStatus.h"
 #include "core/ui/CommonList.h"
 #include "core/ui/ConnectUnit.h"
@@ -71,6 +72,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/DatasetValues.h"
+#include "platform/ui/DbControls.h"
 #include "printing/ui/PrintPreview.h"
 #include "printing/ui/PrintSetup.h"
 #include "printing/ui/QrPrint.h"
@@ -155,6 +157,7 @@
 #include <QTableView>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -533,6 +536,8 @@ private Q_SLOTS:
     void documentCardsWithTheirRowsFitTheScreen();
     void escapeClosesEveryCard_data();
     void escapeClosesEveryCard();
+    void refusedValueKeepsEveryCardInEdit_data();
+    void refusedValueKeepsEveryCardInEdit();
     void windowsOpenedFromModalOnesAreModalOnThem_data();
     void windowsOpenedFromModalOnesAreModalOnThem();
 
@@ -826,6 +831,76 @@ void TestEveryWindow::escapeClosesEveryCard()
                      QStringList {QStringLiteral("Vil du lagre endringene?")});
         QVERIFY(!registerCard->dataset()->isEditing());
     }
+}
+
+void TestEveryWindow::refusedValueKeepsEveryCardInEdit_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cardClasses().size(); ++i)
+        QTest::addRow("%s", cardClasses().at(i).name) << i;
+}
+
+// Each number and date field of every card, given a value it refuses and then "Lagre": the
+// card stays in edit with the text shown and the row stored as it was. A date that does not
+// exist was saved as the date before it, a sale price replaced while the field showed another.
+void TestEveryWindow::refusedValueKeepsEveryCardInEdit()
+{
+    QFETCH(int, index);
+    BvWindow *card = cardClasses().at(index).show();
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    auto *caption = card->findChild<CardCaption *>();
+    QVERIFY(caption);
+    struct Typed
+    {
+        QLineEdit *edit;
+        DbFieldLink *link;
+        QString refused;
+    };
+    QList<Typed> fields;
+    for (DbEdit *e : card->findChildren<DbEdit *>()) {
+        const Field f = e->link()->field();
+        if (f.isValid() && e->isVisibleTo(card) &&
+            (f.type() == FieldType::Integer || f.type() == FieldType::LargeInt ||
+             f.type() == FieldType::Float))
+            fields.append({e, e->link(), QStringLiteral("12x")});
+    }
+    for (DbDateEdit *e : card->findChildren<DbDateEdit *>()) {
+        if (e->link()->field().isValid() && e->isVisibleTo(card))
+            fields.append({e, e->link(), QStringLiteral("31.02.2026")});
+    }
+    int tried = 0;
+    for (const Typed &t : std::as_const(fields)) {
+        const QString name = t.edit->objectName();
+        Dataset *ds = t.link->field().dataset();
+        if (ds->isEditing())
+            ds->cancel();
+        // A list left filtered by an earlier test: every row.
+        if (ds->isEmpty() && ds->kind() == Dataset::Kind::Table && !ds->filterSql().isEmpty())
+            ds->setFilterSql(QString());
+        if (t.edit->isReadOnly() || ds->isEmpty())
+            continue;
+        const QVariant before = t.link->field().value();
+        t.edit->setFocus();
+        t.edit->selectAll();
+        QTest::keyClicks(t.edit, t.refused);
+        if (t.edit->text() != t.refused)
+            continue; // a field that takes fewer characters: nothing held
+        ++tried;
+        f->prompt().messages.clear();
+        caption->saveButton()->click();
+        QVERIFY2(ds->isEditing(), qPrintable(name));
+        QCOMPARE(t.edit->text(), t.refused);
+        QVERIFY2(!f->prompt().messages.isEmpty() &&
+                         f->prompt().messages.last().contains(
+                                 QStringLiteral("Posten er ikke lagret.")),
+                 qPrintable(name + QStringLiteral(": ") + f->prompt().messages.join(u'|')));
+        ds->cancel();
+        ds->refreshRecord();
+        QVERIFY2(t.link->field().value() == before, qPrintable(name));
+    }
+    if (tried == 0)
+        qInfo("%s: no number or date field to type into", cardClasses().at(index).name);
 }
 
 void TestEveryWindow::windowsOpenedFromModalOnesAreModalOnThem_data()

@@ -52,6 +52,7 @@ private Q_SLOTS:
 
     void listFilters_data();
     void listFilters();
+    void openedFromTheMainWindow();
     void searches_data();
     void searches();
     void subLevel();
@@ -164,6 +165,21 @@ void TestAssets::listFilters()
     AssetListForm->chooseFilter(position);
     QCOMPARE(numbers(), expected);
     QCOMPARE(AssetListForm->Edit1->isVisible(), false);
+}
+
+// From the main window the list shows the rows its filter list says, not the one supplier's
+// equipment the company list last asked for.
+void TestAssets::openedFromTheMainWindow()
+{
+    ShowAssetList();
+    AssetListForm->chooseFilter(AssetFilterSystems);
+    const QStringList systems = numbers();
+    AssetListForm->close();
+    m->AssetTable->setFilterSql(QStringLiteral("vendor=99999"));
+    ShowAssetListFromMain();
+    QCOMPARE(AssetListForm->ComboBox1->currentIndex(), int(AssetFilterSystems));
+    QCOMPARE(numbers(), systems);
+    QVERIFY(!systems.isEmpty());
 }
 
 void TestAssets::searches_data()

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void lookupComboShowsListAndStoresKey();
     void lookupComboReadsItsListWhenShown();
     void dateEdit();
+    void refusedTextIsNotSaved_data();
+    void refusedTextIsNotSaved();
+    void computedFieldIsNotTyped();
     void abortedEditRevertsControl();
     void gridReachesRowsBeforeTheRowSought();
 
@@ -403,6 +406,123 @@ void TestDbControls::dateEdit()
     m_orders->next();
     QCOMPARE(date->text(), QString());
     QCOMPARE(start->text(), QString());
+}
+
+void TestDbControls::refusedTextIsNotSaved_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("valid");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date that does not exist")
+            << "orderdate" << true << "31.02.2026"
+            << "Ordredato: '31.02.2026' er ikke en gyldig dato. Posten er ikke lagret."
+            << "28.02.2026"
+            << "2026-02-28";
+    QTest::newRow("date-time field") << "startdate" << true << "1.13.2026"
+                                     << "'1.13.2026' er ikke en gyldig dato. Posten er ikke lagret."
+                                     << "2.1.2026"
+                                     << "2026-01-02 07:30:00";
+    QTest::newRow("amount that is no number")
+            << "ordertotal" << false << "12x"
+            << "Ordresum: '12x' er ikke et gyldig tall. Posten er ikke lagret."
+            << "12"
+            << "12.00";
+    QTest::newRow("whole number") << "object_tag" << false << "1,5"
+                                  << "'1,5' er ikke en gyldig heltallsverdi. Posten er ikke lagret."
+                                  << "15"
+                                  << "15";
+}
+
+// Text a field refuses holds the row in edit: neither a save nor a move stores the value the
+// field had before while the control shows another; put right, it is saved.
+void TestDbControls::refusedTextIsNotSaved()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, date);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    QFETCH(QString, valid);
+    QFETCH(QString, stored);
+    m_orders->setDisplayLabel(QStringLiteral("orderdate"), QStringLiteral("Ordredato"));
+    m_orders->setDisplayLabel(QStringLiteral("ordertotal"), QStringLiteral("Ordresum"));
+    QLineEdit *edit = nullptr;
+    if (date) {
+        auto *d = new DbDateEdit(m_card.get());
+        d->setField(m_source.get(), field);
+        edit = d;
+    } else {
+        edit = new DbEdit(m_source.get(), field, m_card.get());
+    }
+    auto *subject = new DbEdit(m_source.get(), QStringLiteral("subject"), m_card.get());
+    m_card->show();
+    const QString before =
+            scalar(QStringLiteral("SELECT CAST(`%1` AS CHAR) FROM orders WHERE id=1").arg(field))
+                    .toString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, refused);
+    subject->setFocus();
+    QTest::keyClicks(subject, QStringLiteral("!"));
+    m_prompt->messages.clear();
+
+    QVERIFY(!m_orders->post());
+    QCOMPARE(m_prompt->messages, QStringList {message});
+    QCOMPARE(m_orders->state(), Dataset::State::Edit);
+    QCOMPARE(edit->text(), refused);
+    // Leaving the row posts it first: refused alike, the row where it was.
+    QVERIFY(!m_orders->checkBrowseMode());
+    m_orders->next();
+    QCOMPARE(m_orders->recNo(), 1);
+    QCOMPARE(m_orders->state(), Dataset::State::Edit);
+    QCOMPARE(scalar(QStringLiteral("SELECT CAST(`%1` AS CHAR) FROM orders WHERE id=1").arg(field))
+                     .toString(),
+             before);
+    QCOMPARE(scalar(QStringLiteral("SELECT subject FROM orders WHERE id=1")).toString(),
+             QStringLiteral("Bad"));
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, valid);
+    QVERIFY(m_orders->post());
+    QCOMPARE(scalar(QStringLiteral("SELECT CAST(`%1` AS CHAR) FROM orders WHERE id=1").arg(field))
+                     .toString(),
+             stored);
+
+    // Cancelled: the text goes, and nothing holds the next edit.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, refused);
+    m_orders->cancel();
+    QCOMPARE(m_orders->refusedInput(), QString());
+    QVERIFY(m_orders->edit());
+    m_orders->fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Bad 2"));
+    QVERIFY(m_orders->post());
+}
+
+void TestDbControls::computedFieldIsNotTyped()
+{
+    m_orders->setComputedField(QStringLiteral("ordertotal"));
+    auto *total = new DbEdit(m_source.get(), QStringLiteral("ordertotal"), m_card.get());
+    m_card->show();
+    QCOMPARE(total->text(), QStringLiteral("100.00"));
+    QVERIFY(total->isReadOnly());
+    // Still read-only once the row is in edit, when the other controls are refreshed.
+    QVERIFY(m_orders->edit());
+    QVERIFY(total->isReadOnly());
+    DatasetModel model(m_orders.get());
+    model.setEditable(true);
+    const int column = model.columnOf(QStringLiteral("ordertotal"));
+    QVERIFY(column >= 0);
+    QVERIFY(!(model.flags(model.index(0, column)) & Qt::ItemIsEditable));
+    QVERIFY(model.flags(model.index(0, model.columnOf(QStringLiteral("subject")))) &
+            Qt::ItemIsEditable);
+    // The rules still write it.
+    m_orders->fieldByName(QStringLiteral("ordertotal")).setAsFloat(120);
+    QVERIFY(m_orders->post());
+    QCOMPARE(scalar(QStringLiteral("SELECT ordertotal FROM orders WHERE id=1")).toDouble(), 120.0);
 }
 
 void TestDbControls::abortedEditRevertsControl()

@@ -33,6 +33,9 @@ private Q_SLOTS:
     void cleanup();
 
     void periodFields();
+    void balancesAsTheListOpens();
+    void entriesFromTheMainWindow_data();
+    void entriesFromTheMainWindow();
     void cardInclVatAndCurrentEntry();
     void vatFollowsTheTypedAmount_data();
     void vatFollowsTheTypedAmount();
@@ -124,6 +127,49 @@ void TestAccountWindows::periodFields()
     ShowEntriesList(false);
     QCOMPARE(EntriesListForm->Period.to->objectName(), QStringLiteral("Bdate"));
     QCOMPARE(EntriesListForm->Period.to->text(), QStringLiteral("31.03.%1").arg(today.year()));
+}
+
+// "Regnskap" opened with "Sum" 0.00 on every account until F5: the balances of the period are
+// worked out as it opens.
+void TestAccountWindows::balancesAsTheListOpens()
+{
+    addEntry(1, today, 3000, 1920, 1000, 250);
+    addEntry(2, today.addYears(-1), 3000, 1920, 500, 125); // outside the period
+    QVERIFY(f->exec(QStringLiteral("UPDATE accounts SET `sum`=0")));
+    ShowAccountList(false);
+    Dataset &a = *m->AccountTable;
+    const auto balance = [&a](int account) {
+        return a.lookup(QStringLiteral("account"), account, QStringLiteral("sum")).toDouble();
+    };
+    QCOMPARE(balance(3000), 1000.0);
+    QCOMPARE(balance(1920), -1250.0); // a bank account counts with VAT
+    QCOMPARE(f->data()
+                     .scalar(QStringLiteral("SELECT `sum` FROM accounts WHERE account=3000"))
+                     .toDouble(),
+             1000.0);
+}
+
+void TestAccountWindows::entriesFromTheMainWindow_data()
+{
+    QTest::addColumn<QString>("left"); // the filter another window left on the entries
+    QTest::newRow("none") << QString();
+    QTest::newRow("a company's") << "companyid=99";
+    QTest::newRow("an account's") << "(to_account=1500 OR from_account=1500)";
+}
+
+// "Posteringer" from the main window shows the entries of the period its fields show, not the
+// company's, project's or account's another window last asked for.
+void TestAccountWindows::entriesFromTheMainWindow()
+{
+    QFETCH(QString, left);
+    addEntry(1, today, 3000, 1920, 1000, 250);
+    addEntry(2, today, 4000, 1920, 100, 25);
+    addEntry(3, today.addYears(-1), 3000, 1920, 500, 125);
+    m->EntriesTable->setFilterSql(left);
+    ShowEntriesListFromMain();
+    QVERIFY(EntriesListForm->isVisible());
+    QCOMPARE(m->EntriesTable->filterSql(), EntryDateFilter);
+    QCOMPARE(m->EntriesTable->recordCount(), 2);
 }
 
 // VAT code 2 on 1 000 is 120 after posting, and "Inkl. MVA:" shows 1120 with two decimals;

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void clockTexts();
     void cardClockField();
     void searchWithQuotes();
+    void openedFromTheMainWindow();
     void doubleClickOpensTheCard();
     void doubleClickWhileTimeRegistrationListIsOpen();
 
@@ -109,6 +110,16 @@ void TestJobs::cardClockField()
     JobDataForm->close(); // posts
     QCOMPARE(f->scalar(QStringLiteral("SELECT time_from FROM jobs WHERE id=1")).toDateTime(),
              QDateTime(QDate(1999, 1, 1), QTime(6, 15)));
+}
+
+// From the main window the list shows every job, not the equipment's jobs its card last asked
+// for: the list shows no filter of its own.
+void TestJobs::openedFromTheMainWindow()
+{
+    JobWhere = QStringLiteral("assetid=999");
+    ShowJobListFromMain();
+    QVERIFY(JobListForm && JobListForm->isVisible());
+    QCOMPARE(m->JobQuery->recordCount(), 2);
 }
 
 void TestJobs::searchWithQuotes()

@@ -59,6 +59,7 @@ private Q_SLOTS:
 
     void listFilters_data();
     void listFilters();
+    void openedFromTheMainWindow();
     void searches_data();
     void searches();
     void relatedRecords();
@@ -249,6 +250,23 @@ void TestProjects::listFilters()
     ProjectFilterId = 901;
     ProjectListForm->close();
     QCOMPARE(ProjectFilterId, 0);
+}
+
+// From the main window the list shows the rows of the filter its list shows: an order card
+// left the projects limited to the running ones while the list said "Alle".
+void TestProjects::openedFromTheMainWindow()
+{
+    ShowProjectList();
+    QCoreApplication::processEvents();
+    ProjectListForm->chooseFilter(ProjectFilterAll);
+    const QStringList all = listed(ProjectListForm->ProjectGrid->model());
+    ProjectListForm->close();
+    m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
+    ShowProjectListFromMain();
+    QCoreApplication::processEvents();
+    QCOMPARE(ProjectListForm->ComboBox1->currentIndex(), int(ProjectFilterAll));
+    QCOMPARE(listed(ProjectListForm->ProjectGrid->model()), all);
+    QVERIFY(all.size() > 1);
 }
 
 void TestProjects::searches_data()

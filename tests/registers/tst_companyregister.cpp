@@ -62,6 +62,8 @@ private Q_SLOTS:
     void lastRecordOpensUnderAHidingFilter();
     void orderCardOpensCompanyAndContact();
     void cancelRules();
+    void nameRequired_data();
+    void nameRequired();
     void postalCodeOnTheCard_data();
     void postalCodeOnTheCard();
     void unreadablePostalFileKeepsTheCity();
@@ -304,6 +306,41 @@ void TestCompanyRegister::cancelRules()
     QVERIFY(!CompanyDataForm->MainPanel->cancelButton()->isVisibleTo(CompanyDataForm));
     QCOMPARE(m->CompanyTable->fieldByName("companyname").asString(),
              QStringLiteral("Fjellheim Bygg AS"));
+}
+
+void TestCompanyRegister::nameRequired_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("every field empty") << "" << false;
+    QTest::newRow("blanks only") << "   " << false;
+    QTest::newRow("a name") << "Fjord AS" << true;
+}
+
+// A company saved with every field empty was stored as a nameless row: the card says what is
+// missing and stays in edit.
+void TestCompanyRegister::nameRequired()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, stored);
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    const int before = f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt();
+    list->Ny1Click();
+    QVERIFY(CompanyDataForm->isVisible());
+    CompanyDataForm->NameEdit->setFocus();
+    QTest::keyClicks(CompanyDataForm->NameEdit, name);
+    QTest::mouseClick(CompanyDataForm->MainPanel->saveButton(), Qt::LeftButton);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM company")).toInt(),
+             before + (stored ? 1 : 0));
+    QCOMPARE(m->CompanyTable->isEditing(), !stored);
+    QCOMPARE(f->prompt().messages,
+             stored ? QStringList()
+                    : QStringList {QStringLiteral("Firmanavn må fylles ut. Firmaet er ikke "
+                                                  "lagret.")});
+    QVERIFY(CompanyDataForm->isVisible());
+    if (!stored)
+        CompanyDataForm->Avbryt1Click();
 }
 
 void TestCompanyRegister::postalCodeOnTheCard_data()

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void cancelNewClosesEditKeepsOpen_data();
     void cancelNewClosesEditKeepsOpen();
     void duplicateCodeStaysInEdit();
+    void typedSalePriceIsKept_data();
+    void typedSalePriceIsKept();
     void showReadsTheRowAgain();
     void packageShowsItsLinesEntry();
     void documentIdButton();
@@ -189,6 +191,64 @@ void TestProductCard::duplicateCodeStaysInEdit()
     QCOMPARE(card->ProductCodeEdit->text(), QStringLiteral("1001"));
     QCOMPARE(f->scalar(QStringLiteral("SELECT productcode FROM product WHERE id=2")).toString(),
              QStringLiteral("1002"));
+}
+
+void TestProductCard::typedSalePriceIsKept_data()
+{
+    QTest::addColumn<int>("id"); // 0: a new product
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<int>("usertag");
+    QTest::newRow("new product, Utpris 89") << 0 << "PriceEdit"
+                                            << "89" << 89.0 << 1;
+    QTest::newRow("Utpris 120 on 1001") << 1 << "PriceEdit"
+                                        << "120" << 120.0 << 1;
+    // Only the purchase price changed: the formula gives the price, nothing is locked.
+    QTest::newRow("Innpris on 1001") << 1 << "CostEdit"
+                                     << "20" << 22.4 << 0;
+}
+
+// "Kostpris" is worked out by the price formula: not typed in the card. A sale price typed is
+// kept and locked; a new product with "Utpris" 89 was stored at 0.00 because the formula
+// replaced it.
+void TestProductCard::typedSalePriceIsKept()
+{
+    QFETCH(int, id);
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(double, price);
+    QFETCH(int, usertag);
+    openCard(1);
+    if (QTest::currentTestFailed())
+        return;
+    auto *realCost = card->findChild<DbEdit *>(QStringLiteral("RealCostEdit"));
+    auto *field = card->findChild<DbEdit *>(edit);
+    QVERIFY(realCost && field);
+    QVERIFY(realCost->isReadOnly());
+    if (id == 0) {
+        QVERIFY(m->ProductTable->insert());
+        card->ProductCodeEdit->setFocus();
+        QTest::keyClicks(card->ProductCodeEdit, QStringLiteral("T-9"));
+    } else {
+        QVERIFY(m->ProductTable->edit());
+    }
+    // In edit too: the card's controls are refreshed as the row goes into edit.
+    QVERIFY(realCost->isReadOnly());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::mouseClick(card->MainPanel->saveButton(), Qt::LeftButton);
+    QCOMPARE(m->ProductTable->state(), Dataset::State::Browse);
+    const QString code = id == 0 ? QStringLiteral("'T-9'") : QStringLiteral("'1001'");
+    QCOMPARE(f->scalar(QStringLiteral("SELECT price FROM product WHERE productcode=") + code)
+                     .toDouble(),
+             price);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT usertag FROM product WHERE productcode=") + code)
+                     .toInt(),
+             usertag);
+    QCOMPARE(card->findChild<QCheckBox *>(QStringLiteral("usertagCheck"))->isChecked(),
+             usertag == 1);
 }
 
 void TestProductCard::showReadsTheRowAgain()

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void paidInvoiceRefused();
     void twoWorkstationsPayOnce();
     void windowPaysAndCancels();
+    void windowBooksNoRefusedValue_data();
+    void windowBooksNoRefusedValue();
     void settingsWindowRoundTrip();
 
 private:
@@ -287,6 +289,70 @@ void TestInvoicePayment::windowPaysAndCancels()
     ShowInvoicePayment();
     QCOMPARE(entries(), 1);
     QCOMPARE(value(*f, QStringLiteral("invoice"), 1, QStringLiteral("payd")).toInt(), 1);
+}
+
+void TestInvoicePayment::windowBooksNoRefusedValue_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("valid");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date that does not exist")
+            << "EntryDateEdit"
+            << "31.02.2026"
+            << "27.02.2026"
+            << "Dato: '31.02.2026' er ikke en gyldig dato. Betalingen er ikke registrert."
+            << "payd_date"
+            << "2026-02-27";
+    QTest::newRow("sum that is no number") << "SumEdit"
+                                           << "12x"
+                                           << "75654"
+                                           << "Sum: må være et tall. Betalingen er ikke registrert."
+                                           << "sum_paid"
+                                           << "75654";
+}
+
+// "Godkjenn betaling" after a field's error box booked the payment on today's date while the
+// field still showed 31.02: the window stays, nothing is booked, until the field is put right.
+void TestInvoicePayment::windowBooksNoRefusedValue()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, refused);
+    QFETCH(QString, valid);
+    QFETCH(QString, message);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    openOn(m, m->InvoiceTable, 1);
+    runOnNextModal([&](QWidget *w) {
+        auto *form = qobject_cast<TInvoicePaymentForm *>(w);
+        QVERIFY(form);
+        auto *field = form->findChild<QLineEdit *>(edit);
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, refused);
+        f->prompt().messages.clear();
+        form->ApproveButton->click();
+        QCOMPARE(f->prompt().messages, QStringList {message});
+        QVERIFY(form->isVisible());
+        QCOMPARE(field->text(), refused);
+        QCOMPARE(entries(), 0);
+        QCOMPARE(value(*f, QStringLiteral("invoice"), 1, QStringLiteral("payd")).toInt(), 0);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, valid);
+        form->ApproveButton->click();
+    });
+    ShowInvoicePayment();
+    QCOMPARE(entries(), 1);
+    QCOMPARE(value(*f, QStringLiteral("invoice"), 1, QStringLiteral("payd")).toInt(), 1);
+    QCOMPARE(
+            f->scalar(QStringLiteral("SELECT CAST(%1 AS CHAR) FROM invoice WHERE id=1").arg(column))
+                    .toString()
+                    .left(stored.size()),
+            stored);
 }
 
 void TestInvoicePayment::settingsWindowRoundTrip()

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void opensTheDocumentOfTheCell();
     void gridReadOnlyWithoutAdministerRight();
     void sums();
+    void openedFromTheMainWindow_data();
     void openedFromTheMainWindow();
     void showAllReadsAlongTheOrdersIndex();
     void openedForACompanyAndAProduct();
@@ -335,21 +336,40 @@ void TestItemsList::sums()
     QCOMPARE(early.from, QDate(2026, 1, 1));
 }
 
+void TestItemsList::openedFromTheMainWindow_data()
+{
+    QTest::addColumn<QString>("where"); // what the item query was last read with
+    QTest::addColumn<int>("project");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all {"1001", "1002", "2001", "3001"};
+    QTest::newRow("fresh start") << "id<1" << 0 << all;
+    QTest::newRow("after a withdrawal's lines") << "projectid=7 AND orderid=100" << 0 << all;
+    QTest::newRow("after a search") << "productcode='2001'" << 0 << all;
+    QTest::newRow("filtered project") << "id<1" << 7 << QStringList {"3001"};
+}
+
+// The list shows no filter: from the main window it showed 0 of the lines after a fresh
+// start, and one line after "Vareuttak" had read its own, until "Vis alle".
 void TestItemsList::openedFromTheMainWindow()
 {
+    QFETCH(QString, where);
+    QFETCH(int, project);
+    QFETCH(QStringList, shown);
+    ItemsWhere = where;
+    m->ReopenItemsQuery();
+    ProjectFilterId = project;
     m->OrderTable->setFilterSql(QStringLiteral("id=1"));
     m->CompanyTable->setFilterSql(QStringLiteral("id=1"));
     ShowItemsListFromMain();
-    // Never filtered before: nothing shows.
     QVERIFY(ItemsListForm->isVisible());
-    QCOMPARE(listed(), QStringList());
+    QStringList listedCodes = listed();
+    listedCodes.sort();
+    QCOMPARE(listedCodes, shown);
     QCOMPARE(m->OrderTable->filterSql(), QString());
     QCOMPARE(m->CompanyTable->filterSql(), QString());
-    ItemsListForm->VisAlle1Click();
-    QCOMPARE(listed().size(), 4);
-    ProjectFilterId = 7;
-    ItemsListForm->VisAlle1Click();
-    QCOMPARE(listed(), QStringList {"3001"});
+    // F5 reads the same rows again.
+    ItemsListForm->Oppdater1Click();
+    QCOMPARE(listed().size(), shown.size());
     // "Mine" is off after the list closes.
     ItemsOwnOnly = true;
     ItemsListForm->close();

@@ -1115,8 +1115,9 @@ void TestOrderCard::cancelKeyInAHeadField_data()
     QTest::addColumn<QString>("before");
     QTest::newRow("Leveringsadresse") << "DeliveryAddressMemo"
                                       << "Fjellheim Bygg AS\nSandviksveien 94\n5035 BERGEN";
-    QTest::newRow("Vekt kg") << "WeightEdit"
-                             << "60.300";
+    // "Vekt kg" is worked out from the lines and is not typed: another number field.
+    QTest::newRow("Timer beregnet") << "EstimatedHoursEdit"
+                                    << "";
     QTest::newRow("Tekst") << "StdTextCombo"
                            << "Elektrisk anlegg, tomannsbolig Sandviksveien 96";
 }

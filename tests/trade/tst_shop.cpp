@@ -50,6 +50,8 @@ private Q_SLOTS:
     void quickKey_data();
     void quickKey();
     void eanEntry();
+    void cashierEan_data();
+    void cashierEan();
     void newSaleOnTwoConnections();
     void newSaleShownWithoutReading();
     void payment_data();
@@ -247,6 +249,42 @@ void TestShop::eanEntry()
     QCOMPARE(lineValue(number, QStringLiteral("productcode")).toString(), QStringLiteral("1001"));
     QCOMPARE(lineValue(number, QStringLiteral("itemcount")).toDouble(), 1.0);
     QVERIFY(ShopSaleTotal(m) > 0);
+}
+
+void TestShop::cashierEan_data()
+{
+    QTest::addColumn<QString>("ean");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("known") << "7033810100151" << 1 << QStringList();
+    QTest::newRow("unknown") << "0000000000000" << 0
+                             << QStringList {"Koden 0000000000000 finnes ikke i vareregisteret."};
+    QTest::newRow("unknown, with blanks")
+            << " 123 " << 0 << QStringList {"Koden 123 finnes ikke i vareregisteret."};
+}
+
+// An unknown EAN and Enter in "Kasse" did nothing and said nothing: one message, the code left
+// selected for the next scan.
+void TestShop::cashierEan()
+{
+    QFETCH(QString, ean);
+    QFETCH(int, lines);
+    QFETCH(QStringList, messages);
+    TShopCashierForm *form = EnsureShopCashierForm();
+    form->show();
+    form->NewButtonClick();
+    const int number = form->saleNumber();
+    f->prompt().messages.clear();
+    form->Edit1->setText(ean);
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QCOMPARE(f->prompt().messages, messages);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE usertag=%1").arg(number))
+                     .toInt(),
+             lines);
+    QCOMPARE(form->Edit1->text().isEmpty(), lines > 0);
+    if (lines == 0)
+        QCOMPARE(form->Edit1->selectedText(), ean);
+    form->close();
 }
 
 void TestShop::newSaleOnTwoConnections()

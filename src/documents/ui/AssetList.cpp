@@ -356,6 +356,15 @@ void ShowAssetList()
         BringListForward(EnsureAssetListForm());
 }
 
+void ShowAssetListFromMain()
+{
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
+        return;
+    TAssetListForm *list = EnsureAssetListForm();
+    BringListForward(list);
+    list->ComboBox1CloseUp();
+}
+
 void ShowAssetListFiltered(const QString &filter)
 {
     if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))

@@ -52,6 +52,9 @@ extern TAssetListForm *AssetListForm;
 TAssetListForm *EnsureAssetListForm();
 // The main window's "Utstyr".
 void ShowAssetList();
+// The main window's "Utstyr": the rows of the filter its list shows, not the one supplier's
+// equipment the company list last asked for.
+void ShowAssetListFromMain();
 // The list showing the equipment of a filter (a project's, a part's, a supplier's).
 void ShowAssetListFiltered(const QString &filter);
 // "Tilknytninger" of AssetTable's current row.

@@ -83,10 +83,22 @@ Field DbFieldLink::field() const
 bool DbFieldLink::canChange() const
 {
     const Field f = field();
-    if (!f.isValid() || f.isReadOnly())
+    if (!f.isValid() || f.isReadOnly() || f.isComputed())
         return false;
     Dataset *ds = f.dataset();
     return ds->canModify() && (ds->isEditing() || m_source->autoEdit());
+}
+
+void DbFieldLink::holdRefused(const QString &message)
+{
+    if (const Field f = field(); f.isValid())
+        f.dataset()->holdRefusedInput(m_fieldName, message);
+}
+
+void DbFieldLink::releaseRefused()
+{
+    if (const Field f = field(); f.isValid())
+        f.dataset()->releaseRefusedInput(m_fieldName);
 }
 
 bool DbFieldLink::beginEdit()
@@ -161,6 +173,8 @@ static QString dbEditText(const Field &f)
 
 void DbEdit::refresh()
 {
+    if (m_hasPending)
+        m_link.releaseRefused();
     m_hasPending = false;
     const Field f = m_link.field();
     if (!f.isValid()) {
@@ -188,14 +202,19 @@ void DbEdit::onTextEdited(const QString &text)
     if (!isTextType(f.type())) {
         try {
             DatasetValues::convert(text, f.type(), f.name());
-        } catch (const ConvertError &) {
-            // "12," or "1.3." on the way to a value: kept, reported only when left so.
+        } catch (const ConvertError &e) {
+            // "12," or "1.3." on the way to a value: kept, reported only when left so, and
+            // the row not saved while it stands.
             m_hasPending = true;
             if (!m_link.beginEdit())
                 refresh();
+            else
+                m_link.holdRefused(e.message());
             return;
         }
     }
+    if (m_hasPending)
+        m_link.releaseRefused();
     m_hasPending = false;
     if (!m_link.write(text))
         refresh();
@@ -562,6 +581,11 @@ void DbLookupCombo::onActivated(int index)
 
 // ---- DbDateEdit ---------------------------------------------------------------------------------
 
+static QString invalidDateText(const QString &text)
+{
+    return QStringLiteral("'%1' er ikke en gyldig dato.").arg(text);
+}
+
 DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
 {
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbDateEdit::refresh);
@@ -579,6 +603,8 @@ void DbDateEdit::setField(DataSource *source, const QString &fieldName)
 
 void DbDateEdit::refresh()
 {
+    if (m_invalid)
+        m_link.releaseRefused();
     m_invalid = false;
     const Field f = m_link.field();
     QString t;
@@ -599,8 +625,10 @@ void DbDateEdit::onTextEdited(const QString &text)
     const Field f = m_link.field();
     if (!f.isValid())
         return;
+    if (m_invalid)
+        m_link.releaseRefused();
+    m_invalid = false;
     if (text.trimmed().isEmpty()) {
-        m_invalid = false;
         if (!m_link.write(QVariant()))
             refresh();
         return;
@@ -610,9 +638,10 @@ void DbDateEdit::onTextEdited(const QString &text)
         m_invalid = true;
         if (!m_link.beginEdit())
             refresh();
+        else
+            m_link.holdRefused(invalidDateText(text));
         return;
     }
-    m_invalid = false;
     QVariant value = parsed.date();
     if (f.type() == FieldType::DateTime) {
         const QDateTime old = f.isNull() ? QDateTime() : f.asDateTime();
@@ -629,7 +658,7 @@ void DbDateEdit::reportInvalid()
     if (!m_invalid || m_reporting)
         return;
     m_reporting = true;
-    Prompt::error(QStringLiteral("'%1' er ikke en gyldig dato.").arg(text()));
+    Prompt::error(invalidDateText(text()));
     m_reporting = false;
 }
 

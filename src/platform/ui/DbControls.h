@@ -16,7 +16,9 @@ class Dataset;
 // follows the row as it moves. A change by the user puts the dataset into Edit (when the data
 // source allows it) and is written to the field at once; a value that does not fit the field
 // is reported when the control is left and never written. On a read-only or closed dataset
-// the controls cannot be changed.
+// the controls cannot be changed, nor can a field the row rules work out. Text the field
+// refuses is held against the row: it is not saved until the text is put right or the edit
+// is cancelled (Dataset::holdRefusedInput).
 
 // The binding of one control to one field.
 class DbFieldLink : public QObject
@@ -39,6 +41,9 @@ public:
     // Edit state first when needed, then the value; a value the field refuses is shown as a
     // message. False when nothing was written.
     bool write(const QVariant &value);
+    // The control's text is not a value of the field (message says why) / is one again.
+    void holdRefused(const QString &message);
+    void releaseRefused();
 
 Q_SIGNALS:
     // The control shows the field again (row moved, value changed elsewhere, state changed).

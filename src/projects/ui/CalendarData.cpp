@@ -306,17 +306,21 @@ void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &c
     if (!ds || !ds->isActive() || !ds->edit())
         return;
     const bool allDay = ds->fieldByName(QStringLiteral("allday")).asInteger() > 0;
+    const QString column = from ? QStringLiteral("time_from") : QStringLiteral("time_to");
     QTime time(0, 0);
     if (!allDay) {
         time = QTime::fromString(clock, QStringLiteral("HH:mm"));
         if (!time.isValid()) {
-            Prompt::error(QLatin1Char('\'') + clock +
-                          QStringLiteral("' er ikke et gyldig klokkeslett."));
+            const QString refused =
+                    QLatin1Char('\'') + clock + QStringLiteral("' er ikke et gyldig klokkeslett.");
+            // The entry is not saved with the time it had while the clock shows another.
+            ds->holdRefusedInput(column, refused);
+            Prompt::error(refused);
             return;
         }
     }
-    ds->fieldByName(from ? QStringLiteral("time_from") : QStringLiteral("time_to"))
-            .setAsDateTime(QDateTime(date, time));
+    ds->releaseRefusedInput(column);
+    ds->fieldByName(column).setAsDateTime(QDateTime(date, time));
 }
 
 void TCalendarDataForm::DatePicked(bool from)

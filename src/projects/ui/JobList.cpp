@@ -264,3 +264,10 @@ void ShowJobList()
     if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("jobs")))
         ShowInFront(EnsureJobListForm());
 }
+
+void ShowJobListFromMain()
+{
+    // The list shows no filter of its own; its show reads the jobs again.
+    JobWhere.clear();
+    ShowJobList();
+}

@@ -43,3 +43,5 @@ private:
 extern TJobListForm *JobListForm;
 TJobListForm *EnsureJobListForm();
 void ShowJobList();
+// The main window's "Standardjobber": every job, not those of the equipment last listed.
+void ShowJobListFromMain();

@@ -485,6 +485,16 @@ void ShowProjectList()
         BringListForward(EnsureProjectListForm());
 }
 
+void ShowProjectListFromMain()
+{
+    if (!DatabaseModule)
+        return;
+    TProjectListForm *list = EnsureProjectListForm();
+    BringListForward(list);
+    // The document cards leave the projects filtered to the running ones for their look-up.
+    list->ComboBox1CloseUp();
+}
+
 // ---------------------------------------------------------------- report options
 
 namespace {

@@ -55,6 +55,8 @@ extern TProjectListForm *ProjectListForm;
 TProjectListForm *EnsureProjectListForm();
 // The main window's "Prosjekt".
 void ShowProjectList();
+// The main window's "Prosjekter": the rows of the filter its list shows.
+void ShowProjectListFromMain();
 
 // "Prosjektutskrift": what the project report takes ("PrintProjectData", "PrintProjectStatus",
 // "PrintProjectAccount", "PrintSystemData").

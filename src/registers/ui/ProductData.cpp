@@ -228,9 +228,8 @@ void TProductDataForm::buildFields()
     auto *internal = new DbMemo(s, QStringLiteral("internaltext"), main);
     internal->setObjectName(QStringLiteral("InternalTextMemo"));
     main->addField(0, QString(), internal, {}, 3);
-    DbEdit *realCost = field(main, 1, "Kostpris:", "RealCostEdit", "real_cost");
-    // The price formula computes it when the row is saved.
-    realCost->setReadOnly(true);
+    // Computed by the price formula when the row is saved: shown, not typed.
+    field(main, 1, "Kostpris:", "RealCostEdit", "real_cost");
     field(main, 1, "Utpris:", "PriceEdit", "price");
     field(main, 1, "Enhet:", "PieceEdit", "piece");
     auto *boxes = new QWidget(main);

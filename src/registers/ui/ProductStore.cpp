@@ -53,20 +53,6 @@ Dataset *productStoreProductTable()
     return DatabaseModule ? DatabaseModule->ProductTable : nullptr;
 }
 
-// The stock list's cost price is computed, so its column is not edited.
-class StoreModel : public DatasetModel
-{
-public:
-    using DatasetModel::DatasetModel;
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags fl = DatasetModel::flags(index);
-        if (fieldName(index.column()) == QLatin1String("real_cost"))
-            fl &= ~Qt::ItemIsEditable;
-        return fl;
-    }
-};
-
 QString storeCaption()
 {
     Dataset *ds = productStoreProductTable();
@@ -81,7 +67,8 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     : TRegisterListForm(productStoreProductTable(), QStringLiteral("ProductStoreForm"),
                         QStringLiteral("Lagerliste"), QStringLiteral("productcode"), parent)
 {
-    setModel(new StoreModel(productStoreProductTable(), this));
+    // Its cost price is computed by the price formula: the model leaves it uneditable.
+    setModel(new DatasetModel(productStoreProductTable(), this));
     model()->setEditable(true);
     Grid->setObjectName(QStringLiteral("ProductStoreGrid"));
     m_counter = new CountAfterPaint(

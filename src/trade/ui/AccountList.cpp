@@ -228,6 +228,11 @@ void TAccountListForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("AccountListForm"), WindowModeName);
     m->TableOpen(m->AccountTable, true, false);
+    // The balances of the period shown are worked out as the list opens, as "Oppdater" does:
+    // the stored ones were those of the last recomputation (0.00 before the first).
+    if (m->AccountTable->isActive() && HasWriteRight(QStringLiteral("accounts")) &&
+        HasReadRight(QStringLiteral("entries")))
+        RecalcAllAccountSums(*m);
     Period.show();
     showCurrentRow();
     Grid->setFocus();

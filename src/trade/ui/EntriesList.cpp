@@ -319,6 +319,16 @@ void ShowEntriesList(bool modal)
     EntriesListForm->showCard();
 }
 
+void ShowEntriesListFromMain()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !m->MayReadTable(QStringLiteral("entries")))
+        return;
+    if (m->EntriesTable->filterSql() != EntryDateFilter)
+        m->EntriesTable->setFilterSql(EntryDateFilter);
+    ShowEntriesList(false);
+}
+
 // ---------------------------------------------------------------- "Sum:"
 
 EntrySumEdit::EntrySumEdit(DataSource *source, QWidget *parent)

@@ -41,6 +41,9 @@ private:
 
 extern TEntriesListForm *EntriesListForm;
 void ShowEntriesList(bool modal = false);
+// The main window's "Posteringer": the entries of the period the list shows, not those of a
+// company, project or account another window last filtered them to.
+void ShowEntriesListFromMain();
 
 // "Sum:" of the entry card: takes a text dropped from a label of the program (the calculator
 // drags its result so) as the entry's sum; drops from elsewhere are refused.

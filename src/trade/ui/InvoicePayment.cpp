@@ -204,10 +204,6 @@ void TInvoicePaymentForm::ApproveButtonClick()
         Prompt::message(QStringLiteral("Sum: må være et tall. Betalingen er ikke registrert."));
         return;
     }
-    if (!amountTextIsNumber(VatSumEdit, QStringLiteral("vatsum"))) {
-        Prompt::message(QStringLiteral("MVA: må være et tall. Betalingen er ikke registrert."));
-        return;
-    }
     const Result r = approvePayment();
     // A refusal before the work leaves the entry pending for the user to put right; after a
     // failed posting there is nothing left to approve.

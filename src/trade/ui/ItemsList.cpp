@@ -447,6 +447,10 @@ void ShowItemsListFromMain()
     if (!mayListItems())
         return;
     emptyDocumentFilters(true);
+    // The list shows no filter of its own: it opens on every line (of the filtered project),
+    // not on the lines another window last read into the shared item query ("id<1" at start,
+    // one withdrawal's after "Vareuttak").
+    ItemsWhere = ItemsShowAllWhere(ProjectFilterId);
     showList(false);
 }
 

@@ -307,8 +307,12 @@ void TShopCashierForm::EanEnter()
 {
     if (!SalePanel->isEnabled())
         return;
-    if (!ShopAddByEan(DatabaseModule, Edit1->text()))
+    if (!ShopAddByEan(DatabaseModule, Edit1->text())) {
+        // The next scan replaces the code that was not found.
+        Edit1->selectAll();
+        Edit1->setFocus();
         return;
+    }
     m_total = ShopSaleTotal(DatabaseModule);
     showTotal();
     Edit1->clear();
