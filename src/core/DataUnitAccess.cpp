@@ -5,6 +5,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
+#include "core/DatasetRights.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
@@ -203,14 +204,11 @@ Result TDatabaseModule::RunSQLScript(const QString &fileName)
 
 void TDatabaseModule::OpenLookupTables()
 {
-    if (!CompanyTable->isActive())
-        TableOpen(CompanyTable, true, false);
-    if (!ContactQuery->isActive() && MayReadTable(QStringLiteral("contact")))
+    OpenLookupList(*this, CompanyTable);
+    if (!ContactQuery->isActive() && HasReadRight(QStringLiteral("contact")))
         ContactQuery->open();
-    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, UserTable}) {
-        if (!ds->isActive())
-            TableOpen(ds, true, false);
-    }
+    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, UserTable})
+        OpenLookupList(*this, ds);
 }
 
 // The finders keep the datasets' SQL filters (the rows a window chose stay as they are),

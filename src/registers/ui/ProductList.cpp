@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -540,8 +541,7 @@ void TProductListForm::formShow()
         ds->setFilterSql(QStringLiteral("id=0"));
     if (!ds->isActive())
         m->TableOpen(ds, false, false);
-    if (!m->ProductGroupTable->isActive())
-        m->TableOpen(m->ProductGroupTable, false, false);
+    OpenLookupList(*m, m->ProductGroupTable);
     UpdateStatusbar();
     showFilterInForce();
     updatePickMode();
