@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
@@ -420,9 +421,9 @@ void TestUserList::changeOfUserReopensOpenWindows()
         QSqlQuery q(other);
         q.prepare(QStringLiteral("UPDATE `") + table + QStringLiteral("` SET `") + column +
                   QStringLiteral("`=? WHERE id=?"));
-        q.addBindValue(QStringLiteral("Endret på arbeidsstasjon 2"));
+        q.addBindValue(QStringLiteral("Endret av stasjon 2"));
         q.addBindValue(id);
-        QVERIFY(q.exec());
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         other.close();
     }
     QSqlDatabase::removeDatabase(otherName);
@@ -434,7 +435,7 @@ void TestUserList::changeOfUserReopensOpenWindows()
     QVERIFY(shown->isVisible());
     QVERIFY(ds->isActive());
     QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
-    QCOMPARE(ds->fieldByName(column).asString(), QStringLiteral("Endret på arbeidsstasjon 2"));
+    QCOMPARE(ds->fieldByName(column).asString(), QStringLiteral("Endret av stasjon 2"));
     QVERIFY(ds->isReadOnly());
     QVERIFY(!ds->canModify());
     // The names of users, which Ørjan may not read, are gone from the look-ups; the
