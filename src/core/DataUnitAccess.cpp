@@ -48,8 +48,8 @@ bool TDatabaseModule::MayReadTables(const QStringList &tableNames)
 
 void TDatabaseModule::CloseUnreadableDatasets()
 {
-    // The user table stays: the user picker lists the new user's group from it, as after a
-    // log-on by that user, to change user again.
+    // The user table is left to the change of user, which reads the new user's own row
+    // through it, as the log-on does, before it is opened again or closed for that user.
     QList<std::pair<Dataset *, QString>> datasets;
     for (Dataset *table :
          {CompanyTable, GroupTable,        CalendarTable,  ProjectTable,     SubProjectTable,

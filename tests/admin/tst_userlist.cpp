@@ -141,15 +141,23 @@ QStringList TestUserList::listedNames()
     return names;
 }
 
+// The names the picker's grid shows, top to bottom.
+static QStringList pickerRows(TSelectUserForm *picker)
+{
+    QStringList shown;
+    QAbstractItemModel *model = picker->Grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 0).data().toString();
+    return shown;
+}
+
 QStringList TestUserList::pickerNames()
 {
     QStringList shown;
     runOnNextModal([&shown](QWidget *modal) {
         auto *picker = qobject_cast<TSelectUserForm *>(modal);
         QVERIFY(picker);
-        QAbstractItemModel *model = picker->Grid->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->index(row, 0).data().toString();
+        shown = pickerRows(picker);
         picker->close();
     });
     ShowSelectUser();
@@ -503,9 +511,7 @@ void TestUserList::pickerForEveryUser()
     runOnNextModal([&](QWidget *modal) {
         auto *picker = qobject_cast<TSelectUserForm *>(modal);
         QVERIFY(picker);
-        QAbstractItemModel *model = picker->Grid->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->index(row, 0).data().toString();
+        shown = pickerRows(picker);
         columns = picker->names()->fieldNames();
         picker->SearchEdit->setText(QStringLiteral("ør"));
         picker->SearchEditChange(picker->SearchEdit->text());
@@ -541,10 +547,8 @@ void TestUserList::pickerHeadedAndComplete()
     runOnNextModal([&](QWidget *modal) {
         auto *picker = qobject_cast<TSelectUserForm *>(modal);
         QVERIFY(picker);
-        QAbstractItemModel *model = picker->Grid->model();
-        heading = model->headerData(0, Qt::Horizontal).toString();
-        for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->index(row, 0).data().toString();
+        heading = picker->Grid->model()->headerData(0, Qt::Horizontal).toString();
+        shown = pickerRows(picker);
         picker->close();
     });
     QVERIFY(!ShowSelectUser());
