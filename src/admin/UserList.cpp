@@ -2,10 +2,13 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/Logon.h"
 #include "core/LogonState.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
+#include "platform/Prompt.h"
 #include "platform/SqlText.h"
 
 #include <QSqlDatabase>
@@ -53,16 +56,57 @@ Result TrialLogon(const QString &userName, const QString &password)
     return r ? Result::success() : Result::failure(refused.message(), r.detail());
 }
 
-void ChangeToUserRow(Dataset *users)
+QString SwitchUserNamesSql(const QString &filter)
 {
-    if (!users || !users->isActive() || users->isEmpty())
-        return;
+    QString sql = QStringLiteral("SELECT `id`, `realname`, `username` FROM `users`");
+    if (!filter.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter;
+    return sql + QStringLiteral(" ORDER BY `realname`");
+}
+
+bool ChangeToUserId(int id)
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || id <= 0)
+        return false;
+    if (AnyDatasetEditing(*m)) {
+        Prompt::message(QStringLiteral("Lagre eller avbryt endringene du holder på med før du "
+                                       "bytter bruker."),
+                        QString(), MessageKind::Warning);
+        return false;
+    }
+    Dataset *users = m->UserTable;
+    const QString groupFilter = users->filterSql();
+    const bool wasOpen = users->isActive();
+    const Result r = ReadUserRow(users, QStringLiteral("id=") + QString::number(id));
+    if (!r || users->isEmpty()) {
+        LogLine(QStringLiteral("DB: Kan ikke lese brukeren ") + QString::number(id) +
+                QStringLiteral(": ") + r.detail());
+        users->close();
+        users->setFilterSql(groupFilter);
+        if (wasOpen)
+            m->TableOpen(users, false, false);
+        Prompt::message(QStringLiteral("Kan ikke lese brukeren fra databasen. Brukeren er ikke "
+                                       "byttet."),
+                        QString(), MessageKind::Error);
+        return false;
+    }
     TakeOverUserRow(users);
     IsAdministrator = false;
+    users->close();
     users->setFilterSql(QStringLiteral("defaultgroup=") + QString::number(CurrentGroupId));
-    // Rows read for the user before stay out of the new user's windows.
-    if (DatabaseModule)
-        DatabaseModule->CloseUnreadableDatasets();
+    // Nothing read or opened for the user before stays as it was: what the new user may not
+    // read goes, the rest is read again with the new user's write rights.
+    ReopenDatasetsForUser(*m);
+    OpenLookupList(*m, users);
+    return true;
+}
+
+bool ChangeToUserRow(Dataset *users)
+{
+    if (!users || !users->isActive() || users->isEmpty())
+        return false;
+    return ChangeToUserId(users->fieldByName(QStringLiteral("id")).asInteger());
 }
 
 QStringList PersonsEntries(const QString &persons)

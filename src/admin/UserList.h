@@ -24,10 +24,21 @@ bool HoldsUserAdminRight();
 // brukernavn." when the server refuses (an empty account name is refused without asking).
 Result TrialLogon(const QString &userName, const QString &password);
 
-// The change of user from the users row the dataset stands on: the log-on state as a log-on
-// sets it (companyid only when not 0), administrator mode off, the table's filter the new
-// group's. The connection, logoncount and the web-portal password stay as they were.
-void ChangeToUserRow(Dataset *users);
+// What the user picker lists to change user from, for every user whatever the rights on
+// users: the id, full name and user name of the rows the filter names (the user table's, the
+// group's after a log-on), by full name; never a password or the rights text.
+QString SwitchUserNamesSql(const QString &filter);
+
+// The change of user to the users row with the id. Refused with a message while a row of the
+// data module is being edited (its work would be saved under the new user's rights). The row
+// is read as the log-on reads the user's own row; the log-on state is taken from it as a
+// log-on sets it (companyid only when not 0), administrator mode goes off, the user table's
+// filter becomes the new group's, and every dataset of the module is opened again under the
+// new user's rights. The connection, logoncount and the web-portal password stay as they
+// were. False when nothing changed.
+bool ChangeToUserId(int id);
+// ChangeToUserId with the id of the row the dataset stands on.
+bool ChangeToUserRow(Dataset *users);
 
 // The persons text of a card: initials separated by ",", each entry trimmed, empty ones
 // dropped.

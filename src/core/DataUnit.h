@@ -405,8 +405,9 @@ public:
     // refused stops it (one message).
     bool MayReadTables(const QStringList &tableNames);
     // After a change of user: closes, without a message, every dataset of a table the new
-    // user may not read (the user table, which the user picker lists, excepted), so that no
-    // window goes on showing rows read for the user before.
+    // user may not read (the user table, through which the change reads the new user's row,
+    // excepted), so that no window goes on showing rows read for the user before. The change
+    // of user calls it first (ReopenDatasetsForUser, core/DatasetRights.h).
     void CloseUnreadableDatasets();
     // One statement; a failure is logged "SQL ERROR: " + statement and answered false. Values
     // given are bound to the statement's "?" in order. A secret statement is never logged.

@@ -5,6 +5,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
+#include "core/DatasetRights.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
@@ -47,8 +48,8 @@ bool TDatabaseModule::MayReadTables(const QStringList &tableNames)
 
 void TDatabaseModule::CloseUnreadableDatasets()
 {
-    // The user table stays: the user picker lists the new user's group from it, as after a
-    // log-on by that user, to change user again.
+    // The user table is left to the change of user, which reads the new user's own row
+    // through it, as the log-on does, before it is opened again or closed for that user.
     QList<std::pair<Dataset *, QString>> datasets;
     for (Dataset *table :
          {CompanyTable, GroupTable,        CalendarTable,  ProjectTable,     SubProjectTable,
@@ -203,14 +204,11 @@ Result TDatabaseModule::RunSQLScript(const QString &fileName)
 
 void TDatabaseModule::OpenLookupTables()
 {
-    if (!CompanyTable->isActive())
-        TableOpen(CompanyTable, true, false);
-    if (!ContactQuery->isActive() && MayReadTable(QStringLiteral("contact")))
+    OpenLookupList(*this, CompanyTable);
+    if (!ContactQuery->isActive() && HasReadRight(QStringLiteral("contact")))
         ContactQuery->open();
-    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, UserTable}) {
-        if (!ds->isActive())
-            TableOpen(ds, true, false);
-    }
+    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, UserTable})
+        OpenLookupList(*this, ds);
 }
 
 // The finders keep the datasets' SQL filters (the rows a window chose stay as they are),

@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/CentralServer.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/ProgramDefaults.h"
@@ -94,12 +95,6 @@ public:
     FirstPagesAhead &operator=(const FirstPagesAhead &) = delete;
 };
 
-// The rights area of a look-up list: the table it reads its numbers and names from.
-QString lookupArea(const Dataset *list)
-{
-    return list->updatingTable();
-}
-
 // The lists the log-on will open, in its order: the look-up lists and the tables and queries
 // of the tables the user may read, less those whose switch keeps them closed. Only these are
 // asked for ahead, so the batch reads nothing the opens themselves would refuse.
@@ -108,7 +103,7 @@ QList<Dataset *> listsToOpen(const QList<TDatabaseModule::LookupStep> &lookups,
 {
     QList<Dataset *> lists;
     for (const auto &s : lookups) {
-        if (HasReadRight(lookupArea(s.query)))
+        if (HasReadRight(LookupArea(s.query)))
             lists << s.query;
     }
     for (const auto &s : steps) {
@@ -208,6 +203,13 @@ void TakeOverUserRow(Dataset *users)
     if (companyId != 0)
         UserCompanyId = companyId;
     UserRights = blobText(field("parameter").value());
+}
+
+Result ReadUserRow(Dataset *users, const QString &filter)
+{
+    users->close();
+    users->setFilterSql(filter);
+    return openQuietly(users);
 }
 
 void EndProgram()
@@ -466,10 +468,9 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
     step();
 
     Dataset *users = m_module->UserTable;
-    users->close();
-    users->setFilterSql(byEmail ? QStringLiteral("email=") + SqlText::quote(UserEmail)
-                                : QStringLiteral("username=") + SqlText::quote(userName));
-    const Result r = openQuietly(users);
+    const Result r = ReadUserRow(users,
+                                 byEmail ? QStringLiteral("email=") + SqlText::quote(UserEmail)
+                                         : QStringLiteral("username=") + SqlText::quote(userName));
     if (!r) {
         reportUsersUnreadable(r.detail());
         return false;
@@ -528,13 +529,10 @@ void DatabaseLogon::openLists()
         setProgressLabel(s.label);
         step();
         s.query->close();
-        // Refused as a table is (logged, no message during the log-on): the names of a table
-        // the user may not read are not fetched for display either.
-        if (!m_module->MayReadTable(lookupArea(s.query)))
-            continue;
+        // As every card opens its look-up lists: the names of a table the user may not read
+        // are not fetched for display (the refusal logged, no message).
         const AheadOfUse ahead(s.query);
-        if (!openQuietly(s.query))
-            LogLine(QStringLiteral("SQLERROR: ") + s.query->sql());
+        OpenLookupList(*m_module, s.query);
     }
 
     LogLine(QStringLiteral("Henter tabeller"));

@@ -90,6 +90,11 @@ private:
 // (companyid only when not 0); the change of user takes them the same way.
 void TakeOverUserRow(Dataset *users);
 
+// Reads the users row the filter names into the user table as the log-on reads the user's own
+// row: before any rights are known (they come from that row), so without a test of them, and
+// without a message (a failure is returned). The change of user reads the chosen user's row so.
+Result ReadUserRow(Dataset *users, const QString &filter);
+
 // Asks the program to end: ProgramTerminating is set and the application's message loop is
 // told to quit (when it runs; the program does not start it once the log-on ended it).
 void EndProgram();

@@ -15,7 +15,10 @@
 #include "core/SettingsStore.h"
 #include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
+#include "registers/ui/CompanyData.h"
+#include "registers/ui/CompanyList.h"
 #include "shell/MainUnit.h"
+#include "trade/ui/OrderData.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QComboBox>
@@ -24,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
@@ -45,6 +49,11 @@ private Q_SLOTS:
     void changeOfUser_data();
     void changeOfUser();
     void pickerListsTheNewGroupAndChanges();
+    void changeOfUserReopensOpenWindows_data();
+    void changeOfUserReopensOpenWindows();
+    void changeOfUserWaitsForEdits();
+    void pickerForEveryUser_data();
+    void pickerForEveryUser();
     void personsPicker_data();
     void personsPicker();
     void personsPickerLeftByItsPicture();
@@ -52,6 +61,8 @@ private Q_SLOTS:
 private:
     QStringList visiblePanels() const;
     QStringList listedNames();
+    // The names the user picker lists (it is opened and closed again).
+    QStringList pickerNames();
     QString rightsOf(int id);
 
     std::unique_ptr<DataModuleFixture> f;
@@ -83,6 +94,9 @@ void TestUserList::init()
 void TestUserList::cleanup()
 {
     delete UserListForm;
+    delete CompanyDataForm;
+    delete CompanyListForm;
+    delete OrderDataForm;
     CloseUserData();
     CloseUserAccess();
     m_main.reset();
@@ -125,6 +139,29 @@ QStringList TestUserList::listedNames()
     for (int row = 0; row < count; ++row)
         names << ds->valueAt(row, index).toString();
     return names;
+}
+
+// The names the picker's grid shows, top to bottom.
+static QStringList pickerRows(TSelectUserForm *picker)
+{
+    QStringList shown;
+    QAbstractItemModel *model = picker->Grid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, 0).data().toString();
+    return shown;
+}
+
+QStringList TestUserList::pickerNames()
+{
+    QStringList shown;
+    runOnNextModal([&shown](QWidget *modal) {
+        auto *picker = qobject_cast<TSelectUserForm *>(modal);
+        QVERIFY(picker);
+        shown = pickerRows(picker);
+        picker->close();
+    });
+    ShowSelectUser();
+    return shown;
 }
 
 void TestUserList::listCountsFiltersAndSetsAdministrator()
@@ -311,7 +348,7 @@ void TestUserList::pickerListsTheNewGroupAndChanges()
     m->UserTable->setFilterSql(QString());
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
     QVERIFY(ChangeUserFromCurrentRow());
-    QCOMPARE(listedNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
+    QCOMPARE(pickerNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
 
     f->prompt().inputAnswers << QStringLiteral("hva som helst");
     runOnNextModal([](QWidget *modal) {
@@ -319,7 +356,7 @@ void TestUserList::pickerListsTheNewGroupAndChanges()
         QVERIFY(picker);
         picker->SearchEdit->setText(QStringLiteral("ør"));
         picker->SearchEditChange(picker->SearchEdit->text());
-        QCOMPARE(DatabaseModule->UserTable->fieldByName(QStringLiteral("id")).asInteger(), 3);
+        QCOMPARE(picker->names()->fieldByName(QStringLiteral("id")).asInteger(), 3);
         picker->GridDblClick();
         // Refused: the picker stays for another try.
         QVERIFY(picker->isVisible());
@@ -345,6 +382,167 @@ void TestUserList::pickerListsTheNewGroupAndChanges()
     QVERIFY(visiblePanels().contains(QStringLiteral("DeviationPAnel")));
 }
 
+void TestUserList::changeOfUserReopensOpenWindows_data()
+{
+    QTest::addColumn<QString>("window"); // open before the change
+    QTest::addColumn<QString>("table"); // whose row the window shows, changed meanwhile
+    QTest::addColumn<QString>("column");
+    QTest::newRow("company card") << "company card"
+                                  << "company"
+                                  << "bankaccount";
+    QTest::newRow("company list") << "company list"
+                                  << "company"
+                                  << "telefax";
+    QTest::newRow("order card") << "order card"
+                                << "orders"
+                                << "subject";
+    QTest::newRow("order card's lines") << "order card"
+                                        << "items"
+                                        << "producttext";
+}
+
+// The administrator opens a window, another workstation changes its row, and the
+// administrator changes to Ørjan, who may only read: the window's rows are read again and
+// may no longer be changed, as when Ørjan logs on himself; what he may not read is closed.
+void TestUserList::changeOfUserReopensOpenWindows()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET parameter='company=R;\r\norders=R;\r\n"
+                                   "items=R;\r\ncontact=R;\r\n' WHERE id=3")));
+    QWidget *shown = nullptr;
+    if (window == QLatin1String("order card")) {
+        m->OrderTable->setFilterSql(QStringLiteral("id=2"));
+        m->TableOpen(m->OrderTable, false, false);
+        ShowOrderDataForm();
+        shown = OrderDataForm;
+    } else {
+        m->TableOpen(m->CompanyTable, false, false);
+        QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+        if (window == QLatin1String("company card")) {
+            ShowCompanyDataForm();
+            shown = CompanyDataForm;
+        } else {
+            shown = EnsureCompanyListForm();
+            shown->show();
+        }
+    }
+    QVERIFY(shown && shown->isVisible());
+    Dataset *ds = table == QLatin1String("company") ? m->CompanyTable
+            : table == QLatin1String("orders")      ? m->OrderTable
+                                                    : m->ItemsQuery;
+    QVERIFY(ds->isActive() && !ds->isEmpty());
+    QVERIFY(ds->canModify());
+    const int id = ds->fieldByName(QStringLiteral("id")).asInteger();
+    QVERIFY(id > 0);
+
+    const QString otherName = QStringLiteral("userlist_workstation2");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(f->db(), otherName);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        q.prepare(QStringLiteral("UPDATE `") + table + QStringLiteral("` SET `") + column +
+                  QStringLiteral("`=? WHERE id=?"));
+        q.addBindValue(QStringLiteral("Endret av stasjon 2"));
+        q.addBindValue(id);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(otherName);
+
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    QVERIFY(ChangeUserFromCurrentRow());
+    QCOMPARE(CurrentUserId, 3);
+    QVERIFY(shown->isVisible());
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
+    QCOMPARE(ds->fieldByName(column).asString(), QStringLiteral("Endret av stasjon 2"));
+    QVERIFY(ds->isReadOnly());
+    QVERIFY(!ds->canModify());
+    // The names of users, which Ørjan may not read, are gone from the look-ups; the
+    // companies' are read again for him.
+    QVERIFY(!m->UserQS->isActive());
+    QVERIFY(!m->UserTable->isActive());
+    if (m->CompanyQS->isActive())
+        QVERIFY(m->CompanyQS->isReadOnly());
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+// A row being edited is neither saved under the new user's rights nor lost: the change waits.
+void TestUserList::changeOfUserWaitsForEdits()
+{
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+    QVERIFY(m->CompanyTable->edit());
+    m->CompanyTable->fieldByName(QStringLiteral("telefax")).setAsString(QStringLiteral("55 00"));
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    QVERIFY(!ChangeUserFromCurrentRow());
+    QCOMPARE(CurrentUserId, 1);
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Lagre eller avbryt endringene du holder på med før du bytter bruker."});
+    QVERIFY(m->CompanyTable->isEditing());
+    m->CompanyTable->cancel();
+    QVERIFY(ChangeUserFromCurrentRow());
+    QCOMPARE(CurrentUserId, 3);
+}
+
+void TestUserList::pickerForEveryUser_data()
+{
+    QTest::addColumn<int>("rightsOf"); // whose rights text Ingrid holds
+    QTest::addColumn<bool>("password"); // Ørjan's password is asked
+    QTest::newRow("no right on users") << 2 << true;
+    QTest::newRow("user administrator") << 1 << false;
+}
+
+// Ingrid (group 100) changes to Ørjan through the picker, with her own rights (nothing on
+// users: the log-on left the user table closed) or an administrator's. The picker lists the
+// group's names either way, and only the names: no password or rights text is read for it.
+void TestUserList::pickerForEveryUser()
+{
+    QFETCH(int, rightsOf);
+    QFETCH(bool, password);
+    m_account = QStringLiteral("bvu") +
+            QString::number(QRandomGenerator::global()->generate64() % 100000000000ULL, 36);
+    QVERIFY(CreateServerAccount(f->db(), m_account, QStringLiteral("Ørjans passord")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET username='") + m_account +
+                    QStringLiteral("' WHERE id=3")));
+    IsAdministrator = false;
+    UserRights = this->rightsOf(rightsOf);
+    CurrentUserId = 2;
+    CurrentGroupId = 100;
+    LoggedOnUserName = QStringLiteral("ingrid");
+    m->UserTable->close();
+    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=100"));
+    if (HasReadRight(QStringLiteral("users")))
+        m->TableOpen(m->UserTable, false, false);
+    if (password)
+        f->prompt().inputAnswers << QStringLiteral("Ørjans passord");
+
+    QStringList shown;
+    QStringList columns;
+    runOnNextModal([&](QWidget *modal) {
+        auto *picker = qobject_cast<TSelectUserForm *>(modal);
+        QVERIFY(picker);
+        shown = pickerRows(picker);
+        columns = picker->names()->fieldNames();
+        picker->SearchEdit->setText(QStringLiteral("ør"));
+        picker->SearchEditChange(picker->SearchEdit->text());
+        picker->GridDblClick();
+    });
+    QVERIFY(ShowSelectUser());
+    QCOMPARE(shown, (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
+    QCOMPARE(columns, (QStringList {"id", "realname", "username"}));
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join('\n')));
+    QVERIFY(f->prompt().inputAnswers.isEmpty());
+    QCOMPARE(CurrentUserId, 3);
+    QCOMPARE(UserRights, this->rightsOf(3));
+    QCOMPARE(m_main->TrayFrame1->CompanyLabel->text(),
+             QStringLiteral("Pålogget som : ") + m_account + QStringLiteral(" - Ørjan Bøe"));
+}
+
 // The picker heads its names as names and lists every user of the group, also one added
 // after the user table was read.
 void TestUserList::pickerHeadedAndComplete()
@@ -353,7 +551,7 @@ void TestUserList::pickerHeadedAndComplete()
     m->UserTable->setFilterSql(QString());
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 2));
     QVERIFY(ChangeUserFromCurrentRow());
-    QCOMPARE(listedNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
+    QCOMPARE(pickerNames(), (QStringList {"Ingrid Løvås", "Ørjan Bøe"}));
     // A user who may read the users table.
     UserRights = rightsOf(1);
     QVERIFY(f->exec(QStringLiteral("INSERT INTO users (username, realname, initials, "
@@ -364,10 +562,8 @@ void TestUserList::pickerHeadedAndComplete()
     runOnNextModal([&](QWidget *modal) {
         auto *picker = qobject_cast<TSelectUserForm *>(modal);
         QVERIFY(picker);
-        QAbstractItemModel *model = picker->Grid->model();
-        heading = model->headerData(0, Qt::Horizontal).toString();
-        for (int row = 0; row < model->rowCount(); ++row)
-            shown << model->index(row, 0).data().toString();
+        heading = picker->Grid->model()->headerData(0, Qt::Horizontal).toString();
+        shown = pickerRows(picker);
         picker->close();
     });
     QVERIFY(!ShowSelectUser());

@@ -6,10 +6,12 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/Logon.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "core/WindowUnit.h"
+#include "documents/ui/DeviationData.h"
 #include "documents/ui/DeviationStatus.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
@@ -36,6 +38,7 @@
 #include "trade/AccountList.h"
 #include "trade/OrderResources.h"
 #include "trade/ShopReport.h"
+#include "trade/ui/InvoiceData.h"
 #include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/OrderData.h"
@@ -121,6 +124,10 @@ enum class Route {
     ProjectReport,
     OrderResourcePlan,
     AssetListPrint,
+    // The look-up lists a card fills when it is first shown.
+    OrderCardLookups,
+    InvoiceCardLookups,
+    DeviationCardLookups,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -334,6 +341,8 @@ void TestReadRights::cleanup()
     deleteWindow(ItemsProjectForm);
     deleteWindow(CalendarToDoListForm);
     deleteWindow(OrderDataForm);
+    deleteWindow(InvoiceDataForm);
+    deleteWindow(DeviationDataForm);
     deleteWindow(CompanyListForm);
     ItemsWhere = QStringLiteral("id<1");
     DocumentWhere.clear();
@@ -422,6 +431,16 @@ void TestReadRights::routes_data()
             {"order resource plan: company", Route::OrderResourcePlan, "company", nullptr, 1, true},
             {"order resource plan: asset", Route::OrderResourcePlan, "asset", nullptr, 1, true},
             {"equipment list print", Route::AssetListPrint, "asset", nullptr, 1, false},
+            {"order card's look-up: company", Route::OrderCardLookups, "company",
+             "orders=RWF;items=RWF;", 1, true},
+            {"order card's look-up: users", Route::OrderCardLookups, "users",
+             "orders=RWF;items=RWF;company=R;", 1, true},
+            {"invoice card's look-up: company", Route::InvoiceCardLookups, "company",
+             "invoice=RWF;items=RWF;", 1, true},
+            {"deviation card's look-up: asset", Route::DeviationCardLookups, "asset",
+             "deviations=RWF;", 1, true},
+            {"deviation card's look-up: orders", Route::DeviationCardLookups, "orders",
+             "deviations=RWF;", 1, true},
     };
     // A route judged for several tables is shown once to read with the right: that proves the
     // judging of the route; the rows without the rights are what it is about.
@@ -675,6 +694,28 @@ void TestReadRights::routes()
         PrintEngine::refreshPreview();
         rows = rowsOf(m->AssetTable);
         break;
+    case Route::OrderCardLookups:
+    case Route::InvoiceCardLookups:
+    case Route::DeviationCardLookups: {
+        if (Route(route) == Route::OrderCardLookups) {
+            m->OrderTable->setFilterSql(QStringLiteral("id=2"));
+            m->TableOpen(m->OrderTable, false, false);
+            ShowOrderDataForm();
+        } else if (Route(route) == Route::InvoiceCardLookups) {
+            m->TableOpen(m->InvoiceTable, false, false);
+            QVERIFY(!m->InvoiceTable->isEmpty());
+            ShowInvoiceForm(false);
+        } else {
+            m->TableOpen(m->DeviationTable, false, false);
+            ShowDeviationDataForm();
+        }
+        Dataset *list = table == QLatin1String("company") ? m->CompanyQS
+                : table == QLatin1String("users")         ? m->UserQS
+                : table == QLatin1String("asset")         ? m->AssetQS
+                                                          : m->OrderQS;
+        rows = rowsOf(list);
+        break;
+    }
     }
 
     const QStringList reads = server.reading(table);
@@ -789,23 +830,40 @@ void TestReadRights::changeOfUserClosesWhatTheNewUserMayNotRead()
     QVERIFY(m->ReopenItemsQuery());
     QVERIFY(m->ReopenContactQuery());
     QVERIFY(m->ReopenJobQuery());
-    // A contact being edited keeps its card's unsaved work.
+    for (Dataset *list : {m->CompanyQS, m->UserQS, m->OfferQS, m->OrderQS})
+        QVERIFY(OpenLookupList(*m, list));
+    // A contact being edited keeps its card's unsaved work: the change waits for it.
     QVERIFY(m->ContactQuery->edit());
-
-    // Ørjan holds orders, items, contact and jobs, but no offer or invoice.
     m->UserTable->setFilterSql(QString());
     QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
-    ChangeToUserRow(m->UserTable);
-    QCOMPARE(CurrentUserId, 3);
-    QVERIFY(!m->OfferTable->isActive());
-    QVERIFY(!m->InvoiceTable->isActive());
-    QVERIFY(m->OrderTable->isActive());
-    QVERIFY(m->ItemsQuery->isActive());
-    QVERIFY(m->JobQuery->isActive());
+    QVERIFY(!ChangeToUserRow(m->UserTable));
+    QCOMPARE(CurrentUserId, 1);
     QVERIFY(m->ContactQuery->isEditing());
     m->ContactQuery->cancel();
-    // The user picker still lists the new user's group, to change user again.
-    QVERIFY(m->UserTable->isActive());
+    f->prompt().messages.clear();
+
+    // Ørjan holds orders, items, contact and jobs, but no offer, invoice or users.
+    const ServerLog server(f->db().databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    QVERIFY(ChangeToUserRow(m->UserTable));
+    QCOMPARE(CurrentUserId, 3);
+    for (Dataset *closed : {m->OfferTable, m->InvoiceTable, m->UserTable, m->UserQS, m->OfferQS})
+        QVERIFY2(!closed->isActive(), qPrintable(closed->objectName()));
+    for (Dataset *open :
+         {m->OrderTable, m->ItemsQuery, m->JobQuery, m->ContactQuery, m->CompanyQS, m->OrderQS})
+        QVERIFY2(open->isActive(), qPrintable(open->objectName()));
+    // Read again for him, and read-only where he may not write.
+    QVERIFY(!server.reading(QStringLiteral("orders")).isEmpty());
+    QVERIFY(!server.reading(QStringLiteral("company")).isEmpty());
+    QVERIFY(!m->OrderTable->isReadOnly());
+    QVERIFY(m->JobQuery->isReadOnly());
+    QVERIFY(!m->ItemsQuery->isReadOnly());
+    // Only his own users row is read, as his log-on would read it; no list of users.
+    const QStringList users = server.reading(QStringLiteral("users"));
+    QCOMPARE(users.size(), 1);
+    QVERIFY2(users.first().contains(QStringLiteral("id=3")), qPrintable(users.first()));
+    for (const QString &table : {QStringLiteral("offer"), QStringLiteral("invoice")})
+        QVERIFY2(server.reading(table).isEmpty(), qPrintable(table));
     QVERIFY(f->prompt().messages.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "admin/UserList.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -48,9 +49,7 @@ void TPersonsSelectForm::formShow()
     if (!users)
         return;
     users->setFilterSql(UserActiveFilter());
-    if (!users->isActive())
-        DatabaseModule->TableOpen(users, false, false);
-    if (!users->isActive())
+    if (!OpenLookupList(*DatabaseModule, users))
         return;
     const QStringList chosen = PersonsEntries(SelectedPersons);
     const Field initials = users->fieldByName(QStringLiteral("initials"));

@@ -2,8 +2,10 @@
 
 #include "admin/UserList.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/MainUnit.h"
+#include "core/ProgramLog.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -34,7 +36,11 @@ TSelectUserForm::TSelectUserForm(QWidget *parent) : BvWindow(parent)
     strip->addWidget(SearchEdit);
     layout->addWidget(SearchPanel);
 
-    Dataset *users = DatabaseModule ? DatabaseModule->UserTable : nullptr;
+    m_names = new Dataset(Dataset::Kind::Query, this);
+    m_names->setObjectName(QStringLiteral("SelectUserNames"));
+    if (DatabaseModule)
+        m_names->setDatabase(DatabaseModule->MyConnection);
+    m_names->setReadOnly(true);
     Grid = new QTableView(frame.body);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -42,15 +48,15 @@ TSelectUserForm::TSelectUserForm(QWidget *parent) : BvWindow(parent)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
-    m_model = new DatasetModel(users, this);
+    m_model = new DatasetModel(m_names, this);
     m_model->setEditable(false);
     m_model->setColumns({QStringLiteral("realname")});
     // The people's names, as the employee list heads them.
     m_model->setColumnTitle(0, QStringLiteral("Navn"));
     Grid->setModel(m_model);
-    connect(Grid, &QTableView::doubleClicked, this, [this, users](const QModelIndex &index) {
-        if (users && index.isValid())
-            users->setRecNo(index.row() + 1);
+    connect(Grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && m_names->isActive())
+            m_names->setRecNo(index.row() + 1);
         GridDblClick();
     });
     layout->addWidget(Grid, 1);
@@ -62,14 +68,18 @@ void TSelectUserForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SearchPanel, DesktopColorDetailPanel);
     m_chosen = false;
-    // Read again on every show, for a user who may read it: a user added since the table was
-    // read is listed too. Without the right the list stays as the log-on read it.
+    // Read on every show, so a user added since is listed too; the connection follows a new
+    // log-on.
+    m_names->close();
     if (DatabaseModule) {
-        Dataset *users = DatabaseModule->UserTable;
-        if (!users->isActive())
-            DatabaseModule->TableOpen(users, false, false);
-        else if (HasReadRight(TDatabaseModule::TableArea(users)))
-            DatabaseModule->TableOpen(users, true, false);
+        m_names->setDatabase(DatabaseModule->MyConnection);
+        m_names->setSql(SwitchUserNamesSql(DatabaseModule->UserTable->filterSql()));
+        const bool reporting = m_names->reportErrors();
+        m_names->setReportErrors(false);
+        if (const Result r = m_names->open(); !r)
+            LogLine(QStringLiteral("SQLERROR: ") + m_names->sql() + QStringLiteral(": ") +
+                    r.detail());
+        m_names->setReportErrors(reporting);
     }
     SearchEdit->clear();
     SearchEdit->setFocus();
@@ -77,22 +87,47 @@ void TSelectUserForm::formShow()
 
 void TSelectUserForm::SearchEditChange(const QString &text)
 {
-    Dataset *users = DatabaseModule ? DatabaseModule->UserTable : nullptr;
-    if (!users || !users->isActive())
+    if (!m_names->isActive())
         return;
-    const int row = FindRowByPrefix(users, QStringLiteral("realname"), text);
+    const int row = FindRowByPrefix(m_names, QStringLiteral("realname"), text);
     if (row < 0)
         return;
-    users->setRecNo(row + 1);
+    m_names->setRecNo(row + 1);
     Grid->selectRow(row);
 }
 
 void TSelectUserForm::GridDblClick()
 {
-    if (!ChangeUserFromCurrentRow())
+    if (!m_names->isActive() || m_names->isEmpty())
+        return;
+    if (!ChangeToChosenUser(m_names->fieldByName(QStringLiteral("id")).asInteger(),
+                            m_names->fieldByName(QStringLiteral("realname")).asString(),
+                            m_names->fieldByName(QStringLiteral("username")).asString()))
         return;
     m_chosen = true;
     close();
+}
+
+bool ChangeToChosenUser(int id, const QString &realName, const QString &userName)
+{
+    if (!DatabaseModule || id <= 0)
+        return false;
+    // A row being edited refuses the change (with its message) before any password is asked.
+    if (AnyDatasetEditing(*DatabaseModule))
+        return ChangeToUserId(id);
+    if (!HoldsUserAdminRight()) {
+        QString password;
+        if (!Prompt::inputText(QStringLiteral("Bytt bruker"),
+                               QStringLiteral("Passord for ") + realName + QLatin1Char(':'),
+                               password, true))
+            return false;
+        const Result r = TrialLogon(userName, password);
+        if (!r) {
+            Prompt::message(r.message(), QString(), MessageKind::Error);
+            return false;
+        }
+    }
+    return ChangeToUserId(id);
 }
 
 bool ChangeUserFromCurrentRow()
@@ -100,22 +135,9 @@ bool ChangeUserFromCurrentRow()
     Dataset *users = DatabaseModule ? DatabaseModule->UserTable : nullptr;
     if (!users || !users->isActive() || users->isEmpty())
         return false;
-    if (!HoldsUserAdminRight()) {
-        QString password;
-        const QString name = users->fieldByName(QStringLiteral("realname")).asString();
-        if (!Prompt::inputText(QStringLiteral("Bytt bruker"),
-                               QStringLiteral("Passord for ") + name + QLatin1Char(':'), password,
-                               true))
-            return false;
-        const Result r =
-                TrialLogon(users->fieldByName(QStringLiteral("username")).asString(), password);
-        if (!r) {
-            Prompt::message(r.message(), QString(), MessageKind::Error);
-            return false;
-        }
-    }
-    ChangeToUserRow(users);
-    return true;
+    return ChangeToChosenUser(users->fieldByName(QStringLiteral("id")).asInteger(),
+                              users->fieldByName(QStringLiteral("realname")).asString(),
+                              users->fieldByName(QStringLiteral("username")).asString());
 }
 
 bool RunSelectUser()

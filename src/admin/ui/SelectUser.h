@@ -3,12 +3,14 @@
 #include "core/ui/BvWindow.h"
 
 class CaptionPanel;
+class Dataset;
 class DatasetModel;
 class QLineEdit;
 class QTableView;
 
-// "Bytt bruker": picks a user of UserTable (under the filter in force) and changes to that
-// user.
+// "Bytt bruker": picks a user of the users the user table's filter names (the group's) and
+// changes to that user. It lists their names as the log-on reads the user's own row, so that
+// every user can change user, also one without the right on users.
 class TSelectUserForm : public BvWindow
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
     QTableView *Grid = nullptr;
 
     bool userChosen() const { return m_chosen; }
+    // The users listed: id, realname and username of each.
+    Dataset *names() const { return m_names; }
     void SearchEditChange(const QString &text);
     void GridDblClick();
 
@@ -28,13 +32,16 @@ protected:
     void formShow() override;
 
 private:
+    Dataset *m_names = nullptr;
     DatasetModel *m_model = nullptr;
     bool m_chosen = false;
 };
 
-// The change of user from UserTable's current row: a user without "A" on "users" gives the
-// row's password ("Passord for <navn>:"), tried on a connection of its own; false when it
-// was refused or not given (nothing changed then).
+// The change of user to a user (id, full name, user name): a user without "A" on "users"
+// gives that user's password ("Passord for <navn>:"), tried on a connection of its own; false
+// when it was refused or not given (nothing changed then).
+bool ChangeToChosenUser(int id, const QString &realName, const QString &userName);
+// ChangeToChosenUser from UserTable's current row (the employee list).
 bool ChangeUserFromCurrentRow();
 // Shows the picker modally; true when a user was chosen.
 bool RunSelectUser();

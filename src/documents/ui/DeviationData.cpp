@@ -2,6 +2,7 @@
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/SendMail.h"
 #include "core/ui/CaptionPanel.h"
@@ -331,8 +332,7 @@ void TDeviationDataForm::formShow()
     PaintCaptionPanel(MainPanel);
     for (Dataset *qs : {m->CompanyQS, m->UserQS, m->OrderQS, m->InvoiceQS, m->PoQS, m->ProjectQS,
                         m->SystemQS, m->AssetQS})
-        if (!qs->isActive())
-            qs->open();
+        OpenLookupList(*m, qs);
     // The contacts are the card's look-up list: without the right they stay closed, without a
     // message on every card.
     if (!m->ContactQuery->isActive() && HasReadRight(QStringLiteral("contact")))

@@ -1,6 +1,7 @@
 #include "documents/ui/DocumentNote.h"
 
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -160,8 +161,8 @@ void TDocumentNoteForm::BackButtonClick()
 
 void TDocumentNoteForm::formShow()
 {
-    if (DatabaseModule && !DatabaseModule->UserTable->isActive())
-        DatabaseModule->TableOpen(DatabaseModule->UserTable, false, false);
+    if (DatabaseModule)
+        OpenLookupList(*DatabaseModule, DatabaseModule->UserTable);
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("DocumentNoteForm"), WindowModeName);
     setCaptionId(QStringLiteral("Notat ") + currentId());

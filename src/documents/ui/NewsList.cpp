@@ -1,6 +1,7 @@
 #include "documents/ui/NewsList.h"
 
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "documents/WebNews.h"
@@ -61,8 +62,7 @@ TNewsListForm::~TNewsListForm()
 void TNewsListForm::openTable()
 {
     // The author's initials are looked up in the user table.
-    if (!DatabaseModule->UserTable->isActive())
-        DatabaseModule->TableOpen(DatabaseModule->UserTable, false, false);
+    OpenLookupList(*DatabaseModule, DatabaseModule->UserTable);
     DatabaseModule->TableOpen(newsListNewsTable(), true, true);
     showCurrentRow();
 }

@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
@@ -600,10 +601,8 @@ void TCalendarRegDataForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     for (Dataset *t :
-         {m->ProjectTable, m->SubProjectTable, m->OrderTable, m->AssetTable, m->UserTable}) {
-        if (!t->isActive())
-            m->TableOpen(t, false, false);
-    }
+         {m->ProjectTable, m->SubProjectTable, m->OrderTable, m->AssetTable, m->UserTable})
+        OpenLookupList(*m, t);
     // The jobs are the card's look-up list: without the right they stay closed, without a
     // message on every card.
     if (!m->JobQuery->isActive() && HasReadRight(QStringLiteral("jobs")))

@@ -2,6 +2,7 @@
 
 #include "admin/ui/PersonsSelect.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
@@ -219,8 +220,7 @@ void TProjectDataForm::formShow()
     if (HasReadRight(QStringLiteral("contact")))
         m->ReopenContactQuery();
     for (Dataset *ds : {m->CompanyTable, m->UserTable})
-        if (!ds->isActive())
-            m->TableOpen(ds, false, false);
+        OpenLookupList(*m, ds);
     // Emptied before it is filled: each line once however often the card opens.
     {
         const QSignalBlocker quiet(DepartmentCombo);

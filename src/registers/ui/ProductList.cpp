@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -550,9 +551,7 @@ void TProductListForm::formShow()
         m->TableOpen(ds, false, false);
     // The selections' pane stays empty for a user who may not read them: the product list
     // itself is what was asked for, and a refusal box at each opening said nothing of it.
-    if (!m->ProductGroupTable->isActive() &&
-        HasReadRight(TDatabaseModule::TableArea(m->ProductGroupTable)))
-        m->TableOpen(m->ProductGroupTable, false, false);
+    OpenLookupList(*m, m->ProductGroupTable);
     UpdateStatusbar();
     showFilterInForce();
     updatePickMode();

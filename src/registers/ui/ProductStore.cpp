@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -205,8 +206,7 @@ void TProductStoreForm::formShow()
             ProductFilterStock,
             ProductListFilterText(ProductFilterStock, ProductFilterRow(), QDate::currentDate()));
     m->TableOpen(m->ProductTable, true, false);
-    if (!m->ProductGroupTable->isActive())
-        m->TableOpen(m->ProductGroupTable, false, false);
+    OpenLookupList(*m, m->ProductGroupTable);
     {
         const QSignalBlocker quiet(ComboBox1);
         ComboBox1->setCurrentIndex(ProductFilterStock);

@@ -3,6 +3,7 @@
 #include "admin/ui/Calculator.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -517,8 +518,7 @@ void TEntriesDataForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("EntriesDataForm"), WindowModeName);
     m->OpenLookupTables();
-    if (!m->AccountTable->isActive())
-        m->TableOpen(m->AccountTable, true, false);
+    OpenLookupList(*m, m->AccountTable);
     UpdateButtons();
     showInclVat();
     CurrentEntryId = currentId();

@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/ItemsReadInStep.h"
 #include "core/SendMail.h"
@@ -347,10 +348,8 @@ void TInvoiceDataForm::FormShow()
     paintPanel(StdPanel, DesktopColorDetailPanel);
     paintPanel(ExtPanel, DesktopColorDetailPanel);
     paintPanel(ItemsButtonsPanel, DesktopColorSmallPanel);
-    for (Dataset *list : {m->CompanyQS, m->UserQS}) {
-        if (!list->isActive())
-            list->open();
-    }
+    for (Dataset *list : {m->CompanyQS, m->UserQS})
+        OpenLookupList(*m, list);
     Dataset *invoice = m->InvoiceTable;
     if (invoice->isEditing() && invoice->state() == Dataset::State::Insert)
         invoice->post();

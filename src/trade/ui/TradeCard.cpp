@@ -1,6 +1,7 @@
 #include "trade/ui/TradeCard.h"
 
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/ItemsReadInStep.h"
 #include "core/SettingsStore.h"
@@ -643,10 +644,8 @@ void TTradeCardWindow::paintCard(const QString &placementName, int toolbarColour
 
 void TTradeCardWindow::openLookupLists()
 {
-    for (Dataset *list : {DatabaseModule->CompanyQS, DatabaseModule->UserQS}) {
-        if (!list->isActive())
-            list->open();
-    }
+    for (Dataset *list : {DatabaseModule->CompanyQS, DatabaseModule->UserQS})
+        OpenLookupList(*DatabaseModule, list);
 }
 
 void TTradeCardWindow::finishShow()

@@ -1,0 +1,140 @@
+#include "core/DatasetRights.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/ProgramLog.h"
+#include "platform/Dataset.h"
+
+#include <algorithm>
+#include <utility>
+
+QString LookupArea(const Dataset *list)
+{
+    return list->kind() == Dataset::Kind::Table ? TDatabaseModule::TableArea(list)
+                                                : list->updatingTable();
+}
+
+bool OpenLookupList(TDatabaseModule &m, Dataset *list)
+{
+    if (!list)
+        return false;
+    const QString area = LookupArea(list);
+    if (!HasReadRight(area)) {
+        LogLine(QStringLiteral("INGEN TILGANG TIL ") + m.MyConnection.databaseName() +
+                QLatin1Char('.') + area);
+        if (!list->isEditing())
+            list->close();
+        return false;
+    }
+    if (list->isActive())
+        return true;
+    if (list->kind() == Dataset::Kind::Table) {
+        m.TableOpen(list, false, false);
+        return list->isActive();
+    }
+    // No message of the list's own: a card opens whether or not its names could be read.
+    const bool reporting = list->reportErrors();
+    list->setReportErrors(false);
+    const Result r = list->open();
+    list->setReportErrors(reporting);
+    if (!r)
+        LogLine(QStringLiteral("SQLERROR: ") + list->sql());
+    return list->isActive();
+}
+
+namespace {
+
+// The datasets of the module a change of user goes through, with the rights area of each.
+struct ModuleDatasets
+{
+    QList<std::pair<Dataset *, QString>> tables; // opened by TableOpen
+    QList<std::pair<Dataset *, QString>> queries; // the shared queries
+    QList<Dataset *> lookups; // the read-only look-up lists
+    QList<Dataset *> ownQueries; // queries each window sets up before it opens them
+};
+
+ModuleDatasets moduleDatasets(const TDatabaseModule &m)
+{
+    ModuleDatasets d;
+    for (Dataset *table : {m.CompanyTable, m.UserTable,       m.GroupTable,     m.CalendarTable,
+                           m.ProjectTable, m.SubProjectTable, m.ProductTable,   m.ProductGroupTable,
+                           m.PackageTable, m.NewsTable,       m.BannerTable,    m.AssetTable,
+                           m.OrderTable,   m.OfferTable,      m.POTable,        m.InvoiceTable,
+                           m.AccountTable, m.EntriesTable,    m.DeviationTable, m.CertificateTable,
+                           m.KmTable})
+        d.tables.append({table, TDatabaseModule::TableArea(table)});
+    // The document data table ("document_blob" too) goes by the table whose rows it holds.
+    d.tables.append({m.DocumentTable, QStringLiteral("document")});
+    d.queries = {{m.ContactQuery, QStringLiteral("contact")},
+                 {m.DocumentQuery, QStringLiteral("document")},
+                 {m.JobQuery, QStringLiteral("jobs")},
+                 {m.ItemsQuery, QStringLiteral("items")},
+                 {m.ItemsQuery2, QStringLiteral("items")}};
+    d.lookups = {m.CompanyQS, m.ContactQS, m.UserQS, m.ProjectQS, m.SystemQS,
+                 m.OfferQS,   m.OrderQS,   m.PoQS,   m.InvoiceQS, m.AssetQS};
+    d.ownQueries = {m.CompanyMiniQuery, m.ProductCountQuery, m.CalProQuery, m.ProductMiniQuery,
+                    m.ItemStoreQuery,   m.ListQuery,         m.ThumbQuery};
+    return d;
+}
+
+} // namespace
+
+bool AnyDatasetEditing(const TDatabaseModule &m)
+{
+    const ModuleDatasets d = moduleDatasets(m);
+    auto editing = [](const QList<std::pair<Dataset *, QString>> &entries) {
+        return std::any_of(entries.cbegin(), entries.cend(),
+                           [](const auto &e) { return e.first->isEditing(); });
+    };
+    return editing(d.tables) || editing(d.queries);
+}
+
+void ReopenDatasetsForUser(TDatabaseModule &m)
+{
+    // What the new user may not read goes first, the look-up lists with it, so that the
+    // refreshes below, which read their look-up lists again, read none of those.
+    m.CloseUnreadableDatasets();
+    const ModuleDatasets d = moduleDatasets(m);
+    for (const auto &[table, area] : d.tables) {
+        if (!HasReadRight(area)) {
+            table->close();
+            continue;
+        }
+        if (!table->isActive())
+            continue;
+        table->setReadOnly(!HasWriteRight(area));
+        // The calendar's row access and its "only mine" name the user.
+        if (table == m.CalendarTable &&
+            table->filterSql() != m.CalendarFilterText(CalendarExtraWhere)) {
+            m.SetCalendarFilter(CalendarExtraWhere);
+            continue;
+        }
+        table->refreshKeepingCurrent();
+    }
+    for (const auto &[query, area] : d.queries) {
+        if (!query->isActive())
+            continue;
+        query->setReadOnly(!HasWriteRight(area));
+        // Built again: their joins and row access follow the user's rights.
+        if (query == m.ContactQuery)
+            m.ReopenContactQuery();
+        else if (query == m.DocumentQuery)
+            m.ReopenDocumentQuery();
+        else if (query == m.JobQuery)
+            m.ReopenJobQuery();
+        else if (query == m.ItemsQuery)
+            m.ReopenItemsQuery();
+        else
+            query->refreshKeepingCurrent();
+    }
+    for (Dataset *list : d.lookups) {
+        if (!HasReadRight(LookupArea(list)))
+            list->close();
+        else if (list->isActive())
+            list->refresh();
+        else
+            OpenLookupList(m, list);
+    }
+    for (Dataset *query : d.ownQueries)
+        query->close();
+}
