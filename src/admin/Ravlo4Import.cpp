@@ -396,6 +396,7 @@ public:
         : m_module(module), m_ds(ds), m_wasActive(ds->isActive())
     {
         m_ds->disableControls();
+        SetChosenRowsUnchecked(m_ds, true);
         if (m_ds == m_module->ContactQuery) {
             m_where = ContactWhere;
             ContactWhere = filter.isEmpty() ? QStringLiteral("contact.id<1") : filter;
@@ -424,6 +425,7 @@ public:
             else if (!m_ds->isActive())
                 m_ds->open();
         }
+        SetChosenRowsUnchecked(m_ds, false);
         m_ds->enableControls();
     }
     StepDataset(const StepDataset &) = delete;

@@ -721,3 +721,8 @@ private:
 
 // The one data module of the program (set while it exists).
 extern TDatabaseModule *DatabaseModule;
+
+// Rows copied from another system (the version-4 import) keep the ids they point at, whether
+// those rows came along or not: a dataset marked so skips the check that a chosen company or
+// contact still exists.
+void SetChosenRowsUnchecked(Dataset *ds, bool unchecked);

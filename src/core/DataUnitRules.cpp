@@ -154,6 +154,9 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
     });
 }
 
+// Set on a dataset that takes rows copied from another system.
+const char *const ChosenRowsUncheckedProperty = "bvChosenRowsUnchecked";
+
 // A row a document points at, chosen on its card from a look-up list.
 struct RowReference
 {
@@ -213,6 +216,8 @@ Result missingReference(const QSqlDatabase &db, Dataset &ds,
 // again, when a chosen row is gone.
 void guardReferences(Dataset &ds, const QList<const RowReference *> &refs)
 {
+    if (ds.property(ChosenRowsUncheckedProperty).toBool())
+        return;
     bool sets = false;
     for (const RowReference *ref : refs)
         sets = sets || setsReference(ds, ref->column);
@@ -661,4 +666,9 @@ void TDatabaseModule::installRowRules()
     // nameless row. (The product's code is required by its own rule above.)
     requireText(CompanyTable, "companyname", QStringLiteral("Firmanavn"),
                 QStringLiteral("Firmaet"));
+}
+
+void SetChosenRowsUnchecked(Dataset *ds, bool unchecked)
+{
+    ds->setProperty(ChosenRowsUncheckedProperty, unchecked);
 }

@@ -915,7 +915,7 @@ void TestV4Import::lineRefusedByServer()
     QVERIFY(!r);
     QCOMPARE(imp->skippedLines().size(), 1);
     QCOMPARE(imp->skippedLines().first().line, 3);
-    QVERIFY2(imp->skippedLines().first().reason.startsWith("Posten kan ikke lagres i "),
+    QVERIFY2(imp->skippedLines().first().reason.startsWith("Posten kunne ikke lagres i "),
              qPrintable(imp->skippedLines().first().reason));
     QVERIFY(f->prompt().messages.last().endsWith(QStringLiteral("\nIngenting er lagret.")));
     QCOMPARE(f->tableChecksums(), sums);

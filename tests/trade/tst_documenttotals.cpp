@@ -840,8 +840,9 @@ void TestDocumentTotals::linesStillComingAreReadOnceAfterTheStamp_data()
 
     // The kept sums answer: no stamp.
     QTest::newRow("nothing changed") << QString() << false << 0 << 1 << 1 << 700.0;
-    // The sums, and the head read back after its post.
-    QTest::newRow("a line re-priced") << QStringLiteral("price") << false << 2 << 3 << 1 << 800.0;
+    // The sums, the head's stored status read under its lock before the head's post (a
+    // closed document takes no new totals), and the head read back after it.
+    QTest::newRow("a line re-priced") << QStringLiteral("price") << false << 2 << 4 << 1 << 800.0;
     // Reading the lines would have found none: the stored totals stay.
     QTest::newRow("every line removed")
             << QStringLiteral("delete") << false << 1 << 1 << 0 << 700.0;

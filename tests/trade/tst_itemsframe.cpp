@@ -583,7 +583,11 @@ void TestItemsFrame::readOnlyLinesOnEveryHost()
     f->prompt().yesNoAnswers = {true};
     click(frame->SpeedButton3);
     const QString before = linesSnapshot();
-    const QString refusal = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
+    // An order invoiced on another workstation since its lines were read is named as such.
+    const QString refusal = invoiced
+            ? QStringLiteral("Ordren er fakturert på en annen arbeidsstasjon, og varelinjene kan "
+                             "ikke endres lenger. Endringen ble ikke lagret.")
+            : QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
     const QList<ItemsFrameHost> hosts = {ItemsFrameHost::Offer,
                                          ItemsFrameHost::Order,
                                          ItemsFrameHost::PO,
@@ -637,7 +641,10 @@ void TestItemsFrame::quickEntryRefusesReadOnlyLines()
     QCOMPARE(ItemsAddEnterNumber(m, QStringLiteral("7042101900295"), true, QString()),
              ItemsAddStep::Refused);
     QCOMPARE(f->prompt().messages,
-             QStringList(2, QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.")));
+             QStringList(2,
+                         QStringLiteral("Ordren er fakturert på en annen arbeidsstasjon, og "
+                                        "varelinjene kan ikke endres lenger. Endringen ble "
+                                        "ikke lagret.")));
     QCOMPARE(linesSnapshot(), before);
 }
 

@@ -186,6 +186,9 @@ void setBounds(QWidget *window, const QRect &bounds)
 class KeepFramelessBounds : public QObject
 {
 public:
+    // Called before the window is given its bounds: the size it has then is the stale one the
+    // window system may still map it at. Only that is put right, never a size or place the
+    // program itself gives the window meanwhile.
     static void arrange(QWidget *window, const QRect &bounds, bool maximized)
     {
         if (auto *before = window->findChild<KeepFramelessBounds *>(QString::fromLatin1(Name),
@@ -194,7 +197,9 @@ public:
             before->setObjectName(QString());
             before->deleteLater();
         }
-        auto *keep = new KeepFramelessBounds(window, bounds, maximized);
+        if (window->size() == bounds.size())
+            return;
+        auto *keep = new KeepFramelessBounds(window, bounds, maximized, window->size());
         if (window->isVisible())
             keep->settle(window);
     }
@@ -223,8 +228,8 @@ private:
     static constexpr const char *Name = "keepFramelessBounds";
     static constexpr int SettleMilliseconds = 2000;
 
-    KeepFramelessBounds(QWidget *window, const QRect &bounds, bool maximized)
-        : QObject(window), m_bounds(bounds), m_maximized(maximized)
+    KeepFramelessBounds(QWidget *window, const QRect &bounds, bool maximized, const QSize &stale)
+        : QObject(window), m_bounds(bounds), m_stale(stale), m_maximized(maximized)
     {
         setObjectName(QString::fromLatin1(Name));
         window->installEventFilter(this);
@@ -249,7 +254,7 @@ private:
         QTimer::singleShot(0, this, [this, window] {
             m_pending = false;
             if (!window->isVisible() || !(window->windowFlags() & Qt::FramelessWindowHint) ||
-                window->geometry() == m_bounds)
+                window->size() != m_stale)
                 return;
             const Qt::WindowStates state = window->windowState() & ~Qt::WindowMaximized;
             // A window the user maximised meanwhile stays so.
@@ -263,6 +268,7 @@ private:
     }
 
     QRect m_bounds;
+    QSize m_stale;
     bool m_maximized;
     bool m_settling = false;
     bool m_pending = false;
@@ -363,9 +369,9 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
                 window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         window->setWindowState(state);
         const QRect area = screenOf(window)->availableGeometry();
+        KeepFramelessBounds::arrange(window, area, true);
         setBounds(window, area);
         window->setWindowState(state | Qt::WindowMaximized);
-        KeepFramelessBounds::arrange(window, area, true);
         return;
     }
 
@@ -373,8 +379,8 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
         setWindowFrame(window, true, false);
         window->setWindowState(Qt::WindowNoState);
         const QRect bounds = winFrameBounds(screenOf(window)->availableGeometry().size());
-        setBounds(window, bounds);
         KeepFramelessBounds::arrange(window, bounds, false);
+        setBounds(window, bounds);
     } else {
         const bool win7 = mode == QLatin1String("Win7");
         if (win7) {
