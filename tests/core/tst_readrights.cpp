@@ -344,6 +344,7 @@ void TestReadRights::cleanup()
     deleteWindow(InvoiceDataForm);
     deleteWindow(DeviationDataForm);
     deleteWindow(CompanyListForm);
+    deleteWindow(ProductListForm);
     ItemsWhere = QStringLiteral("id<1");
     DocumentWhere.clear();
     ContactWhere.clear();
