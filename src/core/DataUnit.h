@@ -597,9 +597,12 @@ public:
     // for an order (orderId not 0) its reservation too. Needs write right on "items" and
     // StockChangeRight; a read-only item query delivers nothing.
     Result DeliverItems(int orderId, bool all);
-    // DeliverItems for an order that is not closed; with all, then offers today as its
-    // delivery date.
-    Result DeliverOrder(int orderId, bool all);
+    // DeliverItems for an order that is not closed; with all, first offers today as its
+    // delivery date, stored with the delivery. status, when given, is stored on OrderTable's
+    // row (the order's) in the same transaction; statusStored tells whether it was (a closed
+    // order delivers nothing and stores nothing).
+    Result DeliverOrder(int orderId, bool all, const QString &status = QString(),
+                        bool *statusStored = nullptr);
     // The delivered quantity of each line (of the current line) as far as stock allows;
     // stock itself moves when the order is delivered.
     Result DeliverAvailableItems();

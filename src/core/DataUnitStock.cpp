@@ -372,29 +372,77 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
     return result;
 }
 
-Result TDatabaseModule::DeliverOrder(int orderId, bool all)
+Result TDatabaseModule::DeliverOrder(int orderId, bool all, const QString &status,
+                                     bool *statusStored)
 {
+    if (statusStored)
+        *statusStored = false;
     if (!OrderTable->isActive() || OrderTable->isEmpty() || IsOrderClosed())
         return Result::success();
-    const Result delivered = DeliverItems(orderId, all);
-    if (!delivered || !all || orderId <= 0 || !HasWriteRight(QStringLiteral("orders")))
-        return delivered;
-    // Asked once the delivery is committed.
-    if (!Prompt::askYesNo(QStringLiteral("Vil du sette leveringsdato til dagens dato?"), true))
-        return delivered;
+    // Refused before the date question, as the delivery would refuse it.
+    if (HasWriteRight(QStringLiteral("items")) && ItemsQuery->isActive() &&
+        !ItemsQuery->isReadOnly()) {
+        if (const Result right = StockChangeRight(); !right)
+            return report(MyConnection, right);
+    }
+    // Asked before the work begins: no question is asked while its transaction is open.
+    const bool dated = all && orderId > 0 && HasWriteRight(QStringLiteral("orders")) &&
+            Prompt::askYesNo(QStringLiteral("Vil du sette leveringsdato til dagens dato?"), true);
+    const bool onCard = currentId(OrderTable) == orderId;
+    const bool withStatus = onCard && !status.isEmpty();
+    if (!dated && !withStatus)
+        return DeliverItems(orderId, all);
     const QDate today = QDate::currentDate();
-    if (!ExecuteSQL(QStringLiteral("UPDATE orders SET deliverydate=? WHERE id=?"),
-                    {today, orderId}))
-        return report(MyConnection,
-                      Result::failure(QStringLiteral("Kunne ikke sette leveringsdatoen.")));
-    if (currentId(OrderTable) == orderId) {
+    // What the card showed, put back when the work fails: its other edits stay.
+    const QVariant statusShown = withStatus ? field(*OrderTable, "status").value() : QVariant();
+    const QVariant dateShown = withStatus ? field(*OrderTable, "deliverydate").value() : QVariant();
+    LostConnectionMessage lost(QStringLiteral("Varene ble ikke levert, og ingenting er endret."));
+    Result result;
+    {
+        MessagesAfterWork held;
+        QList<Dataset *> written = {ItemsQuery};
+        if (withStatus)
+            written.append(OrderTable);
+        // The delivery, its date and the status that asked for it are stored together or
+        // not at all.
+        result = runCommittedWrite(MyConnection, written, [&]() -> Result {
+            const Result delivered = DeliverItems(orderId, all);
+            if (!delivered)
+                return delivered;
+            if (withStatus) {
+                if (!OrderTable->isEditing() && !OrderTable->edit())
+                    return Result::failure(QStringLiteral(
+                            "Kunne ikke sette status på ordren, ingenting er levert."));
+                field(*OrderTable, "status").setAsString(status);
+                if (dated)
+                    field(*OrderTable, "deliverydate").setAsDate(today);
+                return OrderTable->post();
+            }
+            if (!ExecuteSQL(QStringLiteral("UPDATE orders SET deliverydate=? WHERE id=?"),
+                            {today, orderId}))
+                return Result::failure(
+                        QStringLiteral("Kunne ikke sette leveringsdatoen, ingenting er levert."));
+            return Result::success();
+        });
+    }
+    if (!result) {
+        if (withStatus && OrderTable->isEditing()) {
+            field(*OrderTable, "status").setValue(statusShown);
+            field(*OrderTable, "deliverydate").setValue(dateShown);
+        }
+        return result;
+    }
+    if (withStatus) {
+        if (statusStored)
+            *statusStored = true;
+    } else if (onCard) {
         // A card that is editing the order keeps what it typed and shows the date too.
         if (OrderTable->isEditing())
             field(*OrderTable, "deliverydate").setAsDate(today);
         else
             OrderTable->refreshKeepingCurrent();
     }
-    return delivered;
+    return result;
 }
 
 Result TDatabaseModule::DeliverLineFromStock()

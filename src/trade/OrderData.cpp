@@ -242,10 +242,13 @@ void ShowStoredHead(Dataset *head, const QString &readStatus)
         status.setAsString(readStatus);
 }
 
-Result DeliverWholeOrder(TDatabaseModule &m, bool *declined)
+Result DeliverWholeOrder(TDatabaseModule &m, bool *declined, const QString &status,
+                         bool *statusStored)
 {
     if (declined)
         *declined = false;
+    if (statusStored)
+        *statusStored = false;
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
     // Asked only when "Ja" may deliver: the lines change and stock moves.
@@ -260,7 +263,7 @@ Result DeliverWholeOrder(TDatabaseModule &m, bool *declined)
             *declined = true;
         return Result::failure(QString());
     }
-    return m.DeliverOrder(orderId(m.OrderTable), true);
+    return m.DeliverOrder(orderId(m.OrderTable), true, status, statusStored);
 }
 
 Result DeliverOrderLines(TDatabaseModule &m)
@@ -291,12 +294,16 @@ Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *conver
 
     // Read while the row still holds the old status: an order already closed is not
     // delivered again.
-    // A delivery that failed leaves the order as stored: its status is not chosen either.
+    // The delivery stores the status with it, or neither: a delivery that failed leaves the
+    // order as stored, and the card shows its status as it was.
     if (status == QLatin1String("Ferdig") || status == QStringLiteral("Venter på kontroll") ||
         status == QLatin1String("Kontant")) {
         bool declined = false;
-        const Result delivered = DeliverWholeOrder(m, &declined);
+        bool stored = false;
+        const Result delivered = DeliverWholeOrder(m, &declined, status, &stored);
         if (!delivered && !declined)
+            return delivered;
+        if (stored)
             return delivered;
     }
 

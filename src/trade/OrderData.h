@@ -64,8 +64,11 @@ void ShowStoredHead(Dataset *head, const QString &readStatus);
 
 // "Lever hele ordren": "Levere alt i ordren?" (default Ja), then every line delivered in full
 // unless the order's status (as it stands in OrderTable) is closed.
-// declined, when given, tells a "no" to the question from a delivery that failed.
-Result DeliverWholeOrder(TDatabaseModule &m, bool *declined = nullptr);
+// declined, when given, tells a "no" to the question from a delivery that failed. status,
+// when given, is stored with the delivery in one transaction; statusStored tells whether it was
+// (not when the order was closed and nothing was delivered).
+Result DeliverWholeOrder(TDatabaseModule &m, bool *declined = nullptr,
+                         const QString &status = QString(), bool *statusStored = nullptr);
 // "Lever ordre": the lines delivered as far as their remaining counts go.
 Result DeliverOrderLines(TDatabaseModule &m);
 // The same as the card closes, only for a user who may write the order's lines and move stock.

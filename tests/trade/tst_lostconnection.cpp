@@ -485,6 +485,12 @@ void TestLostConnection::statusWithItsWork_data()
                                      << "SELECT id FROM items WHERE orderid=1 FOR UPDATE"
                                      << "%items%"
                                      << "Varene ble ikke levert, og ingenting er endret.";
+    // The order's row waits once the lines are delivered: the delivery goes with the status.
+    QTest::newRow("order delivered whole with its status")
+            << "Venter på kontroll"
+            << "SELECT id FROM orders WHERE id=1 FOR UPDATE"
+            << "%orders%"
+            << "Varene ble ikke levert, og ingenting er endret.";
     QTest::newRow("purchase receipt with stock")
             << "receipt"
             << "SELECT id FROM product WHERE id>=0 FOR UPDATE"

@@ -431,6 +431,8 @@ void TestOrderCard::deliveryStatuses()
         QCOMPARE(stock, stockBefore - 8);
         QCOMPARE(f->prompt().questions.value(1),
                  QStringLiteral("Vil du sette leveringsdato til dagens dato?"));
+        // The status is stored with the delivery, not left to the card's next save.
+        QCOMPARE(stored(QStringLiteral("orders"), 1, QStringLiteral("status")), status);
     } else {
         QCOMPARE(stored(QStringLiteral("items"), 10, QStringLiteral("itemdelivered")),
                  QStringLiteral("0"));
