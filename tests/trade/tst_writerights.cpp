@@ -709,9 +709,10 @@ void TestWriteRights::deletedRowChosen()
     QFETCH(QString, message);
     Dataset *head = headOf(table);
     if (id == 0) {
-        // Made after the seed rows, so that deleting the chosen row leaves it.
         id = TradeTest::insertRow(*f, table, {{QStringLiteral("created"), QStringLiteral("x")}});
-        QVERIFY(id > 3);
+        QVERIFY(id > 0);
+        // Deleting the chosen row leaves the row itself.
+        QVERIFY(table != deleted || id != chosen);
     }
     if (head->kind() == Dataset::Kind::Table) {
         TradeTest::openOn(m, head, id);
