@@ -291,8 +291,6 @@ QList<const RowReference *> chosenRows(TDatabaseModule &m, const Dataset *ds)
         return {&certificateCompany, &certifier};
     if (ds == m.DocumentQuery)
         return {&companyChosen, &contactChosen};
-    if (ds == m.ContactQuery)
-        return {&companyChosen};
     return {};
 }
 
@@ -635,7 +633,8 @@ void TDatabaseModule::installRowRules()
     const auto reread = [this](Dataset &ds) { refreshAfterPost(ds); };
     for (Dataset *ds : {DeviationTable, JobQuery, CertificateTable})
         guardChosenRows(*this, ds);
-    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, ContactQuery})
+    // Not the contacts: the Ravlo 4 import writes a company's contact ahead of the company.
+    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable})
         guardChosenRows(*this, ds, {}, reread);
     guardChosenRows(*this, DocumentQuery, [](Dataset &ds) {
         field(ds, "updated").setAsDateTime(QDateTime::currentDateTime());

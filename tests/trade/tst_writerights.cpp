@@ -675,7 +675,6 @@ void TestWriteRights::deletedRowChosen_data()
             {"certificate", "certcompany", "company", company},
             {"certificate", "certifier", "company", company},
             {"document", "companyid", "company", company},
-            {"contact", "companyid", "company", company},
     };
     for (const auto &c : cards)
         QTest::addRow("%s's %s", c.table, c.column)
