@@ -875,9 +875,6 @@ void TDatabaseModule::installHandlers()
                                  [](Dataset &ds) { field(ds, "usertag").setAsInteger(0); });
 
     // Before-post steps
-    DocumentQuery->setHandler(Dataset::BeforePost, [](Dataset &ds) {
-        field(ds, "updated").setAsDateTime(QDateTime::currentDateTime());
-    });
     PackageTable->setHandler(Dataset::BeforePost, [](Dataset &ds) {
         field(ds, "sumcost")
                 .setAsFloat(field(ds, "itemcount").asFloat() * field(ds, "cost").asFloat());

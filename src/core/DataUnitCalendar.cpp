@@ -196,7 +196,8 @@ void TDatabaseModule::installCalendarRules()
         for (const char *name : {"timetype", "timetype2", "read_order"})
             field(ds, name).setAsInteger(0);
     });
-    CalendarTable->setHandler(Dataset::BeforePost, calendarBeforePost);
+    // Its company and contact are chosen from the look-up lists.
+    guardChosenRows(*this, CalendarTable, calendarBeforePost);
     CalendarTable->setHandler(Dataset::OnCalcFields, calendarCalcFields);
 
     KmTable->setHandler(Dataset::BeforePost, [](Dataset &ds) {

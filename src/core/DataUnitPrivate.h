@@ -26,7 +26,11 @@ void finishRowWrite(Dataset &ds, bool commit);
 // read it, or when the company or contact chosen is gone; the check opens the write's
 // transaction when none is open (ended by finishRowWrite).
 void guardHeadWrite(TDatabaseModule &m, Dataset &head);
-// The deviation's BeforePost: its company and vendor must still be there.
-void guardDeviationWrite(Dataset &deviation);
+// Installs a card's post steps around the check that the companies and contacts chosen for
+// it are still there (refused, with the card still in edit, when one is gone): before is the
+// dataset's own before-post step, after its own after-post step (run once the write's
+// transaction has ended).
+void guardChosenRows(TDatabaseModule &m, Dataset *ds, std::function<void(Dataset &)> before = {},
+                     std::function<void(Dataset &)> after = {});
 
 } // namespace DataUnitRows

@@ -16,6 +16,7 @@
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -165,18 +166,29 @@ struct RowReference
     const char *gone; // the refusal
 };
 
-const RowReference companyChosen = {
-        "companyid", "company",
+const char *const companyGone =
         "Firmaet som er valgt, finnes ikke lenger (det er slettet). Velg et annet firma; "
-        "endringen ble ikke lagret."};
-const RowReference contactChosen = {
-        "external_contact", "contact",
+        "endringen ble ikke lagret.";
+const char *const contactGone =
         "Kontaktpersonen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
-        "endringen ble ikke lagret."};
-const RowReference vendorChosen = {
-        "vendorid", "company",
+        "endringen ble ikke lagret.";
+const char *const vendorGone =
         "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
-        "endringen ble ikke lagret."};
+        "endringen ble ikke lagret.";
+
+const RowReference companyChosen = {"companyid", "company", companyGone};
+const RowReference contactChosen = {"external_contact", "contact", contactGone};
+const RowReference vendorChosen = {"vendorid", "company", vendorGone};
+
+// The companies and contacts the other cards choose, under the names their tables give them.
+const RowReference externalCompany = {"external_company", "company", companyGone};
+const RowReference projectCompany = {"projectcompany", "company", companyGone};
+const RowReference projectContact = {"projectcontact", "contact", contactGone};
+const RowReference systemCompany = {"systemcompany", "company", companyGone};
+const RowReference systemContact = {"systemcontact", "contact", contactGone};
+const RowReference assetVendor = {"vendor", "company", vendorGone};
+const RowReference certificateCompany = {"certcompany", "company", companyGone};
+const RowReference certifier = {"certifier", "company", companyGone};
 
 // Whether the write sets the column to a row id (a new row's, or one changed since read).
 bool setsReference(Dataset &ds, const char *column)
@@ -265,9 +277,47 @@ void DataUnitRows::guardHeadWrite(TDatabaseModule &m, Dataset &head)
     guardReferences(head, {&companyChosen, &contactChosen});
 }
 
-void DataUnitRows::guardDeviationWrite(Dataset &deviation)
+namespace {
+
+// The rows each card outside the trade documents chooses from a look-up list and stores.
+QList<const RowReference *> chosenRows(TDatabaseModule &m, const Dataset *ds)
 {
-    guardReferences(deviation, {&companyChosen, &vendorChosen});
+    if (ds == m.DeviationTable)
+        return {&companyChosen, &vendorChosen};
+    if (ds == m.ProjectTable)
+        return {&projectCompany, &projectContact};
+    if (ds == m.SubProjectTable)
+        return {&systemCompany, &systemContact};
+    if (ds == m.CalendarTable || ds == m.JobQuery)
+        return {&externalCompany, &contactChosen};
+    if (ds == m.AssetTable)
+        return {&assetVendor};
+    if (ds == m.CertificateTable)
+        return {&certificateCompany, &certifier};
+    if (ds == m.DocumentQuery)
+        return {&companyChosen, &contactChosen};
+    return {};
+}
+
+} // namespace
+
+void DataUnitRows::guardChosenRows(TDatabaseModule &m, Dataset *ds,
+                                   std::function<void(Dataset &)> before,
+                                   std::function<void(Dataset &)> after)
+{
+    const QList<const RowReference *> refs = chosenRows(m, ds);
+    ds->setHandler(Dataset::BeforePost, [refs, before = std::move(before)](Dataset &d) {
+        if (before)
+            before(d);
+        guardReferences(d, refs);
+    });
+    // Stored (or not) before the dataset's own after-step reads anything again.
+    ds->setHandler(Dataset::AfterPost, [after = std::move(after)](Dataset &d) {
+        finishRowWrite(d, true);
+        if (after)
+            after(d);
+    });
+    ds->setHandler(Dataset::OnPostError, [](Dataset &d) { finishRowWrite(d, false); });
 }
 
 double VatPercent(int vatCode)
@@ -583,11 +633,17 @@ void TDatabaseModule::installRowRules()
         });
     }
 
-    // Deviations point at companies chosen from the look-up list.
-    DeviationTable->setHandler(Dataset::BeforePost, guardDeviationWrite);
-    DeviationTable->setHandler(Dataset::AfterPost, [](Dataset &ds) { finishRowWrite(ds, true); });
-    DeviationTable->setHandler(Dataset::OnPostError,
-                               [](Dataset &ds) { finishRowWrite(ds, false); });
+    // Cards outside the trade documents point at companies and contacts chosen from the
+    // look-up lists (the calendar's rules install its own).
+    const auto reread = [this](Dataset &ds) { refreshAfterPost(ds); };
+    for (Dataset *ds : {DeviationTable, JobQuery, CertificateTable})
+        guardChosenRows(*this, ds);
+    // Not the contacts: the Ravlo 4 import writes a company's contact ahead of the company.
+    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable})
+        guardChosenRows(*this, ds, {}, reread);
+    guardChosenRows(*this, DocumentQuery, [](Dataset &ds) {
+        field(ds, "updated").setAsDateTime(QDateTime::currentDateTime());
+    });
 
     // Invoices
     InvoiceTable->addCalculatedField(QStringLiteral("SumInclVAT"), FieldType::Float);

@@ -500,6 +500,15 @@ Dataset *TestWriteRights::headOf(const QString &table) const
         return m->OfferTable;
     if (table == QLatin1String("po"))
         return m->POTable;
+    const QList<std::pair<const char *, Dataset *>> cards = {
+            {"project", m->ProjectTable},   {"subproject", m->SubProjectTable},
+            {"calendar", m->CalendarTable}, {"jobs", m->JobQuery},
+            {"asset", m->AssetTable},       {"certificate", m->CertificateTable},
+            {"document", m->DocumentQuery}, {"contact", m->ContactQuery},
+    };
+    for (const auto &[name, ds] : cards)
+        if (table == QLatin1String(name))
+            return ds;
     return m->DeviationTable;
 }
 
@@ -633,7 +642,7 @@ void TestWriteRights::closedLinesSayWhy()
 void TestWriteRights::deletedRowChosen_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("id"); // 0: a row of the table made for the case
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("deleted"); // the row another workstation deletes
     QTest::addColumn<int>("chosen");
@@ -641,6 +650,35 @@ void TestWriteRights::deletedRowChosen_data()
     const QString company = QStringLiteral(
             "Firmaet som er valgt, finnes ikke lenger (det er slettet). Velg et annet firma; "
             "endringen ble ikke lagret.");
+    const QString contact = QStringLiteral(
+            "Kontaktpersonen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+            "endringen ble ikke lagret.");
+    const QString vendor = QStringLiteral(
+            "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+            "endringen ble ikke lagret.");
+    const struct
+    {
+        const char *table;
+        const char *column;
+        const char *deleted;
+        const QString &message;
+    } cards[] = {
+            {"project", "projectcompany", "company", company},
+            {"project", "projectcontact", "contact", contact},
+            {"subproject", "systemcompany", "company", company},
+            {"subproject", "systemcontact", "contact", contact},
+            {"calendar", "external_company", "company", company},
+            {"calendar", "external_contact", "contact", contact},
+            {"jobs", "external_company", "company", company},
+            {"jobs", "external_contact", "contact", contact},
+            {"asset", "vendor", "company", vendor},
+            {"certificate", "certcompany", "company", company},
+            {"certificate", "certifier", "company", company},
+            {"document", "companyid", "company", company},
+    };
+    for (const auto &c : cards)
+        QTest::addRow("%s's %s", c.table, c.column)
+                << c.table << 0 << c.column << c.deleted << 3 << c.message;
     for (const char *table : {"offer", "orders", "po", "invoice"})
         QTest::addRow("%s's company", table) << table << 1 << "companyid"
                                              << "company" << 3 << company;
@@ -669,7 +707,20 @@ void TestWriteRights::deletedRowChosen()
     QFETCH(int, chosen);
     QFETCH(QString, message);
     Dataset *head = headOf(table);
-    TradeTest::openOn(m, head, id);
+    if (id == 0) {
+        id = TradeTest::insertRow(*f, table, {{QStringLiteral("created"), QStringLiteral("x")}});
+        QVERIFY(id > 0);
+        // Deleting the chosen row leaves the row itself.
+        QVERIFY(table != deleted || id != chosen);
+    }
+    if (head->kind() == Dataset::Kind::Table) {
+        TradeTest::openOn(m, head, id);
+    } else {
+        head->close();
+        head->setSql(QStringLiteral("SELECT * FROM %1 WHERE id=%2").arg(table).arg(id));
+        QVERIFY(head->open());
+    }
+    QCOMPARE(head->recordCount(), 1);
     const QVariant stored = TradeTest::value(*f, table, id, column);
     QVERIFY(head->edit());
     head->fieldByName(column).setAsInteger(chosen);
