@@ -35,6 +35,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 // The employee list, the change of user and the person picker on the seed's users (Håkon in
@@ -514,7 +515,7 @@ void TestUserList::changeOfUserShowsNewRights()
             QVERIFY(OrderDataForm && OrderDataForm->isVisible());
             QVERIFY(OrderDataForm->StdPanel->isEnabled());
             QVERIFY(OrderDataForm->ExtPanel->isEnabled());
-            QVERIFY(!OrderDataForm->grid()->linesReadOnly());
+            QVERIFY(!OrderDataForm->findChild<TItemsGrid *>()->linesReadOnly());
             shownCaption = OrderDataForm->MainPanel;
         } else {
             EnsureOrderListForm()->show();
@@ -533,7 +534,7 @@ void TestUserList::changeOfUserShowsNewRights()
     if (window == QLatin1String("order card")) {
         QVERIFY(!OrderDataForm->StdPanel->isEnabled());
         QVERIFY(!OrderDataForm->ExtPanel->isEnabled());
-        QVERIFY(OrderDataForm->grid()->linesReadOnly());
+        QVERIFY(OrderDataForm->findChild<TItemsGrid *>()->linesReadOnly());
     } else if (window == QLatin1String("order list")) {
         // The administrator's colour picture goes with the right it needs.
         QVERIFY(OrderListForm->Colorimage->isHidden());
