@@ -22,6 +22,7 @@
 #include "registers/ui/CompanyList.h"
 #include "shell/MainUnit.h"
 #include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
@@ -106,6 +107,7 @@ void TestUserList::cleanup()
     delete CompanyListForm;
     delete OrderDataForm;
     delete OrderListForm;
+    delete ItemsListForm;
     CloseUserData();
     CloseUserAccess();
     m_main.reset();
@@ -487,6 +489,8 @@ void TestUserList::changeOfUserShowsNewRights_data()
                                 << "Ordredata (skrivebeskyttet) (varelinjer skrivebeskyttet)";
     QTest::newRow("order list") << "order list"
                                 << "Ordre (skrivebeskyttet)";
+    QTest::newRow("items list") << "items list"
+                                << "Varetransaksjoner (skrivebeskyttet)";
     QTest::newRow("company card") << "company card"
                                   << "Firmadata [5]";
 }
@@ -510,7 +514,11 @@ void TestUserList::changeOfUserShowsNewRights()
     } else {
         m->OrderTable->setFilterSql(QStringLiteral("id=2"));
         m->TableOpen(m->OrderTable, false, false);
-        if (window == QLatin1String("order card")) {
+        if (window == QLatin1String("items list")) {
+            ShowItemsListWhere(QStringLiteral("orderid=2"), false);
+            QVERIFY(ItemsListForm && ItemsListForm->isVisible());
+            shownCaption = ItemsListForm->MainPanel;
+        } else if (window == QLatin1String("order card")) {
             ShowOrderDataForm();
             QVERIFY(OrderDataForm && OrderDataForm->isVisible());
             QVERIFY(OrderDataForm->StdPanel->isEnabled());
@@ -538,7 +546,7 @@ void TestUserList::changeOfUserShowsNewRights()
     } else if (window == QLatin1String("order list")) {
         // The administrator's colour picture goes with the right it needs.
         QVERIFY(OrderListForm->Colorimage->isHidden());
-    } else {
+    } else if (window == QLatin1String("company card")) {
         const QList<DbEdit *> fields = CompanyDataForm->findChildren<DbEdit *>();
         QVERIFY(!fields.isEmpty());
         for (const DbEdit *field : fields)
