@@ -13,12 +13,18 @@
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
+#include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "documents/ui/TrayUnit.h"
 #include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "shell/MainUnit.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsList.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QComboBox>
@@ -30,6 +36,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 // The employee list, the change of user and the person picker on the seed's users (Håkon in
@@ -51,6 +58,8 @@ private Q_SLOTS:
     void pickerListsTheNewGroupAndChanges();
     void changeOfUserReopensOpenWindows_data();
     void changeOfUserReopensOpenWindows();
+    void changeOfUserShowsNewRights_data();
+    void changeOfUserShowsNewRights();
     void changeOfUserWaitsForEdits();
     void pickerForEveryUser_data();
     void pickerForEveryUser();
@@ -97,6 +106,8 @@ void TestUserList::cleanup()
     delete CompanyDataForm;
     delete CompanyListForm;
     delete OrderDataForm;
+    delete OrderListForm;
+    delete ItemsListForm;
     CloseUserData();
     CloseUserAccess();
     m_main.reset();
@@ -467,6 +478,80 @@ void TestUserList::changeOfUserReopensOpenWindows()
     QVERIFY(!m->UserTable->isActive());
     if (m->CompanyQS->isActive())
         QVERIFY(m->CompanyQS->isReadOnly());
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+void TestUserList::changeOfUserShowsNewRights_data()
+{
+    QTest::addColumn<QString>("window"); // open before the change, and not shown again
+    QTest::addColumn<QString>("caption"); // right after the change
+    QTest::newRow("order card") << "order card"
+                                << "Ordredata (skrivebeskyttet) (varelinjer skrivebeskyttet)";
+    QTest::newRow("order list") << "order list"
+                                << "Ordre (skrivebeskyttet)";
+    QTest::newRow("items list") << "items list"
+                                << "Varetransaksjoner (skrivebeskyttet)";
+    QTest::newRow("company card") << "company card"
+                                  << "Firmadata [5]";
+}
+
+// The administrator has a card or list open and changes to Ørjan, who may only read: what
+// the window worked out from the rights when it was shown follows at once, as if Ørjan had
+// opened it himself, without the window being closed or shown again.
+void TestUserList::changeOfUserShowsNewRights()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET parameter='company=R;\r\norders=R;\r\n"
+                                   "items=R;\r\ncontact=R;\r\n' WHERE id=3")));
+    CaptionPanel *shownCaption = nullptr;
+    if (window == QLatin1String("company card")) {
+        m->TableOpen(m->CompanyTable, false, false);
+        QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+        ShowCompanyDataForm();
+        QVERIFY(CompanyDataForm && CompanyDataForm->isVisible());
+        shownCaption = CompanyDataForm->MainPanel;
+    } else {
+        m->OrderTable->setFilterSql(QStringLiteral("id=2"));
+        m->TableOpen(m->OrderTable, false, false);
+        if (window == QLatin1String("items list")) {
+            ShowItemsListWhere(QStringLiteral("orderid=2"), false);
+            QVERIFY(ItemsListForm && ItemsListForm->isVisible());
+            shownCaption = ItemsListForm->MainPanel;
+        } else if (window == QLatin1String("order card")) {
+            ShowOrderDataForm();
+            QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+            QVERIFY(OrderDataForm->StdPanel->isEnabled());
+            QVERIFY(OrderDataForm->ExtPanel->isEnabled());
+            QVERIFY(!OrderDataForm->findChild<TItemsGrid *>()->linesReadOnly());
+            shownCaption = OrderDataForm->MainPanel;
+        } else {
+            EnsureOrderListForm()->show();
+            QVERIFY(OrderListForm->isVisible());
+            QVERIFY(!OrderListForm->Colorimage->isHidden());
+            shownCaption = OrderListForm->MainPanel;
+        }
+    }
+    QVERIFY(!shownCaption->caption().contains(QStringLiteral("skrivebeskyttet")));
+
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    QVERIFY(ChangeUserFromCurrentRow());
+    QCOMPARE(CurrentUserId, 3);
+    QCOMPARE(shownCaption->caption(), caption);
+    if (window == QLatin1String("order card")) {
+        QVERIFY(!OrderDataForm->StdPanel->isEnabled());
+        QVERIFY(!OrderDataForm->ExtPanel->isEnabled());
+        QVERIFY(OrderDataForm->findChild<TItemsGrid *>()->linesReadOnly());
+    } else if (window == QLatin1String("order list")) {
+        // The administrator's colour picture goes with the right it needs.
+        QVERIFY(OrderListForm->Colorimage->isHidden());
+    } else if (window == QLatin1String("company card")) {
+        const QList<DbEdit *> fields = CompanyDataForm->findChildren<DbEdit *>();
+        QVERIFY(!fields.isEmpty());
+        for (const DbEdit *field : fields)
+            QVERIFY2(field->isReadOnly(), qPrintable(field->objectName()));
+    }
     QVERIFY(f->prompt().messages.isEmpty());
 }
 

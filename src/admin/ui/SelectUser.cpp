@@ -6,6 +6,7 @@
 #include "core/DesktopLook.h"
 #include "core/MainUnit.h"
 #include "core/ProgramLog.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -108,13 +109,22 @@ void TSelectUserForm::GridDblClick()
     close();
 }
 
+// The change of user, and the open windows showing at once what the new user may do.
+static bool changeToUser(int id)
+{
+    if (!ChangeToUserId(id))
+        return false;
+    ApplyRightsToOpenWindows();
+    return true;
+}
+
 bool ChangeToChosenUser(int id, const QString &realName, const QString &userName)
 {
     if (!DatabaseModule || id <= 0)
         return false;
     // A row being edited refuses the change (with its message) before any password is asked.
     if (AnyDatasetEditing(*DatabaseModule))
-        return ChangeToUserId(id);
+        return changeToUser(id);
     if (!HoldsUserAdminRight()) {
         QString password;
         if (!Prompt::inputText(QStringLiteral("Bytt bruker"),
@@ -127,7 +137,7 @@ bool ChangeToChosenUser(int id, const QString &realName, const QString &userName
             return false;
         }
     }
-    return ChangeToUserId(id);
+    return changeToUser(id);
 }
 
 bool ChangeUserFromCurrentRow()

@@ -125,3 +125,21 @@ void ShowInFront(QWidget *window)
     window->raise();
     window->activateWindow();
 }
+
+void ApplyRightsToOpenWindows()
+{
+    // Docked windows are children of the main window, so every widget is looked at, not only
+    // the top-level ones; a hidden window works its rights out when it is shown.
+    const QList<QPointer<BvWindow>> windows = [] {
+        QList<QPointer<BvWindow>> open;
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (auto *window = qobject_cast<BvWindow *>(w); window && window->isVisible())
+                open.append(window);
+        }
+        return open;
+    }();
+    for (const QPointer<BvWindow> &window : windows) {
+        if (window)
+            window->rightsChanged();
+    }
+}

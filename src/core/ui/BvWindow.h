@@ -21,6 +21,10 @@ public:
     bool isShownModally() const { return m_modalLoop != nullptr; }
     // Brings the card to the front; one already shown runs formShow again for the current row.
     void showCard();
+    // After a change of user: what the window worked out from the user's rights when it was
+    // shown (caption marks, enabled panels and entries, read-only grids), worked out again
+    // for the rights now, without the rest of the show work.
+    virtual void rightsChanged() { }
 
 protected:
     virtual void formShow() { }
@@ -43,3 +47,6 @@ void DeleteAtQuit(QWidget *window, void (*forget)());
 // Shows a window in front and gives it the focus; one left open behind a modal window that has
 // come up since is shown again on that window.
 void ShowInFront(QWidget *window);
+// Every open window of the program follows the rights of the user logged on now
+// (rightsChanged); the change of user calls it once the datasets are read again.
+void ApplyRightsToOpenWindows();

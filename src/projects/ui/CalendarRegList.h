@@ -28,6 +28,8 @@ public:
     TCalendarPopupMenu *CalendarMenu = nullptr;
 
     void UpdateButtons();
+    // "Mine" and "Alle" go with the administrator's right.
+    void rightsChanged() override { UpdateButtons(); }
     void MineClick();
     void AlleClick();
     void IkkeUtfortClick(bool down);

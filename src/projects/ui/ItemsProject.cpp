@@ -170,10 +170,15 @@ void TItemsProjectForm::formShow()
     paintPanel(LeftPanel, DesktopColorDetailPanel);
     paintPanel(ItemsButtonsFram1, DesktopColorSmallPanel);
     RestoreWindowPlacement(this, ItemsProjectPlacementName, WindowModeName);
+    rightsChanged();
+    ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ProjectWithdrawal);
+}
+
+void TItemsProjectForm::rightsChanged()
+{
     const bool admin = HasAdminRight(QStringLiteral("items"));
     OrderButton->setEnabled(admin);
     OrderGrid->setEnabled(admin);
-    ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ProjectWithdrawal);
 }
 
 void TItemsProjectForm::formClose()

@@ -37,6 +37,9 @@ public:
     // DeliverItems for the lines shown.
     void deliverShownLines();
 
+    // The order picture and grid go with the administrator's right on the lines.
+    void rightsChanged() override;
+
 protected:
     void formShow() override;
     void formClose() override;

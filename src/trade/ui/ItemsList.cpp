@@ -166,6 +166,26 @@ void TItemsListForm::buildPopupMenu()
 
 // ---------------------------------------------------------------- show and close
 
+void TItemsListForm::rightsChanged()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    const bool admin = HasAdminRight(QStringLiteral("items"));
+    ItemsGrid->datasetModel()->setEditable(admin);
+    ItemsGrid->setEditTriggers(admin ? QAbstractItemView::EditKeyPressed |
+                                               QAbstractItemView::AnyKeyPressed |
+                                               QAbstractItemView::SelectedClicked
+                                     : QAbstractItemView::NoEditTriggers);
+    QString caption = QStringLiteral("Varetransaksjoner");
+    if (m->ItemsQuery->isReadOnly())
+        caption += QStringLiteral(" (skrivebeskyttet)");
+    if (admin)
+        caption += QStringLiteral(" [ADMINISTRATOR]");
+    MainPanel->setCaption(caption);
+    setWindowTitle(caption);
+}
+
 void TItemsListForm::FormShow()
 {
     TDatabaseModule *m = DatabaseModule;
@@ -180,19 +200,7 @@ void TItemsListForm::FormShow()
     ClosePOForm();
     CloseOfferForm();
     m->ReopenItemsQuery();
-    const bool admin = HasAdminRight(QStringLiteral("items"));
-    ItemsGrid->datasetModel()->setEditable(admin);
-    ItemsGrid->setEditTriggers(admin ? QAbstractItemView::EditKeyPressed |
-                                               QAbstractItemView::AnyKeyPressed |
-                                               QAbstractItemView::SelectedClicked
-                                     : QAbstractItemView::NoEditTriggers);
-    QString caption = QStringLiteral("Varetransaksjoner");
-    if (m->ItemsQuery->isReadOnly())
-        caption += QStringLiteral(" (skrivebeskyttet)");
-    if (admin)
-        caption += QStringLiteral(" [ADMINISTRATOR]");
-    MainPanel->setCaption(caption);
-    setWindowTitle(caption);
+    rightsChanged();
     ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ItemTransactions);
     LoadGridLayout(ItemsGrid);
     ItemsGrid->showCurrentRow();

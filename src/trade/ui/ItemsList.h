@@ -45,6 +45,8 @@ public:
 
     void FormShow();
     void FormClose();
+    // The grid editable in administrator mode, and the caption's marks.
+    void rightsChanged() override;
 
 protected:
     void formShow() override { FormShow(); }

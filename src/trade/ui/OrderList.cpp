@@ -333,11 +333,16 @@ void TOrderListForm::FormShow()
                   orderListFilterFollowsShow);
     if (OrderDataForm)
         OrderDataForm->UpdateButtons();
-    Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
+    rightsChanged();
     fillDepartments();
-    updateCaption();
     showCurrentRow();
     SpeedFindEdit->setFocus();
+}
+
+void TOrderListForm::rightsChanged()
+{
+    Colorimage->setVisible(HasAdminRight(QStringLiteral("orders")));
+    updateCaption();
 }
 
 void TOrderListForm::FormClose()

@@ -76,6 +76,8 @@ public:
 
     void FormShow();
     void FormClose();
+    // The caption's mark and the administrator's colour picture.
+    void rightsChanged() override;
 
 protected:
     void formShow() override { FormShow(); }

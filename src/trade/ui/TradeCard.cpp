@@ -687,6 +687,14 @@ void TTradeCardWindow::UpdateButtons()
     MainPanel->showEditButtons(ds && ds->isEditing());
 }
 
+void TTradeCardWindow::rightsChanged()
+{
+    applyEditRights();
+    rowShown();
+    updateLabels();
+    UpdateButtons();
+}
+
 void TTradeCardWindow::Avbryt1Click()
 {
     if (Dataset *ds = head(); ds && ds->isEditing())

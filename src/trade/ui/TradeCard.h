@@ -103,6 +103,8 @@ public:
     QBoxLayout *itemsToolbarSlot() const { return m_toolbarSlot; }
     // The save and cancel pictures follow the head dataset's state.
     void UpdateButtons();
+    // The head's panels, the grid's lines and the caption's marks for the user now.
+    void rightsChanged() override;
 
     virtual void Lagre1Click() = 0;
     virtual void Avbryt1Click();
