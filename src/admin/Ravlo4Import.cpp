@@ -2,6 +2,7 @@
 
 #include "admin/Ravlo4Import.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
@@ -603,6 +604,23 @@ QString TRavlo4Import::refusedText() const
 {
     return QStringLiteral("%1 ble ikke importert:").arg(QFileInfo(m_fileName).fileName()) +
             skippedText() + QStringLiteral("\nIngenting er lagret.");
+}
+
+// Imported orders, lines and products bring "I ordre" that no line change has counted; it is
+// counted again in the import's transaction. Done on the importing user's behalf only with
+// the write right on the products.
+Result TRavlo4Import::recountOnOrder()
+{
+    const QString table = m_module->ProductTable->tableName().isEmpty()
+            ? QStringLiteral("product")
+            : m_module->ProductTable->tableName();
+    if (!SqlText::isPlainIdentifier(table) ||
+        !HasWriteRight(TDatabaseModule::TableArea(m_module->ProductTable))) {
+        LogLine(QStringLiteral("Import: «I ordre» er ikke talt opp på nytt (ingen skriverett på "
+                               "varene)."));
+        return Result::success();
+    }
+    return sqlStep(m_module->MyConnection, RecountOnOrderSql(table));
 }
 
 Result TRavlo4Import::refusedUnread(const QString &shown) const
@@ -1294,6 +1312,7 @@ Result TRavlo4Import::ImportProducts()
             return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM `%1`").arg(table));
         };
     }
+    s.after = [this] { return recountOnOrder(); };
     s.fill = [this](Dataset &ds, Line &l) {
         setText(ds, "productcode",
                 (usePrefix ? prefix : QString()) + l.next() + (useSuffix ? suffix : QString()));
@@ -1801,6 +1820,10 @@ bool TRavlo4Import::runWhole(const QList<std::function<Result()>> &steps)
             }
         }
         if (ok) {
+            failed = recountOnOrder();
+            ok = bool(failed);
+        }
+        if (ok) {
             const Result committed = scope.commit();
             if (!committed) {
                 LogLine(QStringLiteral("Import: ") + committed.detail());
@@ -1850,6 +1873,8 @@ bool TRavlo4Import::runDeleteItemLines()
         Result step = sums.hold();
         if (step)
             step = sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM items"));
+        if (step)
+            step = recountOnOrder();
         return step ? sums.forgetAll() : step;
     });
     if (r && m_module->ItemsQuery->isActive())

@@ -173,6 +173,7 @@ private:
     Result postRow(Dataset &ds);
     // The id the next contact person gets, as the server would give it; read once per step.
     Result readNextContactId();
+    Result recountOnOrder();
     // Posts the contact person being inserted with the next id, which it answers; a failure
     // fails the line.
     int postContact(Dataset &contacts);

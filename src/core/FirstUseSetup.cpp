@@ -493,10 +493,7 @@ Result createTables(QSqlDatabase db, QStringList *report)
 Result recountOnOrder(QSqlDatabase db, const QString &database, QStringList *report)
 {
     QSqlQuery q(db);
-    const QString sql = QStringLiteral("UPDATE `product` p LEFT JOIN (") +
-            UndeliveredOnOpenOrdersSql(QString()) +
-            QStringLiteral(") s ON s.productcode=p.productcode SET p.insale=IFNULL(s.quantity,0) "
-                           "WHERE NOT (p.insale <=> IFNULL(s.quantity,0))");
+    const QString sql = RecountOnOrderSql(QStringLiteral("product"));
     if (!q.exec(sql))
         return Result::failure(QStringLiteral("Kunne ikke rette «I ordre» for varene."),
                                sql + QLatin1Char('\n') + firstUseSetupServerError(q.lastError()));

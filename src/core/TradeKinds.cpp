@@ -150,6 +150,14 @@ QString UndeliveredOnOpenOrdersSql(const QString &extra)
             QStringLiteral(" GROUP BY i.productcode");
 }
 
+QString RecountOnOrderSql(const QString &productTable)
+{
+    return QStringLiteral("UPDATE ") + SqlText::quoteIdentifier(productTable) +
+            QStringLiteral(" p LEFT JOIN (") + UndeliveredOnOpenOrdersSql(QString()) +
+            QStringLiteral(") s ON s.productcode=p.productcode SET p.insale=IFNULL(s.quantity,0) "
+                           "WHERE NOT (p.insale <=> IFNULL(s.quantity,0))");
+}
+
 QString TradeDocumentTitle(TradeKind kind, const QString &number)
 {
     return TradeKindOf(kind).letter + number;

@@ -56,6 +56,9 @@ QString TotalsStorableSql(TradeKind kind, const QString &status);
 // of a SELECT giving `productcode` and `quantity`; extra (SQL on `items` as `i`, or empty)
 // narrows the lines.
 QString UndeliveredOnOpenOrdersSql(const QString &extra);
+// An UPDATE making "I ordre" of every product of the stock location's table (a plain
+// identifier) what its open orders still have to deliver; rows already right are not written.
+QString RecountOnOrderSql(const QString &productTable);
 
 // The SQL condition on `items` of the lines a document's totals count, by the head's
 // `object_tag`: every line with 0; with 1 (tender layout) only the group headers (no product

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void eachButtonTwiceGivesSameRows();
     void importAllKeepsNoTotalsOfReplacedLines();
     void itemLinesTakeTheKeptSumsOfTheirDocuments();
+    void onOrderCountedAfterImport();
     void answerNoChangesNothing();
     void employeesKeepDatabaseUsers();
     void badFiles();
@@ -620,6 +621,34 @@ void TestV4Import::itemLinesTakeTheKeptSumsOfTheirDocuments()
     QVERIFY(imp->runDeleteItemLines());
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 0);
     QCOMPARE(rows(kept), QStringList());
+}
+
+// Imported orders and lines, replaced products and all lines deleted leave "I ordre" what the
+// open orders still have to deliver, without the set-up run again.
+void TestV4Import::onOrderCountedAfterImport()
+{
+    const QString onOrder = "SELECT productcode, insale FROM product WHERE productcode IN "
+                            "('V1','V2','1001') ORDER BY productcode";
+    const QString expected = "SELECT i.productcode, SUM(i.itemcount) FROM items i JOIN orders o "
+                             "ON o.id=i.orderid WHERE i.productcode IN ('V1','V2','1001') AND "
+                             "BINARY IFNULL(o.status,'') NOT IN ('Faktura','Balanse','Ferdig',"
+                             "'Kreditordre') GROUP BY i.productcode ORDER BY i.productcode";
+    QVERIFY(f->exec("DELETE FROM product WHERE productcode IN ('V1','V2')"));
+    QVERIFY(f->exec("INSERT INTO product (productcode, insale) VALUES ('V1', 99), ('V2', 0)"));
+    QVERIFY(f->exec("UPDATE product SET insale=55 WHERE productcode='1001'"));
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runDocuments('o'));
+    QCOMPARE(rows(expected), (QStringList {"V1|4", "V2|2"}));
+    QCOMPARE(rows(onOrder), (QStringList {"1001|0", "V1|4", "V2|2"}));
+
+    imp->emptyProducts = true;
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runProducts());
+    QCOMPARE(rows(onOrder), (QStringList {"V1|4", "V2|2"}));
+
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runDeleteItemLines());
+    QCOMPARE(rows(onOrder), (QStringList {"V1|0", "V2|0"}));
 }
 
 void TestV4Import::answerNoChangesNothing()
