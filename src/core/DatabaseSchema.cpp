@@ -679,25 +679,41 @@ QString orderIndexName(const QSqlDatabase &db, const QString &table, const QStri
     return QString();
 }
 
-// Whether the filter keeps much of the table: at least one row in fifty of a sample of its
-// first rows. The first screen then lies near the start of an index walk, and the whole walk
-// costs about what the server's sort of so many rows does.
-bool denseFilter(const QSqlDatabase &db, const QString &table, const QString &filter)
+// How much of the table the filter keeps, by a sample of its first rows.
+enum class FilterShare { Much, Some, None, Unknown };
+
+// Much: at least one row in fifty of the sample; the first screen then lies near the start of
+// an index walk, and the whole walk costs about what the server's sort of so many rows does.
+// None: not one row of the sample; walking the order's index for a screenful would then look
+// up nearly every row of the table one by one (a text search finding a hundred products of a
+// million took three times the scan that sorts its few rows).
+FilterShare filterShare(const QSqlDatabase &db, const QString &table, const QString &filter)
 {
     if (filter.isEmpty())
-        return true;
+        return FilterShare::Much;
     const int sample = 1000;
     QSqlQuery q(db);
     const QString name = SqlText::quoteIdentifier(table);
     // Only the filter's answer per row goes into the sample, not whole rows with their texts
     // (which the server would copy into a temporary table first); no index, so the rows are
     // the first ones of the table as before.
-    if (!q.exec(QStringLiteral("SELECT SUM(s) FROM (SELECT (%3) AS s FROM %1 USE INDEX () "
-                               "LIMIT %2) AS sample")
+    if (!q.exec(QStringLiteral("SELECT SUM(s), COUNT(*) FROM (SELECT (%3) AS s FROM %1 USE "
+                               "INDEX () LIMIT %2) AS sample")
                         .arg(name, QString::number(sample), filter)) ||
         !q.next())
-        return false;
-    return q.value(0).toInt() * 50 >= sample;
+        return FilterShare::Unknown;
+    const int hits = q.value(0).toInt();
+    if (hits * 50 >= sample)
+        return FilterShare::Much;
+    // A table smaller than the sample is read whole either way.
+    return hits == 0 && q.value(1).toInt() >= sample ? FilterShare::None : FilterShare::Some;
+}
+
+// The hint for a filter that keeps no row of the sample: the order's index is not walked.
+QString unwalkedHint(const QString &index)
+{
+    return QStringLiteral("IGNORE INDEX FOR ORDER BY (") + SqlText::quoteIdentifier(index) +
+            QLatin1Char(')');
 }
 
 } // namespace
@@ -714,19 +730,33 @@ QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QStri
 QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
                             const QString &filter)
 {
-    const QString hint = OrderIndexHint(db, table, orderBy);
-    if (hint.isEmpty() || !denseFilter(db, table, filter))
+    const QString name = orderIndexName(db, table, orderBy);
+    if (name.isEmpty())
+        return name;
+    switch (filterShare(db, table, filter)) {
+    case FilterShare::Much:
+        return OrderIndexHint(db, table, orderBy);
+    case FilterShare::None:
+        return unwalkedHint(name);
+    default:
         return QString();
-    return hint;
+    }
 }
 
 QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
                            const QString &filter)
 {
     const QString name = orderIndexName(db, table, orderBy);
-    if (name.isEmpty() || !denseFilter(db, table, filter))
+    if (name.isEmpty())
+        return name;
+    switch (filterShare(db, table, filter)) {
+    case FilterShare::Much:
+        return QStringLiteral("FORCE INDEX (") + SqlText::quoteIdentifier(name) + QLatin1Char(')');
+    case FilterShare::None:
+        return unwalkedHint(name);
+    default:
         return QString();
-    return QStringLiteral("FORCE INDEX (") + SqlText::quoteIdentifier(name) + QLatin1Char(')');
+    }
 }
 
 QString IndexChoiceHint(const QSqlDatabase &db, const QString &table, const QStringList &names)

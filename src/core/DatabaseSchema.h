@@ -100,10 +100,13 @@ private:
 // sort. The table's indexes are asked once per database and table.
 QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy);
 // OrderIndexHint when the filter keeps much of the table, as a sample of its first rows
-// tells; empty for a filter that finds few rows, which the server reads faster by its own plan.
+// tells; empty for a filter that finds few rows, which the server reads faster by its own plan;
+// "IGNORE INDEX FOR ORDER BY (`name`)" for one that keeps no row of the sample, which the
+// server would otherwise look for along the index, row by row through the whole table, to
+// fill a screen it never fills.
 QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
                             const QString &filter);
-// "FORCE INDEX (`name`)" of the same index, under the same rule: the index is the only way
+// "FORCE INDEX (`name`)" of the same index, under the same rules: the index is the only way
 // in. A filter over columns of other indexes ("web=1 OR sale=1") otherwise lets the server
 // merge those indexes and sort every row it found before the first one goes out, the order
 // hint notwithstanding.

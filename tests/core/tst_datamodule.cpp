@@ -1154,17 +1154,24 @@ void TestDataModule::logonCompaniesReadAlongTheNameIndex()
 void TestDataModule::logonProductsWalkTheCodeIndex_data()
 {
     QTest::addColumn<QString>("sold");
-    QTest::addColumn<bool>("walked");
+    QTest::addColumn<QString>("hint");
     // Nearly every product for sale: read along the product-code index, nothing sorted.
-    QTest::newRow("most for sale") << "1" << true;
+    QTest::newRow("most for sale") << "1"
+                                   << "FORCE INDEX (`productcode`)";
     // A few found by their own indexes: the server's plan, which sorts only those.
-    QTest::newRow("few for sale") << "IF(seq % 500 = 0, 1, 0)" << false;
+    QTest::newRow("few for sale") << "IF(seq % 500 = 0, 1, 0)"
+                                  << "";
+    // None among the first thousand: the code index is not walked row by row to find the few
+    // at the end; the server finds them and sorts them.
+    QTest::newRow("none among the first") << "IF(seq > 1400, 1, 0)"
+                                          << "IGNORE INDEX FOR ORDER BY (`productcode`)";
 }
 
 void TestDataModule::logonProductsWalkTheCodeIndex()
 {
     QFETCH(QString, sold);
-    QFETCH(bool, walked);
+    QFETCH(QString, hint);
+    const bool walked = hint.startsWith(QStringLiteral("FORCE"));
     QVERIFY(f->exec(
             QStringLiteral("UPDATE product SET web=0, sale=%1, rwx_all=0").arg(walked ? 1 : 0)));
     QVERIFY(f->exec(QStringLiteral("INSERT INTO product (productcode, producttext, sale) SELECT "
@@ -1173,15 +1180,17 @@ void TestDataModule::logonProductsWalkTheCodeIndex()
                             .arg(sold)));
     QVERIFY(openAsAtLogon(m->ProductTable));
     const QString sql = m->ProductTable->sql();
-    QCOMPARE(sql.contains(QStringLiteral("FORCE INDEX (`productcode`)")), walked);
+    QCOMPARE(sql.contains(QStringLiteral(" INDEX ")), !hint.isEmpty());
+    if (!hint.isEmpty())
+        QVERIFY2(sql.contains(hint), qPrintable(sql));
+    QSqlQuery explain(f->db());
+    QVERIFY(explain.exec(QStringLiteral("EXPLAIN ") + sql) && explain.next());
+    const QString extra = explain.value(QStringLiteral("Extra")).toString();
     if (walked) {
-        QSqlQuery explain(f->db());
-        QVERIFY(explain.exec(QStringLiteral("EXPLAIN ") + sql) && explain.next());
         QCOMPARE(explain.value(QStringLiteral("key")).toString(), QStringLiteral("productcode"));
-        QVERIFY2(!explain.value(QStringLiteral("Extra"))
-                          .toString()
-                          .contains(QStringLiteral("filesort")),
-                 qPrintable(explain.value(QStringLiteral("Extra")).toString()));
+        QVERIFY2(!extra.contains(QStringLiteral("filesort")), qPrintable(extra));
+    } else if (!hint.isEmpty()) {
+        QVERIFY2(extra.contains(QStringLiteral("filesort")), qPrintable(extra));
     }
 
     // The same products in the same order as the plain statement gives them.
