@@ -252,6 +252,28 @@ QList<SchemaIndex> businessIndexes()
     return list;
 }
 
+Result StockLocationTables(QSqlDatabase db, QStringList *tables)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral(
+                "SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
+                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA "
+                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
+                "LEFT JOIN information_schema.COLUMNS p ON p.TABLE_SCHEMA = c.TABLE_SCHEMA "
+                "AND p.TABLE_NAME = 'product' AND p.COLUMN_NAME = c.COLUMN_NAME "
+                "WHERE c.TABLE_SCHEMA = DATABASE() GROUP BY c.TABLE_NAME "
+                "HAVING COUNT(*) = COUNT(p.COLUMN_NAME) AND COUNT(*) = "
+                "(SELECT COUNT(*) FROM information_schema.COLUMNS "
+                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product') "
+                "ORDER BY c.TABLE_NAME")))
+        return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
+                               databaseSchemaServerError(q.lastError()));
+    tables->clear();
+    while (q.next())
+        tables->append(q.value(0).toString());
+    return Result::success();
+}
+
 Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
 {
     if (!db.isOpen())
@@ -266,23 +288,9 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
     if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
 
-    // Stock-location tables: every other base table whose columns are exactly those of
-    // `product` (made by CREATE TABLE ... LIKE `product`).
     QStringList productTables;
-    if (!q.exec(QStringLiteral(
-                "SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
-                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA "
-                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
-                "LEFT JOIN information_schema.COLUMNS p ON p.TABLE_SCHEMA = c.TABLE_SCHEMA "
-                "AND p.TABLE_NAME = 'product' AND p.COLUMN_NAME = c.COLUMN_NAME "
-                "WHERE c.TABLE_SCHEMA = DATABASE() GROUP BY c.TABLE_NAME "
-                "HAVING COUNT(*) = COUNT(p.COLUMN_NAME) AND COUNT(*) = "
-                "(SELECT COUNT(*) FROM information_schema.COLUMNS "
-                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product') "
-                "ORDER BY c.TABLE_NAME")))
-        return Result::failure(failed, databaseSchemaServerError(q.lastError()));
-    while (q.next())
-        productTables.append(q.value(0).toString());
+    if (const Result listed = StockLocationTables(db, &productTables); !listed)
+        return Result::failure(failed, listed.detail());
 
     // "table/columns" of every leading part of an index: columns an index starts with are
     // served already, whatever the index is called. An index of the script's own counts for

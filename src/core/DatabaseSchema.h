@@ -35,6 +35,10 @@ struct SchemaIndex
 };
 QList<SchemaIndex> businessIndexes();
 
+// `product` and the stock locations' tables: every base table whose columns are exactly
+// those of `product` (made by CREATE TABLE ... LIKE `product`), by name.
+Result StockLocationTables(QSqlDatabase db, QStringList *tables);
+
 // Adds those indexes to a database made before they were in the schema script, and to its
 // stock-location tables. Columns an index already starts with are left alone (an index of
 // this list counts for its whole column list only), so a second run changes nothing; *added

@@ -487,20 +487,35 @@ Result createTables(QSqlDatabase db, QStringList *report)
     return r;
 }
 
-// "I ordre" of every product made what its open orders still have to deliver: earlier
-// versions never raised it and lowered it at every delivery. Only rows that differ are written,
-// so a second run changes nothing.
+// "I ordre" of every product, in `product` and in every stock location's table, made what the
+// open orders still have to deliver (the program counts the open orders into the table of the
+// location in use): earlier versions never raised it and lowered it at every delivery. Only
+// rows that differ are written, so a second run changes nothing.
 Result recountOnOrder(QSqlDatabase db, const QString &database, QStringList *report)
 {
-    QSqlQuery q(db);
-    const QString sql = RecountOnOrderSql(QStringLiteral("product"));
-    if (!q.exec(sql))
-        return Result::failure(QStringLiteral("Kunne ikke rette «I ordre» for varene."),
-                               sql + QLatin1Char('\n') + firstUseSetupServerError(q.lastError()));
-    if (q.numRowsAffected() > 0)
-        report->append(QStringLiteral("«I ordre» er rettet for %1 varer i databasen %2.")
-                               .arg(q.numRowsAffected())
-                               .arg(database));
+    const QString failed = QStringLiteral("Kunne ikke rette «I ordre» for varene.");
+    QStringList tables;
+    if (const Result listed = StockLocationTables(db, &tables); !listed)
+        return Result::failure(failed, listed.detail());
+    for (const QString &table : std::as_const(tables)) {
+        if (!SqlText::isPlainIdentifier(table))
+            continue;
+        QSqlQuery q(db);
+        const QString sql = RecountOnOrderSql(table);
+        if (!q.exec(sql))
+            return Result::failure(
+                    failed, sql + QLatin1Char('\n') + firstUseSetupServerError(q.lastError()));
+        if (q.numRowsAffected() <= 0)
+            continue;
+        report->append(table == QLatin1String("product")
+                               ? QStringLiteral("«I ordre» er rettet for %1 varer i databasen %2.")
+                                         .arg(q.numRowsAffected())
+                                         .arg(database)
+                               : QStringLiteral("«I ordre» er rettet for %1 varer i lagertabellen "
+                                                "%2 i databasen %3.")
+                                         .arg(q.numRowsAffected())
+                                         .arg(table, database));
+    }
     return Result::success();
 }
 

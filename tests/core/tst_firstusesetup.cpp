@@ -335,6 +335,8 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
               "CREATE TRIGGER `items_sums_insert` AFTER INSERT ON `items` FOR EACH ROW DELETE "
               "FROM `itemsums` WHERE `linkcolumn`='orderid' AND `docid`=NEW.`orderid`",
               "INSERT INTO `product` (productcode, insale) VALUES ('P1', 99)",
+              "CREATE TABLE `lager2` LIKE `product`",
+              "INSERT INTO `lager2` (productcode, insale) VALUES ('P1', 7), ('P2', 0)",
               "INSERT INTO `orders` (id, status) VALUES (1, 'Pågående')",
               "INSERT INTO `items` (orderid, productcode, itemcount, volume) VALUES "
               "(1, 'P1', 5, 2)"})
@@ -379,6 +381,10 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                                                    "brukerkontoene")),
              qPrintable(second.output));
     QVERIFY2(second.output.contains(QStringLiteral("«I ordre» er rettet for 1 varer i databasen "
+                                                   "brevandolin.")),
+             qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("«I ordre» er rettet for 1 varer i "
+                                                   "lagertabellen lager2 i databasen "
                                                    "brevandolin.")),
              qPrintable(second.output));
     QCOMPARE(fileHash(iniPath), before);
