@@ -752,12 +752,17 @@ QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const 
 }
 
 QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
-                           const QString &filter)
+                           const QString &filter, bool *filterRead)
 {
+    if (filterRead)
+        *filterRead = false;
     const QString name = orderIndexName(db, table, orderBy);
     if (name.isEmpty())
         return name;
-    switch (filterShare(db, table, filter)) {
+    const FilterShare share = filterShare(db, table, filter);
+    if (filterRead)
+        *filterRead = share != FilterShare::Unknown;
+    switch (share) {
     case FilterShare::Much:
         return QStringLiteral("FORCE INDEX (") + SqlText::quoteIdentifier(name) + QLatin1Char(')');
     case FilterShare::None:

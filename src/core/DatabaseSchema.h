@@ -114,8 +114,10 @@ QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const 
 // in. A filter over columns of other indexes ("web=1 OR sale=1") otherwise lets the server
 // merge those indexes and sort every row it found before the first one goes out, the order
 // hint notwithstanding.
+// *filterRead (when given) tells whether the server read the filter for the sample, which
+// then checks it as well.
 QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
-                           const QString &filter);
+                           const QString &filter, bool *filterRead = nullptr);
 // "FORCE INDEX (`a`, `b`)" of those of the named indexes the table has (a database made
 // before them may lack them), empty when it has none: the server chooses among them and never
 // reads the whole table instead.

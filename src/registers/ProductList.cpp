@@ -314,9 +314,16 @@ QString ProductSelectionFilter(const ProductSelection &s)
     return w;
 }
 
-Result CheckProductFilter(TDatabaseModule &m, const QString &filter)
+Result CheckProductFilter(TDatabaseModule &m, const QString &filter, QString *hint)
 {
-    if (filter.isEmpty())
+    const Dataset *ds = m.ProductTable;
+    // The hint's sample reads the filter: one statement both weighs and checks it.
+    bool read = false;
+    const QString walk =
+            DenseIndexWalkHint(m.MyConnection, ds->tableName(), ds->orderFields(), filter, &read);
+    if (hint)
+        *hint = walk;
+    if (filter.isEmpty() || read)
         return Result::success();
     QSqlQuery q(m.MyConnection);
     const QString sql = QStringLiteral("SELECT 1 FROM ") + productTableName(m) +
@@ -325,12 +332,6 @@ Result CheckProductFilter(TDatabaseModule &m, const QString &filter)
         return Result::failure(QStringLiteral("Feil i sorteringsrutine"),
                                sql + QLatin1Char('\n') + q.lastError().text());
     return Result::success();
-}
-
-QString ProductListHint(TDatabaseModule &m, const QString &filter)
-{
-    const Dataset *ds = m.ProductTable;
-    return DenseIndexWalkHint(m.MyConnection, ds->tableName(), ds->orderFields(), filter);
 }
 
 // ---------------------------------------------------------------- the current product

@@ -106,12 +106,11 @@ ProductSelection CurrentProductSelection(TDatabaseModule &m);
 QString ProductSelectionFilter(const ProductSelection &s);
 
 // Checks a filter against the product table before it is set; false with the server's
-// text when it is rejected.
-Result CheckProductFilter(TDatabaseModule &m, const QString &filter);
-// The index hint the list reads the filter with (core's OrderIndexHint for the table's order)
-// when the filter keeps much of the table, as a sample of its first rows tells; empty for a
-// filter that finds few rows, which the server reads faster by its own plan.
-QString ProductListHint(TDatabaseModule &m, const QString &filter);
+// text when it is rejected. *hint (when given) receives the index hint the list reads the
+// filter with in its current order (core's DenseIndexWalkHint: the index walked for a filter
+// that keeps much of the table, the server's own plan for one that finds few rows), from the
+// same statement that checks it.
+Result CheckProductFilter(TDatabaseModule &m, const QString &filter, QString *hint = nullptr);
 
 // ---- commands
 

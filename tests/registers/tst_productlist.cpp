@@ -932,6 +932,10 @@ void TestProductList::countAfterTheFirstPaint()
                     QStringLiteral("%1 %2 %3").arg(after).arg(paint.selectsByThen()).arg(ownCost)));
     QVERIFY(paint.rowsByThen() > 0);
     QVERIFY(paint.selectsByThen() >= before);
+    // Before the rows, at most the one sample of the filter that both weighs it for the index
+    // hint and checks it (the rows themselves come on a reading connection of their own).
+    QVERIFY2(paint.selectsByThen() - before - ownCost <= 1,
+             qPrintable(QString::number(paint.selectsByThen() - before - ownCost)));
     QCOMPARE(list->InfoLabel->text(),
              f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE ") +
                        (ds->filterSql().isEmpty() ? QStringLiteral("1") : ds->filterSql()))

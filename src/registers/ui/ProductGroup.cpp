@@ -11,6 +11,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetHint.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
@@ -72,11 +73,13 @@ void ApplyProductSelection()
     const QString filter = ProductSelectionFilter(CurrentProductSelection(*m));
     {
         WaitCursor wait(CursorShape::SqlWait);
-        const Result checked = CheckProductFilter(*m, filter);
+        QString hint;
+        const Result checked = CheckProductFilter(*m, filter, &hint);
         if (!checked) {
             Prompt::errorWithDetail(checked.message(), checked.detail());
             return;
         }
+        SetTableHint(m->ProductTable, filter, hint);
         if (!m->ProductTable->isActive())
             m->TableOpen(m->ProductTable, false, false);
         m->ProductTable->setFilterSql(filter);

@@ -632,13 +632,14 @@ void TProductListForm::applyFilter(const QString &filter)
         return;
     {
         WaitCursor wait(CursorShape::SqlWait);
-        const Result checked = CheckProductFilter(*m, filter);
+        QString hint;
+        const Result checked = CheckProductFilter(*m, filter, &hint);
         if (!checked) {
             LogLine(QStringLiteral("SQL ERROR: ") + checked.detail());
             Prompt::message(checked.message(), QString(), MessageKind::Error);
             return;
         }
-        SetTableHint(m->ProductTable, filter, ProductListHint(*m, filter));
+        SetTableHint(m->ProductTable, filter, hint);
         // The filter box already tells the filter chosen here.
         m_filterShown = filter;
         if (m->ProductTable->isActive())
