@@ -270,6 +270,14 @@ int currentId(Dataset *ds)
     return id.isValid() ? id.asInteger() : 0;
 }
 
+QString lostSaveText(const QString &table)
+{
+    const int i = TableNameIndex(table.toLower());
+    return QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke lagret. Det "
+                          "du har skrevet, er beholdt; prøv å lagre igjen.")
+            .arg(i < 24 ? TableDisplayNames.value(i) : table);
+}
+
 void setDeleteHandler(Dataset *ds, std::function<void(Dataset &)> step)
 {
     ds->setHandler(Dataset::BeforeDelete, [step = std::move(step)](Dataset &d) {
