@@ -720,13 +720,13 @@ void TDatabaseModule::installHandlers()
 {
     auto today = [] { return QDate::currentDate(); };
 
-    // Shared delete question
+    // Shared delete question (the companies' in their row rules)
     for (Dataset *ds :
-         {CompanyTable,  UserTable,      CalendarTable,    ProjectTable, SubProjectTable,
-          GroupTable,    ContactQuery,   BannerTable,      JobQuery,     OrderTable,
-          AccountTable,  EntriesTable,   POTable,          OfferTable,   ProductGroupTable,
-          PackageTable,  DeviationTable, CertificateTable, KmTable,      NewsTable,
-          DocumentQuery, AssetTable})
+         {UserTable,      CalendarTable,    ProjectTable, SubProjectTable,   GroupTable,
+          ContactQuery,   BannerTable,      JobQuery,     OrderTable,        AccountTable,
+          EntriesTable,   POTable,          OfferTable,   ProductGroupTable, PackageTable,
+          DeviationTable, CertificateTable, KmTable,      NewsTable,         DocumentQuery,
+          AssetTable})
         setDeleteHandler(ds, [this](Dataset &d) { sharedDeleteQuestion(d); });
 
     // After a post the main tables read themselves again, after a refresh their look-up list.
@@ -739,9 +739,12 @@ void TDatabaseModule::installHandlers()
     for (const auto &c : cascades) {
         Dataset *list = c.second;
         c.first->setHandler(Dataset::AfterPost, [this](Dataset &d) { refreshAfterPost(d); });
-        // A deleted row leaves the pick lists that offer it.
-        c.first->setHandler(Dataset::AfterDelete,
-                            [this, list](Dataset &) { refreshLookupAfterRefresh(list); });
+        // A deleted row leaves the pick lists that offer it, once the transaction its checks
+        // opened (a company's) has stored the delete.
+        c.first->setHandler(Dataset::AfterDelete, [this, list](Dataset &d) {
+            finishRowWrite(d, true);
+            refreshLookupAfterRefresh(list);
+        });
         if (list == UserQS) {
             c.first->setHandler(Dataset::AfterRefresh, [this, list](Dataset &) {
                 if (!LogonInProgress)

@@ -374,6 +374,86 @@ void DataUnitRows::guardChosenRows(TDatabaseModule &m, Dataset *ds,
     ds->setHandler(Dataset::OnPostError, [](Dataset &d) { finishRowWrite(d, false); });
 }
 
+namespace {
+
+// What one kind of trade document is called in a count: one, and more than one.
+struct DocumentNoun
+{
+    TradeKind kind;
+    const char *one;
+    const char *more;
+};
+
+const DocumentNoun documentNouns[] = {{TradeKind::Offer, "tilbud", "tilbud"},
+                                      {TradeKind::Order, "ordre", "ordrer"},
+                                      {TradeKind::PO, "innkjøp", "innkjøp"},
+                                      {TradeKind::Invoice, "faktura", "fakturaer"}};
+
+// The refusal of a company's delete while offers, orders, purchase orders or invoices point at
+// it (empty when none does): they are part of the accounts, and would name no one. Read with
+// the company's row locked in the delete's transaction: a document saved for it meanwhile on
+// another workstation waits for the delete, and then finds its company gone.
+Result companyInUseRefusal(const QSqlDatabase &db, qint64 companyId, QString *refusal)
+{
+    for (const DocumentNoun &noun : documentNouns) {
+        if (!HasReadRight(TradeKindOf(noun.kind).rightsArea)) {
+            *refusal = QStringLiteral(
+                    "Firmaet kan ikke slettes: du har ikke lesetilgang til alle tilbud, ordrer, "
+                    "innkjøp og fakturaer, og de kan vise til firmaet. Ingenting er slettet.");
+            return Result::success();
+        }
+    }
+    const QString unread = QStringLiteral(
+            "Kunne ikke lese om dokumenter viser til firmaet. Ingenting er slettet.");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT id FROM company WHERE id=? FOR UPDATE"));
+    q.addBindValue(companyId);
+    if (!q.exec())
+        return Result::failure(unread, q.lastError().text());
+    QStringList counts;
+    for (const DocumentNoun &noun : documentNouns)
+        counts << QStringLiteral("(SELECT COUNT(*) FROM ") +
+                        SqlText::quoteIdentifier(TradeKindOf(noun.kind).headTable) +
+                        QStringLiteral(" WHERE companyid=?)");
+    q.prepare(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")));
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        q.addBindValue(companyId);
+    if (!q.exec() || !q.next())
+        return Result::failure(unread, q.lastError().text());
+    QStringList held;
+    for (int i = 0; i < int(counts.size()); ++i) {
+        const qint64 n = q.value(i).toLongLong();
+        if (n > 0)
+            held << QString::number(n) + QLatin1Char(' ') +
+                            QString::fromUtf8(n == 1 ? documentNouns[i].one
+                                                     : documentNouns[i].more);
+    }
+    if (held.isEmpty())
+        return Result::success();
+    const QString last = held.takeLast();
+    const QString listed =
+            held.isEmpty() ? last : held.join(QStringLiteral(", ")) + QStringLiteral(" og ") + last;
+    *refusal = QStringLiteral("Firmaet kan ikke slettes: det har %1. Ingenting er slettet.")
+                       .arg(listed);
+    return Result::success();
+}
+
+// A company's BeforeDelete after its question: refused, with nothing deleted, while trade
+// documents point at it; otherwise the delete runs in the transaction of the check (ended by
+// the after-delete step).
+void guardCompanyDelete(Dataset &company)
+{
+    const QSqlDatabase db = company.database();
+    RowWriteTransaction *own = beginRowWrite(company, db);
+    QString refusal;
+    const Result read = companyInUseRefusal(db, currentId(&company), &refusal);
+    if (read && refusal.isEmpty())
+        return;
+    refuseRowWrite(db, own, read, refusal, nullptr, {});
+}
+
+} // namespace
+
 double VatPercent(int vatCode)
 {
     switch (vatCode) {
@@ -696,6 +776,11 @@ void TDatabaseModule::installRowRules()
                             QStringLiteral("Firmaet"));
             },
             reread);
+    // Asked first: no question while the check's transaction is open.
+    setDeleteHandler(CompanyTable, [this](Dataset &ds) {
+        sharedDeleteQuestion(ds);
+        guardCompanyDelete(ds);
+    });
     guardChosenRows(*this, DocumentQuery, [](Dataset &ds) {
         field(ds, "updated").setAsDateTime(QDateTime::currentDateTime());
     });

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void deletedRowChosen_data();
     void deletedRowChosen();
     void deletedCompanyLeavesPickList();
+    void companyWithDocumentsStays_data();
+    void companyWithDocumentsStays();
     void bookingRefusedKeepsTheCardsInvoice();
 
 private:
@@ -797,6 +799,75 @@ void TestWriteRights::deletedCompanyLeavesPickList()
     QCoreApplication::processEvents();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM company WHERE id=3")), 0);
     QVERIFY(!m->CompanyQS->locate(QStringLiteral("id"), 3));
+}
+
+void TestWriteRights::companyWithDocumentsStays_data()
+{
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QStringList>("added"); // trade documents made for the case
+    QTest::addColumn<QString>("rights"); // empty: an administrator's
+    QTest::addColumn<QString>("message"); // empty: deleted
+    const QString refused = QStringLiteral("Firmaet kan ikke slettes: det har %1. Ingenting er "
+                                           "slettet.");
+    // The seed's order 3 and invoice 1 are made for company 6, purchase order 1 from 2.
+    QTest::newRow("an order and an invoice") << 6 << QStringList() << QString()
+                                             << refused.arg(QStringLiteral("1 ordre og 1 faktura"));
+    QTest::newRow("purchases") << 2 << QStringList {QStringLiteral("po")} << QString()
+                               << refused.arg(QStringLiteral("2 innkjøp"));
+    QTest::newRow("every kind") << 8
+                                << QStringList {QStringLiteral("orders"), QStringLiteral("orders"),
+                                                QStringLiteral("po"), QStringLiteral("invoice"),
+                                                QStringLiteral("invoice")}
+                                << QString()
+                                << refused.arg(QStringLiteral(
+                                           "1 tilbud, 2 ordrer, 1 innkjøp og 2 fakturaer"));
+    QTest::newRow("none") << 3 << QStringList() << QString() << QString();
+    // What may point at it cannot be read: it stays, though nothing does.
+    QTest::newRow("invoices unreadable")
+            << 3 << QStringList() << rightsWithout(QStringLiteral("invoice"), QLatin1Char('R'))
+            << QStringLiteral("Firmaet kan ikke slettes: du har ikke lesetilgang til alle "
+                              "tilbud, ordrer, innkjøp og fakturaer, og de kan vise til "
+                              "firmaet. Ingenting er slettet.");
+}
+
+// Offers, orders, purchase orders and invoices keep their company: "Slett" on it says what
+// points at it and deletes nothing; a company nothing points at goes.
+void TestWriteRights::companyWithDocumentsStays()
+{
+    QFETCH(int, company);
+    QFETCH(QStringList, added);
+    QFETCH(QString, rights);
+    QFETCH(QString, message);
+    for (const QString &table : added)
+        QVERIFY(TradeTest::insertRow(
+                        *f, table, {{QStringLiteral("companyid"), QString::number(company)}}) > 0);
+    QVERIFY(m->CompanyQS->open());
+    TradeTest::openOn(m, m->CompanyTable, company);
+    QCOMPARE(m->CompanyTable->recordCount(), 1);
+    if (!rights.isEmpty()) {
+        IsAdministrator = false;
+        UserRights = rights;
+    }
+    f->prompt().messages.clear();
+    f->prompt().yesNoAnswers = {true, true};
+
+    const bool deleted = bool(m->CompanyTable->deleteRecord());
+    QCoreApplication::processEvents();
+    QVERIFY(!TransactionScope::inTransaction(m->MyConnection));
+    const int left = count(QStringLiteral("SELECT COUNT(*) FROM company WHERE id=%1").arg(company));
+    if (message.isEmpty()) {
+        QVERIFY(deleted);
+        QVERIFY(f->prompt().messages.isEmpty());
+        QCOMPARE(left, 0);
+        QVERIFY(!m->CompanyQS->locate(QStringLiteral("id"), company));
+        return;
+    }
+    QVERIFY(!deleted);
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(left, 1);
+    // The card goes on showing it, and the pick lists offering it.
+    QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), company);
+    QVERIFY(m->CompanyQS->locate(QStringLiteral("id"), company));
 }
 
 // Two workstations approve the same invoice: the one that loses is told it is booked, and its
