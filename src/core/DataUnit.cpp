@@ -270,6 +270,14 @@ int currentId(Dataset *ds)
     return id.isValid() ? id.asInteger() : 0;
 }
 
+QString lostSaveText(const QString &table)
+{
+    const int i = TableNameIndex(table.toLower());
+    return QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke lagret. Det "
+                          "du har skrevet, er beholdt; prøv å lagre igjen.")
+            .arg(i < 24 ? TableDisplayNames.value(i) : table);
+}
+
 void setDeleteHandler(Dataset *ds, std::function<void(Dataset &)> step)
 {
     ds->setHandler(Dataset::BeforeDelete, [step = std::move(step)](Dataset &d) {
@@ -712,13 +720,13 @@ void TDatabaseModule::installHandlers()
 {
     auto today = [] { return QDate::currentDate(); };
 
-    // Shared delete question
+    // Shared delete question (the companies' in their row rules)
     for (Dataset *ds :
-         {CompanyTable,  UserTable,      CalendarTable,    ProjectTable, SubProjectTable,
-          GroupTable,    ContactQuery,   BannerTable,      JobQuery,     OrderTable,
-          AccountTable,  EntriesTable,   POTable,          OfferTable,   ProductGroupTable,
-          PackageTable,  DeviationTable, CertificateTable, KmTable,      NewsTable,
-          DocumentQuery, AssetTable})
+         {UserTable,      CalendarTable,    ProjectTable, SubProjectTable,   GroupTable,
+          ContactQuery,   BannerTable,      JobQuery,     OrderTable,        AccountTable,
+          EntriesTable,   POTable,          OfferTable,   ProductGroupTable, PackageTable,
+          DeviationTable, CertificateTable, KmTable,      NewsTable,         DocumentQuery,
+          AssetTable})
         setDeleteHandler(ds, [this](Dataset &d) { sharedDeleteQuestion(d); });
 
     // After a post the main tables read themselves again, after a refresh their look-up list.
@@ -731,9 +739,12 @@ void TDatabaseModule::installHandlers()
     for (const auto &c : cascades) {
         Dataset *list = c.second;
         c.first->setHandler(Dataset::AfterPost, [this](Dataset &d) { refreshAfterPost(d); });
-        // A deleted row leaves the pick lists that offer it.
-        c.first->setHandler(Dataset::AfterDelete,
-                            [this, list](Dataset &) { refreshLookupAfterRefresh(list); });
+        // A deleted row leaves the pick lists that offer it, once the transaction its checks
+        // opened (a company's) has stored the delete.
+        c.first->setHandler(Dataset::AfterDelete, [this, list](Dataset &d) {
+            finishRowWrite(d, true);
+            refreshLookupAfterRefresh(list);
+        });
         if (list == UserQS) {
             c.first->setHandler(Dataset::AfterRefresh, [this, list](Dataset &) {
                 if (!LogonInProgress)

@@ -216,15 +216,20 @@ void TDatabaseModule::installNumbering()
         ds.enableControls();
     });
 
+    // The number is confirmed after the checks of the write, in its transaction; refused, the
+    // transaction goes with it.
+    const auto confirmNumber = [this](Dataset &ds) {
+        try {
+            confirmNumberBeforePost(ds);
+        } catch (...) {
+            finishRowWrite(ds, false);
+            throw;
+        }
+    };
     for (Dataset *head : {OrderTable, OfferTable, POTable, InvoiceTable}) {
-        head->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
+        head->setHandler(Dataset::BeforePost, [this, confirmNumber](Dataset &ds) {
             guardHeadWrite(*this, ds);
-            try {
-                confirmNumberBeforePost(ds);
-            } catch (...) {
-                finishRowWrite(ds, false);
-                throw;
-            }
+            confirmNumber(ds);
             // An order closed or opened again takes its lines out of "I ordre" or back.
             const Field status = ds.findField(QStringLiteral("status"));
             if (&ds == OrderTable && ds.state() == Dataset::State::Edit && status.isValid() &&
@@ -246,17 +251,23 @@ void TDatabaseModule::installNumbering()
             releaseNumberLock(ds);
         });
     }
-    EntriesTable->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
+    // An entry's company and project are chosen from the look-up lists.
+    EntriesTable->setHandler(Dataset::BeforePost, [this, confirmNumber](Dataset &ds) {
         field(ds, "vatsum")
                 .setAsFloat(field(ds, "sum").asFloat() / 100 *
                             VatPercent(field(ds, "vatcode").asInteger()));
-        confirmNumberBeforePost(ds);
+        guardChosenRowWrite(*this, ds);
+        confirmNumber(ds);
     });
     EntriesTable->setHandler(Dataset::AfterPost, [this](Dataset &ds) {
+        finishRowWrite(ds, true);
         numberPosted(ds);
         LastEntryDate = field(ds, "entrydate").asDate();
     });
-    EntriesTable->setHandler(Dataset::OnPostError, [this](Dataset &ds) { releaseNumberLock(ds); });
+    EntriesTable->setHandler(Dataset::OnPostError, [this](Dataset &ds) {
+        finishRowWrite(ds, false);
+        releaseNumberLock(ds);
+    });
 }
 
 namespace {
@@ -270,9 +281,7 @@ std::unique_ptr<NumberLock> takeNumberLock(const QSqlDatabase &db, const QString
     LogLine(QStringLiteral("FEIL: fikk ikke nummerlåsen for ") + table + QStringLiteral(": ") +
             lock->error());
     if (lock->connectionLost()) {
-        Prompt::error(QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke "
-                                     "lagret. Det du har skrevet, er beholdt; prøv å lagre igjen.")
-                              .arg(TableDisplayNames.value(TableNameIndex(table))));
+        Prompt::error(lostSaveText(table));
     } else {
         Prompt::message(QStringLiteral("Kan ikke tildele nummer nå, databasen er opptatt. "
                                        "Prøv å lagre igjen."),

@@ -12,6 +12,7 @@
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
+#include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
@@ -90,10 +91,16 @@ RowWriteTransaction *beginRowWrite(Dataset &ds, const QSqlDatabase &db)
         return t;
     if (TransactionScope::inTransaction(db))
         return nullptr;
-    auto *own = new RowWriteTransaction(&ds, db);
-    if (own->isActive())
-        return own;
-    own->finish(false);
+    // Its check is the first statement of a save: a connection lost since the last one is
+    // restored here, as the number lock does, before anything is read for the write.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto *own = new RowWriteTransaction(&ds, db);
+        if (own->isActive())
+            return own;
+        own->finish(false);
+        if (attempt > 0 || !DbConnection::isGone(db) || !DbConnection::reconnect(db))
+            break;
+    }
     return nullptr;
 }
 
@@ -175,20 +182,46 @@ const char *const contactGone =
 const char *const vendorGone =
         "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
         "endringen ble ikke lagret.";
+const char *const producerGone =
+        "Produsenten som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret.";
+const char *const userGone =
+        "Brukeren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret.";
+const char *const projectGone =
+        "Prosjektet som er valgt, finnes ikke lenger (det er slettet). Velg et annet prosjekt; "
+        "endringen ble ikke lagret.";
+const char *const subProjectGone =
+        "Prosjektdelen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret.";
 
 const RowReference companyChosen = {"companyid", "company", companyGone};
 const RowReference contactChosen = {"external_contact", "contact", contactGone};
 const RowReference vendorChosen = {"vendorid", "company", vendorGone};
+const RowReference userChosen = {"userid", "users", userGone};
+const RowReference projectChosen = {"projectid", "project", projectGone};
+const RowReference systemChosen = {"systemid", "subproject", subProjectGone};
 
-// The companies and contacts the other cards choose, under the names their tables give them.
+// The rows the other cards choose, under the names their tables give them.
 const RowReference externalCompany = {"external_company", "company", companyGone};
 const RowReference projectCompany = {"projectcompany", "company", companyGone};
 const RowReference projectContact = {"projectcontact", "contact", contactGone};
 const RowReference systemCompany = {"systemcompany", "company", companyGone};
 const RowReference systemContact = {"systemcontact", "contact", contactGone};
-const RowReference assetVendor = {"vendor", "company", vendorGone};
+const RowReference internalContact = {"internalcontact", "users", userGone};
+const RowReference vendorCompany = {"vendor", "company", vendorGone};
+const RowReference producer = {"vendor2", "company", producerGone};
+const RowReference assetUser = {"assetuser", "users", userGone};
 const RowReference certificateCompany = {"certcompany", "company", companyGone};
 const RowReference certifier = {"certifier", "company", companyGone};
+const RowReference certificateOwner = {"certowner", "users", userGone};
+const RowReference deviationContact = {"contactid", "contact", contactGone};
+const RowReference mainPerson = {"mainperson", "users", userGone};
+const RowReference documentOwner = {"user", "users", userGone};
+const RowReference newsAuthor = {"author", "users", userGone};
+const RowReference defaultContact = {"defaultcontact", "contact", contactGone};
+const RowReference ownContact = {"mycontact", "users", userGone};
+const RowReference entrySubProject = {"subprojectid", "subproject", subProjectGone};
 
 // Whether the write sets the column to a row id (a new row's, or one changed since read).
 bool setsReference(Dataset &ds, const char *column)
@@ -213,9 +246,14 @@ Result missingReference(const QSqlDatabase &db, Dataset &ds,
         row.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
                     QStringLiteral(" WHERE id=? LOCK IN SHARE MODE"));
         row.addBindValue(ds.findField(QString::fromLatin1(ref->column)).value().toLongLong());
-        if (!row.exec())
-            return Result::failure(QStringLiteral("Kunne ikke lese det som er valgt i kortet."),
-                                   row.lastError().text());
+        if (!row.exec()) {
+            const QSqlError e = row.lastError();
+            return Result::failure(DbConnection::isConnectionLost(e)
+                                           ? lostSaveText(ds.updatingTable())
+                                           : QStringLiteral("Kunne ikke lese det som er valgt i "
+                                                            "kortet."),
+                                   e.text());
+        }
         if (!row.next()) {
             *refusal = QString::fromUtf8(ref->gone);
             return Result::success();
@@ -244,11 +282,52 @@ void guardReferences(Dataset &ds, const QList<const RowReference *> &refs)
     refuseRowWrite(db, own, read, refusal, nullptr, {});
 }
 
+// The rows each card chooses from a look-up list and stores: companies, contacts, users,
+// projects and their parts.
+QList<const RowReference *> chosenRows(TDatabaseModule &m, const Dataset *ds)
+{
+    for (TradeKind kind : TradeKinds())
+        if (ds == m.HeadTable(kind))
+            return {&companyChosen, &contactChosen, &userChosen, &projectChosen, &systemChosen};
+    if (ds == m.DeviationTable)
+        return {&companyChosen, &vendorChosen,  &deviationContact, &userChosen,
+                &mainPerson,    &projectChosen, &systemChosen};
+    if (ds == m.ProjectTable)
+        return {&projectCompany, &projectContact, &internalContact};
+    if (ds == m.SubProjectTable)
+        return {&systemCompany, &systemContact, &internalContact};
+    if (ds == m.CalendarTable || ds == m.JobQuery)
+        return {&externalCompany, &contactChosen, &userChosen, &projectChosen, &systemChosen};
+    if (ds == m.AssetTable)
+        return {&vendorCompany, &assetUser, &projectChosen, &systemChosen};
+    if (ds == m.CertificateTable)
+        return {&certificateCompany, &certifier, &certificateOwner};
+    if (ds == m.DocumentQuery)
+        return {&companyChosen, &contactChosen, &documentOwner, &projectChosen, &systemChosen};
+    if (ds == m.NewsTable)
+        return {&newsAuthor};
+    if (ds == m.CompanyTable)
+        return {&defaultContact, &ownContact};
+    if (ds == m.ContactQuery)
+        return {&companyChosen};
+    // Whichever table the products are read from (a stock location's too).
+    if (ds == m.ProductTable)
+        return {&vendorCompany, &producer};
+    if (ds == m.EntriesTable)
+        return {&companyChosen, &projectChosen, &entrySubProject};
+    return {};
+}
+
 } // namespace
 
+void DataUnitRows::guardChosenRowWrite(TDatabaseModule &m, Dataset &ds)
+{
+    guardReferences(ds, chosenRows(m, &ds));
+}
+
 // A write of a document's head: refused when its stored status has closed the document since
-// the card read it, and when a company or contact chosen for it is gone; the check and the
-// write are one transaction. Refused for the status, the card shows what is stored.
+// the card read it, and when a row chosen for it is gone; the check and the write are one
+// transaction. Refused for the status, the card shows what is stored.
 void DataUnitRows::guardHeadWrite(TDatabaseModule &m, Dataset &head)
 {
     TradeKind kind = TradeKind::Order;
@@ -274,42 +353,17 @@ void DataUnitRows::guardHeadWrite(TDatabaseModule &m, Dataset &head)
                 ds->refreshRecord();
             });
     }
-    guardReferences(head, {&companyChosen, &contactChosen});
+    guardChosenRowWrite(m, head);
 }
-
-namespace {
-
-// The rows each card outside the trade documents chooses from a look-up list and stores.
-QList<const RowReference *> chosenRows(TDatabaseModule &m, const Dataset *ds)
-{
-    if (ds == m.DeviationTable)
-        return {&companyChosen, &vendorChosen};
-    if (ds == m.ProjectTable)
-        return {&projectCompany, &projectContact};
-    if (ds == m.SubProjectTable)
-        return {&systemCompany, &systemContact};
-    if (ds == m.CalendarTable || ds == m.JobQuery)
-        return {&externalCompany, &contactChosen};
-    if (ds == m.AssetTable)
-        return {&assetVendor};
-    if (ds == m.CertificateTable)
-        return {&certificateCompany, &certifier};
-    if (ds == m.DocumentQuery)
-        return {&companyChosen, &contactChosen};
-    return {};
-}
-
-} // namespace
 
 void DataUnitRows::guardChosenRows(TDatabaseModule &m, Dataset *ds,
                                    std::function<void(Dataset &)> before,
                                    std::function<void(Dataset &)> after)
 {
-    const QList<const RowReference *> refs = chosenRows(m, ds);
-    ds->setHandler(Dataset::BeforePost, [refs, before = std::move(before)](Dataset &d) {
+    ds->setHandler(Dataset::BeforePost, [&m, before = std::move(before)](Dataset &d) {
         if (before)
             before(d);
-        guardReferences(d, refs);
+        guardChosenRowWrite(m, d);
     });
     // Stored (or not) before the dataset's own after-step reads anything again.
     ds->setHandler(Dataset::AfterPost, [after = std::move(after)](Dataset &d) {
@@ -319,6 +373,86 @@ void DataUnitRows::guardChosenRows(TDatabaseModule &m, Dataset *ds,
     });
     ds->setHandler(Dataset::OnPostError, [](Dataset &d) { finishRowWrite(d, false); });
 }
+
+namespace {
+
+// What one kind of trade document is called in a count: one, and more than one.
+struct DocumentNoun
+{
+    TradeKind kind;
+    const char *one;
+    const char *more;
+};
+
+const DocumentNoun documentNouns[] = {{TradeKind::Offer, "tilbud", "tilbud"},
+                                      {TradeKind::Order, "ordre", "ordrer"},
+                                      {TradeKind::PO, "innkjøp", "innkjøp"},
+                                      {TradeKind::Invoice, "faktura", "fakturaer"}};
+
+// The refusal of a company's delete while offers, orders, purchase orders or invoices point at
+// it (empty when none does): they are part of the accounts, and would name no one. Read with
+// the company's row locked in the delete's transaction: a document saved for it meanwhile on
+// another workstation waits for the delete, and then finds its company gone.
+Result companyInUseRefusal(const QSqlDatabase &db, qint64 companyId, QString *refusal)
+{
+    for (const DocumentNoun &noun : documentNouns) {
+        if (!HasReadRight(TradeKindOf(noun.kind).rightsArea)) {
+            *refusal = QStringLiteral(
+                    "Firmaet kan ikke slettes: du har ikke lesetilgang til alle tilbud, ordrer, "
+                    "innkjøp og fakturaer, og de kan vise til firmaet. Ingenting er slettet.");
+            return Result::success();
+        }
+    }
+    const QString unread = QStringLiteral(
+            "Kunne ikke lese om dokumenter viser til firmaet. Ingenting er slettet.");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT id FROM company WHERE id=? FOR UPDATE"));
+    q.addBindValue(companyId);
+    if (!q.exec())
+        return Result::failure(unread, q.lastError().text());
+    QStringList counts;
+    for (const DocumentNoun &noun : documentNouns)
+        counts << QStringLiteral("(SELECT COUNT(*) FROM ") +
+                        SqlText::quoteIdentifier(TradeKindOf(noun.kind).headTable) +
+                        QStringLiteral(" WHERE companyid=?)");
+    q.prepare(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")));
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        q.addBindValue(companyId);
+    if (!q.exec() || !q.next())
+        return Result::failure(unread, q.lastError().text());
+    QStringList held;
+    for (int i = 0; i < int(counts.size()); ++i) {
+        const qint64 n = q.value(i).toLongLong();
+        if (n > 0)
+            held << QString::number(n) + QLatin1Char(' ') +
+                            QString::fromUtf8(n == 1 ? documentNouns[i].one
+                                                     : documentNouns[i].more);
+    }
+    if (held.isEmpty())
+        return Result::success();
+    const QString last = held.takeLast();
+    const QString listed =
+            held.isEmpty() ? last : held.join(QStringLiteral(", ")) + QStringLiteral(" og ") + last;
+    *refusal = QStringLiteral("Firmaet kan ikke slettes: det har %1. Ingenting er slettet.")
+                       .arg(listed);
+    return Result::success();
+}
+
+// A company's BeforeDelete after its question: refused, with nothing deleted, while trade
+// documents point at it; otherwise the delete runs in the transaction of the check (ended by
+// the after-delete step).
+void guardCompanyDelete(Dataset &company)
+{
+    const QSqlDatabase db = company.database();
+    RowWriteTransaction *own = beginRowWrite(company, db);
+    QString refusal;
+    const Result read = companyInUseRefusal(db, currentId(&company), &refusal);
+    if (read && refusal.isEmpty())
+        return;
+    refuseRowWrite(db, own, read, refusal, nullptr, {});
+}
+
+} // namespace
 
 double VatPercent(int vatCode)
 {
@@ -390,14 +524,6 @@ static void refuseEmpty(Dataset &ds, const char *column, const QString &caption,
         return;
     Prompt::error(QStringLiteral("%1 må fylles ut. %2 er ikke lagret.").arg(caption, what));
     Dataset::abort();
-}
-
-static void requireText(Dataset *table, const char *column, const QString &caption,
-                        const QString &what)
-{
-    table->setHandler(Dataset::BeforePost, [column, caption, what](Dataset &ds) {
-        refuseEmpty(ds, column, caption, what);
-    });
 }
 
 static void productBeforePost(Dataset &ds)
@@ -568,7 +694,8 @@ void TDatabaseModule::installRowRules()
         ProductPriceBeforeEdit = field(ds, "price").asFloat();
         ProductRealCostBeforeEdit = field(ds, "real_cost").asFloat();
     });
-    ProductTable->setHandler(Dataset::BeforePost, productBeforePost);
+    // Its suppliers are chosen from the companies.
+    guardChosenRows(*this, ProductTable, productBeforePost);
     ProductTable->setHandler(Dataset::OnCalcFields, [](Dataset &ds) {
         const double price = field(ds, "price").asFloat();
         field(ds, "PriceInclVAT")
@@ -633,14 +760,27 @@ void TDatabaseModule::installRowRules()
         });
     }
 
-    // Cards outside the trade documents point at companies and contacts chosen from the
-    // look-up lists (the calendar's rules install its own).
+    // Cards outside the trade documents point at rows chosen from the look-up lists (the
+    // calendar's rules install its own, the entries' numbering its own).
     const auto reread = [this](Dataset &ds) { refreshAfterPost(ds); };
-    for (Dataset *ds : {DeviationTable, JobQuery, CertificateTable})
+    for (Dataset *ds : {DeviationTable, JobQuery, CertificateTable, NewsTable})
         guardChosenRows(*this, ds);
-    // Not the contacts: the Ravlo 4 import writes a company's contact ahead of the company.
-    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable})
+    for (Dataset *ds : {ProjectTable, SubProjectTable, AssetTable, ContactQuery})
         guardChosenRows(*this, ds, {}, reread);
+    // A company without its name is none: a card saved with every field empty stored a
+    // nameless row. (The product's code is required by its own rule above.)
+    guardChosenRows(
+            *this, CompanyTable,
+            [](Dataset &ds) {
+                refuseEmpty(ds, "companyname", QStringLiteral("Firmanavn"),
+                            QStringLiteral("Firmaet"));
+            },
+            reread);
+    // Asked first: no question while the check's transaction is open.
+    setDeleteHandler(CompanyTable, [this](Dataset &ds) {
+        sharedDeleteQuestion(ds);
+        guardCompanyDelete(ds);
+    });
     guardChosenRows(*this, DocumentQuery, [](Dataset &ds) {
         field(ds, "updated").setAsDateTime(QDateTime::currentDateTime());
     });
@@ -717,11 +857,6 @@ void TDatabaseModule::installRowRules()
         for (const char *column : columns)
             table->setComputedField(QString::fromLatin1(column));
     }
-
-    // A company without its name is none: a card saved with every field empty stored a
-    // nameless row. (The product's code is required by its own rule above.)
-    requireText(CompanyTable, "companyname", QStringLiteral("Firmanavn"),
-                QStringLiteral("Firmaet"));
 }
 
 void SetChosenRowsUnchecked(Dataset *ds, bool unchecked)

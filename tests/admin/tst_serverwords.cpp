@@ -143,6 +143,8 @@ void TestServerWords::runRoute(const QString &route)
         QVERIFY(asAdmin(QStringLiteral("CREATE TRIGGER bv_nodelete BEFORE DELETE ON company FOR "
                                        "EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                                        "'Deleting companies is not allowed'")));
+        // One that no document points at: the server has the last word.
+        QVERIFY(companies->locate(QStringLiteral("id"), 3));
         f->prompt().yesNoAnswers << true;
         companies->deleteRecord();
     } else if (route == QLatin1String("unknownColumn")) {

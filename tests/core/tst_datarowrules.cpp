@@ -331,14 +331,14 @@ void TestDataRowRules::calendarEventTypes_data()
     QTest::addColumn<int>("assetId");
     QTest::addColumn<int>("expected");
     QTest::newRow("time registration from a to-do") << 1 << 1024 << 0 << 0 << 0;
-    QTest::newRow("project and tender") << 2 << 0 << 5 << 0 << 4;
+    QTest::newRow("project and tender") << 2 << 0 << 951 << 0 << 4;
     QTest::newRow("project extra") << 3 << 1024 << 0 << 0 << 4;
     QTest::newRow("time off in lieu") << 7 << 0 << 0 << 0 << 16;
     QTest::newRow("holiday") << 9 << 0 << 0 << 0 << 20;
     QTest::newRow("absence keeps its type") << 16 << 24 << 0 << 0 << 24;
-    QTest::newRow("calendar with a project") << 0 << 0 << 5 << 0 << 1028;
-    QTest::newRow("calendar with equipment") << 0 << 0 << 5 << 6 << 5;
-    QTest::newRow("calendar with its own type") << 0 << 2 << 5 << 6 << 2;
+    QTest::newRow("calendar with a project") << 0 << 0 << 951 << 0 << 1028;
+    QTest::newRow("calendar with equipment") << 0 << 0 << 951 << 6 << 5;
+    QTest::newRow("calendar with its own type") << 0 << 2 << 951 << 6 << 2;
     QTest::newRow("plain calendar") << 0 << 0 << 0 << 0 << 0;
 }
 
@@ -458,8 +458,9 @@ void TestDataRowRules::duplicateCalendarEntry()
             "INSERT INTO calendar (id, user, userid, status, time_from, time_to, subject, "
             "projectid, systemid, orderid, assetid, timetype, timetype2, event_type, job, outdoor, "
             "external_company, persons) VALUES "
-            "(1, 1, 2, 0, '2015-03-12 08:00:00', '2015-03-12 16:00:00', 'Montasje', 5, 6, 1, 0, 1, "
-            "0, 0, 3, 1, 7, 'IL')")));
+            "(1, 1, 2, 0, '2015-03-12 08:00:00', '2015-03-12 16:00:00', 'Montasje', 951, 952, 1, "
+            "0, "
+            "1, 0, 0, 3, 1, 7, 'IL')")));
     Dataset *c = m->CalendarTable;
     c->setFilterSql(QString());
     m->TableOpen(c, false, false);
@@ -478,7 +479,7 @@ void TestDataRowRules::duplicateCalendarEntry()
     QCOMPARE(c->fieldByName(QStringLiteral("subject")).asString(),
              QStringLiteral("Montasje, kjøkken"));
     QCOMPARE(c->fieldByName(QStringLiteral("userid")).asInteger(), 2);
-    QCOMPARE(c->fieldByName(QStringLiteral("systemid")).asInteger(), 6);
+    QCOMPARE(c->fieldByName(QStringLiteral("systemid")).asInteger(), 952);
     QCOMPARE(c->fieldByName(QStringLiteral("job")).asInteger(), 3);
     QCOMPARE(c->fieldByName(QStringLiteral("outdoor")).asInteger(), 1);
     QCOMPARE(c->fieldByName(QStringLiteral("external_company")).asInteger(), 7);

@@ -590,7 +590,8 @@ void TestTimeRegistration::copyJob()
     QVERIFY(f->exec(QStringLiteral(
             "INSERT INTO jobs (id, user, usergroup, subject, hours, timetype, day_interval, "
             "projectid, time_from, time_to, userid) VALUES "
-            "(71, 1, 147, 'Service', 2, 1, 7, 4, '2020-01-01 00:00:00', '2020-01-01 00:00:00', 2),"
+            "(71, 1, 147, 'Service', 2, 1, 7, 952, '2020-01-01 00:00:00', '2020-01-01 00:00:00', "
+            "2),"
             "(72, 1, 147, 'Kontroll', 0, 3, 0, 0, '2020-01-01 09:15:00', '2020-01-01 11:45:00', "
             "3)")));
     // From an entry at 10:00 on a Monday, interval 7: the Monday after, for the job's hours.
@@ -607,7 +608,7 @@ void TestTimeRegistration::copyJob()
     QCOMPARE(cal.fieldByName(QStringLiteral("time_to")).asDateTime(),
              QDateTime(QDate(2026, 12, 7), QTime(12, 0)));
     QCOMPARE(cal.fieldByName(QStringLiteral("job")).asInteger(), 71);
-    QCOMPARE(cal.fieldByName(QStringLiteral("projectid")).asInteger(), 4);
+    QCOMPARE(cal.fieldByName(QStringLiteral("projectid")).asInteger(), 952);
     QCOMPARE(cal.fieldByName(QStringLiteral("userid")).asInteger(), 2);
     // Today: a job starting at midnight has no start time, the clock's is taken.
     const QTime before = QTime::currentTime();

@@ -430,16 +430,17 @@ void TestClipFiles::orderHead()
     QVERIFY(f->exec(QStringLiteral(
             "UPDATE orders SET companyid=5, external_contact=2, subject='Bad; kjøkken', "
             "payment='14 dager', object_text='Linje 1\\r\\nLinje 2', "
-            "deliverycondition='Levert montert', department='Salg', projectid=3, systemid=4, "
+            "deliverycondition='Levert montert', department='Salg', projectid=952, systemid=953, "
             "assetid=0, jobid=NULL, transport='Bring', weight=12.5, volume=40, pricelock=1, "
             "lockedprice=1000.5, pricelocktext='Fast pris', vatcode=1, currency='EUR' WHERE "
             "id=1")));
     openOn(m, m->OrderTable, 1);
     QVERIFY(m->CopyOrderHeader());
     QCOMPARE(fileBytes(OrderHeaderClipFilePath()),
-             ansi(QStringLiteral("5;2;\"Bad; kjøkken\";Fjellheim Bygg AS<br>Sandviksveien 94<br>"
-                                 "5035 BERGEN;14 dager;Linje 1<br>Linje 2;Levert montert;Salg;3;4;"
-                                 "0;;Bring;12,5;40;1;1000,5;Fast pris;1;EUR\r\n")));
+             ansi(QStringLiteral(
+                     "5;2;\"Bad; kjøkken\";Fjellheim Bygg AS<br>Sandviksveien 94<br>"
+                     "5035 BERGEN;14 dager;Linje 1<br>Linje 2;Levert montert;Salg;952;953;"
+                     "0;;Bring;12,5;40;1;1000,5;Fast pris;1;EUR\r\n")));
 
     m->OrderTable->setFilterSql(QString());
     QVERIFY(m->OrderTable->append());

@@ -109,7 +109,7 @@ QString TestConversions::otherLines() const
 void TestConversions::orderToInvoice()
 {
     QVERIFY(f->exec(QStringLiteral(
-            "UPDATE orders SET projectid=3, systemid=4, assetid=5, jobid=6, pricelock=1, "
+            "UPDATE orders SET projectid=952, systemid=953, assetid=5, jobid=6, pricelock=1, "
             "lockedprice=90000, pricelocktext='Fastpris', volume=12.5, vatcode=1, "
             "currency='SEK', transport='Bring', object_tag=1 WHERE id=1")));
     // Lines of no order: another invoice's, a purchase's and a cash sale's.
@@ -418,9 +418,10 @@ void TestConversions::otherStatusesDoNothing()
 
 void TestConversions::offerToOrder()
 {
-    QVERIFY(f->exec(QStringLiteral("UPDATE offer SET projectid=3, systemid=4, assetid=5, jobid=6, "
-                                   "pricelock=1, lockedprice=45000, pricelocktext='Fast', "
-                                   "volume=30, vatcode=2, transport='Egen bil' WHERE id=1")));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE offer SET projectid=952, systemid=953, assetid=5, jobid=6, "
+                           "pricelock=1, lockedprice=45000, pricelocktext='Fast', "
+                           "volume=30, vatcode=2, transport='Egen bil' WHERE id=1")));
     writeFile(ItemsClipFilePath(), QByteArray("9999;Gammel linje;1;1;STK;0;;1;0;;0;;;;;;;\r\n"));
     int shownId = 0;
     QList<int> idsWhenShown;
@@ -515,8 +516,9 @@ void TestConversions::offerToOrderDuringCashSale()
 
 void TestConversions::offerToPurchaseOrder()
 {
-    QVERIFY(f->exec(QStringLiteral("UPDATE offer SET projectid=3, systemid=4, assetid=5, jobid=6, "
-                                   "volume=30, vatcode=2, currency='EUR' WHERE id=1")));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE offer SET projectid=952, systemid=953, assetid=5, jobid=6, "
+                           "volume=30, vatcode=2, currency='EUR' WHERE id=1")));
     int shownId = 0;
     QList<int> idsWhenShown;
     ShowPOCardHook = [&](int id) {
@@ -554,7 +556,7 @@ void TestConversions::bookInvoice()
 {
     RegWriteInt(QStringLiteral("PosteringKontoFaktura"), 3000);
     RegWriteInt(QStringLiteral("PosteringKontoFordring"), 1500);
-    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET projectid=3, systemid=4, assetid=5, "
+    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET projectid=952, systemid=953, assetid=5, "
                                    "vatcode=1 WHERE id=1")));
     int shownId = 0;
     ShowEntryCardHook = [&](int id) { shownId = id; };
@@ -578,8 +580,8 @@ void TestConversions::bookInvoice()
              QStringLiteral("Ladeanlegg for elbil i garasjeanlegget, fire ladepunkt"));
     QCOMPARE(q.value(4).toInt(), 1);
     QCOMPARE(q.value(5).toDouble(), 18913.50); // the invoice's VAT, not 15 % of the sum
-    QCOMPARE(q.value(6).toInt(), 3);
-    QCOMPARE(q.value(7).toInt(), 4);
+    QCOMPARE(q.value(6).toInt(), 952);
+    QCOMPARE(q.value(7).toInt(), 953);
     QCOMPARE(q.value(8).toInt(), 5);
     QCOMPARE(q.value(9).toString(), QStringLiteral("10418"));
     QCOMPARE(q.value(10).toInt(), 3000);

@@ -1065,7 +1065,7 @@ void TestDocumentTotals::keptSumsFollowEveryLineWrite()
         QVERIFY(m->ItemsQuery->post());
     } else if (change == QLatin1String("project")) {
         QVERIFY(m->OrderTable->edit());
-        m->OrderTable->fieldByName(QStringLiteral("projectid")).setAsInteger(9);
+        m->OrderTable->fieldByName(QStringLiteral("projectid")).setAsInteger(951);
     } else {
         QSqlDatabase db = otherWorkstation
                 ? f->database().openExtraConnection(QStringLiteral("ws2"))

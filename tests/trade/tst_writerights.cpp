@@ -44,6 +44,8 @@ private Q_SLOTS:
     void deletedRowChosen_data();
     void deletedRowChosen();
     void deletedCompanyLeavesPickList();
+    void companyWithDocumentsStays_data();
+    void companyWithDocumentsStays();
     void bookingRefusedKeepsTheCardsInvoice();
 
 private:
@@ -505,6 +507,8 @@ Dataset *TestWriteRights::headOf(const QString &table) const
             {"calendar", m->CalendarTable}, {"jobs", m->JobQuery},
             {"asset", m->AssetTable},       {"certificate", m->CertificateTable},
             {"document", m->DocumentQuery}, {"contact", m->ContactQuery},
+            {"company", m->CompanyTable},   {"product", m->ProductTable},
+            {"entries", m->EntriesTable},   {"news", m->NewsTable},
     };
     for (const auto &[name, ds] : cards)
         if (table == QLatin1String(name))
@@ -646,6 +650,7 @@ void TestWriteRights::deletedRowChosen_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("deleted"); // the row another workstation deletes
     QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("other"); // a row still there, chosen next
     QTest::addColumn<QString>("message");
     const QString company = QStringLiteral(
             "Firmaet som er valgt, finnes ikke lenger (det er slettet). Velg et annet firma; "
@@ -656,44 +661,86 @@ void TestWriteRights::deletedRowChosen_data()
     const QString vendor = QStringLiteral(
             "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
             "endringen ble ikke lagret.");
+    const QString producer = QStringLiteral(
+            "Produsenten som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+            "endringen ble ikke lagret.");
+    const QString user = QStringLiteral(
+            "Brukeren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+            "endringen ble ikke lagret.");
+    const QString project = QStringLiteral(
+            "Prosjektet som er valgt, finnes ikke lenger (det er slettet). Velg et annet "
+            "prosjekt; endringen ble ikke lagret.");
+    const QString part = QStringLiteral(
+            "Prosjektdelen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+            "endringen ble ikke lagret.");
     const struct
     {
         const char *table;
+        int id;
         const char *column;
         const char *deleted;
         const QString &message;
     } cards[] = {
-            {"project", "projectcompany", "company", company},
-            {"project", "projectcontact", "contact", contact},
-            {"subproject", "systemcompany", "company", company},
-            {"subproject", "systemcontact", "contact", contact},
-            {"calendar", "external_company", "company", company},
-            {"calendar", "external_contact", "contact", contact},
-            {"jobs", "external_company", "company", company},
-            {"jobs", "external_contact", "contact", contact},
-            {"asset", "vendor", "company", vendor},
-            {"certificate", "certcompany", "company", company},
-            {"certificate", "certifier", "company", company},
-            {"document", "companyid", "company", company},
+            {"project", 0, "projectcompany", "company", company},
+            {"project", 0, "projectcontact", "contact", contact},
+            {"project", 0, "internalcontact", "users", user},
+            {"subproject", 0, "systemcompany", "company", company},
+            {"subproject", 0, "systemcontact", "contact", contact},
+            {"subproject", 0, "internalcontact", "users", user},
+            {"calendar", 0, "external_company", "company", company},
+            {"calendar", 0, "external_contact", "contact", contact},
+            {"calendar", 0, "userid", "users", user},
+            {"calendar", 0, "projectid", "project", project},
+            {"calendar", 0, "systemid", "subproject", part},
+            {"jobs", 0, "external_company", "company", company},
+            {"jobs", 0, "external_contact", "contact", contact},
+            {"jobs", 0, "projectid", "project", project},
+            {"asset", 0, "vendor", "company", vendor},
+            {"asset", 0, "assetuser", "users", user},
+            {"asset", 0, "projectid", "project", project},
+            {"asset", 0, "systemid", "subproject", part},
+            {"certificate", 0, "certcompany", "company", company},
+            {"certificate", 0, "certifier", "company", company},
+            {"certificate", 0, "certowner", "users", user},
+            {"document", 0, "companyid", "company", company},
+            {"document", 0, "user", "users", user},
+            {"document", 0, "projectid", "project", project},
+            {"document", 0, "systemid", "subproject", part},
+            {"news", 0, "author", "users", user},
+            {"contact", 0, "companyid", "company", company},
+            {"company", 5, "defaultcontact", "contact", contact},
+            {"company", 5, "mycontact", "users", user},
+            {"product", 9, "vendor", "company", vendor},
+            {"product", 9, "vendor2", "company", producer},
+            {"entries", 0, "companyid", "company", company},
+            {"entries", 0, "projectid", "project", project},
+            {"entries", 0, "subprojectid", "subproject", part},
+            {"orders", 1, "external_contact", "contact", contact},
+            {"orders", 1, "userid", "users", user},
+            {"orders", 1, "projectid", "project", project},
+            {"orders", 1, "systemid", "subproject", part},
+            {"deviations", 901, "companyid", "company", company},
+            {"deviations", 901, "vendorid", "company", vendor},
+            {"deviations", 901, "contactid", "contact", contact},
+            {"deviations", 901, "userid", "users", user},
+            {"deviations", 901, "mainperson", "users", user},
+            {"deviations", 901, "projectid", "project", project},
+            {"deviations", 901, "systemid", "subproject", part},
+    };
+    // The seed's projects and their parts are numbered from 951.
+    const auto rowsOf = [](const char *deleted) {
+        const QByteArray table(deleted);
+        return table == "project"       ? std::pair {952, 951}
+                : table == "subproject" ? std::pair {954, 953}
+                                        : std::pair {3, 1};
     };
     for (const auto &c : cards)
         QTest::addRow("%s's %s", c.table, c.column)
-                << c.table << 0 << c.column << c.deleted << 3 << c.message;
+                << c.table << c.id << c.column << c.deleted << rowsOf(c.deleted).first
+                << rowsOf(c.deleted).second << c.message;
     for (const char *table : {"offer", "orders", "po", "invoice"})
         QTest::addRow("%s's company", table) << table << 1 << "companyid"
-                                             << "company" << 3 << company;
-    QTest::newRow("order's contact")
-            << "orders" << 1 << "external_contact"
-            << "contact" << 3
-            << "Kontaktpersonen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
-               "endringen ble ikke lagret.";
-    QTest::newRow("deviation's company") << "deviations" << 901 << "companyid"
-                                         << "company" << 3 << company;
-    QTest::newRow("deviation's vendor")
-            << "deviations" << 901 << "vendorid"
-            << "company" << 3
-            << "Leverandøren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
-               "endringen ble ikke lagret.";
+                                             << "company" << 3 << 1 << company;
 }
 
 // A row chosen on a card that another workstation deleted meanwhile is not stored: the save
@@ -705,6 +752,7 @@ void TestWriteRights::deletedRowChosen()
     QFETCH(QString, column);
     QFETCH(QString, deleted);
     QFETCH(int, chosen);
+    QFETCH(int, other);
     QFETCH(QString, message);
     Dataset *head = headOf(table);
     if (id == 0) {
@@ -735,9 +783,9 @@ void TestWriteRights::deletedRowChosen()
     QVERIFY(head->isEditing());
 
     // Another choice is stored.
-    head->fieldByName(column).setAsInteger(1);
+    head->fieldByName(column).setAsInteger(other);
     QVERIFY(head->post());
-    QCOMPARE(TradeTest::value(*f, table, id, column).toInt(), 1);
+    QCOMPARE(TradeTest::value(*f, table, id, column).toInt(), other);
 }
 
 // "Slett" on a company takes it out of the pick lists the cards choose from.
@@ -751,6 +799,75 @@ void TestWriteRights::deletedCompanyLeavesPickList()
     QCoreApplication::processEvents();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM company WHERE id=3")), 0);
     QVERIFY(!m->CompanyQS->locate(QStringLiteral("id"), 3));
+}
+
+void TestWriteRights::companyWithDocumentsStays_data()
+{
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QStringList>("added"); // trade documents made for the case
+    QTest::addColumn<QString>("rights"); // empty: an administrator's
+    QTest::addColumn<QString>("message"); // empty: deleted
+    const QString refused = QStringLiteral("Firmaet kan ikke slettes: det har %1. Ingenting er "
+                                           "slettet.");
+    // The seed's order 3 and invoice 1 are made for company 6, purchase order 1 from 2.
+    QTest::newRow("an order and an invoice") << 6 << QStringList() << QString()
+                                             << refused.arg(QStringLiteral("1 ordre og 1 faktura"));
+    QTest::newRow("purchases") << 2 << QStringList {QStringLiteral("po")} << QString()
+                               << refused.arg(QStringLiteral("2 innkjøp"));
+    QTest::newRow("every kind") << 8
+                                << QStringList {QStringLiteral("orders"), QStringLiteral("orders"),
+                                                QStringLiteral("po"), QStringLiteral("invoice"),
+                                                QStringLiteral("invoice")}
+                                << QString()
+                                << refused.arg(QStringLiteral(
+                                           "1 tilbud, 2 ordrer, 1 innkjøp og 2 fakturaer"));
+    QTest::newRow("none") << 3 << QStringList() << QString() << QString();
+    // What may point at it cannot be read: it stays, though nothing does.
+    QTest::newRow("invoices unreadable")
+            << 3 << QStringList() << rightsWithout(QStringLiteral("invoice"), QLatin1Char('R'))
+            << QStringLiteral("Firmaet kan ikke slettes: du har ikke lesetilgang til alle "
+                              "tilbud, ordrer, innkjøp og fakturaer, og de kan vise til "
+                              "firmaet. Ingenting er slettet.");
+}
+
+// Offers, orders, purchase orders and invoices keep their company: "Slett" on it says what
+// points at it and deletes nothing; a company nothing points at goes.
+void TestWriteRights::companyWithDocumentsStays()
+{
+    QFETCH(int, company);
+    QFETCH(QStringList, added);
+    QFETCH(QString, rights);
+    QFETCH(QString, message);
+    for (const QString &table : added)
+        QVERIFY(TradeTest::insertRow(
+                        *f, table, {{QStringLiteral("companyid"), QString::number(company)}}) > 0);
+    QVERIFY(m->CompanyQS->open());
+    TradeTest::openOn(m, m->CompanyTable, company);
+    QCOMPARE(m->CompanyTable->recordCount(), 1);
+    if (!rights.isEmpty()) {
+        IsAdministrator = false;
+        UserRights = rights;
+    }
+    f->prompt().messages.clear();
+    f->prompt().yesNoAnswers = {true, true};
+
+    const bool deleted = bool(m->CompanyTable->deleteRecord());
+    QCoreApplication::processEvents();
+    QVERIFY(!TransactionScope::inTransaction(m->MyConnection));
+    const int left = count(QStringLiteral("SELECT COUNT(*) FROM company WHERE id=%1").arg(company));
+    if (message.isEmpty()) {
+        QVERIFY(deleted);
+        QVERIFY(f->prompt().messages.isEmpty());
+        QCOMPARE(left, 0);
+        QVERIFY(!m->CompanyQS->locate(QStringLiteral("id"), company));
+        return;
+    }
+    QVERIFY(!deleted);
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(left, 1);
+    // The card goes on showing it, and the pick lists offering it.
+    QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), company);
+    QVERIFY(m->CompanyQS->locate(QStringLiteral("id"), company));
 }
 
 // Two workstations approve the same invoice: the one that loses is told it is booked, and its
