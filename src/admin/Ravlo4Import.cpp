@@ -2,7 +2,6 @@
 
 #include "admin/Ravlo4Import.h"
 
-#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
@@ -607,17 +606,16 @@ QString TRavlo4Import::refusedText() const
 }
 
 // Imported orders, lines and products bring "I ordre" that no line change has counted; it is
-// counted again in the import's transaction. Done on the importing user's behalf only with
-// the write right on the products.
+// counted again in the import's transaction, on the importing user's behalf only with the
+// rights the count needs.
 Result TRavlo4Import::recountOnOrder()
 {
     const QString table = m_module->ProductTable->tableName().isEmpty()
             ? QStringLiteral("product")
             : m_module->ProductTable->tableName();
-    if (!SqlText::isPlainIdentifier(table) ||
-        !HasWriteRight(TDatabaseModule::TableArea(m_module->ProductTable))) {
-        LogLine(QStringLiteral("Import: «I ordre» er ikke talt opp på nytt (ingen skriverett på "
-                               "varene)."));
+    if (!SqlText::isPlainIdentifier(table) || !m_module->MayCountOnOrder()) {
+        LogLine(QStringLiteral("Import: «I ordre» er ikke talt opp på nytt (ingen lese- eller "
+                               "skriverett på varelinjer, ordrer eller varer)."));
         return Result::success();
     }
     return sqlStep(m_module->MyConnection, RecountOnOrderSql(table));

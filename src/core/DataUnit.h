@@ -514,6 +514,9 @@ public:
                        const QStringList &productCodes, const QString &linesCondition = QString());
     void LinesChanged(const QList<std::pair<TradeKind, int>> &documents,
                       const QStringList &productCodes, const QString &linesCondition = QString());
+    // Whether "I ordre" may be counted again on the user's behalf: it reads the open orders'
+    // lines and writes the products of the current stock location.
+    bool MayCountOnOrder() const;
     // Re-prices the group header lines of a tender layout from the lines of their groups.
     Result RecalcTenderHeaders();
     // Whether the current line of ItemsQuery heads its group (only with tag 1).

@@ -1328,6 +1328,12 @@ void TDatabaseModule::LinesChanged(const QList<std::pair<TradeKind, int>> &docum
     showChangedTotals();
 }
 
+bool TDatabaseModule::MayCountOnOrder() const
+{
+    return HasReadRight(QStringLiteral("items")) && HasReadRight(QStringLiteral("orders")) &&
+            HasWriteRight(TableArea(ProductTable));
+}
+
 // Run before the commit of the work that changed the lines: its documents' totals (checked to
 // fit, and stored), and "I ordre" of the products of its lines counted again from every open
 // order, by a statement per set of products.
@@ -1346,7 +1352,7 @@ Result TDatabaseModule::storeChangedLines()
     // named by the settings must be one of the database.
     const QString name = ProductTable->tableName();
     if ((codes.isEmpty() && conditions.isEmpty()) || !HasWriteRight(QStringLiteral("items")) ||
-        !SqlText::isPlainIdentifier(name))
+        !MayCountOnOrder() || !SqlText::isPlainIdentifier(name))
         return Result::success();
     const QString table = SqlText::quoteIdentifier(name);
     QStringList statements;

@@ -4,6 +4,7 @@
 #include "TradeTestSupport.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
+#include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
@@ -190,22 +191,33 @@ void TestLineSums::onOrderFollowsOrderLines_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<double>("expected"); // "I ordre" of 1001 afterwards
+    QTest::addColumn<QString>("rights"); // empty: administrator
 
-    QTest::newRow("order made from an offer") << "offer to order" << 370.0;
-    QTest::newRow("that order delivered whole") << "offer to order, delivered" << 220.0;
-    QTest::newRow("line added to an order") << "add" << 233.0;
-    QTest::newRow("count changed") << "change" << 200.0;
-    QTest::newRow("product changed") << "other product" << 0.0;
-    QTest::newRow("part delivered") << "deliver part" << 200.0;
-    QTest::newRow("line removed") << "remove" << 0.0;
-    QTest::newRow("order closed") << "close" << 0.0;
+    QTest::newRow("order made from an offer") << "offer to order" << 370.0 << QString();
+    QTest::newRow("that order delivered whole")
+            << "offer to order, delivered" << 220.0 << QString();
+    QTest::newRow("line added to an order") << "add" << 233.0 << QString();
+    QTest::newRow("count changed") << "change" << 200.0 << QString();
+    QTest::newRow("product changed") << "other product" << 0.0 << QString();
+    QTest::newRow("part delivered") << "deliver part" << 200.0 << QString();
+    QTest::newRow("line removed") << "remove" << 0.0 << QString();
+    QTest::newRow("order closed") << "close" << 0.0 << QString();
+    // Counted on the user's behalf only by a user who may change the products.
+    QTest::newRow("line added, products read-only")
+            << "add" << 220.0
+            << QStringLiteral("orders=RWF;items=RWDIF;product=R;company=R;contact=R;users=R;");
 }
 
 void TestLineSums::onOrderFollowsOrderLines()
 {
     QFETCH(QString, route);
     QFETCH(double, expected);
+    QFETCH(QString, rights);
     QCOMPARE(onOrder(QStringLiteral("1001")), 220.0);
+    if (!rights.isEmpty()) {
+        IsAdministrator = false;
+        UserRights = rights;
+    }
     f->prompt().yesNoAnswers = {true};
     const int line = 13; // order 1's 220 of 1001
     if (route.startsWith(QLatin1String("offer to order"))) {
