@@ -317,6 +317,11 @@ QString ProductSelectionFilter(const ProductSelection &s)
 Result CheckProductFilter(TDatabaseModule &m, const QString &filter, QString *hint)
 {
     const Dataset *ds = m.ProductTable;
+    if (hint)
+        hint->clear();
+    // Nothing is read for a user who may not read the products: the list's own read refuses.
+    if (!HasReadRight(TDatabaseModule::TableArea(ds)))
+        return Result::success();
     // The hint's sample reads the filter: one statement both weighs and checks it.
     bool read = false;
     const QString walk =

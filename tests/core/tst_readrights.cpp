@@ -106,6 +106,7 @@ enum class Route {
     AccountBalances,
     ProductDates,
     ProductSelections,
+    ProductFilterCheck,
     // Routes of the whole program, for a user with every right but the one.
     Logon,
     LastOpenedOrder,
@@ -398,6 +399,8 @@ void TestReadRights::routes_data()
             {"product dates from lines", Route::ProductDates, "items", "product=RWF;", 0, false},
             {"product list's Vareutvalg", Route::ProductSelections, "productview", "product=RWF;",
              1, true},
+            {"product filter's check and index hint", Route::ProductFilterCheck, "product",
+             "productview=RF;", 1, true},
             {"log-on: jobs", Route::Logon, "jobs", nullptr, 1, true},
             {"log-on: contact", Route::Logon, "contact", nullptr, 1, true},
             {"log-on: items", Route::Logon, "items", nullptr, 1, true},
@@ -690,6 +693,14 @@ void TestReadRights::routes()
         rows = rowsOf(m->ProductGroupTable);
         closeWindow(ProductListForm);
         break;
+    case Route::ProductFilterCheck: {
+        // A filter the server refuses shows that it was read; nothing is read without the right.
+        QString hint;
+        rows = CheckProductFilter(*m, QStringLiteral("nosuchcolumn LIKE '%Kabel%'"), &hint) ? -1
+                                                                                            : 1;
+        QVERIFY(hint.isEmpty());
+        break;
+    }
     case Route::AssetListPrint:
         PrintLayoutProc = PrintAssetList;
         PrintEngine::refreshPreview();
