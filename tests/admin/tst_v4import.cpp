@@ -96,6 +96,9 @@ private:
     QStringList rows(const QString &sql) const;
     QString snapshot(const QString &table) const;
     void copyFixtures();
+    // The order heads' file of the fixtures with its contact person renamed: a contact the
+    // step adds.
+    void renameOrderContact();
 
     std::unique_ptr<DataModuleFixture> f;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -154,6 +157,18 @@ QString TestV4Import::snapshot(const QString &table) const
 }
 
 // ---------------------------------------------------------------- reading and conversions
+
+void TestV4Import::renameOrderContact()
+{
+    QFile file(m_dir->filePath("o99_.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("Nils Ny", "Nina Ny");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+}
 
 void TestV4Import::nextCsvField_data()
 {
@@ -975,14 +990,7 @@ void TestV4Import::headsAndLinesWhole()
     out.write(("'F1','F2'\r\n" + line.repeated(2)).toUtf8());
     out.close();
     // A head the file brings anew, with a contact person of its own.
-    QFile heads(m_dir->filePath("o99_.csv"));
-    QVERIFY(heads.open(QIODevice::ReadOnly));
-    QByteArray bytes = heads.readAll();
-    heads.close();
-    bytes.replace("Nils Ny", "Nina Ny");
-    QVERIFY(heads.open(QIODevice::WriteOnly));
-    heads.write(bytes);
-    heads.close();
+    renameOrderContact();
     const QStringList sums = f->tableChecksums();
     f->prompt().yesNoAnswers = {true};
     QVERIFY(!imp->runDocuments('o'));
@@ -1011,14 +1019,7 @@ void TestV4Import::readFailureMidwayKeepsTable()
     };
     QFile::copy(m_dir->filePath("o99_.csv"), m_dir->filePath("o99_.bak"));
     // Another order's contact is new, so the step has written before it fails.
-    QFile file(m_dir->filePath("o99_.csv"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray bytes = file.readAll();
-    file.close();
-    bytes.replace("Nils Ny", "Nina Ny");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    renameOrderContact();
     QVERIFY(!imp->ImportOrders());
     QVERIFY(f->prompt().messages.last().startsWith("Kan ikke lese filen "));
     QCOMPARE(snapshot("orders"), orders);
