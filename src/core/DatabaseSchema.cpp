@@ -735,24 +735,12 @@ QString OrderIndexHint(const QSqlDatabase &db, const QString &table, const QStri
             QLatin1Char(')');
 }
 
-QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
-                            const QString &filter)
-{
-    const QString name = orderIndexName(db, table, orderBy);
-    if (name.isEmpty())
-        return name;
-    switch (filterShare(db, table, filter)) {
-    case FilterShare::Much:
-        return OrderIndexHint(db, table, orderBy);
-    case FilterShare::None:
-        return unwalkedHint(name);
-    default:
-        return QString();
-    }
-}
+namespace {
 
-QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
-                           const QString &filter, bool *filterRead)
+// The hint of the order's index as the sample of the filter weighs it: forced (the opening of
+// the FORCE hint) for much of the table, unwalked for none of the sample, none in between.
+QString sampledHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                    const QString &filter, const char *forced, bool *filterRead)
 {
     if (filterRead)
         *filterRead = false;
@@ -764,12 +752,26 @@ QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const Q
         *filterRead = share != FilterShare::Unknown;
     switch (share) {
     case FilterShare::Much:
-        return QStringLiteral("FORCE INDEX (") + SqlText::quoteIdentifier(name) + QLatin1Char(')');
+        return QString::fromLatin1(forced) + SqlText::quoteIdentifier(name) + QLatin1Char(')');
     case FilterShare::None:
         return unwalkedHint(name);
     default:
         return QString();
     }
+}
+
+} // namespace
+
+QString DenseOrderIndexHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                            const QString &filter)
+{
+    return sampledHint(db, table, orderBy, filter, "FORCE INDEX FOR ORDER BY (", nullptr);
+}
+
+QString DenseIndexWalkHint(const QSqlDatabase &db, const QString &table, const QString &orderBy,
+                           const QString &filter, bool *filterRead)
+{
+    return sampledHint(db, table, orderBy, filter, "FORCE INDEX (", filterRead);
 }
 
 QString IndexChoiceHint(const QSqlDatabase &db, const QString &table, const QStringList &names)
