@@ -84,6 +84,8 @@ private Q_SLOTS:
     void onlyWebAddressesOpen();
     void linksOpenTheCompanysLists_data();
     void linksOpenTheCompanysLists();
+    void gotoFieldOpensOnlyTheRowTyped_data();
+    void gotoFieldOpensOnlyTheRowTyped();
 
 private:
     void installPostalFixture();
@@ -762,6 +764,46 @@ void TestCompanyRegister::linksOpenTheCompanysLists()
         QCOMPARE(DocumentWhere, QStringLiteral("document.companyid=3"));
         delete DocumentListForm;
     }
+}
+
+void TestCompanyRegister::gotoFieldOpensOnlyTheRowTyped_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("companies") << "Firmaer"
+                               << "Vestbris";
+    QTest::newRow("contacts") << "Kontakter"
+                              << "Zakarias";
+    QTest::newRow("contacts, a wildcard") << "Kontakter"
+                                          << "%";
+}
+
+// Enter in a list's go-to field with a text no row begins with says so and opens no card:
+// not the card of the row that happened to be selected.
+void TestCompanyRegister::gotoFieldOpensOnlyTheRowTyped()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    TRegisterListForm *form = nullptr;
+    QWidget *card = nullptr;
+    if (list == QLatin1String("Firmaer")) {
+        ShowCompanyList();
+        form = CompanyListForm;
+        card = EnsureCompanyDataForm();
+    } else {
+        ShowContactList();
+        form = ContactListForm;
+        card = EnsureContactDataForm();
+    }
+    QVERIFY(form && form->isVisible());
+    QVERIFY(form->hasRow());
+    QApplication::setActiveWindow(form);
+    form->GotoEdit->setFocus();
+    QTest::keyClicks(form->GotoEdit, typed);
+    QTest::keyClick(form->GotoEdit, Qt::Key_Return);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Fant ingen i listen som begynner med «%1».").arg(typed)});
+    QVERIFY(!card->isVisible());
 }
 
 QTEST_MAIN(TestCompanyRegister)
