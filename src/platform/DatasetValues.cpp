@@ -141,6 +141,50 @@ QString dateTimeText(const QDateTime &dateTime)
             dateTime.time().toString(QStringLiteral("hh:mm:ss"));
 }
 
+QDate parseTypedDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QString day;
+    QString month;
+    QString year;
+    if (allDigits(t)) {
+        if (t.size() != 6 && t.size() != 8)
+            return QDate();
+        day = t.left(2);
+        month = t.mid(2, 2);
+        year = t.mid(4);
+    } else {
+        qsizetype at = 0;
+        while (at < t.size() && t.at(at).isDigit())
+            ++at;
+        if (at == t.size())
+            return QDate();
+        const QChar separator = t.at(at);
+        if (separator != QLatin1Char('.') && separator != QLatin1Char('/') &&
+            separator != QLatin1Char('-'))
+            return QDate();
+        const QStringList parts = t.split(separator);
+        if (parts.size() != 3)
+            return QDate();
+        for (const QString &p : parts) {
+            if (!allDigits(p))
+                return QDate();
+        }
+        // The program's own order, as the database and its texts write dates.
+        const bool yearFirst = parts[0].size() == 4;
+        day = parts[yearFirst ? 2 : 0];
+        month = parts[1];
+        year = parts[yearFirst ? 0 : 2];
+        if (day.size() > 2 || month.size() > 2)
+            return QDate();
+    }
+    // A year of one or three digits is a date still being typed, never a date.
+    if (year.size() != 2 && year.size() != 4)
+        return QDate();
+    const int y = year.toInt() + (year.size() == 2 ? 2000 : 0);
+    return QDate(y, month.toInt(), day.toInt());
+}
+
 QDateTime parseDateTime(const QString &text)
 {
     QString t = text.trimmed();
@@ -154,27 +198,7 @@ QDateTime parseDateTime(const QString &text)
         timePart = t.mid(sep + 1).trimmed();
         t = t.left(sep);
     }
-    QStringList parts;
-    bool yearFirst = false;
-    if (t.contains(QLatin1Char('-'))) {
-        parts = t.split(QLatin1Char('-'));
-        yearFirst = true;
-    } else {
-        parts = t.split(QLatin1Char('.'));
-        yearFirst = !parts.isEmpty() && parts[0].size() == 4;
-    }
-    if (parts.size() != 3)
-        return QDateTime();
-    for (const QString &p : std::as_const(parts)) {
-        if (!allDigits(p))
-            return QDateTime();
-    }
-    int year = (yearFirst ? parts[0] : parts[2]).toInt();
-    const int month = parts[1].toInt();
-    const int day = (yearFirst ? parts[2] : parts[0]).toInt();
-    if (!yearFirst && parts[2].size() <= 2)
-        year += 2000;
-    const QDate date(year, month, day);
+    const QDate date = parseTypedDate(t);
     if (!date.isValid())
         return QDateTime();
     bool ok = false;

@@ -25,8 +25,13 @@ bool toBoolean(const QVariant &value, FieldType type);
 QString displayText(const QVariant &value, FieldType type, int decimals);
 
 bool tryParseFloat(const QString &text, double *value);
-// Day.month.year (two-digit years are 20xx), year-month-day or year.month.day, each with an
-// optional time; invalid when the text is none of these.
+// A date as users type dates: day, month and year with ".", "/" or "-" between them
+// (17.12.2026, 1.2.2026, 17.12.26) or the digits alone (17122026, 171226); a two-digit year
+// is 20xx. Year first (2026.12.17, 2026-12-17), as the program writes dates, reads too.
+// Invalid for anything else: a day that does not exist, a year of one or three digits.
+QDate parseTypedDate(const QString &text);
+// A date as parseTypedDate reads it, with an optional time after a blank or "T"; invalid when
+// the text is none of these.
 QDateTime parseDateTime(const QString &text);
 QString dateText(const QDate &date); // dd.MM.yyyy
 QString dateTimeText(const QDateTime &dateTime); // the time left out at midnight

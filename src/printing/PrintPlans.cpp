@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
@@ -461,8 +462,8 @@ QDate PlanStartFromText(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QDate::currentDate();
-    const QDateTime read = ParseDateTimeText(text);
-    return read.isValid() ? read.date() : QDate::currentDate();
+    const QDate read = DatasetValues::parseTypedDate(text);
+    return read.isValid() ? read : QDate::currentDate();
 }
 
 QString StripAssetPrefix(const QString &text)

@@ -7,6 +7,7 @@
 #include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/Field.h"
 #include "platform/SqlText.h"
 #include "trade/OrderImports.h"
@@ -48,11 +49,11 @@ QString CompleteDateOnSave(const QString &dateText, int year)
     return dateText + QLatin1Char('.') + QString::number(year);
 }
 
-// A date-time from the card's texts, read from the values: day.month.year and
-// hours:minutes, nothing else.
+// A date-time from the card's texts, read from the values: a date as dates are typed
+// everywhere (DatasetValues::parseTypedDate) and hours:minutes, nothing else.
 static QDateTime readEntry(const QString &dateText, const QString &clockText)
 {
-    const QDate date = QDate::fromString(dateText.trimmed(), QStringLiteral("d.M.yyyy"));
+    const QDate date = DatasetValues::parseTypedDate(dateText);
     const QTime time = QTime::fromString(clockText.trimmed(), QStringLiteral("H:m"));
     if (!date.isValid() || !time.isValid())
         throw ConvertError(QStringLiteral("'%1' er ikke en gyldig dato.")
@@ -69,6 +70,7 @@ RegistrationTimes RegistrationTimesFromTexts(const QString &dateText, const QStr
     t.toText = NormaliseClockText(toText);
     t.from = readEntry(t.dateText, t.fromText);
     t.to = readEntry(t.dateText, t.toText);
+    t.dateText = DateText(t.from.date());
     // A plain comparison of the texts, as typed: an end before the start is the next day.
     if (t.toText < t.fromText)
         t.to = t.to.addDays(1);

@@ -28,7 +28,7 @@ QString CompleteDateOnSave(const QString &dateText, int year);
 
 struct RegistrationTimes
 {
-    QString dateText; // as completed
+    QString dateText; // as completed, shown as day.month.year once read
     QString fromText; // as normalised
     QString toText;
     QDateTime from;

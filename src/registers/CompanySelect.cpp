@@ -118,6 +118,23 @@ int FindRowByPrefix(Dataset *dataset, const QString &fieldName, const QString &t
     return -1;
 }
 
+int GotoRow(Dataset *dataset, const QString &fieldName, const QString &text)
+{
+    if (!dataset || !dataset->isActive() || dataset->isEmpty())
+        return -1;
+    const int current = dataset->currentRow();
+    const Field field = dataset->findField(fieldName);
+    if (text.isEmpty() ||
+        (field.isValid() && field.asString().startsWith(text, Qt::CaseInsensitive)))
+        return current;
+    return FindRowByPrefix(dataset, fieldName, text);
+}
+
+QString NothingFoundInListText(const QString &text)
+{
+    return QStringLiteral("Fant ingen i listen som begynner med «%1».").arg(text);
+}
+
 QString CompanyAddressText(TDatabaseModule *module, int companyId)
 {
     if (!module || companyId <= 0)

@@ -32,6 +32,12 @@ QStringList CompanySelectTables(int kind, const QString &productTable);
 // The first row (from 0) whose field begins with the text, compared without regard to
 // case; -1 when none. Reads the rows the dataset holds: no statement, so any text is safe.
 int FindRowByPrefix(Dataset *dataset, const QString &fieldName, const QString &text);
+// The row Enter in a go-to field stands for: the current row when its field begins with the
+// text (or the text is empty), else the first row that does (FindRowByPrefix); -1 when no row
+// does. Never another row: a card or a choice opened from it is the row the user asked for.
+int GotoRow(Dataset *dataset, const QString &fieldName, const QString &text);
+// "Fant ingen i listen som begynner med «<text>».": Enter in a go-to field that found no row.
+QString NothingFoundInListText(const QString &text);
 
 // "companyname", CR LF, "streetaddress", CR LF, "postalcode", a blank, "city" of the
 // company. Moves CompanyTable onto it (other windows show the chosen company from there);

@@ -5,7 +5,9 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetSeek.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/ProductBarcode.h"
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace DataUnitWrites;
 
@@ -119,6 +122,68 @@ QString NoVendorText(int position)
 QString ProductLastYearDate(const QDate &today)
 {
     return dateLiteral(today.addDays(-366));
+}
+
+QString ProductPlaceSql(const Dataset &products, const QString &condition, bool withinFilter)
+{
+    QString sql = QStringLiteral("SELECT `id`");
+    for (const QString &place : products.seekColumns())
+        sql += QStringLiteral(", ") + SqlText::quoteIdentifier(place);
+    sql += QStringLiteral(" FROM ") + SqlText::quoteIdentifier(products.tableName()) +
+            QStringLiteral(" WHERE ") + condition;
+    // The condition alone leads the server to the row: the list's filter only says whether
+    // the product found is one the list shows. Written as a plain condition, the filter's own
+    // indexes (web, sale, rwx_all) would be weighed as ranges to merge on every scan, costing
+    // more than the look-up itself.
+    if (withinFilter && !products.filterSql().trimmed().isEmpty())
+        sql += QStringLiteral(" AND IF((") + products.filterSql() + QStringLiteral("),1,0)=1");
+    if (!products.orderFields().trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + products.orderFields();
+    return sql + QStringLiteral(" LIMIT 1");
+}
+
+bool MoveToProductWhere(TDatabaseModule *module, const QString &condition, const QVariant &value,
+                        bool everyProduct, bool *notFound)
+{
+    if (notFound)
+        *notFound = false;
+    if (!module)
+        return false;
+    Dataset *products = module->ProductTable;
+    if (!module->MayReadTable(products->tableName()))
+        return false;
+    if (!products->isActive() && everyProduct) {
+        products->setFilterSql(QString());
+        module->TableOpen(products, false, false);
+    }
+    if (!products->isActive() || !SqlText::isPlainIdentifier(products->tableName()))
+        return false;
+    QSqlQuery q(products->database());
+    q.prepare(ProductPlaceSql(*products, condition, !everyProduct));
+    if (value.isValid())
+        q.addBindValue(value);
+    if (!q.exec()) {
+        LogLine(QStringLiteral("SQL ERROR: ") + q.lastError().text());
+        Prompt::error(QStringLiteral("Kunne ikke søke i vareregisteret."));
+        return false;
+    }
+    if (!q.next()) {
+        if (notFound)
+            *notFound = true;
+        return false;
+    }
+    QVariantList place;
+    for (int i = 1; i < q.record().count(); ++i)
+        place << q.value(i);
+    return SetFilterAt(products, everyProduct ? QString() : products->filterSql(), q.value(0),
+                       place);
+}
+
+bool LocateProductByCodeStart(TDatabaseModule *module, const QString &text, bool *notFound)
+{
+    return MoveToProductWhere(
+            module, QStringLiteral("`productcode` LIKE ") + SqlText::likePattern(text, false, true),
+            QVariant(), true, notFound);
 }
 
 QString ProductListFilterText(int position, const ProductFilterRow &row, const QDate &today)

@@ -12,9 +12,11 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
+class Dataset;
 class TDatabaseModule;
 
 // Set while products are picked into the open document (the order card's pick commands, the
@@ -59,6 +61,22 @@ struct ProductFilterRow
     int vendor = 0;
     QString group;
 };
+
+// The product's id and its place in the list (the columns seekBookmark reads a row's place
+// by), the first in the list's order for which the condition holds (a fragment whose "?", if
+// any, takes the value): within the list's filter, or among every product.
+QString ProductPlaceSql(const Dataset &products, const QString &condition, bool withinFilter);
+// Moves ProductTable to that product, found by one SELECT on the stock location's own table.
+// Not by reading every row before it: the list is read from that row on, the rows before it
+// when they are wanted; with everyProduct the list's filter is cleared by that same read.
+// False when there is none (notFound set, the list as it was) or when the search could not be
+// made (refused or failed, and said so).
+bool MoveToProductWhere(TDatabaseModule *module, const QString &condition, const QVariant &value,
+                        bool everyProduct, bool *notFound = nullptr);
+// The quick find's product among every product: the first whose product number begins with
+// the text, as the quick find compares (case aside).
+bool LocateProductByCodeStart(TDatabaseModule *module, const QString &text,
+                              bool *notFound = nullptr);
 
 // The filter of a position that needs no question: positions 2 to 4, 6 to 17 and 20 (3, 6 and
 // 11 empty without a vendor). Positions 18 and 19 take the chosen company as vendor. Empty for

@@ -31,6 +31,8 @@ private Q_SLOTS:
     void lookupComboShowsListAndStoresKey();
     void lookupComboReadsItsListWhenShown();
     void dateEdit();
+    void dateEditTakesDatesAsTyped_data();
+    void dateEditTakesDatesAsTyped();
     void refusedTextIsNotSaved_data();
     void refusedTextIsNotSaved();
     void computedFieldIsNotTyped();
@@ -406,6 +408,71 @@ void TestDbControls::dateEdit()
     m_orders->next();
     QCOMPARE(date->text(), QString());
     QCOMPARE(start->text(), QString());
+}
+
+void TestDbControls::dateEditTakesDatesAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    const int enter = Qt::Key_Return;
+    QTest::newRow("ddmmyyyy") << "17122026" << enter << "17.12.2026"
+                              << "2026-12-17";
+    QTest::newRow("ddmmyy") << "171226" << enter << "17.12.2026"
+                            << "2026-12-17";
+    QTest::newRow("dd.mm.yy") << "17.12.26" << enter << "17.12.2026"
+                              << "2026-12-17";
+    QTest::newRow("d.m.yyyy") << "1.2.2026" << enter << "01.02.2026"
+                              << "2026-02-01";
+    QTest::newRow("slashes") << "17/12/2026" << enter << "17.12.2026"
+                             << "2026-12-17";
+    QTest::newRow("arrow up") << "17.12.2026" << int(Qt::Key_Up) << "18.12.2026"
+                              << "2026-12-18";
+    QTest::newRow("arrow down from ddmmyy") << "010126" << int(Qt::Key_Down) << "31.12.2025"
+                                            << "2025-12-31";
+    // Half typed: the year still has too few digits.
+    QTest::newRow("three-digit year") << "17.12.202" << enter << "17.12.202" << QString();
+    QTest::newRow("one-digit year") << "17.12.2" << enter << "17.12.2" << QString();
+}
+
+// Ctrl+A and a date typed key by key, then Enter or an arrow key: the field takes the date
+// the user meant and the box shows it as day.month.year; a text that is no date is said once
+// and nothing is stored.
+void TestDbControls::dateEditTakesDatesAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    m_orders->setDisplayLabel(QStringLiteral("orderdate"), QStringLiteral("Ordredato"));
+    auto *date = new DbDateEdit(m_card.get());
+    date->setField(m_source.get(), QStringLiteral("orderdate"));
+    m_card->show();
+    QApplication::setActiveWindow(m_card.get());
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, typed);
+    QTest::keyClick(date, Qt::Key(key));
+    QCOMPARE(date->text(), shown);
+    const Result posted = m_orders->post();
+    if (stored.isEmpty()) {
+        const QString refusal = QStringLiteral("'%1' er ikke en gyldig dato.").arg(typed);
+        QVERIFY(!posted);
+        QCOMPARE(m_prompt->messages,
+                 QStringList({refusal,
+                              QStringLiteral("Ordredato: ") + refusal +
+                                      QStringLiteral(" Posten er ikke lagret.")}));
+        QCOMPARE(scalar(QStringLiteral("SELECT CAST(orderdate AS CHAR) FROM orders WHERE id=1"))
+                         .toString(),
+                 QStringLiteral("2015-03-12"));
+        return;
+    }
+    QVERIFY(posted.ok());
+    QCOMPARE(m_prompt->messages, QStringList());
+    QCOMPARE(scalar(QStringLiteral("SELECT CAST(orderdate AS CHAR) FROM orders WHERE id=1"))
+                     .toString(),
+             stored);
 }
 
 void TestDbControls::refusedTextIsNotSaved_data()

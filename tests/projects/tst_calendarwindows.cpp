@@ -9,7 +9,6 @@
 #include "trade/ui/TradeCard.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTableView>
@@ -32,8 +31,19 @@ private Q_SLOTS:
     void saveAndCancelThroughTheRegistrationCard();
     void listFiltersAndSorting();
     void exportToAFolderThatCannotBeWritten();
+    void typedDatesAreStored_data();
+    void typedDatesAreStored();
+    void impossibleDateIsRefused_data();
+    void impossibleDateIsRefused();
 
 private:
+    // "Ny" in the calendar list: the card on a new entry.
+    TCalendarDataForm *newEntryCard();
+    // Ctrl+A and the text key by key into the card's box, then how the user goes on: "Enter",
+    // "Tab" (the next field) or nothing (straight to "Lagre").
+    void typeInto(TCalendarDataForm *card, const char *box, const QString &text,
+                  const QString &then);
+    int newestEntry();
     TCalendarDataForm *openCard(int id);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -141,8 +151,8 @@ void TestCalendarWindows::allDayStoresDates()
     QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("allday")).asInteger(), 1);
     QVERIFY(!card->FromClock->isVisible());
     QVERIFY(!card->ToClock->isVisible());
-    card->FromDate->setDate(QDate(2026, 12, 18));
-    card->ToDate->setDate(QDate(2026, 12, 19));
+    typeInto(card, "FromDate", QStringLiteral("18.12.2026"), QStringLiteral("Tab"));
+    typeInto(card, "ToDate", QStringLiteral("19.12.2026"), QStringLiteral("Tab"));
     QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_from")).asDateTime(),
              QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
     QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_to")).asDateTime(),
@@ -216,6 +226,144 @@ void TestCalendarWindows::exportToAFolderThatCannotBeWritten()
     const QString good = dir.filePath(QStringLiteral("HS.ics"));
     CalendarListForm->ExportTo(good);
     QVERIFY(QFile::exists(good));
+}
+
+TCalendarDataForm *TestCalendarWindows::newEntryCard()
+{
+    ShowCalendarList();
+    CalendarListForm->ShowCard(true);
+    return CalendarDataForm && CalendarDataForm->isVisible() ? CalendarDataForm : nullptr;
+}
+
+void TestCalendarWindows::typeInto(TCalendarDataForm *card, const char *box, const QString &text,
+                                   const QString &then)
+{
+    // Found as a plain widget: the keys go where the user's would, whatever the box is made of.
+    auto *widget = card->findChild<QWidget *>(QString::fromLatin1(box));
+    QVERIFY(widget);
+    QApplication::setActiveWindow(card);
+    widget->setFocus();
+    QTest::mouseClick(widget, Qt::LeftButton);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(widget, text);
+    if (then == QLatin1String("Enter"))
+        QTest::keyClick(widget, Qt::Key_Return);
+    else if (then == QLatin1String("Tab"))
+        card->SubjectEdit->setFocus();
+}
+
+int TestCalendarWindows::newestEntry()
+{
+    return f->scalar(QStringLiteral("SELECT MAX(id) FROM calendar")).toInt();
+}
+
+void TestCalendarWindows::typedDatesAreStored_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QDate>("stored");
+    const QDate midsummer(2031, 6, 24);
+    for (const char *then : {"Lagre", "Enter", "Tab"}) {
+        QTest::addRow("dd.mm.yyyy, %s", then) << "FromDate"
+                                              << "24.06.2031" << then << midsummer;
+        QTest::addRow("ddmmyyyy, %s", then) << "FromDate"
+                                            << "24062031" << then << midsummer;
+        QTest::addRow("dd.mm.yy, %s", then) << "FromDate"
+                                            << "24.06.31" << then << midsummer;
+    }
+    QTest::newRow("d.m.yyyy") << "FromDate"
+                              << "5.2.2031"
+                              << "Lagre" << QDate(2031, 2, 5);
+    QTest::newRow("ddmmyy") << "FromDate"
+                            << "050231"
+                            << "Tab" << QDate(2031, 2, 5);
+    QTest::newRow("end date") << "ToDate"
+                              << "24.06.2031"
+                              << "Lagre" << midsummer;
+    QTest::newRow("end date, ddmmyy") << "ToDate"
+                                      << "240631"
+                                      << "Enter" << midsummer;
+}
+
+// "Kalender", "Ny": a date typed into "Fra:" or "Til:" as users type dates is the date the
+// entry is stored on, at the time the clock field shows.
+void TestCalendarWindows::typedDatesAreStored()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QDate, stored);
+    const int before = newestEntry();
+    TCalendarDataForm *card = newEntryCard();
+    QVERIFY(card);
+    const bool from = box == QLatin1String("FromDate");
+    const QString clock = (from ? card->FromClock : card->ToClock)->text();
+    typeInto(card, qPrintable(box), typed, then);
+    if (then != QLatin1String("Lagre"))
+        QCOMPARE(card->findChild<QWidget *>(box)->property("text").toString(),
+                 stored.toString(QStringLiteral("dd.MM.yyyy")));
+    card->MainPanel->saveButton()->click();
+    QCOMPARE(f->prompt().messages, QStringList());
+    QVERIFY(!m->CalendarTable->isEditing());
+    const int id = newestEntry();
+    QVERIFY(id > before);
+    const QDateTime saved =
+            f->scalar(QStringLiteral("SELECT %1 FROM calendar WHERE id=%2")
+                              .arg(from ? QStringLiteral("time_from") : QStringLiteral("time_to"))
+                              .arg(id))
+                    .toDateTime();
+    QCOMPARE(saved.date(), stored);
+    QCOMPARE(saved.time().toString(QStringLiteral("HH:mm")), clock);
+}
+
+void TestCalendarWindows::impossibleDateIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("messages");
+    const QString refused = QStringLiteral("'31.02.2031' er ikke en gyldig dato.");
+    // The save names the field.
+    auto notSaved = [](const QString &refusal) -> QString {
+        return QStringLiteral("Fra: ") + refusal + QStringLiteral(" Posten er ikke lagret.");
+    };
+    QTest::newRow("no such day, Lagre") << "31.02.2031"
+                                        << "Lagre" << QStringList {notSaved(refused)};
+    QTest::newRow("no such day, Enter") << "31.02.2031"
+                                        << "Enter" << QStringList {refused, notSaved(refused)};
+    const QString threeDigits = QStringLiteral("'24.06.203' er ikke en gyldig dato.");
+    QTest::newRow("three-digit year") << "24.06.203"
+                                      << "Lagre" << QStringList {notSaved(threeDigits)};
+    const QString noYear = QStringLiteral("'24.06' er ikke en gyldig dato.");
+    QTest::newRow("no year") << "24.06"
+                             << "Tab" << QStringList {noYear, notSaved(noYear)};
+}
+
+// A date that does not exist is refused in the card, once for each thing the user does, and
+// nothing is stored: not the entry on the date it had before.
+void TestCalendarWindows::impossibleDateIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QStringList, messages);
+    const QStringList before = f->tableChecksums();
+    TCalendarDataForm *card = newEntryCard();
+    QVERIFY(card);
+    typeInto(card, "FromDate", typed, then);
+    card->MainPanel->saveButton()->click();
+    QCOMPARE(f->prompt().messages, messages);
+    QCOMPARE(card->findChild<QWidget *>(QStringLiteral("FromDate"))->property("text").toString(),
+             typed);
+    QVERIFY(m->CalendarTable->isEditing());
+    QCOMPARE(f->tableChecksums(), before);
+    // Put right, it is stored as typed.
+    typeInto(card, "FromDate", QStringLiteral("24.06.2031"), QStringLiteral("Lagre"));
+    card->MainPanel->saveButton()->click();
+    QVERIFY(!m->CalendarTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(time_from) FROM calendar WHERE id=%1")
+                               .arg(newestEntry()))
+                     .toDate(),
+             QDate(2031, 6, 24));
 }
 
 QTEST_MAIN(TestCalendarWindows)

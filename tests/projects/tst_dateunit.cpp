@@ -418,6 +418,14 @@ void TestDateUnit::typedDates_data()
                            << "1.4.15"
                            << "2015.03.05"
                            << "2015.04.01";
+    QTest::newRow("digits alone") << "05032015"
+                                  << "310315"
+                                  << "2015.03.05"
+                                  << "2015.03.31";
+    QTest::newRow("slashes") << "5/3/2015"
+                             << "31/03/15"
+                             << "2015.03.05"
+                             << "2015.03.31";
     QTest::newRow("blanks around") << " 05.03.2015 "
                                    << "31.03.2015"
                                    << "2015.03.05"
@@ -448,6 +456,12 @@ void TestDateUnit::typedTextThatIsNoDate_data()
     QTest::newRow("no such day") << "30.02.2015"
                                  << "31.03.2015"
                                  << "'30.02.2015' er ikke en gyldig dato.";
+    QTest::newRow("three-digit year") << "05.03.201"
+                                      << "31.03.2015"
+                                      << "'05.03.201' er ikke en gyldig dato.";
+    QTest::newRow("one-digit year") << "05.03.2015"
+                                    << "31.3.5"
+                                    << "'31.3.5' er ikke en gyldig dato.";
     QTest::newRow("empty") << "05.03.2015"
                            << ""
                            << "'' er ikke en gyldig dato.";

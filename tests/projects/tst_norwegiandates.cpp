@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "NextModal.h"
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
@@ -10,14 +11,14 @@
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
 // The calendars of the program name months and days in Norwegian whatever locale the system
-// has: the to-do page's month calendar, the calendar entry card's date fields and the date
-// picker, each under a system locale of C, US English and German.
+// has: the to-do page's month calendar, the date picker as the calendar entry card's date
+// buttons open it, and the picker itself, each under a system locale of C, US English and
+// German.
 class TestNorwegianDates : public QObject
 {
     Q_OBJECT
@@ -70,6 +71,21 @@ void TestNorwegianDates::calendarsAreNorwegian()
 
     std::unique_ptr<TCalendarSelectForm> picker;
     QCalendarWidget *widget = nullptr;
+    QString monthText;
+    QStringList days;
+    // What the calendar shows on December 2026.
+    auto read = [&monthText, &days](QCalendarWidget *calendar) {
+        calendar->setCurrentPage(2026, 12);
+        if (auto *month =
+                    calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton")))
+            monthText = month->text();
+        auto *view = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        if (!view)
+            return;
+        QAbstractItemModel *model = view->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            days << model->index(0, column).data().toString();
+    };
     if (calendar == QLatin1String("oppgavesiden")) {
         TCalendarToDoListForm *page = EnsureCalendarToDoListForm();
         page->show();
@@ -78,27 +94,29 @@ void TestNorwegianDates::calendarsAreNorwegian()
         QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), 905));
         ShowCalendarData();
         QVERIFY(CalendarDataForm);
-        widget = CalendarDataForm->FromDate->calendarWidget();
+        // The card's date button opens the picker on the card's date.
+        bool shown = false;
+        runOnNextModal([&](QWidget *modal) {
+            if (auto *form = qobject_cast<TCalendarSelectForm *>(modal)) {
+                shown = true;
+                read(form->calendar());
+            }
+            modal->close();
+        });
+        CalendarDataForm->findChild<QToolButton *>(QStringLiteral("FromDateButton"))->click();
+        QVERIFY(shown);
     } else {
         picker = std::make_unique<TCalendarSelectForm>();
         picker->show();
         widget = picker->calendar();
     }
-    QVERIFY(widget);
-    widget->setCurrentPage(2026, 12);
+    if (widget)
+        read(widget);
     const QLocale norwegian = Env::norwegianLocale();
 
-    auto *month = widget->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
-    QVERIFY(month);
-    QCOMPARE(month->text(), norwegian.standaloneMonthName(12));
-    QVERIFY(month->text().startsWith(QStringLiteral("desember"), Qt::CaseInsensitive));
-
-    auto *view = widget->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
-    QVERIFY(view);
-    QStringList days;
-    QAbstractItemModel *model = view->model();
-    for (int column = 0; column < model->columnCount(); ++column)
-        days << model->index(0, column).data().toString();
+    QCOMPARE(monthText, norwegian.standaloneMonthName(12));
+    QVERIFY(monthText.startsWith(QStringLiteral("desember"), Qt::CaseInsensitive));
+    QVERIFY(!days.isEmpty());
     for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
         QVERIFY2(days.contains(norwegian.dayName(day, QLocale::ShortFormat)),
                  qPrintable(days.join(QLatin1Char(' '))));

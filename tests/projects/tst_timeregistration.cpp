@@ -173,6 +173,14 @@ void TestTimeRegistration::cardEntries_data()
             << "0800"
             << "16" << QDateTime(QDate(2015, 3, 5), QTime(8, 0))
             << QDateTime(QDate(2015, 3, 5), QTime(16, 0)) << QList<double> {6.5, 1, 0};
+    QTest::newRow("digits alone") << "03032015"
+                                  << "8"
+                                  << "16" << QDateTime(tue, QTime(8, 0))
+                                  << QDateTime(tue, QTime(16, 0)) << QList<double> {6.5, 1, 0};
+    QTest::newRow("two-digit year") << "3.3.15"
+                                    << "8"
+                                    << "16" << QDateTime(tue, QTime(8, 0))
+                                    << QDateTime(tue, QTime(16, 0)) << QList<double> {6.5, 1, 0};
     QTest::newRow("saturday") << "07.03.2015"
                               << "8"
                               << "16" << QDateTime(QDate(2015, 3, 7), QTime(8, 0))
@@ -215,6 +223,7 @@ void TestTimeRegistration::cardEntries()
     QCOMPARE((QList<double> {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble()}),
              hours);
     QCOMPARE(q.value(5).toInt(), 1);
+    QCOMPARE(card->DateEdit->text(), storedFrom.date().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestTimeRegistration::refusedEntries_data()

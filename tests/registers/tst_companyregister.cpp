@@ -84,6 +84,10 @@ private Q_SLOTS:
     void onlyWebAddressesOpen();
     void linksOpenTheCompanysLists_data();
     void linksOpenTheCompanysLists();
+    void gotoFieldOpensOnlyTheRowTyped_data();
+    void gotoFieldOpensOnlyTheRowTyped();
+    void contactButtonOpensTheCompanysContact_data();
+    void contactButtonOpensTheCompanysContact();
 
 private:
     void installPostalFixture();
@@ -762,6 +766,134 @@ void TestCompanyRegister::linksOpenTheCompanysLists()
         QCOMPARE(DocumentWhere, QStringLiteral("document.companyid=3"));
         delete DocumentListForm;
     }
+}
+
+void TestCompanyRegister::gotoFieldOpensOnlyTheRowTyped_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("companies") << "Firmaer"
+                               << "Vestbris";
+    QTest::newRow("contacts") << "Kontakter"
+                              << "Zakarias";
+    QTest::newRow("contacts, a wildcard") << "Kontakter"
+                                          << "%";
+}
+
+// Enter in a list's go-to field with a text no row begins with says so and opens no card:
+// not the card of the row that happened to be selected.
+void TestCompanyRegister::gotoFieldOpensOnlyTheRowTyped()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    TRegisterListForm *form = nullptr;
+    QWidget *card = nullptr;
+    if (list == QLatin1String("Firmaer")) {
+        ShowCompanyList();
+        form = CompanyListForm;
+        card = EnsureCompanyDataForm();
+    } else {
+        ShowContactList();
+        form = ContactListForm;
+        card = EnsureContactDataForm();
+    }
+    QVERIFY(form && form->isVisible());
+    QVERIFY(form->hasRow());
+    QApplication::setActiveWindow(form);
+    form->GotoEdit->setFocus();
+    QTest::keyClicks(form->GotoEdit, typed);
+    QTest::keyClick(form->GotoEdit, Qt::Key_Return);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Fant ingen i listen som begynner med «%1».").arg(typed)});
+    QVERIFY(!card->isVisible());
+}
+
+void TestCompanyRegister::contactButtonOpensTheCompanysContact_data()
+{
+    QTest::addColumn<int>("first"); // the company the card opened on, 0: none
+    QTest::addColumn<int>("company"); // then; -1 one just made, -2 one made and not saved
+    QTest::addColumn<bool>("clearDefault");
+    QTest::addColumn<QStringList>("listed"); // the "Kontakt:" list
+    QTest::addColumn<QString>("contact"); // on the contact card; "ny": a new contact
+    QTest::newRow("default contact, after another company")
+            << 5 << 8 << false << QStringList {"Marte Ødegård", "Tor Sørlie"} << "Tor Sørlie";
+    QTest::newRow("no default contact, after another company")
+            << 5 << 8 << true << QStringList {"Marte Ødegård", "Tor Sørlie"} << "Marte Ødegård";
+    QTest::newRow("a company just made") << 0 << -1 << false << QStringList() << "ny";
+    QTest::newRow("a company not saved") << 5 << -2 << false << QStringList() << "";
+}
+
+// The company card's "Kontakt:" list holds the company's own contacts, and "..." beside it
+// opens the company's default contact, or its first, or a new contact of the company; never
+// another company's contact. The new contact's card makes more with "NY".
+void TestCompanyRegister::contactButtonOpensTheCompanysContact()
+{
+    QFETCH(int, first);
+    QFETCH(int, company);
+    QFETCH(bool, clearDefault);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, contact);
+    if (clearDefault)
+        QVERIFY(f->exec(QStringLiteral("UPDATE company SET defaultcontact=0")));
+    m->CompanyTable->refresh();
+    if (first > 0)
+        openCompanyCard(first);
+    TCompanyDataForm *card = EnsureCompanyDataForm();
+    if (company > 0) {
+        // The list moves the card to another company.
+        QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), company));
+    } else {
+        ShowCompanyList();
+        CompanyListForm->Ny1Click();
+        QVERIFY(card->isVisible());
+        card->NameEdit->setFocus();
+        QTest::keyClicks(card->NameEdit, QStringLiteral("Vestbris Regnskap AS"));
+        if (company == -1)
+            card->Lagre1Click();
+    }
+    const int id = m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger();
+    card->DefaultContactCombo->showPopup();
+    QStringList names;
+    for (int i = 0; i < card->DefaultContactCombo->count(); ++i)
+        names << card->DefaultContactCombo->itemText(i);
+    card->DefaultContactCombo->hidePopup();
+    QCOMPARE(names, listed);
+
+    card->DefaultContactButton->click();
+    if (contact.isEmpty()) {
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Firmaet er ikke lagret ennå. Lagre det før du "
+                                             "legger inn kontakter.")});
+        QVERIFY(!ContactDataForm || !ContactDataForm->isVisible());
+        return;
+    }
+    QVERIFY(f->prompt().messages.isEmpty());
+    QVERIFY(ContactDataForm && ContactDataForm->isVisible());
+    Dataset *contacts = m->ContactQuery;
+    QCOMPARE(contacts->fieldByName(QStringLiteral("companyid")).asInteger(), id);
+    if (contact != QLatin1String("ny")) {
+        QCOMPARE(contacts->fieldByName(QStringLiteral("realname")).asString(), contact);
+        QCOMPARE(contacts->state(), Dataset::State::Browse);
+        return;
+    }
+    QCOMPARE(contacts->state(), Dataset::State::Insert);
+    contacts->fieldByName(QStringLiteral("realname")).setAsString(QStringLiteral("Ola Vestbris"));
+    ContactDataForm->Lagre1Click();
+    QCOMPARE(contacts->state(), Dataset::State::Browse);
+    // "NY" on the contact card's side panel: another contact of the company.
+    ContactDataForm->runPanelCommand(1);
+    QCOMPARE(contacts->state(), Dataset::State::Insert);
+    QCOMPARE(contacts->fieldByName(QStringLiteral("companyid")).asInteger(), id);
+    ContactDataForm->Avbryt1Click();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT GROUP_CONCAT(realname) FROM contact WHERE "
+                                      "companyid=%1")
+                               .arg(id))
+                     .toString(),
+             QStringLiteral("Ola Vestbris"));
+    card->DefaultContactCombo->showPopup();
+    QCOMPARE(card->DefaultContactCombo->count(), 1);
+    QCOMPARE(card->DefaultContactCombo->itemText(0), QStringLiteral("Ola Vestbris"));
+    card->DefaultContactCombo->hidePopup();
 }
 
 QTEST_MAIN(TestCompanyRegister)

@@ -52,8 +52,9 @@ private:
     };
     // Opens the picker for the kind, reads its rows and closes it with the close picture.
     Shown show(int kind);
-    // Opens the picker for the kind, types the text into the search field and presses Enter.
-    int typeAndChoose(int kind, const QString &text);
+    // Opens the picker for the kind, types the text into the search field and presses Enter;
+    // a picker still open after it (nothing chosen) is closed with the close picture.
+    int typeAndChoose(int kind, const QString &text, bool *stayedOpen = nullptr);
     void openOn(Dataset *ds, int id);
     int addCompany(int id, const QString &name);
 
@@ -110,12 +111,16 @@ TestCompanySelect::Shown TestCompanySelect::show(int kind)
     return shown;
 }
 
-int TestCompanySelect::typeAndChoose(int kind, const QString &text)
+int TestCompanySelect::typeAndChoose(int kind, const QString &text, bool *stayedOpen)
 {
     runOnNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TCompanySelectForm *>(modal);
         QTest::keyClicks(form->SpeedFindEdit(), text);
         QTest::keyClick(form->SpeedFindEdit(), Qt::Key_Return);
+        if (stayedOpen)
+            *stayedOpen = form->isVisible();
+        if (form->isVisible())
+            QTest::mouseClick(form->closePicture(), Qt::LeftButton);
     });
     return SelectCompany(kind);
 }
@@ -261,12 +266,20 @@ void TestCompanySelect::searchMovesToTheCompany()
     addCompany(22, QStringLiteral("100 Watt AS"));
     addCompany(23, QStringLiteral("Lys_Design AS"));
     addCompany(24, QStringLiteral("LysDesign AS"));
-    // Nothing found: the grid stays on its first row.
+    // Nothing found: Enter says so and chooses nothing, not the row the grid stands on; the
+    // picker stays open for another text.
     if (chosen == -2) {
         m->CompanyMiniQuery->setSql(CompanySelectSql(0, QString(), 0));
         QVERIFY(m->CompanyMiniQuery->open());
-        chosen = m->CompanyMiniQuery->fieldByName(QStringLiteral("cid")).asInteger();
         QCOMPARE(FindRowByPrefix(m->CompanyMiniQuery, QStringLiteral("companyname"), typed), -1);
+        bool stayedOpen = false;
+        QVERIFY(typeAndChoose(CompanySelectAll, typed, &stayedOpen) <= 0);
+        QVERIFY(stayedOpen);
+        QVERIFY(SelectedCompanyId <= 0);
+        QCOMPARE(f->prompt().messages,
+                 QStringList {
+                         QStringLiteral("Fant ingen i listen som begynner med «%1».").arg(typed)});
+        return;
     }
     QCOMPARE(typeAndChoose(CompanySelectAll, typed), chosen);
     QCOMPARE(SelectedCompanyId, chosen);

@@ -87,6 +87,8 @@ private Q_SLOTS:
     void shownAgainShowsWhatIsStored_data();
     void shownAgainShowsWhatIsStored();
     void stockListFilterShownInTheList();
+    void searchFindsTheProductTyped_data();
+    void searchFindsTheProductTyped();
 
 private:
     QStringList listed() const;
@@ -1032,6 +1034,79 @@ void TestProductList::stockListFilterShownInTheList()
     QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterStock));
     ProductStoreForm->search(QStringLiteral("Kabel"));
     QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterText));
+}
+
+void TestProductList::searchFindsTheProductTyped_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened"); // the card's product; empty: no card
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("filterAfter");
+    const QString outside = QStringLiteral("Varenr. %1 er ikke med i filteret «%2». Filteret er "
+                                           "fjernet, og listen viser alle varer.");
+    QTest::newRow("outside the filter")
+            << int(ProductFilterPopular) << "250"
+            << "250" << outside.arg(QStringLiteral("250"), QStringLiteral("Populære produkt"))
+            << int(ProductFilterAll);
+    QTest::newRow("beginning outside the filter")
+            << int(ProductFilterPopular) << "15"
+            << "150" << outside.arg(QStringLiteral("150"), QStringLiteral("Populære produkt"))
+            << int(ProductFilterAll);
+    QTest::newRow("the list opened empty")
+            << int(-1) << "a-2"
+            << "A-200" << outside.arg(QStringLiteral("A-200"), QStringLiteral("Filter ..."))
+            << int(ProductFilterAll);
+    QTest::newRow("no such product") << int(ProductFilterPopular) << "7001"
+                                     << ""
+                                     << "Fant ingen vare med varenummer som begynner med «7001»."
+                                     << int(ProductFilterPopular);
+    QTest::newRow("no such product in any filter")
+            << int(ProductFilterAll) << "7001"
+            << ""
+            << "Fant ingen vare med varenummer som begynner med «7001»." << int(ProductFilterAll);
+    // The text is a product number to look for, not a pattern.
+    QTest::newRow("a wildcard") << int(ProductFilterPopular) << "%"
+                                << ""
+                                << "Fant ingen vare med varenummer som begynner med «%»."
+                                << int(ProductFilterPopular);
+}
+
+// "Vareregister": a product number typed in the quick find and Enter opens that product's
+// card, wherever it is: a product the filter leaves out is shown with the filter removed, and
+// said so; one that does not exist is said so and no card opens (not one on the row that
+// happened to be selected).
+void TestProductList::searchFindsTheProductTyped()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    QFETCH(int, filterAfter);
+    QStringList cards;
+    ShowProductCardHook = [this, &cards] {
+        cards << m->ProductTable->fieldByName(QStringLiteral("productcode")).asString();
+    };
+    if (filter < 0)
+        RegWriteBool(QStringLiteral("OpenProductsEmpty"), true);
+    TProductListForm *list = showList();
+    if (filter >= 0)
+        list->chooseFilter(filter);
+    const QString filterBefore = m->ProductTable->filterSql();
+    QApplication::setActiveWindow(list);
+    list->GotoEdit->setFocus();
+    QTest::keyClicks(list->GotoEdit, typed);
+    QTest::keyClick(list->GotoEdit, Qt::Key_Return);
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(cards, opened.isEmpty() ? QStringList() : QStringList {opened});
+    QCOMPARE(list->ComboBox1->currentIndex(), filterAfter);
+    if (opened.isEmpty()) {
+        QCOMPARE(m->ProductTable->filterSql(), filterBefore);
+        return;
+    }
+    QCOMPARE(m->ProductTable->filterSql(), QString());
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("productcode")).asString(), opened);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("6 stk"));
 }
 
 QTEST_MAIN(TestProductList)

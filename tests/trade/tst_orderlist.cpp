@@ -524,11 +524,16 @@ void TestOrderList::quickSearchMovesToTheOrder()
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
              QStringLiteral("6005"));
     QCOMPARE(list->OrderListGrid->currentIndex().row(), m->OrderTable->currentRow());
-    // Not there: the row stays.
+    // Not there: the row stays, and Enter opens no card on it but says nothing was found.
     QTest::keyClicks(list->SpeedFindEdit, QStringLiteral("9"));
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
              QStringLiteral("6005"));
-    // Enter opens the card on it.
+    QTest::keyClick(list->SpeedFindEdit, Qt::Key_Return);
+    QVERIFY(!OrderDataForm || !OrderDataForm->isVisible());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Fant ingen i listen som begynner med «60059».")});
+    // Enter opens the card on the order typed.
+    QTest::keyClick(list->SpeedFindEdit, Qt::Key_Backspace);
     QTest::keyClick(list->SpeedFindEdit, Qt::Key_Return);
     QVERIFY(OrderDataForm && OrderDataForm->isVisible());
     QCOMPARE(CurrentOrderId, orderId(QStringLiteral("6005")));

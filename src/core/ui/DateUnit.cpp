@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/ui/DbControls.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -97,11 +98,11 @@ TDateUnitForm::TDateUnitForm(QWidget *parent)
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(scaledPixels(8, this));
     auto *fromLabel = new QLabel(QStringLiteral("Fra dato:"), panel);
-    m_from = new QLineEdit(panel);
+    m_from = new DateBox(panel);
     m_from->setObjectName(QStringLiteral("FromEdit"));
     fromLabel->setBuddy(m_from);
     auto *toLabel = new QLabel(QStringLiteral("Til dato:"), panel);
-    m_to = new QLineEdit(panel);
+    m_to = new DateBox(panel);
     m_to->setObjectName(QStringLiteral("ToEdit"));
     toLabel->setBuddy(m_to);
     for (QLineEdit *edit : {m_from, m_to}) {

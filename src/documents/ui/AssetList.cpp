@@ -16,6 +16,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintRegisters.h"
@@ -430,7 +431,7 @@ TAssetListPrintForm::TAssetListPrintForm(QWidget *parent) : BvWindow(parent)
     auto *plan = new QVBoxLayout(PlanPanel);
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("Startdato:"), PlanPanel));
-    StartDateEdit = new QLineEdit(PlanPanel);
+    StartDateEdit = new DateBox(PlanPanel);
     StartDateEdit->setObjectName(QStringLiteral("StartDateEdit"));
     StartDateEdit->setToolTip(QStringLiteral("Hvis blank brukes dagens dato"));
     dateRow->addWidget(StartDateEdit);

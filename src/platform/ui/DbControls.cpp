@@ -579,19 +579,82 @@ void DbLookupCombo::onActivated(int index)
         refresh();
 }
 
-// ---- DbDateEdit ---------------------------------------------------------------------------------
+// ---- DateBox ------------------------------------------------------------------------------------
 
-static QString invalidDateText(const QString &text)
+DateBox::DateBox(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::editingFinished, this, &DateBox::finishTyping);
+}
+
+QDate DateBox::date() const
+{
+    return DatasetValues::parseTypedDate(text());
+}
+
+void DateBox::setDate(const QDate &date)
+{
+    m_refused.clear();
+    setText(date.isValid() ? DatasetValues::dateText(date) : QString());
+}
+
+QString DateBox::refusalText(const QString &text)
 {
     return QStringLiteral("'%1' er ikke en gyldig dato.").arg(text);
 }
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
+void DateBox::finishTyping()
 {
+    // Leaving a box the user did not change tells nothing.
+    if (!isModified())
+        return;
+    const QString typed = text();
+    const QDate read = date();
+    if (!read.isValid() && !typed.trimmed().isEmpty()) {
+        if (typed != m_refused) {
+            m_refused = typed;
+            Q_EMIT dateRefused(refusalText(typed));
+        }
+        return;
+    }
+    m_refused.clear();
+    const QString shown = read.isValid() ? DatasetValues::dateText(read) : QString();
+    if (shown != typed)
+        setText(shown);
+    setModified(false);
+    Q_EMIT dateEntered(read);
+}
+
+void DateBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool up = event->key() == Qt::Key_Up;
+    if ((up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier &&
+        !isReadOnly()) {
+        const QDate shown = date();
+        const QDate stepped = shown.isValid() ? shown.addDays(up ? 1 : -1) : QDate::currentDate();
+        setText(DatasetValues::dateText(stepped));
+        setModified(true);
+        Q_EMIT textEdited(text());
+        finishTyping();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---- DbDateEdit ---------------------------------------------------------------------------------
+
+DbDateEdit::DbDateEdit(QWidget *parent) : DateBox(parent), m_link(this)
+{
+    setMaxLength(10);
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbDateEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &DbDateEdit::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, &DbDateEdit::reportInvalid);
-    setMaxLength(10);
+    connect(this, &DateBox::dateRefused, this,
+            [](const QString &message) { Prompt::error(message); });
+    // The typed date was written as typed; the box now shows it as the field has it.
+    connect(this, &DateBox::dateEntered, this, [this] {
+        if (!m_invalid)
+            refresh();
+    });
     refresh();
 }
 
@@ -633,33 +696,24 @@ void DbDateEdit::onTextEdited(const QString &text)
             refresh();
         return;
     }
-    const QDateTime parsed = DatasetValues::parseDateTime(text);
+    const QDate parsed = DatasetValues::parseTypedDate(text);
     if (!parsed.isValid()) {
         m_invalid = true;
         if (!m_link.beginEdit())
             refresh();
         else
-            m_link.holdRefused(invalidDateText(text));
+            m_link.holdRefused(refusalText(text));
         return;
     }
-    QVariant value = parsed.date();
+    QVariant value = parsed;
     if (f.type() == FieldType::DateTime) {
         const QDateTime old = f.isNull() ? QDateTime() : f.asDateTime();
-        value = QDateTime(parsed.date(), old.isValid() ? old.time() : QTime(0, 0));
+        value = QDateTime(parsed, old.isValid() ? old.time() : QTime(0, 0));
     } else if (f.type() == FieldType::String || f.type() == FieldType::Memo) {
-        value = DatasetValues::dateText(parsed.date());
+        value = DatasetValues::dateText(parsed);
     }
     if (!m_link.write(value))
         refresh();
-}
-
-void DbDateEdit::reportInvalid()
-{
-    if (!m_invalid || m_reporting)
-        return;
-    m_reporting = true;
-    Prompt::error(invalidDateText(text()));
-    m_reporting = false;
 }
 
 bool DbGridEditKey(Dataset *ds, const QKeyEvent *key)

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -185,8 +186,41 @@ private:
     bool m_filling = false;
 };
 
-// A date as day.month.year; empty is no date. For date-time fields the time of day is kept.
-class DbDateEdit : public QLineEdit
+// A date typed as users type dates (DatasetValues::parseTypedDate: 17.12.2026, 1.2.2026,
+// 17.12.26, 17122026, 171226), the one way every date box of the program takes dates. Leaving
+// the box or Enter shows a date as day.month.year and tells dateEntered; a text that is no
+// date stays as typed and is told once by dateRefused, for the window to refuse it. Up and
+// Down step the date a day (from an empty box: today).
+class DateBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DateBox(QWidget *parent = nullptr);
+    // The text read as a date: invalid when it is empty or no date.
+    QDate date() const;
+    // Shows the date as day.month.year (an invalid one empties the box); not a typed change.
+    void setDate(const QDate &date);
+    // "'31.02.2026' er ikke en gyldig dato."
+    static QString refusalText(const QString &text);
+
+Q_SIGNALS:
+    // A changed text finished as a date (now shown as day.month.year) or emptied (an invalid
+    // date), or a date stepped by Up or Down.
+    void dateEntered(const QDate &date);
+    // A text finished that is no date; not told again while the text stays the same.
+    void dateRefused(const QString &message);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void finishTyping();
+
+    QString m_refused;
+};
+
+// A DateBox bound to a field; empty is no date. For date-time fields the time of day is kept.
+class DbDateEdit : public DateBox
 {
     Q_OBJECT
 public:
@@ -197,11 +231,9 @@ public:
 
 private:
     void onTextEdited(const QString &text);
-    void reportInvalid();
 
     DbFieldLink m_link;
     bool m_invalid = false;
-    bool m_reporting = false;
 };
 
 class QKeyEvent;

@@ -11,7 +11,6 @@
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
-#include "platform/Environment.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarRegData.h"
@@ -20,7 +19,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,17 +60,22 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
                            QStringLiteral("initials"), 15, QStringLiteral("UserCombo"), panel);
     panel->addField(0, QStringLiteral("Ansatt:"), UserCombo);
     auto dateAndClock = [&](bool from) {
-        auto *date = new QDateEdit(panel);
+        auto *date = new DateBox(panel);
         date->setObjectName(from ? QStringLiteral("FromDate") : QStringLiteral("ToDate"));
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        // Its pop-up calendar names months and days in Norwegian.
-        date->setLocale(Env::norwegianLocale());
-        date->setCalendarPopup(true);
-        SetUpNorwegianCalendar(date->calendarWidget());
-        connect(date, &QDateEdit::dateChanged, this, [this, from] {
+        connect(date, &QLineEdit::textEdited, this, [this, from] {
             if (!m_showing)
-                DatePicked(from);
+                DateTyped(from);
         });
+        connect(date, &DateBox::dateEntered, this, [this, from](const QDate &entered) {
+            if (!m_showing)
+                DateEntered(from, entered);
+        });
+        connect(date, &DateBox::dateRefused, this,
+                [this, from](const QString &message) { refuseDate(from, message, true); });
+        QToolButton *pick = cardPickButton(from ? QStringLiteral("FromDateButton")
+                                                : QStringLiteral("ToDateButton"),
+                                           QStringLiteral("Velg dato"), panel);
+        connect(pick, &QToolButton::clicked, this, [this, from] { DateButtonClick(from); });
         auto *clock = new QLineEdit(panel);
         clock->setObjectName(from ? QStringLiteral("FromClock") : QStringLiteral("ToClock"));
         clock->setInputMask(QStringLiteral("99:99;_"));
@@ -81,7 +84,8 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
             if (!m_showing)
                 ClockExit(from);
         });
-        panel->addField(0, from ? QStringLiteral("Fra:") : QStringLiteral("Til:"), date, {clock});
+        panel->addField(0, from ? QStringLiteral("Fra:") : QStringLiteral("Til:"), date,
+                        {pick, clock});
         (from ? FromDate : ToDate) = date;
         (from ? FromClock : ToClock) = clock;
     };
@@ -168,6 +172,20 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
         disconnect(cancel, &QAction::triggered, this, nullptr);
         connect(cancel, &QAction::triggered, this, &TCalendarDataForm::CancelClick);
     }
+    // Leaving the row saves it: with the times the card shows.
+    const std::pair<const char *, void (TRegisterCardForm::*)()> moves[] = {
+            {"NyPost1", &TRegisterCardForm::NyPost1Click},
+            {"ForrigePost1", &TRegisterCardForm::ForrigePost1Click},
+            {"NestePost1", &TRegisterCardForm::NestePost1Click}};
+    for (const auto &[name, move] : moves) {
+        if (QAction *a = PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))) {
+            disconnect(a, &QAction::triggered, this, nullptr);
+            connect(a, &QAction::triggered, this, [this, move = move] {
+                takeShownTimes();
+                (this->*move)();
+            });
+        }
+    }
     addMenuEntry(this, PopupMenu1, QStringLiteral("Slett1"), QStringLiteral("Slett"),
                  QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
                      if (hasRow())
@@ -184,7 +202,7 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
             const QString name = field.isValid() ? field.name() : QString();
             if (name.isEmpty() || name == QLatin1String("time_from") ||
                 name == QLatin1String("time_to"))
-                showTimes();
+                showTimes(name.isEmpty());
             if (name.isEmpty() || name == QLatin1String("event_type"))
                 showEventType();
             if (name.isEmpty() || name == QLatin1String("allday"))
@@ -214,7 +232,7 @@ void TCalendarDataForm::formShow()
     RestoreWindowPlacement(this, QStringLiteral("CalendarDataForm"), WindowModeName);
     CurrentCalendarId = currentId();
     updateCaption();
-    showTimes();
+    showTimes(true);
     showEventType();
     showAllDay();
     UpdateButtons();
@@ -235,6 +253,7 @@ void TCalendarDataForm::updateCaption()
 
 void TCalendarDataForm::Lagre1Click()
 {
+    takeShownTimes();
     EnsureCalendarRegDataForm()->Lagre1Click();
 }
 
@@ -247,7 +266,7 @@ void TCalendarDataForm::CancelClick()
         close();
 }
 
-void TCalendarDataForm::showTimes()
+void TCalendarDataForm::showTimes(bool wholeRow)
 {
     Dataset *ds = dataset();
     if (m_showing || !ds || !ds->isActive() || ds->isEmpty())
@@ -255,14 +274,17 @@ void TCalendarDataForm::showTimes()
     m_showing = true;
     const QDateTime from = rowTime(ds, "time_from");
     QDateTime to = rowTime(ds, "time_to");
-    FromDate->setDate(from.isValid() ? from.date() : QDate::currentDate());
+    // A date being typed, or refused, stays as the user has it until the row itself changes.
+    if (wholeRow || !FromDate->isModified())
+        FromDate->setDate(from.isValid() ? from.date() : QDate::currentDate());
     FromClock->setText(DateTimeText(from).mid(11, 5));
     // An end before the start is moved to the start.
     if (from.isValid() && to.isValid() && to < from && ds->edit()) {
         ds->fieldByName(QStringLiteral("time_to")).setAsDateTime(from);
         to = from;
     }
-    ToDate->setDate(to.isValid() ? to.date() : QDate::currentDate());
+    if (wholeRow || !ToDate->isModified())
+        ToDate->setDate(to.isValid() ? to.date() : QDate::currentDate());
     ToClock->setText(DateTimeText(to).mid(11, 5));
     m_showing = false;
 }
@@ -300,7 +322,7 @@ void TCalendarDataForm::EventTypeChosen(int position)
             .setAsInteger(EventTypeCombo->itemData(position).toInt());
 }
 
-void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &clock)
+void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &clock, bool report)
 {
     Dataset *ds = dataset();
     if (!ds || !ds->isActive() || !ds->edit())
@@ -315,12 +337,101 @@ void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &c
                     QLatin1Char('\'') + clock + QStringLiteral("' er ikke et gyldig klokkeslett.");
             // The entry is not saved with the time it had while the clock shows another.
             ds->holdRefusedInput(column, refused);
-            Prompt::error(refused);
+            if (report)
+                Prompt::error(refused);
             return;
         }
     }
     ds->releaseRefusedInput(column);
     ds->fieldByName(column).setAsDateTime(QDateTime(date, time));
+}
+
+void TCalendarDataForm::refuseDate(bool from, const QString &message, bool report)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty() || !ds->edit())
+        return;
+    // Held against the row: the entry is not saved on the date it had while the box shows
+    // another text.
+    ds->holdRefusedInput(from ? QStringLiteral("time_from") : QStringLiteral("time_to"), message);
+    if (report)
+        Prompt::error(message);
+}
+
+void TCalendarDataForm::DateTyped(bool from)
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty() || !ds->edit())
+        return;
+    DateBox *box = from ? FromDate : ToDate;
+    if (box->date().isValid())
+        ds->releaseRefusedInput(from ? QStringLiteral("time_from") : QStringLiteral("time_to"));
+    else
+        refuseDate(from, DateBox::refusalText(box->text()), false);
+}
+
+void TCalendarDataForm::DateEntered(bool from, const QDate &date)
+{
+    if (!date.isValid()) {
+        refuseDate(from, DateBox::refusalText(QString()), true);
+        return;
+    }
+    writeTime(from, date, (from ? FromClock : ToClock)->text(), true);
+}
+
+void TCalendarDataForm::takeShownTimes()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
+    // Both read before either is written: writing the start may move the end.
+    struct Shown
+    {
+        QDate date;
+        QString dateText;
+        QString clock;
+        QDateTime stored;
+    };
+    Shown shown[2];
+    for (int i = 0; i < 2; ++i) {
+        const bool from = i == 0;
+        DateBox *box = from ? FromDate : ToDate;
+        shown[i] = {box->date(), box->text(), (from ? FromClock : ToClock)->text(),
+                    rowTime(ds, from ? "time_from" : "time_to")};
+    }
+    const bool allDay = ds->fieldByName(QStringLiteral("allday")).asInteger() > 0;
+    for (int i = 0; i < 2; ++i) {
+        const bool from = i == 0;
+        const Shown &s = shown[i];
+        // What is refused here is said once, by the save.
+        if (!s.date.isValid()) {
+            refuseDate(from, DateBox::refusalText(s.dateText), false);
+            continue;
+        }
+        const bool sameClock =
+                allDay || s.clock == s.stored.time().toString(QStringLiteral("HH:mm"));
+        if (s.stored.isValid() && s.date == s.stored.date() && sameClock)
+            continue;
+        writeTime(from, s.date, s.clock, false);
+    }
+}
+
+void TCalendarDataForm::DateButtonClick(bool from)
+{
+    DateBox *box = from ? FromDate : ToDate;
+    QDate picked;
+    try {
+        picked = PickDate(box->date().isValid() ? box->text() : QString());
+    } catch (const ConvertError &e) {
+        Prompt::error(e.message());
+        return;
+    }
+    if (!picked.isValid())
+        return;
+    m_showing = true;
+    box->setDate(picked);
+    m_showing = false;
+    DatePicked(from);
 }
 
 void TCalendarDataForm::DatePicked(bool from)
@@ -339,12 +450,16 @@ void TCalendarDataForm::DatePicked(bool from)
     if (clock->isVisibleTo(this))
         clock->setFocus();
     else
-        writeTime(from, date, QString());
+        writeTime(from, date, QString(), true);
 }
 
 void TCalendarDataForm::ClockExit(bool from)
 {
-    writeTime(from, (from ? FromDate : ToDate)->date(), (from ? FromClock : ToClock)->text());
+    const QDate date = (from ? FromDate : ToDate)->date();
+    // A date box holding no date keeps its own refusal; the time waits for a date.
+    if (!date.isValid())
+        return;
+    writeTime(from, date, (from ? FromClock : ToClock)->text(), true);
 }
 
 void TCalendarDataForm::PersonsButtonClick()

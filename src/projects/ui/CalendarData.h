@@ -4,12 +4,12 @@
 
 #include <QDate>
 
+class DateBox;
 class DbCheckBox;
 class DbEdit;
 class DbLookupCombo;
 class DbMemo;
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLineEdit;
 class QToolButton;
@@ -24,9 +24,9 @@ public:
     ~TCalendarDataForm() override;
 
     DbLookupCombo *UserCombo = nullptr; // "Ansatt:"
-    QDateEdit *FromDate = nullptr; // "Fra:"
+    DateBox *FromDate = nullptr; // "Fra:"
     QLineEdit *FromClock = nullptr;
-    QDateEdit *ToDate = nullptr; // "Til:"
+    DateBox *ToDate = nullptr; // "Til:"
     QLineEdit *ToClock = nullptr;
     DbCheckBox *AllDayBox = nullptr; // "Full dag"
     DbCheckBox *OutdoorBox = nullptr; // "Ute"
@@ -49,8 +49,14 @@ public:
     void Lagre1Click() override;
     void Avbryt1Click() override { CancelClick(); }
     void CancelClick();
-    // A date picked in "Fra:" (from true) or "Til:".
+    // A date picked in "Fra:" (from true) or "Til:" (the date box shows it).
     void DatePicked(bool from);
+    // The calendar button beside a date box: the picker on its date, then DatePicked.
+    void DateButtonClick(bool from);
+    // A key typed in a date box: the row into edit; a text that is no date held against it.
+    void DateTyped(bool from);
+    // A typed date finished (Enter, leaving the box): written with the clock field's time.
+    void DateEntered(bool from, const QDate &date);
     // Leaving a clock field.
     void ClockExit(bool from);
     // A kind chosen in "Oppføringstype:" by its list position.
@@ -63,10 +69,16 @@ protected:
     void updateCaption() override;
 
 private:
-    void showTimes();
+    // wholeRow: the row moved or was read again, so a date box being typed in shows it too.
+    void showTimes(bool wholeRow);
     void showEventType();
     void showAllDay();
-    void writeTime(bool from, const QDate &date, const QString &clock);
+    // A clock text that is no time is held against the row (and shown when report).
+    void writeTime(bool from, const QDate &date, const QString &clock, bool report);
+    void refuseDate(bool from, const QString &message, bool report);
+    // What the date boxes and clocks show and the row does not hold yet (typed, picked), into
+    // the row before it is saved or left; a text that is no date held against it unsaid.
+    void takeShownTimes();
     bool m_showing = false;
 };
 

@@ -199,10 +199,13 @@ void TCalendarRegDataForm::buildFields()
     LockBox->setToolTip(QStringLiteral("Lås feltet slik at samme person blr valgt ved ny post"));
     panel->addField(0, QStringLiteral("Initialer:"), UserCombo, {LockBox});
 
-    DateEdit = new QLineEdit(panel);
+    auto *dateBox = new DateBox(panel);
+    DateEdit = dateBox;
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->installEventFilter(this);
     connect(DateEdit, &QLineEdit::editingFinished, this, &TCalendarRegDataForm::DateLeave);
+    // A date stepped with the arrow keys is a change of the row as a typed one is.
+    connect(dateBox, &DateBox::dateEntered, this, &TCalendarRegDataForm::DateLeave);
     QToolButton *dateButton =
             cardPickButton(QStringLiteral("DateButton"), QStringLiteral("Velg dato"), panel);
     connect(dateButton, &QToolButton::clicked, this, &TCalendarRegDataForm::DateButtonClick);

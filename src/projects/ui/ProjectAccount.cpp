@@ -160,7 +160,7 @@ TProjectPlanPrintForm::TProjectPlanPrintForm(QWidget *parent) : BvWindow(parent)
     }
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("Startdato:"), body));
-    StartDateEdit = new QLineEdit(body);
+    StartDateEdit = new DateBox(body);
     StartDateEdit->setObjectName(QStringLiteral("StartDateEdit"));
     StartDateEdit->setPlaceholderText(QStringLiteral("Hvis blank brukes dagens dato"));
     StartDateEdit->setToolTip(QStringLiteral("Hvis blank brukes dagens dato"));

@@ -340,6 +340,9 @@ void TProjectDataForm::Image4Click()
 void TProjectDataForm::runPanelCommand(int number)
 {
     switch (number) {
+    case 1:
+        NyPost1Click();
+        break;
     case 5:
         ShowProjectCalculation();
         break;

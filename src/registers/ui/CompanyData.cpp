@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <memory>
+
 TCompanyDataForm *CompanyDataForm = nullptr;
 
 namespace {
@@ -72,6 +74,12 @@ TCompanyDataForm::TCompanyDataForm(QWidget *parent)
         form->show();
         form->raise();
     });
+    // Its own list, not the shared contact query other windows filter as they need.
+    m_contacts = new Dataset(Dataset::Kind::Query, this);
+    m_contacts->setObjectName(QStringLiteral("CompanyContacts"));
+    m_contacts->setReadOnly(true);
+    m_contacts->setSql(QStringLiteral("SELECT `id`, `realname` FROM `contact` "
+                                      "WHERE `companyid`=:company ORDER BY `realname`"));
     buildFields();
 
     PopupMenu1->addSeparator();
@@ -98,7 +106,27 @@ TCompanyDataForm::TCompanyDataForm(QWidget *parent)
         connect(s, &DataSource::dataChanged, this, [this](const Field &field) {
             if (!field.isValid() || field.name() == QLatin1String("country"))
                 CountryCodeChange();
+            if ((!field.isValid() || field.name() == QLatin1String("id")) && isVisible())
+                readContacts();
         });
+    }
+    if (DatabaseModule) {
+        // A contact saved or deleted elsewhere changes the company's list.
+        Dataset *contacts = DatabaseModule->ContactQuery;
+        auto reread = [this] {
+            if (isVisible()) {
+                m_contactsOf = -1;
+                readContacts();
+            }
+        };
+        auto wasEditing = std::make_shared<bool>(false);
+        connect(contacts, &Dataset::stateChanged, this, [contacts, reread, wasEditing] {
+            const bool editing = contacts->isEditing();
+            if (*wasEditing && !editing)
+                reread();
+            *wasEditing = editing;
+        });
+        connect(contacts, &Dataset::rowRemoved, this, reread);
     }
     resize(scaledPixels(820, this), scaledPixels(600, this));
 }
@@ -130,10 +158,9 @@ void TCompanyDataForm::buildFields()
                                       QStringLiteral("Åpne hjemmesiden"), panel);
     connect(web, &QToolButton::clicked, this, &TCompanyDataForm::HomepageButtonClick);
     panel->addField(0, QStringLiteral("Hjemmeside:"), HomepageEdit, {web});
-    DefaultContactCombo = cardLookup(s, QStringLiteral("defaultcontact"),
-                                     DatabaseModule ? DatabaseModule->ContactQuery : nullptr,
-                                     QStringLiteral("realname"), 15,
-                                     QStringLiteral("DefaultContactCombo"), panel);
+    DefaultContactCombo =
+            cardLookup(s, QStringLiteral("defaultcontact"), m_contacts, QStringLiteral("realname"),
+                       15, QStringLiteral("DefaultContactCombo"), panel);
     DefaultContactButton = cardPickButton(QStringLiteral("DefaultContactButton"),
                                           QStringLiteral("Vis kontakt"), panel);
     connect(DefaultContactButton, &QToolButton::clicked, this,
@@ -240,6 +267,8 @@ void TCompanyDataForm::formShow()
         ContactWhere = QStringLiteral("companyid=") + QString::number(id);
         DatabaseModule->ReopenContactQuery();
     }
+    m_contactsOf = -1;
+    readContacts();
     // Without a download server a missing country file stays missing: opening a card must not
     // answer with the download's message every time.
     refreshCountryLabel(DownloadServerUrl(QString()).isEmpty() ? CountryDownload::Never
@@ -276,9 +305,37 @@ void TCompanyDataForm::refreshCountryLabel(CountryDownload download)
         CountryLabel->setText(CountryNameByCode(code, download));
 }
 
+void TCompanyDataForm::readContacts()
+{
+    Dataset *ds = companyDataCompanyTable();
+    if (!DatabaseModule || !ds)
+        return;
+    // A company being added has no contacts; its id is known once it is saved.
+    const int id = ds->state() == Dataset::State::Insert ? 0 : currentId();
+    if (id == m_contactsOf && m_contacts->isActive())
+        return;
+    m_contactsOf = id;
+    m_contacts->close();
+    if (id <= 0 || !HasReadRight(QStringLiteral("contact")))
+        return;
+    m_contacts->setDatabase(DatabaseModule->MyConnection);
+    m_contacts->setParam(QStringLiteral("company"), id);
+    m_contacts->open();
+}
+
+bool TCompanyDataForm::companySaved()
+{
+    Dataset *ds = companyDataCompanyTable();
+    if (hasRow() && ds->state() != Dataset::State::Insert && currentId() > 0)
+        return true;
+    Prompt::message(QStringLiteral("Firmaet er ikke lagret ennå. Lagre det før du legger inn "
+                                   "kontakter."));
+    return false;
+}
+
 void TCompanyDataForm::Kontakter1Click()
 {
-    if (!DatabaseModule->MayReadTable(QStringLiteral("contact")))
+    if (!companySaved() || !DatabaseModule->MayReadTable(QStringLiteral("contact")))
         return;
     const int id = currentId();
     CurrentCompanyId = id;
@@ -294,11 +351,29 @@ void TCompanyDataForm::Kontakter1Click()
 
 void TCompanyDataForm::DefaultContactButtonClick()
 {
-    CurrentCompanyId = currentId();
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !companySaved() || !m->MayReadTable(QStringLiteral("contact")))
+        return;
+    const int id = currentId();
+    CurrentCompanyId = id;
+    // The contact card edits the shared contact query: it is given this company's contacts.
+    ContactWhere = QStringLiteral("companyid=") + QString::number(id);
+    if (!m->ReopenContactQuery())
+        return;
+    Dataset *contacts = m->ContactQuery;
     const int contact = companyText("defaultcontact").toInt();
-    if (contact > 0 && DatabaseModule)
-        DatabaseModule->ContactQuery->locate(QStringLiteral("id"), contact);
-    ShowContactDataForm();
+    if (contact > 0 && contacts->locate(QStringLiteral("id"), contact)) {
+        ShowContactDataForm();
+        return;
+    }
+    if (!contacts->isEmpty()) {
+        contacts->first();
+        ShowContactDataForm();
+        return;
+    }
+    // A company without contacts: a new one of its own (the new row takes CurrentCompanyId).
+    if (contacts->insert())
+        ShowContactDataForm();
 }
 
 void TCompanyDataForm::HomepageButtonClick()

@@ -3,6 +3,7 @@
 #include "core/CountryUnit.h"
 #include "registers/ui/RegisterWindows.h"
 
+class Dataset;
 class DbCheckBox;
 class DbComboBox;
 class DbEdit;
@@ -30,7 +31,10 @@ public:
     QToolButton *DefaultContactButton = nullptr;
     QToolButton *AdminButton = nullptr;
 
+    // The contact list of the company ("Kontakter for ..."); refused for a company not saved.
     void Kontakter1Click();
+    // The contact card on the company's default contact, else on the first of its contacts,
+    // else on a new contact of the company.
     void DefaultContactButtonClick();
     void HomepageButtonClick();
     void EmailButtonClick();
@@ -52,6 +56,14 @@ protected:
 private:
     void buildFields();
     void fillBranches();
+    // The contacts of the company shown, for the "Kontakt:" list: read when the card shows
+    // another company and when a contact is saved or deleted.
+    void readContacts();
+    // A company being added has no contacts yet: says so, and false.
+    bool companySaved();
+
+    Dataset *m_contacts = nullptr;
+    int m_contactsOf = -1;
 };
 
 extern TCompanyDataForm *CompanyDataForm;

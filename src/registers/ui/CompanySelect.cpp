@@ -76,7 +76,7 @@ TCompanySelectForm::TCompanySelectForm(QWidget *parent)
     search->addWidget(label);
     search->addWidget(m_find, 1);
     connect(m_find, &QLineEdit::textEdited, this, &TCompanySelectForm::SpeedFindEditChange);
-    connect(m_find, &QLineEdit::returnPressed, this, &TCompanySelectForm::ChooseCurrent);
+    connect(m_find, &QLineEdit::returnPressed, this, &TCompanySelectForm::SpeedFindEditEnter);
     layout->addWidget(m_searchPanel);
 
     resize(scaledPixels(420, this), scaledPixels(520, this));
@@ -122,6 +122,20 @@ void TCompanySelectForm::moveToRow(int row)
 void TCompanySelectForm::SpeedFindEditChange(const QString &text)
 {
     moveToRow(FindRowByPrefix(m_model->dataset(), NameField, text));
+}
+
+void TCompanySelectForm::SpeedFindEditEnter()
+{
+    const QString text = m_find->text();
+    if (!text.isEmpty()) {
+        const int row = GotoRow(m_model->dataset(), NameField, text);
+        if (row < 0) {
+            Prompt::message(NothingFoundInListText(text));
+            return;
+        }
+        moveToRow(row);
+    }
+    ChooseCurrent();
 }
 
 void TCompanySelectForm::ChooseCurrent()

@@ -32,6 +32,8 @@ public:
     void setRows(Dataset *query, bool showCount);
 
     void SpeedFindEditChange(const QString &text);
+    // Enter in the search field: the company found is chosen, never another.
+    void SpeedFindEditEnter();
     // Takes the company of the current row (0 for a row without one) and closes.
     void ChooseCurrent();
     void CloseImageClick();

@@ -154,6 +154,10 @@ void TContactDataForm::Image4Click()
 void TContactDataForm::runPanelCommand(int number)
 {
     switch (number) {
+    case 1:
+        // "NY": a new contact, of the company whose contacts the card was opened on.
+        NyPost1Click();
+        break;
     case 6:
         ShowContactLinks(this);
         break;

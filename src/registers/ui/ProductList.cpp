@@ -206,11 +206,12 @@ TProductListForm::TProductListForm(QWidget *parent)
     Grid->horizontalHeader()->setSectionsMovable(true);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TProductListForm::GridTitleClick);
-    // Enter in the quick find acts as Enter in the grid, with the typed text kept selected.
+    // Enter in the quick find acts as Enter in the grid on the product found, with the typed
+    // text kept selected.
     disconnect(GotoEdit, &QLineEdit::returnPressed, nullptr, nullptr);
     connect(GotoEdit, &QLineEdit::returnPressed, this, [this] {
         GotoEdit->selectAll();
-        GridEnter();
+        GotoEditEnter();
     });
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TProductListForm::Image6Click);
@@ -832,6 +833,32 @@ void TProductListForm::contextMenuEvent(QContextMenuEvent *event)
 void TProductListForm::openCard()
 {
     GridEnter();
+}
+
+bool TProductListForm::findOutsideList(const QString &text)
+{
+    TDatabaseModule *m = productListModule();
+    const QString filterName = ComboBox1->currentText();
+    bool notFound = false;
+    if (!LocateProductByCodeStart(m, text, &notFound)) {
+        if (notFound)
+            Prompt::message(QStringLiteral("Fant ingen vare med varenummer som begynner med «%1».")
+                                    .arg(text));
+        return false;
+    }
+    // The read that found the product cleared the filter; the list says so, as it would had
+    // the user chosen "Alle".
+    CurrentProductFilter.clear();
+    {
+        const QSignalBlocker quiet(OftenUSe);
+        OftenUSe->setChecked(false);
+    }
+    showFilterInForce();
+    UpdateStatusbar();
+    Prompt::message(QStringLiteral("Varenr. %1 er ikke med i filteret «%2». Filteret er fjernet, "
+                                   "og listen viser alle varer.")
+                            .arg(productListProductText("productcode"), filterName));
+    return true;
 }
 
 void TProductListForm::GridEnter()

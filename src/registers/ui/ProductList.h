@@ -90,6 +90,7 @@ protected:
     void formShow() override;
     void formClose() override;
     void openCard() override;
+    bool findOutsideList(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 

@@ -58,7 +58,7 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     GotoEdit->setObjectName(QStringLiteral("GotoEdit"));
     GotoEdit->setMaximumWidth(scaledPixels(200, this));
     connect(GotoEdit, &QLineEdit::textEdited, this, &TRegisterListForm::GotoEditChange);
-    connect(GotoEdit, &QLineEdit::returnPressed, this, [this] { Rediger1Click(); });
+    connect(GotoEdit, &QLineEdit::returnPressed, this, &TRegisterListForm::GotoEditEnter);
     strip->addWidget(GotoEdit);
     InfoLabel = new QLabel(SortPanel);
     InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
@@ -163,6 +163,23 @@ void TRegisterListForm::GotoEditChange(const QString &text)
     const int row = FindRowByPrefix(m_dataset, m_gotoField, text);
     if (row >= 0)
         m_dataset->setRecNo(row + 1);
+}
+
+void TRegisterListForm::GotoEditEnter()
+{
+    const QString text = GotoEdit->text();
+    const int row = text.isEmpty() ? -1 : GotoRow(m_dataset, m_gotoField, text);
+    if (row >= 0 && m_dataset->currentRow() != row)
+        m_dataset->setRecNo(row + 1);
+    if (!text.isEmpty() && row < 0 && !findOutsideList(text))
+        return;
+    Rediger1Click();
+}
+
+bool TRegisterListForm::findOutsideList(const QString &text)
+{
+    Prompt::message(NothingFoundInListText(text));
+    return false;
 }
 
 void TRegisterListForm::showCurrentRow()

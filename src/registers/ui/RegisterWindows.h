@@ -54,6 +54,10 @@ public:
     bool hasRow() const;
     void setColumns(const QList<RegisterColumn> &columns);
     void GotoEditChange(const QString &text);
+    // Enter in the go-to field: the card of the row whose value begins with the text. When no
+    // row of the list does, findOutsideList looks further (or says nothing was found) and no
+    // card opens on another row.
+    void GotoEditEnter();
     void showCurrentRow();
     // "Ny", "Rediger" (also double-click and Enter on the grid), "Slett" and "Oppdater".
     void Ny1Click();
@@ -64,6 +68,9 @@ public:
 protected:
     // Shows the register's card on the dataset's current row.
     virtual void openCard() { }
+    // No row of the list begins with the go-to text: true when the dataset now stands on a
+    // row that does (the list left its filter and said so). This list says nothing was found.
+    virtual bool findOutsideList(const QString &text);
     // An entry of the list's pop-up menu, named and captioned as given.
     QAction *addEntry(QMenu *menu, const char *name, const char *text, const QKeySequence &keys,
                       std::function<void()> handler);

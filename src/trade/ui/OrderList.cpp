@@ -201,7 +201,7 @@ void TOrderListForm::buildFilterBar(QBoxLayout *layout)
     SpeedFindEdit->setMaximumWidth(scaledPixels(140, this));
     SpeedFindEdit->installEventFilter(this);
     connect(SpeedFindEdit, &QLineEdit::textEdited, this, &TOrderListForm::SpeedFindEditChange);
-    connect(SpeedFindEdit, &QLineEdit::returnPressed, this, &TOrderListForm::Rediger1Click);
+    connect(SpeedFindEdit, &QLineEdit::returnPressed, this, &TOrderListForm::SpeedFindEditEnter);
     bar->addWidget(SpeedFindEdit);
 
     ComboBox1 = new QComboBox(FilterPanel);
@@ -389,6 +389,22 @@ void TOrderListForm::SpeedFindEditChange(const QString &text)
     const int row = FindRowByPrefix(ds, QStringLiteral("ordernumber"), text);
     if (row >= 0)
         ds->setRecNo(row + 1);
+}
+
+void TOrderListForm::SpeedFindEditEnter()
+{
+    const QString text = SpeedFindEdit->text();
+    Dataset *ds = orderListOrderTable();
+    if (!text.isEmpty()) {
+        const int row = GotoRow(ds, QStringLiteral("ordernumber"), text);
+        if (row < 0) {
+            Prompt::message(NothingFoundInListText(text));
+            return;
+        }
+        if (ds->currentRow() != row)
+            ds->setRecNo(row + 1);
+    }
+    Rediger1Click();
 }
 
 bool TOrderListForm::eventFilter(QObject *watched, QEvent *event)

@@ -68,6 +68,8 @@ public:
 
     void OrderListGridTitleClick(int column);
     void SpeedFindEditChange(const QString &text);
+    // Enter in the quick find: the card of the order found, never of another order.
+    void SpeedFindEditEnter();
     void Edit1Change(const QString &text);
     // The department box's editing ended (Enter, or the focus left): a changed text filters.
     void DepartmentComboExit();

@@ -8,7 +8,9 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintUnit.h"
@@ -231,7 +233,7 @@ TOrderListPrintForm::TOrderListPrintForm(QWidget *parent)
     auto *plan = new QVBoxLayout(ORP_Panel);
     plan->setContentsMargins(0, 0, 0, 0);
     auto *dateRow = new QHBoxLayout;
-    StartDate = new QLineEdit(ORP_Panel);
+    StartDate = new DateBox(ORP_Panel);
     StartDate->setObjectName(QStringLiteral("StartDate"));
     StartDate->setToolTip(QStringLiteral("Hvis blank brukes dagens dato"));
     StartDate->setMaximumWidth(scaledPixels(110, this));
@@ -311,7 +313,7 @@ void TOrderListPrintForm::DateButtonClick()
 {
     // A start date that is no date opens the picker on today.
     const QString text = StartDate->text();
-    const bool isDate = text.trimmed().isEmpty() || ParseDateTimeText(text).isValid();
+    const bool isDate = text.trimmed().isEmpty() || DatasetValues::parseTypedDate(text).isValid();
     const QDate chosen = PickDate(isDate ? text : QString());
     if (chosen.isValid())
         StartDate->setText(DateText(chosen));

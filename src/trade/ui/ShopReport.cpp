@@ -6,6 +6,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/ui/DbControls.h"
 #include "trade/ShopReport.h"
 
 #include <QBoxLayout>
@@ -35,9 +36,9 @@ TShopReportForm::TShopReportForm(QWidget *parent) : BvWindow(parent)
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     // Two dates and a button: none of them needs the window's width.
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    Adate = new QLineEdit(frame.body);
+    Adate = new DateBox(frame.body);
     Adate->setObjectName(QStringLiteral("Adate"));
-    Bdate = new QLineEdit(frame.body);
+    Bdate = new DateBox(frame.body);
     Bdate->setObjectName(QStringLiteral("Bdate"));
     form->addRow(QStringLiteral("Fra dato:"), Adate);
     form->addRow(QStringLiteral("Til dato:"), Bdate);
