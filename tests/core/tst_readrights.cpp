@@ -703,7 +703,7 @@ void TestReadRights::routes()
     }
     case Route::AssetListPrint:
         PrintLayoutProc = PrintAssetList;
-        PrintEngine::refreshPreview();
+        ShowPrintPreview();
         rows = rowsOf(m->AssetTable);
         break;
     case Route::OrderCardLookups:
