@@ -553,7 +553,11 @@ void PrintDocumentNote()
 // The tables the prints of this file are made of (what else they read, they read as the
 // user may).
 static const PrintLayoutTables printRegistersTables[] = {
-        {PrintDocumentList, {"document"}}, {PrintAssetList, {"asset"}},
-        {PrintEmployeeList, {"users"}},    {PrintCertificateList, {"items"}},
-        {PrintReceipt, {"items"}},         {PrintDocumentNote, {"document"}},
+        {PrintDocumentList, {"document"}},
+        {PrintAssetList, {"asset"}},
+        {PrintEmployeeList, {"users"}},
+        // A line is listed with its certificate document only.
+        {PrintCertificateList, {"items", "document"}},
+        {PrintReceipt, {"items"}},
+        {PrintDocumentNote, {"document"}},
 };
