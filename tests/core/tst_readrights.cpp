@@ -202,18 +202,6 @@ int windowsOpenedBy(const std::function<void()> &route)
     return count > 0 ? count : -1;
 }
 
-// Every table area with every letter but administration (which would grant what the text does
-// not name), less the tables given.
-QString everyRightBut(const QStringList &tables)
-{
-    QString rights;
-    for (const QString &area : TableNames) {
-        if (!tables.contains(area) && area != QLatin1String("unknown"))
-            rights += area + QStringLiteral("=RWDIF;");
-    }
-    return rights;
-}
-
 bool textsContain(const PrintRecording &rec, const QString &text)
 {
     const QStringList texts = rec.texts();
@@ -377,8 +365,8 @@ void TestReadRights::routes_data()
     for (const Row &r : rows) {
         const QString table = QString::fromLatin1(r.table);
         const QString own = table + QStringLiteral("=R;");
-        const QString without = r.others ? QString::fromLatin1(r.others) : everyRightBut({table});
-        const QString with = r.others ? without + own : everyRightBut({});
+        const QString without = r.others ? QString::fromLatin1(r.others) : EveryRightBut({table});
+        const QString with = r.others ? without + own : EveryRightBut({});
         QTest::addRow("%s without the right", r.name)
                 << int(r.route) << without << table << table << r.minRows << r.quiet;
         if (judged.contains(int(r.route)))
@@ -840,7 +828,7 @@ void TestReadRights::certificateCheckNeedsTheDocuments()
 void TestReadRights::toDoPageReadsItsListsOncePerOpening()
 {
     IsAdministrator = false;
-    UserRights = everyRightBut(
+    UserRights = EveryRightBut(
             {QStringLiteral("certificate"), QStringLiteral("deviations"), QStringLiteral("po")});
     const ServerLog server(f->db().databaseName());
     QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));

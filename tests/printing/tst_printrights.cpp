@@ -311,17 +311,6 @@ const QHash<QString, QString> &tableNames()
     return names;
 }
 
-// Every table area with every letter but administration, less the table given.
-QString everyRightBut(const QString &table)
-{
-    QString rights;
-    for (const QString &area : TableNames) {
-        if (area != table && area != QLatin1String("unknown"))
-            rights += area + QStringLiteral("=RWDIF;");
-    }
-    return rights;
-}
-
 bool shows(const PrintRecording &rec, const QString &text)
 {
     const QStringList texts = rec.texts();
@@ -568,11 +557,8 @@ void TestPrintRights::prints()
     case Print::TimeSheet:
         PeriodFrom = QStringLiteral("2026.11.01");
         PeriodTo = QStringLiteral("2026.12.31");
-        CurrentYear = QStringLiteral("2026");
-        CalendarShowToDo = false;
         CalendarShowHours = true;
         CalendarStatusFilter = false;
-        CalendarReadFilter = false;
         CalendarOnlyMine = false;
         for (const char *option : {"PrintCalendarDetails", "PrintCalendarAbsence",
                                    "PrintCalendarProject", "PrintCalendarOrder"})
@@ -600,7 +586,7 @@ void TestPrintRights::prints()
 
     // The print, for a user with every right or every right but one.
     IsAdministrator = false;
-    UserRights = everyRightBut(refused);
+    UserRights = EveryRightBut({refused});
     const ServerLog server(f->data().db().databaseName());
     QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     RunPrintJob();
@@ -652,7 +638,7 @@ void TestPrintRights::refusedPrintShowsNoPreviewAndWritesNoFile()
     PrintTitle = QStringLiteral("Prisliste");
     PrintLayoutProc = PrintProductList;
     IsAdministrator = false;
-    UserRights = everyRightBut(QStringLiteral("product"));
+    UserRights = EveryRightBut({QStringLiteral("product")});
     int previews = 0;
     PrintEngine::setPreviewHook([&previews] { ++previews; });
     ShowPrintPreview();
@@ -679,7 +665,7 @@ void TestPrintRights::previewSaysOnceWhatItLeftOut()
     OrderTitle = QStringLiteral("ORDRE");
     PrintLayoutProc = PrintOrder;
     IsAdministrator = false;
-    UserRights = everyRightBut(QStringLiteral("company"));
+    UserRights = EveryRightBut({QStringLiteral("company")});
     ShowPrintPreview();
     QVERIFY(shows(PrintEngine::previewRecording(), QStringLiteral("5128")));
     QVERIFY(!shows(PrintEngine::previewRecording(), QStringLiteral("10007")));
@@ -696,7 +682,7 @@ void TestPrintRights::employeeListAfterTheListWasRefused()
 {
     m->UserTable->close();
     IsAdministrator = false;
-    UserRights = everyRightBut(QStringLiteral("users"));
+    UserRights = EveryRightBut({QStringLiteral("users")});
     const ServerLog server(f->data().db().databaseName());
     QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     ShowUserList(false);
@@ -733,7 +719,7 @@ void TestPrintRights::balanceListNeedsTheEntries()
 {
     openOn(m, m->EntriesTable, QString());
     IsAdministrator = false;
-    UserRights = everyRightBut(QStringLiteral("entries"));
+    UserRights = EveryRightBut({QStringLiteral("entries")});
     const ServerLog server(f->data().db().databaseName());
     QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
     QVERIFY(!PrepareBalanceList(*m, 1500));

@@ -2,6 +2,8 @@
 
 #include "TestDatabase.h"
 
+#include "core/DataUnit.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -72,4 +74,14 @@ void ServerLog::switchOff()
         admin.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+QString EveryRightBut(const QStringList &tables)
+{
+    QString rights;
+    for (const QString &area : TableNames) {
+        if (!tables.contains(area) && area != QLatin1String("unknown"))
+            rights += area + QStringLiteral("=RWDIF;");
+    }
+    return rights;
 }

@@ -28,3 +28,7 @@ private:
     QString m_connection;
     QString m_error;
 };
+
+// The rights text a route is judged with: every table area with every letter but
+// administration (which would grant what the text does not name), less the tables given.
+QString EveryRightBut(const QStringList &tables);
