@@ -79,7 +79,8 @@ QString manufacturerOf(const QString &productNumber)
 {
     if (productNumber.isEmpty())
         return QString();
-    // Read from the products and their suppliers: both are left out, or neither.
+    // Read from the products and their suppliers at once: each one the user may not read
+    // counts as left out.
     const bool products = PrintMayRead(QStringLiteral("product"));
     if (!PrintMayRead(QStringLiteral("company")) || !products)
         return QString();
