@@ -875,7 +875,10 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             values.append({"orderVAT", vat, 2});
         }
         double hours = 0;
-        if (kind == TradeKind::Order && RegReadBool(QStringLiteral("SumHourInOrder"))) {
+        // The hours come from the time registrations: without the read right on them the
+        // stored hours stay.
+        if (kind == TradeKind::Order && RegReadBool(QStringLiteral("SumHourInOrder")) &&
+            HasReadRight(QStringLiteral("calendar"))) {
             const Result r = sumOrderHours(*head, &hours);
             if (!r)
                 return r;

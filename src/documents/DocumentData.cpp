@@ -1056,6 +1056,9 @@ void PrintCurrentDocument()
     Dataset *ds = query();
     if (!ds || !ds->isActive() || ds->isEmpty() || number(ds, "dataincluded") != 1)
         return;
+    // The file is read from the documents: refused (once) without their read right.
+    if (!module()->MayReadTable(QStringLiteral("document")))
+        return;
     const QString file = ExportDocumentToTemp();
     if (file.isEmpty())
         return;

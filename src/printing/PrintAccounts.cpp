@@ -6,6 +6,7 @@
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
+#include "printing/PrintReads.h"
 
 #include <QDate>
 
@@ -31,6 +32,8 @@ struct BalanceState
     BalanceExtremes range;
 };
 BalanceState g_balance;
+// Whether the entries lists print the companies' names, asked once per drawing.
+bool g_companyNames = false;
 
 int printAccountsG_rowsOnPage = 0;
 
@@ -121,7 +124,9 @@ void printEntryColumns(Dataset *table)
     PrintTextAt(40, FieldText(printAccountsFieldOf(table, "to_account")));
     PrintTextAt(49, FieldText(printAccountsFieldOf(table, "from_account")));
     PrintTextAt(59,
-                PrintFitText(FieldText(printAccountsFieldOf(table, "companyname")), 130 - 59 - 25));
+                PrintFitText(g_companyNames ? FieldText(printAccountsFieldOf(table, "companyname"))
+                                            : QString(),
+                             130 - 59 - 25));
 }
 
 } // namespace
@@ -341,6 +346,7 @@ void PrintEntriesList()
     Dataset *table = entriesTable();
     if (!OpenForPrint(table))
         return;
+    g_companyNames = PrintMayRead(QStringLiteral("company"));
     WaitCursor wait;
     PrintPageHeader(QStringLiteral("Posteringsliste"), true);
     PrintAutoLineFeed = true;
@@ -426,6 +432,7 @@ void PrintBalanceList()
     Dataset *table = entriesTable();
     if (!OpenForPrint(table))
         return;
+    g_companyNames = PrintMayRead(QStringLiteral("company"));
     WaitCursor wait;
     const QString title = QStringLiteral("Saldoliste konto ") + QString::number(BalanceAccount);
     PrintPageHeader(title, true);
@@ -443,3 +450,12 @@ void PrintBalanceList()
     });
     PrintTextRight(175, PrintAmount(g_balance.interestSum));
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printAccountsTables[] = {
+        {PrintAccountsReport, {"accounts"}},
+        {PrintChartOfAccounts, {"accounts"}},
+        {PrintEntriesList, {"entries"}},
+        {PrintBalanceList, {"entries"}},
+};

@@ -1,5 +1,6 @@
 #include "printing/PrintEngine.h"
 
+#include "printing/PrintReads.h"
 #include "printing/ReceiptPrinter.h"
 
 #include "core/BasicRoutines.h"
@@ -399,7 +400,7 @@ void runLayout(PrintRecording &rec, TPrintCanvas &canvas, const QPaintDevice *me
     PrintMaxTextWidth = 0;
     reset(rec);
     recomputeLineHeight();
-    if (PrintLayoutProc)
+    if (PrintLayoutProc && PrintReads::beginDrawing())
         PrintLayoutProc();
 }
 
@@ -1080,6 +1081,11 @@ QString jobDocName()
 
 void ShowPrintPreview()
 {
+    // A print of a table the user may not read is refused before its window shows.
+    if (!PrintReads::mayDrawInstalledLayout()) {
+        PrintForceLandscape = false;
+        return;
+    }
     g_previewKind = {PrintForceLandscape, UseSmallPrinter, UseLabelPrinter};
     g_previewKind.layout = PrintLayoutProc;
     g_previewKind.title = PrintTitle;
@@ -1092,12 +1098,20 @@ void ShowPrintPreview()
         g_previewHook();
     else
         PrintEngine::refreshPreview();
+    PrintReads::tellLeftOut();
 }
 
 void RunPrintJob()
 {
     LogLine(QStringLiteral("PRINT: Skriver ut ") + PrintTitle);
     g_lastJob = Result::success();
+    // Refused before the printer dialog: no page, no file (the refusal has been shown).
+    if (!PrintReads::mayDrawInstalledLayout()) {
+        g_lastJob = Result::failure(QString());
+        PrintForceLandscape = false;
+        PrintTitle.clear();
+        return;
+    }
     QString name = RegReadString(QStringLiteral("DefaultPrinterName"));
     // A receipt goes to the receipt printer without a question; a business without one (not
     // named, or not installed) prints it as every other print, on the printer or into the
@@ -1112,6 +1126,7 @@ void RunPrintJob()
             PrintTitle.clear();
             PrintCanvas = &g_previewCanvas;
             PrintingToPrinter = false;
+            PrintReads::tellLeftOut();
             return;
         }
         if (!small.isEmpty() && spooler().printerNames().contains(small)) {
@@ -1178,6 +1193,7 @@ void RunPrintJob()
         }
     }
     PrintTitle.clear();
+    PrintReads::tellLeftOut();
 }
 
 bool PrintEngine::askPrinter()
@@ -1568,6 +1584,8 @@ private:
 
 Result printToPdf(const QString &fileName)
 {
+    if (!PrintReads::mayDrawInstalledLayout())
+        return Result::failure(QString());
     const bool landscape = RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape;
     const QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
     QPdfWriter writer(fileName);
@@ -1597,6 +1615,7 @@ Result printToPdf(const QString &fileName)
     }
     if (!written || !QFileInfo(fileName).isFile())
         return Result::failure(QStringLiteral("Kan ikke lage PDF-filen ") + fileName);
+    PrintReads::tellLeftOut();
     return Result::success();
 }
 

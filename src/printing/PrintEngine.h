@@ -143,6 +143,9 @@ QString LookUpPrintText(const QString &text);
 // layout) and the print job on the printer chosen by name. The preview takes the flags of the
 // kind of print (PrintForceLandscape, UseSmallPrinter, UseLabelPrinter) over and clears them;
 // a print job clears PrintForceLandscape, and the window that set a printer flag clears it.
+// Neither (nor printToPdf) makes anything of a layout whose own tables the user may not read
+// (printing/PrintReads.h): the refusal is shown once; what a drawing left out of the other
+// tables it reads is said once when it is done.
 void ShowPrintPreview();
 void RunPrintJob();
 

@@ -9,6 +9,7 @@
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 
 #include <QDateTime>
@@ -48,29 +49,39 @@ QDateTime momentOf(const QDateTime &moment)
 }
 
 // A plan draws the rows of other tables beside its own (time registrations, purchases,
-// orders, project parts) only for a user with the read right on them; being drawn again at
-// every repaint, it leaves them out without a message.
+// orders, project parts) only for a user with the read right on them, and otherwise counts
+// them among what the print left out.
 bool mayRead(const char *table)
 {
-    return HasReadRight(QLatin1String(table));
+    return PrintMayRead(QLatin1String(table));
 }
 
 // A value a plan shows beside its own rows, from another table by a LEFT JOIN: the column
 // and the join, or NULL and no join for a user who may not read that table (the plan then
-// prints the rest without the value).
+// prints the rest without the value, and the table counts as left out once a row that names
+// one of its rows is read: leftOutIf).
 struct Joined
 {
+    QString table;
     QString column;
     QString join;
+    bool readable = true;
+    void leftOutIf(bool named) const
+    {
+        if (!readable && named)
+            PrintMayRead(table);
+    }
 };
 Joined joinedIfReadable(const char *table, const char *alias, const char *column, const char *on)
 {
-    if (!mayRead(table))
-        return {QStringLiteral("NULL"), QString()};
+    const QString name = QLatin1String(table);
+    if (!HasReadRight(name))
+        return {name, QStringLiteral("NULL"), QString(), false};
     const QString a = QLatin1String(alias);
-    return {a + QLatin1Char('.') + QLatin1String(column),
-            QStringLiteral(" LEFT JOIN `") + QLatin1String(table) + QStringLiteral("` ") + a +
-                    QStringLiteral(" ON ") + a + QStringLiteral(".id=") + QLatin1String(on)};
+    return {name, a + QLatin1Char('.') + QLatin1String(column),
+            QStringLiteral(" LEFT JOIN `") + name + QStringLiteral("` ") + a +
+                    QStringLiteral(" ON ") + a + QStringLiteral(".id=") + QLatin1String(on),
+            true};
 }
 
 // Sunday 1 .. Saturday 7.
@@ -246,7 +257,7 @@ void readCalendar(const char *column, const QList<int> &ids)
                 QStringLiteral("SELECT c.time_from, c.time_to, c.orderid, c.assetid, c.projectid, "
                                "c.systemid, c.hours, c.hours_50, c.hours_100, ") +
                 order.column + QStringLiteral(", ") + project.column + QStringLiteral(", ") +
-                asset.column + QStringLiteral(", ") + user.column +
+                asset.column + QStringLiteral(", ") + user.column + QStringLiteral(", c.userid") +
                 QStringLiteral(" FROM `calendar` c") + order.join + project.join + asset.join +
                 user.join + QStringLiteral(" WHERE c.") + keyColumn + QStringLiteral(" IN (") +
                 idList(ids, at, IdsPerQuery) +
@@ -269,6 +280,10 @@ void readCalendar(const char *column, const QList<int> &ids)
             e.projectNumber = q.value(10).toString();
             e.assetNumber = q.value(11).toString();
             e.initials = q.value(12).toString();
+            order.leftOutIf(e.orderId > 0);
+            project.leftOutIf(projectId > 0);
+            asset.leftOutIf(e.assetId > 0);
+            user.leftOutIf(q.value(13).toInt() > 0);
             qint64 key = 0;
             if (keyColumn == QLatin1String("orderid"))
                 key = calendarKey(e.orderId);
@@ -310,12 +325,15 @@ void readOrderNames(const QList<int> &ids)
         QSqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT o.id, ") + company.column + QStringLiteral(", ") +
-                    asset.column + QStringLiteral(" FROM `orders` o") + company.join + asset.join +
-                    QStringLiteral(" WHERE o.id IN (") + idList(ids, at, IdsPerQuery) +
-                    QLatin1Char(')')))
+                    asset.column + QStringLiteral(", o.companyid, o.assetid FROM `orders` o") +
+                    company.join + asset.join + QStringLiteral(" WHERE o.id IN (") +
+                    idList(ids, at, IdsPerQuery) + QLatin1Char(')')))
             continue;
-        while (q.next())
+        while (q.next()) {
             g_orderNames.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+            company.leftOutIf(q.value(3).toInt() > 0);
+            asset.leftOutIf(q.value(4).toInt() > 0);
+        }
     }
 }
 
@@ -1142,3 +1160,11 @@ void PrintProjectPlan()
     g_calendar.clear();
     g_projectId = 0;
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printPlansTables[] = {
+        {PrintOrderResourcePlan, {"orders"}},
+        {PrintAssetResourcePlan, {"asset"}},
+        {PrintProjectPlan, {"project"}},
+};

@@ -4,13 +4,13 @@
 #include "core/DataUnit.h"
 #include "core/DeviationCodes.h"
 #include "core/ProgramLog.h"
-#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 #include "printing/ProductBarcode.h"
 
@@ -150,6 +150,12 @@ Field deviationField(const char *name)
 QString deviationText(const char *name)
 {
     return FieldText(deviationField(name));
+}
+
+// A value the deviation shows from another table (key the column naming its row).
+QString deviationLookedUp(const char *name, const char *key, const char *table)
+{
+    return PrintLookedUp(DatabaseModule->DeviationTable, name, key, table);
 }
 
 } // namespace
@@ -385,6 +391,8 @@ TransactionState *g_transactions = nullptr;
 QString projectValue(Dataset *items, const QString &column, const QString &idColumn,
                      const QString &table, int openId)
 {
+    if (!PrintMayRead(table))
+        return QString();
     const QString joined = FieldText(items->findField(column));
     if (!joined.isEmpty())
         return joined;
@@ -392,7 +400,7 @@ QString projectValue(Dataset *items, const QString &column, const QString &idCol
     if (id <= 0)
         id = openId;
     QStringList v;
-    return LookUpById(*DatabaseModule, table, column, id, &v) ? v.at(0) : QString();
+    return PrintLookUpById(table, column, id, &v) ? v.at(0) : QString();
 }
 
 } // namespace
@@ -456,7 +464,7 @@ void PrintItemTransactions()
     // The product's internal text by one bound look-up per line on the stock location in use,
     // leaving the shared product table where it stands.
     const QString productTableName = DatabaseModule->ProductTable->tableName();
-    if (SqlText::isPlainIdentifier(productTableName) && HasReadRight(QStringLiteral("product"))) {
+    if (SqlText::isPlainIdentifier(productTableName) && PrintMayRead(QStringLiteral("product"))) {
         state.productText = QSqlQuery(DatabaseModule->MyConnection);
         state.canLookUp = state.productText.prepare(QStringLiteral("SELECT internaltext FROM ") +
                                                     SqlText::quoteIdentifier(productTableName) +
@@ -528,8 +536,10 @@ void PrintDeviation()
                       DeviationStatusText(FieldInteger(deviationField("status"))));
     PrintDeviationRow(QStringLiteral("Dato:"), deviationText("deviationdate"));
     PrintDeviationRow(QStringLiteral("Frist:"), deviationText("duedate"));
-    PrintDeviationRow(QStringLiteral("Saksbehandler:"), deviationText("userinitials"));
-    PrintDeviationRow(QStringLiteral("Ansvarlig:"), deviationText("maininitials"));
+    PrintDeviationRow(QStringLiteral("Saksbehandler:"),
+                      deviationLookedUp("userinitials", "userid", "users"));
+    PrintDeviationRow(QStringLiteral("Ansvarlig:"),
+                      deviationLookedUp("maininitials", "mainperson", "users"));
     PrintDeviationRow(QStringLiteral("Involverte:"), deviationText("persons"));
 
     const QString types =
@@ -554,15 +564,21 @@ void PrintDeviation()
 
     if (FieldInteger(deviationField("companyid")) != 0) {
         PrintLinesDown(1);
-        PrintDeviationRow(QStringLiteral("Kunde:"), deviationText("companyname"));
-        PrintDeviationRow(QStringLiteral(" kontaktperson:"), deviationText("contactname"));
-        PrintDeviationRow(QStringLiteral(" ordre:"), deviationText("ordernumber"));
-        PrintDeviationRow(QStringLiteral(" faktura.:"), deviationText("invoicenumber"));
+        PrintDeviationRow(QStringLiteral("Kunde:"),
+                          deviationLookedUp("companyname", "companyid", "company"));
+        PrintDeviationRow(QStringLiteral(" kontaktperson:"),
+                          deviationLookedUp("contactname", "contactid", "contact"));
+        PrintDeviationRow(QStringLiteral(" ordre:"),
+                          deviationLookedUp("ordernumber", "orderid", "orders"));
+        PrintDeviationRow(QStringLiteral(" faktura.:"),
+                          deviationLookedUp("invoicenumber", "invoiceid", "invoice"));
     }
     if (FieldInteger(deviationField("vendorid")) != 0) {
         PrintLinesDown(1);
-        PrintDeviationRow(QStringLiteral("Leverandør:"), deviationText("vendorname"));
-        PrintDeviationRow(QStringLiteral(" bestillingsnr.:"), deviationText("ponumber"));
+        PrintDeviationRow(QStringLiteral("Leverandør:"),
+                          deviationLookedUp("vendorname", "vendorid", "company"));
+        PrintDeviationRow(QStringLiteral(" bestillingsnr.:"),
+                          deviationLookedUp("ponumber", "poid", "po"));
         PrintDeviationRow(QStringLiteral(" kreditnota:"), deviationText("creditinvoice"));
         PrintDeviationRow(QStringLiteral(" kolli nr.:"), deviationText("kolli"));
     }
@@ -573,3 +589,12 @@ void PrintDeviation()
     PrintDeviationSection(QStringLiteral("AVTALT MED KUNDE:"), deviationText("customersolution"));
     PrintDeviationSection(QStringLiteral("KORRIGERENDE TILTAK:"), deviationText("correctivetext"));
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printProductsTables[] = {
+        {PrintProductLabel, {"product"}},
+        {PrintProductList, {"product"}},
+        {PrintItemTransactions, {"items"}},
+        {PrintDeviation, {"deviations"}},
+};

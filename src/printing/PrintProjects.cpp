@@ -2,12 +2,12 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 
 #include <QDateTime>
@@ -93,8 +93,8 @@ void bodyFont(int size)
 void printResponsible(const ReportRecord &r)
 {
     QStringList user;
-    if (LookUpById(*DatabaseModule, QStringLiteral("users"),
-                   QStringLiteral("initials, realname, mobilephone"), r.responsible, &user))
+    if (PrintLookUpById(QStringLiteral("users"), QStringLiteral("initials, realname, mobilephone"),
+                        r.responsible, &user))
         PrintTextAt(0,
                     QStringLiteral("Ansvarlig: ") + user.at(0) + QStringLiteral("  ") + user.at(1) +
                             QStringLiteral(", ") + user.at(2));
@@ -108,8 +108,7 @@ void printResponsible(const ReportRecord &r)
 bool companyName(int id, QString *name)
 {
     QStringList v;
-    if (!LookUpById(*DatabaseModule, QStringLiteral("company"), QStringLiteral("companyname"), id,
-                    &v))
+    if (!PrintLookUpById(QStringLiteral("company"), QStringLiteral("companyname"), id, &v))
         return false;
     *name = v.at(0);
     return true;
@@ -118,8 +117,8 @@ bool companyName(int id, QString *name)
 bool contactLine(int id, QString *line)
 {
     QStringList v;
-    if (!LookUpById(*DatabaseModule, QStringLiteral("contact"),
-                    QStringLiteral("realname, mobilephone"), id, &v))
+    if (!PrintLookUpById(QStringLiteral("contact"), QStringLiteral("realname, mobilephone"), id,
+                         &v))
         return false;
     *line = v.at(0) + QStringLiteral(", ") + v.at(1);
     return true;
@@ -262,11 +261,11 @@ ReportRecord readReportRow(const QSqlQuery &q)
 }
 
 // The report draws the project's parts and accounts only for a user with the read right on
-// them; being drawn again at every repaint, it leaves them out without a message.
+// them, and otherwise counts them among what it left out.
 QList<ReportRecord> printProjectsReadParts(int projectId)
 {
     QList<ReportRecord> out;
-    if (!HasReadRight(QStringLiteral("subproject")))
+    if (!PrintMayRead(QStringLiteral("subproject")))
         return out;
     QSqlQuery q(printProjectsConnection());
     q.setForwardOnly(true);
@@ -443,7 +442,7 @@ void PrintProjectReport()
     if (PrintProjectStatus)
         printCalculation(project);
     if (RegReadBool(QStringLiteral("PrintProjectAccount")) &&
-        HasReadRight(QStringLiteral("accounts")))
+        PrintMayRead(QStringLiteral("accounts")))
         printAccountPlan(project.id);
     if (PrintSystemData) {
         for (const ReportRecord &part : parts) {
@@ -454,3 +453,10 @@ void PrintProjectReport()
         printProjectsG_part = ReportRecord();
     }
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printProjectsTables[] = {
+        {PrintProjectList, {"project"}},
+        {PrintProjectReport, {"project"}},
+};

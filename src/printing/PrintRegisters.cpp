@@ -1,15 +1,14 @@
 #include "printing/PrintRegisters.h"
 
-#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
-#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 
 #include <QSqlQuery>
@@ -78,7 +77,12 @@ void printRuledHead(std::initializer_list<RuledHead> heads, std::initializer_lis
 // company that supplies the product carrying that number.
 QString manufacturerOf(const QString &productNumber)
 {
-    if (productNumber.isEmpty() || !HasReadRight(QStringLiteral("company")))
+    if (productNumber.isEmpty())
+        return QString();
+    // Read from the products and their suppliers at once: each one the user may not read
+    // counts as left out.
+    const bool products = PrintMayRead(QStringLiteral("product"));
+    if (!PrintMayRead(QStringLiteral("company")) || !products)
         return QString();
     const QString productTable = DatabaseModule->ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(productTable))
@@ -100,7 +104,7 @@ QString manufacturerOf(const QString &productNumber)
 // the serial; false when there is none.
 bool certificateReference(const QString &productNumber, const QString &serial, QString *reference)
 {
-    if (!HasReadRight(QStringLiteral("document")))
+    if (!PrintMayRead(QStringLiteral("document")))
         return false;
     QSqlQuery q(DatabaseModule->MyConnection);
     // Only a certificate the user may read: the documents' row access holds here too.
@@ -406,12 +410,12 @@ void PrintReceipt()
 
 namespace {
 
-// One value of a record by its id (LookUpById): the shared datasets and their filters
+// One value of a record by its id (PrintLookUpById): the shared datasets and their filters
 // stay as they are, so a finished order is found although the order list hides it.
 bool lookUpById(const char *table, const char *column, int id, QString *value)
 {
     QStringList v;
-    if (!LookUpById(*DatabaseModule, QLatin1String(table), QLatin1String(column), id, &v))
+    if (!PrintLookUpById(QLatin1String(table), QLatin1String(column), id, &v))
         return false;
     *value = v.at(0);
     return true;
@@ -502,11 +506,15 @@ void PrintDocumentNote()
             }
         }
     } else {
-        PrintTextAtRightMargin(0,
-                               printRegistersTextOf(doc, "initials") + QLatin1Char(' ') +
-                                       printRegistersTextOf(doc, "document_created") +
-                                       QStringLiteral(", sist endret:") +
-                                       printRegistersTextOf(doc, "updated"));
+        // The owner's initials come from the users.
+        const QString initials = FieldInteger(printRegistersFieldOf(doc, "user")) > 0 &&
+                        PrintMayRead(QStringLiteral("users"))
+                ? printRegistersTextOf(doc, "initials")
+                : QString();
+        PrintTextAtRightMargin(
+                0,
+                initials + QLatin1Char(' ') + printRegistersTextOf(doc, "document_created") +
+                        QStringLiteral(", sist endret:") + printRegistersTextOf(doc, "updated"));
     }
     PrintLinesDown(2);
     PrintSetFontSize(14);
@@ -542,3 +550,15 @@ void PrintDocumentNote()
             PrintTextAt(2, owner);
     }
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printRegistersTables[] = {
+        {PrintDocumentList, {"document"}},
+        {PrintAssetList, {"asset"}},
+        {PrintEmployeeList, {"users"}},
+        // A line is listed with its certificate document only.
+        {PrintCertificateList, {"items", "document"}},
+        {PrintReceipt, {"items"}},
+        {PrintDocumentNote, {"document"}},
+};

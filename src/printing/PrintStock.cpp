@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintReads.h"
 
 #include <QDate>
 
@@ -27,3 +28,8 @@ void PrintStockStatus()
         PrintTextAt(53, row.unit);
     }
 }
+
+// The figures the status window read of the products.
+static const PrintLayoutTables printStockTables[] = {
+        {PrintStockStatus, {"product"}},
+};

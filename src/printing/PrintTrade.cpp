@@ -4,11 +4,11 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/ProgramLog.h"
-#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 
 #include <cmath>
@@ -101,10 +101,11 @@ void printWhenSet(const QString &label, const QString &value)
 }
 
 // The head's company is read by its own statement; a document whose company is gone prints
-// no address block and no head values.
+// no address block and no head values, one whose company the user may not read prints them
+// without the company's lines.
 bool beginHead(Dataset *head)
 {
-    if (!head || !LocatePrintCompany(idOf(head, "companyid")))
+    if (!head || !PrintHeadCompany(idOf(head, "companyid")))
         return false;
     PrintAddressBlock(printTradeTextOf(head, "deliveryaddress"), printTradeTextOf(head, "subject"));
     printNumber(head);
@@ -114,8 +115,10 @@ bool beginHead(Dataset *head)
 
 void printReferences(Dataset *head)
 {
-    PrintHeadValue(QStringLiteral("Vår referanse:"), printTradeTextOf(head, "contact_int"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"), printTradeTextOf(head, "contact_ex"));
+    PrintHeadValue(QStringLiteral("Vår referanse:"),
+                   PrintLookedUp(head, "contact_int", "userid", "users"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"),
+                   PrintLookedUp(head, "contact_ex", "external_contact", "contact"));
 }
 
 // Payment and delivery terms (each when given) and the currency, with the price columns.
@@ -152,8 +155,7 @@ double netAmount(Dataset *head, const char *computed)
 QString linkedOrderNumber(int orderId)
 {
     QStringList v;
-    return LookUpById(*DatabaseModule, QStringLiteral("orders"), QStringLiteral("ordernumber"),
-                      orderId, &v)
+    return PrintLookUpById(QStringLiteral("orders"), QStringLiteral("ordernumber"), orderId, &v)
             ? v.at(0)
             : QString();
 }
@@ -246,7 +248,7 @@ void PrintPOHead()
     printTerms(po);
     const int projectId = idOf(po, "projectid");
     QString projectNumber;
-    if (PrintProjectNumber(projectId, &projectNumber)) {
+    if (PrintProjectStands(projectId, &projectNumber)) {
         PrintProjectHeadValues(projectId, idOf(po, "systemid"));
         const int orderId = idOf(po, "orderid");
         if (orderId != 0)
@@ -480,7 +482,7 @@ void PrintInvoiceListLine()
     };
     at(2, 20, printTradeTextOf(invoices, "ordernumber"));
     at(20, 40, dateOf(invoices, "orderdate"));
-    at(40, 85, printTradeTextOf(invoices, "companyname"));
+    at(40, 85, PrintLookedUp(invoices, "companyname", "companyid", "company"));
     at(85, 140, printTradeTextOf(invoices, "subject"));
     PrintTextAtRightMargin(2, sum);
     at(140, PrintRightMM - PrintX - 4 - int(PrintTextWidth(sum) / PrintScale),
@@ -534,3 +536,12 @@ void PrintInvoiceList()
     PrintTextAtRightMargin(2, FormatAmount(printTradeG_listTotal + g_listVat, 100, 2));
     PrintSetBold(false);
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printTradeTables[] = {
+        {PrintOffer, {"offer"}},
+        {PrintPurchaseOrder, {"po"}},
+        {PrintInvoice, {"invoice"}},
+        {PrintInvoiceList, {"invoice"}},
+};

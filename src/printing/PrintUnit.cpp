@@ -4,12 +4,12 @@
 #include "core/BasicRoutines.h"
 #include "core/CountryUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintReads.h"
 
 #include <QHash>
 #include <QSet>
@@ -420,11 +420,10 @@ bool LocatePrintCompany(int companyId)
 {
     PrintCompany = TPrintCompany();
     QStringList v;
-    if (!DatabaseModule ||
-        !LookUpById(*DatabaseModule, QStringLiteral("company"),
-                    QStringLiteral("custno, companyname, streetaddress, postaladdress, "
-                                   "postalcode, city, country"),
-                    companyId, &v))
+    if (!PrintLookUpById(QStringLiteral("company"),
+                         QStringLiteral("custno, companyname, streetaddress, postaladdress, "
+                                        "postalcode, city, country"),
+                         companyId, &v))
         return false;
     PrintCompany.found = true;
     PrintCompany.custno = v.at(0);
@@ -437,11 +436,16 @@ bool LocatePrintCompany(int companyId)
     return true;
 }
 
+bool PrintHeadCompany(int companyId)
+{
+    return LocatePrintCompany(companyId) ||
+            (companyId > 0 && !HasReadRight(QStringLiteral("company")));
+}
+
 static bool numberById(const char *table, const char *column, int id, QString *number)
 {
     QStringList v;
-    if (!DatabaseModule ||
-        !LookUpById(*DatabaseModule, QLatin1String(table), QLatin1String(column), id, &v))
+    if (!PrintLookUpById(QLatin1String(table), QLatin1String(column), id, &v))
         return false;
     *number = v.at(0);
     return true;
@@ -457,6 +461,20 @@ bool PrintSystemNumber(int systemId, QString *number)
     return numberById("subproject", "systemnumber", systemId, number);
 }
 
+bool PrintProjectStands(int projectId, QString *number)
+{
+    number->clear();
+    return PrintProjectNumber(projectId, number) ||
+            (projectId > 0 && !HasReadRight(QStringLiteral("project")));
+}
+
+QString PrintLookedUp(Dataset *ds, const char *column, const char *key, const char *table)
+{
+    if (!ds || whole(ds, key) <= 0 || !PrintMayRead(QLatin1String(table)))
+        return QString();
+    return text(ds, column);
+}
+
 namespace {
 
 // The details of the products named by the item query's lines from row `from` on, up to
@@ -464,7 +482,7 @@ namespace {
 void readProductDetails(Dataset *ds, int from, int count)
 {
     const Field code = ds->findField(QStringLiteral("productcode"));
-    if (!code.isValid() || !HasReadRight(QStringLiteral("product")))
+    if (!code.isValid() || !PrintMayRead(QStringLiteral("product")))
         return;
     while (ds->fetchedCount() < from + count && ds->canFetchMore())
         ds->fetchMore();
@@ -531,7 +549,7 @@ bool PrintProductDetails(const QString &productCode, QString *internalText, QStr
     if (it == g_products.byCode.constEnd()) {
         ProductDetails d;
         // A line's product details are printed only for a user who may read the products.
-        if (DatabaseModule && HasReadRight(QStringLiteral("product"))) {
+        if (DatabaseModule && PrintMayRead(QStringLiteral("product"))) {
             QSqlQuery q(DatabaseModule->MyConnection);
             q.prepare(QStringLiteral("SELECT internaltext, standard FROM ") +
                       SqlText::quoteIdentifier(productTableName()) +
@@ -623,6 +641,9 @@ void PrintAddressBlock(const QString &deliveryAddress, const QString &subject)
 void PrintCompanyAddress(int x)
 {
     const TPrintCompany &c = PrintCompany;
+    // A company the user may not read leaves its lines out; the rest of the head stands.
+    if (!c.found)
+        return;
     const bool foreign = c.country != QLatin1String("578") && c.country != QLatin1String("47");
     const int limit = addressLimit();
     if (!c.custno.isEmpty())
@@ -662,7 +683,7 @@ void PrintHeadValue(const QString &label, const QString &value)
 void PrintProjectHeadValues(int projectId, int systemId)
 {
     QString number;
-    if (!PrintProjectNumber(projectId, &number))
+    if (!PrintProjectStands(projectId, &number))
         return;
     PrintHeadValue(QStringLiteral("Prosjektnr:"), number);
     if (systemId != 0 && PrintSystemNumber(systemId, &number))
@@ -1082,12 +1103,14 @@ bool marksDiffer(const QString &a, const QString &b, bool ignoreCase)
 void PrintDocumentBody(const TDocumentBody &body)
 {
     WaitCursor wait(CursorShape::Hourglass);
+    // Without the read right on the lines the head, note and totals print without them.
+    const bool lines = PrintMayRead(QStringLiteral("items"));
     if (!PrintUserOrder)
         ItemsOrderBy = QStringLiteral("mark,productcode,producttext");
-    if (DatabaseModule)
+    if (DatabaseModule && lines)
         DatabaseModule->RecalcTotals(body.kind);
     ClearPrintProductDetails();
-    if (ProductPrintDetails)
+    if (ProductPrintDetails && lines)
         PreloadPrintProductDetails();
 
     HeadBlockBottom = 0;
@@ -1103,7 +1126,7 @@ void PrintDocumentBody(const TDocumentBody &body)
     GroupWeightSum = 0;
     BodyPages pages(body);
     Dataset *ds = items();
-    if (ds && ds->isActive() && !ds->isEmpty()) {
+    if (lines && ds && ds->isActive() && !ds->isEmpty()) {
         const QVariant current = ds->bookmark();
         DataUnitWrites::ControlsOff quiet(ds);
         const KeepFoundColumns found;
@@ -1210,7 +1233,7 @@ static QString orderNote(Dataset *order)
 void PrintOrderHead()
 {
     Dataset *o = orders();
-    if (!o || !o->isActive() || o->isEmpty() || !LocatePrintCompany(whole(o, "companyid")))
+    if (!o || !o->isActive() || o->isEmpty() || !PrintHeadCompany(whole(o, "companyid")))
         return;
     PrintAddressBlock(text(o, "deliveryaddress"), text(o, "subject"));
     PrintSetBold(true);
@@ -1223,8 +1246,10 @@ void PrintOrderHead()
     const QString delivery = printUnitDateText(o, "deliverydate");
     if (!delivery.isEmpty())
         PrintHeadValue(QStringLiteral("Leveringsdato:"), delivery);
-    PrintHeadValue(QStringLiteral("Vår referanse:"), text(o, "contact_int"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"), text(o, "contact_ex"));
+    PrintHeadValue(QStringLiteral("Vår referanse:"),
+                   PrintLookedUp(o, "contact_int", "userid", "users"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"),
+                   PrintLookedUp(o, "contact_ex", "external_contact", "contact"));
     if (PrintItemPrice) {
         const char *const keys[][2] = {{"Betalingsbetingelse:", "payment"},
                                        {"Leveringsbetingelse:", "deliverycondition"},
@@ -1371,7 +1396,7 @@ void deliveryLine(Dataset *ds, LineMeter &m)
 double DeliveryWeight()
 {
     Dataset *ds = items();
-    if (!ds || !ds->isActive())
+    if (!ds || !ds->isActive() || !PrintMayRead(QStringLiteral("items")))
         return 0;
     ds->fetchAll();
     const TOrderPrintChoices &c = OrderPrintChoices;
@@ -1400,15 +1425,17 @@ double DeliveryWeight()
 void PrintDeliveryHead()
 {
     Dataset *o = orders();
-    if (!o || !o->isActive() || o->isEmpty() || !LocatePrintCompany(whole(o, "companyid")))
+    if (!o || !o->isActive() || o->isEmpty() || !PrintHeadCompany(whole(o, "companyid")))
         return;
     const TOrderPrintChoices &c = OrderPrintChoices;
     PrintAddressBlock(text(o, "deliveryaddress"), text(o, "subject"));
     PrintHeadValue(QStringLiteral("Ordrenummer:"), text(o, "ordernumber"));
     PrintHeadValue(QStringLiteral("Dato:"), printUnitDateText(o, "orderdate"));
     PrintHeadValue(QStringLiteral("Leveringstid:"), printUnitDateText(o, "deliverydate"));
-    PrintHeadValue(QStringLiteral("Vår referanse:"), text(o, "contact_int"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"), text(o, "contact_ex"));
+    PrintHeadValue(QStringLiteral("Vår referanse:"),
+                   PrintLookedUp(o, "contact_int", "userid", "users"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"),
+                   PrintLookedUp(o, "contact_ex", "external_contact", "contact"));
     const QString condition = text(o, "deliverycondition");
     if (!condition.isEmpty())
         PrintHeadValue(QStringLiteral("Leveringsbetingelse:"), condition);
@@ -1486,7 +1513,8 @@ void PrintOrderDelivery()
     HeadBlockBottom = 0;
     ClearPrintProductDetails();
     Dataset *ds = items();
-    const bool lines = ds && ds->isActive() && !ds->isEmpty();
+    const bool lines =
+            PrintMayRead(QStringLiteral("items")) && ds && ds->isActive() && !ds->isEmpty();
     const QVariant current = lines ? ds->bookmark() : QVariant();
     if (ProductPrintDetails && lines)
         PreloadPrintProductDetails();
@@ -1534,6 +1562,8 @@ struct OrderColumns
 {
     Field ordernumber, orderdate, startdate, deliverydate, companyname, subject, status, persons,
             ordertotal, ordercost;
+    // The customers' names come from the companies: left out for a user who may not read them.
+    bool names = PrintMayRead(QStringLiteral("company"));
     explicit OrderColumns(Dataset *o)
         : ordernumber(o->findField(QStringLiteral("ordernumber"))),
           orderdate(o->findField(QStringLiteral("orderdate"))),
@@ -1642,7 +1672,7 @@ bool PrintOrderListLine()
     const OrderColumns &c = *g_columns;
     fitAt(2, 20, valueText(c.ordernumber));
     fitAt(20, 40, printUnitDateValue(c.orderdate));
-    fitAt(40, 85, valueText(c.companyname));
+    fitAt(40, 85, c.names ? valueText(c.companyname) : QString());
     fitAt(85, 140, valueText(c.subject));
     const double total = amountValue(c.ordertotal);
     if (PrintOrderTotal) {
@@ -1711,7 +1741,7 @@ bool PrintProductionListLine()
     fitAt(2, 15, valueText(c.ordernumber));
     fitAt(15, 32, printUnitDateValue(c.startdate));
     fitAt(32, 50, printUnitDateValue(c.deliverydate));
-    fitAt(100, 145, valueText(c.companyname));
+    fitAt(100, 145, c.names ? valueText(c.companyname) : QString());
     const int size = PrintGetFontSize();
     PrintSetFontSize(size - 1);
     fitAt(50, 100, valueText(c.persons));
@@ -1728,3 +1758,12 @@ void PrintProductionList()
                  PrintProductionListLine, true);
     PrintLinesDown(2);
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printUnitTables[] = {
+        {PrintOrder, {"orders"}},
+        {PrintOrderDelivery, {"orders"}},
+        {PrintOrderList, {"orders"}},
+        {PrintProductionList, {"orders"}},
+};

@@ -85,12 +85,23 @@ struct TPrintCompany
 };
 // The company PrintCompanyAddress prints.
 extern TPrintCompany PrintCompany;
-// Reads the company into PrintCompany; false (and PrintCompany not found) when it is gone.
+// Reads the company into PrintCompany; false (and PrintCompany not found) when it is gone or
+// the user may not read the companies.
 bool LocatePrintCompany(int companyId);
+// Whether a document's head prints: its company read into PrintCompany, or one the user may
+// not read (PrintCompany then not found, and the address block prints without its lines).
+// False when the company is gone.
+bool PrintHeadCompany(int companyId);
 // The project's number and the project part's number; false when the row is gone (or the
-// id is 0 or less).
+// id is 0 or less) or the user may not read the table.
 bool PrintProjectNumber(int projectId, QString *number);
 bool PrintSystemNumber(int systemId, QString *number);
+// Whether the values that hang on a document's project print: the project found (its number
+// in *number), or one the user may not read (the number left out, empty).
+bool PrintProjectStands(int projectId, QString *number);
+// A column the dataset shows from another table through a look-up list (key the column that
+// names the row): empty for no row, and, the table left out, for a user who may not read it.
+QString PrintLookedUp(Dataset *ds, const char *column, const char *key, const char *table);
 // The product register's internal text and standard of a product number, on the current
 // stock-location table; false when the number is not there. Answers from what the document
 // body read for its lines when it can.

@@ -9,6 +9,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 #include "projects/CalendarReg.h"
 
@@ -267,12 +268,17 @@ void printDistributions()
         Result (TDatabaseModule::*sum)();
         bool Options::*option;
         const char *name;
+        const char *table; // whose numbers and names the sums are joined with
     };
     static const Kind kinds[] = {
-            {&TDatabaseModule::SumHoursByProject, &Options::project, "Prosjekt"},
-            {&TDatabaseModule::SumHoursByOrder, &Options::order, "Ordre"}};
+            {&TDatabaseModule::SumHoursByProject, &Options::project, "Prosjekt", "project"},
+            {&TDatabaseModule::SumHoursByOrder, &Options::order, "Ordre", "orders"}};
     for (const Kind &kind : kinds) {
-        if (!(DatabaseModule->*kind.sum)().ok() || !(g_options.*kind.option))
+        const bool wanted = g_options.*kind.option;
+        const QString table = QString::fromLatin1(kind.table);
+        if (!(wanted ? PrintMayRead(table) : HasReadRight(table)))
+            continue;
+        if (!(DatabaseModule->*kind.sum)().ok() || !wanted)
             continue;
         // A short table is kept on one page; a long one starts with its head and some rows
         // and goes on row by row.
@@ -617,7 +623,9 @@ void PrintAbsenceSummary()
                 roomForRow();
                 PrintTextAt(5, r.from.left(16) + QLatin1Char(' ') + clockOf(r.to));
                 PrintTextAt(60,
-                            (CalendarOnlyMine ? QString() : r.initials + QStringLiteral(", ")) +
+                            (CalendarOnlyMine || !PrintMayRead(QStringLiteral("users"))
+                                     ? QString()
+                                     : r.initials + QStringLiteral(", ")) +
                                     r.subject);
                 PrintTextRight(50, hoursText(r.hours));
                 PrintLinesDown(1);
@@ -702,3 +710,9 @@ void PrintMonthSumForm()
             PrintRowRule(0, 0);
     }
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables printTimeSheetTables[] = {
+        {PrintTimeSheet, {"calendar"}},
+};

@@ -210,8 +210,11 @@ QString AccountEntriesFilter(int account)
             QStringLiteral(") AND (") + EntryDateFilter + QLatin1Char(')');
 }
 
-void PrepareBalanceList(TDatabaseModule &m, int account)
+bool PrepareBalanceList(TDatabaseModule &m, int account)
 {
+    // The account's entries are chosen by a new filter, which reads them.
+    if (!m.MayReadTable(QStringLiteral("entries")))
+        return false;
     Dataset *entries = m.EntriesTable;
     entries->disableControls();
     entries->setOrderFields(QStringLiteral("entrydate"));
@@ -222,6 +225,7 @@ void PrepareBalanceList(TDatabaseModule &m, int account)
     BalanceAccount = account;
     PrintTitle = QStringLiteral("Saldoliste");
     PrintLayoutProc = PrintBalanceList;
+    return true;
 }
 
 void PrepareChartOfAccounts()

@@ -37,8 +37,9 @@ QString AccountSearchFilter(const QString &typed);
 QString AccountEntriesFilter(int account);
 
 // Sets EntriesTable to the entries of the account in the period, ordered by date, and
-// installs the balance list with the title "Saldoliste". Print or preview it after.
-void PrepareBalanceList(TDatabaseModule &m, int account);
+// installs the balance list with the title "Saldoliste". Print or preview it after. False
+// (the refusal shown, nothing read or installed) without the read right on the entries.
+bool PrepareBalanceList(TDatabaseModule &m, int account);
 // The chart of accounts ("Kontoplan") and the accounts report ("Resultatregnskap") installed.
 void PrepareChartOfAccounts();
 void PrepareAccountsReport();

@@ -7,6 +7,7 @@
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
+#include "printing/PrintReads.h"
 #include "printing/PrintRegisters.h"
 
 #include <QSet>
@@ -166,7 +167,8 @@ Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
     RunPrintJob();
     UseSmallPrinter = false;
     const Result printed = PrintEngine::lastJobResult();
-    if (!printed) {
+    // A print refused for want of a right has said so already.
+    if (!printed && !printed.message().isEmpty()) {
         const QString message =
                 QStringLiteral("Rapporten ble ikke skrevet ut: ") + printed.message();
         // Without a receipt printer the day's figures are still to be seen.
@@ -177,3 +179,9 @@ Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
     }
     return printed;
 }
+
+// The tables the prints of this file are made of (what else they read, they read as the
+// user may).
+static const PrintLayoutTables shopReportTables[] = {
+        {PrintShopReport, {"items"}},
+};

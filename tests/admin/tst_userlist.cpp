@@ -179,10 +179,24 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
 {
     UserRights = rightsOf(3);
     QVERIFY(f->exec(QStringLiteral("UPDATE users SET activ=0 WHERE id=3")));
+    // Ørjan holds nothing on users: the list refuses them once, reads none of them and grants
+    // nothing.
+    m->UserTable->close();
+    ShowUserList(false);
+    QVERIFY(UserListForm && UserListForm->isVisible());
+    QVERIFY(!IsAdministrator);
+    QVERIFY(!m->UserTable->isActive());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Ingen tilgang til tabellen ") + f->db().databaseName() +
+                          QStringLiteral(".users")});
+    UserListForm->close();
+    f->prompt().messages.clear();
+    // With the rights on users but not their administration, the list opens administrator
+    // mode.
+    UserRights = QStringLiteral("users=RWDI;") + rightsOf(3);
     ShowUserList(false);
     TUserListForm *list = UserListForm;
     QVERIFY(list && list->isVisible());
-    // Ørjan holds nothing on users, yet the list opens administrator mode.
     QVERIFY(IsAdministrator);
     QVERIFY(HasRight(QStringLiteral("accounts"), QStringLiteral("W")));
     // "Aktive": the active employees of every group, not the log-on's group 147 alone.

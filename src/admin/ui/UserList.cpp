@@ -192,15 +192,19 @@ void TUserListForm::formShow()
     // The list shows what its filter box names. The table comes with the filter its last user
     // left: after the log-on only the users of the logged-on user's own group, under "Aktive".
     // The row the caller stood on stays current where the filter selects it.
+    // Administrator mode comes with the list's rows: a user refused the employees (the refusal
+    // shown once) reads none of them and is granted nothing.
     Dataset *users = m->UserTable;
-    const QVariant row = users->isActive() ? users->bookmark() : QVariant();
-    QString filter;
-    if (choiceFilter(ComboBox1->currentIndex(), &filter) && users->filterSql() != filter)
-        users->setFilterSql(filter);
-    m->TableOpen(users, true, false);
-    if (row.isValid() && users->isActive())
-        users->gotoBookmark(row);
-    IsAdministrator = true;
+    if (m->MayReadTable(users->tableName())) {
+        const QVariant row = users->isActive() ? users->bookmark() : QVariant();
+        QString filter;
+        if (choiceFilter(ComboBox1->currentIndex(), &filter) && users->filterSql() != filter)
+            users->setFilterSql(filter);
+        m->TableOpen(users, true, false);
+        if (row.isValid() && users->isActive())
+            users->gotoBookmark(row);
+        IsAdministrator = true;
+    }
     showCurrentRow();
     updateCount();
 }

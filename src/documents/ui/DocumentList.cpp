@@ -936,6 +936,9 @@ void TDocumentListForm::printAll()
     Dataset *ds = documentListDocuments();
     if (!ds || !ds->isActive())
         return;
+    // One refusal for the whole run, not one for every document.
+    if (!DatabaseModule->MayReadTable(QStringLiteral("document")))
+        return;
     for (ds->first(); !ds->eof(); ds->next())
         PrintCurrentDocument();
 }

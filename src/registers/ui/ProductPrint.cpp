@@ -8,6 +8,7 @@
 #include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
+#include "printing/PrintReads.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -301,6 +302,9 @@ void TProductLabelPrintForm::BitBtn1Click()
 {
     TDatabaseModule *m = DatabaseModule;
     storeOptions();
+    // Refused once, before the printer is chosen, not once for every label.
+    if (!PrintReads::mayDrawInstalledLayout())
+        return;
     const int copies = qMax(1, numberOr(CopiesEdit->text(), 1));
     const QString printer = RegReadString(QStringLiteral("LabelPrinterName"));
     if (DirectBox->isChecked()) {

@@ -313,7 +313,8 @@ void TAccountListForm::SaldolisteClick(bool preview)
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    PrepareBalanceList(*m, currentAccount());
+    if (!PrepareBalanceList(*m, currentAccount()))
+        return;
     preview ? ShowPrintPreview() : RunPrintJob();
 }
 

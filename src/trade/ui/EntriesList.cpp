@@ -256,8 +256,8 @@ void TEntriesListForm::SaldolisteClick()
     int account = 0;
     if (!BalanceListAccount(text, &account))
         return;
-    PrepareBalanceList(*m, account);
-    RunPrintJob();
+    if (PrepareBalanceList(*m, account))
+        RunPrintJob();
 }
 
 void TEntriesListForm::Image6Click()

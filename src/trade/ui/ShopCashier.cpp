@@ -74,7 +74,8 @@ bool plainKey(const QKeyEvent *key)
 
 void ShowReceiptNotPrinted(const Result &printed, bool salePaid)
 {
-    if (printed)
+    // A print refused for want of a right has said so already.
+    if (printed || printed.message().isEmpty())
         return;
     QString text = QStringLiteral("Kvitteringen ble ikke skrevet ut: ") + printed.message();
     if (salePaid)
