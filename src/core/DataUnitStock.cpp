@@ -449,6 +449,8 @@ Result TDatabaseModule::DeliverLineFromStock()
 {
     if (!ItemsQuery->isActive() || ItemsQuery->isEmpty())
         return Result::success();
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varelinjen ble ikke endret."));
     bool found = true;
     Result result;
@@ -476,6 +478,9 @@ Result TDatabaseModule::DeliverAvailableItems()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    // The counts marked here are taken from stock by the order's next delivery.
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke endret."));
     WaitCursor wait(CursorShape::SqlWait);
     QStringList missing;
@@ -659,6 +664,8 @@ Result TDatabaseModule::MarkAllItemsDelivered()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke merket som levert."));
     WaitCursor wait(CursorShape::SqlWait);
     return runWrite(MyConnection, {ItemsQuery}, [this]() -> Result {

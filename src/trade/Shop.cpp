@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -242,6 +243,17 @@ bool ShopAddByEan(TDatabaseModule *m, const QString &ean)
 }
 
 // ---------------------------------------------------------------- payment and receipt
+
+Result ShopSaleAllowed()
+{
+    if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
+    if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
+        Prompt::message(right.message(), QString(), MessageKind::Warning);
+        return right;
+    }
+    return Result::success();
+}
 
 Result ShopPay(TDatabaseModule *m, int paymentKind)
 {
