@@ -674,6 +674,8 @@ static void guardStockCounts(Dataset &ds)
     const bool inserting = ds.state() == Dataset::State::Insert;
     for (const char *name : {"itemdelivered", "volume"})
         field(ds, name).setValue(inserting ? QVariant(0.0) : field(ds, name).oldValue());
+    if (delivers && !inserting)
+        field(ds, "itemcount").setValue(field(ds, "itemcount").oldValue());
     Prompt::message(right.message(), QString(), MessageKind::Warning);
     Dataset::abort();
 }
