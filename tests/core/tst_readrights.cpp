@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "LogonFixture.h"
+#include "ServerLog.h"
 #include "TestDatabase.h"
 
 #include "admin/UserList.h"
@@ -202,78 +203,6 @@ int windowsOpenedBy(const std::function<void()> &route)
     return count > 0 ? count : -1;
 }
 
-// What the server was asked on one database while this lives, from the server's general query
-// log: the statements of the database's connections (those open at the end and those that
-// connected meanwhile) that read a table.
-class ServerLog
-{
-public:
-    explicit ServerLog(const QString &database)
-        : m_database(database), m_connection(QStringLiteral("readrights_log_") + database)
-    {
-        QSqlDatabase admin = TestDatabase::openAdminConnection(m_connection);
-        QSqlQuery q(admin);
-        for (const char *sql : {"SET GLOBAL log_output='TABLE'", "SET GLOBAL general_log=1",
-                                "TRUNCATE TABLE mysql.general_log"}) {
-            if (!q.exec(QString::fromLatin1(sql)))
-                m_error = q.lastError().text();
-        }
-    }
-    ~ServerLog()
-    {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-    ServerLog(const ServerLog &) = delete;
-    ServerLog &operator=(const ServerLog &) = delete;
-
-    QString error() const { return m_error; }
-
-    // The statements that read the table: a SELECT naming it after FROM or JOIN.
-    QStringList reading(const QString &table) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        QSet<qint64> threads;
-        q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB=?"));
-        q.addBindValue(m_database);
-        q.exec();
-        while (q.next())
-            threads.insert(q.value(0).toLongLong());
-        q.prepare(QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE command_type IN "
-                                 "('Connect','Init DB') AND CONVERT(argument USING utf8mb4) "
-                                 "LIKE ?"));
-        q.addBindValue(QString(QLatin1Char('%') + m_database + QLatin1Char('%')));
-        q.exec();
-        while (q.next())
-            threads.insert(q.value(0).toLongLong());
-        const QRegularExpression reads(
-                QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?(?![A-Za-z0-9_$])").arg(table),
-                QRegularExpression::CaseInsensitiveOption);
-        QStringList found;
-        q.exec(QStringLiteral("SELECT thread_id, CONVERT(argument USING utf8mb4) FROM "
-                              "mysql.general_log WHERE command_type IN ('Query','Execute')"));
-        while (q.next()) {
-            if (!threads.contains(q.value(0).toLongLong()))
-                continue;
-            // A batch of statements (the log-on's first pages) is judged statement by statement.
-            for (const QString &part : q.value(1).toString().split(QLatin1Char(';'))) {
-                const QString statement = part.trimmed();
-                const bool select =
-                        statement.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
-                        statement.startsWith(QLatin1String("(select"), Qt::CaseInsensitive);
-                if (select && reads.match(statement).hasMatch())
-                    found << statement;
-            }
-        }
-        return found;
-    }
-
-private:
-    QString m_database;
-    QString m_connection;
-    QString m_error;
-};
-
 // Every table area with every letter but administration (which would grant what the text does
 // not name), less the tables given.
 QString everyRightBut(const QStringList &tables)
@@ -303,10 +232,7 @@ void TestReadRights::initTestCase()
 
 void TestReadRights::cleanupTestCase()
 {
-    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("readrights_log_off"));
-    QSqlQuery(admin).exec(QStringLiteral("SET GLOBAL general_log=0"));
-    admin.close();
-    QSqlDatabase::removeDatabase(QStringLiteral("readrights_log_off"));
+    ServerLog::switchOff();
 }
 
 void TestReadRights::init()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the server was asked on one database while this lives, from the server's general query
+// log: the statements of the database's connections (those open at the end and those that
+// connected meanwhile). The log is the server's own, shared by every test of the run: the test
+// programs that use it run one at a time (the CTest resource lock "general_log"), and each
+// switches it off again when it ends (switchOff, in cleanupTestCase).
+class ServerLog
+{
+public:
+    explicit ServerLog(const QString &database);
+    ~ServerLog();
+    ServerLog(const ServerLog &) = delete;
+    ServerLog &operator=(const ServerLog &) = delete;
+
+    QString error() const { return m_error; }
+
+    // The statements that read the table: a SELECT naming it after FROM or JOIN.
+    QStringList reading(const QString &table) const;
+    // The statements that write rows or tables (INSERT, UPDATE, DELETE, REPLACE, TRUNCATE, and
+    // the statements that make, change or drop a table other than a temporary one); only those
+    // naming the table first when one is given.
+    QStringList writing(const QString &table = QString()) const;
+
+    static void switchOff();
+
+private:
+    QStringList statements() const;
+
+    QString m_database;
+    QString m_connection;
+    QString m_error;
+};
