@@ -1805,12 +1805,8 @@ bool TRavlo4Import::mayRun(const QList<Step> &steps) const
             if (!m_module->MayReadTable(table))
                 return false;
         }
-        if (delivered) {
-            if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-                Prompt::message(right.message(), QString(), MessageKind::Warning);
-                return false;
-            }
-        }
+        if (delivered && !TDatabaseModule::StockChangeAllowed())
+            return false;
     }
     return true;
 }

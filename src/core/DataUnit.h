@@ -596,6 +596,9 @@ public:
     // delivered or received, which a later delivery or receipt takes from stock: the write
     // right on the products. Otherwise a failure carrying the refusal, not shown yet.
     static Result StockChangeRight();
+    // StockChangeRight for a route refused before it asks, reads or writes anything: the
+    // refusal is shown at once.
+    static Result StockChangeAllowed();
 
     // Delivers the lines: what they say is delivered (all: everything) leaves stock, and
     // for an order (orderId not 0) its reservation too. Needs write right on "items" and

@@ -668,15 +668,13 @@ static void guardStockCounts(Dataset &ds)
             (ds.state() == Dataset::State::Insert || changedNumber(ds, "itemcount"));
     if (!marks && !delivers)
         return;
-    const Result right = TDatabaseModule::StockChangeRight();
-    if (right)
+    if (TDatabaseModule::StockChangeAllowed())
         return;
     const bool inserting = ds.state() == Dataset::State::Insert;
     for (const char *name : {"itemdelivered", "volume"})
         field(ds, name).setValue(inserting ? QVariant(0.0) : field(ds, name).oldValue());
     if (delivers && !inserting)
         field(ds, "itemcount").setValue(field(ds, "itemcount").oldValue());
-    Prompt::message(right.message(), QString(), MessageKind::Warning);
     Dataset::abort();
 }
 
@@ -771,10 +769,7 @@ void TDatabaseModule::installRowRules()
                     (CurrentProjectId != 0 || CurrentSubProjectId != 0);
             if (!sale && !withdrawal)
                 return true;
-            const Result right = StockChangeRight();
-            if (!right)
-                Prompt::message(right.message(), QString(), MessageKind::Warning);
-            return bool(right);
+            return bool(StockChangeAllowed());
         });
         items->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
             itemBeforePost(ds);
@@ -793,10 +788,8 @@ void TDatabaseModule::installRowRules()
                 sign = QStringLiteral("-");
             // Refused before the question when the stock it moves may not be changed.
             if (!sign.isEmpty()) {
-                if (const Result right = StockChangeRight(); !right) {
-                    Prompt::message(right.message(), QString(), MessageKind::Warning);
+                if (!StockChangeAllowed())
                     Dataset::abort();
-                }
             }
             if (ConfirmItemDelete &&
                 !Prompt::askYesNo(QStringLiteral("Slette denne varelinjen?"), false))

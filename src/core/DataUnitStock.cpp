@@ -254,6 +254,14 @@ Result TDatabaseModule::StockChangeRight()
     return Result::failure(QStringLiteral("Du har ikke skriverett til varelageret."));
 }
 
+Result TDatabaseModule::StockChangeAllowed()
+{
+    const Result right = StockChangeRight();
+    if (!right)
+        Prompt::message(right.message(), QString(), MessageKind::Warning);
+    return right;
+}
+
 Result TDatabaseModule::DeliverItems(int orderId, bool all)
 {
     // Lines shown read-only are not this user's to deliver (a card closed read-only writes

@@ -364,12 +364,8 @@ bool TerminalImport::saveFileText(const QString &text)
 
 Result TerminalImport::runAllowed(int target, int mode)
 {
-    if (target == TerminalStock) {
-        const Result r = TDatabaseModule::StockChangeRight();
-        if (!r)
-            Prompt::message(r.message());
-        return r;
-    }
+    if (target == TerminalStock)
+        return TDatabaseModule::StockChangeAllowed();
     // The readings become new lines, mode 0 deleting the document's lines first.
     if (!InsertAllowed(QStringLiteral("items")) ||
         (mode == 0 && !DeleteAllowed(QStringLiteral("items"))))

@@ -250,11 +250,7 @@ Result orderDeliveryAllowed()
 {
     if (!WriteAllowed(QStringLiteral("items")))
         return Result::failure(QString());
-    if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-        Prompt::message(right.message(), QString(), MessageKind::Warning);
-        return right;
-    }
-    return Result::success();
+    return TDatabaseModule::StockChangeAllowed();
 }
 
 } // namespace

@@ -392,11 +392,7 @@ Result HoursToLinesAllowed()
 {
     if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("calendar")))
         return Result::failure(QString());
-    if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-        Prompt::message(right.message(), QString(), MessageKind::Warning);
-        return right;
-    }
-    return Result::success();
+    return TDatabaseModule::StockChangeAllowed();
 }
 
 Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)

@@ -248,11 +248,7 @@ Result ShopSaleAllowed()
 {
     if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("items")))
         return Result::failure(QString());
-    if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-        Prompt::message(right.message(), QString(), MessageKind::Warning);
-        return right;
-    }
-    return Result::success();
+    return TDatabaseModule::StockChangeAllowed();
 }
 
 Result ShopPay(TDatabaseModule *m, int paymentKind)
