@@ -126,6 +126,9 @@ QStringList ProductUpdateTables(TDatabaseModule &m)
 Result UpdateLocationProducts(TDatabaseModule &m, const QString &from, const QString &to,
                               ProductUpdateBy by, const QString &value, int *changed)
 {
+    // The target location's products take the source's values.
+    if (!WriteAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const Result checked = checkedPair(m, from, to);
     if (!checked)
         return checked;

@@ -17,6 +17,7 @@
 #include "registers/ContactImportExport.h"
 #include "registers/ProductImport.h"
 #include "registers/ProductTerminal.h"
+#include "registers/StockLocations.h"
 #include "trade/InvoiceList.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
@@ -112,6 +113,7 @@ enum class Import {
     EstimatedHours,
     WorkLines,
     ImportFolder,
+    LocationUpdate,
 };
 
 enum class NewRow {
@@ -502,6 +504,8 @@ void TestWriteRights::importRoutes_data()
         add.arg(QStringLiteral("Dokumenter")));
     row("watched import folder, no W", Import::ImportFolder, "document", "W",
         change.arg(QStringLiteral("Dokumenter")));
+    row("products updated from another stock location", Import::LocationUpdate, "product", "W",
+        change.arg(products));
 }
 
 // Every import, and every command that brings lines or values into a document from elsewhere,
@@ -546,6 +550,11 @@ void TestWriteRights::importRoutes()
         break;
     case Import::PasteProducts:
         m->TableOpen(m->ProductTable, false, false);
+        break;
+    case Import::LocationUpdate:
+        QVERIFY(f->exec(QStringLiteral("CREATE TABLE lager2 LIKE product")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET cost=cost+1")));
         break;
     default:
         break;
@@ -631,6 +640,13 @@ void TestWriteRights::importRoutes()
     case Import::ImportFolder:
         done = ScanImportFolder(dir.path() + QLatin1Char('/')) == ScanResult::Done;
         break;
+    case Import::LocationUpdate: {
+        int changed = 0;
+        done = bool(UpdateLocationProducts(*m, QStringLiteral("product"), QStringLiteral("lager2"),
+                                           ProductUpdateBy::Group, QStringLiteral("KABEL"),
+                                           &changed));
+        break;
+    }
     }
     QCoreApplication::processEvents();
     QVERIFY(!done);
