@@ -114,6 +114,8 @@ enum class Import {
     WorkLines,
     ImportFolder,
     LocationUpdate,
+    PriceAdjustment,
+    PriceByWeight,
 };
 
 enum class NewRow {
@@ -506,14 +508,16 @@ void TestWriteRights::importRoutes_data()
         change.arg(QStringLiteral("Dokumenter")));
     row("products updated from another stock location", Import::LocationUpdate, "product", "W",
         change.arg(products));
+    row("Prisjustering", Import::PriceAdjustment, "product", "W", change.arg(products));
+    row("Prisjustering på vekt", Import::PriceByWeight, "product", "W", change.arg(products));
 }
 
-// Every import, and every command that brings lines or values into a document from elsewhere,
-// checks the rights of what it writes (W for rows it changes, I for rows it adds, D for rows it
-// deletes, R for the tables it looks up, the stock right for lines it marks delivered) before
-// it asks, looks at its file or stores anything: the one refusal, every table as it was, and
-// no statement that writes sent to the server. The files named are not there, so a check made
-// after looking at the file would be told that instead.
+// Every import, every command that brings lines or values into a document from elsewhere, and
+// every update of products in bulk checks the rights of what it writes (W for rows it changes,
+// I for rows it adds, D for rows it deletes, R for the tables it looks up, the stock right for
+// lines it marks delivered) before it asks, looks at its file or stores anything: the one
+// refusal, every table as it was, and no statement that writes sent to the server. The files
+// named are not there, so a check made after looking at the file would be told that instead.
 void TestWriteRights::importRoutes()
 {
     QFETCH(int, route);
@@ -639,6 +643,16 @@ void TestWriteRights::importRoutes()
         break;
     case Import::ImportFolder:
         done = ScanImportFolder(dir.path() + QLatin1Char('/')) == ScanResult::Done;
+        break;
+    case Import::PriceAdjustment: {
+        PriceUpdate update;
+        update.cost = true;
+        update.costText = QStringLiteral("10");
+        done = bool(RunPriceUpdate(*m, update));
+        break;
+    }
+    case Import::PriceByWeight:
+        done = bool(RunWeightPrice(*m, QStringLiteral("KABEL"), QStringLiteral("100")));
         break;
     case Import::LocationUpdate: {
         int changed = 0;
