@@ -1735,7 +1735,7 @@ QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers
     return text + QStringLiteral(" Vil du fortsette?");
 }
 
-bool TRavlo4Import::ask(const QStringList &tables, bool withUsers) const
+bool TRavlo4Import::ask(const QStringList &tables, bool withUsers, const QList<Step> &steps) const
 {
     // Every step empties its tables and fills them again: each needs the delete and the insert
     // right before anything starts.
@@ -1745,12 +1745,75 @@ bool TRavlo4Import::ask(const QStringList &tables, bool withUsers) const
         if (!DeleteAllowed(area) || !InsertAllowed(area))
             return false;
     }
+    if (!mayRun(steps))
+        return false;
     return Prompt::askYesNo(replaceQuestion(tables, withUsers), false);
+}
+
+bool TRavlo4Import::mayRun(const QList<Step> &steps) const
+{
+    for (Step step : steps) {
+        QStringList changed; // rows kept and changed
+        QStringList added; // rows added to a table the step does not empty
+        QStringList read; // the look-ups' tables
+        bool delivered = false;
+        switch (step) {
+        case Step::Employees:
+            // The rows of database accounts stay and take the file's values.
+            changed << QStringLiteral("users");
+            break;
+        case Step::Projects:
+            read << QStringLiteral("contact") << QStringLiteral("users");
+            break;
+        case Step::SubProjects:
+            read << QStringLiteral("users");
+            break;
+        case Step::Entries:
+            read << QStringLiteral("project") << QStringLiteral("asset");
+            break;
+        case Step::Times:
+            read << QStringLiteral("users") << QStringLiteral("project")
+                 << QStringLiteral("subproject") << QStringLiteral("asset");
+            break;
+        case Step::PurchaseOrders:
+        case Step::Orders:
+        case Step::Offers:
+        case Step::Invoices:
+            // A contact person not in the register is added.
+            added << QStringLiteral("contact");
+            read << QStringLiteral("contact") << QStringLiteral("users")
+                 << QStringLiteral("project");
+            break;
+        case Step::ItemLines:
+            delivered = true;
+            break;
+        case Step::Products:
+            added << QStringLiteral("product");
+            break;
+        default:
+            break;
+        }
+        for (const QString &table : std::as_const(changed)) {
+            if (!WriteAllowed(table))
+                return false;
+        }
+        for (const QString &table : std::as_const(added)) {
+            if (!InsertAllowed(table))
+                return false;
+        }
+        for (const QString &table : std::as_const(read)) {
+            if (!m_module->MayReadTable(table))
+                return false;
+        }
+        if (delivered && !TDatabaseModule::StockChangeAllowed())
+            return false;
+    }
+    return true;
 }
 
 bool TRavlo4Import::runEmployees()
 {
-    if (!ask({QStringLiteral("users")}, true))
+    if (!ask({QStringLiteral("users")}, true, {Step::Employees}))
         return false;
     return bool(ImportEmployees());
 }
@@ -1781,7 +1844,7 @@ bool TRavlo4Import::runSingle(Step step)
         QStringList tables {QString::fromLatin1(e.table)};
         if (step == Step::Companies)
             tables << QStringLiteral("contact");
-        if (!ask(tables, false))
+        if (!ask(tables, false, {step}))
             return false;
         return bool((this->*e.run)());
     }
@@ -1790,7 +1853,11 @@ bool TRavlo4Import::runSingle(Step step)
 
 bool TRavlo4Import::runDocuments(QChar letter)
 {
-    if (!ask({headTable(letter), QStringLiteral("items")}, false))
+    const Step head = letter == QLatin1Char('i') ? Step::PurchaseOrders
+            : letter == QLatin1Char('o')         ? Step::Orders
+            : letter == QLatin1Char('t')         ? Step::Offers
+                                                 : Step::Invoices;
+    if (!ask({headTable(letter), QStringLiteral("items")}, false, {head, Step::ItemLines}))
         return false;
     return runWhole({[this, letter] { return runHeadStep(letter); },
                      [this, letter] { return ImportItemLines(letter, false); }});
@@ -1849,10 +1916,12 @@ bool TRavlo4Import::runWhole(const QList<std::function<Result()>> &steps)
 
 bool TRavlo4Import::runProducts()
 {
-    if (emptyProducts &&
-        !ask({m_module->ProductTable->tableName().isEmpty() ? QStringLiteral("product")
-                                                            : m_module->ProductTable->tableName()},
-             false))
+    // Without emptying the table the step only adds products.
+    if (emptyProducts ? !ask({m_module->ProductTable->tableName().isEmpty()
+                                      ? QStringLiteral("product")
+                                      : m_module->ProductTable->tableName()},
+                             false, {Step::Products})
+                      : !mayRun({Step::Products}))
         return false;
     return bool(ImportProducts());
 }
@@ -1888,7 +1957,10 @@ bool TRavlo4Import::runImportAll()
             QStringLiteral("subproject"), QStringLiteral("entries"), QStringLiteral("po"),
             QStringLiteral("orders"),     QStringLiteral("offer"),   QStringLiteral("invoice"),
             QStringLiteral("calendar"),   QStringLiteral("items"),   QStringLiteral("product")};
-    if (!ask(tables, true))
+    if (!ask(tables, true,
+             {Step::Employees, Step::Contacts, Step::Companies, Step::Accounts, Step::Assets,
+              Step::Projects, Step::SubProjects, Step::Entries, Step::PurchaseOrders, Step::Orders,
+              Step::Offers, Step::Invoices, Step::Times, Step::ItemLines, Step::Products}))
         return false;
     const QList<std::function<Result()>> steps = {
             [this] { return ImportEmployees(); },

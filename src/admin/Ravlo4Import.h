@@ -195,7 +195,13 @@ private:
     QList<ReadLine> readAndCheckLines(bool counted, int *dataLines);
     void emitStatus(bool force);
     qint64 tableRows(const QString &table) const;
-    bool ask(const QStringList &tables, bool withUsers) const;
+    // The rights of a run, then its one question: the delete and insert rights on every table
+    // it empties and fills, and what its steps need besides (mayRun).
+    bool ask(const QStringList &tables, bool withUsers, const QList<Step> &steps) const;
+    // What the steps need besides emptying and filling their tables: the rows they change or add
+    // elsewhere, the tables their look-ups read, and for item lines, which say what is delivered,
+    // the right to change stock. Refused once, before any file is read.
+    bool mayRun(const QList<Step> &steps) const;
 
     // Look-ups as the data module's finders answer them, read once per step; contacts made
     // during the step are added.

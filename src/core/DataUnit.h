@@ -592,9 +592,13 @@ public:
     // never move the same quantity twice.
 
     // The one rule of every route that changes stock (a delivery, a cash sale, a purchase
-    // receipt, the hand terminal, a stock count, a line's stock put back): the write right on
-    // the products. Otherwise a failure carrying the refusal, not shown yet.
+    // receipt, the hand terminal, a stock count, a line's stock put back) or marks lines
+    // delivered or received, which a later delivery or receipt takes from stock: the write
+    // right on the products. Otherwise a failure carrying the refusal, not shown yet.
     static Result StockChangeRight();
+    // StockChangeRight for a route refused before it asks, reads or writes anything: the
+    // refusal is shown at once.
+    static Result StockChangeAllowed();
 
     // Delivers the lines: what they say is delivered (all: everything) leaves stock, and
     // for an order (orderId not 0) its reservation too. Needs write right on "items" and
@@ -607,7 +611,7 @@ public:
     Result DeliverOrder(int orderId, bool all, const QString &status = QString(),
                         bool *statusStored = nullptr);
     // The delivered quantity of each line (of the current line) as far as stock allows;
-    // stock itself moves when the order is delivered.
+    // stock itself moves when the order is delivered. Needs StockChangeRight.
     Result DeliverAvailableItems();
     Result DeliverLineFromStock();
     // Completes a cash sale (paymentKind 1 cash, 2 card): its undelivered lines leave stock.
@@ -617,7 +621,8 @@ public:
     // statusBefore: the status stored before this change, given by a caller that has already
     // stored the new one in its open transaction (read from the row otherwise).
     Result ApplyPOStatusToStock(const QString &status, const QString &statusBefore = QString());
-    // Every line fully delivered, without moving stock.
+    // Every line fully delivered, without moving stock; needs StockChangeRight, as the
+    // receipt that moves it later does.
     Result MarkAllItemsDelivered();
 
     // ---- orders (DataUnitOrders.cpp)

@@ -322,6 +322,9 @@ Result TDatabaseModule::CopyOrderHeader()
 
 Result TDatabaseModule::PasteOrderHeader()
 {
+    // The head's fields change the order: refused before the file is read.
+    if (!WriteAllowed(TableArea(OrderTable)))
+        return Result::failure(QString());
     const QString path = OrderHeaderClipFilePath();
     QString text;
     const Result read = ClipFormat::readFile(path, &text);

@@ -5,6 +5,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnitPrivate.h"
+#include "core/DeleteRight.h"
 #include "core/DocumentTotalsCheck.h"
 #include "core/HeldLines.h"
 #include "core/LogonState.h"
@@ -638,8 +639,48 @@ static QStringList lineProducts(Dataset &ds)
     return codes;
 }
 
+// A line of a cash sale or a project withdrawal (a project and no document): the sale's
+// payment and the withdrawal window deliver such lines whole as soon as they are stored.
+static bool deliveredWhereAdded(Dataset &ds)
+{
+    if (field(ds, "usertag").asInteger() != 0)
+        return true;
+    for (const char *document : {"orderid", "poid", "offerid", "invoiceid"}) {
+        if (field(ds, document).asInteger() != 0)
+            return false;
+    }
+    return field(ds, "projectid").asInteger() != 0 || field(ds, "subprojectid").asInteger() != 0;
+}
+
+static bool changedNumber(Dataset &ds, const char *name)
+{
+    const Field f = field(ds, name);
+    return f.value().toDouble() != f.oldValue().toDouble();
+}
+
+// The delivered (received) count and what the line has moved decide what the next delivery or
+// receipt takes from stock: a write that changes them, or a line delivered as soon as it is
+// stored, needs the right to change stock. Refused with the stored counts shown again.
+static void guardStockCounts(Dataset &ds)
+{
+    const bool marks = changedNumber(ds, "itemdelivered") || changedNumber(ds, "volume");
+    const bool delivers = deliveredWhereAdded(ds) &&
+            (ds.state() == Dataset::State::Insert || changedNumber(ds, "itemcount"));
+    if (!marks && !delivers)
+        return;
+    if (TDatabaseModule::StockChangeAllowed())
+        return;
+    const bool inserting = ds.state() == Dataset::State::Insert;
+    for (const char *name : {"itemdelivered", "volume"})
+        field(ds, name).setValue(inserting ? QVariant(0.0) : field(ds, name).oldValue());
+    if (delivers && !inserting)
+        field(ds, "itemcount").setValue(field(ds, "itemcount").oldValue());
+    Dataset::abort();
+}
+
 static void itemBeforePost(Dataset &ds)
 {
+    guardStockCounts(ds);
     checkTotalsBeforePost(ds);
     const double price = field(ds, "price").asFloat();
     const double count = field(ds, "itemcount").asFloat();
@@ -717,6 +758,19 @@ void TDatabaseModule::installRowRules()
         for (const char *amount : {"priceVAT", "sumVAT"})
             items->setDisplayDecimals(QString::fromLatin1(amount), 2);
         items->setHandler(Dataset::OnNewRecord, itemNewRecord);
+        // A new line of an open cash sale or of a project withdrawal is delivered as soon as
+        // it is stored: refused before it begins without the right to change stock.
+        items->setInsertCheck([](Dataset &d) {
+            if (!InsertAllowed(d))
+                return false;
+            const bool sale = NewItemsUserTag != 0;
+            const bool withdrawal = CurrentOrderId == 0 && CurrentPOId == 0 &&
+                    CurrentOfferId == 0 && CurrentInvoiceId == 0 &&
+                    (CurrentProjectId != 0 || CurrentSubProjectId != 0);
+            if (!sale && !withdrawal)
+                return true;
+            return bool(StockChangeAllowed());
+        });
         items->setHandler(Dataset::BeforePost, [this](Dataset &ds) {
             itemBeforePost(ds);
             guardHeldLineWrite(*this, ds);
@@ -734,10 +788,8 @@ void TDatabaseModule::installRowRules()
                 sign = QStringLiteral("-");
             // Refused before the question when the stock it moves may not be changed.
             if (!sign.isEmpty()) {
-                if (const Result right = StockChangeRight(); !right) {
-                    Prompt::message(right.message(), QString(), MessageKind::Warning);
+                if (!StockChangeAllowed())
                     Dataset::abort();
-                }
             }
             if (ConfirmItemDelete &&
                 !Prompt::askYesNo(QStringLiteral("Slette denne varelinjen?"), false))

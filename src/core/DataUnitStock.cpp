@@ -254,6 +254,14 @@ Result TDatabaseModule::StockChangeRight()
     return Result::failure(QStringLiteral("Du har ikke skriverett til varelageret."));
 }
 
+Result TDatabaseModule::StockChangeAllowed()
+{
+    const Result right = StockChangeRight();
+    if (!right)
+        Prompt::message(right.message(), QString(), MessageKind::Warning);
+    return right;
+}
+
 Result TDatabaseModule::DeliverItems(int orderId, bool all)
 {
     // Lines shown read-only are not this user's to deliver (a card closed read-only writes
@@ -449,6 +457,8 @@ Result TDatabaseModule::DeliverLineFromStock()
 {
     if (!ItemsQuery->isActive() || ItemsQuery->isEmpty())
         return Result::success();
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varelinjen ble ikke endret."));
     bool found = true;
     Result result;
@@ -476,6 +486,9 @@ Result TDatabaseModule::DeliverAvailableItems()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    // The counts marked here are taken from stock by the order's next delivery.
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke endret."));
     WaitCursor wait(CursorShape::SqlWait);
     QStringList missing;
@@ -659,6 +672,8 @@ Result TDatabaseModule::MarkAllItemsDelivered()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
+    if (const Result right = StockChangeRight(); !right)
+        return report(MyConnection, right);
     LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke merket som levert."));
     WaitCursor wait(CursorShape::SqlWait);
     return runWrite(MyConnection, {ItemsQuery}, [this]() -> Result {

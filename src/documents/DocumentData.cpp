@@ -5,6 +5,7 @@
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
 #include "core/ProgramLog.h"
@@ -708,14 +709,21 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
                                       "DOCIMPORT: dokumentet er oppdatert og blir ikke lagt inn."));
         }
     }
+    if (existing && !ImportNeedsUpdate)
+        return existingStored ? ImportOutcome::UnchangedStored : ImportOutcome::Unchanged;
+    // The file changes the document it is in, or becomes a new one: refused before the
+    // question and before any copy is made.
+    if (existing ? !WriteAllowed(QStringLiteral("document"))
+                 : !InsertAllowed(QStringLiteral("document"))) {
+        ImportNeedsUpdate = false;
+        return ImportOutcome::Refused;
+    }
     if (ImportNeedsUpdate && RegReadBool(QStringLiteral("AutoDocumentConfirmOverwrite")) &&
         !Prompt::askYesNo(path + QStringLiteral(" finnes, vil du overskrive?"), false)) {
         LogLine(QStringLiteral("DOCIMPORT: avbryter overskriving av dokument"));
         ImportNeedsUpdate = false;
         return ImportOutcome::Declined;
     }
-    if (existing && !ImportNeedsUpdate)
-        return existingStored ? ImportOutcome::UnchangedStored : ImportOutcome::Unchanged;
 
     QString working = path;
     QString copy;

@@ -88,7 +88,8 @@ enum class ImportOutcome {
     Unchanged, // already in the archive as it is
     UnchangedStored, // likewise, and its bytes are in the database
     Declined, // the user would not overwrite the changed document
-    Refused, // too large, empty, in use, or no temporary copy (message shown)
+    Refused, // too large, empty, in use, no temporary copy, or not the user's to add or change
+             // (message shown)
     Failed, // outside the web folders, or the write failed: nothing written
 };
 ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,

@@ -1,6 +1,7 @@
 #include "documents/ImportFolder.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/WebDocuments.h"
@@ -263,6 +264,10 @@ ScanResult ScanImportFolder(const QString &watched)
 {
     if (ScanBusy)
         return ScanResult::Busy;
+    // A file becomes a new document, or changes the one that holds it already: the watch
+    // takes nothing for a user who may not do both, and says so once.
+    if (!InsertAllowed(QStringLiteral("document")) || !WriteAllowed(QStringLiteral("document")))
+        return ScanResult::Refused;
     ScanBusy = true;
     QString folder = watched;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))

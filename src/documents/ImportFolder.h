@@ -18,6 +18,7 @@ enum class ScanResult {
     Busy, // a scan is running (the message loop runs between entries)
     TakenElsewhere, // another workstation is scanning into this database
     FolderMissing, // the message is shown: the folder watch must stop
+    Refused, // the user may not add or change documents (told once): the folder watch must stop
     Abandoned, // a file lies outside the web folders while files are not stored
 };
 

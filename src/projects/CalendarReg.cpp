@@ -246,6 +246,8 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         *lines = 0;
     if (CurrentOrderId <= 0)
         return Result::failure(QString());
+    if (const Result allowed = HoursToLinesAllowed(); !allowed)
+        return allowed;
     if (const Result r = WorkRatesReadable(m); !r)
         return r;
     Dataset *cal = m.CalendarTable;

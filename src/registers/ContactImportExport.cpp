@@ -479,7 +479,8 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
             QStringLiteral("Kontaktene ble ikke importert, og kontaktregisteret er som før."));
     if (imported)
         *imported = 0;
-    if (!InsertAllowed(QStringLiteral("contact")) ||
+    // A card's company is looked up among the companies by name, and added when asked.
+    if (!InsertAllowed(QStringLiteral("contact")) || !m.MayReadTable(QStringLiteral("company")) ||
         (createCompany && !InsertAllowed(QStringLiteral("company"))))
         return Result::failure(QString());
     QFile file(path);

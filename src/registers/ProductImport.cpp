@@ -448,11 +448,14 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
     ImportCounts counts;
     if (countsOut)
         *countsOut = counts;
+    // Before the file is looked at: mode 0 changes products, mode 1 changes and adds them,
+    // mode 2 adds them and gives them their sales prices by a change of the rows added.
+    if (!test &&
+        (!WriteAllowed(QStringLiteral("product")) ||
+         (o.mode != 0 && !InsertAllowed(QStringLiteral("product")))))
+        return Result::failure(QString());
     if (!QFileInfo::exists(path))
         return Result::success();
-    // Modes 1 and 2 add the products the register lacks.
-    if (!test && o.mode != 0 && !InsertAllowed(QStringLiteral("product")))
-        return Result::failure(QString());
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
@@ -562,6 +565,9 @@ Result ImportDiscountList(TDatabaseModule &m, const QString &path, const Discoun
     ImportCounts counts;
     if (countsOut)
         *countsOut = counts;
+    // Every line changes products (and their prices after).
+    if (!WriteAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const QString table = m.ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));

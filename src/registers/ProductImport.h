@@ -94,6 +94,8 @@ using ImportProgress = std::function<void(int done, int total)>;
 // The price list into the product table of the current stock location, line by line in file
 // order as if each line's statement ran alone (a later line wins), in batches within one
 // transaction; the products it adds get their sales prices. In test mode nothing is written.
+// Outside test mode the rights come first, before the file is looked at: the write right on
+// the products, and for modes 1 and 2 the insert right too; refused once, nothing read.
 // A missing file does nothing. With VerboseLog every line's statement is logged. The whole
 // file is checked first: a line that cannot be read (its problem, or a last line cut short
 // before its price ends) refuses the file by its number, shown, and nothing is written; so
@@ -117,7 +119,8 @@ QString DiscountListStatement(const QString &line, const DiscountListOptions &op
                               const QString &table);
 // Why a line of a discount list is refused, empty when it can be read.
 QString DiscountListLineProblem(const QString &line, const DiscountListOptions &options);
-// The discount list, then the prices recomputed, in one transaction. An unreadable file has
+// The discount list, then the prices recomputed, in one transaction; without the write right
+// on the products refused once before the file is read. An unreadable file has
 // been told by the file routines; a line that cannot be read or stored refuses the file by
 // its number and nothing is written.
 Result ImportDiscountList(TDatabaseModule &m, const QString &path,

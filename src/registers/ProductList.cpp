@@ -413,10 +413,8 @@ Result StepProductStock(TDatabaseModule &m, int delta)
     Dataset *ds = m.ProductTable;
     if (ds->isEditing() && !ds->post())
         return Result::failure(QString());
-    if (const Result refused = TDatabaseModule::StockChangeRight(); !refused) {
-        Prompt::message(refused.message());
+    if (const Result refused = TDatabaseModule::StockChangeAllowed(); !refused)
         return refused;
-    }
     const int id = field(*ds, "id").asInteger();
     const QString dateColumn = delta > 0 ? QStringLiteral("lastorder") : QStringLiteral("lastsale");
     // Relative to what the row holds now: a count made meanwhile at another workstation stays.
@@ -484,10 +482,8 @@ Result RunStockStatement(TDatabaseModule &m, StockStatement which)
         Prompt::message(refused.message());
         return refused;
     }
-    if (const Result refused = TDatabaseModule::StockChangeRight(); !refused) {
-        Prompt::message(refused.message());
+    if (const Result refused = TDatabaseModule::StockChangeAllowed(); !refused)
         return refused;
-    }
     if (!Prompt::askYesNo(StockStatementQuestion(which), false))
         return Result::failure(QString());
     Result result = Result::success();

@@ -362,8 +362,22 @@ bool TerminalImport::saveFileText(const QString &text)
     return writeLines(TerminalFilePath(), splitLines(text), m_encoding, m_lineEnd);
 }
 
+Result TerminalImport::runAllowed(int target, int mode)
+{
+    if (target == TerminalStock)
+        return TDatabaseModule::StockChangeAllowed();
+    // The readings become new lines, mode 0 deleting the document's lines first.
+    if (!InsertAllowed(QStringLiteral("items")) ||
+        (mode == 0 && !DeleteAllowed(QStringLiteral("items"))))
+        return Result::failure(QString());
+    return Result::success();
+}
+
 Result TerminalImport::readIn(int target, int mode)
 {
+    // The run's rights before the file is looked at.
+    if (const Result r = runAllowed(target, mode); !r)
+        return r;
     const QString path = TerminalFilePath();
     if (!QFileInfo::exists(path)) {
         const Result r = Result::failure(missingFileText(path));
@@ -399,10 +413,8 @@ Result TerminalImport::applyToStock(int mode)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
     Dataset *products = m->ProductTable;
     const QString table = products->tableName();
-    if (const Result r = TDatabaseModule::StockChangeRight(); !r) {
-        Prompt::message(r.message());
+    if (const Result r = runAllowed(TerminalStock, mode); !r)
         return r;
-    }
     if (!SqlText::isPlainIdentifier(table))
         return Result::failure(QStringLiteral("Varetabellen er ugyldig."));
     if (!prepareRun())
@@ -504,11 +516,9 @@ Result TerminalImport::applyToDocument(int target, int mode)
     TDatabaseModule *m = m_module ? m_module : DatabaseModule;
     if (!m)
         return Result::failure(QStringLiteral("Databasen er ikke tilkoblet."));
-    // Asked only when "Ja" may be done: the readings become new lines, mode 0 deleting the
-    // document's lines first.
-    if (!InsertAllowed(QStringLiteral("items")) ||
-        (mode == 0 && !DeleteAllowed(QStringLiteral("items"))))
-        return Result::failure(QString());
+    // Asked only when "Ja" may be done.
+    if (const Result r = runAllowed(target, mode); !r)
+        return r;
     if (mode == 0 && !Prompt::askYesNo(QStringLiteral("Slette eksisterende ordrelinjer?"), false))
         return Result::failure(QString());
     Dataset *products = m->ProductTable;

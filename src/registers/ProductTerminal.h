@@ -69,6 +69,10 @@ public:
     static QStringList mergeLines(const QStringList &lines, const QString &separator);
 
 private:
+    // The rights of a run, refused once: the right to change stock for the stock, the insert
+    // right on the lines for a document (mode 0 the delete right too).
+    static Result runAllowed(int target, int mode);
+
     // A reading of the terminal file, read and checked before anything is written.
     struct Reading
     {

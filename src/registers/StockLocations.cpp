@@ -126,6 +126,9 @@ QStringList ProductUpdateTables(TDatabaseModule &m)
 Result UpdateLocationProducts(TDatabaseModule &m, const QString &from, const QString &to,
                               ProductUpdateBy by, const QString &value, int *changed)
 {
+    // The target location's products take the source's values.
+    if (!WriteAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const Result checked = checkedPair(m, from, to);
     if (!checked)
         return checked;
@@ -365,6 +368,8 @@ Result RunPriceUpdate(TDatabaseModule &m, const PriceUpdate &update)
     const BoundStatement s = PriceUpdateStatement(m.ProductTable->tableName(), update);
     if (s.sql.isEmpty())
         return Result::success();
+    if (!WriteAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     LogLine(QStringLiteral("PRISJUSTERING: ") + s.text());
     const Result r = run(m, s.sql, s.values, QStringLiteral("Prisene kunne ikke oppdateres."));
     if (m.ProductTable->isActive())
@@ -377,6 +382,8 @@ Result RunWeightPrice(TDatabaseModule &m, const QString &group, const QString &p
     const double perKg = ParseNumber(perKgText);
     if (perKg == 0)
         return Result::success();
+    if (!WriteAllowed(QStringLiteral("product")))
+        return Result::failure(QString());
     const Result r = run(m,
                          QStringLiteral("UPDATE ") + tableOf(m) +
                                  QStringLiteral(" SET cost=weight*? WHERE productgroup=? "

@@ -242,6 +242,19 @@ void ShowStoredHead(Dataset *head, const QString &readStatus)
         status.setAsString(readStatus);
 }
 
+namespace {
+
+// Every delivery from the order card changes the lines and, then or at the order's next
+// delivery, stock: refused once, before any question or read.
+Result orderDeliveryAllowed()
+{
+    if (!WriteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
+    return TDatabaseModule::StockChangeAllowed();
+}
+
+} // namespace
+
 Result DeliverWholeOrder(TDatabaseModule &m, bool *declined, const QString &status,
                          bool *statusStored)
 {
@@ -251,13 +264,9 @@ Result DeliverWholeOrder(TDatabaseModule &m, bool *declined, const QString &stat
         *statusStored = false;
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
-    // Asked only when "Ja" may deliver: the lines change and stock moves.
-    if (!WriteAllowed(QStringLiteral("items")))
-        return Result::failure(QString());
-    if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-        Prompt::message(right.message(), QString(), MessageKind::Warning);
-        return right;
-    }
+    // Asked only when "Ja" may deliver.
+    if (const Result allowed = orderDeliveryAllowed(); !allowed)
+        return allowed;
     if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true)) {
         if (declined)
             *declined = true;
@@ -270,18 +279,31 @@ Result DeliverOrderLines(TDatabaseModule &m)
 {
     if (!orderDataHasRow(m.OrderTable))
         return Result::success();
+    if (const Result allowed = orderDeliveryAllowed(); !allowed)
+        return allowed;
     return m.DeliverOrder(orderId(m.OrderTable), false);
+}
+
+Result DeliverAvailableOrderItems(TDatabaseModule &m)
+{
+    if (!orderDataHasRow(m.OrderTable))
+        return Result::success();
+    if (const Result allowed = orderDeliveryAllowed(); !allowed)
+        return allowed;
+    return m.DeliverAvailableItems();
 }
 
 Result DeliverOrderLinesOnClose(TDatabaseModule &m)
 {
     // The delivery of a closing card is work of its own: a card shown read-only, or a user who
-    // may not move stock, writes nothing and is not asked to.
+    // may not write the lines or move stock, writes nothing and is not asked to. What the lines
+    // say is delivered was marked by a user who might (marking needs the same right), so a
+    // user who may delivers it.
     if (!orderDataHasRow(m.OrderTable) ||
         !OrderLinesEditable(m.OrderTable->fieldByName(QStringLiteral("status")).asString()) ||
-        !TDatabaseModule::StockChangeRight())
+        !HasWriteRight(QStringLiteral("items")) || !TDatabaseModule::StockChangeRight())
         return Result::success();
-    return DeliverOrderLines(m);
+    return m.DeliverOrder(orderId(m.OrderTable), false);
 }
 
 Result ChangeOrderStatus(TDatabaseModule &m, const QString &status, bool *converted)

@@ -71,6 +71,10 @@ Result DeliverWholeOrder(TDatabaseModule &m, bool *declined = nullptr,
                          const QString &status = QString(), bool *statusStored = nullptr);
 // "Lever ordre": the lines delivered as far as their remaining counts go.
 Result DeliverOrderLines(TDatabaseModule &m);
+// "Lever tilgjengelige varer": each line's delivered count as far as stock allows, which the
+// order's next delivery takes from stock. Like every delivery from the card it needs the write
+// right on the lines and the right to change stock, refused once before anything is read.
+Result DeliverAvailableOrderItems(TDatabaseModule &m);
 // The same as the card closes, only for a user who may write the order's lines and move stock.
 Result DeliverOrderLinesOnClose(TDatabaseModule &m);
 

@@ -315,6 +315,8 @@ Result UpdateCostsFromPurchases(TDatabaseModule &m)
     LostConnectionMessage lost(QStringLiteral("Kostprisene ble ikke oppdatert fra innkjøpene."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
+    if (!WriteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
     if (const Result r = openPurchaseLines(m); !r)
         return r;
     Dataset *po = m.ItemsQuery2;
@@ -384,6 +386,13 @@ Result WorkRatesReadable(TDatabaseModule &m)
     if (const Result r = readRates(m, "Arbeid_Timepris_50", "Arbeid_Kostpris50", &rate); !r)
         return r;
     return readRates(m, "Arbeid_Timepris_100", "Arbeid_Kostpris100", &rate);
+}
+
+Result HoursToLinesAllowed()
+{
+    if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("calendar")))
+        return Result::failure(QString());
+    return TDatabaseModule::StockChangeAllowed();
 }
 
 Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
@@ -511,8 +520,8 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
     if (!HasWriteRight(QStringLiteral("items")))
         return orderImportsStopped();
     // The hours become new lines, and their registrations are marked as taken.
-    if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("calendar")))
-        return Result::failure(QString());
+    if (const Result allowed = HoursToLinesAllowed(); !allowed)
+        return allowed;
     if (const Result r = WorkRatesReadable(m); !r)
         return r;
     const QString condition = CurrentOrderId > 0
@@ -573,7 +582,8 @@ Result AddEstimatedHours(TDatabaseModule &m)
     LostConnectionMessage lost(QStringLiteral("Timene ble ikke hentet til ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
-    if (!WriteAllowed(QStringLiteral("items")))
+    // The estimate is the order's own column.
+    if (!WriteAllowed(QStringLiteral("orders")))
         return Result::failure(QString());
     if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
         WaitCursor wait(CursorShape::SqlWait);

@@ -27,6 +27,10 @@ Result UpdateCostsFromPurchases(TDatabaseModule &m);
 Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added);
 // The settings AddHoursToOrder prices by are numbers (shown when not).
 Result WorkRatesReadable(TDatabaseModule &m);
+// What turning registrations into work lines needs, checked before anything is read: the
+// insert right on the lines, the write right on the registrations it marks transferred, and
+// the right to change stock, as the lines are marked delivered. Refused once.
+Result HoursToLinesAllowed();
 // Every row of CalendarTable's filter through AddHoursToOrder with the mark, in one
 // transaction: a failure undoes them all. *added counts the lines.
 Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *added);

@@ -67,10 +67,8 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     // The questions first: nothing is written until every answer is in. The stock question
     // is asked only of a user whose "Ja" may move stock; refused once otherwise.
     if (status == ordered || receipt) {
-        if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-            Prompt::message(right.message(), QString(), MessageKind::Warning);
+        if (const Result right = TDatabaseModule::StockChangeAllowed(); !right)
             return right;
-        }
     }
     const bool orderDateToday = status == ordered &&
             po->fieldByName(QStringLiteral("orderdate")).asDate() != today &&

@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -242,6 +243,13 @@ bool ShopAddByEan(TDatabaseModule *m, const QString &ean)
 }
 
 // ---------------------------------------------------------------- payment and receipt
+
+Result ShopSaleAllowed()
+{
+    if (!InsertAllowed(QStringLiteral("items")) || !WriteAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
+    return TDatabaseModule::StockChangeAllowed();
+}
 
 Result ShopPay(TDatabaseModule *m, int paymentKind)
 {

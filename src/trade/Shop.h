@@ -73,6 +73,11 @@ ShopKeyStep ShopQuickKeyAdd(TDatabaseModule *m, int n, const QString &entry, dou
 // product carries it (a message says the code is not in the product register).
 bool ShopAddByEan(TDatabaseModule *m, const QString &ean);
 
+// Whether the user may sell: a sale's lines are added, then paid and taken from stock, so a new
+// sale needs the insert and write rights on the lines and the right to change stock. Refused
+// once, before a sale number is taken or a line stored.
+Result ShopSaleAllowed();
+
 // Payment by cash (1) or card (2) of the lines ItemsQuery shows: every undelivered line is
 // delivered and stamped with the kind in one transaction. Without the write right on items
 // the payment is refused with a message.

@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationData.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void checkListStringsOfAnyLength();
     void statusBox();
     void newDeviationAndEvent();
+    void newRefusedShowsNoChooser();
     void listFilters();
     void searchMatchesLiterally();
     void openersFilterTheList();
@@ -258,6 +260,30 @@ void TestDeviations::newDeviationAndEvent()
     QCOMPARE(table()->recordCount(), 2);
     DeviationDataForm->close();
     QCOMPARE(CurrentDeviationId, 0);
+}
+
+// Without the insert right "Ny" is refused before the window that chooses the new row's kind
+// shows: nothing is asked for a row that cannot be stored.
+void TestDeviations::newRefusedShowsNoChooser()
+{
+    IsAdministrator = false;
+    UserRights = QStringLiteral("deviations=RWDF;");
+    bool shown = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    connect(&closer, &QTimer::timeout, this, [&shown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    closer.start(200);
+    ShowDeviationNew();
+    QVERIFY(!shown);
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral(
+                     "Du har ikke tilgang til å legge inn nye poster i tabellen Avvik.")});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM deviations")).toInt(), 5);
 }
 
 void TestDeviations::listFilters()

@@ -1,11 +1,15 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 #include "core/DataUnit.h"
+#include "core/LogonState.h"
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarData.h"
 #include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegData.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarTodoList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QComboBox>
@@ -35,6 +39,8 @@ private Q_SLOTS:
     void typedDatesAreStored();
     void impossibleDateIsRefused_data();
     void impossibleDateIsRefused();
+    void newRefusedOpensNoCard_data();
+    void newRefusedOpensNoCard();
 
 private:
     // "Ny" in the calendar list: the card on a new entry.
@@ -65,6 +71,8 @@ void TestCalendarWindows::cleanup()
     delete CalendarDataForm;
     delete CalendarListForm;
     delete CalendarRegDataForm;
+    delete CalendarRegListForm;
+    delete CalendarToDoListForm;
     m = nullptr;
     f.reset();
 }
@@ -364,6 +372,50 @@ void TestCalendarWindows::impossibleDateIsRefused()
                                .arg(newestEntry()))
                      .toDate(),
              QDate(2031, 6, 24));
+}
+
+void TestCalendarWindows::newRefusedOpensNoCard_data()
+{
+    QTest::addColumn<QString>("route");
+    for (const char *route : {"Kalender: Ny", "Kalender: NY on the panel", "Timeregistrering: Ny",
+                              "Timeregistrering: NY on the panel", "Ny oppgave"})
+        QTest::newRow(route) << QString::fromLatin1(route);
+}
+
+// Without the insert right on the calendar, "Ny" is refused once and opens nothing: no empty
+// card stays behind to refuse each key typed into it, and no question is asked for a row that
+// cannot be stored.
+void TestCalendarWindows::newRefusedOpensNoCard()
+{
+    QFETCH(QString, route);
+    const QVariant rows = f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar"));
+    IsAdministrator = false;
+    UserRights = QStringLiteral("calendar=RWDF;project=R;users=R;");
+    f->prompt().inputAnswers = {QStringLiteral("Ring kunden")};
+    if (route.startsWith(QLatin1String("Kalender"))) {
+        TCalendarListForm *list = EnsureCalendarListForm();
+        if (route.endsWith(QLatin1String("panel")))
+            list->runPanelCommand(1);
+        else
+            list->CalendarMenu->Ny1Click();
+    } else if (route.startsWith(QLatin1String("Timeregistrering"))) {
+        TCalendarRegListForm *list = EnsureCalendarRegListForm();
+        if (route.endsWith(QLatin1String("panel")))
+            list->runPanelCommand(1);
+        else
+            list->CalendarMenu->Ny1Click();
+    } else {
+        EnsureCalendarToDoListForm()->NewToDoClick();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral(
+                     "Du har ikke tilgang til å legge inn nye poster i tabellen Kalender.")});
+    QCOMPARE(f->prompt().inputAnswers.size(), 1); // nothing was asked
+    QVERIFY(!CalendarDataForm || !CalendarDataForm->isVisible());
+    QVERIFY(!CalendarRegDataForm || !CalendarRegDataForm->isVisible());
+    QVERIFY(!m->CalendarTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")), rows);
 }
 
 QTEST_MAIN(TestCalendarWindows)

@@ -27,7 +27,18 @@ ServerLog::~ServerLog()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-QStringList ServerLog::reading(const QString &table) const
+void ServerLog::switchOff()
+{
+    const QString name = QStringLiteral("serverlog_off");
+    {
+        QSqlDatabase admin = TestDatabase::openAdminConnection(name);
+        QSqlQuery(admin).exec(QStringLiteral("SET GLOBAL general_log=0"));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList ServerLog::statements() const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     QSet<qint64> threads;
@@ -43,9 +54,6 @@ QStringList ServerLog::reading(const QString &table) const
     q.exec();
     while (q.next())
         threads.insert(q.value(0).toLongLong());
-    const QRegularExpression reads(
-            QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?(?![A-Za-z0-9_$])").arg(table),
-            QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     q.exec(QStringLiteral("SELECT thread_id, CONVERT(argument USING utf8mb4) FROM "
                           "mysql.general_log WHERE command_type IN ('Query','Execute')"));
@@ -55,25 +63,44 @@ QStringList ServerLog::reading(const QString &table) const
         // A batch of statements (the log-on's first pages) is judged statement by statement.
         for (const QString &part : q.value(1).toString().split(QLatin1Char(';'))) {
             const QString statement = part.trimmed();
-            const bool select =
-                    statement.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
-                    statement.startsWith(QLatin1String("(select"), Qt::CaseInsensitive);
-            if (select && reads.match(statement).hasMatch())
+            if (!statement.isEmpty())
                 found << statement;
         }
     }
     return found;
 }
 
-void ServerLog::switchOff()
+QStringList ServerLog::reading(const QString &table) const
 {
-    const QString name = QStringLiteral("serverlog_off");
-    {
-        QSqlDatabase admin = TestDatabase::openAdminConnection(name);
-        QSqlQuery(admin).exec(QStringLiteral("SET GLOBAL general_log=0"));
-        admin.close();
+    const QRegularExpression reads(
+            QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?(?![A-Za-z0-9_$])").arg(table),
+            QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString &statement : statements()) {
+        const bool select = statement.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
+                statement.startsWith(QLatin1String("(select"), Qt::CaseInsensitive);
+        if (select && reads.match(statement).hasMatch())
+            found << statement;
     }
-    QSqlDatabase::removeDatabase(name);
+    return found;
+}
+
+QStringList ServerLog::writing(const QString &table) const
+{
+    const QString name = table.isEmpty() ? QStringLiteral("`?[A-Za-z0-9_$]+`?")
+                                         : QStringLiteral("`?%1`?(?![A-Za-z0-9_$])").arg(table);
+    const QRegularExpression writes(
+            QStringLiteral("^(?:INSERT(?:\\s+IGNORE)?(?:\\s+INTO)?|REPLACE(?:\\s+INTO)?|UPDATE|"
+                           "DELETE\\s+FROM|TRUNCATE(?:\\s+TABLE)?|(?:CREATE|ALTER|DROP)\\s+"
+                           "TABLE(?:\\s+IF\\s+(?:NOT\\s+)?EXISTS)?|RENAME\\s+TABLE)\\s+") +
+                    name,
+            QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString &statement : statements()) {
+        if (writes.match(statement).hasMatch())
+            found << statement;
+    }
+    return found;
 }
 
 QString EveryRightBut(const QStringList &tables)

@@ -5,8 +5,9 @@
 
 // What the server was asked on one database while this lives, from the server's general query
 // log: the statements of the database's connections (those open at the end and those that
-// connected meanwhile) that read a table. The log is the server's own, shared by every test
-// program of the run: CTest runs the programs that use it one at a time (tests/CMakeLists.txt).
+// connected meanwhile). The log is the server's own, shared by every test of the run: the test
+// programs that use it run one at a time (the CTest resource lock "general_log"), and each
+// switches it off again when it ends (switchOff, in cleanupTestCase).
 class ServerLog
 {
 public:
@@ -19,11 +20,16 @@ public:
 
     // The statements that read the table: a SELECT naming it after FROM or JOIN.
     QStringList reading(const QString &table) const;
+    // The statements that write rows or tables (INSERT, UPDATE, DELETE, REPLACE, TRUNCATE, and
+    // the statements that make, change or drop a table other than a temporary one); only those
+    // naming the table first when one is given.
+    QStringList writing(const QString &table = QString()) const;
 
-    // Stops the server's logging, for the end of a test program.
     static void switchOff();
 
 private:
+    QStringList statements() const;
+
     QString m_database;
     QString m_connection;
     QString m_error;

@@ -1,8 +1,10 @@
 #include "DataModuleFixture.h"
 #include "NextModal.h"
+#include "ServerLog.h"
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 
+#include "admin/Ravlo4Import.h"
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
@@ -13,8 +15,10 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
+#include "projects/CalendarReg.h"
 #include "registers/ProductList.h"
 #include "trade/OrderData.h"
+#include "trade/OrderImports.h"
 #include "trade/Shop.h"
 #include "trade/ShopReport.h"
 #include "trade/ui/ItemsAdd.h"
@@ -46,6 +50,7 @@ class TestShop : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void quickKey_data();
     void quickKey();
@@ -111,8 +116,15 @@ void TestShop::cleanup()
     delete SmallPrinterSetupForm;
     sale.release();
     NewItemsUserTag = 0;
+    CurrentOrderId = CurrentProjectId = CurrentSubProjectId = 0;
+    ItemsWhere.clear();
     m = nullptr;
     f.reset();
+}
+
+void TestShop::cleanupTestCase()
+{
+    ServerLog::switchOff();
 }
 
 void TestShop::setKey(int n, const QString &vat, const QString &defaultSum, const QString &cost)
@@ -403,34 +415,73 @@ void TestShop::paymentRefusedWithoutRight()
 void TestShop::stockRoutesNeedWriteRightOnStock_data()
 {
     QTest::addColumn<QString>("route");
-    for (const char *route :
-         {"cash sale", "purchase receipt", "order delivery", "stock step", "stock count"})
-        QTest::newRow(route) << QString::fromLatin1(route);
+    QTest::addColumn<bool>("refused"); // false: the route writes nothing and says nothing
+    for (const char *route : {"cash sale",
+                              "purchase receipt",
+                              "order delivery",
+                              "stock step",
+                              "stock count",
+                              "Lever ordre",
+                              "Lever tilgjengelige",
+                              "one line from stock",
+                              "order status Ferdig",
+                              "delivered count typed",
+                              "delivered volume typed",
+                              "received count typed",
+                              "purchase lines marked received",
+                              "hours from the calendar",
+                              "hours to the open order",
+                              "withdrawal line",
+                              "withdrawal count",
+                              "sale's first line",
+                              "Kasse NY",
+                              "Butikk F4",
+                              "version-4 order lines"})
+        QTest::newRow(route) << QString::fromLatin1(route) << true;
+    QTest::newRow("order card closing") << "order card closing" << false;
 }
 
-// Products read-only, lines and documents writable: every route that moves stock is refused
-// the same way, before any question, with stock and lines as they were.
+// Products read-only, lines and documents writable: every route that moves stock, or marks
+// lines delivered or received for a later delivery or receipt to move it, is refused the same
+// way, before any question, with every table as it was and no statement that writes sent to
+// the server.
 void TestShop::stockRoutesNeedWriteRightOnStock()
 {
     QFETCH(QString, route);
-    const QString rights = QStringLiteral("items=RWDIAF;orders=RWDIAF;po=RWDIAF;invoice=RWDIAF;"
-                                          "product=RAF;users=R;");
-    const QString linesOf =
-            QStringLiteral("SELECT CONCAT(COUNT(*), '/', SUM(IFNULL(itemdelivered,0)), '/', "
-                           "SUM(IFNULL(volume,0)), '/', GROUP_CONCAT(IFNULL(header,'') ORDER BY "
-                           "id)) FROM items");
+    QFETCH(bool, refused);
+    const QString rights = QStringLiteral(
+            "items=RWDIAF;orders=RWDIAF;po=RWDIAF;invoice=RWDIAF;calendar=RWDIAF;contact=RWDIAF;"
+            "project=RF;subproject=RF;asset=RF;product=RAF;users=R;");
     const QString stockOf = QStringLiteral("SELECT CONCAT(SUM(IFNULL(instock,0)), '/', "
                                            "SUM(IFNULL(inorder,0))) FROM product");
-    QVariant lines;
+    QStringList tables;
     QVariant stockBefore;
+    std::unique_ptr<ServerLog> log;
     auto asTheUser = [&] {
-        lines = f->scalar(linesOf);
+        tables = f->tableChecksums();
         stockBefore = f->scalar(stockOf);
         IsAdministrator = false;
         UserRights = rights;
         f->prompt().messages.clear();
         f->prompt().questions.clear();
         f->prompt().yesNoAnswers = {true, true, true};
+        log = std::make_unique<ServerLog>(f->db().databaseName());
+    };
+    auto linesOf = [&](const QString &kind, int id) {
+        openOn(m, kind == QLatin1String("po") ? m->POTable : m->OrderTable, id);
+        m->OpenDocumentItems(kind, id);
+        QVERIFY(!m->ItemsQuery->isEmpty());
+    };
+    // A count typed into the current line's column; the refused line shows the stored count.
+    auto typed = [&](const char *column, double count, bool *posted) {
+        Field typedField = m->ItemsQuery->fieldByName(QString::fromLatin1(column));
+        const QVariant stored = typedField.value();
+        QVERIFY(m->ItemsQuery->edit());
+        typedField.setAsFloat(count);
+        *posted = bool(m->ItemsQuery->post());
+        if (!*posted)
+            QCOMPARE(typedField.value().toDouble(), stored.toDouble());
+        m->ItemsQuery->cancel();
     };
     bool done = true;
     if (route == QLatin1String("cash sale")) {
@@ -444,29 +495,117 @@ void TestShop::stockRoutesNeedWriteRightOnStock()
                    {QStringLiteral("status"), QStringLiteral("Bestilt")}});
         insertLine(*f, QStringLiteral("poid"), 100, {10, 10, 0, 0, 5, 0},
                    {{QStringLiteral("productcode"), QStringLiteral("1001")}});
-        openOn(m, m->POTable, 100);
-        m->OpenDocumentItems(QStringLiteral("po"), 100);
+        linesOf(QStringLiteral("po"), 100);
         asTheUser();
         done = bool(m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt")));
     } else if (route == QLatin1String("order delivery")) {
-        openOn(m, m->OrderTable, 1);
-        m->OpenDocumentItems(QStringLiteral("orders"), 1);
+        linesOf(QStringLiteral("order"), 1);
         asTheUser();
         done = bool(DeliverWholeOrder(*m));
     } else if (route == QLatin1String("stock step")) {
         QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1001")));
         asTheUser();
         done = bool(StepProductStock(*m, -1));
-    } else {
+    } else if (route == QLatin1String("stock count")) {
         asTheUser();
         done = bool(RunStockStatement(*m, StockStatement::Zero));
+    } else if (route == QLatin1String("Lever ordre")) {
+        linesOf(QStringLiteral("order"), 2);
+        asTheUser();
+        done = bool(DeliverOrderLines(*m));
+    } else if (route == QLatin1String("Lever tilgjengelige")) {
+        linesOf(QStringLiteral("order"), 1);
+        asTheUser();
+        done = bool(DeliverAvailableOrderItems(*m));
+    } else if (route == QLatin1String("one line from stock")) {
+        linesOf(QStringLiteral("order"), 1);
+        asTheUser();
+        done = bool(m->DeliverLineFromStock());
+    } else if (route == QLatin1String("order status Ferdig")) {
+        linesOf(QStringLiteral("order"), 1);
+        asTheUser();
+        done = bool(ChangeOrderStatus(*m, QStringLiteral("Ferdig")));
+    } else if (route == QLatin1String("delivered count typed")) {
+        linesOf(QStringLiteral("order"), 1);
+        asTheUser();
+        typed("itemdelivered", 1, &done);
+    } else if (route == QLatin1String("delivered volume typed")) {
+        linesOf(QStringLiteral("order"), 2);
+        asTheUser();
+        typed("volume", 0, &done);
+    } else if (route == QLatin1String("received count typed")) {
+        linesOf(QStringLiteral("po"), 1);
+        asTheUser();
+        typed("itemdelivered", 1, &done);
+    } else if (route == QLatin1String("purchase lines marked received")) {
+        linesOf(QStringLiteral("po"), 1);
+        asTheUser();
+        done = bool(m->MarkAllItemsDelivered());
+    } else if (route == QLatin1String("hours from the calendar") ||
+               route == QLatin1String("hours to the open order")) {
+        insertRow(*f, QStringLiteral("calendar"),
+                  {{QStringLiteral("orderid"), 1},
+                   {QStringLiteral("userid"), 1},
+                   {QStringLiteral("timetype"), 1},
+                   {QStringLiteral("status"), 20},
+                   {QStringLiteral("read_order"), 0},
+                   {QStringLiteral("hours"), 2},
+                   {QStringLiteral("time_from"), QStringLiteral("2026-12-10 08:00:00")},
+                   {QStringLiteral("time_to"), QStringLiteral("2026-12-10 10:00:00")}});
+        linesOf(QStringLiteral("order"), 1);
+        CurrentOrderId = 1;
+        asTheUser();
+        done = route == QLatin1String("hours to the open order") ? bool(HoursToOpenOrder(*m))
+                                                                 : bool(AddHoursFromCalendar(*m));
+    } else if (route == QLatin1String("withdrawal line") ||
+               route == QLatin1String("withdrawal count")) {
+        CurrentProjectId = 951;
+        CurrentSubProjectId = 951;
+        ItemsWhere = QStringLiteral("id=951");
+        QVERIFY(m->ReopenItemsQuery());
+        asTheUser();
+        if (route == QLatin1String("withdrawal line"))
+            done = m->ItemsQuery->append();
+        else
+            typed("itemcount", 101, &done);
+    } else if (route == QLatin1String("sale's first line")) {
+        newSale();
+        asTheUser();
+        done = ShopQuickKeyAdd(m, 1, QStringLiteral("50"), nullptr) == ShopKeyStep::Added;
+    } else if (route == QLatin1String("Kasse NY")) {
+        TShopCashierForm *form = EnsureShopCashierForm();
+        form->show();
+        asTheUser();
+        form->NewButtonClick();
+        done = form->saleState() == TShopCashierForm::SaleState::Selling;
+    } else if (route == QLatin1String("Butikk F4")) {
+        TShopForm *form = EnsureShopForm();
+        form->show();
+        asTheUser();
+        runOnNextModal([](QWidget *modal) { modal->close(); });
+        form->kSalgClick();
+        done = form->saleState() == TShopForm::SaleState::Selling;
+    } else if (route == QLatin1String("version-4 order lines")) {
+        TRavlo4Import import(m);
+        import.importFolder = qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/v4");
+        asTheUser();
+        done = import.runDocuments(QLatin1Char('o'));
+    } else {
+        // A line marked delivered before, which a user who may move stock delivers.
+        QVERIFY(f->exec(QStringLiteral(
+                "UPDATE items SET itemdelivered=itemcount, itemremain=0 WHERE id=8")));
+        linesOf(QStringLiteral("order"), 1);
+        asTheUser();
+        done = bool(DeliverOrderLinesOnClose(*m));
     }
-    QVERIFY(!done);
+    QCOMPARE(done, !refused);
     QCOMPARE(f->prompt().questions, QStringList());
     QCOMPARE(f->prompt().messages,
-             QStringList {QStringLiteral("Du har ikke skriverett til varelageret.")});
+             refused ? QStringList {QStringLiteral("Du har ikke skriverett til varelageret.")}
+                     : QStringList());
+    QCOMPARE(log->writing(), QStringList());
     QCOMPARE(f->scalar(stockOf), stockBefore);
-    QCOMPARE(f->scalar(linesOf), lines);
+    QCOMPARE(f->tableChecksums(), tables);
     IsAdministrator = true;
 }
 

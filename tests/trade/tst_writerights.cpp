@@ -1,24 +1,34 @@
 #include "DataModuleFixture.h"
+#include "ServerLog.h"
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 
 #include "admin/Ravlo4Import.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
+#include "core/SettingsStore.h"
 #include "core/ui/DbNavigator.h"
+#include "documents/ImportFolder.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/TransactionScope.h"
 #include "projects/CalendarReg.h"
+#include "registers/CompanyList.h"
+#include "registers/ContactImportExport.h"
+#include "registers/ProductImport.h"
+#include "registers/ProductTerminal.h"
+#include "registers/StockLocations.h"
 #include "trade/InvoiceList.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
 #include "trade/OfferData.h"
 #include "trade/OrderData.h"
+#include "trade/OrderImports.h"
 #include "trade/POData.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Deletes need the delete right of their table, checked before anything is asked or deleted;
@@ -30,11 +40,14 @@ class TestWriteRights : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void deleteRoutes_data();
     void deleteRoutes();
     void insertRoutes_data();
     void insertRoutes();
+    void importRoutes_data();
+    void importRoutes();
     void lineWriteAfterAnotherWorkstation_data();
     void lineWriteAfterAnotherWorkstation();
     void headWriteAfterAnotherWorkstation_data();
@@ -72,6 +85,37 @@ enum class Route {
     Navigator,
     Import,
     ImportedLines,
+};
+
+enum class Import {
+    PriceUpdate,
+    PriceUpdateAndAdd,
+    PriceAllAnew,
+    DiscountList,
+    TerminalStock,
+    TerminalOrder,
+    TerminalOrderReplaced,
+    V4Contacts,
+    V4Employees,
+    V4Orders,
+    V4Products,
+    V4Projects,
+    Inventor,
+    Cordel,
+    VCard,
+    VCardCompanies,
+    PasteOrderHead,
+    PasteProducts,
+    LinesFromPurchases,
+    CostsFromPurchases,
+    HoursFromCalendar,
+    HoursToOpenOrder,
+    EstimatedHours,
+    WorkLines,
+    ImportFolder,
+    LocationUpdate,
+    PriceAdjustment,
+    PriceByWeight,
 };
 
 enum class NewRow {
@@ -119,6 +163,7 @@ void TestWriteRights::init()
 void TestWriteRights::cleanup()
 {
     ItemsWhere.clear();
+    CurrentOrderId = 0;
     m = nullptr;
     f.reset();
 }
@@ -392,6 +437,240 @@ void TestWriteRights::insertRoutes()
         QVERIFY(m->ProductTable->insert());
         m->ProductTable->cancel();
     }
+}
+
+void TestWriteRights::cleanupTestCase()
+{
+    ServerLog::switchOff();
+}
+
+void TestWriteRights::importRoutes_data()
+{
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("letter"); // the right taken away
+    QTest::addColumn<QString>("message"); // "%1": the database's name
+    const QString change = QStringLiteral("Du har ikke tilgang til å endre tabellen %1.");
+    const QString add = QStringLiteral("Du har ikke tilgang til å legge inn nye poster i "
+                                       "tabellen %1.");
+    const QString remove = QStringLiteral("Du har ikke tilgang til å slette fra tabellen %1.");
+    const QString stock = QStringLiteral("Du har ikke skriverett til varelageret.");
+    const QString read = QStringLiteral("Ingen tilgang til tabellen %1");
+    const auto row = [](const char *name, Import route, const char *area, const char *letter,
+                        const QString &message) {
+        QTest::newRow(name) << int(route) << QString::fromLatin1(area)
+                            << QString::fromLatin1(letter) << message;
+    };
+    const QString products = QStringLiteral("Varer");
+    const QString lines = QStringLiteral("Varetransaksjoner");
+    row("price list: update", Import::PriceUpdate, "product", "W", change.arg(products));
+    row("price list: update and add, no W", Import::PriceUpdateAndAdd, "product", "W",
+        change.arg(products));
+    row("price list: update and add, no I", Import::PriceUpdateAndAdd, "product", "I",
+        add.arg(products));
+    row("price list: all anew", Import::PriceAllAnew, "product", "I", add.arg(products));
+    row("discount list", Import::DiscountList, "product", "W", change.arg(products));
+    row("hand terminal to stock", Import::TerminalStock, "product", "W", stock);
+    row("hand terminal to an order", Import::TerminalOrder, "items", "I", add.arg(lines));
+    row("hand terminal replacing the lines", Import::TerminalOrderReplaced, "items", "D",
+        remove.arg(lines));
+    row("version 4: contacts", Import::V4Contacts, "contact", "I",
+        add.arg(QStringLiteral("Kontakter")));
+    row("version 4: employees", Import::V4Employees, "users", "W",
+        change.arg(QStringLiteral("Brukere")));
+    row("version 4: orders' contact persons", Import::V4Orders, "contact", "I",
+        add.arg(QStringLiteral("Kontakter")));
+    row("version 4: order lines", Import::V4Orders, "product", "W", stock);
+    row("version 4: products", Import::V4Products, "product", "I", add.arg(products));
+    row("version 4: projects' look-ups", Import::V4Projects, "users", "R",
+        read.arg(QStringLiteral("%1.users")));
+    row("Inventor parts list", Import::Inventor, "items", "I", add.arg(lines));
+    row("Cordel file", Import::Cordel, "company", "I", add.arg(QStringLiteral("Firmaer")));
+    row("vCard", Import::VCard, "contact", "I", add.arg(QStringLiteral("Kontakter")));
+    row("vCard's company look-up", Import::VCard, "company", "R",
+        read.arg(QStringLiteral("%1.company")));
+    row("vCard making companies", Import::VCardCompanies, "company", "I",
+        add.arg(QStringLiteral("Firmaer")));
+    row("clip file: order head", Import::PasteOrderHead, "orders", "W",
+        change.arg(QStringLiteral("Ordrer")));
+    row("clip file: products", Import::PasteProducts, "product", "I", add.arg(products));
+    row("lines from purchases", Import::LinesFromPurchases, "items", "I", add.arg(lines));
+    row("costs from purchases", Import::CostsFromPurchases, "items", "W", change.arg(lines));
+    row("hours from the calendar", Import::HoursFromCalendar, "items", "I", add.arg(lines));
+    row("hours to the open order", Import::HoursToOpenOrder, "calendar", "W",
+        change.arg(QStringLiteral("Kalender")));
+    row("estimated hours", Import::EstimatedHours, "orders", "W",
+        change.arg(QStringLiteral("Ordrer")));
+    row("work lines", Import::WorkLines, "items", "I", add.arg(lines));
+    row("watched import folder, no I", Import::ImportFolder, "document", "I",
+        add.arg(QStringLiteral("Dokumenter")));
+    row("watched import folder, no W", Import::ImportFolder, "document", "W",
+        change.arg(QStringLiteral("Dokumenter")));
+    row("products updated from another stock location", Import::LocationUpdate, "product", "W",
+        change.arg(products));
+    row("Prisjustering", Import::PriceAdjustment, "product", "W", change.arg(products));
+    row("Prisjustering på vekt", Import::PriceByWeight, "product", "W", change.arg(products));
+}
+
+// Every import, every command that brings lines or values into a document from elsewhere, and
+// every update of products in bulk checks the rights of what it writes (W for rows it changes,
+// I for rows it adds, D for rows it deletes, R for the tables it looks up, the stock right for
+// lines it marks delivered) before it asks, looks at its file or stores anything: the one
+// refusal, every table as it was, and no statement that writes sent to the server. The files
+// named are not there, so a check made after looking at the file would be told that instead.
+void TestWriteRights::importRoutes()
+{
+    QFETCH(int, route);
+    QFETCH(QString, area);
+    QFETCH(QString, letter);
+    QFETCH(QString, message);
+    const QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/mangler.txt");
+    const auto linesOfOrder = [this](int id) {
+        TradeTest::openOn(m, m->OrderTable, id);
+        CurrentOrderId = id;
+        m->OpenDocumentItems(QStringLiteral("order"), id);
+        QVERIFY(!m->ItemsQuery->isEmpty());
+    };
+    TRavlo4Import import(m);
+    import.importFolder = qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/v4");
+    RegWriteString(QStringLiteral("ProductTerminalFilePath"), dir.path());
+    RegWriteString(QStringLiteral("ProductTerminalFilename"), QStringLiteral("FORM.DAT"));
+    TerminalImport terminal(m);
+    switch (Import(route)) {
+    case Import::TerminalOrder:
+    case Import::TerminalOrderReplaced:
+    case Import::Inventor:
+    case Import::PasteOrderHead:
+    case Import::HoursFromCalendar:
+    case Import::HoursToOpenOrder:
+    case Import::EstimatedHours:
+    case Import::WorkLines:
+        linesOfOrder(1);
+        break;
+    case Import::LinesFromPurchases:
+    case Import::CostsFromPurchases:
+        linesOfOrder(2); // served by purchase order 1
+        break;
+    case Import::PasteProducts:
+        m->TableOpen(m->ProductTable, false, false);
+        break;
+    case Import::LocationUpdate:
+        QVERIFY(f->exec(QStringLiteral("CREATE TABLE lager2 LIKE product")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET cost=cost+1")));
+        break;
+    default:
+        break;
+    }
+    const QStringList tables = f->tableChecksums();
+    IsAdministrator = false;
+    UserRights = rightsWithout(area, letter.at(0));
+    const ServerLog log(f->db().databaseName());
+    QVERIFY2(log.error().isEmpty(), qPrintable(log.error()));
+    bool done = true;
+    switch (Import(route)) {
+    case Import::PriceUpdate:
+    case Import::PriceUpdateAndAdd:
+    case Import::PriceAllAnew: {
+        PriceListOptions o;
+        o.mode = Import(route) == Import::PriceUpdate   ? 0
+                : Import(route) == Import::PriceAllAnew ? 2
+                                                        : 1;
+        done = bool(ImportPriceList(*m, missing, o, false, {}, nullptr));
+        break;
+    }
+    case Import::DiscountList:
+        done = bool(ImportDiscountList(*m, missing, DiscountListOptions(), {}, nullptr));
+        break;
+    case Import::TerminalStock:
+        done = bool(terminal.readIn(TerminalStock, 2));
+        break;
+    case Import::TerminalOrder:
+        done = bool(terminal.readIn(TerminalOrder, 2));
+        break;
+    case Import::TerminalOrderReplaced:
+        done = bool(terminal.readIn(TerminalOrder, 0));
+        break;
+    case Import::V4Contacts:
+        done = import.runSingle(TRavlo4Import::Step::Contacts);
+        break;
+    case Import::V4Employees:
+        done = import.runEmployees();
+        break;
+    case Import::V4Orders:
+        done = import.runDocuments(QLatin1Char('o'));
+        break;
+    case Import::V4Products:
+        done = import.runProducts();
+        break;
+    case Import::V4Projects:
+        done = import.runSingle(TRavlo4Import::Step::Projects);
+        break;
+    case Import::Inventor:
+        done = bool(ImportInventorParts(*m, missing));
+        break;
+    case Import::Cordel:
+        done = bool(ImportCordelFile(*m, missing));
+        break;
+    case Import::VCard:
+    case Import::VCardCompanies:
+        done = bool(ImportVCard(*m, missing, Import(route) == Import::VCardCompanies, {}, nullptr));
+        break;
+    case Import::PasteOrderHead:
+        done = bool(m->PasteOrderHeader());
+        break;
+    case Import::PasteProducts:
+        done = bool(m->PasteProductsFromClipFile(true, false));
+        break;
+    case Import::LinesFromPurchases:
+        done = bool(AddLinesFromPurchases(*m));
+        break;
+    case Import::CostsFromPurchases:
+        done = bool(UpdateCostsFromPurchases(*m));
+        break;
+    case Import::HoursFromCalendar:
+        done = bool(AddHoursFromCalendar(*m));
+        break;
+    case Import::HoursToOpenOrder:
+        done = bool(HoursToOpenOrder(*m));
+        break;
+    case Import::EstimatedHours:
+        done = bool(AddEstimatedHours(*m));
+        break;
+    case Import::WorkLines:
+        done = bool(AddWorkLines(*m));
+        break;
+    case Import::ImportFolder:
+        done = ScanImportFolder(dir.path() + QLatin1Char('/')) == ScanResult::Done;
+        break;
+    case Import::PriceAdjustment: {
+        PriceUpdate update;
+        update.cost = true;
+        update.costText = QStringLiteral("10");
+        done = bool(RunPriceUpdate(*m, update));
+        break;
+    }
+    case Import::PriceByWeight:
+        done = bool(RunWeightPrice(*m, QStringLiteral("KABEL"), QStringLiteral("100")));
+        break;
+    case Import::LocationUpdate: {
+        int changed = 0;
+        done = bool(UpdateLocationProducts(*m, QStringLiteral("product"), QStringLiteral("lager2"),
+                                           ProductUpdateBy::Group, QStringLiteral("KABEL"),
+                                           &changed));
+        break;
+    }
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!done);
+    QCOMPARE(f->prompt().questions, QStringList());
+    QCOMPARE(f->prompt().messages,
+             QStringList {message.contains(QLatin1String("%1"))
+                                  ? message.arg(f->db().databaseName())
+                                  : message});
+    QCOMPARE(log.writing(), QStringList());
+    QCOMPARE(f->tableChecksums(), tables);
 }
 
 void TestWriteRights::lineWriteAfterAnotherWorkstation_data()

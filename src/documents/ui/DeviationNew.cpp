@@ -1,6 +1,7 @@
 #include "documents/ui/DeviationNew.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DeviationData.h"
@@ -72,7 +73,8 @@ void TDeviationNewForm::NewClick(int objectTag)
 
 void ShowDeviationNew()
 {
-    if (!DatabaseModule)
+    // The window only chooses the kind of the new row: refused before it shows.
+    if (!DatabaseModule || !InsertAllowed(*DatabaseModule->DeviationTable))
         return;
     if (!DeviationNewForm)
         DeviationNewForm = new TDeviationNewForm;

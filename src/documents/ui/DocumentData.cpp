@@ -293,7 +293,8 @@ void TDocumentDataForm::Avbryt1Click()
 
 void TDocumentDataForm::AutoDocumentTimerTimer()
 {
-    if (RunAutoDocumentScan() == ScanResult::FolderMissing)
+    const ScanResult scan = RunAutoDocumentScan();
+    if (scan == ScanResult::FolderMissing || scan == ScanResult::Refused)
         AutoDocumentTimer->stop();
 }
 

@@ -215,9 +215,10 @@ void TCalendarListForm::ShowCard(bool insert)
         return;
     if (!insert && ds->isEmpty())
         return;
+    // The card shows the new row, or does not open: a refused "Ny" leaves no card behind.
+    if (insert && !ds->insert())
+        return;
     ShowCalendarData();
-    if (insert)
-        ds->insert();
 }
 
 void TCalendarListForm::Eksporterkalender1Click()

@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
@@ -648,4 +649,13 @@ void ShowCalendarRegData()
     if (!DatabaseModule)
         return;
     EnsureCalendarRegDataForm()->showCard();
+}
+
+void ShowNewCalendarRegData()
+{
+    if (!DatabaseModule || !InsertAllowed(*DatabaseModule->CalendarTable))
+        return;
+    ShowCalendarRegData();
+    if (CalendarRegDataForm)
+        CalendarRegDataForm->Nypost1Click();
 }

@@ -77,6 +77,9 @@ extern TCalendarRegDataForm *CalendarRegDataForm;
 TCalendarRegDataForm *EnsureCalendarRegDataForm();
 // Shows the card on CalendarTable's current row.
 void ShowCalendarRegData();
+// "Ny": the card on a new registration; without the insert right on the calendar the refusal
+// alone, and no card.
+void ShowNewCalendarRegData();
 
 // Set by the calendar entry card: whether it is visible (the card's save then only posts),
 // and how its save and cancel buttons follow the row state.

@@ -139,13 +139,10 @@ TCalendarRegListForm::TCalendarRegListForm(QWidget *parent)
     CalendarMenu = new TCalendarPopupMenu(this);
     CalendarMenu->attach(Grid);
     CalendarMenu->showCard = [this](bool insert) {
-        if (insert) {
-            ShowCalendarRegData();
-            if (CalendarRegDataForm)
-                CalendarRegDataForm->Nypost1Click();
-        } else {
+        if (insert)
+            ShowNewCalendarRegData();
+        else
             openCard();
-        }
     };
     CalendarMenu->filterChanged = [this] { UpdateButtons(); };
     GotoEdit->hide();
@@ -374,9 +371,7 @@ void TCalendarRegListForm::runPanelCommand(int number)
     switch (number) {
     case 1:
         CalendarEntryDate = QDate::currentDate();
-        ShowCalendarRegData();
-        if (CalendarRegDataForm)
-            CalendarRegDataForm->Nypost1Click();
+        ShowNewCalendarRegData();
         break;
     case 2:
         openCard();

@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CalendarSelectDate.h"
@@ -393,7 +394,8 @@ void TCalendarToDoListForm::OpenToDoInTimeReg()
 void TCalendarToDoListForm::NewToDoClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    // Asked only when the answer can be stored.
+    if (!m || !InsertAllowed(*m->CalendarTable))
         return;
     QString text;
     if (Prompt::inputText(QString(), QStringLiteral("Skriv inn tekst på ny oppgave:"), text))

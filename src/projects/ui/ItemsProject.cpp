@@ -196,6 +196,10 @@ void TItemsProjectForm::deliverShownLines()
         return;
     if (m->ItemsQuery->isEditing() && !m->ItemsQuery->post())
         return;
+    // A user who may not change stock cannot have added or changed a withdrawal (the lines
+    // refuse it): leaving the grid or the window delivers nothing and says nothing.
+    if (!TDatabaseModule::StockChangeRight())
+        return;
     m->DeliverItems(0, true);
 }
 

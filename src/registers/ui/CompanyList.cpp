@@ -1,6 +1,7 @@
 #include "registers/ui/CompanyList.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -273,6 +274,9 @@ void TCompanyListForm::FormaterFirmaer1Click()
 
 void TCompanyListForm::ImporterCordel1Click()
 {
+    // Refused before a file is chosen: every line becomes a new company.
+    if (!InsertAllowed(QStringLiteral("company")))
+        return;
     const QString path =
             QFileDialog::getOpenFileName(this, QStringLiteral("Åpne"), QString(),
                                          QStringLiteral("Tekstfiler (*.txt);;Alle filer (*)"));

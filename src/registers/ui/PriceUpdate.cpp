@@ -174,7 +174,7 @@ void TProductPriceUpdateForm::OppdaterPriserClick()
     u.vendorId =
             c->isActive() && !c->isEmpty() ? c->fieldByName(QStringLiteral("id")).asInteger() : 0;
     const Result r = RunPriceUpdate(*m, u);
-    if (!r)
+    if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
     refreshProducts();
 }

@@ -271,9 +271,10 @@ void TProductUpdateForm::OppdaterClick()
             UpdateLocationProducts(*DatabaseModule, FromList->currentText(), ToList->currentText(),
                                    byCode ? ProductUpdateBy::Code : ProductUpdateBy::Group,
                                    byCode ? CodeEdit->text() : GroupEdit->text(), &changed);
-    if (!r)
+    // A refusal has been shown by the update itself.
+    if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
-    else
+    else if (r)
         Prompt::message(QString::number(changed) + QStringLiteral(" varer oppdatert."));
     if (DatabaseModule->ProductTable->isActive())
         DatabaseModule->ProductTable->refresh();

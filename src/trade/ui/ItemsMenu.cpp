@@ -1,6 +1,7 @@
 #include "trade/ui/ItemsMenu.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "core/ui/GridLayoutUi.h"
 #include "platform/Dataset.h"
@@ -135,7 +136,8 @@ void readHandTerminal()
 void importInventorParts()
 {
     TDatabaseModule *m = itemsMenuModule();
-    if (!m)
+    // Refused before a file is chosen: every part becomes a new line.
+    if (!m || !InsertAllowed(QStringLiteral("items")))
         return;
     const QString path = QFileDialog::getOpenFileName(
             QApplication::activeWindow(), QStringLiteral("Autodesk Inventor (CSV)"), QString(),

@@ -473,7 +473,8 @@ void TOrderDataForm::Lagre1Click()
 void TOrderDataForm::NyPost1Click()
 {
     TDatabaseModule *m = orderDataModule();
-    if (!m)
+    // Refused before the card closes for it.
+    if (!m || !InsertAllowed(*m->OrderTable))
         return;
     m->RecalcOrderTotals();
     close();
@@ -512,7 +513,7 @@ void TOrderDataForm::LeverHeleOrdren1Click()
 void TOrderDataForm::LeverTilgjengelige1Click()
 {
     if (TDatabaseModule *m = orderDataModule())
-        m->DeliverAvailableItems();
+        DeliverAvailableOrderItems(*m);
 }
 
 void TOrderDataForm::VisNotat1Click()
@@ -527,8 +528,10 @@ void TOrderDataForm::KopierOrdre1Click()
     TDatabaseModule *m = orderDataModule();
     if (!m || !orderDataHasOrder())
         return;
-    // Asked only when "Ja" may make the copy: a new order with new lines.
-    if (!InsertAllowed(*m->OrderTable) || !InsertAllowed(QStringLiteral("items")))
+    // Asked only when "Ja" may make the copy: a new order, given the copied head, with new
+    // lines.
+    if (!InsertAllowed(*m->OrderTable) || !WriteAllowed(QStringLiteral("orders")) ||
+        !InsertAllowed(QStringLiteral("items")))
         return;
     if (!Prompt::askYesNo(QStringLiteral("Vil du kopiere denne ordren?"), false))
         return;

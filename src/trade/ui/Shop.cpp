@@ -244,7 +244,7 @@ void TShopForm::formClose()
 void TShopForm::kSalgClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    if (!m || !ShopSaleAllowed())
         return;
     SumField->clear();
     setState(SaleState::Selling);

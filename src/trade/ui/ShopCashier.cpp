@@ -277,7 +277,7 @@ void TShopCashierForm::showTotal()
 void TShopCashierForm::NewButtonClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    if (!m || !ShopSaleAllowed())
         return;
     NewItemsUserTagShown = m_sale.take(m->MyConnection, 0);
     RegWriteInt(QStringLiteral("ShopTransaction"), NewItemsUserTagShown);
