@@ -156,6 +156,7 @@ void TestServerWords::runRoute(const QString &route)
         file.write("INSERT INTO company (id, companyname) VALUES (1, 'Dobbel AS');\n");
         file.close();
         TSetupAdvForm form;
+        f->prompt().yesNoAnswers << true; // "Vil du kjøre scriptet ...?"
         form.RunSqlScriptFile(path);
     } else if (route == QLatin1String("createAccount")) {
         // As "Opprett bruker på server" hands its failure on.
