@@ -8,6 +8,7 @@
 #include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
 #include "core/HeldLines.h"
+#include "core/PostingAccounts.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -516,11 +517,14 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
         return report(MyConnection,
                       Result::failure(QStringLiteral("Fakturaen må være lagret før den kan "
                                                      "bokføres.")));
+    // An entry from or to no account would leave the books out of balance.
+    if (const QString refused = InvoiceBookingRefusal(); !refused.isEmpty())
+        return report(MyConnection, Result::failure(refused));
     // What the card has typed is saved first, so a failed booking undoes only its own changes.
     if (!InvoiceTable->checkBrowseMode())
         return Result::failure(QString());
-    const int invoiceAccount = RegReadInt(QStringLiteral("PosteringKontoFaktura"));
-    const int receivablesAccount = RegReadInt(QStringLiteral("PosteringKontoFordring"));
+    const int invoiceAccount = PostingAccount(QStringLiteral("PosteringKontoFaktura"));
+    const int receivablesAccount = PostingAccount(QStringLiteral("PosteringKontoFordring"));
     TableOpen(EntriesTable, true, false);
     if (!EntriesTable->isActive())
         return Result::failure(QString());
