@@ -316,10 +316,12 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                 if (currentId(InvoiceTable) != invoiceId)
                     invoice.gotoBookmark(invoiceId);
 
+                QString refused;
                 if (!ExecuteSQL(QStringLiteral("UPDATE items SET invoiceid=? WHERE orderid=?"),
-                                {invoiceId, orderId}))
-                    return Result::failure(QStringLiteral(
-                            "Kunne ikke knytte varelinjene i ordren til fakturaen."));
+                                {invoiceId, orderId}, SqlLogging::Logged, &refused))
+                    return Result::failure(
+                            QStringLiteral("Kunne ikke knytte varelinjene i ordren til fakturaen."),
+                            refused);
                 // Lists, prints and the EHF invoice read the stored totals before any card shows
                 // the invoice.
                 const Result totals = recalcDocumentTotals(TradeKind::Invoice);

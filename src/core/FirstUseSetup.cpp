@@ -615,6 +615,24 @@ QList<AccountRight> accountRights(const QString &account, const QString &databas
     };
 }
 
+} // namespace
+
+Result grantAccountRights(QSqlDatabase db, const QString &account, const QString &database)
+{
+    // The right to make accounts, so the user editor can add the other users.
+    Result r = exec(db,
+                    QStringLiteral("GRANT CREATE USER ON *.* TO %1@'localhost'")
+                            .arg(firstUseSetupQuoted(account)),
+                    QString());
+    for (const AccountRight &right : accountRights(account, database)) {
+        if (r)
+            r = exec(db, right.grant, QString());
+    }
+    return r;
+}
+
+namespace {
+
 // A set-up made before a right was given: its account gets what it lacks of them on the
 // next start, on the database the log-on names. An account that is not there (the log-on
 // names another) is left alone. The program runs without them too, so a failure is only
@@ -772,14 +790,9 @@ Result createAccount(QSqlDatabase db, const QString &account, const QString &pas
                  QStringLiteral("ALTER USER %1 IDENTIFIED BY %2")
                          .arg(who, firstUseSetupQuoted(password)),
                  fail);
-    // The right to make accounts, so the user editor can add the other users.
     if (r)
-        r = exec(db, QStringLiteral("GRANT CREATE USER ON *.* TO %1").arg(who), fail);
-    for (const AccountRight &right : accountRights(account, databaseName())) {
-        if (r)
-            r = exec(db, right.grant, fail);
-    }
-    return r;
+        r = grantAccountRights(db, account, databaseName());
+    return r.ok() ? r : Result::failure(fail, r.detail());
 }
 
 Result writeUserRow(QSqlDatabase db, const QString &account, const QString &loginName,
