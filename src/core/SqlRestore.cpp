@@ -150,6 +150,17 @@ QString keptPrefix(const QString &live)
     return live.left(64 - int(KeptMark.size() + KeptTimeFormat.size()));
 }
 
+// The database the connection works on.
+Result connectedDatabase(const QSqlDatabase &db, QString *live)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
+        return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
+                               q.lastError().text());
+    *live = q.value(0).toString();
+    return Result::success();
+}
+
 // A database name of our own beside the live one, at most the server's 64 characters.
 QString keptName(const QString &live)
 {
@@ -241,13 +252,8 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
         return damaged;
 
     QString live;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
-            return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
-                                   q.lastError().text());
-        live = q.value(0).toString();
-    }
+    if (const Result read = connectedDatabase(db, &live); !read)
+        return read;
     QList<Piece> load;
     static const QRegularExpression use(QStringLiteral("^USE\\s+(`(?:[^`]|``)+`)$"));
     for (const Piece &p : loadStatements(QByteArrayView(backup.constData(), swapAt))) {
@@ -381,13 +387,8 @@ QString keptDatabasesPattern(const QString &live)
 Result checkRestoreRights(const QSqlDatabase &db)
 {
     QString live;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
-            return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
-                                   q.lastError().text());
-        live = q.value(0).toString();
-    }
+    if (const Result read = connectedDatabase(db, &live); !read)
+        return read;
     QString user;
     QString host;
     bool viaRole = false;

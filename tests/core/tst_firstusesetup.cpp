@@ -48,6 +48,10 @@ private:
     static QString setupProgram();
     static QString serverScript();
     static QByteArray fileHash(const QString &path);
+    // A connection as the set-up's account of the login "ola.nordmann" to a database of the
+    // private server in dbFolder.
+    static Result logOnAsTheUser(const QString &connection, const QString &dbFolder,
+                                 const QString &database, const QString &password);
 
     QByteArray m_oldAppData;
     QByteArray m_oldRuntime;
@@ -110,6 +114,17 @@ QByteArray TestFirstUseSetup::fileHash(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+Result TestFirstUseSetup::logOnAsTheUser(const QString &connection, const QString &dbFolder,
+                                         const QString &database, const QString &password)
+{
+    DbConnection::Settings s;
+    s.server = dbFolder + QStringLiteral("/s");
+    s.database = database;
+    s.user = QStringLiteral("ola.nordmann");
+    s.password = password;
+    return DbConnection::open(connection, s);
 }
 
 TestFirstUseSetup::Run TestFirstUseSetup::runSetup(const QString &appData,
@@ -420,12 +435,8 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
              qPrintable(second.output));
     QCOMPARE(fileHash(iniPath), before);
     {
-        DbConnection::Settings s;
-        s.server = dbFolder + QStringLiteral("/s");
-        s.database = QStringLiteral("brevandolin");
-        s.user = QStringLiteral("ola.nordmann");
-        s.password = password;
-        const Result r = DbConnection::open(QStringLiteral("again"), s);
+        const Result r = logOnAsTheUser(QStringLiteral("again"), dbFolder,
+                                        QStringLiteral("brevandolin"), password);
         QVERIFY2(r, qPrintable(r.message()));
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("again"), false));
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next());
@@ -505,12 +516,8 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                                                     "rettigheter i databasen brevkopi.")),
              qPrintable(forCopy.output));
     {
-        DbConnection::Settings s;
-        s.server = dbFolder + QStringLiteral("/s");
-        s.database = QStringLiteral("brevkopi");
-        s.user = QStringLiteral("ola.nordmann");
-        s.password = password;
-        const Result r = DbConnection::open(QStringLiteral("copy"), s);
+        const Result r = logOnAsTheUser(QStringLiteral("copy"), dbFolder,
+                                        QStringLiteral("brevkopi"), password);
         QVERIFY2(r, qPrintable(r.message()));
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("copy"), false));
         QVERIFY2(q.exec(line), qPrintable(q.lastError().text()));

@@ -7,7 +7,6 @@
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
-#include "platform/IniFile.h"
 #include "platform/Dataset.h"
 #include "trade/AccountList.h"
 #include "trade/EntriesList.h"
@@ -230,14 +229,8 @@ void TestAccounts::bookingNeedsItsAccounts()
     QFETCH(QString, invoiceAccount);
     QFETCH(QString, receivablesAccount);
     QFETCH(QString, missing);
-    for (const auto &[key, value] :
-         {std::pair {QStringLiteral("PosteringKontoFaktura"), invoiceAccount},
-          std::pair {QStringLiteral("PosteringKontoFordring"), receivablesAccount}}) {
-        if (value == QLatin1String("-"))
-            SettingsIni->removeKey(CurrentIniSection, key);
-        else
-            RegWriteString(key, value);
-    }
+    setSetting(QStringLiteral("PosteringKontoFaktura"), invoiceAccount);
+    setSetting(QStringLiteral("PosteringKontoFordring"), receivablesAccount);
     const bool credit = status == QLatin1String("Kreditnota");
     insertRow(*f, QStringLiteral("invoice"),
               {{QStringLiteral("id"), 50},

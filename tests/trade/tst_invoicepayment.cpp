@@ -5,7 +5,6 @@
 #include "core/DataUnit.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
-#include "platform/IniFile.h"
 #include "platform/ui/DbControls.h"
 #include "trade/InvoicePayment.h"
 #include "trade/ui/InvoicePayment.h"
@@ -239,14 +238,8 @@ void TestInvoicePayment::paymentNeedsItsAccounts()
     QFETCH(QString, receivables);
     QFETCH(int, chosenInn);
     QFETCH(QString, message);
-    for (const auto &[key, value] : {std::pair {QStringLiteral("PosteringKontoBank"), bank},
-                                     std::pair {QStringLiteral("PosteringKontoFordring"),
-                                                receivables}}) {
-        if (value == QLatin1String("-"))
-            SettingsIni->removeKey(CurrentIniSection, key);
-        else
-            RegWriteString(key, value);
-    }
+    setSetting(QStringLiteral("PosteringKontoBank"), bank);
+    setSetting(QStringLiteral("PosteringKontoFordring"), receivables);
     prepare();
     if (chosenInn > 0)
         m->EntriesTable->fieldByName(QStringLiteral("to_account")).setAsInteger(chosenInn);
