@@ -153,22 +153,34 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
     return Result::success();
 }
 
-Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+Result ReadSqlFile(TDatabaseModule &m, const QString &fileName, SqlFile *file)
 {
-    *rowsChanged = 0;
     WaitCursor wait(CursorShape::SqlWait);
-    LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
-    QString script;
-    QByteArray backup;
+    *file = SqlFile();
+    file->name = fileName;
     SqlDump::BackupMark mark = SqlDump::BackupMark::None;
-    if (Result r = SqlDump::readScriptFile(fileName, &script, &mark, &backup); !r) {
+    Result r = SqlDump::readScriptFile(fileName, &file->script, &mark, &file->backup);
+    file->isBackup = r && mark == SqlDump::BackupMark::Whole;
+    if (r && file->isBackup)
+        r = SqlDump::checkRestoreRights(m.MyConnection);
+    if (!r) {
         LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
-        return r;
+        *file = SqlFile();
     }
-    if (mark == SqlDump::BackupMark::Whole) {
+    return r;
+}
+
+namespace {
+
+Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backupFolder,
+                   int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+{
+    WaitCursor wait(CursorShape::SqlWait);
+    const QString &fileName = file.name;
+    const QString &script = file.script;
+    if (file.isBackup) {
         SqlDump::RestoredBackup restored;
-        const Result r = SqlDump::restoreDatabase(m.MyConnection, backup, &restored);
+        const Result r = SqlDump::restoreDatabase(m.MyConnection, file.backup, &restored);
         DbConnection::prepareSession(m.MyConnection);
         if (!restored.keptIn.isEmpty()) {
             *rowsChanged = int(qMin<qint64>(restored.rows, INT_MAX));
@@ -277,6 +289,27 @@ Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &ba
     // work goes on with the session it expects.
     DbConnection::prepareSession(m.MyConnection);
     return outcome;
+}
+
+} // namespace
+
+Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
+                  int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+{
+    *rowsChanged = 0;
+    LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
+    SqlFile file;
+    if (Result r = ReadSqlFile(m, fileName, &file); !r)
+        return r;
+    return runReadFile(m, file, backupFolder, rowsChanged, safetyFile, keptDatabase);
+}
+
+Result RunSqlFile(TDatabaseModule &m, const SqlFile &file, const QString &backupFolder,
+                  int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+{
+    *rowsChanged = 0;
+    LogLine(QStringLiteral("Kjører SQL-script: ") + file.name);
+    return runReadFile(m, file, backupFolder, rowsChanged, safetyFile, keptDatabase);
 }
 
 Result TableBackup(TDatabaseModule &m, const QString &tableName, const QString &folder,

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QByteArray>
 #include <QString>
 
 class TDatabaseModule;
@@ -31,6 +32,20 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
 // one replaces the tables all at once (restoreDatabase), rowsChanged then holding its rows
 // and keptDatabase the database where the replaced tables are kept.
 Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
+                  int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr);
+
+// The same in two steps, so that a file is refused before the user is asked to run it: the
+// file read and checked (a backup cut or changed, text that is neither UTF-8 nor 8-bit, a
+// whole backup that the account may not restore), then run as it was read.
+struct SqlFile
+{
+    QString name;
+    QString script; // a script's text
+    QByteArray backup; // a whole backup as read
+    bool isBackup = false;
+};
+Result ReadSqlFile(TDatabaseModule &m, const QString &fileName, SqlFile *file);
+Result RunSqlFile(TDatabaseModule &m, const SqlFile &file, const QString &backupFolder,
                   int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr);
 
 // The message shown after a command succeeded: "Utført." with the rows changed; after a

@@ -23,7 +23,6 @@
 namespace {
 
 const QString Standard = QStringLiteral("STANDARD");
-const QString CentralServerLogonSection = QStringLiteral("RAVLO_SQL");
 // Central connection attempts give up after this long.
 const int CentralConnectTimeout = 10;
 
@@ -432,31 +431,6 @@ bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
 }
 
 // ---------------------------------------------------------------- the business's settings file
-
-QString PasswordPlaceholder()
-{
-    return ScramblePassword(QString());
-}
-
-QString SettingsTextWithoutPasswords(const QString &settingsText)
-{
-    IniFile ini;
-    ini.loadText(settingsText);
-    const QStringList sections = ini.sectionNames();
-    for (const QString &section : sections) {
-        const QStringList keys = ini.keys(section);
-        for (const QString &key : keys) {
-            const bool logonPassword =
-                    section.compare(CentralServerLogonSection, Qt::CaseInsensitive) == 0 &&
-                    key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
-            const bool centralPassword =
-                    key.compare(QLatin1String("SQLUNIT_password"), Qt::CaseInsensitive) == 0;
-            if (logonPassword || centralPassword)
-                ini.setValue(section, key, PasswordPlaceholder());
-        }
-    }
-    return ini.toText();
-}
 
 bool DownloadCompanyIni(bool keepWindowOpen)
 {

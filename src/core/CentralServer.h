@@ -108,9 +108,3 @@ bool UploadCompanyIni(bool keepWindowOpen);
 // The name of the business's own settings file after an e-mail log-on, or an empty text
 // when the server and database names would lead out of the settings folder.
 QString CloudSettingsFileName(const QString &server, const QString &database);
-
-// The settings text as it may leave the machine: the saved passwords replaced by the
-// placeholder of an empty password.
-QString SettingsTextWithoutPasswords(const QString &settingsText);
-// The placeholder written in place of a password: the scrambled form of an empty one.
-QString PasswordPlaceholder();

@@ -411,10 +411,11 @@ public:
     void CloseUnreadableDatasets();
     // One statement; a failure is logged "SQL ERROR: " + statement and answered false. Values
     // given are bound to the statement's "?" in order. A secret statement is never logged.
+    // serverText (when given) receives the server's words of a failure, for its detail.
     bool ExecuteSQL(const QString &statement);
     bool ExecuteSQL(const QString &statement, SqlLogging logging);
     bool ExecuteSQL(const QString &statement, const QVariantList &values,
-                    SqlLogging logging = SqlLogging::Logged);
+                    SqlLogging logging = SqlLogging::Logged, QString *serverText = nullptr);
     // The statements of a script file, one by one, stopping at the first that fails. A file
     // that cannot be read is a failure with its message; a failing statement is logged.
     Result RunSQLScript(const QString &fileName);

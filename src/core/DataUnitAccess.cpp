@@ -151,7 +151,7 @@ bool TDatabaseModule::ExecuteSQL(const QString &statement, SqlLogging logging)
 }
 
 bool TDatabaseModule::ExecuteSQL(const QString &statement, const QVariantList &values,
-                                 SqlLogging logging)
+                                 SqlLogging logging, QString *serverText)
 {
     WaitCursor wait(CursorShape::SqlWait);
     const bool secret = logging == SqlLogging::Secret;
@@ -174,6 +174,8 @@ bool TDatabaseModule::ExecuteSQL(const QString &statement, const QVariantList &v
         // stay out of the log.
         LogLine(QStringLiteral("SQL ERROR: ") +
                 (secret ? QStringLiteral("(skjult setning)") : statement));
+        if (serverText && !secret)
+            *serverText = query.lastError().text();
     }
     return ok;
 }

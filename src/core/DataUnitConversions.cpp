@@ -8,6 +8,7 @@
 #include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
 #include "core/HeldLines.h"
+#include "core/PostingAccounts.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -315,10 +316,12 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                 if (currentId(InvoiceTable) != invoiceId)
                     invoice.gotoBookmark(invoiceId);
 
+                QString refused;
                 if (!ExecuteSQL(QStringLiteral("UPDATE items SET invoiceid=? WHERE orderid=?"),
-                                {invoiceId, orderId}))
-                    return Result::failure(QStringLiteral(
-                            "Kunne ikke knytte varelinjene i ordren til fakturaen."));
+                                {invoiceId, orderId}, SqlLogging::Logged, &refused))
+                    return Result::failure(
+                            QStringLiteral("Kunne ikke knytte varelinjene i ordren til fakturaen."),
+                            refused);
                 // Lists, prints and the EHF invoice read the stored totals before any card shows
                 // the invoice.
                 const Result totals = recalcDocumentTotals(TradeKind::Invoice);
@@ -516,11 +519,14 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
         return report(MyConnection,
                       Result::failure(QStringLiteral("Fakturaen må være lagret før den kan "
                                                      "bokføres.")));
+    // An entry from or to no account would leave the books out of balance.
+    if (const QString refused = InvoiceBookingRefusal(); !refused.isEmpty())
+        return report(MyConnection, Result::failure(refused));
     // What the card has typed is saved first, so a failed booking undoes only its own changes.
     if (!InvoiceTable->checkBrowseMode())
         return Result::failure(QString());
-    const int invoiceAccount = RegReadInt(QStringLiteral("PosteringKontoFaktura"));
-    const int receivablesAccount = RegReadInt(QStringLiteral("PosteringKontoFordring"));
+    const int invoiceAccount = PostingAccount(QStringLiteral("PosteringKontoFaktura"));
+    const int receivablesAccount = PostingAccount(QStringLiteral("PosteringKontoFordring"));
     TableOpen(EntriesTable, true, false);
     if (!EntriesTable->isActive())
         return Result::failure(QString());

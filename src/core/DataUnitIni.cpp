@@ -3,13 +3,16 @@
 #include "core/DataUnit.h"
 
 #include "core/LogonState.h"
+#include "core/ParameterUnit.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
 
-// Reads a settings file into the inifile column of the table's one row; a file that cannot be
-// read is shown and leaves the row in edit, as a failed load into a card does.
+// Reads a settings file into the inifile column of the table's one row, without the log-on
+// and the passwords: every user who may read the table reads the column, and the program's
+// own unscrambling gives a scrambled password back. A file that cannot be read is shown and
+// leaves the row in edit, as a failed load into a card does.
 static bool storeFileInRow(Dataset *table, const QString &filter, const QString &path)
 {
     table->setFilterSql(filter);
@@ -19,11 +22,13 @@ static bool storeFileInRow(Dataset *table, const QString &filter, const QString 
         return true;
     if (!table->edit())
         return false;
-    const Result loaded = table->fieldByName(QStringLiteral("inifile")).loadFromFile(path);
+    Field inifile = table->fieldByName(QStringLiteral("inifile"));
+    const Result loaded = inifile.loadFromFile(path);
     if (!loaded) {
         Prompt::error(loaded.message());
         return false;
     }
+    inifile.setAsString(SettingsTextWithoutPasswords(inifile.asString()));
     return bool(table->post());
 }
 

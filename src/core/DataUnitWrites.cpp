@@ -111,6 +111,10 @@ Result report(const QSqlDatabase &db, const Result &given)
     if (!TransactionScope::inTransaction(db) && !DbConnection::isLostConnectionText(r.message()) &&
         DbConnection::isGone(db))
         r = lostConnection(r);
+    // A line written by a statement of the work, not by a dataset that says it itself.
+    if (const QString definer = DbConnection::definerProblemText(r.detail(), db.userName());
+        !definer.isEmpty() && !r.message().contains(definer))
+        r = Result::failure(r.message() + QLatin1Char(' ') + definer, r.detail());
     LogLine(QStringLiteral("FEIL: ") + r.message() +
             (r.detail().isEmpty() ? QString()
                                   : QStringLiteral(" (") + r.detail() + QLatin1Char(')')));

@@ -2,8 +2,10 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
+#include "core/ParameterUnit.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/SqlDump.h"
 #include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
 #include "platform/Environment.h"
@@ -22,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
@@ -68,6 +71,9 @@ Result exec(QSqlDatabase db, const QString &sql, const QString &message)
         return Result::success();
     return Result::failure(message, firstUseSetupServerError(q.lastError()));
 }
+
+// Defined with the upgrade of a database, below.
+Result recountOnOrder(QSqlDatabase db, const QString &database, QStringList *report);
 
 QString linkFolder()
 {
@@ -302,6 +308,11 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
         if (!q.exec())
             return failed(QStringLiteral("Kan ikke legge inn brukeren %1 igjen.").arg(account),
                           q.lastError());
+    }
+    // "I ordre" as the program counts it from the sample's own open order lines.
+    if (const Result counted = recountOnOrder(db, databaseName(), report); !counted) {
+        db.rollback();
+        return counted;
     }
     if (!db.commit())
         return failed(QStringLiteral("Kan ikke lagre eksempeldataene."), db.lastError());
@@ -566,32 +577,94 @@ Result grantAccountReading(QSqlDatabase db, const QString &account)
 
 namespace {
 
-// A set-up made before the backup took the accounts along: its account gets the reading
-// right on the next start. An account that is not there (the log-on names another) is left
-// alone. The program runs without the right too, so a failure is only reported.
-void grantAccountReadingIfPresent(QSqlDatabase db, const QString &account, QStringList *report)
+// One right the program's own features need of the account on the private server.
+struct AccountRight
+{
+    QString grant; // the statement that gives it
+    QString shown; // how SHOW GRANTS begins the line that holds it
+    QString told; // the report when a later run gave it
+    QString lacking; // added to the failure's message
+};
+
+QList<AccountRight> accountRights(const QString &account, const QString &database)
+{
+    const QString who = firstUseSetupQuoted(account) + QStringLiteral("@'localhost'");
+    const QString business = SqlText::quoteIdentifier(database);
+    // A restore fills the backup's tables into a database of its own beside the business's,
+    // swaps them in and keeps the replaced ones there.
+    const QString kept = SqlText::quoteIdentifier(SqlDump::keptDatabasesPattern(database));
+    const QString all = QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO ");
+    const QString mysql = QStringLiteral("GRANT SELECT ON `mysql`.* TO ");
+    return {
+            // Everything on the business database, and passing rights on, so the user editor
+            // can add the other users.
+            {all.arg(business) + who + QStringLiteral(" WITH GRANT OPTION"), all.arg(business),
+             QStringLiteral("Databasebrukeren %1 har nå alle rettigheter i databasen %2.")
+                     .arg(account, database),
+             QString()},
+            {mysql + who, mysql,
+             QStringLiteral("Databasebrukeren %1 kan nå lese brukerkontoene, så "
+                            "sikkerhetskopien tar dem med.")
+                     .arg(account),
+             QStringLiteral(" Sikkerhetskopien tar dem ikke med.")},
+            {all.arg(kept) + who, all.arg(kept),
+             QStringLiteral("Databasebrukeren %1 kan nå legge inn sikkerhetskopier av databasen "
+                            "%2 med «Kjør SQL fra fil».")
+                     .arg(account, database),
+             QStringLiteral(" «Kjør SQL fra fil» kan ikke legge inn sikkerhetskopier.")},
+    };
+}
+
+} // namespace
+
+Result grantAccountRights(QSqlDatabase db, const QString &account, const QString &database)
+{
+    // The right to make accounts, so the user editor can add the other users.
+    Result r = exec(db,
+                    QStringLiteral("GRANT CREATE USER ON *.* TO %1@'localhost'")
+                            .arg(firstUseSetupQuoted(account)),
+                    QString());
+    for (const AccountRight &right : accountRights(account, database)) {
+        if (r)
+            r = exec(db, right.grant, QString());
+    }
+    return r;
+}
+
+namespace {
+
+// A set-up made before a right was given: its account gets what it lacks of them on the
+// next start, on the database the log-on names. An account that is not there (the log-on
+// names another) is left alone. The program runs without them too, so a failure is only
+// reported.
+void grantMissingAccountRights(QSqlDatabase db, const QString &account, const QString &database,
+                               QStringList *report)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 1 FROM mysql.global_priv WHERE User=? AND Host='localhost'"));
     q.addBindValue(account);
     if (!q.exec() || !q.next())
         return;
+    QStringList held;
     QSqlQuery g(db);
     if (g.exec(QStringLiteral("SHOW GRANTS FOR %1@'localhost'")
                        .arg(firstUseSetupQuoted(account)))) {
-        while (g.next()) {
-            if (g.value(0).toString().startsWith(QLatin1String("GRANT SELECT ON `mysql`.*")))
-                return;
-        }
+        while (g.next())
+            held << g.value(0).toString();
     }
-    const Result r = grantAccountReading(db, account);
-    if (r) {
-        report->append(QStringLiteral("Databasebrukeren %1 kan nå lese brukerkontoene, så "
-                                      "sikkerhetskopien tar dem med.")
-                               .arg(account));
-    } else {
-        report->append(r.message() + QStringLiteral(" Sikkerhetskopien tar dem ikke med."));
-        LogLine(QStringLiteral("FEIL: ") + r.message() + QLatin1Char(' ') + r.detail());
+    for (const AccountRight &right : accountRights(account, database)) {
+        if (std::any_of(held.cbegin(), held.cend(),
+                        [&right](const QString &line) { return line.startsWith(right.shown); }))
+            continue;
+        const Result r = exec(db, right.grant,
+                              QStringLiteral("Databasebrukeren %1 kan ikke få rettigheten: %2.")
+                                      .arg(account, right.grant));
+        if (r) {
+            report->append(right.told);
+        } else {
+            report->append(r.message() + right.lacking);
+            LogLine(QStringLiteral("FEIL: ") + r.message() + QLatin1Char(' ') + r.detail());
+        }
     }
 }
 
@@ -631,6 +704,56 @@ Result clearStoredUserPasswords(QSqlDatabase db, const QString &database, QStrin
     return Result::success();
 }
 
+// Earlier versions stored the settings files in the database ("Hent konfigurasjonsfil") with
+// the log-on and the passwords they held, where every user who may read users or companies
+// reads them and the program's own unscrambling gives a password back. A later run takes them
+// out, in one transaction; the rest of each file stays as it was.
+Result clearStoredSettingsPasswords(QSqlDatabase db, const QString &database, QStringList *report)
+{
+    const QString failed = QStringLiteral("Kan ikke fjerne passordene i innstillingene som er "
+                                          "lagret i databasen.");
+    if (!db.transaction())
+        return Result::failure(failed, firstUseSetupServerError(db.lastError()));
+    const auto rolledBack = [&db, &failed](const QSqlError &e) {
+        db.rollback();
+        return Result::failure(failed, firstUseSetupServerError(e));
+    };
+    QList<int> cleared;
+    for (const QString &table : {QStringLiteral("users"), QStringLiteral("company")}) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT `id`, `inifile` FROM `%1` WHERE `inifile`<>'' "
+                                   "FOR UPDATE")
+                            .arg(table)))
+            return rolledBack(q.lastError());
+        QList<QPair<QVariant, QString>> rows;
+        while (q.next()) {
+            int removed = 0;
+            const QString text = SettingsTextWithoutPasswords(q.value(1).toString(), &removed);
+            if (removed > 0)
+                rows.append({q.value(0), text});
+        }
+        QSqlQuery u(db);
+        u.prepare(QStringLiteral("UPDATE `%1` SET `inifile`=? WHERE `id`=?").arg(table));
+        for (const auto &[id, text] : std::as_const(rows)) {
+            u.addBindValue(text);
+            u.addBindValue(id);
+            if (!u.exec())
+                return rolledBack(u.lastError());
+        }
+        cleared << int(rows.size());
+    }
+    if (!db.commit())
+        return rolledBack(db.lastError());
+    if (cleared.at(0) + cleared.at(1) > 0)
+        report->append(QStringLiteral("Passord og pålogging fjernet fra innstillingene som er "
+                                      "lagret i databasen %1: %2 i brukertabellen, %3 i "
+                                      "firmatabellen.")
+                               .arg(database)
+                               .arg(cleared.at(0))
+                               .arg(cleared.at(1)));
+    return Result::success();
+}
+
 // A later run: the database made before gets what the schema has gained since, and the
 // account what the set-up now gives it.
 Result upgradeDatabase(const PrivateServer &server, const QString &database, const QString &account,
@@ -640,8 +763,10 @@ Result upgradeDatabase(const PrivateServer &server, const QString &database, con
         Result done = addMissingIndexes(db, database, report);
         if (done)
             done = clearStoredUserPasswords(db, database, report);
+        if (done)
+            done = clearStoredSettingsPasswords(db, database, report);
         if (done && !account.isEmpty())
-            grantAccountReadingIfPresent(db, account, report);
+            grantMissingAccountRights(db, account, database, report);
         return done;
     });
     if (!r)
@@ -665,18 +790,9 @@ Result createAccount(QSqlDatabase db, const QString &account, const QString &pas
                  QStringLiteral("ALTER USER %1 IDENTIFIED BY %2")
                          .arg(who, firstUseSetupQuoted(password)),
                  fail);
-    // Everything on the business database, and the right to make accounts and pass rights
-    // on, so the user editor can add the other users.
     if (r)
-        r = exec(db,
-                 QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO %2 WITH GRANT OPTION")
-                         .arg(databaseName(), who),
-                 fail);
-    if (r)
-        r = exec(db, QStringLiteral("GRANT CREATE USER ON *.* TO %1").arg(who), fail);
-    if (r)
-        r = grantAccountReading(db, account);
-    return r;
+        r = grantAccountRights(db, account, databaseName());
+    return r.ok() ? r : Result::failure(fail, r.detail());
 }
 
 Result writeUserRow(QSqlDatabase db, const QString &account, const QString &loginName,

@@ -5,6 +5,7 @@
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 
 #include <QHash>
@@ -22,12 +23,9 @@ QString companyCondition()
 }
 
 // Settings whose values are secrets are logged without them.
-QString loggedValue(const QString &key, const QString &value)
+QString loggedValue(const QString &section, const QString &key, const QString &value)
 {
-    if (key.contains(QLatin1String("passw"), Qt::CaseInsensitive) ||
-        key.contains(QLatin1String("passord"), Qt::CaseInsensitive))
-        return QStringLiteral("*****");
-    return value;
+    return IsPasswordSetting(section, key) ? QStringLiteral("*****") : value;
 }
 
 // Writes the current row of the parameter table into the settings store, unless the
@@ -49,7 +47,7 @@ bool applyRow(Dataset *table, bool logged)
     }
     if (logged)
         LogLine(QStringLiteral("PARAMETERSQL: [") + category + QStringLiteral("] ") + name +
-                QLatin1Char('=') + loggedValue(name, value));
+                QLatin1Char('=') + loggedValue(category, name, value));
     const QString saved = CurrentIniSection;
     RegSetSection(category);
     RegWriteString(name, value);
@@ -89,7 +87,39 @@ bool IsProtectedSetting(const QString &section, const QString &key)
     return k.compare(QLatin1String("RunAtStartUp"), Qt::CaseInsensitive) == 0 ||
             k.compare(QLatin1String("RunAtExit"), Qt::CaseInsensitive) == 0 ||
             k.startsWith(QLatin1String("SQLUNIT_"), Qt::CaseInsensitive) ||
-            section.trimmed().compare(QLatin1String("RAVLO_SQL"), Qt::CaseInsensitive) == 0;
+            section.trimmed().compare(QLatin1String("RAVLO_SQL"), Qt::CaseInsensitive) == 0 ||
+            IsPasswordSetting(section, key);
+}
+
+bool IsPasswordSetting(const QString &section, const QString &key)
+{
+    const QString k = key.trimmed();
+    const bool logon =
+            section.trimmed().compare(QLatin1String("RAVLO_SQL"), Qt::CaseInsensitive) == 0 &&
+            (k.compare(QLatin1String("Username"), Qt::CaseInsensitive) == 0 ||
+             k.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0);
+    return logon || k.contains(QLatin1String("passw"), Qt::CaseInsensitive) ||
+            k.contains(QLatin1String("passord"), Qt::CaseInsensitive);
+}
+
+QString SettingsTextWithoutPasswords(const QString &settingsText, int *removed)
+{
+    IniFile ini;
+    ini.loadText(settingsText);
+    int count = 0;
+    const QStringList sections = ini.sectionNames();
+    for (const QString &section : sections) {
+        const QStringList keys = ini.keys(section);
+        for (const QString &key : keys) {
+            if (IsPasswordSetting(section, key)) {
+                ini.removeKey(section, key);
+                ++count;
+            }
+        }
+    }
+    if (removed)
+        *removed = count;
+    return ini.toText();
 }
 
 bool IsStorableSetting(const QString &section, const QString &key)
@@ -302,13 +332,13 @@ bool UploadServerSettings()
                 continue;
             if (VerboseLog)
                 LogLine(QStringLiteral("PARAMETER: setter verdien ") + name + QLatin1Char('=') +
-                        loggedValue(name, value));
+                        loggedValue(category, name, value));
             table->edit();
             table->fieldByName(QStringLiteral("parametervalue")).setAsString(value);
         } else {
             if (VerboseLog)
                 LogLine(QStringLiteral("PARAMETER: ny verdi ") + name + QLatin1Char('=') +
-                        loggedValue(name, value));
+                        loggedValue(category, name, value));
             table->append();
             table->fieldByName(QStringLiteral("company")).setAsString(company);
             table->fieldByName(QStringLiteral("machine")).setAsString(machine);

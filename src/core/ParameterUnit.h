@@ -19,9 +19,19 @@ void DownloadServerSettings();
 bool UploadServerSettings();
 
 // Keys that nothing from the central server may set, and that never go there: "RunAtStartUp"
-// and "RunAtExit" (they start programs), every key of section "RAVLO_SQL" (the log-on) and
-// every "SQLUNIT_" key (the central server itself); compared without regard to case.
+// and "RunAtExit" (they start programs), every key of section "RAVLO_SQL" (the log-on),
+// every "SQLUNIT_" key (the central server itself) and every password (IsPasswordSetting);
+// compared without regard to case.
 bool IsProtectedSetting(const QString &section, const QString &key);
+// Keys that hold the log-on or a password: "Username" and "Password" of section "RAVLO_SQL",
+// and every key whose name holds "passw" or "passord" (the central server's, the mail
+// servers', a server setting's ...); compared without regard to case. Settings stored off the
+// machine (in the business database, on the central server), which others may read, never
+// carry them, scrambled or not.
+bool IsPasswordSetting(const QString &section, const QString &key);
+// The settings text without those keys; everything else as it was. removed (when given)
+// receives how many keys went.
+QString SettingsTextWithoutPasswords(const QString &settingsText, int *removed = nullptr);
 // A section and key the settings file can hold as they are (no line ends, no brackets in a
 // section name, no "=" in a key).
 bool IsStorableSetting(const QString &section, const QString &key);

@@ -59,6 +59,16 @@ struct RestoredBackup
 // of the connected database.
 Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, RestoredBackup *restored);
 
+// The names restoreDatabase gives the databases it fills beside the live one
+// ("<live>_gammel_<date>_<time>"), as a pattern of the server's grants: an account that holds
+// ALL PRIVILEGES on it may restore.
+QString keptDatabasesPattern(const QString &live);
+// Whether the connection's account may make the database a restore fills, as the grants the
+// server shows the account tell; refused with the right it lacks and how to get it. An
+// account that works through a role is let through (the server does not show a role's grants
+// to it), and the restore itself then says what failed.
+Result checkRestoreRights(const QSqlDatabase &db);
+
 // Writes to a temporary name that replaces the file only when the dump is complete; the
 // file is readable by its owner alone (it holds password hashes).
 Result toFile(const QString &fileName, const std::function<Result(QIODevice &)> &writer);

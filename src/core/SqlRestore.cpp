@@ -1,3 +1,4 @@
+#include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
 #include "core/FileErrors.h"
 #include "core/ProgramLog.h"
@@ -139,12 +140,69 @@ bool runPart(const QSqlDatabase &db, const QList<SqlScript::Statement> &statemen
     return true;
 }
 
+const QString KeptMark = QStringLiteral("_gammel_");
+const QString KeptTimeFormat = QStringLiteral("yyyyMMdd_HHmmss");
+
+// The live name's part that a kept database's name begins with: the whole name fits the
+// server's 64 characters.
+QString keptPrefix(const QString &live)
+{
+    return live.left(64 - int(KeptMark.size() + KeptTimeFormat.size()));
+}
+
+// The database the connection works on.
+Result connectedDatabase(const QSqlDatabase &db, QString *live)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
+        return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
+                               q.lastError().text());
+    *live = q.value(0).toString();
+    return Result::success();
+}
+
 // A database name of our own beside the live one, at most the server's 64 characters.
 QString keptName(const QString &live)
 {
-    const QString suffix = QStringLiteral("_gammel_") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    return live.left(64 - suffix.size()) + suffix;
+    return keptPrefix(live) + KeptMark + QDateTime::currentDateTime().toString(KeptTimeFormat);
+}
+
+// The account the server checks the connection's rights for (CURRENT_USER), split in user
+// and host; false when the server does not say.
+bool currentAccount(const QSqlDatabase &db, QString *user, QString *host, bool *viaRole = nullptr)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT CURRENT_USER(), CURRENT_ROLE()")) || !q.next())
+        return false;
+    const QString account = q.value(0).toString();
+    const qsizetype at = account.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return false;
+    *user = account.left(at);
+    *host = account.mid(at + 1);
+    if (viaRole) {
+        // MySQL 8 says "NONE" where MariaDB gives NULL.
+        const QString role = q.value(1).toString();
+        *viaRole = !q.isNull(1) && !role.isEmpty() && role != QLatin1String("NONE");
+    }
+    return true;
+}
+
+// The refusal of an account that may not make the database a restore fills.
+Result missingRestoreRight(const QString &user, const QString &host, const QString &live,
+                           const QString &kept, const QString &detail = QString())
+{
+    return Result::failure(
+            QStringLiteral("Sikkerhetskopien kan ikke legges inn: databasebrukeren %1 har ikke "
+                           "rettigheten CREATE på databasen %2, som tabellene fra "
+                           "sikkerhetskopien fylles inn i før de byttes inn. Be databasens "
+                           "administrator gi den retten (GRANT ALL PRIVILEGES ON `%3`.* TO "
+                           "'%1'@'%4'), eller legg inn sikkerhetskopien med mariadb-klienten. På "
+                           "den lokale databaseserveren gir oppsettsprogrammet "
+                           "brevandolin6-oppsett retten neste gang det starter serveren.")
+                            .arg(user, kept, keptDatabasesPattern(live), host) +
+                    NothingChanged,
+            detail);
 }
 
 } // namespace
@@ -194,13 +252,8 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
         return damaged;
 
     QString live;
-    {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
-            return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
-                                   q.lastError().text());
-        live = q.value(0).toString();
-    }
+    if (const Result read = connectedDatabase(db, &live); !read)
+        return read;
     QList<Piece> load;
     static const QRegularExpression use(QStringLiteral("^USE\\s+(`(?:[^`]|``)+`)$"));
     for (const Piece &p : loadStatements(QByteArrayView(backup.constData(), swapAt))) {
@@ -227,10 +280,16 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     const QString keptQ = SqlText::quoteIdentifier(kept);
     const QString liveQ = SqlText::quoteIdentifier(live);
     QString error;
-    if (!run(db, QStringLiteral("CREATE DATABASE ") + keptQ, &error))
+    if (!run(db, QStringLiteral("CREATE DATABASE ") + keptQ, &error)) {
+        QString user;
+        QString host;
+        // ER_DBACCESS_DENIED_ERROR: the right is missing, and the account can be told which.
+        if (mysql_errno(handle) == 1044 && currentAccount(db, &user, &host))
+            return missingRestoreRight(user, host, live, kept, error);
         return Result::failure(QStringLiteral("Kan ikke lage databasen ") + kept +
                                        QStringLiteral(" for sikkerhetskopien.") + NothingChanged,
                                error);
+    }
     auto abandon = [&](const QString &message, const QString &detail) {
         run(db, QStringLiteral("USE ") + liveQ);
         run(db, QStringLiteral("DROP DATABASE ") + keptQ);
@@ -318,6 +377,37 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
                                        QString::number(failedLine) + QLatin1Char('.'),
                                error);
     return Result::success();
+}
+
+QString keptDatabasesPattern(const QString &live)
+{
+    return EscapeLike(keptPrefix(live) + KeptMark) + QLatin1Char('%');
+}
+
+Result checkRestoreRights(const QSqlDatabase &db)
+{
+    QString live;
+    if (const Result read = connectedDatabase(db, &live); !read)
+        return read;
+    QString user;
+    QString host;
+    bool viaRole = false;
+    if (!currentAccount(db, &user, &host, &viaRole))
+        return Result::success(); // the restore itself says what fails
+    // The server matches a database's name against its grants as LIKE matches a pattern.
+    const QString grantee = QStringLiteral("'%1'@'%2'").arg(user, host);
+    const QString kept = keptName(live);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES "
+                             "WHERE GRANTEE=? AND PRIVILEGE_TYPE='CREATE') + (SELECT COUNT(*) "
+                             "FROM information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE=? AND "
+                             "PRIVILEGE_TYPE='CREATE' AND ? LIKE TABLE_SCHEMA)"));
+    q.addBindValue(grantee);
+    q.addBindValue(grantee);
+    q.addBindValue(kept);
+    if (!q.exec() || !q.next() || q.value(0).toInt() > 0 || viaRole)
+        return Result::success();
+    return missingRestoreRight(user, host, live, kept);
 }
 
 } // namespace SqlDump

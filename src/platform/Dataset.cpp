@@ -1565,11 +1565,12 @@ struct Dataset::Private
                             .arg(table),
                     e, text);
         }
-        if (DbConnection::isMissingDefiner(e)) {
+        const QString definer = DbConnection::definerProblemText(e.databaseText(), db().userName());
+        if (!definer.isEmpty()) {
             return Result::failure((deleting ? QStringLiteral("Posten kunne ikke slettes fra %1.")
                                              : QStringLiteral("Posten kunne ikke lagres i %1."))
                                                    .arg(table) +
-                                           QLatin1Char(' ') + DbConnection::missingDefinerText(),
+                                           QLatin1Char(' ') + definer,
                                    detail);
         }
         // The server's words are the detail, for the log.

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorWords.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -215,18 +216,30 @@ static bool isLostCode(const QString &code)
     return codes.contains(code);
 }
 
-bool isMissingDefiner(const QSqlError &error)
+QString definerProblemText(const QString &serverText, const QString &loggedOnUser)
 {
-    // ER_NO_SUCH_USER: "The user specified as a definer (...) does not exist".
-    return error.nativeErrorCode() == QLatin1String("1449");
-}
-
-QString missingDefinerText()
-{
-    return QStringLiteral("Databasen har triggere fra et tidligere oppsett som hører til en "
-                          "databasebruker som er fjernet, og ingen varelinje kan lagres før de er "
-                          "laget på nytt. Kjør oppsettprogrammet brevandolin6-oppsett på "
-                          "databasen (på en delt server som databasens administrator).");
+    // ER_NO_SUCH_USER: "The user specified as a definer ('name'@'host') does not exist".
+    static const QRegularExpression gone(
+            QStringLiteral("specified as a definer \\('[^']*'@'[^']*'\\) does not exist"));
+    if (gone.match(serverText).hasMatch())
+        return QStringLiteral("Databasen har triggere fra et tidligere oppsett som hører til en "
+                              "databasebruker som er fjernet, og ingen varelinje kan lagres før "
+                              "de er laget på nytt. Kjør oppsettprogrammet brevandolin6-oppsett "
+                              "på databasen (på en delt server som databasens administrator).");
+    // ER_TABLEACCESS_DENIED_ERROR, ER_COLUMNACCESS_DENIED_ERROR: "... command denied to user
+    // 'name'@'host' for table ...": of another account than the one logged on, it is the
+    // account a trigger or view runs as.
+    static const QRegularExpression refused(
+            QStringLiteral("command denied to user '([^']*)'@'[^']*'"));
+    const QRegularExpressionMatch m = refused.match(serverText);
+    if (!m.hasMatch() || m.captured(1) == loggedOnUser)
+        return QString();
+    return QStringLiteral("Databasen har triggere som kjører som databasebrukeren %1, og den har "
+                          "ikke rettighetene sine i denne databasen (som i en kopi av databasen "
+                          "under et annet navn). Ingen varelinje kan lagres før oppsettprogrammet "
+                          "brevandolin6-oppsett er kjørt på databasen (på en delt server som "
+                          "databasens administrator).")
+            .arg(m.captured(1));
 }
 
 bool isConnectionLost(const QSqlError &error)

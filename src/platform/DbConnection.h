@@ -47,11 +47,14 @@ QString sessionSqlMode();
 // Whether the error says the connection itself is gone (server restarted, connection
 // killed, network down), as opposed to an error in the statement.
 bool isConnectionLost(const QSqlError &error);
-// Whether the statement failed because a trigger or view it ran runs as an account that no
-// longer exists (made by an account since removed); the words for the user then, which name
-// the set-up program that makes such objects again.
-bool isMissingDefiner(const QSqlError &error);
-QString missingDefinerText();
+// The words for the user when the server's text tells that a trigger or view the statement
+// ran runs as an account that no longer exists (made by an account since removed), or as one
+// that was refused a right it needs in this database (a copy of a database under another name
+// keeps triggers whose account has its rights in the original only): they name the set-up
+// program that makes such objects and their account's rights again. loggedOnUser is the
+// account of the connection, which a refusal of the user's own rights names. Empty for any
+// other text.
+QString definerProblemText(const QString &serverText, const QString &loggedOnUser);
 
 // Whether the connection has gone (a ping, never reconnecting, finds the server not there):
 // asked after a failure, to tell a lost connection from an error in the work.

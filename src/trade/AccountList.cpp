@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/PostingAccounts.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -242,19 +243,17 @@ void PrepareAccountsReport()
 
 const QList<AccountSetting> &AccountSettings()
 {
-    static const QList<AccountSetting> settings = {
-            {"PosteringKontoFaktura", "Faktura ut:", true},
-            {"PosteringKontoFordring", "Kundefordringer:", true},
-            {"PosteringKontoBank", "Bankkonto:", true},
-            {"PosteringKontoMVA", "Oppgjørskonto MVA:", true},
-            {"PosteringKontoInnkjøp", "Leverandørgjeld:", true},
-            {"PosteringKontoKasse", "Kassekonto:", true},
-            {"Satser_MVA", "Merverdi avgift 1 %", false},
-            {"Satser_MVA12", "Merverdi avgift 2 %", false},
-            {"Satser_MVA3", "Merverdi avgift 3 %", false},
-            {"Satser_MVA4", "Merverdi avgift 4 %", false},
-            {"Satser_ARBAVG", "Arbeidgiveravgift %", false},
-    };
+    static const QList<AccountSetting> settings = [] {
+        QList<AccountSetting> all;
+        for (const PostingAccountSetting &s : PostingAccountSettings())
+            all.append({s.key, s.label, true});
+        all.append({{"Satser_MVA", "Merverdi avgift 1 %", false},
+                    {"Satser_MVA12", "Merverdi avgift 2 %", false},
+                    {"Satser_MVA3", "Merverdi avgift 3 %", false},
+                    {"Satser_MVA4", "Merverdi avgift 4 %", false},
+                    {"Satser_ARBAVG", "Arbeidgiveravgift %", false}});
+        return all;
+    }();
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/PostingAccounts.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -164,6 +165,11 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     // entry.
     if (!InvoiceApprovalAllowed()) {
         Prompt::message(InvoiceApprovalRefusedText(), QString(), MessageKind::Information);
+        return Result::success();
+    }
+    // Nor of one whose "Ja" would book from or to no account.
+    if (const QString refused = InvoiceBookingRefusal(); !refused.isEmpty()) {
+        Prompt::message(refused, QString(), MessageKind::Information);
         return Result::success();
     }
     if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))

@@ -4,7 +4,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
-#include "core/SettingsStore.h"
+#include "core/PostingAccounts.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "printing/PrintTrade.h"
@@ -26,6 +26,8 @@ struct Proposal
     int headId = 0;
     double sum = 0;
     int vatCode = 0;
+    QString fromKey; // the settings the accounts were proposed from
+    QString toKey;
 };
 Proposal proposal;
 
@@ -59,15 +61,15 @@ Result insertEntry(TDatabaseModule &m, Dataset *head, const char *sumField, cons
     if (!entry->insert())
         return report(m.MyConnection, Result::failure(postFailed));
     proposal = {headIdOf(head), field(*head, sumField).asFloat(),
-                field(*head, "vatcode").asInteger()};
+                field(*head, "vatcode").asInteger(), fromKey, toKey};
     field(*entry, "entrydate").setAsDate(QDate::currentDate());
     field(*entry, "companyid").setAsInteger(field(*head, "companyid").asInteger());
     field(*entry, "sum").setAsFloat(proposal.sum);
     field(*entry, "vatsum").setAsFloat(field(*head, "orderVAT").asFloat());
     field(*entry, "entrytext").setAsString(text);
     field(*entry, "vatcode").setAsInteger(proposal.vatCode);
-    field(*entry, "from_account").setAsInteger(RegReadInt(fromKey));
-    field(*entry, "to_account").setAsInteger(RegReadInt(toKey));
+    field(*entry, "from_account").setAsInteger(PostingAccount(fromKey));
+    field(*entry, "to_account").setAsInteger(PostingAccount(toKey));
     return Result::success();
 }
 
@@ -97,10 +99,23 @@ Result checkEntry(const QSqlDatabase &db, Dataset *entry, double *sum, double *v
     } catch (const std::exception &) {
         problem = QStringLiteral("Sum: og MVA: må være tall.");
     }
-    if (problem.isEmpty() && toAccount <= 0)
-        problem = QStringLiteral("Velg konto i feltet «INN».");
-    if (problem.isEmpty() && fromAccount <= 0)
-        problem = QStringLiteral("Velg konto i feltet «UT».");
+    if (problem.isEmpty() && (toAccount <= 0 || fromAccount <= 0)) {
+        if (toAccount > 0)
+            problem = QStringLiteral("Velg konto i feltet «UT».");
+        else if (fromAccount > 0)
+            problem = QStringLiteral("Velg konto i feltet «INN».");
+        else
+            problem = QStringLiteral("Velg konto i feltene «INN» og «UT».");
+        // An empty field that was proposed from a setting naming no account: where to set it.
+        QStringList unset;
+        if (toAccount <= 0)
+            unset << proposal.toKey;
+        if (fromAccount <= 0)
+            unset << proposal.fromKey;
+        const QString settings = MissingPostingAccountsText(unset);
+        if (!settings.isEmpty())
+            problem += QLatin1Char(' ') + settings;
+    }
     if (!problem.isEmpty())
         return notice(db, problem + QStringLiteral(" Betalingen er ikke registrert."));
     // The head's own VAT, counted line by line, stays when the amount and code are those

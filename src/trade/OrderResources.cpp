@@ -154,10 +154,13 @@ Result CheckLineCertificates(TDatabaseModule &m)
         for (int colour = 0; colour < 4; ++colour) {
             if (byColour[colour].isEmpty())
                 continue;
+            QString refused;
             if (!m.ExecuteSQL(QStringLiteral("UPDATE items SET user_favorite=") +
-                              QString::number(colour) + QStringLiteral(" WHERE id IN (") +
-                              byColour[colour].join(QLatin1Char(',')) + QLatin1Char(')')))
-                return failedStep(QStringLiteral("Fargene på varelinjene kunne ikke lagres."));
+                                      QString::number(colour) + QStringLiteral(" WHERE id IN (") +
+                                      byColour[colour].join(QLatin1Char(',')) + QLatin1Char(')'),
+                              {}, SqlLogging::Logged, &refused))
+                return Result::failure(QStringLiteral("Fargene på varelinjene kunne ikke lagres."),
+                                       refused);
         }
         return Result::success();
     });

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "admin/SetupAdvanced.h"
+#include "admin/ui/SetupAdvanced.h"
 #include "core/DataUnit.h"
 #include "core/FirstUseSetup.h"
 #include "core/ProgramLog.h"
@@ -36,6 +37,9 @@ private Q_SLOTS:
     void accountsAsTheProgramsOwnAccount();
     void restoreWholeOrNothing_data();
     void restoreWholeOrNothing();
+    void restoreAsTheSetUpsAccount_data();
+    void restoreAsTheSetUpsAccount();
+    void damagedBackupRefusedBeforeTheQuestion();
     void clientRestoreCutAnywhere();
     void scriptNeitherUtf8Nor8Bit();
     void unwritableFolderKeepsTheOldFile();
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
     QString account;
+    QString owner; // an account as the set-up makes it, when a test made one
 };
 
 void TestBackup::init()
@@ -86,6 +91,9 @@ void TestBackup::cleanup()
 {
     QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_cleanup"));
     QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS ") + account);
+    if (!owner.isEmpty())
+        QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(owner));
+    owner.clear();
     if (f)
         for (const QString &kept : keptDatabases(admin))
             QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE `") + kept + QLatin1Char('`'));
@@ -480,6 +488,113 @@ void TestBackup::restoreWholeOrNothing()
 
 // The mariadb client stops at the end of a cut file as if it were whole: whichever statement
 // the file ends after or inside, no table has changed until the swap itself has run.
+void TestBackup::restoreAsTheSetUpsAccount_data()
+{
+    QTest::addColumn<bool>("restoreRight");
+    QTest::newRow("as the set-up gives the account its rights") << true;
+    QTest::newRow("an account without the right to restore") << false;
+}
+
+// "Kjør SQL fra fil" as the account the set-up makes on the private server: the backup is put
+// in, every table with the rows the backup lists; without the right to make the database it
+// fills, the file is refused before the question, naming the right and how to get it.
+void TestBackup::restoreAsTheSetUpsAccount()
+{
+    QFETCH(bool, restoreRight);
+    QTemporaryDir dir;
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    const QString database = f->database().name();
+    owner = QStringLiteral("bo_") + database.right(12);
+    const QString ownerAccount = QLatin1Char('\'') + owner + QStringLiteral("'@'localhost'");
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_owner"), database);
+    QVERIFY(QSqlQuery(admin).exec(QStringLiteral("CREATE USER ") + ownerAccount +
+                                  QStringLiteral(" IDENTIFIED BY 'eier'")));
+    const Result granted = FirstUseSetup::grantAccountRights(admin, owner, database);
+    QVERIFY2(granted, qPrintable(granted.detail()));
+    if (!restoreRight)
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `") +
+                                      SqlDump::keptDatabasesPattern(database) +
+                                      QStringLiteral("`.* FROM ") + ownerAccount));
+    // The data module logs on as that account.
+    m->MyConnection.close();
+    m->MyConnection.setUserName(owner);
+    m->MyConnection.setPassword(QStringLiteral("eier"));
+    QVERIFY2(m->MyConnection.open(), qPrintable(m->MyConnection.lastError().text()));
+    QVERIFY(DbConnection::prepareSession(m->MyConnection));
+
+    SqlFile file;
+    const Result read = ReadSqlFile(*m, run.file, &file);
+    if (!restoreRight) {
+        QVERIFY(!read);
+        for (const QString &told : QStringList {
+                     QStringLiteral("databasebrukeren ") + owner, QStringLiteral("CREATE"),
+                     QStringLiteral("GRANT ALL PRIVILEGES ON `") +
+                             SqlDump::keptDatabasesPattern(database) + QStringLiteral("`.* TO '") +
+                             owner + QStringLiteral("'@'localhost'"),
+                     QStringLiteral("brevandolin6-oppsett"),
+                     QStringLiteral("Ingenting er endret.")})
+            QVERIFY2(read.message().contains(told), qPrintable(read.message()));
+        QCOMPARE(keptDatabases(run.admin), QStringList());
+        QCOMPARE(state(run.admin), run.changed);
+        return;
+    }
+    QVERIFY2(read, qPrintable(read.message()));
+    QVERIFY(file.isBackup);
+    int rows = -1;
+    QString kept;
+    const Result r = RunSqlFile(*m, file, dir.path(), &rows, nullptr, &kept);
+    QVERIFY2(r, qPrintable(r.message() + QLatin1Char(' ') + r.detail()));
+    QCOMPARE(keptDatabases(run.admin), QStringList {kept});
+    // Every table holds the rows the backup lists for it, and the rows changed are their sum.
+    const QRegularExpression listed(QStringLiteral("^-- tabell `([^`]+)` fra `[^`]+`: (\\d+) "
+                                                   "rader$"),
+                                    QRegularExpression::MultilineOption);
+    qint64 listedRows = 0;
+    int tables = 0;
+    for (auto it = listed.globalMatch(QString::fromUtf8(run.bytes)); it.hasNext();) {
+        const QRegularExpressionMatch table = it.next();
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table.captured(1)))
+                         .toLongLong(),
+                 table.captured(2).toLongLong());
+        listedRows += table.captured(2).toLongLong();
+        ++tables;
+    }
+    QVERIFY(tables > 20);
+    QCOMPARE(qint64(rows), listedRows);
+    QCOMPARE(state(run.admin), run.backedUp);
+}
+
+// A backup changed after it was written is refused before "Vil du kjøre scriptet ...?", not
+// after a "Ja".
+void TestBackup::damagedBackupRefusedBeforeTheQuestion()
+{
+    QTemporaryDir dir;
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    QByteArray bytes = run.bytes;
+    const qsizetype at = bytes.indexOf("O\\'Brien");
+    QVERIFY(at > 0);
+    bytes[at] = 'P';
+    QVERIFY(writeFile(run.file, bytes));
+    f->prompt().yesNoAnswers << true;
+    TSetupAdvForm form;
+    form.RunSqlScriptFile(run.file);
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY2(f->prompt().messages.first().contains(QStringLiteral("er ikke hel")),
+             qPrintable(f->prompt().messages.first()));
+    QCOMPARE(state(run.admin), run.changed);
+    // A whole one is asked about first, and "Nei" runs nothing.
+    QVERIFY(writeFile(run.file, run.bytes));
+    f->prompt().yesNoAnswers = {false};
+    f->prompt().messages.clear();
+    form.RunSqlScriptFile(run.file);
+    QCOMPARE(f->prompt().questions.size(), 1);
+    QVERIFY(f->prompt().messages.isEmpty());
+    QCOMPARE(state(run.admin), run.changed);
+}
+
 void TestBackup::clientRestoreCutAnywhere()
 {
     QTemporaryDir dir;

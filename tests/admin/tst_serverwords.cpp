@@ -5,6 +5,7 @@
 #include "admin/ui/SetupAdvanced.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 
 #include <QFile>
@@ -88,9 +89,14 @@ void TestServerWords::serverTextGoesToTheLog_data()
     QTest::newRow("lagre: dobbel nøkkel")
             << QStringLiteral("duplicate") << QStringLiteral("Duplicate entry")
             << QStringLiteral("finnes fra før");
-    QTest::newRow("lagre: rettighet mangler")
+    // The account of a trigger (as in a copy of the database under another name) lacks its
+    // right: the set-up gives it.
+    QTest::newRow("lagre: utløserens konto mangler rettighet")
             << QStringLiteral("missingRight") << QStringLiteral("command denied")
-            << QStringLiteral("har ikke rettighet");
+            << QStringLiteral("brevandolin6-oppsett");
+    QTest::newRow("varelinjer til faktura: utløserens konto mangler rettighet")
+            << QStringLiteral("linesMissingRight") << QStringLiteral("command denied")
+            << QStringLiteral("brevandolin6-oppsett");
     QTest::newRow("lagre: utløserens eier er borte")
             << QStringLiteral("goneDefiner") << QStringLiteral("does not exist")
             << QStringLiteral("brevandolin6-oppsett");
@@ -139,6 +145,24 @@ void TestServerWords::runRoute(const QString &route)
                                        "ON company FOR EACH ROW SET NEW.phone = NEW.phone")
                                 .arg(account)));
         editAndPost();
+    } else if (route == QLatin1String("linesMissingRight")) {
+        // A statement of the data module's own writes the lines, not a dataset.
+        const QString account = QStringLiteral("bvsl_") + f->database().name().right(12);
+        m_accounts << account;
+        QVERIFY(asAdmin(QStringLiteral("CREATE USER '%1'@'%'").arg(account)));
+        QVERIFY(asAdmin(QStringLiteral("CREATE DEFINER='%1'@'%' TRIGGER bv_lines BEFORE UPDATE "
+                                       "ON items FOR EACH ROW SET NEW.mark = NEW.mark")
+                                .arg(account)));
+        RegWriteString(QStringLiteral("FakturaDager"), QStringLiteral("14 dager"));
+        m->OrderTable->setFilterSql(QStringLiteral("id=1"));
+        m->TableOpen(m->OrderTable, false, false);
+        CurrentOrderId = 1;
+        m->OpenDocumentItems(QStringLiteral("order"), 1);
+        QVERIFY(!m->ConvertOrderByStatus(QStringLiteral("Faktura")));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1 AND "
+                                          "invoiceid<>0"))
+                         .toInt(),
+                 0);
     } else if (route == QLatin1String("deleteRefused")) {
         QVERIFY(asAdmin(QStringLiteral("CREATE TRIGGER bv_nodelete BEFORE DELETE ON company FOR "
                                        "EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
@@ -156,6 +180,7 @@ void TestServerWords::runRoute(const QString &route)
         file.write("INSERT INTO company (id, companyname) VALUES (1, 'Dobbel AS');\n");
         file.close();
         TSetupAdvForm form;
+        f->prompt().yesNoAnswers << true; // "Vil du kjøre scriptet ...?"
         form.RunSqlScriptFile(path);
     } else if (route == QLatin1String("createAccount")) {
         // As "Opprett bruker på server" hands its failure on.

@@ -321,6 +321,8 @@ void TestCentralServer::downloadKeepsProtectedKeys()
     RegWriteString(QStringLiteral("Username"), QStringLiteral("kari"));
     RegWriteString(QStringLiteral("Password"), ScramblePassword(QStringLiteral("egen")));
     RegWriteString(QStringLiteral("Servername"), QStringLiteral("/run/egen/s"));
+    RegSetSection(QStringLiteral("SERVER-SETTING-LOG"));
+    RegWriteString(QStringLiteral("password"), ScramblePassword(QStringLiteral("egen logg")));
     RegDefaultSection();
     const QString serverCopy =
             QStringLiteral("[STANDARD]\r\nFirma_Navn=Firma AS\r\nFraServer=ja\r\n"
@@ -328,11 +330,15 @@ void TestCentralServer::downloadKeepsProtectedKeys()
                            "SQLUNIT_server=fremmed.example.no\r\n"
                            "[RAVLO_SQL]\r\nUsername=annen\r\nPassword={x}\r\n"
                            "Servername=fremmed.example.no\r\n"
-                           "[Utskrift]\r\nSqlunit_Password={y}\r\nSkriver=HP\r\n");
+                           "[Utskrift]\r\nSqlunit_Password={y}\r\nSkriver=HP\r\n"
+                           "[SERVER-SETTING-LOG]\r\nusername=fra-server\r\npassword={z}\r\n");
     central.addCompany(QStringLiteral("Firma AS"), serverCopy);
     central.addParameter(QStringLiteral("Firma AS"), LocalComputerName(), QStringLiteral("tester"),
                          QStringLiteral("STANDARD"), QStringLiteral("FraRad"),
                          QStringLiteral("rad"), 0);
+    central.addParameter(QStringLiteral("Firma AS"), LocalComputerName(), QStringLiteral("tester"),
+                         QStringLiteral("SERVER-SETTING-LOG"), QStringLiteral("Password"),
+                         QStringLiteral("{rad}"), 0);
 
     QVERIFY(DownloadCompanyIni(false));
     QCOMPARE(RegReadString(QStringLiteral("FraServer")), QStringLiteral("ja"));
@@ -350,6 +356,11 @@ void TestCentralServer::downloadKeepsProtectedKeys()
     RegSetSection(QStringLiteral("Utskrift"));
     QCOMPARE(RegReadString(QStringLiteral("Skriver")), QStringLiteral("HP"));
     QCOMPARE(RegReadString(QStringLiteral("SQLUNIT_password")), QString());
+    // A password of the workstation's stays its own, from the file and from the rows alike.
+    RegSetSection(QStringLiteral("SERVER-SETTING-LOG"));
+    QCOMPARE(RegReadString(QStringLiteral("username")), QStringLiteral("fra-server"));
+    QCOMPARE(UnscramblePassword(RegReadString(QStringLiteral("password"))),
+             QStringLiteral("egen logg"));
     RegDefaultSection();
     QVERIFY(logText().contains(
             QLatin1String("SQLUNIT: hopper over [STANDARD] runatstartup i innstillingsfilen")));
@@ -408,7 +419,11 @@ void TestCentralServer::uploadLeavesPasswordsBehind()
     RegWriteString(QStringLiteral("Firma_Navn"), QStringLiteral("Firma AS"));
     RegWriteString(QStringLiteral("Skriver"), QStringLiteral("Æøå \"HP\" C:\\skriver"));
     RegSetSection(QStringLiteral("RAVLO_SQL"));
+    RegWriteString(QStringLiteral("Username"), QStringLiteral("hakon"));
     RegWriteString(QStringLiteral("Password"), ScramblePassword(QStringLiteral("egen")));
+    RegSetSection(QStringLiteral("SERVER-SETTING-LOG"));
+    RegWriteString(QStringLiteral("username"), QStringLiteral("logg"));
+    RegWriteString(QStringLiteral("password"), ScramblePassword(QStringLiteral("loggpassord")));
     RegDefaultSection();
     const int company = central.addCompany(QStringLiteral("Firma AS"));
 
@@ -424,10 +439,13 @@ void TestCentralServer::uploadLeavesPasswordsBehind()
                     .toString());
     QCOMPARE(stored.value(QStringLiteral("STANDARD"), QStringLiteral("Skriver")),
              QStringLiteral("Æøå \"HP\" C:\\skriver"));
-    QCOMPARE(stored.value(QStringLiteral("RAVLO_SQL"), QStringLiteral("Password")),
-             PasswordPlaceholder());
-    QCOMPARE(stored.value(QStringLiteral("STANDARD"), QStringLiteral("SQLUNIT_password")),
-             PasswordPlaceholder());
+    // No password, scrambled or not, and not the log-on.
+    QVERIFY(!stored.hasKey(QStringLiteral("RAVLO_SQL"), QStringLiteral("Password")));
+    QVERIFY(!stored.hasKey(QStringLiteral("RAVLO_SQL"), QStringLiteral("Username")));
+    QVERIFY(!stored.hasKey(QStringLiteral("STANDARD"), QStringLiteral("SQLUNIT_password")));
+    QVERIFY(!stored.hasKey(QStringLiteral("SERVER-SETTING-LOG"), QStringLiteral("password")));
+    QCOMPARE(stored.value(QStringLiteral("SERVER-SETTING-LOG"), QStringLiteral("username")),
+             QStringLiteral("logg"));
     QVERIFY(!stored.value(QStringLiteral("STANDARD"), QStringLiteral("UpLoadConnect")).isEmpty());
     // The keys went into the server-kept settings too, the protected ones not.
     QCOMPARE(central.scalar(QStringLiteral("SELECT parametervalue FROM userparameters WHERE "
@@ -436,7 +454,7 @@ void TestCentralServer::uploadLeavesPasswordsBehind()
              QStringLiteral("Æøå \"HP\" C:\\skriver"));
     QCOMPARE(central.scalar(QStringLiteral("SELECT COUNT(*) FROM userparameters WHERE "
                                            "category='RAVLO_SQL' OR parametername LIKE "
-                                           "'SQLUNIT%'"))
+                                           "'SQLUNIT%' OR parametername LIKE '%passw%'"))
                      .toInt(),
              0);
     // The local file keeps its own password.

@@ -1106,8 +1106,20 @@ void TestDataModule::upDateIniFiles()
 {
     LoggedOnUserName = QStringLiteral("hakon");
     RegWriteString(QStringLiteral("Firma_Navn"), QStringLiteral("Fjordlys Elektro AS"));
+    // A remembered log-on, and passwords of other servers.
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    RegWriteString(QStringLiteral("Username"), QStringLiteral("bv_root"));
+    RegWriteString(QStringLiteral("Password"), ScramblePassword(QStringLiteral("hemmelig1")));
+    RegWriteString(QStringLiteral("Database"), QStringLiteral("brevandolin"));
+    RegSetSection(QStringLiteral("SERVER-SETTING-LOG"));
+    RegWriteString(QStringLiteral("password"), ScramblePassword(QStringLiteral("hemmelig2")));
+    RegDefaultSection();
+    RegWriteString(QStringLiteral("SQLUNIT_password"),
+                   ScramblePassword(QStringLiteral("hemmelig3")));
     RegUseUserIni();
     RegWriteString(QStringLiteral("BrevandolinWEB"), QStringLiteral("https://web.example"));
+    RegSetSection(QStringLiteral("Smtp"));
+    RegWriteString(QStringLiteral("ServerPassword"), ScramblePassword(QStringLiteral("hemmelig4")));
     RegUseMainIni();
 
     ConnectionState = 0;
@@ -1122,6 +1134,25 @@ void TestDataModule::upDateIniFiles()
     QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM company WHERE id=1"))
                     .toString()
                     .contains(QStringLiteral("Firma_Navn=Fjordlys Elektro AS")));
+    // Any user who may read companies or users reads the columns: no password (scrambled or
+    // not) and not the log-on.
+    const QString stored = f->scalar(QStringLiteral("SELECT CONCAT(inifile, (SELECT inifile FROM "
+                                                    "company WHERE id=1)) FROM users WHERE id=1"))
+                                   .toString();
+    QVERIFY(stored.contains(QStringLiteral("Database=brevandolin")));
+    for (const QString &secret :
+         {QStringLiteral("hemmelig1"), QStringLiteral("hemmelig2"), QStringLiteral("hemmelig3"),
+          QStringLiteral("hemmelig4"), ScramblePassword(QStringLiteral("hemmelig1")),
+          ScramblePassword(QStringLiteral("hemmelig2")),
+          ScramblePassword(QStringLiteral("hemmelig3")),
+          ScramblePassword(QStringLiteral("hemmelig4")), QStringLiteral("bv_root")})
+        QVERIFY2(!stored.contains(secret), qPrintable(secret));
+    QVERIFY(!stored.contains(QStringLiteral("assword="), Qt::CaseInsensitive));
+    // The workstation's own file keeps them.
+    RegSetSection(QStringLiteral("RAVLO_SQL"));
+    QCOMPARE(UnscramblePassword(RegReadString(QStringLiteral("Password"))),
+             QStringLiteral("hemmelig1"));
+    RegDefaultSection();
     QCOMPARE(m->UserTable->filterSql(), QStringLiteral("username='hakon'"));
     QCOMPARE(m->CompanyTable->filterSql(), QStringLiteral("id=1"));
     QCOMPARE(SettingsIni->path(), SettingsIniPath);

@@ -1,5 +1,6 @@
 #include "core/BasicRoutines.h"
 #include "core/FirstUseSetup.h"
+#include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
 #include "platform/IniFile.h"
 
@@ -47,6 +48,10 @@ private:
     static QString setupProgram();
     static QString serverScript();
     static QByteArray fileHash(const QString &path);
+    // A connection as the set-up's account of the login "ola.nordmann" to a database of the
+    // private server in dbFolder.
+    static Result logOnAsTheUser(const QString &connection, const QString &dbFolder,
+                                 const QString &database, const QString &password);
 
     QByteArray m_oldAppData;
     QByteArray m_oldRuntime;
@@ -109,6 +114,17 @@ QByteArray TestFirstUseSetup::fileHash(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+Result TestFirstUseSetup::logOnAsTheUser(const QString &connection, const QString &dbFolder,
+                                         const QString &database, const QString &password)
+{
+    DbConnection::Settings s;
+    s.server = dbFolder + QStringLiteral("/s");
+    s.database = database;
+    s.user = QStringLiteral("ola.nordmann");
+    s.password = password;
+    return DbConnection::open(connection, s);
 }
 
 TestFirstUseSetup::Run TestFirstUseSetup::runSetup(const QString &appData,
@@ -320,6 +336,10 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QVERIFY2(all.contains(QLatin1String("WITH GRANT OPTION")), qPrintable(all));
         // The full backup reads the accounts.
         QVERIFY2(all.contains(QLatin1String("GRANT SELECT ON `mysql`.*")), qPrintable(all));
+        // "Kjør SQL fra fil" makes the database it fills a backup into.
+        QVERIFY2(
+                all.contains(QLatin1String("GRANT ALL PRIVILEGES ON `brevandolin\\_gammel\\_%`.*")),
+                qPrintable(all));
         // The rights editor can make the next user.
         QVERIFY2(q.exec(QStringLiteral("CREATE USER 'kari'@'localhost' IDENTIFIED BY 'x'")),
                  qPrintable(q.lastError().text()));
@@ -355,9 +375,26 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QVERIFY2(q.exec(QStringLiteral("REVOKE SELECT ON `mysql`.* FROM "
                                        "'ola.nordmann'@'localhost'")),
                  qPrintable(q.lastError().text()));
+        // As a set-up made before the program restored its backups.
+        QVERIFY2(q.exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `brevandolin\\_gammel\\_%`.* "
+                                       "FROM 'ola.nordmann'@'localhost'")),
+                 qPrintable(q.lastError().text()));
         // As a version that kept the password of the user's account in the row.
         QVERIFY2(q.exec(QStringLiteral("UPDATE `brevandolin`.`users` SET passwd='{hemmelig}', "
                                        "passwdvariant=0")),
+                 qPrintable(q.lastError().text()));
+        // As a version that stored the settings files in the database with the log-on and the
+        // passwords in them.
+        QVERIFY2(q.exec(QStringLiteral("UPDATE `brevandolin`.`users` SET inifile='[RAVLO_SQL]\\r\\n"
+                                       "Username=ola.nordmann\\r\\nPassword={hemmelig}\\r\\n"
+                                       "Database=brevandolin\\r\\n'")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO `brevandolin`.`company` (companyname, "
+                                       "inifile) VALUES ('Eget AS', '[STANDARD]\\r\\n"
+                                       "Firma_Navn=Eget AS\\r\\nSQLUNIT_password={sentral}\\r\\n"
+                                       "[SERVER-SETTING-LOG]\\r\\nserver=logg.example.no\\r\\n"
+                                       "password={logg}\\r\\n'), ('Uten AS', '[STANDARD]\\r\\n"
+                                       "Firma_Navn=Uten AS\\r\\n')")),
                  qPrintable(q.lastError().text()));
         QSqlDatabase::database(QStringLiteral("root"), false).close();
     }
@@ -380,6 +417,15 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
     QVERIFY2(second.output.contains(QStringLiteral("Databasebrukeren ola.nordmann kan nå lese "
                                                    "brukerkontoene")),
              qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("Databasebrukeren ola.nordmann kan nå legge "
+                                                   "inn sikkerhetskopier av databasen "
+                                                   "brevandolin med «Kjør SQL fra fil».")),
+             qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("Passord og pålogging fjernet fra "
+                                                   "innstillingene som er lagret i databasen "
+                                                   "brevandolin: 1 i brukertabellen, 1 i "
+                                                   "firmatabellen.")),
+             qPrintable(second.output));
     QVERIFY2(second.output.contains(QStringLiteral("«I ordre» er rettet for 1 varer i databasen "
                                                    "brevandolin.")),
              qPrintable(second.output));
@@ -389,12 +435,8 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
              qPrintable(second.output));
     QCOMPARE(fileHash(iniPath), before);
     {
-        DbConnection::Settings s;
-        s.server = dbFolder + QStringLiteral("/s");
-        s.database = QStringLiteral("brevandolin");
-        s.user = QStringLiteral("ola.nordmann");
-        s.password = password;
-        const Result r = DbConnection::open(QStringLiteral("again"), s);
+        const Result r = logOnAsTheUser(QStringLiteral("again"), dbFolder,
+                                        QStringLiteral("brevandolin"), password);
         QVERIFY2(r, qPrintable(r.message()));
         QSqlQuery q(QSqlDatabase::database(QStringLiteral("again"), false));
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM users")) && q.next());
@@ -417,9 +459,71 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QCOMPARE(q.value(0).toString(), QStringLiteral("brevandolin_itemsums@localhost"));
         QCOMPARE(q.value(1).toInt(), 3);
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.db")));
+        // The settings stored in the database keep everything but the log-on and the
+        // passwords.
+        QVERIFY(q.exec(QStringLiteral("SELECT GROUP_CONCAT(inifile SEPARATOR '|') FROM (SELECT "
+                                      "inifile FROM users UNION ALL SELECT inifile FROM "
+                                      "company) s")) &&
+                q.next());
+        const QString stored = q.value(0).toString();
+        for (const char *kept : {"Database=brevandolin", "Firma_Navn=Eget AS",
+                                 "server=logg.example.no", "Firma_Navn=Uten AS"})
+            QVERIFY2(stored.contains(QLatin1String(kept)), qPrintable(stored));
+        for (const char *gone : {"Username", "assword", "{hemmelig}", "{sentral}", "{logg}"})
+            QVERIFY2(!stored.contains(QLatin1String(gone)), qPrintable(stored));
         QSqlDatabase::database(QStringLiteral("again"), false).close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("again"));
+
+    // A copy of the business under another name keeps triggers whose account has its rights
+    // on the original only: no line can be written there until the set-up has run for it.
+    const QString socket = QStringLiteral("--socket=") + dbFolder + QStringLiteral("/s");
+    const auto asRoot = [&socket](const QString &database, const QString &sql) {
+        QProcess client;
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        client.start(QStringLiteral("mariadb"),
+                     {socket, QStringLiteral("-uroot"), database, QStringLiteral("-e"), sql});
+        client.waitForFinished(60000);
+        return client.exitCode() == 0 ? QString() : QString::fromUtf8(client.readAll());
+    };
+    QCOMPARE(asRoot(QString(), QStringLiteral("CREATE DATABASE brevkopi")), QString());
+    {
+        QProcess dump;
+        QProcess load;
+        dump.setStandardOutputProcess(&load);
+        dump.start(QStringLiteral("mariadb-dump"),
+                   {socket, QStringLiteral("-uroot"), QStringLiteral("--triggers"),
+                    QStringLiteral("brevandolin")});
+        load.start(QStringLiteral("mariadb"),
+                   {socket, QStringLiteral("-uroot"), QStringLiteral("brevkopi")});
+        QVERIFY(dump.waitForFinished(60000) && load.waitForFinished(60000));
+        QCOMPARE(dump.exitCode() + load.exitCode(), 0);
+    }
+    const QString line = QStringLiteral("INSERT INTO items (orderid, productcode, itemcount) "
+                                        "VALUES (1, 'P1', 1)");
+    QVERIFY(asRoot(QStringLiteral("brevkopi"), line)
+                    .contains(QLatin1String("TRIGGER command "
+                                            "denied")));
+    IniFile copy;
+    QVERIFY(copy.load(iniPath));
+    copy.setValue(QStringLiteral("RAVLO_SQL"), QStringLiteral("Database"),
+                  QStringLiteral("brevkopi"));
+    QVERIFY(copy.save());
+    const Run forCopy =
+            runSetup(appData, dir.path(), {QStringLiteral("--dbserver"), serverScript()});
+    QVERIFY2(forCopy.exitCode == 0, qPrintable(forCopy.output));
+    QVERIFY2(forCopy.output.contains(QStringLiteral("Databasebrukeren ola.nordmann har nå alle "
+                                                    "rettigheter i databasen brevkopi.")),
+             qPrintable(forCopy.output));
+    {
+        const Result r = logOnAsTheUser(QStringLiteral("copy"), dbFolder,
+                                        QStringLiteral("brevkopi"), password);
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("copy"), false));
+        QVERIFY2(q.exec(line), qPrintable(q.lastError().text()));
+        QSqlDatabase::database(QStringLiteral("copy"), false).close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
 }
 
 void TestFirstUseSetup::setUpThroughAShortLink()
@@ -499,14 +603,34 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
     const QString appData = dir.path() + QStringLiteral("/appdata");
     const QString dbFolder = appData + QStringLiteral("/Pluvento/db");
     const QString iniPath = appData + QStringLiteral("/Pluvento/etc/pluvento.ini");
-    const QString seed = qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/seed.sql");
     StopsServer stops(dbFolder);
+    // The sample with its settings and postal codes beside it, as a sample whose "I ordre" of
+    // product 9001 disagrees with its open order lines (64 + 14 not taken from stock).
+    const QString seed = dir.filePath(QStringLiteral("seed.sql"));
+    for (const char *name : {"seed.ini", "postnummer.txt"})
+        QVERIFY(QFile::copy(qEnvironmentVariable("BV_TEST_DATA") + QLatin1Char('/') +
+                                    QLatin1String(name),
+                            dir.filePath(QLatin1String(name))));
+    {
+        QFile source(qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/seed.sql"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray text = source.readAll();
+        const qsizetype at = text.indexOf("'9001', 0, NULL, 'Arbeid elektriker'");
+        const qsizetype insale = text.indexOf("DEFAULT, 0, 78, 0,", at);
+        QVERIFY(at > 0 && insale > at);
+        text.replace(insale, 18, "DEFAULT, 0, 69, 0,");
+        QFile copy(seed);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size());
+    }
 
     const QStringList arguments = {QStringLiteral("--dbserver"), serverScript(),
                                    QStringLiteral("--eksempeldata"), seed};
     const Run first = runSetup(appData, dir.path(), arguments);
     QVERIFY2(first.exitCode == 0, qPrintable(first.output));
     QVERIFY2(first.output.contains(QStringLiteral("Eksempeldataene fra")),
+             qPrintable(first.output));
+    QVERIFY2(first.output.contains(QStringLiteral("«I ordre» er rettet for 1 varer i databasen "
+                                                  "brevandolin.")),
              qPrintable(first.output));
 
     IniFile ini;
@@ -554,6 +678,16 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
         QCOMPARE(q.value(1).toString(), QStringLiteral("Ola Nordmann"));
         QCOMPARE(QString::fromUtf8(q.value(2).toByteArray()), FirstUseSetup::fullRightsText());
         QVERIFY(!q.next());
+        // "I ordre" right after the set-up is what the open order lines have not taken from
+        // stock yet.
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), SUM(p.productcode='9001' AND "
+                                      "p.insale=78) FROM product p LEFT JOIN (") +
+                       UndeliveredOnOpenOrdersSql(QString()) +
+                       QStringLiteral(") s ON s.productcode=p.productcode WHERE p.insale <=> "
+                                      "IFNULL(s.quantity,0)")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), 44);
+        QCOMPARE(q.value(1).toInt(), 1);
         // The private server keeps its temporary files in its own folder.
         QVERIFY(q.exec(QStringLiteral("SELECT @@tmpdir")) && q.next());
         QCOMPARE(QFileInfo(q.value(0).toString()).canonicalFilePath(),

@@ -1,5 +1,6 @@
 #include "SeedData.h"
 #include "TestDatabase.h"
+#include "core/TradeKinds.h"
 #include "platform/IniFile.h"
 
 #include <QFile>
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void documentStatesAreKnown_data();
     void documentStatesAreKnown();
     void productCostsFollowPriceRules();
+    void onOrderFollowsOpenLines();
     void rightsTextsAreWellFormed();
     void placesAreInThePostalFile();
     void settingsAreTheBusinesss();
@@ -403,6 +405,22 @@ void TestSeed::documentStatesAreKnown()
 
 // Real cost from the purchase price, the price from the mark-up rounded up to whole kroner
 // (locked prices excepted), and a package's cost from its parts.
+// "I ordre" of every product is what the open orders' lines have not taken from stock yet, as
+// the program counts it: the set-up's count after loading the sample changes nothing.
+void TestSeed::onOrderFollowsOpenLines()
+{
+    QCOMPARE(column(db(),
+                    QStringLiteral("SELECT p.productcode FROM product p LEFT JOIN (") +
+                            UndeliveredOnOpenOrdersSql(QString()) +
+                            QStringLiteral(") s ON s.productcode=p.productcode WHERE NOT "
+                                           "(p.insale <=> IFNULL(s.quantity,0))")),
+             QStringList());
+    QCOMPARE(column(db(),
+                    QStringLiteral("SELECT CONCAT(productcode, '=', insale) FROM product WHERE "
+                                   "productcode IN ('9001', '9003') ORDER BY productcode")),
+             (QStringList {QStringLiteral("9001=78"), QStringLiteral("9003=3")}));
+}
+
 void TestSeed::productCostsFollowPriceRules()
 {
     QSqlQuery q(db());
@@ -518,7 +536,7 @@ void TestSeed::settingsAreTheBusinesss()
     IniFile ini;
     QVERIFY(ini.load(qEnvironmentVariable("BV_TEST_DATA") + QStringLiteral("/seed.ini")));
     const auto setting = [&ini](const char *key) {
-        return ini.value(QStringLiteral("STANDARD"), QString::fromLatin1(key));
+        return ini.value(QStringLiteral("STANDARD"), QString::fromUtf8(key));
     };
     const QStringList own = column(db(),
                                    QStringLiteral("SELECT CONCAT_WS('|', companyname, "
@@ -537,8 +555,9 @@ void TestSeed::settingsAreTheBusinesss()
     for (const char *key : {"Firma_Telefon", "Firma_Epost", "FakturaDager", "FakturaTekst1",
                             "FakturaTekst2", "PurreTekst1", "PurreTekst2", "PurreGebyr"})
         QVERIFY2(!setting(key).isEmpty(), key);
-    // Payments book from accounts that the chart holds.
-    for (const char *key : {"PosteringKontoBank", "PosteringKontoFordring"})
+    // Bookings and payments go between accounts that the chart holds.
+    for (const char *key : {"PosteringKontoFaktura", "PosteringKontoFordring", "PosteringKontoBank",
+                            "PosteringKontoMVA", "PosteringKontoInnkjøp", "PosteringKontoKasse"})
         QCOMPARE(column(db(),
                         QStringLiteral("SELECT COUNT(*) FROM accounts WHERE account=%1")
                                 .arg(setting(key).toInt())),

@@ -65,7 +65,8 @@ INSERT INTO `contact` (`id`, `user`, `usergroup`, `rwx_all`, `realname`, `title`
 -- price is real_cost with the mark-up (addpercent), rounded up to whole kroner as the
 -- business's "KroneAvrunding" does. Work and travel (usertag 1) have locked prices.
 -- EAN: 13 digits with a valid check digit (the book's is its ISBN-13). insale holds
--- what the open orders still have to deliver, inorder what purchase order 1 ordered.
+-- what the open orders' lines have not taken from stock yet (itemcount less volume),
+-- inorder what purchase order 1 ordered.
 -- Dates of stock movement that never happened keep the zero-date default.
 INSERT INTO `product` (`id`, `user`, `usergroup`, `rwx_all`, `user_favorite`, `usertag`, `productcode`, `recalc_id`, `EAN`, `producttext`, `internaltext`, `piece`, `productgroup`, `lastpriceupdate`, `cost`, `price`, `vatcode`, `freight`, `addpercent`, `addsum`, `value`, `internalwork`, `firstsale`, `lastsale`, `lastorder`, `instock`, `insale`, `inorder`, `vendor`, `vendorid`, `vendorid2`, `maxstock`, `minstock`, `weight`, `sale`, `web`, `discount`, `direct_cost`, `real_cost`, `location`, `locationpos`) VALUES
 (1, 1, 147, 0, 1, 0, '1001', 0, '7033810100151', 'Installasjonskabel PFSP 3G1,5 mm²', NULL, 'MTR', 'KABEL', '2026-09-01 00:00:00', 9.80, 11, 0, 0, 60, 0, 100, 0, '2025-02-10 00:00:00', '2026-12-04 00:00:00', '2026-10-28 00:00:00', 640, 220, 0, 3, 'KH-30115', 'PFSP3G15', 1000, 300, 0.095, 1, 0, 30, 0, 6.86, 'Hovedlager', 'B1-01'),
@@ -107,10 +108,10 @@ INSERT INTO `product` (`id`, `user`, `usergroup`, `rwx_all`, `user_favorite`, `u
 (37, 1, 147, 0, 0, 0, '5002', 0, '7042101800205', 'Skrutrekkersett VDE 6 deler', NULL, 'STK', 'VERKTØY', '2026-09-01 00:00:00', 420.00, 504, 0, 0, 60, 0, 100, 0, '2025-08-19 00:00:00', '2026-02-10 00:00:00', '2025-08-19 00:00:00', 2, 0, 0, 2, 'NV-180206', 'VDE-6', 0, 0, 0.450, 0, 0, 25, 0, 315.00, 'Hovedlager', 'E1-02'),
 (38, 1, 147, 0, 0, 0, '5003', 0, '7042101800373', 'Kabelkniv med krok', NULL, 'STK', 'VERKTØY', '2026-09-01 00:00:00', 145.00, 186, 0, 0, 60, 0, 50, 0, DEFAULT, DEFAULT, DEFAULT, 4, 0, 0, 2, 'NV-180310', 'KK-10', 0, 0, 0.080, 0, 0, 20, 0, 116.00, 'Hovedlager', 'E1-03'),
 (39, 1, 147, 0, 0, 0, '9004', 0, '9788205422070', 'Elektrikerens håndbok, 7. utgave', NULL, 'STK', 'DIVERSE', '2026-09-01 00:00:00', 420.00, 525, 4, 0, 25, 0, 100, 0, '2026-01-12 00:00:00', DEFAULT, '2026-01-12 00:00:00', 1, 0, 1, 2, 'NV-199007', 'BOK-EH7', 0, 0, 0.900, 0, 0, 0, 0, 420.00, 'Hovedlager', 'E2-01'),
-(40, 1, 147, 0, 1, 1, '9001', 0, NULL, 'Arbeid elektriker', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 520.00, 895, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 69, 0, NULL, NULL, NULL, 0, 0, NULL, 1, 0, 0, 0, 520.00, NULL, NULL),
+(40, 1, 147, 0, 1, 1, '9001', 0, NULL, 'Arbeid elektriker', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 520.00, 895, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 78, 0, NULL, NULL, NULL, 0, 0, NULL, 1, 0, 0, 0, 520.00, NULL, NULL),
 (41, 1, 147, 0, 1, 1, '9002', 0, NULL, 'Arbeid lærling', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 310.00, 560, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 32, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 310.00, NULL, NULL),
-(42, 1, 147, 0, 1, 1, '9003', 0, NULL, 'Kjøring og servicebil', NULL, 'STK', 'ARBEID', '2026-09-01 00:00:00', 250.00, 450, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 1, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 250.00, NULL, NULL),
-(43, 1, 147, 0, 1, 0, '9005', 0, NULL, 'Småmateriell (skruer, plugger, merking)', NULL, 'STK', 'DIVERSE', '2026-09-01 00:00:00', 60.00, 150, 0, 0, 150, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 0, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 60.00, NULL, NULL),
+(42, 1, 147, 0, 1, 1, '9003', 0, NULL, 'Kjøring og servicebil', NULL, 'STK', 'ARBEID', '2026-09-01 00:00:00', 250.00, 450, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 3, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 250.00, NULL, NULL),
+(43, 1, 147, 0, 1, 0, '9005', 0, NULL, 'Småmateriell (skruer, plugger, merking)', NULL, 'STK', 'DIVERSE', '2026-09-01 00:00:00', 60.00, 150, 0, 0, 150, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 1, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 60.00, NULL, NULL),
 (44, 1, 147, 5, 0, 0, 'PAKKE-BAD', 1, '7040140099017', 'Pakke: elektrisk anlegg baderom', 'Varmekabel med termostat, takarmatur, fire downlights, stikkontakt, jordfeilautomat og seks timer montasje.', 'STK', 'PAKKE', '2026-09-01 00:00:00', 6259.10, 7824, 0, 0, 25, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 0, 0, NULL, NULL, NULL, 0, 0, NULL, 1, 1, 0, 0, 6259.10, NULL, NULL);
 
 -- The parts of package product 44 (PAKKE-BAD); its cost is the sum of their sumcost.

@@ -461,6 +461,8 @@ void TestAccountWindows::creditNoteInBalanceList()
 
 void TestAccountWindows::bookingShowsTheEntry()
 {
+    RegWriteString(QStringLiteral("PosteringKontoFaktura"), QStringLiteral("3000"));
+    RegWriteString(QStringLiteral("PosteringKontoFordring"), QStringLiteral("1500"));
     InstallEntryCard();
     QSqlQuery q(f->data().db());
     QVERIFY(q.exec(QStringLiteral(

@@ -2,7 +2,9 @@
 
 #include "DataModuleFixture.h"
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/IniFile.h"
 #include "platform/SqlText.h"
 
 #include <QFile>
@@ -11,6 +13,14 @@
 #include <QStringList>
 
 namespace TradeTest {
+
+void setSetting(const QString &key, const QString &text)
+{
+    if (text == QLatin1String("-"))
+        SettingsIni->removeKey(CurrentIniSection, key);
+    else
+        RegWriteString(key, text);
+}
 
 int insertRow(DataModuleFixture &f, const QString &table, const QVariantMap &columns)
 {

@@ -21,6 +21,9 @@ int insertLine(DataModuleFixture &f, const QString &linkColumn, int documentId,
 void openOn(TDatabaseModule *m, Dataset *ds, int id);
 // One column of a row, read straight from the database.
 QVariant value(DataModuleFixture &f, const QString &table, int id, const QString &column);
+// A setting of the current section written as text, or taken away when the text is "-" (a
+// workstation that never stored it).
+void setSetting(const QString &key, const QString &text);
 // Whole file contents.
 QByteArray fileBytes(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void cleanup();
 
     void balancesAgainstEachEntry();
+    void bookingNeedsItsAccounts_data();
+    void bookingNeedsItsAccounts();
     void withoutWriteRightNothingStored();
     void oneAccount();
     void accountsBeyondAThousand();
@@ -176,6 +178,94 @@ void TestAccounts::balancesAgainstEachEntry()
     QCOMPARE(stored.value(2400), 0.0);
     QCOMPARE(m->EntriesTable->filterSql(), EntryDateFilter);
     QVERIFY(f->prompt().questions.isEmpty());
+}
+
+void TestAccounts::bookingNeedsItsAccounts_data()
+{
+    QTest::addColumn<QString>("status"); // of the invoice booked
+    QTest::addColumn<QString>("invoiceAccount"); // "PosteringKontoFaktura"; "-" missing
+    QTest::addColumn<QString>("receivablesAccount"); // "PosteringKontoFordring"
+    QTest::addColumn<QString>("missing"); // the labels the refusal names, empty when booked
+    QTest::newRow("faktura: begge satt") << "Ikke fakturert"
+                                         << "3000"
+                                         << "1500"
+                                         << "";
+    QTest::newRow("faktura: salgskonto mangler") << "Ikke fakturert"
+                                                 << "-"
+                                                 << "1500"
+                                                 << "«Faktura ut:» har";
+    QTest::newRow("faktura: salgskonto 0") << "Ikke fakturert"
+                                           << "0"
+                                           << "1500"
+                                           << "«Faktura ut:» har";
+    QTest::newRow("faktura: kundefordringer tom") << "Ikke fakturert"
+                                                  << "3000"
+                                                  << ""
+                                                  << "«Kundefordringer:» har";
+    QTest::newRow("faktura: ingen av dem") << "Ikke fakturert"
+                                           << "-"
+                                           << "-"
+                                           << "«Faktura ut:» og «Kundefordringer:» har";
+    QTest::newRow("kreditnota: begge satt") << "Kreditnota"
+                                            << "3000"
+                                            << "1500"
+                                            << "";
+    QTest::newRow("kreditnota: salgskonto 0") << "Kreditnota"
+                                              << "0"
+                                              << "1500"
+                                              << "«Faktura ut:» har";
+    QTest::newRow("kreditnota: kundefordringer mangler") << "Kreditnota"
+                                                         << "3000"
+                                                         << "-"
+                                                         << "«Kundefordringer:» har";
+}
+
+// An invoice or credit note is booked only between the two accounts of the settings: one
+// missing, 0 or empty refuses the booking with one message naming it and where it is set, and
+// nothing is stored (a second workstation without the business's settings books nothing).
+void TestAccounts::bookingNeedsItsAccounts()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, invoiceAccount);
+    QFETCH(QString, receivablesAccount);
+    QFETCH(QString, missing);
+    setSetting(QStringLiteral("PosteringKontoFaktura"), invoiceAccount);
+    setSetting(QStringLiteral("PosteringKontoFordring"), receivablesAccount);
+    const bool credit = status == QLatin1String("Kreditnota");
+    insertRow(*f, QStringLiteral("invoice"),
+              {{QStringLiteral("id"), 50},
+               {QStringLiteral("ordernumber"), QStringLiteral("10420")},
+               {QStringLiteral("status"), status},
+               {QStringLiteral("companyid"), 6},
+               {QStringLiteral("ordertotal"), credit ? -500 : 500},
+               {QStringLiteral("orderVAT"), credit ? -125 : 125},
+               {QStringLiteral("vatcode"), 0},
+               {QStringLiteral("payd"), 0}});
+    openOn(m, m->InvoiceTable, 50);
+    const QStringList before = f->tableChecksums();
+    int entryId = -1;
+    const Result r = m->PostInvoiceEntry(&entryId);
+    if (missing.isEmpty()) {
+        QVERIFY2(r, qPrintable(r.message()));
+        QSqlQuery q(f->db());
+        QVERIFY(q.exec(QStringLiteral("SELECT from_account, to_account FROM entries WHERE id=%1")
+                               .arg(entryId)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), credit ? 1500 : 3000);
+        QCOMPARE(q.value(1).toInt(), credit ? 3000 : 1500);
+        QVERIFY(f->prompt().messages.isEmpty());
+        return;
+    }
+    QVERIFY(!r);
+    QCOMPARE(entryId, 0);
+    QCOMPARE(f->prompt().messages.size(), 1);
+    const QString shown = f->prompt().messages.first();
+    QVERIFY2(shown.startsWith(QStringLiteral("Fakturaen er ikke bokført: ") + missing),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("«Kontoinnstillinger» («Regnskap» → «Oppsett»)")),
+             qPrintable(shown));
+    QCOMPARE(f->tableChecksums(), before);
+    QCOMPARE(m->InvoiceTable->state(), Dataset::State::Browse);
 }
 
 void TestAccounts::withoutWriteRightNothingStored()

@@ -65,6 +65,9 @@ void TestConversions::init()
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
     RegWriteString(QStringLiteral("FakturaDager"), QStringLiteral("10 dager"));
+    // The accounts an invoice is booked between.
+    RegWriteInt(QStringLiteral("PosteringKontoFaktura"), 3000);
+    RegWriteInt(QStringLiteral("PosteringKontoFordring"), 1500);
 }
 
 void TestConversions::cleanup()

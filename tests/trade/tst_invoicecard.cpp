@@ -97,6 +97,9 @@ void TestInvoiceCard::init()
     for (const char *key :
          {"Skriver_VenstreMarg", "Skriver_ToppMarg", "Skriver_HoyreMarg", "Skriver_BunnMarg"})
         RegWriteInt(QString::fromLatin1(key), 10);
+    // The accounts an approved invoice is booked between.
+    RegWriteInt(QStringLiteral("PosteringKontoFaktura"), 3000);
+    RegWriteInt(QStringLiteral("PosteringKontoFordring"), 1500);
 }
 
 void TestInvoiceCard::cleanup()

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void partPaymentAsks();
     void badInputPostsNothing_data();
     void badInputPostsNothing();
+    void paymentNeedsItsAccounts_data();
+    void paymentNeedsItsAccounts();
     void failedInvoiceWriteRolledBack();
     void paidInvoiceRefused();
     void twoWorkstationsPayOnce();
@@ -195,6 +197,67 @@ void TestInvoicePayment::badInputPostsNothing()
     QCOMPARE(entries(), 0);
     QCOMPARE(value(*f, QStringLiteral("invoice"), 1, QStringLiteral("status")).toString(),
              QStringLiteral("Fakturert"));
+}
+
+void TestInvoicePayment::paymentNeedsItsAccounts_data()
+{
+    QTest::addColumn<QString>("bank"); // "PosteringKontoBank", proposed in "INN"; "-" missing
+    QTest::addColumn<QString>("receivables"); // "PosteringKontoFordring", proposed in "UT"
+    QTest::addColumn<int>("chosenInn"); // an account the user picks in "INN", 0 none
+    QTest::addColumn<QString>("message"); // empty when paid
+    QTest::newRow("begge satt") << "1920"
+                                << "1500" << 0 << "";
+    QTest::newRow("bankkonto mangler")
+            << "-"
+            << "1500" << 0
+            << "Velg konto i feltet «INN». «Bankkonto:» har ingen konto. Velg den under "
+               "«Standard kontoer» i «Kontoinnstillinger» («Regnskap» → «Oppsett»). Betalingen "
+               "er ikke registrert.";
+    QTest::newRow("bankkonto 0")
+            << "0"
+            << "1500" << 0
+            << "Velg konto i feltet «INN». «Bankkonto:» har ingen konto. Velg den under "
+               "«Standard kontoer» i «Kontoinnstillinger» («Regnskap» → «Oppsett»). Betalingen "
+               "er ikke registrert.";
+    QTest::newRow("ingen av dem")
+            << "-"
+            << "0" << 0
+            << "Velg konto i feltene «INN» og «UT». «Bankkonto:» og «Kundefordringer:» har ingen "
+               "konto. Velg dem under «Standard kontoer» i «Kontoinnstillinger» («Regnskap» → "
+               "«Oppsett»). Betalingen er ikke registrert.";
+    // The proposal is the user's to change.
+    QTest::newRow("bankkonto mangler, valgt i INN") << "-"
+                                                    << "1500" << 1920 << "";
+}
+
+// A payment is registered only between two accounts: a setting that proposes none is named
+// with where it is set, and nothing is stored.
+void TestInvoicePayment::paymentNeedsItsAccounts()
+{
+    QFETCH(QString, bank);
+    QFETCH(QString, receivables);
+    QFETCH(int, chosenInn);
+    QFETCH(QString, message);
+    setSetting(QStringLiteral("PosteringKontoBank"), bank);
+    setSetting(QStringLiteral("PosteringKontoFordring"), receivables);
+    prepare();
+    if (chosenInn > 0)
+        m->EntriesTable->fieldByName(QStringLiteral("to_account")).setAsInteger(chosenInn);
+    const QStringList before = f->tableChecksums();
+    const Result r = ApproveInvoicePayment(*m);
+    QCOMPARE(bool(r), message.isEmpty());
+    if (message.isEmpty()) {
+        QCOMPARE(entries(), 1);
+        QCOMPARE(f->scalar(QStringLiteral("SELECT CONCAT(from_account, '>', to_account) FROM "
+                                          "entries WHERE invoiceno='10418'"))
+                         .toString(),
+                 QStringLiteral("1500>1920"));
+        return;
+    }
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(f->tableChecksums(), before);
+    // The entry waits for the user to put right.
+    QCOMPARE(m->EntriesTable->state(), Dataset::State::Insert);
 }
 
 void TestInvoicePayment::failedInvoiceWriteRolledBack()

@@ -454,9 +454,12 @@ void TestPOCard::paymentWithoutAccountRefused()
     });
     choose(QStringLiteral("Betalt"));
     QVERIFY(stayed);
+    // The message names the setting the account is proposed from, and where it is set.
     QCOMPARE(f->prompt().messages,
-             QStringList {
-                     QStringLiteral("Velg konto i feltet «INN». Betalingen er ikke registrert.")});
+             QStringList {QStringLiteral(
+                     "Velg konto i feltet «INN». «Leverandørgjeld:» har ingen konto. Velg den "
+                     "under «Standard kontoer» i «Kontoinnstillinger» («Regnskap» → «Oppsett»). "
+                     "Betalingen er ikke registrert.")});
     QCOMPARE(entries(), 0);
 }
 

@@ -1153,6 +1153,8 @@ void TestWriteRights::companyWithDocumentsStays()
 // card stays on that invoice, as stored, though its list shows only invoices not yet booked.
 void TestWriteRights::bookingRefusedKeepsTheCardsInvoice()
 {
+    TradeTest::setSetting(QStringLiteral("PosteringKontoFaktura"), QStringLiteral("3000"));
+    TradeTest::setSetting(QStringLiteral("PosteringKontoFordring"), QStringLiteral("1500"));
     const int id =
             TradeTest::insertRow(*f, QStringLiteral("invoice"),
                                  {{QStringLiteral("ordernumber"), QStringLiteral("10419")},

@@ -206,23 +206,28 @@ void TSetupAdvForm::RunSqlFromFile()
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    AskYesNoWarning = true;
-    if (!Prompt::askYesNo(QStringLiteral("Vil du kjøre scriptet ") + file +
-                                  QStringLiteral("? Dette kan medføre overskriving/endring av "
-                                                 "alle data i databasen."),
-                          false))
-        return;
-    RunSqlScriptFile(file);
+    RunSqlScriptFile(dialog.selectedFiles().constFirst());
 }
 
 void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
 {
     if (!DatabaseModule)
         return;
+    // A file that cannot run is refused before the question, not after a "Ja".
+    SqlFile file;
+    if (const Result read = ReadSqlFile(*DatabaseModule, fileName, &file); !read) {
+        Prompt::error(read.message());
+        return;
+    }
+    AskYesNoWarning = true;
+    if (!Prompt::askYesNo(QStringLiteral("Vil du kjøre scriptet ") + fileName +
+                                  QStringLiteral("? Dette kan medføre overskriving/endring av "
+                                                 "alle data i databasen."),
+                          false))
+        return;
     int rows = 0;
     QString kept;
-    const Result r = RunSqlFile(*DatabaseModule, fileName, pluventopath(QStringLiteral("backup")),
+    const Result r = RunSqlFile(*DatabaseModule, file, pluventopath(QStringLiteral("backup")),
                                 &rows, nullptr, &kept);
     if (r)
         Prompt::message(SqlDoneText(rows, kept));
