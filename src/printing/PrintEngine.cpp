@@ -82,10 +82,13 @@ struct Run
     PrintRecording *recording = nullptr;
     int segmentHeight = 0; // the preview's ten paper heights, in device pixels
     // The margin lines in fractions of a pixel, from the sheet's size in millimetres: what a
-    // text aligned on the right margin is placed by.
+    // text aligned on the right margin or centred between the margins is placed by.
     double leftLine = 0;
     double rightLine = 0;
-    double sheetWidth = 0; // 0: the sheet's whole pixels
+    // The sheet in fractions of a pixel as the paper's millimetres give it; 0: its whole
+    // pixels.
+    double sheetWidth = 0;
+    double sheetHeight = 0;
     std::optional<QHash<QString, QString>> translations;
     // What the page head and foot read of the settings, read once per run: every page of
     // a long list asked for the same dozen values again.
@@ -304,13 +307,17 @@ void resetMargins(const QSize &sheet)
     readMargins(m);
     PrintX = m[0];
     PrintY = m[1];
+    // The lines lie where the paper's millimetres put them, not the device's whole pixels (a
+    // PDF page is whole points: A4 is 2479 pixels at 300 dpi, 2480.3 by its millimetres), so
+    // that the frames and rules drawn along them meet the texts aligned on them.
+    const double width = g_run.sheetWidth > 0 ? g_run.sheetWidth : double(sheet.width());
+    const double height = g_run.sheetHeight > 0 ? g_run.sheetHeight : double(sheet.height());
+    g_run.leftLine = PrintScale * m[0];
+    g_run.rightLine = width - PrintScale * m[2];
     PrintMarginRect.Left = dev(PrintX);
     PrintMarginRect.Top = dev(PrintY);
-    PrintMarginRect.Right = sheet.width() - dev(m[2]) - 1;
-    PrintMarginRect.Bottom = sheet.height() - dev(m[3]) - 1;
-    g_run.leftLine = PrintScale * m[0];
-    g_run.rightLine =
-            (g_run.sheetWidth > 0 ? g_run.sheetWidth : double(sheet.width())) - PrintScale * m[2];
+    PrintMarginRect.Right = int(std::lround(g_run.rightLine)) - 1;
+    PrintMarginRect.Bottom = int(std::lround(height - PrintScale * m[3])) - 1;
     PrintCentreX = positionMM(marginWidth() / 2.0);
     PrintRightMM = positionMM(PrintMarginRect.Right + 1);
     PrintBottomMM = positionMM(PrintMarginRect.Bottom + 1);
@@ -358,7 +365,10 @@ void resetPaper(PrintRecording &rec, const PrintEngine::PaperTarget &target)
     rec.dpi = target.dpi;
     rec.sheetSize = target.pagePixels;
     rec.originShift = target.originShift;
-    g_run.sheetWidth = target.pageMM.isEmpty() ? 0 : target.pageMM.width() * PrintScale;
+    if (!target.pageMM.isEmpty()) {
+        g_run.sheetWidth = target.pageMM.width() * PrintScale;
+        g_run.sheetHeight = target.pageMM.height() * PrintScale;
+    }
     rec.landscape = target.landscape;
     g_run.paperLandscape = target.landscape;
     resetMargins(rec.sheetSize);
@@ -559,14 +569,18 @@ bool PrintTextRight(int x, const QString &text)
     return true;
 }
 
+// The distance between the margin lines as the paper's millimetres put them, in fractions of
+// a pixel: the device's whole pixels (and a PDF's whole points) would end every column of a
+// document a little short and put a centred text off the middle.
+static double exactMarginWidth()
+{
+    return g_run.active ? g_run.rightLine - g_run.leftLine : marginWidth();
+}
+
 bool PrintTextAtRightMargin(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    // From the margin lines as the paper's millimetres put them: the device's whole pixels
-    // (and a PDF's whole points) would end every column of a document a little short.
-    const double left = g_run.active ? g_run.leftLine : PrintMarginRect.Left;
-    const double right = g_run.active ? g_run.rightLine : PrintMarginRect.Right + 1;
-    const double end = right + PrintScale * (PrintX - x - 1) - left;
+    const double end = PrintScale * (PrintX - x - 1) + exactMarginWidth();
     PrintCanvas->textOutAt(end - PrintCanvas->textAdvance(t), dev(PrintY), t);
     afterText(t);
     return true;
@@ -575,8 +589,9 @@ bool PrintTextAtRightMargin(int x, const QString &text)
 bool PrintTextCentred(const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    const int w = PrintCanvas->textWidth(t);
-    PrintCanvas->textOut(dev(PrintX) + (marginWidth() - w) / 2, dev(PrintY), t);
+    const double start =
+            PrintScale * PrintX + (exactMarginWidth() - PrintCanvas->textAdvance(t)) / 2;
+    PrintCanvas->textOutAt(start, dev(PrintY), t);
     afterText(t);
     return true;
 }

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void fileChosenForOneJobIsNotTheNext();
     void rightAlignedTextsEndOnTheirColumn_data();
     void rightAlignedTextsEndOnTheirColumn();
+    void centredTextsStandMidway_data();
+    void centredTextsStandMidway();
 
 private:
     std::unique_ptr<PrintTestSettings> m_settings;
@@ -661,6 +663,66 @@ void TestPrintJob::rightAlignedTextsEndOnTheirColumn()
                                     .arg(text)
                                     .arg(end, 0, 'f', 3)
                                     .arg(column)));
+    }
+}
+
+namespace {
+
+const QStringList kCentredTexts = {QStringLiteral("KASSESALG"), QStringLiteral("Fjordvik"),
+                                   QStringLiteral("16.12.2026"), QStringLiteral("Ukenummer:")};
+
+void centredTexts()
+{
+    PrintSetFont(QStringLiteral("Arial"), 15);
+    for (qsizetype i = 0; i < kCentredTexts.size(); ++i) {
+        PrintY = 30 + int(i) * 10;
+        PrintTextCentred(kCentredTexts.at(i));
+    }
+}
+
+} // namespace
+
+void TestPrintJob::centredTextsStandMidway_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("pageMargin"); // the printer's, in points
+    for (int dpi : {300, 600}) {
+        const QByteArray at = QByteArray::number(dpi) + " dpi";
+        QTest::newRow(QByteArray(at + ", sidemarger 10 pt").constData()) << dpi << 10.0;
+        QTest::newRow(QByteArray(at + ", sidemarger 12,7 mm").constData()) << dpi << 36.0;
+    }
+}
+
+// A centred text stands in the middle between the margin lines as the paper's millimetres put
+// them, within 0.05 mm, on a printer's PDF page of whole points and whole pixels.
+void TestPrintJob::centredTextsStandMidway()
+{
+    QFETCH(int, dpi);
+    QFETCH(double, pageMargin);
+    const QString pdf = m_settings->folder() + QStringLiteral("midten.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(dpi);
+    printer.setPageMargins(QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
+                           QPageLayout::Point);
+    PrintLayoutProc = centredTexts;
+    const PrintRecording rec = PrintEngine::runOnPaper(PrintEngine::printerTarget(printer));
+    PrintSpooler system;
+    QVERIFY(system.spool(printer, rec));
+
+    const QRectF page = printer.pageRect(QPrinter::Millimeter);
+    const double middle = page.center().x(); // the print set-up's margins are equal
+    const QList<PdfWord> words = pdfWords(pdf, 1);
+    for (const QString &text : kCentredTexts) {
+        const PdfWord *w = findWord(words, text);
+        QVERIFY2(w, qPrintable(text));
+        const double centre = w->box.center().x() / kPointsPerMM;
+        QVERIFY2(qAbs(centre - middle) <= 0.05,
+                 qPrintable(QStringLiteral("%1 stands round %2 mm, the middle is %3 mm")
+                                    .arg(text)
+                                    .arg(centre, 0, 'f', 3)
+                                    .arg(middle, 0, 'f', 3)));
     }
 }
 
