@@ -33,6 +33,7 @@ private Q_SLOTS:
     void win8MaximisesAndKeepsCurrentPlacement();
     void winFrameUsesFrameAndStillSaves();
     void neverSavedIsCentredOnItsOwner();
+    void neverShownIsCentredAtItsOwnSize();
     void lateMoveAfterFramingIsPulledBack();
     void dockedWindowFloatsIntoFrame();
     void backgroundFollowsInnerMargin();
@@ -295,6 +296,29 @@ void TestWindowPlacement::neverSavedIsCentredOnItsOwner()
     const QSize frame = owner.frameGeometry().size() - owner.size();
     QCOMPARE(QRect(w.pos(), w.size() + frame).center(), owner.frameGeometry().center());
     QCOMPARE(mode, QString());
+}
+
+// A window centred before its first show has Qt's default size until it shows: it is centred
+// at the size it shows with, the one its contents give it.
+void TestWindowPlacement::neverShownIsCentredAtItsOwnSize()
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 450);
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *body = new QWidget(&w);
+    body->setFixedSize(300, 120);
+    layout->addWidget(body);
+    QVERIFY(w.sizeHint() != QSize(640, 480));
+    centreOnOwner(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), w.sizeHint());
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    QCOMPARE(QRect(w.pos(), w.size() + frame).center(), owner.frameGeometry().center());
 }
 
 // A position the window asked for before the window system framed it can be carried out after
