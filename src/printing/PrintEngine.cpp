@@ -10,6 +10,7 @@
 #include "platform/Result.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -67,6 +69,7 @@ PrintRecording g_preview;
 std::function<void()> g_previewHook;
 std::function<bool(QPrinter &)> g_dialogHook;
 std::function<void()> g_beepHook;
+std::function<PrintEngine::FailedJobAnswer(const PrintEngine::FailedJob &)> g_failedHook;
 PrintSpooler g_systemSpooler;
 PrintSpooler *g_spooler = nullptr;
 std::unique_ptr<QPrinter> g_printer;
@@ -110,6 +113,15 @@ struct PrintKind
     QString title;
 };
 PrintKind g_previewKind;
+
+// What the caller of the job under way adds to it: printed from the preview window, and a word
+// of its own for the box that tells of a failure.
+struct JobCaller
+{
+    bool fromPreview = false;
+    QString failureNote;
+};
+JobCaller g_jobCaller;
 
 QString headSetting(const QString &key)
 {
@@ -1030,10 +1042,15 @@ void printRawReceipt(const QString &name)
     const QByteArray bytes =
             ReceiptPrinter::escPosStream(ReceiptPrinter::rasterPages(pages),
                                          RegReadBool(QStringLiteral("SmallPrinterFormFeed")));
-    g_lastJob = ReceiptPrinter::isDeviceName(name) ? ReceiptPrinter::writeToDevice(name, bytes)
-                                                   : ReceiptPrinter::sendToRawQueue(name, bytes);
+    const Result sent = ReceiptPrinter::isDeviceName(name)
+            ? ReceiptPrinter::writeToDevice(name, bytes)
+            : ReceiptPrinter::sendToRawQueue(name, bytes);
     LogLine(QStringLiteral("PRINT: ESC/POS til ") + name + QStringLiteral(": ") +
-            (g_lastJob ? QStringLiteral("OK") : g_lastJob.message()));
+            (sent ? QStringLiteral("OK") : sent.message()));
+    g_lastJob = sent
+            ? sent
+            : Result::failure(QStringLiteral("Utskriften ble ikke skrevet ut: ") + sent.message(),
+                              sent.detail());
 }
 
 // What a job may change of the engine and of the printer in force, put back on every way out
@@ -1091,6 +1108,88 @@ QString jobDocName()
     return title.isEmpty() ? QStringLiteral("utskrift") : title;
 }
 
+// Why a copy could not be handed to the printer, in the user's words.
+QString failedJobReason(const QPrinter &printer, const QString &chosen)
+{
+    const QString head = QStringLiteral("Utskriften ble ikke skrevet ut fordi ");
+    if (!printer.outputFileName().isEmpty())
+        return head + QStringLiteral("filen «") + printer.outputFileName() +
+                QStringLiteral("» ikke kunne skrives.");
+    const QString name = chosen.isEmpty() ? printer.printerName() : chosen;
+    if (!name.isEmpty())
+        return head + QStringLiteral("skriveren «") + name + QStringLiteral("» ikke tok imot den.");
+    if (spooler().printerNames().isEmpty())
+        return head + QStringLiteral("det ikke er installert noen skriver på denne maskinen.");
+    return head +
+            QStringLiteral("ingen skriver er valgt. Velg en i utskriftsinnstillingene, eller slå "
+                           "av «Direkte utskrift» for å velge den når du skriver ut.");
+}
+
+// A PDF file for the print in the home folder, named after its title.
+QString pdfProposal(const QString &title)
+{
+    QString name = title.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[/\\:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("utskrift");
+    return QDir::homePath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
+// The print a job was asked for, kept past the job, which clears its flags: what the user may
+// look at in the preview or write to a PDF file when it failed.
+struct JobKind
+{
+    TPrintLayoutProc layout = PrintLayoutProc;
+    QString title = PrintTitle;
+    bool forceLandscape = PrintForceLandscape;
+    bool receipt = UseSmallPrinter;
+    bool label = UseLabelPrinter;
+
+    void install() const
+    {
+        PrintLayoutProc = layout;
+        PrintTitle = title;
+        PrintForceLandscape = forceLandscape;
+        UseSmallPrinter = receipt;
+        UseLabelPrinter = label;
+    }
+};
+
+// Tells of a failed job once, with what the user may do instead: the preview (unless the job
+// came from it, which stays open) or a PDF file.
+void reportFailedJob(const JobKind &kind)
+{
+    if (g_lastJob || g_lastJob.message().isEmpty())
+        return;
+    PrintEngine::FailedJob job;
+    job.reason = g_lastJob.message();
+    job.note = g_jobCaller.failureNote;
+    job.fromPreview = g_jobCaller.fromPreview;
+    job.fileProposal = pdfProposal(kind.title);
+    if (!g_failedHook) {
+        Prompt::message(job.note.isEmpty() ? job.reason : job.reason + QLatin1Char('\n') + job.note,
+                        QStringLiteral("Utskrift"), MessageKind::Error);
+        return;
+    }
+    const PrintEngine::FailedJobAnswer answer = g_failedHook(job);
+    // The job's own kind of print, whatever the window that asked for it sets afterwards; its
+    // flags as they were once this is done.
+    const JobKind after;
+    if (answer.choice == PrintEngine::FailedJobAnswer::Preview && !job.fromPreview) {
+        kind.install();
+        ShowPrintPreview();
+    } else if (answer.choice == PrintEngine::FailedJobAnswer::Pdf && !answer.pdfFile.isEmpty()) {
+        kind.install();
+        const Result written = PrintEngine::printToPdf(answer.pdfFile);
+        LogLine(QStringLiteral("PRINT: PDF-fil ") + answer.pdfFile + QStringLiteral(": ") +
+                (written ? QStringLiteral("OK") : written.message()));
+        if (!written)
+            Prompt::error(written.message());
+    }
+    after.install();
+}
+
 } // namespace
 
 void ShowPrintPreview()
@@ -1113,6 +1212,7 @@ void RunPrintJob()
 {
     LogLine(QStringLiteral("PRINT: Skriver ut ") + PrintTitle);
     g_lastJob = Result::success();
+    const JobKind kind;
     QString name = RegReadString(QStringLiteral("DefaultPrinterName"));
     // A receipt goes to the receipt printer without a question; a business without one (not
     // named, or not installed) prints it as every other print, on the printer or into the
@@ -1127,6 +1227,7 @@ void RunPrintJob()
             PrintTitle.clear();
             PrintCanvas = &g_previewCanvas;
             PrintingToPrinter = false;
+            reportFailedJob(kind);
             return;
         }
         if (!small.isEmpty() && spooler().printerNames().contains(small)) {
@@ -1150,9 +1251,12 @@ void RunPrintJob()
     // direct job then fails as such.
     if (!printer.outputFileName().isEmpty())
         printer.setOutputFileName(QString());
+    QString chosen; // the printer chosen by name, when the system has it
     if (!name.isEmpty()) {
         LogLine(QStringLiteral("PRINT: Setter WinSpool til ") + name);
-        if (!spooler().selectPrinter(printer, name))
+        if (spooler().selectPrinter(printer, name))
+            chosen = name;
+        else
             LogLine(QStringLiteral("PRINT: Kan ikke sette printer til ") + name);
     }
 
@@ -1167,6 +1271,8 @@ void RunPrintJob()
     if (!PrintDirect) {
         if (!PrintEngine::askPrinter())
             return;
+        // The dialog's choice is the printer in force.
+        chosen.clear();
     } else {
         const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
         LogLine(QStringLiteral("PRINT: Direkte utskrift, Orientering=") +
@@ -1186,13 +1292,14 @@ void RunPrintJob()
         const PrintRecording pages = PrintEngine::runOnPaper(target);
         if (!spooler().spool(printer, pages)) {
             scope.failed();
-            g_lastJob = Result::failure(QStringLiteral("Kan ikke tilordne printpeker"));
-            LogLine(QStringLiteral("PRINT: Kan ikke tilordne printpeker"));
-            Prompt::error(QStringLiteral("Kan ikke tilordne printpeker"));
+            g_lastJob = Result::failure(failedJobReason(printer, chosen),
+                                        QStringLiteral("Kan ikke tilordne printpeker"));
+            LogLine(QStringLiteral("PRINT: Kan ikke tilordne printpeker: ") + g_lastJob.message());
             break;
         }
     }
     PrintTitle.clear();
+    reportFailedJob(kind);
 }
 
 bool PrintEngine::askPrinter()
@@ -1401,6 +1508,34 @@ void setBeepHook(std::function<void()> hook)
     g_beepHook = std::move(hook);
 }
 
+void setJobFailedHook(std::function<FailedJobAnswer(const FailedJob &)> hook)
+{
+    g_failedHook = std::move(hook);
+}
+
+namespace {
+
+// The caller's part in the job under way, for its length.
+class JobCallerScope
+{
+public:
+    explicit JobCallerScope(JobCaller caller) : m_saved(std::exchange(g_jobCaller, caller)) { }
+    ~JobCallerScope() { g_jobCaller = m_saved; }
+    JobCallerScope(const JobCallerScope &) = delete;
+    JobCallerScope &operator=(const JobCallerScope &) = delete;
+
+private:
+    JobCaller m_saved;
+};
+
+} // namespace
+
+void runPrintJobNoting(const QString &failureNote)
+{
+    JobCallerScope caller({g_jobCaller.fromPreview, failureNote});
+    RunPrintJob();
+}
+
 void setSpooler(PrintSpooler *spooler)
 {
     g_spooler = spooler;
@@ -1426,7 +1561,7 @@ const PrintRecording &refreshPreview()
     return g_preview;
 }
 
-void printPreviewed()
+bool printPreviewed()
 {
     // The print is a job of the preview's own: its layout, title and kind of print. What the
     // window had installed stands again afterwards, whichever way the job ended.
@@ -1447,7 +1582,9 @@ void printPreviewed()
     PrintForceLandscape = g_previewKind.forceLandscape;
     UseSmallPrinter = g_previewKind.receipt;
     UseLabelPrinter = g_previewKind.label;
+    JobCallerScope caller({true, QString()});
     RunPrintJob();
+    return bool(g_lastJob);
 }
 
 const PrintRecording &previewRecording()
@@ -1583,8 +1720,11 @@ private:
 
 Result printToPdf(const QString &fileName)
 {
-    const bool landscape = RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape;
-    const QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
+    // A receipt on its own narrow paper, never turned.
+    const bool receipt = UseSmallPrinter;
+    const bool landscape =
+            !receipt && (RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape);
+    const QPageSize size(QSizeF(receipt ? 80 : PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
     QPdfWriter writer(fileName);
     writer.setResolution(600);
     writer.setPageLayout(QPageLayout(size, orientationOf(landscape), QMarginsF(0, 0, 0, 0)));
@@ -1597,6 +1737,7 @@ Result printToPdf(const QString &fileName)
     target.dpi = writer.resolution();
     target.pageMM = writer.pageLayout().paintRect(QPageLayout::Millimeter).size();
     target.landscape = landscape;
+    target.receipt = receipt;
     qsizetype handed = 0;
     bool written = false;
     {
