@@ -111,6 +111,22 @@ struct PrintKind
     // another window has installed since.
     TPrintLayoutProc layout = nullptr;
     QString title;
+
+    // The kind a window asked for with what it installed and set.
+    static PrintKind asked()
+    {
+        return {PrintForceLandscape, UseSmallPrinter, UseLabelPrinter, PrintLayoutProc, PrintTitle};
+    }
+    // Installs it again, for a print of that kind.
+    void install() const
+    {
+        if (layout)
+            PrintLayoutProc = layout;
+        PrintTitle = title;
+        PrintForceLandscape = forceLandscape;
+        UseSmallPrinter = receipt;
+        UseLabelPrinter = label;
+    }
 };
 PrintKind g_previewKind;
 
@@ -1136,29 +1152,9 @@ QString pdfProposal(const QString &title)
     return QDir::homePath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
 }
 
-// The print a job was asked for, kept past the job, which clears its flags: what the user may
-// look at in the preview or write to a PDF file when it failed.
-struct JobKind
-{
-    TPrintLayoutProc layout = PrintLayoutProc;
-    QString title = PrintTitle;
-    bool forceLandscape = PrintForceLandscape;
-    bool receipt = UseSmallPrinter;
-    bool label = UseLabelPrinter;
-
-    void install() const
-    {
-        PrintLayoutProc = layout;
-        PrintTitle = title;
-        PrintForceLandscape = forceLandscape;
-        UseSmallPrinter = receipt;
-        UseLabelPrinter = label;
-    }
-};
-
 // Tells of a failed job once, with what the user may do instead: the preview (unless the job
 // came from it, which stays open) or a PDF file.
-void reportFailedJob(const JobKind &kind)
+void reportFailedJob(const PrintKind &kind)
 {
     if (g_lastJob || g_lastJob.message().isEmpty())
         return;
@@ -1175,7 +1171,7 @@ void reportFailedJob(const JobKind &kind)
     const PrintEngine::FailedJobAnswer answer = g_failedHook(job);
     // The job's own kind of print, whatever the window that asked for it sets afterwards; its
     // flags as they were once this is done.
-    const JobKind after;
+    const PrintKind after = PrintKind::asked();
     if (answer.choice == PrintEngine::FailedJobAnswer::Preview && !job.fromPreview) {
         kind.install();
         ShowPrintPreview();
@@ -1212,7 +1208,9 @@ void RunPrintJob()
 {
     LogLine(QStringLiteral("PRINT: Skriver ut ") + PrintTitle);
     g_lastJob = Result::success();
-    const JobKind kind;
+    // The print asked for, kept past the job (which clears its flags): what the user may look at
+    // in the preview or write to a PDF file when it fails.
+    const PrintKind kind = PrintKind::asked();
     QString name = RegReadString(QStringLiteral("DefaultPrinterName"));
     // A receipt goes to the receipt printer without a question; a business without one (not
     // named, or not installed) prints it as every other print, on the printer or into the
@@ -1576,12 +1574,7 @@ bool printPreviewed()
             PrintForceLandscape = false;
         }
     } restore;
-    if (g_previewKind.layout)
-        PrintLayoutProc = g_previewKind.layout;
-    PrintTitle = g_previewKind.title;
-    PrintForceLandscape = g_previewKind.forceLandscape;
-    UseSmallPrinter = g_previewKind.receipt;
-    UseLabelPrinter = g_previewKind.label;
+    g_previewKind.install();
     JobCallerScope caller({true, QString()});
     RunPrintJob();
     return bool(g_lastJob);
