@@ -11,6 +11,7 @@
 #include "platform/Result.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -21,6 +22,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -68,6 +70,7 @@ PrintRecording g_preview;
 std::function<void()> g_previewHook;
 std::function<bool(QPrinter &)> g_dialogHook;
 std::function<void()> g_beepHook;
+std::function<PrintEngine::FailedJobAnswer(const PrintEngine::FailedJob &)> g_failedHook;
 PrintSpooler g_systemSpooler;
 PrintSpooler *g_spooler = nullptr;
 std::unique_ptr<QPrinter> g_printer;
@@ -83,10 +86,13 @@ struct Run
     PrintRecording *recording = nullptr;
     int segmentHeight = 0; // the preview's ten paper heights, in device pixels
     // The margin lines in fractions of a pixel, from the sheet's size in millimetres: what a
-    // text aligned on the right margin is placed by.
+    // text aligned on the right margin or centred between the margins is placed by.
     double leftLine = 0;
     double rightLine = 0;
-    double sheetWidth = 0; // 0: the sheet's whole pixels
+    // The sheet in fractions of a pixel as the paper's millimetres give it; 0: its whole
+    // pixels.
+    double sheetWidth = 0;
+    double sheetHeight = 0;
     std::optional<QHash<QString, QString>> translations;
     // What the page head and foot read of the settings, read once per run: every page of
     // a long list asked for the same dozen values again.
@@ -106,8 +112,33 @@ struct PrintKind
     // another window has installed since.
     TPrintLayoutProc layout = nullptr;
     QString title;
+
+    // The kind a window asked for with what it installed and set.
+    static PrintKind asked()
+    {
+        return {PrintForceLandscape, UseSmallPrinter, UseLabelPrinter, PrintLayoutProc, PrintTitle};
+    }
+    // Installs it again, for a print of that kind.
+    void install() const
+    {
+        if (layout)
+            PrintLayoutProc = layout;
+        PrintTitle = title;
+        PrintForceLandscape = forceLandscape;
+        UseSmallPrinter = receipt;
+        UseLabelPrinter = label;
+    }
 };
 PrintKind g_previewKind;
+
+// What the caller of the job under way adds to it: printed from the preview window, and a word
+// of its own for the box that tells of a failure.
+struct JobCaller
+{
+    bool fromPreview = false;
+    QString failureNote;
+};
+JobCaller g_jobCaller;
 
 QString headSetting(const QString &key)
 {
@@ -305,13 +336,17 @@ void resetMargins(const QSize &sheet)
     readMargins(m);
     PrintX = m[0];
     PrintY = m[1];
+    // The lines lie where the paper's millimetres put them, not the device's whole pixels (a
+    // PDF page is whole points: A4 is 2479 pixels at 300 dpi, 2480.3 by its millimetres), so
+    // that the frames and rules drawn along them meet the texts aligned on them.
+    const double width = g_run.sheetWidth > 0 ? g_run.sheetWidth : double(sheet.width());
+    const double height = g_run.sheetHeight > 0 ? g_run.sheetHeight : double(sheet.height());
+    g_run.leftLine = PrintScale * m[0];
+    g_run.rightLine = width - PrintScale * m[2];
     PrintMarginRect.Left = dev(PrintX);
     PrintMarginRect.Top = dev(PrintY);
-    PrintMarginRect.Right = sheet.width() - dev(m[2]) - 1;
-    PrintMarginRect.Bottom = sheet.height() - dev(m[3]) - 1;
-    g_run.leftLine = PrintScale * m[0];
-    g_run.rightLine =
-            (g_run.sheetWidth > 0 ? g_run.sheetWidth : double(sheet.width())) - PrintScale * m[2];
+    PrintMarginRect.Right = int(std::lround(g_run.rightLine)) - 1;
+    PrintMarginRect.Bottom = int(std::lround(height - PrintScale * m[3])) - 1;
     PrintCentreX = positionMM(marginWidth() / 2.0);
     PrintRightMM = positionMM(PrintMarginRect.Right + 1);
     PrintBottomMM = positionMM(PrintMarginRect.Bottom + 1);
@@ -359,7 +394,10 @@ void resetPaper(PrintRecording &rec, const PrintEngine::PaperTarget &target)
     rec.dpi = target.dpi;
     rec.sheetSize = target.pagePixels;
     rec.originShift = target.originShift;
-    g_run.sheetWidth = target.pageMM.isEmpty() ? 0 : target.pageMM.width() * PrintScale;
+    if (!target.pageMM.isEmpty()) {
+        g_run.sheetWidth = target.pageMM.width() * PrintScale;
+        g_run.sheetHeight = target.pageMM.height() * PrintScale;
+    }
     rec.landscape = target.landscape;
     g_run.paperLandscape = target.landscape;
     resetMargins(rec.sheetSize);
@@ -560,14 +598,18 @@ bool PrintTextRight(int x, const QString &text)
     return true;
 }
 
+// The distance between the margin lines as the paper's millimetres put them, in fractions of
+// a pixel: the device's whole pixels (and a PDF's whole points) would end every column of a
+// document a little short and put a centred text off the middle.
+static double exactMarginWidth()
+{
+    return g_run.active ? g_run.rightLine - g_run.leftLine : marginWidth();
+}
+
 bool PrintTextAtRightMargin(int x, const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    // From the margin lines as the paper's millimetres put them: the device's whole pixels
-    // (and a PDF's whole points) would end every column of a document a little short.
-    const double left = g_run.active ? g_run.leftLine : PrintMarginRect.Left;
-    const double right = g_run.active ? g_run.rightLine : PrintMarginRect.Right + 1;
-    const double end = right + PrintScale * (PrintX - x - 1) - left;
+    const double end = PrintScale * (PrintX - x - 1) + exactMarginWidth();
     PrintCanvas->textOutAt(end - PrintCanvas->textAdvance(t), dev(PrintY), t);
     afterText(t);
     return true;
@@ -576,8 +618,9 @@ bool PrintTextAtRightMargin(int x, const QString &text)
 bool PrintTextCentred(const QString &text)
 {
     const QString t = TranslatePrintText(text);
-    const int w = PrintCanvas->textWidth(t);
-    PrintCanvas->textOut(dev(PrintX) + (marginWidth() - w) / 2, dev(PrintY), t);
+    const double start =
+            PrintScale * PrintX + (exactMarginWidth() - PrintCanvas->textAdvance(t)) / 2;
+    PrintCanvas->textOutAt(start, dev(PrintY), t);
     afterText(t);
     return true;
 }
@@ -1016,10 +1059,15 @@ void printRawReceipt(const QString &name)
     const QByteArray bytes =
             ReceiptPrinter::escPosStream(ReceiptPrinter::rasterPages(pages),
                                          RegReadBool(QStringLiteral("SmallPrinterFormFeed")));
-    g_lastJob = ReceiptPrinter::isDeviceName(name) ? ReceiptPrinter::writeToDevice(name, bytes)
-                                                   : ReceiptPrinter::sendToRawQueue(name, bytes);
+    const Result sent = ReceiptPrinter::isDeviceName(name)
+            ? ReceiptPrinter::writeToDevice(name, bytes)
+            : ReceiptPrinter::sendToRawQueue(name, bytes);
     LogLine(QStringLiteral("PRINT: ESC/POS til ") + name + QStringLiteral(": ") +
-            (g_lastJob ? QStringLiteral("OK") : g_lastJob.message()));
+            (sent ? QStringLiteral("OK") : sent.message()));
+    g_lastJob = sent
+            ? sent
+            : Result::failure(QStringLiteral("Utskriften ble ikke skrevet ut: ") + sent.message(),
+                              sent.detail());
 }
 
 // What a job may change of the engine and of the printer in force, put back on every way out
@@ -1077,6 +1125,68 @@ QString jobDocName()
     return title.isEmpty() ? QStringLiteral("utskrift") : title;
 }
 
+// Why a copy could not be handed to the printer, in the user's words.
+QString failedJobReason(const QPrinter &printer, const QString &chosen)
+{
+    const QString head = QStringLiteral("Utskriften ble ikke skrevet ut fordi ");
+    if (!printer.outputFileName().isEmpty())
+        return head + QStringLiteral("filen «") + printer.outputFileName() +
+                QStringLiteral("» ikke kunne skrives.");
+    const QString name = chosen.isEmpty() ? printer.printerName() : chosen;
+    if (!name.isEmpty())
+        return head + QStringLiteral("skriveren «") + name + QStringLiteral("» ikke tok imot den.");
+    if (spooler().printerNames().isEmpty())
+        return head + QStringLiteral("det ikke er installert noen skriver på denne maskinen.");
+    return head +
+            QStringLiteral("ingen skriver er valgt. Velg en i utskriftsinnstillingene, eller slå "
+                           "av «Direkte utskrift» for å velge den når du skriver ut.");
+}
+
+// A PDF file for the print in the home folder, named after its title.
+QString pdfProposal(const QString &title)
+{
+    QString name = title.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[/\\:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("utskrift");
+    return QDir::homePath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
+}
+
+// Tells of a failed job once, with what the user may do instead: the preview (unless the job
+// came from it, which stays open) or a PDF file.
+void reportFailedJob(const PrintKind &kind)
+{
+    if (g_lastJob || g_lastJob.message().isEmpty())
+        return;
+    PrintEngine::FailedJob job;
+    job.reason = g_lastJob.message();
+    job.note = g_jobCaller.failureNote;
+    job.fromPreview = g_jobCaller.fromPreview;
+    job.fileProposal = pdfProposal(kind.title);
+    if (!g_failedHook) {
+        Prompt::message(job.note.isEmpty() ? job.reason : job.reason + QLatin1Char('\n') + job.note,
+                        QStringLiteral("Utskrift"), MessageKind::Error);
+        return;
+    }
+    const PrintEngine::FailedJobAnswer answer = g_failedHook(job);
+    // The job's own kind of print, whatever the window that asked for it sets afterwards; its
+    // flags as they were once this is done.
+    const PrintKind after = PrintKind::asked();
+    if (answer.choice == PrintEngine::FailedJobAnswer::Preview && !job.fromPreview) {
+        kind.install();
+        ShowPrintPreview();
+    } else if (answer.choice == PrintEngine::FailedJobAnswer::Pdf && !answer.pdfFile.isEmpty()) {
+        kind.install();
+        const Result written = PrintEngine::printToPdf(answer.pdfFile);
+        LogLine(QStringLiteral("PRINT: PDF-fil ") + answer.pdfFile + QStringLiteral(": ") +
+                (written ? QStringLiteral("OK") : written.message()));
+        if (!written)
+            Prompt::error(written.message());
+    }
+    after.install();
+}
+
 } // namespace
 
 void ShowPrintPreview()
@@ -1112,6 +1222,9 @@ void RunPrintJob()
         PrintTitle.clear();
         return;
     }
+    // The print asked for, kept past the job (which clears its flags): what the user may look at
+    // in the preview or write to a PDF file when it fails.
+    const PrintKind kind = PrintKind::asked();
     QString name = RegReadString(QStringLiteral("DefaultPrinterName"));
     // A receipt goes to the receipt printer without a question; a business without one (not
     // named, or not installed) prints it as every other print, on the printer or into the
@@ -1126,7 +1239,12 @@ void RunPrintJob()
             PrintTitle.clear();
             PrintCanvas = &g_previewCanvas;
             PrintingToPrinter = false;
-            PrintReads::tellLeftOut();
+            // A job that did not go out says only that: what a drawing left out is said by the
+            // preview or file the user may take instead.
+            if (g_lastJob)
+                PrintReads::tellLeftOut();
+            else
+                reportFailedJob(kind);
             return;
         }
         if (!small.isEmpty() && spooler().printerNames().contains(small)) {
@@ -1150,9 +1268,12 @@ void RunPrintJob()
     // direct job then fails as such.
     if (!printer.outputFileName().isEmpty())
         printer.setOutputFileName(QString());
+    QString chosen; // the printer chosen by name, when the system has it
     if (!name.isEmpty()) {
         LogLine(QStringLiteral("PRINT: Setter WinSpool til ") + name);
-        if (!spooler().selectPrinter(printer, name))
+        if (spooler().selectPrinter(printer, name))
+            chosen = name;
+        else
             LogLine(QStringLiteral("PRINT: Kan ikke sette printer til ") + name);
     }
 
@@ -1167,6 +1288,8 @@ void RunPrintJob()
     if (!PrintDirect) {
         if (!PrintEngine::askPrinter())
             return;
+        // The dialog's choice is the printer in force.
+        chosen.clear();
     } else {
         const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
         LogLine(QStringLiteral("PRINT: Direkte utskrift, Orientering=") +
@@ -1186,14 +1309,19 @@ void RunPrintJob()
         const PrintRecording pages = PrintEngine::runOnPaper(target);
         if (!spooler().spool(printer, pages)) {
             scope.failed();
-            g_lastJob = Result::failure(QStringLiteral("Kan ikke tilordne printpeker"));
-            LogLine(QStringLiteral("PRINT: Kan ikke tilordne printpeker"));
-            Prompt::error(QStringLiteral("Kan ikke tilordne printpeker"));
+            g_lastJob = Result::failure(failedJobReason(printer, chosen),
+                                        QStringLiteral("Kan ikke tilordne printpeker"));
+            LogLine(QStringLiteral("PRINT: Kan ikke tilordne printpeker: ") + g_lastJob.message());
             break;
         }
     }
     PrintTitle.clear();
-    PrintReads::tellLeftOut();
+    // A job that did not go out says only that: what a drawing left out is said by the
+    // preview or file the user may take instead.
+    if (g_lastJob)
+        PrintReads::tellLeftOut();
+    else
+        reportFailedJob(kind);
 }
 
 bool PrintEngine::askPrinter()
@@ -1402,6 +1530,34 @@ void setBeepHook(std::function<void()> hook)
     g_beepHook = std::move(hook);
 }
 
+void setJobFailedHook(std::function<FailedJobAnswer(const FailedJob &)> hook)
+{
+    g_failedHook = std::move(hook);
+}
+
+namespace {
+
+// The caller's part in the job under way, for its length.
+class JobCallerScope
+{
+public:
+    explicit JobCallerScope(JobCaller caller) : m_saved(std::exchange(g_jobCaller, caller)) { }
+    ~JobCallerScope() { g_jobCaller = m_saved; }
+    JobCallerScope(const JobCallerScope &) = delete;
+    JobCallerScope &operator=(const JobCallerScope &) = delete;
+
+private:
+    JobCaller m_saved;
+};
+
+} // namespace
+
+void runPrintJobNoting(const QString &failureNote)
+{
+    JobCallerScope caller({g_jobCaller.fromPreview, failureNote});
+    RunPrintJob();
+}
+
 void setSpooler(PrintSpooler *spooler)
 {
     g_spooler = spooler;
@@ -1427,7 +1583,7 @@ const PrintRecording &refreshPreview()
     return g_preview;
 }
 
-void printPreviewed()
+bool printPreviewed()
 {
     // The print is a job of the preview's own: its layout, title and kind of print. What the
     // window had installed stands again afterwards, whichever way the job ended.
@@ -1442,13 +1598,10 @@ void printPreviewed()
             PrintForceLandscape = false;
         }
     } restore;
-    if (g_previewKind.layout)
-        PrintLayoutProc = g_previewKind.layout;
-    PrintTitle = g_previewKind.title;
-    PrintForceLandscape = g_previewKind.forceLandscape;
-    UseSmallPrinter = g_previewKind.receipt;
-    UseLabelPrinter = g_previewKind.label;
+    g_previewKind.install();
+    JobCallerScope caller({true, QString()});
     RunPrintJob();
+    return bool(g_lastJob);
 }
 
 const PrintRecording &previewRecording()
@@ -1586,8 +1739,11 @@ Result printToPdf(const QString &fileName)
 {
     if (!PrintReads::mayDrawInstalledLayout())
         return Result::failure(QString());
-    const bool landscape = RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape;
-    const QPageSize size(QSizeF(PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
+    // A receipt on its own narrow paper, never turned.
+    const bool receipt = UseSmallPrinter;
+    const bool landscape =
+            !receipt && (RegReadBool(QStringLiteral("RotatedView")) || PrintForceLandscape);
+    const QPageSize size(QSizeF(receipt ? 80 : PaperWidthMM, PaperHeightMM), QPageSize::Millimeter);
     QPdfWriter writer(fileName);
     writer.setResolution(600);
     writer.setPageLayout(QPageLayout(size, orientationOf(landscape), QMarginsF(0, 0, 0, 0)));
@@ -1600,6 +1756,7 @@ Result printToPdf(const QString &fileName)
     target.dpi = writer.resolution();
     target.pageMM = writer.pageLayout().paintRect(QPageLayout::Millimeter).size();
     target.landscape = landscape;
+    target.receipt = receipt;
     qsizetype handed = 0;
     bool written = false;
     {

@@ -179,6 +179,28 @@ namespace PrintEngine {
 void setPreviewHook(std::function<void()> hook);
 void setPrintDialogHook(std::function<bool(QPrinter &)> hook);
 void setBeepHook(std::function<void()> hook);
+
+// A print job that could not be made: why, in the user's words ("Utskriften ble ikke skrevet
+// ut fordi ..."), a word of the caller's own, and whether it was printed from the preview
+// window (which stays open). The engine tells of it once, with this hook's box; without a
+// window the reason goes to the Prompt.
+struct FailedJob
+{
+    QString reason;
+    QString note;
+    bool fromPreview = false;
+    QString fileProposal; // a PDF file for the print, in the home folder
+};
+// What the user does instead: look at the print in the preview, or write it to a PDF file.
+struct FailedJobAnswer
+{
+    enum Choice { Close, Preview, Pdf } choice = Close;
+    QString pdfFile; // with Pdf
+};
+void setJobFailedHook(std::function<FailedJobAnswer(const FailedJob &)> hook);
+// RunPrintJob whose box, should the print fail, says the caller's word too (a receipt after a
+// paid sale: the sale is stored).
+void runPrintJobNoting(const QString &failureNote);
 void setSpooler(PrintSpooler *spooler); // not owned; nullptr for the system's printers
 // The printers the installed spooler knows.
 QStringList printerNames();
@@ -189,8 +211,9 @@ bool askPrinter();
 // Draws the installed layout on the preview sheet as zoom, paper size and orientation say,
 // in the kind of print (landscape forced, receipt, label) ShowPrintPreview was called with.
 const PrintRecording &refreshPreview();
-// The preview's print on paper: a print job of the kind the preview shows.
-void printPreviewed();
+// The preview's print on paper: a print job of the kind the preview shows. False when the job
+// failed: the preview stays open for another try, or for a PDF file.
+bool printPreviewed();
 const PrintRecording &previewRecording();
 
 // A run on paper: the device's printable page and resolution. The canvas measures on it.
@@ -217,8 +240,8 @@ PaperTarget printerTarget(const QPrinter &printer);
 // The installed layout drawn for a receipt printer without a driver: 8 dots per millimetre,
 // 72 mm wide, the origin at the edge of what the printer reaches.
 PrintRecording runOnReceiptRaster();
-// How the last RunPrintJob ended: a failure carries the reason (the printer dialog cancelled
-// is no failure).
+// How the last RunPrintJob ended: a failure carries the reason, which the job has told the user
+// already (the printer dialog cancelled is no failure).
 Result lastJobResult();
 
 // The installed layout written to a PDF file (paper size PaperWidthMM × PaperHeightMM,

@@ -264,7 +264,7 @@ Result ShopPay(TDatabaseModule *m, int paymentKind)
     return m->DeliverShopItems(paymentKind);
 }
 
-Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle)
+Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle, bool salePaid)
 {
     if (!m || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty())
         return Result::success();
@@ -272,7 +272,12 @@ Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle)
         PrintTitle = QStringLiteral("KVITTERING");
     PrintLayoutProc = PrintReceipt;
     UseSmallPrinter = true;
-    RunPrintJob();
+    // A receipt that does not print is told of in the print's one box, with what became of the
+    // sale.
+    PrintEngine::runPrintJobNoting(
+            salePaid ? QStringLiteral("Salget er betalt og lagret. Kvitteringen kan skrives ut "
+                                      "på nytt med kopiknappen.")
+                     : QString());
     UseSmallPrinter = false;
     return PrintEngine::lastJobResult();
 }

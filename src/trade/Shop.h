@@ -83,8 +83,9 @@ Result ShopSaleAllowed();
 // the payment is refused with a message.
 Result ShopPay(TDatabaseModule *m, int paymentKind);
 // The receipt of the lines ItemsQuery shows on the receipt printer; nothing when there are
-// no lines. withTitle sets the print title "KVITTERING". A failure carries the reason.
-Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle);
+// no lines. withTitle sets the print title "KVITTERING". A receipt that does not print is told
+// of once (with salePaid: that the sale is paid and stored); the failure carries the reason.
+Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle, bool salePaid = false);
 // Whether the shown sale has lines not yet paid (an empty header).
 bool ShopSaleHasUnpaidLines(TDatabaseModule *m);
 // Deletes the unpaid lines of the sale in one transaction; ItemsQuery shows the sale after.

@@ -149,35 +149,23 @@ Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
     const Result selected = SelectShopReportLines(m, from, to);
     if (!selected)
         return selected;
-    auto showPreview = [previewShown] {
+    // The job's title before the job: the printer dialog proposes its file name from it.
+    PrintTitle = QStringLiteral("KASSESALG");
+    PrintLayoutProc = PrintShopReport;
+    if (preview) {
         UseSmallPrinter = true;
         ShowPrintPreview();
         UseSmallPrinter = false;
         if (previewShown)
             *previewShown = true;
-    };
-    // The job's title before the job: the printer dialog proposes its file name from it.
-    PrintTitle = QStringLiteral("KASSESALG");
-    PrintLayoutProc = PrintShopReport;
-    if (preview) {
-        showPreview();
         return Result::success();
     }
     UseSmallPrinter = true;
+    // A report that does not print has been told of with the print's one box, which offers the
+    // day's figures in the preview or as a PDF file.
     RunPrintJob();
     UseSmallPrinter = false;
-    const Result printed = PrintEngine::lastJobResult();
-    // A print refused for want of a right has said so already.
-    if (!printed && !printed.message().isEmpty()) {
-        const QString message =
-                QStringLiteral("Rapporten ble ikke skrevet ut: ") + printed.message();
-        // Without a receipt printer the day's figures are still to be seen.
-        if (Prompt::askYesNo(message + QStringLiteral("\nVil du se rapporten i forhåndsvisning?"),
-                             true))
-            showPreview();
-        return Result::failure(message);
-    }
-    return printed;
+    return PrintEngine::lastJobResult();
 }
 
 // The tables the prints of this file are made of (what else they read, they read as the

@@ -22,7 +22,8 @@ void PrintShopReport();
 
 // Selects the lines and shows the report in the preview, as the receipt printer would print
 // it, or prints it there (without a receipt printer on the printer or into the file the
-// printer dialog chooses). A print that fails offers the preview; previewShown says whether
-// the preview came up. A failure carries the message (already shown).
+// printer dialog chooses). A print that fails has told so once and offered the preview or a
+// PDF file; previewShown says whether the preview was asked for. A failure carries the
+// message (already shown).
 Result RunShopReport(TDatabaseModule *m, const QString &from, const QString &to,
                      bool preview = false, bool *previewShown = nullptr);

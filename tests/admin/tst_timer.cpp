@@ -203,23 +203,30 @@ void TestTimer::keysStoredAndRead()
     QVERIFY(m_form->CountUpAuto->isChecked());
 }
 
-// Qt's own placement put the clock's bottom under the status strip: it comes up in the middle
-// of the window it was called from, and its settings keep it on the screen.
+// Qt's own placement put the clock's bottom under the status strip, and a clock placed before
+// its first show stood where a window of Qt's default 640×480 would have been centred: it comes
+// up in the middle of the screen at its own size, the first time and every time after, whatever
+// window it was called from, and its settings keep it on the screen.
 void TestTimer::standsInTheMiddleOnTheScreen()
 {
-    m_form->hide();
+    delete TimerForm;
+    m_form = EnsureTimerForm(); // never shown
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget owner;
-    owner.setGeometry(area.adjusted(40, 30, -10, -20));
+    owner.setGeometry(area.adjusted(40, 30, -area.width() / 3, -20));
     owner.show();
     QApplication::setActiveWindow(&owner);
     QVERIFY(QTest::qWaitForWindowActive(&owner));
+    for (int shown = 0; shown < 2; ++shown) {
+        ShowTimerForm();
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->size(), m_form->sizeHint());
+        const QPoint off = m_form->frameGeometry().center() - area.center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        m_form->hide();
+    }
     ShowTimerForm();
-    QVERIFY(m_form->isVisible());
-    const QPoint off = m_form->frameGeometry().center() - owner.frameGeometry().center();
-    QVERIFY2(off.manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
-    QVERIFY(area.contains(m_form->frameGeometry()));
     m_form->SettingsImage->click();
     QVERIFY(!m_form->CountDownSettings->isHidden());
     QVERIFY(area.contains(m_form->frameGeometry()));

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void win8MaximisesAndKeepsCurrentPlacement();
     void winFrameUsesFrameAndStillSaves();
     void neverSavedIsCentredOnItsOwner();
+    void neverShownIsCentredAtItsOwnSize();
     void lateMoveAfterFramingIsPulledBack();
     void dockedWindowFloatsIntoFrame();
     void backgroundFollowsInnerMargin();
@@ -278,13 +279,30 @@ void TestWindowPlacement::winFrameUsesFrameAndStillSaves()
 
 // A window never saved opens in the middle of the window it is opened from, not in the
 // screen's corner; it keeps its own size.
+namespace {
+
+// The window a window is opened from: shown and active.
+bool showActiveOwner(QWidget &owner, const QRect &geometry)
+{
+    owner.setGeometry(geometry);
+    owner.show();
+    owner.activateWindow();
+    return QTest::qWaitForWindowActive(&owner);
+}
+
+// The middle of a window not shown yet as it will stand framed as its owner is.
+QPoint framedCentre(const QWidget &w, const QWidget &owner)
+{
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    return QRect(w.pos(), w.size() + frame).center();
+}
+
+} // namespace
+
 void TestWindowPlacement::neverSavedIsCentredOnItsOwner()
 {
     QWidget owner;
-    owner.setGeometry(100, 80, 500, 400);
-    owner.show();
-    owner.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QVERIFY(showActiveOwner(owner, QRect(100, 80, 500, 400)));
     QWidget w;
     w.move(300, 200);
     w.resize(250, 150);
@@ -292,9 +310,27 @@ void TestWindowPlacement::neverSavedIsCentredOnItsOwner()
     RestoreWindowPlacement(&w, QStringLiteral("NeverForm"), mode);
     QCOMPARE(w.size(), QSize(250, 150));
     // Not shown yet, the window has no frame: it is placed as if framed as its owner is.
-    const QSize frame = owner.frameGeometry().size() - owner.size();
-    QCOMPARE(QRect(w.pos(), w.size() + frame).center(), owner.frameGeometry().center());
+    QCOMPARE(framedCentre(w, owner), owner.frameGeometry().center());
     QCOMPARE(mode, QString());
+}
+
+// A window centred before its first show has Qt's default size until it shows: it is centred
+// at the size it shows with, the one its contents give it.
+void TestWindowPlacement::neverShownIsCentredAtItsOwnSize()
+{
+    QWidget owner;
+    QVERIFY(showActiveOwner(owner, QRect(100, 80, 600, 450)));
+    QWidget w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *body = new QWidget(&w);
+    body->setFixedSize(300, 120);
+    layout->addWidget(body);
+    QVERIFY(w.sizeHint() != QSize(640, 480));
+    centreOnOwner(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), w.sizeHint());
+    QCOMPARE(framedCentre(w, owner), owner.frameGeometry().center());
 }
 
 // A position the window asked for before the window system framed it can be carried out after

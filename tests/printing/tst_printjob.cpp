@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 #include "printing/PrintCanvas.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -35,13 +36,18 @@ private Q_SLOTS:
     void receiptPrinter();
     void labelPrinterDirect_data();
     void labelPrinterDirect();
-    void canvasNotReached();
+    void failedJobToldOnce_data();
+    void failedJobToldOnce();
+    void failedJobOffersPreviewOrPdf_data();
+    void failedJobOffersPreviewOrPdf();
     void eachRunStartsFromItsOwnKind_data();
     void eachRunStartsFromItsOwnKind();
     void fileChosenForOneJobIsNotTheNext_data();
     void fileChosenForOneJobIsNotTheNext();
     void rightAlignedTextsEndOnTheirColumn_data();
     void rightAlignedTextsEndOnTheirColumn();
+    void centredTextsStandMidway_data();
+    void centredTextsStandMidway();
 
 private:
     std::unique_ptr<PrintTestSettings> m_settings;
@@ -412,14 +418,144 @@ void TestPrintJob::labelPrinterDirect()
     QCOMPARE(g_dialogCalls, direct ? 1 : 2);
 }
 
-void TestPrintJob::canvasNotReached()
+void TestPrintJob::failedJobToldOnce_data()
 {
+    QTest::addColumn<QStringList>("printers"); // the machine's
+    QTest::addColumn<QString>("chosen"); // "DefaultPrinterName"
+    QTest::addColumn<QString>("file"); // chosen in the printer dialog
+    QTest::addColumn<QString>("reason");
+    const QString head = QStringLiteral("Utskriften ble ikke skrevet ut fordi ");
+    QTest::newRow("ingen skriver installert")
+            << QStringList {} << QString() << QString()
+            << head + QStringLiteral("det ikke er installert noen skriver på denne maskinen.");
+    QTest::newRow("skriveren nekter")
+            << QStringList {QStringLiteral("Kontor")} << QStringLiteral("Kontor") << QString()
+            << head + QStringLiteral("skriveren «Kontor» ikke tok imot den.");
+    QTest::newRow("ingen skriver valgt")
+            << QStringList {QStringLiteral("Kontor")} << QString() << QString()
+            << head +
+                    QStringLiteral("ingen skriver er valgt. Velg en i utskriftsinnstillingene, "
+                                   "eller slå av «Direkte utskrift» for å velge den når du "
+                                   "skriver ut.");
+    QTest::newRow("filen kan ikke skrives")
+            << QStringList {} << QString() << QStringLiteral("/finnes/ikke/faktura.pdf")
+            << head + QStringLiteral("filen «/finnes/ikke/faktura.pdf» ikke kunne skrives.");
+}
+
+// A print that could not be handed over says once, in plain words, why: no printer on the
+// machine, the printer refused it, none chosen, or the file could not be written; two copies
+// give one box, and the job's title is gone afterwards.
+void TestPrintJob::failedJobToldOnce()
+{
+    QFETCH(QStringList, printers);
+    QFETCH(QString, chosen);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    m_spooler->knownPrinters = printers;
     m_spooler->failSpool = true;
+    RegWriteString(QStringLiteral("DefaultPrinterName"), chosen);
+    RegWriteInt(QStringLiteral("Skriver_VisDialog"), file.isEmpty() ? 1 : 0);
+    g_dialogFile = file;
     g_dialogCopies = 2;
+    PrintTitle = QStringLiteral("F10420");
     PrintLayoutProc = twoPageLayout;
     RunPrintJob();
-    QCOMPARE(m_prompt->messages, QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
-    QCOMPARE(m_prompt->captions, QStringList {QStringLiteral("FEIL")});
+    QCOMPARE(m_prompt->messages, QStringList {reason});
+    QCOMPARE(m_prompt->captions, QStringList {QStringLiteral("Utskrift")});
+    QVERIFY(m_prompt->questions.isEmpty());
+    QCOMPARE(PrintEngine::lastJobResult().message(), reason);
+    QVERIFY(PrintTitle.isEmpty());
+    QVERIFY(logHas(QStringLiteral("Kan ikke tilordne printpeker: ") + reason));
+}
+
+namespace {
+
+// A receipt: its title centred on its narrow paper.
+void receiptLayout()
+{
+    PrintSetFont(QStringLiteral("Arial"), 12);
+    PrintTextCentred(QStringLiteral("KASSESALG"));
+}
+
+} // namespace
+
+void TestPrintJob::failedJobOffersPreviewOrPdf_data()
+{
+    QTest::addColumn<int>("choice"); // PrintEngine::FailedJobAnswer::Choice
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<bool>("fromPreview");
+    using A = PrintEngine::FailedJobAnswer;
+    QTest::newRow("forhåndsvisning") << int(A::Preview) << false << false;
+    QTest::newRow("kvittering i forhåndsvisning") << int(A::Preview) << true << false;
+    QTest::newRow("PDF-fil") << int(A::Pdf) << false << false;
+    QTest::newRow("kvittering som PDF-fil") << int(A::Pdf) << true << false;
+    QTest::newRow("lukk") << int(A::Close) << false << false;
+    QTest::newRow("fra forhåndsvisningen, PDF-fil") << int(A::Pdf) << false << true;
+}
+
+// The box of a failed print offers the print in the preview or as a PDF file, of the kind the
+// job was (a receipt on its narrow paper), whatever the window that asked for it clears after
+// the job. Printed from the preview, the preview is open already and is not offered again.
+void TestPrintJob::failedJobOffersPreviewOrPdf()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, receipt);
+    QFETCH(bool, fromPreview);
+    m_spooler->failSpool = true;
+    RegWriteInt(QStringLiteral("Skriver_VisDialog"), 1);
+    const QString pdf = m_settings->folder() + QStringLiteral("KASSESALG.pdf");
+    QList<PrintEngine::FailedJob> told;
+    PrintEngine::setJobFailedHook([&](const PrintEngine::FailedJob &job) {
+        told << job;
+        PrintEngine::FailedJobAnswer answer;
+        answer.choice = PrintEngine::FailedJobAnswer::Choice(choice);
+        if (answer.choice == PrintEngine::FailedJobAnswer::Pdf)
+            answer.pdfFile = pdf;
+        return answer;
+    });
+    int previews = 0;
+    PrintEngine::setPreviewHook([&previews] {
+        ++previews;
+        PrintEngine::refreshPreview();
+    });
+    PrintTitle = QStringLiteral("KASSESALG");
+    PrintLayoutProc = receiptLayout;
+    UseSmallPrinter = receipt;
+    bool printed = true;
+    if (fromPreview) {
+        ShowPrintPreview();
+        PrintLayoutProc = twoPageLayout; // another window's since
+        printed = PrintEngine::printPreviewed();
+    } else {
+        RunPrintJob();
+    }
+    UseSmallPrinter = false;
+    PrintEngine::setJobFailedHook({});
+    PrintEngine::setPreviewHook({});
+
+    QVERIFY(!printed || !fromPreview);
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.first().reason.startsWith(QStringLiteral("Utskriften ble ikke skrevet ut")));
+    QCOMPARE(told.first().fromPreview, fromPreview);
+    QCOMPARE(QFileInfo(told.first().fileProposal).fileName(), QStringLiteral("KASSESALG.pdf"));
+    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(previews, (fromPreview ? 1 : 0) + (choice == PrintEngine::FailedJobAnswer::Preview));
+    if (choice == PrintEngine::FailedJobAnswer::Preview) {
+        const PrintRecording &rec = PrintEngine::previewRecording();
+        QCOMPARE(rec.texts(), QStringList {QStringLiteral("KASSESALG")});
+        QCOMPARE(rec.sheetSize.width(), PreviewZoom * (receipt ? 80 : 210));
+    }
+    QCOMPARE(QFileInfo::exists(pdf), choice == PrintEngine::FailedJobAnswer::Pdf);
+    if (QFileInfo::exists(pdf)) {
+        QCOMPARE(findWord(pdfWords(pdf, 1), QStringLiteral("KASSESALG")) != nullptr, true);
+        const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
+        // 80 mm is 227 whole points.
+        QVERIFY2(info.contains(receipt ? QStringLiteral("227 x") : QStringLiteral("595 x")),
+                 qPrintable(info));
+    }
+    // Nothing of the failed job's kind outlives it.
+    QVERIFY(!UseSmallPrinter);
+    QVERIFY(!PrintForceLandscape);
     QVERIFY(PrintTitle.isEmpty());
 }
 
@@ -569,7 +705,9 @@ void TestPrintJob::fileChosenForOneJobIsNotTheNext()
     } else {
         QCOMPARE(g_dialogCalls, 1);
         QVERIFY(!PrintEngine::lastJobResult());
-        QCOMPARE(m_prompt->messages, QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+        QCOMPARE(m_prompt->messages,
+                 QStringList {QStringLiteral("Utskriften ble ikke skrevet ut fordi det ikke er "
+                                             "installert noen skriver på denne maskinen.")});
     }
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written);
@@ -661,6 +799,66 @@ void TestPrintJob::rightAlignedTextsEndOnTheirColumn()
                                     .arg(text)
                                     .arg(end, 0, 'f', 3)
                                     .arg(column)));
+    }
+}
+
+namespace {
+
+const QStringList kCentredTexts = {QStringLiteral("KASSESALG"), QStringLiteral("Fjordvik"),
+                                   QStringLiteral("16.12.2026"), QStringLiteral("Ukenummer:")};
+
+void centredTexts()
+{
+    PrintSetFont(QStringLiteral("Arial"), 15);
+    for (qsizetype i = 0; i < kCentredTexts.size(); ++i) {
+        PrintY = 30 + int(i) * 10;
+        PrintTextCentred(kCentredTexts.at(i));
+    }
+}
+
+} // namespace
+
+void TestPrintJob::centredTextsStandMidway_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("pageMargin"); // the printer's, in points
+    for (int dpi : {300, 600}) {
+        const QByteArray at = QByteArray::number(dpi) + " dpi";
+        QTest::newRow(QByteArray(at + ", sidemarger 10 pt").constData()) << dpi << 10.0;
+        QTest::newRow(QByteArray(at + ", sidemarger 12,7 mm").constData()) << dpi << 36.0;
+    }
+}
+
+// A centred text stands in the middle between the margin lines as the paper's millimetres put
+// them, within 0.05 mm, on a printer's PDF page of whole points and whole pixels.
+void TestPrintJob::centredTextsStandMidway()
+{
+    QFETCH(int, dpi);
+    QFETCH(double, pageMargin);
+    const QString pdf = m_settings->folder() + QStringLiteral("midten.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setResolution(dpi);
+    printer.setPageMargins(QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
+                           QPageLayout::Point);
+    PrintLayoutProc = centredTexts;
+    const PrintRecording rec = PrintEngine::runOnPaper(PrintEngine::printerTarget(printer));
+    PrintSpooler system;
+    QVERIFY(system.spool(printer, rec));
+
+    const QRectF page = printer.pageRect(QPrinter::Millimeter);
+    const double middle = page.center().x(); // the print set-up's margins are equal
+    const QList<PdfWord> words = pdfWords(pdf, 1);
+    for (const QString &text : kCentredTexts) {
+        const PdfWord *w = findWord(words, text);
+        QVERIFY2(w, qPrintable(text));
+        const double centre = w->box.center().x() / kPointsPerMM;
+        QVERIFY2(qAbs(centre - middle) <= 0.05,
+                 qPrintable(QStringLiteral("%1 stands round %2 mm, the middle is %3 mm")
+                                    .arg(text)
+                                    .arg(centre, 0, 'f', 3)
+                                    .arg(middle, 0, 'f', 3)));
     }
 }
 

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void eanFollowsBarcode();
     void labelJobsForTheSelection();
     void labelJobsForTheCurrentProduct();
+    void refusedLabelsToldOnce();
     void closingStoresWithoutPrinting();
     void unknownLabelPrinter();
     void labelEditsThatAreNoNumbers();
@@ -139,6 +140,28 @@ void TestProductPrintWindows::labelJobsForTheSelection()
     QVERIFY(!w->isVisible());
 }
 
+// A label printer that refuses the first label is told of once: the other labels of the
+// selection and their copies are not tried, and the list is as it was.
+void TestProductPrintWindows::refusedLabelsToldOnce()
+{
+    RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("0"));
+    RegWriteString(QStringLiteral("LabelPrinterName"), QStringLiteral("Etikett"));
+    spooler->failSpool = true;
+    TProductLabelPrintForm *w = showLabels();
+    w->DirectBox->setChecked(true);
+    w->CopiesEdit->setText(QStringLiteral("3"));
+    w->SelectionBox->setChecked(true);
+    m->ProductTable->setRecNo(3);
+    w->BitBtn1->click();
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Utskriften ble ikke skrevet ut fordi skriveren "
+                                         "«Etikett» ikke tok imot den.")});
+    QCOMPARE(RegReadString(QStringLiteral("Skriver_VisDialog")), QStringLiteral("0"));
+    QVERIFY(!UseLabelPrinter);
+    QCOMPARE(m->ProductTable->recNo(), 3);
+    QVERIFY(!w->isVisible());
+}
+
 void TestProductPrintWindows::labelJobsForTheCurrentProduct()
 {
     RegWriteString(QStringLiteral("LabelPrinterName"), QStringLiteral("Etikett"));
@@ -191,7 +214,9 @@ void TestProductPrintWindows::unknownLabelPrinter()
     w->BitBtn1->click();
     QVERIFY(spooler->jobs.isEmpty());
     QCOMPARE(f->prompt().messages,
-             QStringList {QStringLiteral("Kan ikke sette printer til Borte")});
+             QStringList {QStringLiteral("Etikettene ble ikke skrevet ut fordi etikettskriveren "
+                                         "«Borte» ikke er installert på denne maskinen. Velg en "
+                                         "annen skriver, eller slå av direkte utskrift.")});
 }
 
 void TestProductPrintWindows::labelEditsThatAreNoNumbers()

@@ -268,7 +268,7 @@ void TestReceiptPrinter::notADevice()
     const Result r = PrintEngine::lastJobResult();
     QVERIFY(!r.ok());
     QCOMPARE(r.message(),
-             QStringLiteral("Kvitteringsskriveren ") + name +
+             QStringLiteral("Utskriften ble ikke skrevet ut: Kvitteringsskriveren ") + name +
                      QStringLiteral(" er ikke en skriverenhet."));
     if (kind == QLatin1String("file")) {
         QFile file(name);
@@ -321,7 +321,7 @@ void TestReceiptPrinter::rawQueueThroughLp()
     const Result r = PrintEngine::lastJobResult();
     if (!failure.isEmpty()) {
         QVERIFY(!r.ok());
-        QCOMPARE(r.message(), failure);
+        QCOMPARE(r.message(), QStringLiteral("Utskriften ble ikke skrevet ut: ") + failure);
         return;
     }
     QVERIFY2(r.ok(), qPrintable(r.message()));

@@ -257,7 +257,8 @@ void TestTimeSheetWindows::printsWithoutPrinterThenAnother()
         PrintLayoutProc = PrintTestPage;
         RunPrintJob();
         QCOMPARE(f->data().prompt().messages,
-                 QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+                 QStringList {QStringLiteral("Utskriften ble ikke skrevet ut fordi det ikke er "
+                                             "installert noen skriver på denne maskinen.")});
         RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("0"));
     }
     const QString firstTitle = cashFirst        ? QStringLiteral("KASSESALG")

@@ -137,9 +137,11 @@ bool endsAt(const PrintRecording &rec, const PrintOp *op, int x)
 struct FileSpooler : PrintSpooler
 {
     int jobs = 0;
+    PrintRecording last; // the last copy handed over
     bool spool(QPrinter &printer, const PrintRecording &copy) override
     {
         ++jobs;
+        last = copy;
         return PrintSpooler::spool(printer, copy);
     }
 };
@@ -943,28 +945,47 @@ void TestTradePrints::rightColumnsEndOnTheirEdge_data()
 {
     QTest::addColumn<int>("document");
     QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("pageMargin"); // the printer dialog's, in points
+
+    QTest::addColumn<int>("setupMargin"); // the print set-up's left and right margins
     const char *const names[] = {"faktura", "ordre", "tilbud", "bestilling"};
+    const struct
+    {
+        const char *name;
+        double page;
+        int setup;
+    } margins[] = {{"sidemarger 10 pt", 10, 10},
+                   {"sidemarger 10 mm", 10 * 72 / 25.4, 10},
+                   {"sidemarger 10 mm, oppsett 25", 10 * 72 / 25.4, 25}};
     for (int dpi : {300, 600}) {
-        for (int d = 0; d < 4; ++d)
-            QTest::newRow(QByteArray(QByteArray(names[d]) + ' ' + QByteArray::number(dpi) + " dpi")
-                                  .constData())
-                    << d << dpi;
+        for (const auto &margin : margins) {
+            for (int d = 0; d < 4; ++d)
+                QTest::newRow(QByteArray(QByteArray(names[d]) + ' ' + QByteArray::number(dpi) +
+                                         " dpi, " + margin.name)
+                                      .constData())
+                        << d << dpi << margin.page << margin.setup;
+        }
     }
 }
 
-// On the real print route (the printer dialog's PDF file) the item columns' heads and the
-// amounts right-aligned on the total column end on their edge as the paper's millimetres put
-// it: the printable page less the right margin of 10 mm, less the column's distance and 1 mm.
+// On the real print route (the printer dialog's PDF file) the item columns' heads, the amounts
+// under them and the totals box's labels and amounts end on their edge as the paper's
+// millimetres put it: the printable page less the right margin, less the column's distance and
+// 1 mm. The frames drawn along the right margin meet the same margin line.
 void TestTradePrints::rightColumnsEndOnTheirEdge()
 {
     QFETCH(int, document);
     QFETCH(int, dpi);
+    QFETCH(double, pageMargin);
+    QFETCH(int, setupMargin);
     const TPrintLayoutProc layouts[] = {PrintInvoice, PrintOrder, PrintOffer, PrintPurchaseOrder};
     openOn(m->InvoiceTable, 1);
     openOn(m->OrderTable, 3);
     openOn(m->OfferTable, 1);
     openOn(m->POTable, 1);
     OrderTitle = QStringLiteral("ORDRE");
+    RegWriteInt(QStringLiteral("Skriver_VenstreMarg"), setupMargin);
+    RegWriteInt(QStringLiteral("Skriver_HoyreMarg"), setupMargin);
     FileSpooler files;
     PrintEngine::setSpooler(&files);
     const QString pdf = s->folder() + QStringLiteral("kolonner.pdf");
@@ -972,6 +993,8 @@ void TestTradePrints::rightColumnsEndOnTheirEdge()
     PrintEngine::setPrintDialogHook([&](QPrinter &printer) {
         printer.setOutputFileName(pdf);
         printer.setResolution(dpi);
+        printer.setPageMargins(QMarginsF(pageMargin, pageMargin, pageMargin, pageMargin),
+                               QPageLayout::Point);
         page = printer.pageRect(QPrinter::Millimeter);
         return true;
     });
@@ -983,24 +1006,32 @@ void TestTradePrints::rightColumnsEndOnTheirEdge()
     QCOMPARE(files.jobs, 1);
     QVERIFY(PrintEngine::lastJobResult());
 
-    auto edge = [&](int x) { return page.right() - 10 - x - 1; };
+    const double margin = page.right() - setupMargin;
+    auto edge = [&](int x) { return margin - x - 1; };
     // Each word with its right end in millimetres from the paper's left edge.
     QList<std::pair<QString, double>> words;
     for (const PdfWord &w : pdfWords(pdf, 1))
         words.append({w.text, w.box.right() * 25.4 / 72.0});
     QVERIFY(!words.isEmpty());
-    const std::pair<const char *, int> heads[] = {
-            {"Total", 2}, {"Enh.", 27}, {"Antall", 35}, {"Pris", 51}};
-    for (const auto &[head, x] : heads) {
+    auto endsOnEdge = [&](const QString &text, int x) {
         const auto it = std::find_if(words.begin(), words.end(), [&](const auto &w) {
-            return w.first == QLatin1String(head) && qAbs(w.second - edge(x)) < 1.0;
+            return w.first == text && qAbs(w.second - edge(x)) < 1.0;
         });
-        QVERIFY2(it != words.end(), head);
-        QVERIFY2(qAbs(it->second - edge(x)) <= 0.05,
-                 qPrintable(QStringLiteral("%1 ends at %2 mm, its edge is %3 mm")
-                                    .arg(QLatin1String(head))
-                                    .arg(it->second, 0, 'f', 3)
-                                    .arg(edge(x), 0, 'f', 3)));
+        if (it == words.end())
+            return QStringLiteral("%1 not found by its edge at %2 mm").arg(text).arg(edge(x));
+        if (qAbs(it->second - edge(x)) > 0.05)
+            return QStringLiteral("%1 ends at %2 mm, its edge is %3 mm")
+                    .arg(text)
+                    .arg(it->second, 0, 'f', 3)
+                    .arg(edge(x), 0, 'f', 3);
+        return QString();
+    };
+    // The item heads, and the totals box's last label and amount on its right column.
+    const std::pair<const char *, int> heads[] = {
+            {"Total", 2}, {"Enh.", 27}, {"Antall", 35}, {"Pris", 51}, {"mva", 2}};
+    for (const auto &[head, x] : heads) {
+        const QString error = endsOnEdge(QLatin1String(head), x);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     // Every amount on the total column.
     int amounts = 0;
@@ -1015,6 +1046,23 @@ void TestTradePrints::rightColumnsEndOnTheirEdge()
                                     .arg(edge(2), 0, 'f', 3)));
     }
     QVERIFY(amounts >= 3);
+
+    // The frame round the item lines, the heads' shade and the totals box close the columns
+    // on the right margin line (a rectangle's right side is drawn right of its last pixel).
+    const PrintRecording &rec = files.last;
+    int frames = 0;
+    for (const PrintOp &op : rec.opsOf(PrintOpKind::Rectangle, 0)) {
+        // The recording's pixels count from the printable page's corner as the paper has it.
+        const double right = page.left() + (op.rect.x() + op.rect.width()) / rec.scale;
+        if (qAbs(right - margin) >= 1.0)
+            continue;
+        ++frames;
+        QVERIFY2(qAbs(right - margin) <= 0.05,
+                 qPrintable(QStringLiteral("a frame ends at %1 mm, the margin is at %2 mm")
+                                    .arg(right, 0, 'f', 3)
+                                    .arg(margin, 0, 'f', 3)));
+    }
+    QVERIFY(frames >= 2);
 }
 
 // A document printed from its preview is the document the preview shows, also when another

@@ -15,6 +15,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
+#include "printing/ui/PrintPreview.h"
 #include "projects/CalendarReg.h"
 #include "registers/ProductList.h"
 #include "trade/OrderData.h"
@@ -31,6 +32,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -638,12 +640,13 @@ void TestShop::failedReceiptAfterPayment()
     form->QuickKeyClick(1);
     form->CashButtonClick();
     QCOMPARE(lineValue(number, QStringLiteral("header")).toString(), QStringLiteral("1"));
-    const QString shown = f->prompt().messages.join(QLatin1Char('\n'));
-    QVERIFY2(shown.contains(
-                     QStringLiteral("Kvitteringen ble ikke skrevet ut: Kvitteringsskriveren ") +
-                     plain + QStringLiteral(" er ikke en skriverenhet.")),
-             qPrintable(shown));
-    QVERIFY(shown.contains(QStringLiteral("Salget er betalt og lagret.")));
+    // One box: why, and that the sale is stored.
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Utskriften ble ikke skrevet ut: Kvitteringsskriveren ") +
+                          plain +
+                          QStringLiteral(" er ikke en skriverenhet.\nSalget er betalt og lagret. "
+                                         "Kvitteringen kan skrives ut på nytt med "
+                                         "kopiknappen.")});
     QCOMPARE(fileBytes(plain), QByteArray());
     form->close();
 }
@@ -905,12 +908,12 @@ void TestShop::reportWindow()
     form->BitBtn1Click();
     QCOMPARE(f->prompt().messages.last(), QStringLiteral("'31.02.2026' er ikke en gyldig dato."));
     form->Bdate->setText(today);
-    f->prompt().yesNoAnswers = {false};
+    f->prompt().messages.clear();
     form->BitBtn1Click();
-    QCOMPARE(f->prompt().questions.last(),
-             QStringLiteral("Rapporten ble ikke skrevet ut: Kvitteringsskriveren ") + plain +
-                     QStringLiteral(" er ikke en skriverenhet.\nVil du se rapporten i "
-                                    "forhåndsvisning?"));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Utskriften ble ikke skrevet ut: Kvitteringsskriveren ") +
+                          plain + QStringLiteral(" er ikke en skriverenhet.")});
+    QVERIFY(f->prompt().questions.isEmpty());
     QCOMPARE(fileBytes(plain), QByteArray());
     form->close();
 }
@@ -951,26 +954,30 @@ void TestShop::noSaleShowsNoLines()
 void TestShop::reportPreview_data()
 {
     QTest::addColumn<bool>("previewChecked");
-    QTest::addColumn<QList<bool>>("answers"); // to "Vil du se rapporten i forhåndsvisning?"
+    QTest::addColumn<int>("choice"); // in the box of the print that failed
     QTest::addColumn<bool>("shown");
-    QTest::newRow("Forhåndsvisning valgt") << true << QList<bool> {} << true;
-    QTest::newRow("uten kvitteringsskriver, Ja") << false << QList<bool> {true} << true;
-    QTest::newRow("uten kvitteringsskriver, Nei") << false << QList<bool> {false} << false;
+    using A = PrintEngine::FailedJobAnswer;
+    QTest::newRow("Forhåndsvisning valgt") << true << int(A::Close) << true;
+    QTest::newRow("uten skriver, Forhåndsvisning") << false << int(A::Preview) << true;
+    QTest::newRow("uten skriver, PDF-fil") << false << int(A::Pdf) << false;
+    QTest::newRow("uten skriver, Lukk") << false << int(A::Close) << false;
 }
 
 // Without a receipt printer the report goes through the printer dialog; on a system without
-// any printer ("Kan ikke tilordne printpeker") the day's report can still be seen: in the
-// preview, as the receipt printer would print it.
+// any printer the print's one box says so and offers the day's report in the preview, as the
+// receipt printer would print it, or as a PDF file. A print from that preview which fails
+// too leaves the preview open.
 void TestShop::reportPreview()
 {
     QFETCH(bool, previewChecked);
-    QFETCH(QList<bool>, answers);
+    QFETCH(int, choice);
     QFETCH(bool, shown);
     addSaleLine(31, QStringLiteral("1"), 100, 2, QDate::currentDate());
     // A system without a printer: the canvas is never had.
     struct NoPrinter : PrintSpooler
     {
         int jobs = 0;
+        QStringList printerNames() override { return {}; }
         bool spool(QPrinter &, const PrintRecording &) override
         {
             ++jobs;
@@ -986,31 +993,60 @@ void TestShop::reportPreview()
     int previews = 0;
     PrintEngine::setPreviewHook([&previews] {
         ++previews;
-        PrintEngine::refreshPreview();
+        EnsurePrintForm()->showPreview();
+    });
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("KASSESALG.pdf"));
+    QList<PrintEngine::FailedJob> told;
+    PrintEngine::setJobFailedHook([&](const PrintEngine::FailedJob &job) {
+        told << job;
+        PrintEngine::FailedJobAnswer answer;
+        answer.choice = PrintEngine::FailedJobAnswer::Choice(choice);
+        answer.pdfFile = pdf;
+        return answer;
     });
     TShopReportForm *form = EnsureShopReportForm();
     form->show();
     QCOMPARE(form->PreView->text(), QStringLiteral("Forhåndsvisning"));
     form->PreView->setChecked(previewChecked);
-    f->prompt().yesNoAnswers = answers;
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-    PrintEngine::setPreviewHook(nullptr);
-    PrintEngine::setPrintDialogHook(nullptr);
-    PrintEngine::setSpooler(nullptr);
 
     QCOMPARE(dialogs, previewChecked ? 0 : 1);
     QCOMPARE(spooler.jobs, previewChecked ? 0 : 1);
     QCOMPARE(previews, shown ? 1 : 0);
     QCOMPARE(form->isVisible(), !shown);
-    QCOMPARE(f->prompt().questions.size(), answers.size());
-    if (!previewChecked)
-        QCOMPARE(f->prompt().messages,
-                 QStringList {QStringLiteral("Kan ikke tilordne printpeker")});
+    QCOMPARE(told.size(), previewChecked ? 0 : 1);
+    QVERIFY(f->prompt().messages.isEmpty());
+    QVERIFY(f->prompt().questions.isEmpty());
+    if (!previewChecked) {
+        QCOMPARE(told.first().reason,
+                 QStringLiteral("Utskriften ble ikke skrevet ut fordi det ikke er installert "
+                                "noen skriver på denne maskinen."));
+        QVERIFY(!told.first().fromPreview);
+    }
+    QCOMPARE(QFileInfo::exists(pdf), choice == PrintEngine::FailedJobAnswer::Pdf);
     if (shown) {
         const PrintRecording &rec = PrintEngine::previewRecording();
         QVERIFY(rec.texts().contains(QStringLiteral("KASSESALG")));
         QCOMPARE(rec.sheetSize.width(), PreviewZoom * 80);
+        // Printed from the preview, it fails again: one more box, which knows the preview is
+        // open, and the preview stays, the report's still.
+        QVERIFY(PrintForm && PrintForm->isVisible());
+        told.clear();
+        choice = int(PrintEngine::FailedJobAnswer::Close);
+        PrintForm->Utskrift1Click();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().fromPreview);
+        QVERIFY(PrintForm->isVisible());
+        PrintForm->Oppdater1Click();
+        QVERIFY(PrintEngine::previewRecording().texts().contains(QStringLiteral("KASSESALG")));
+        QCOMPARE(PrintEngine::previewRecording().sheetSize.width(), PreviewZoom * 80);
+        PrintForm->close();
     }
+    PrintEngine::setJobFailedHook({});
+    PrintEngine::setPreviewHook(nullptr);
+    PrintEngine::setPrintDialogHook(nullptr);
+    PrintEngine::setSpooler(nullptr);
     form->close();
 }
 

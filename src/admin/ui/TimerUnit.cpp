@@ -202,10 +202,10 @@ void TTimerForm::formShow()
     CountUpAuto->setChecked(stored.countUpAuto);
     CountUpSound->setChecked(stored.countUpSound);
     // The clock keeps no placement of its own: each time it comes up it stands in the middle
-    // of the window it was called from, wholly on the screen (Qt's own placement put its
-    // bottom under the status strip).
+    // of the screen at its own size, wholly on it (Qt's own placement put its bottom under the
+    // status strip).
     if (!isVisible())
-        centreOnOwner(this);
+        centreOnScreen(this);
 }
 
 TTimerForm::~TTimerForm()

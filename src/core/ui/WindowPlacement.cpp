@@ -458,8 +458,49 @@ void PlaceFormInArea(QWidget *window, int area)
     setBounds(window, r.translated(screen.topLeft()));
 }
 
+namespace {
+
+// A window never shown has Qt's default size (640×480) until it shows, when Qt gives it its
+// own: placed at the default size it would stand off centre at its own. It takes its own size
+// now, as Qt would at the show.
+void takeOwnSize(QWidget *window)
+{
+    if (!window->isWindow() || window->isVisible() || window->testAttribute(Qt::WA_Resized))
+        return;
+    window->adjustSize();
+    // Still unsized in Qt's eyes, as after its own sizing at the show.
+    window->setAttribute(Qt::WA_Resized, false);
+}
+
+// Centres the window's frame on the rectangle, kept on the screens. A window not shown yet
+// has no frame: the donor's frame stands in for it, or its title bar would put it half that
+// height low; with no donor (or a frameless one) it is centred again once its own frame is
+// known.
+void centreOn(QWidget *window, const QRect &around, const QWidget *frameDonor)
+{
+    // The latest placement holds.
+    WhenFramed::cancel(window, "centreWhenFramed");
+    takeOwnSize(window);
+    QSize outer = window->frameGeometry().size();
+    if (outer == window->size() && frameDonor)
+        outer += frameDonor->frameGeometry().size() - frameDonor->size();
+    QRect r(QPoint(0, 0), outer);
+    r.moveCenter(around.center());
+    window->move(pullOntoScreens(r, screenRects()).topLeft());
+    if (outer == window->size())
+        WhenFramed::arrange(window, "centreWhenFramed", [around](QWidget *w) {
+            QRect framed(QPoint(0, 0), w->frameGeometry().size());
+            framed.moveCenter(around.center());
+            placeOnScreen(w, pullOntoScreens(framed, screenRects()).topLeft(), true);
+        });
+    fitOnScreen(window);
+}
+
+} // namespace
+
 void centreOnCurrentPlacement(QWidget *dialog)
 {
+    takeOwnSize(dialog);
     dialog->move(centredOnCurrentPlacement(dialog->size(), screenRects()));
 }
 
@@ -475,30 +516,22 @@ QWidget *windowOwner(const QWidget *window)
 
 void centreOnOwner(QWidget *window)
 {
-    // The latest placement holds.
-    WhenFramed::cancel(window, "centreWhenFramed");
     const QWidget *owner = windowOwner(window);
     const QRect around = owner ? owner->frameGeometry() : CurrentPlacement;
     if (around.width() <= 0 || around.height() <= 0) {
+        WhenFramed::cancel(window, "centreWhenFramed");
         centreOnCurrentPlacement(window);
-    } else {
-        // A window not shown yet has no frame: the owner's frame stands in for it, or its
-        // title bar would put it half that height low; a frameless owner has none to lend,
-        // and the window is centred again once its own frame is known.
-        QSize outer = window->frameGeometry().size();
-        if (outer == window->size() && owner)
-            outer += owner->frameGeometry().size() - owner->size();
-        QRect r(QPoint(0, 0), outer);
-        r.moveCenter(around.center());
-        window->move(pullOntoScreens(r, screenRects()).topLeft());
-        if (outer == window->size())
-            WhenFramed::arrange(window, "centreWhenFramed", [around](QWidget *w) {
-                QRect framed(QPoint(0, 0), w->frameGeometry().size());
-                framed.moveCenter(around.center());
-                placeOnScreen(w, pullOntoScreens(framed, screenRects()).topLeft(), true);
-            });
+        fitOnScreen(window);
+        return;
     }
-    fitOnScreen(window);
+    centreOn(window, around, owner);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QWidget *owner = windowOwner(window);
+    const QScreen *s = owner ? screenOf(owner) : screenOf(window);
+    centreOn(window, s->availableGeometry(), owner);
 }
 
 void fitOnScreen(QWidget *window)

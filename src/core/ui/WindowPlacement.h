@@ -55,6 +55,9 @@ QWidget *windowOwner(const QWidget *window);
 // Moves a window that has no place of its own to the middle of its owner (of CurrentPlacement
 // when it has none), kept on the screens.
 void centreOnOwner(QWidget *window);
+// Moves a window to the middle of the work area of the screen its owner is on, kept there
+// once its frame is known.
+void centreOnScreen(QWidget *window);
 // Shrinks a window larger than its screen's work area to that area (no further than its
 // minimum size) and moves it into the area.
 void fitOnScreen(QWidget *window);

@@ -21,14 +21,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -241,8 +244,9 @@ void TPrintForm::Oppdater1Click()
 
 void TPrintForm::Utskrift1Click()
 {
-    close();
-    PrintEngine::printPreviewed();
+    // The window goes once the print is made; after a failure it stays for another try.
+    if (PrintEngine::printPreviewed())
+        close();
 }
 
 void TPrintForm::Lagre1Click()
@@ -365,6 +369,53 @@ TPrintForm *EnsurePrintForm()
     return PrintForm;
 }
 
+bool PrintPreviewShowing()
+{
+    return PrintForm && PrintForm->isVisible();
+}
+
+namespace {
+
+// The one box of a print that failed: why, and the preview or a PDF file instead.
+PrintEngine::FailedJobAnswer askAfterFailedJob(const PrintEngine::FailedJob &job)
+{
+    QString text = job.reason;
+    if (!job.note.isEmpty())
+        text += QStringLiteral("\n\n") + job.note;
+    text += job.fromPreview
+            ? QStringLiteral("\n\nDu kan lagre utskriften som PDF-fil.")
+            : QStringLiteral("\n\nDu kan se utskriften i forhåndsvisning eller lagre den som "
+                             "PDF-fil.");
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Utskrift"), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *preview = job.fromPreview
+            ? nullptr
+            : box.addButton(QStringLiteral("Forhåndsvisning"), QMessageBox::AcceptRole);
+    QPushButton *pdf = box.addButton(QStringLiteral("Lagre som PDF …"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Lukk"), QMessageBox::RejectRole);
+    box.setDefaultButton(preview ? preview : pdf);
+    // Centred at the size it shows with, its text wrapped.
+    QTimer::singleShot(0, &box, [&box] { centreOnOwner(&box); });
+    box.exec();
+    PrintEngine::FailedJobAnswer answer;
+    if (preview && box.clickedButton() == preview) {
+        answer.choice = PrintEngine::FailedJobAnswer::Preview;
+    } else if (box.clickedButton() == pdf) {
+        QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Lagre som PDF"),
+                           job.fileProposal);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.setNameFilter(QStringLiteral("PDF-filer (*.pdf)"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            answer.choice = PrintEngine::FailedJobAnswer::Pdf;
+            answer.pdfFile = dialog.selectedFiles().constFirst();
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
 void InstallPrintingUi()
 {
     PrintEngine::setPreviewHook([] { EnsurePrintForm()->showPreview(); });
@@ -372,5 +423,6 @@ void InstallPrintingUi()
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
     });
+    PrintEngine::setJobFailedHook(askAfterFailedJob);
     PrintEngine::setBeepHook([] { QApplication::beep(); });
 }

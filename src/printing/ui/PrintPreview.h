@@ -91,6 +91,9 @@ private:
 // The preview window, made on first use and kept until the program ends.
 extern TPrintForm *PrintForm;
 TPrintForm *EnsurePrintForm();
+// True while the preview window shows (a window shown modally gives way to it).
+bool PrintPreviewShowing();
 
-// Connects the print engine to the windows: the preview, the printer dialog and the beep.
+// Connects the print engine to the windows: the preview, the printer dialog, the box of a
+// print that failed and the beep.
 void InstallPrintingUi();

@@ -309,7 +309,11 @@ void TProductLabelPrintForm::BitBtn1Click()
     const QString printer = RegReadString(QStringLiteral("LabelPrinterName"));
     if (DirectBox->isChecked()) {
         if (!printer.isEmpty() && !PrintEngine::printerNames().contains(printer)) {
-            Prompt::error(QStringLiteral("Kan ikke sette printer til ") + printer);
+            Prompt::error(
+                    QStringLiteral("Etikettene ble ikke skrevet ut fordi etikettskriveren «") +
+                    printer +
+                    QStringLiteral("» ikke er installert på denne maskinen. Velg en "
+                                   "annen skriver, eller slå av direkte utskrift."));
             return;
         }
     } else if (!PrintEngine::askPrinter()) {
@@ -322,23 +326,25 @@ void TProductLabelPrintForm::BitBtn1Click()
     UseLabelPrinter = true;
     const QString showDialog = RegReadString(QStringLiteral("Skriver_VisDialog"));
     RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("1"));
+    // A label that does not print has been told of once; the rest are not tried.
     auto printCopies = [copies] {
         for (int i = 0; i < copies; ++i) {
             PrintTitle = QStringLiteral("ProduktEtikett");
             PrintLayoutProc = PrintProductLabel;
             PrintForceLandscape = true;
             RunPrintJob();
+            if (!PrintEngine::lastJobResult())
+                return false;
         }
+        return true;
     };
     if (SelectionBox->isChecked()) {
         SelectionBox->setChecked(false);
         const QVariant at = products->bookmark();
         products->disableControls();
         products->first();
-        while (!products->eof()) {
-            printCopies();
+        while (!products->eof() && printCopies())
             products->next();
-        }
         products->gotoBookmark(at);
         products->enableControls();
     } else {

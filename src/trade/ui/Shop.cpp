@@ -311,7 +311,7 @@ void TShopForm::EkstraKortChange()
 void TShopForm::PrintBtnClick()
 {
     UpdateSumButtonClick();
-    ShowReceiptNotPrinted(ShopPrintReceipt(DatabaseModule, false), m_state == SaleState::Paid);
+    ShopPrintReceipt(DatabaseModule, false, m_state == SaleState::Paid);
 }
 
 void TShopForm::BitBtn1Click()

@@ -72,18 +72,6 @@ bool plainKey(const QKeyEvent *key)
 
 } // namespace
 
-void ShowReceiptNotPrinted(const Result &printed, bool salePaid)
-{
-    // A print refused for want of a right has said so already.
-    if (printed || printed.message().isEmpty())
-        return;
-    QString text = QStringLiteral("Kvitteringen ble ikke skrevet ut: ") + printed.message();
-    if (salePaid)
-        text += QStringLiteral("\nSalget er betalt og lagret. Kvitteringen kan skrives ut "
-                               "på nytt med kopiknappen.");
-    Prompt::error(text);
-}
-
 TShopCashierForm::TShopCashierForm(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("ShopCashierForm"));
@@ -358,7 +346,7 @@ void TShopCashierForm::Edit2Change()
 
 void TShopCashierForm::printReceipt(bool afterPayment)
 {
-    ShowReceiptNotPrinted(ShopPrintReceipt(DatabaseModule, true), afterPayment);
+    ShopPrintReceipt(DatabaseModule, true, afterPayment);
 }
 
 void TShopCashierForm::BongCopyButtonClick()

@@ -90,5 +90,3 @@ extern TShopCashierForm *ShopCashierForm;
 TShopCashierForm *EnsureShopCashierForm();
 // The main window's "Kasse": the cash register modally.
 void ShowShopCashier();
-// The failed receipt's message: the reason, and that the sale is paid and stored.
-void ShowReceiptNotPrinted(const Result &printed, bool salePaid);

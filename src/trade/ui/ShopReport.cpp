@@ -7,6 +7,7 @@
 #include "core/ui/DateUnit.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/ui/DbControls.h"
+#include "printing/ui/PrintPreview.h"
 #include "trade/ShopReport.h"
 
 #include <QBoxLayout>
@@ -86,10 +87,12 @@ void TShopReportForm::AdateClick()
 void TShopReportForm::BitBtn1Click()
 {
     bool previewShown = false;
+    const bool previewBefore = PrintPreviewShowing();
     RunShopReport(DatabaseModule, Adate->text(), Bdate->text(), PreView->isChecked(),
                   &previewShown);
-    // As the other print windows do, the window gives way to the preview.
-    if (previewShown)
+    // As the other print windows do, the window gives way to the preview, also to one the box
+    // of a print that failed opened.
+    if (previewShown || (!previewBefore && PrintPreviewShowing()))
         close();
 }
 
