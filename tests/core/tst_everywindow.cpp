@@ -28,6 +28,7 @@
 #include "admin/ui/UserData.h"
 #include "admin/ui/UserList.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
@@ -463,6 +464,33 @@ const QList<CardClass> &cardClasses()
                  return static_cast<BvWindow *>(InvoiceDataForm);
              },
              true},
+    };
+    return all;
+}
+
+// The lists a command opens over a query of their own, rather than a module panel.
+const QList<std::pair<const char *, std::function<void()>>> &commandLists()
+{
+    static const QList<std::pair<const char *, std::function<void()>>> all = {
+            {"Timefordeling",
+             [] {
+                 SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+                 CalendarOnlyMine = false;
+                 if (DatabaseModule->SumHoursByOrder())
+                     ShowCalendarProjectList(&TDatabaseModule::SumHoursByOrder);
+             }},
+            // The stock of the order card's lines.
+            {"Lagerstatus",
+             [] {
+                 openFirst(DatabaseModule->OrderTable);
+                 ShowOrderDataForm();
+                 ShowItemStock();
+             }},
+            {"Forbruk av varer",
+             [] {
+                 SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+                 ShowProductCount();
+             }},
     };
     return all;
 }
@@ -1092,17 +1120,20 @@ void TestEveryWindow::changeUserTo(const QString &name, const QString &password)
 
 void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser_data()
 {
-    QTest::addColumn<int>("card"); // -1: the list of the module
-    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("card"); // -1: a list
+    QTest::addColumn<int>("module"); // -1: a list a command opens
+    QTest::addColumn<int>("command");
     for (int i = 0; i < cardClasses().size(); ++i)
-        QTest::addRow("kort %s", cardClasses().at(i).name) << i << -1;
+        QTest::addRow("kort %s", cardClasses().at(i).name) << i << -1 << -1;
     for (const MainModuleInfo &info : MainModules()) {
         // Personal and Kasse are modal; Reiseregning and Brevandolin Web are not Håkon's.
         if (info.module == MainModule::User || info.module == MainModule::Shop ||
             info.module == MainModule::Travel || info.module == MainModule::BV)
             continue;
-        QTest::addRow("liste %s", qPrintable(info.caption)) << -1 << int(info.module);
+        QTest::addRow("liste %s", qPrintable(info.caption)) << -1 << int(info.module) << -1;
     }
+    for (int i = 0; i < commandLists().size(); ++i)
+        QTest::addRow("liste %s", commandLists().at(i).first) << -1 << -1 << i;
 }
 
 // The administrator has a list or a card open, changes to a user who may read less and back:
@@ -1113,6 +1144,7 @@ void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser()
 {
     QFETCH(int, card);
     QFETCH(int, module);
+    QFETCH(int, command);
     logOnAsAdministrator();
     // Ørjan, in Håkon's group for the picker, may read nothing.
     QVERIFY(f->exec(QStringLiteral("UPDATE users SET defaultgroup=147, parameter='file=O;' "
@@ -1120,6 +1152,8 @@ void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser()
     m_modalCloser.start();
     if (card >= 0) {
         QVERIFY(cardClasses().at(card).show());
+    } else if (command >= 0) {
+        commandLists().at(command).second();
     } else {
         ModulePanel *panel = m_main->modulePanel(MainModule(module));
         QVERIFY(panel && panel->isVisible());
