@@ -353,7 +353,7 @@ TAssetListForm *EnsureAssetListForm()
 void ShowAssetList()
 {
     if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("asset")))
-        BringListForward(EnsureAssetListForm());
+        ShowInFront(EnsureAssetListForm());
 }
 
 void ShowAssetListFromMain()
@@ -361,7 +361,7 @@ void ShowAssetListFromMain()
     if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
         return;
     TAssetListForm *list = EnsureAssetListForm();
-    BringListForward(list);
+    ShowInFront(list);
     list->ComboBox1CloseUp();
 }
 
@@ -370,7 +370,7 @@ void ShowAssetListFiltered(const QString &filter)
     if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
         return;
     TAssetListForm *list = EnsureAssetListForm();
-    BringListForward(list);
+    ShowInFront(list);
     DatabaseModule->AssetTable->setFilterSql(filter);
 }
 
