@@ -550,66 +550,61 @@ QString fitText(const QWidget *w)
             QStringLiteral(", at least %1x%2").arg(smallest.width()).arg(smallest.height());
 }
 
+// Adds what each visible widget of a kind shows, by its name and place; a null text leaves
+// the widget out.
+template<class W, class Text>
+void addShown(QStringList &shown, QWidget *window, const char *kind, const QStringList &leftOut,
+              Text text)
+{
+    int index = 0;
+    for (const W *w : window->findChildren<W *>()) {
+        const QString t =
+                w->isVisibleTo(window) && !leftOut.contains(w->objectName()) ? text(w) : QString();
+        if (!t.isNull())
+            shown << QStringLiteral("%1 %2#%3: %4")
+                             .arg(QLatin1String(kind), w->objectName())
+                             .arg(index)
+                             .arg(t);
+        ++index;
+    }
+}
+
 // What a window shows of its rows, field by field: every label, field and list box by its
 // name, the ticks, and every cell of its grids. Read twice, equal texts mean the window shows
 // the same rows.
 QStringList shownTexts(QWidget *window, const QStringList &leftOut = {})
 {
     QStringList shown;
-    const auto name = [&shown](const QWidget *w, const char *kind, int index) {
-        return QStringLiteral("%1 %2#%3").arg(QLatin1String(kind), w->objectName()).arg(index);
-    };
-    const auto visible = [window, &leftOut](const QWidget *w) {
-        return w->isVisibleTo(window) && !leftOut.contains(w->objectName());
-    };
-    int i = 0;
-    for (const QLabel *l : window->findChildren<QLabel *>()) {
-        if (visible(l))
-            shown << name(l, "label", i) + QStringLiteral(": ") + l->text();
-        ++i;
-    }
-    i = 0;
-    for (const QLineEdit *e : window->findChildren<QLineEdit *>()) {
-        if (visible(e) && !qobject_cast<QComboBox *>(e->parentWidget()))
-            shown << name(e, "edit", i) + QStringLiteral(": ") + e->text();
-        ++i;
-    }
-    i = 0;
-    for (const QComboBox *c : window->findChildren<QComboBox *>()) {
-        if (visible(c))
-            shown << name(c, "list", i) + QStringLiteral(": ") + c->currentText();
-        ++i;
-    }
-    i = 0;
-    for (const QPlainTextEdit *e : window->findChildren<QPlainTextEdit *>()) {
-        if (visible(e))
-            shown << name(e, "memo", i) + QStringLiteral(": ") + e->toPlainText();
-        ++i;
-    }
-    i = 0;
-    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
-        if (visible(b) && b->isCheckable())
-            shown << name(b, "tick", i) + (b->isChecked() ? QStringLiteral(": x") : QString());
-        ++i;
-    }
-    i = 0;
-    for (QTableView *grid : window->findChildren<QTableView *>()) {
-        QAbstractItemModel *model = grid->model();
-        if (!visible(grid) || !model)
-            continue;
-        auto *rows = qobject_cast<DatasetModel *>(model);
-        const int count = model->rowCount();
-        shown << name(grid, "grid", i++) + QStringLiteral(": %1 rows").arg(count);
-        for (int row = 0; row < count; ++row) {
+    addShown<QLabel>(shown, window, "label", leftOut, [](const QLabel *l) { return l->text(); });
+    addShown<QLineEdit>(shown, window, "edit", leftOut, [](const QLineEdit *e) {
+        // A list box's own edit is read with the box.
+        return qobject_cast<QComboBox *>(e->parentWidget()) ? QString() : e->text();
+    });
+    addShown<QComboBox>(shown, window, "list", leftOut,
+                        [](const QComboBox *c) { return c->currentText(); });
+    addShown<QPlainTextEdit>(shown, window, "memo", leftOut,
+                             [](const QPlainTextEdit *e) { return e->toPlainText(); });
+    addShown<QAbstractButton>(shown, window, "tick", leftOut, [](const QAbstractButton *b) {
+        return !b->isCheckable() ? QString()
+                : b->isChecked() ? QStringLiteral("x")
+                                 : QStringLiteral("-");
+    });
+    addShown<QTableView>(shown, window, "grid", leftOut, [&leftOut](const QTableView *grid) {
+        const QAbstractItemModel *model = grid->model();
+        if (!model)
+            return QString();
+        const auto *rows = qobject_cast<const DatasetModel *>(model);
+        QStringList lines {QString::number(model->rowCount()) + QStringLiteral(" rows")};
+        for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
             for (int column = 0; column < model->columnCount(); ++column) {
-                if (rows && leftOut.contains(rows->fieldName(column)))
-                    continue;
-                cells << model->index(row, column).data().toString();
+                if (!rows || !leftOut.contains(rows->fieldName(column)))
+                    cells << model->index(row, column).data().toString();
             }
-            shown << cells.join(QLatin1Char('|'));
+            lines << cells.join(QLatin1Char('|'));
         }
-    }
+        return lines.join(QLatin1Char('\n'));
+    });
     return shown;
 }
 
