@@ -5,6 +5,9 @@
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 
+#include <QHash>
+#include <QVariant>
+
 #include <algorithm>
 #include <utility>
 
@@ -77,6 +80,50 @@ ModuleDatasets moduleDatasets(const TDatabaseModule &m)
     return d;
 }
 
+// Set on a dataset a change of user closed, as the new user may not read it: the id of the
+// row it stood on (0: none). A later change to a user who may read it opens it again there,
+// so the windows that showed it show their rows again, as before the change.
+const char *const ClosedForUserProperty = "bvClosedForUser";
+
+// Notes the row of each open dataset of the list, for those the change of user may close.
+QHash<Dataset *, qint64> openRows(const QList<std::pair<Dataset *, QString>> &entries)
+{
+    QHash<Dataset *, qint64> rows;
+    for (const auto &[ds, area] : entries) {
+        if (ds->isActive())
+            rows.insert(ds, ds->isEmpty() ? 0 : ds->bookmark().toLongLong());
+    }
+    return rows;
+}
+
+// After the change: a dataset open before that is closed now is marked with its row; one open
+// now has no mark.
+void markClosed(const QList<std::pair<Dataset *, QString>> &entries,
+                const QHash<Dataset *, qint64> &before)
+{
+    for (const auto &[ds, area] : entries) {
+        if (ds->isActive())
+            ds->setProperty(ClosedForUserProperty, QVariant());
+        else if (before.contains(ds))
+            ds->setProperty(ClosedForUserProperty, before.value(ds));
+    }
+}
+
+// Whether a change of user closed the dataset, which the user now may read again.
+bool closedForEarlierUser(const Dataset *ds)
+{
+    return !ds->isActive() && ds->property(ClosedForUserProperty).isValid();
+}
+
+// Back at the row it stood on when a change of user closed it.
+void backAtClosedRow(Dataset *ds)
+{
+    const qint64 id = ds->property(ClosedForUserProperty).toLongLong();
+    ds->setProperty(ClosedForUserProperty, QVariant());
+    if (ds->isActive() && id > 0)
+        ds->seekBookmark(id);
+}
+
 } // namespace
 
 bool AnyDatasetEditing(const TDatabaseModule &m)
@@ -91,28 +138,44 @@ bool AnyDatasetEditing(const TDatabaseModule &m)
 
 void ReopenDatasetsForUser(TDatabaseModule &m)
 {
+    const ModuleDatasets d = moduleDatasets(m);
+    const QHash<Dataset *, qint64> tablesBefore = openRows(d.tables);
+    const QHash<Dataset *, qint64> queriesBefore = openRows(d.queries);
     // What the new user may not read goes first, the look-up lists with it, so that the
     // refreshes below, which read their look-up lists again, read none of those.
     m.CloseUnreadableDatasets();
-    const ModuleDatasets d = moduleDatasets(m);
     for (const auto &[table, area] : d.tables) {
         if (!HasReadRight(area)) {
             table->close();
             continue;
         }
+        // The calendar's row access and its "only mine" name the user.
+        const bool calendarFilter = table == m.CalendarTable &&
+                table->filterSql() != m.CalendarFilterText(CalendarExtraWhere);
+        if (closedForEarlierUser(table)) {
+            if (calendarFilter)
+                m.SetCalendarFilter(CalendarExtraWhere);
+            m.TableOpen(table, false, false);
+            backAtClosedRow(table);
+            continue;
+        }
         if (!table->isActive())
             continue;
         table->setReadOnly(!HasWriteRight(area));
-        // The calendar's row access and its "only mine" name the user.
-        if (table == m.CalendarTable &&
-            table->filterSql() != m.CalendarFilterText(CalendarExtraWhere)) {
+        if (calendarFilter) {
+            // Read from its start under the new filter: the row shown stays where it may.
+            const QVariant row = table->isEmpty() ? QVariant() : table->bookmark();
             m.SetCalendarFilter(CalendarExtraWhere);
-            continue;
+            if (row.isValid() && table->isActive())
+                table->seekBookmark(row);
+        } else {
+            table->refreshKeepingCurrent();
         }
-        table->refreshKeepingCurrent();
     }
+    markClosed(d.tables, tablesBefore);
     for (const auto &[query, area] : d.queries) {
-        if (!query->isActive())
+        const bool reopen = closedForEarlierUser(query) && HasReadRight(area);
+        if (!query->isActive() && !reopen)
             continue;
         query->setReadOnly(!HasWriteRight(area));
         // Built again: their joins and row access follow the user's rights.
@@ -126,7 +189,10 @@ void ReopenDatasetsForUser(TDatabaseModule &m)
             m.ReopenItemsQuery();
         else
             query->refreshKeepingCurrent();
+        if (reopen)
+            backAtClosedRow(query);
     }
+    markClosed(d.queries, queriesBefore);
     for (Dataset *list : d.lookups) {
         if (!HasReadRight(LookupArea(list)))
             list->close();

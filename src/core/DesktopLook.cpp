@@ -213,6 +213,14 @@ QRect winFrameBounds(const QSize &workArea)
     return QRect(qMax(0, frame.left()), qMax(0, frame.top()), width, height);
 }
 
+QRect onArea(const QRect &bounds, const QRect &area)
+{
+    const QSize size = bounds.size().boundedTo(area.size());
+    const int x = qBound(area.left(), bounds.left(), area.left() + area.width() - size.width());
+    const int y = qBound(area.top(), bounds.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 QRect pullOntoScreens(const QRect &bounds, const QList<QRect> &screens)
 {
     const QPoint corner = bounds.topLeft();

@@ -71,6 +71,8 @@ QRect winFrameRectangle();
 // Where a "WinFrame" window goes: the frame rectangle less the dock areas, the work area's
 // size where the frame is not set, less FrameHeightMargin.
 QRect winFrameBounds(const QSize &workArea);
+// A rectangle no larger than the area and moved into it (onto its nearest part).
+QRect onArea(const QRect &bounds, const QRect &area);
 // A rectangle whose corner lies off every screen, moved onto the nearest screen; others are
 // returned as they are.
 QRect pullOntoScreens(const QRect &bounds, const QList<QRect> &screens);

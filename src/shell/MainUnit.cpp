@@ -1022,16 +1022,9 @@ bool TMainForm6::isDocked(const QWidget *window) const
     return parent && (parent == DockPanel || parent == RightPanel);
 }
 
-void TMainForm6::dockWindow(QWidget *window, DockSite site)
+void TMainForm6::openDock(DockSite site)
 {
-    QWidget *host = site == DockSite::Bottom ? DockPanel : RightPanel;
-    if (!window || window == this || window->parentWidget() == host)
-        return;
-    if (!isDocked(window))
-        window->setProperty("bvDockFlags", static_cast<int>(window->windowFlags()));
-
-    // A window docked into a collapsed dock would not be seen: the dock opens as "Splitt
-    // vindu" opens it.
+    // A window in a collapsed dock would not be seen: the dock opens as "Splitt vindu" opens it.
     const DockSizes sizes = SplitWindowDockSizes(workArea(), windowScale(this));
     if (site == DockSite::Bottom && DockPanel->maximumHeight() <= 1) {
         setDockSizes(sizes.bottomHeight, RightPanel->maximumWidth());
@@ -1042,6 +1035,24 @@ void TMainForm6::dockWindow(QWidget *window, DockSite site)
     }
     updateSplitters();
     FormResize();
+}
+
+void TMainForm6::showDockedWindow(QWidget *window)
+{
+    if (!isDocked(window))
+        return;
+    openDock(window->parentWidget() == DockPanel ? DockSite::Bottom : DockSite::Right);
+    ShowInFront(this);
+}
+
+void TMainForm6::dockWindow(QWidget *window, DockSite site)
+{
+    QWidget *host = site == DockSite::Bottom ? DockPanel : RightPanel;
+    if (!window || window == this || window->parentWidget() == host)
+        return;
+    if (!isDocked(window))
+        window->setProperty("bvDockFlags", static_cast<int>(window->windowFlags()));
+    openDock(site);
 
     PlacementReshowScope reshow;
     window->setWindowState(Qt::WindowNoState);

@@ -139,6 +139,7 @@ public:
     void dockWindow(QWidget *window, DockSite site) override;
     void floatWindow(QWidget *window) override;
     bool isDocked(const QWidget *window) const override;
+    void showDockedWindow(QWidget *window) override;
 
     // The work area the docks are sized for (the screen's, unless a test sets one).
     QSize workArea() const;
@@ -158,6 +159,8 @@ private:
     void buildColumns(QWidget *host);
     void ensureTrayFrame();
     void setDockSizes(int bottomHeight, int rightWidth);
+    // Opens the dock when it is collapsed.
+    void openDock(DockSite site);
     void updateSplitters();
     void showModulePanels(const QString &web);
     void Splitter1Moved();

@@ -2,6 +2,8 @@
 #include "NextModal.h"
 #include "TestDatabase.h"
 
+#include "admin/UserAccess.h"
+#include "admin/UserList.h"
 #include "admin/ui/BackupSetup.h"
 #include "admin/ui/BusinessSetup.h"
 #include "admin/ui/Calculator.h"
@@ -26,6 +28,7 @@
 #include "admin/ui/UserData.h"
 #include "admin/ui/UserList.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
@@ -67,6 +70,7 @@
 #include "documents/ui/ImageFullView.h"
 #include "documents/ui/NewsData.h"
 #include "documents/ui/NewsList.h"
+#include "documents/ui/TrayUnit.h"
 #include "documents/ui/WebFolderSetup.h"
 #include "documents/ui/WebFolderSetupAdvanced.h"
 #include "platform/Dataset.h"
@@ -150,9 +154,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryFile>
@@ -458,6 +468,33 @@ const QList<CardClass> &cardClasses()
     return all;
 }
 
+// The lists a command opens over a query of their own, rather than a module panel.
+const QList<std::pair<const char *, std::function<void()>>> &commandLists()
+{
+    static const QList<std::pair<const char *, std::function<void()>>> all = {
+            {"Timefordeling",
+             [] {
+                 SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+                 CalendarOnlyMine = false;
+                 if (DatabaseModule->SumHoursByOrder())
+                     ShowCalendarProjectList(&TDatabaseModule::SumHoursByOrder);
+             }},
+            // The stock of the order card's lines.
+            {"Lagerstatus",
+             [] {
+                 openFirst(DatabaseModule->OrderTable);
+                 ShowOrderDataForm();
+                 ShowItemStock();
+             }},
+            {"Forbruk av varer",
+             [] {
+                 SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+                 ShowProductCount();
+             }},
+    };
+    return all;
+}
+
 // A window opened from a modal one: what shows the modal window, what opens the other from
 // it (as its command does), and which window that is.
 struct Route
@@ -513,6 +550,88 @@ QString fitText(const QWidget *w)
             QStringLiteral(", at least %1x%2").arg(smallest.width()).arg(smallest.height());
 }
 
+// Adds what each visible widget of a kind shows, by its name and place; a null text leaves
+// the widget out.
+template<class W, class Text>
+void addShown(QStringList &shown, QWidget *window, const char *kind, const QStringList &leftOut,
+              Text text)
+{
+    int index = 0;
+    for (const W *w : window->findChildren<W *>()) {
+        const QString t =
+                w->isVisibleTo(window) && !leftOut.contains(w->objectName()) ? text(w) : QString();
+        if (!t.isNull())
+            shown << QStringLiteral("%1 %2#%3: %4")
+                             .arg(QLatin1String(kind), w->objectName())
+                             .arg(index)
+                             .arg(t);
+        ++index;
+    }
+}
+
+// What a window shows of its rows, field by field: every label, field and list box by its
+// name, the ticks, and every cell of its grids. Read twice, equal texts mean the window shows
+// the same rows.
+QStringList shownTexts(QWidget *window, const QStringList &leftOut = {})
+{
+    QStringList shown;
+    addShown<QLabel>(shown, window, "label", leftOut, [](const QLabel *l) { return l->text(); });
+    addShown<QLineEdit>(shown, window, "edit", leftOut, [](const QLineEdit *e) {
+        // A list box's own edit is read with the box.
+        return qobject_cast<QComboBox *>(e->parentWidget()) ? QString() : e->text();
+    });
+    addShown<QComboBox>(shown, window, "list", leftOut,
+                        [](const QComboBox *c) { return c->currentText(); });
+    addShown<QPlainTextEdit>(shown, window, "memo", leftOut,
+                             [](const QPlainTextEdit *e) { return e->toPlainText(); });
+    addShown<QAbstractButton>(shown, window, "tick", leftOut, [](const QAbstractButton *b) {
+        return !b->isCheckable() ? QString()
+                : b->isChecked() ? QStringLiteral("x")
+                                 : QStringLiteral("-");
+    });
+    addShown<QTableView>(shown, window, "grid", leftOut, [&leftOut](const QTableView *grid) {
+        const QAbstractItemModel *model = grid->model();
+        if (!model)
+            return QString();
+        const auto *rows = qobject_cast<const DatasetModel *>(model);
+        QStringList lines {QString::number(model->rowCount()) + QStringLiteral(" rows")};
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (!rows || !leftOut.contains(rows->fieldName(column)))
+                    cells << model->index(row, column).data().toString();
+            }
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return lines.join(QLatin1Char('\n'));
+    });
+    return shown;
+}
+
+// The texts that differ, for the failure's message.
+QString differences(const QStringList &before, const QStringList &after)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < qMax(before.size(), after.size()); ++i) {
+        if (before.value(i) != after.value(i))
+            lines << QStringLiteral("\n  before: ") + before.value(i) +
+                            QStringLiteral("\n  after:  ") + after.value(i);
+        if (lines.size() >= 6)
+            break;
+    }
+    return lines.join(QString());
+}
+
+// The visible windows of the program, the main window and its side window left out.
+QList<QWidget *> shownWindows(const QWidget *main)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w != main && w != OverForm)
+            shown << w;
+    }
+    return shown;
+}
 } // namespace
 
 // Every window of the program on the smallest screen it is used on, every card closing with
@@ -540,12 +659,23 @@ private Q_SLOTS:
     void refusedValueKeepsEveryCardInEdit();
     void windowsOpenedFromModalOnesAreModalOnThem_data();
     void windowsOpenedFromModalOnesAreModalOnThem();
+    void everyWindowShowsItsRowsAfterChangeOfUser_data();
+    void everyWindowShowsItsRowsAfterChangeOfUser();
+    void cardShowsStoredRowAfterRefusedSave_data();
+    void cardShowsStoredRowAfterRefusedSave();
 
 private:
+    // "Bytt bruker" as the user does it: the status strip's user, the name typed in the
+    // picker, the row double-clicked, the password given when asked.
+    void changeUserTo(const QString &name, const QString &password);
+    // Håkon, who may do everything, logged on with every window closed.
+    void logOnAsAdministrator();
+
     std::unique_ptr<DataModuleFixture> f;
     std::unique_ptr<TMainForm6> m_main;
     QTimer m_modalCloser;
     QWidget *m_underTest = nullptr;
+    QString m_account; // Håkon's account on the server, for the way back
 };
 
 void TestEveryWindow::initTestCase()
@@ -578,6 +708,10 @@ void TestEveryWindow::initTestCase()
 void TestEveryWindow::cleanupTestCase()
 {
     m_modalCloser.stop();
+    if (!m_account.isEmpty()) {
+        QSqlQuery q(f->db());
+        q.exec(QStringLiteral("DROP USER IF EXISTS '") + m_account + QStringLiteral("'@'%'"));
+    }
     // The windows the cards' openers keep go before the data module they show.
     QList<QPointer<QWidget>> kept;
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -933,6 +1067,250 @@ void TestEveryWindow::windowsOpenedFromModalOnesAreModalOnThem()
     });
     route.showModal();
     QVERIFY(checked);
+}
+
+void TestEveryWindow::logOnAsAdministrator()
+{
+    if (m_account.isEmpty()) {
+        m_account = QStringLiteral("bvw") +
+                QString::number(QRandomGenerator::global()->generate64() % 100000000000ULL, 36);
+        QVERIFY(CreateServerAccount(f->db(), m_account, QStringLiteral("hakons-passord")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE users SET username='") + m_account +
+                        QStringLiteral("' WHERE id=1")));
+        InstallSelectUser();
+    }
+    for (QWidget *w : shownWindows(m_main.get()))
+        w->close();
+    QVERIFY(shownWindows(m_main.get()).isEmpty());
+    m_main->show();
+    if (CurrentUserId != 1 || IsAdministrator) {
+        IsAdministrator = true;
+        QVERIFY(ChangeToUserId(1));
+        // The calendar as the log-on filters it.
+        DatabaseModule->SetCalendarFilter(QString());
+        m_main->FormShow();
+    }
+    QCOMPARE(CurrentUserId, 1);
+    QVERIFY(!IsAdministrator);
+    f->prompt().messages.clear();
+}
+
+void TestEveryWindow::changeUserTo(const QString &name, const QString &password)
+{
+    if (!password.isEmpty())
+        f->prompt().inputAnswers << password;
+    bool chosen = false;
+    runOnNextModal([&chosen, name](QWidget *modal) {
+        auto *picker = qobject_cast<TSelectUserForm *>(modal);
+        QVERIFY(picker);
+        QTest::keyClicks(picker->SearchEdit, name);
+        picker->GridDblClick();
+        chosen = !picker->isVisible();
+        if (!chosen)
+            picker->close();
+    });
+    QTest::mouseClick(m_main->TrayFrame1->CompanyLabel, Qt::LeftButton);
+    QVERIFY(chosen);
+}
+
+void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser_data()
+{
+    QTest::addColumn<int>("card"); // -1: a list
+    QTest::addColumn<int>("module"); // -1: a list a command opens
+    QTest::addColumn<int>("command");
+    for (int i = 0; i < cardClasses().size(); ++i)
+        QTest::addRow("kort %s", cardClasses().at(i).name) << i << -1 << -1;
+    for (const MainModuleInfo &info : MainModules()) {
+        // Personal and Kasse are modal; Reiseregning and Brevandolin Web are not Håkon's.
+        if (info.module == MainModule::User || info.module == MainModule::Shop ||
+            info.module == MainModule::Travel || info.module == MainModule::BV)
+            continue;
+        QTest::addRow("liste %s", qPrintable(info.caption)) << -1 << int(info.module) << -1;
+    }
+    for (int i = 0; i < commandLists().size(); ++i)
+        QTest::addRow("liste %s", commandLists().at(i).first) << -1 << -1 << i;
+}
+
+// The administrator has a list or a card open, changes to a user who may read less and back:
+// the list had no rows and the company card showed "Firmadata [0]" and empty fields until
+// "Oppfrisk", the order card's "Deres kontakt" stayed blank. Every open list and card shows
+// its rows again as they were, look-up fields included.
+void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser()
+{
+    QFETCH(int, card);
+    QFETCH(int, module);
+    QFETCH(int, command);
+    logOnAsAdministrator();
+    // Ørjan, in Håkon's group for the picker, may read nothing.
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET defaultgroup=147, parameter='file=O;' "
+                                   "WHERE id=3")));
+    m_modalCloser.start();
+    if (card >= 0) {
+        QVERIFY(cardClasses().at(card).show());
+    } else if (command >= 0) {
+        commandLists().at(command).second();
+    } else {
+        ModulePanel *panel = m_main->modulePanel(MainModule(module));
+        QVERIFY(panel && panel->isVisible());
+        QTest::mouseClick(panel, Qt::LeftButton);
+    }
+    m_modalCloser.stop();
+    const QList<QWidget *> windows = shownWindows(m_main.get());
+    QVERIFY(!windows.isEmpty());
+    // Painted, and counted where a list counts its rows once they are on screen.
+    for (QWidget *w : windows)
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    QList<QStringList> before;
+    for (QWidget *w : windows)
+        before << shownTexts(w);
+
+    changeUserTo(QStringLiteral("Ørjan"), QString());
+    QCOMPARE(CurrentUserId, 3);
+    changeUserTo(QStringLiteral("Håkon"), QStringLiteral("hakons-passord"));
+    QCOMPARE(CurrentUserId, 1);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < windows.size(); ++i) {
+        QWidget *w = windows.at(i);
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        const QStringList after = shownTexts(w);
+        QVERIFY2(after == before.at(i),
+                 qPrintable(w->objectName() + differences(before.at(i), after)));
+    }
+    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join(u'|')));
+}
+
+void TestEveryWindow::cardShowsStoredRowAfterRefusedSave_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("company"); // the column of its customer
+    QTest::addColumn<QString>("closed"); // stored by another workstation; empty: the customer
+                                         // chosen is deleted there, and the edit cancelled
+    const struct
+    {
+        const char *card;
+        const char *table;
+        int id;
+        const char *company;
+        const char *closed;
+    } cards[] = {{"Ordre", "orders", 1, "companyid", "Faktura"},
+                 {"Tilbud", "offer", 1, "companyid", "Tilsagn"},
+                 {"Innkjøp", "po", 1, "companyid", "Alt mottatt"},
+                 {"Faktura", "invoice", 1, "companyid", "Fakturert"},
+                 {"Avvik", "deviations", 902, "companyid", nullptr},
+                 {"Prosjekt", "project", 951, "projectcompany", nullptr}};
+    for (const auto &c : cards) {
+        if (c.closed)
+            QTest::addRow("%s, lukket", c.card) << QString::fromUtf8(c.card) << c.table << c.id
+                                                << c.company << QString::fromUtf8(c.closed);
+        QTest::addRow("%s, firma slettet", c.card)
+                << QString::fromUtf8(c.card) << c.table << c.id << c.company << QString();
+    }
+}
+
+// The other workstation invoiced order 5128 (booked invoice 10419) while this one changed its
+// customer: the save was refused, and the card read again showed "Deres kontakt" blank. A
+// customer change refused, after another workstation closed the document or deleted the
+// customer chosen (the edit cancelled then), leaves every open card and list showing the
+// stored row, look-up fields included; only a status stored there is new.
+void TestEveryWindow::cardShowsStoredRowAfterRefusedSave()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, table);
+    QFETCH(int, id);
+    QFETCH(QString, company);
+    QFETCH(QString, closed);
+    logOnAsAdministrator();
+    // A customer of its own for the case, offered by the cards.
+    QVERIFY(f->exec(QStringLiteral("REPLACE INTO company (id, companyname, customer) VALUES "
+                                   "(991, 'Kunde for saken AS', 1)")));
+    QVERIFY(DatabaseModule->CompanyQS->refresh());
+    const QString stored =
+            QStringLiteral("SELECT CONCAT_WS('|', %1, %2) FROM %3 WHERE id=%4")
+                    .arg(closed.isEmpty() ? QStringLiteral("''") : QStringLiteral("status"),
+                         company, table)
+                    .arg(id);
+    const QString before = f->scalar(stored).toString();
+    // The company list beside the card, as the user had it.
+    QTest::mouseClick(m_main->modulePanel(MainModule::Company), Qt::LeftButton);
+    const auto found =
+            std::find_if(cardClasses().cbegin(), cardClasses().cend(),
+                         [&card](const CardClass &c) { return QString::fromUtf8(c.name) == card; });
+    QVERIFY(found != cardClasses().cend());
+    BvWindow *shown = found->show();
+    QVERIFY(shown);
+    auto *registerCard = qobject_cast<TRegisterCardForm *>(shown);
+    Dataset *row = registerCard                ? registerCard->dataset()
+            : table == QLatin1String("orders") ? DatabaseModule->OrderTable
+            : table == QLatin1String("offer")  ? DatabaseModule->OfferTable
+            : table == QLatin1String("po")     ? DatabaseModule->POTable
+                                               : DatabaseModule->InvoiceTable;
+    // On its row, whatever filter an earlier case left.
+    if (!row->locate(QStringLiteral("id"), id))
+        row->setFilterSql(QString());
+    QVERIFY(row->locate(QStringLiteral("id"), id));
+    const QList<QWidget *> windows = shownWindows(m_main.get());
+    for (QWidget *w : windows)
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    // The status is what the other workstation changes.
+    const QStringList status = {QStringLiteral("StatusCombo"), QStringLiteral("status")};
+    QList<QStringList> shownBefore;
+    for (QWidget *w : windows)
+        shownBefore << shownTexts(w, status);
+    auto *caption = shown->findChild<CardCaption *>();
+    QVERIFY(caption);
+
+    auto *customer = shown->findChild<DbLookupCombo *>(QStringLiteral("CompanyCombo"));
+    QVERIFY(customer);
+    const int index = customer->findData(991);
+    QVERIFY(index >= 0);
+    customer->setCurrentIndex(index);
+    Q_EMIT customer->activated(index);
+    QVERIFY(row->isEditing());
+    {
+        QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("workstation2"));
+        QSqlQuery q(other);
+        QVERIFY2(q.exec(closed.isEmpty() ? QStringLiteral("DELETE FROM company WHERE id=991")
+                                         : QStringLiteral("UPDATE %1 SET status='%2' WHERE id=%3")
+                                                   .arg(table, closed)
+                                                   .arg(id)),
+                 qPrintable(q.lastError().text()));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("workstation2"));
+    f->prompt().messages.clear();
+    caption->saveButton()->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages.size(), 1);
+    if (closed.isEmpty()) {
+        // Refused in the card, to choose again; the user leaves it as it was.
+        QVERIFY(row->isEditing());
+        caption->cancelButton()->click();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(f->scalar(stored).toString(),
+             closed.isEmpty() ? before : closed + before.mid(before.indexOf(u'|')));
+    for (int i = 0; i < windows.size(); ++i) {
+        QWidget *w = windows.at(i);
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        const QStringList after = shownTexts(w, status);
+        QVERIFY2(after == shownBefore.at(i),
+                 qPrintable(w->objectName() + differences(shownBefore.at(i), after)));
+    }
+    if (!closed.isEmpty()) {
+        QCOMPARE(shown->findChild<DbStatusCombo *>(QStringLiteral("StatusCombo"))->currentText(),
+                 closed);
+        QVERIFY(f->exec(QStringLiteral("UPDATE %1 SET status='%2' WHERE id=%3")
+                                .arg(table, before.left(before.indexOf(u'|')))
+                                .arg(id)));
+        row->refreshRecord();
+    }
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM company WHERE id=991")));
 }
 
 int main(int argc, char **argv)

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void laterModulesGiveTheSharedMessage();
 
     void dockingAListWindowAndBack();
+    void dockedListInACollapsedDockComesForward();
     void noteWindowDocksRightAtTheTop();
     void printPreviewDocks();
 
@@ -643,6 +644,31 @@ void TestMainWindow::dockingAListWindowAndBack()
     QVERIFY(!IsDockedInMainWindow(&list));
     list.show();
     QCOMPARE(list.shows, 2);
+}
+
+// A list docked, then the docks collapsed by "Splitt vindu" and the program minimised: its
+// module panel (and every other opener) showed nothing. Brought forward, its dock opens and
+// the main window comes back in front.
+void TestMainWindow::dockedListInACollapsedDockComesForward()
+{
+    showMain();
+    m_main->setWorkAreaOverride(QSize(1366, 1000));
+    SampleListWindow list;
+    list.show();
+    QTest::mouseDClick(list.caption, Qt::LeftButton);
+    QVERIFY(IsDockedInMainWindow(&list));
+    m_main->Image11Click();
+    QCOMPARE(m_main->DockPanel->maximumHeight(), 1);
+    m_main->showMinimized();
+    QTRY_VERIFY(m_main->isMinimized());
+
+    ShowInFront(&list);
+    QVERIFY(IsDockedInMainWindow(&list));
+    QVERIFY(m_main->DockPanel->maximumHeight() > 1);
+    QVERIFY(DockHeight > 0);
+    QVERIFY(!m_main->isMinimized());
+    QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
+    QCOMPARE(list.shows, 1);
 }
 
 void TestMainWindow::noteWindowDocksRightAtTheTop()

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void onlyPosKeepsSizeAndHonoursMaximized();
     void win8MaximisesAndKeepsCurrentPlacement();
     void winFrameUsesFrameAndStillSaves();
+    void winFrameLiesOnTheWorkArea_data();
+    void winFrameLiesOnTheWorkArea();
     void neverSavedIsCentredOnItsOwner();
     void neverShownIsCentredAtItsOwnSize();
     void lateMoveAfterFramingIsPulledBack();
@@ -275,6 +277,39 @@ void TestWindowPlacement::winFrameUsesFrameAndStillSaves()
     QWidget later;
     RestoreWindowPlacement(&later, QStringLiteral("OrderListForm"), QStringLiteral("Win7"));
     QCOMPARE(QRect(later.pos(), later.size()), QRect(0, 30, 700, 400));
+}
+
+void TestWindowPlacement::winFrameLiesOnTheWorkArea_data()
+{
+    QTest::addColumn<QRect>("frame"); // "WinFrameLeft" ... as "Skrivebordsoppsett" stored them
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("right of the screen") << QRect(area.right() + 4000, 0, 700, 500);
+    QTest::newRow("below the screen") << QRect(0, area.bottom() + 2000, 700, 500);
+    QTest::newRow("partly off") << QRect(area.right() - 100, area.bottom() - 100, 700, 500);
+    QTest::newRow("larger than the screen") << QRect(0, 0, 5000, 3000);
+}
+
+// "1920x1080" chosen in "Skrivebordsoppsett", or the frame moved onto a second screen: every
+// window of the frame mode, the main window too, was placed where it could not be seen on
+// this one. A frame rectangle off the screen, or larger, is laid on its work area.
+void TestWindowPlacement::winFrameLiesOnTheWorkArea()
+{
+    QFETCH(QRect, frame);
+    RegWriteInt(QStringLiteral("WinFrameLeft"), frame.left());
+    RegWriteInt(QStringLiteral("WinFrameTop"), frame.top());
+    RegWriteInt(QStringLiteral("WinFrameWidth"), frame.width());
+    RegWriteInt(QStringLiteral("WinFrameHeight"), frame.height());
+    QWidget w;
+    RestoreWindowPlacement(&w, QStringLiteral("DeviationDataForm"), QStringLiteral("WinFrame"));
+    const QRect placed(w.pos(), w.size());
+    const QRect area = w.screen()->availableGeometry();
+    QVERIFY2(area.contains(placed),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(placed.x())
+                                .arg(placed.y())
+                                .arg(placed.width())
+                                .arg(placed.height())));
+    QCOMPARE(placed.size(), frame.size().boundedTo(area.size()));
 }
 
 // A window never saved opens in the middle of the window it is opened from, not in the

@@ -100,6 +100,11 @@ private Q_SLOTS:
     void windowLeftOpenOutlivesItsModalOwner();
     void showInFrontReachesAWindowLeftBehind();
     void modalGivesItsOpenerTheFront();
+    void windowOpenedFromModalTakesTheFront_data();
+    void windowOpenedFromModalTakesTheFront();
+    void showInFrontPutsTheWindowOnTheScreen_data();
+    void showInFrontPutsTheWindowOnTheScreen();
+    void showWorkThatFailedRunsAtTheNextShow();
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen_data();
     void newWindowsAreCentredOnTheirOwnerAndFitTheScreen();
     void flatToolButtonsKeepThePanelColourUnderTheMouse();
@@ -247,6 +252,107 @@ void TestWindowRules::modalGivesItsOpenerTheFront()
     });
     modal.showModal();
     QTRY_COMPARE(QApplication::activeWindow(), &card);
+}
+
+void TestWindowRules::windowOpenedFromModalTakesTheFront_data()
+{
+    QTest::addColumn<bool>("leftOpen"); // the card was open behind the list already
+    QTest::newRow("new card") << false;
+    QTest::newRow("card left open behind the list") << true;
+}
+
+// "Avvik og RUH", "Ny", "Nytt Avvik": the deviation was stored, and its card, shown on the
+// chooser, came up unmapped in one case of two (the same window unmapped and mapped again at
+// once as the chooser closed), the list given the front over it; no later show brought it
+// back. A window a modal one opened and left open is shown as a new window of the window
+// system, and takes the front, not the window the modal one was opened from.
+void TestWindowRules::windowOpenedFromModalTakesTheFront()
+{
+    QFETCH(bool, leftOpen);
+    ClickWindow list;
+    list.show();
+    ClickWindow card;
+    if (leftOpen) {
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+    }
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    ClickWindow chooser;
+    WId shownOnChooser = 0;
+    onNextModal([&](QWidget *) {
+        ShowInFront(&card);
+        QCOMPARE(card.windowModality(), Qt::ApplicationModal);
+        shownOnChooser = card.winId();
+        chooser.close();
+    });
+    chooser.showModal();
+    QVERIFY(card.isVisible());
+    QCOMPARE(card.windowModality(), Qt::NonModal);
+    QVERIFY(card.winId() != shownOnChooser);
+    QTRY_COMPARE(QApplication::activeWindow(), &card);
+    QVERIFY(clickReaches(card.button));
+}
+
+void TestWindowRules::showInFrontPutsTheWindowOnTheScreen_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("minimised") << "minimised";
+    QTest::newRow("placed off the screen") << "off";
+}
+
+// "Minimer programmet" (or a framed card's own button) left a card that no later "Rediger",
+// double-click or "Ny" brought back; a frame rectangle of a larger screen put it where it
+// could not be seen. A window brought to the front is on the screen, in front, and active.
+void TestWindowRules::showInFrontPutsTheWindowOnTheScreen()
+{
+    QFETCH(QString, where);
+    ClickWindow card;
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    const QRect area = card.screen()->availableGeometry();
+    if (where == QLatin1String("minimised")) {
+        card.showMinimized();
+        QTRY_VERIFY(card.isMinimized());
+    } else {
+        card.move(area.right() + 2000, area.bottom() + 1000);
+    }
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    ShowInFront(&card);
+    QVERIFY(card.isVisible());
+    QVERIFY(!card.isMinimized());
+    QTRY_VERIFY2(area.contains(card.frameGeometry()), qPrintable(rectText(card.frameGeometry())));
+    QTRY_COMPARE(QApplication::activeWindow(), &card);
+}
+
+namespace {
+
+// A card whose first show work fails (a table that cannot be read throws).
+class FailingOnceWindow : public ClickWindow
+{
+public:
+    int shows = 0;
+
+protected:
+    void formShow() override
+    {
+        if (++shows == 1)
+            throw std::runtime_error("lesing feilet");
+    }
+};
+
+} // namespace
+
+// A card whose show work failed once was never placed again: the next show must run it.
+void TestWindowRules::showWorkThatFailedRunsAtTheNextShow()
+{
+    FailingOnceWindow card;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, card.show());
+    QVERIFY(!card.isVisible());
+    card.show();
+    QCOMPARE(card.shows, 2);
+    QVERIFY(card.isVisible());
 }
 
 void TestWindowRules::newWindowsAreCentredOnTheirOwnerAndFitTheScreen_data()

@@ -1,5 +1,6 @@
 #include "core/ui/BvWindow.h"
 
+#include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
 #include "platform/DbConnection.h"
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 BvWindow::BvWindow(QWidget *parent) : QWidget(parent)
 {
@@ -25,10 +27,13 @@ BvWindow::~BvWindow()
 void BvWindow::setVisible(bool visible)
 {
     if (visible && !isVisible() && !m_inFormShow && !placementReshowing()) {
-        m_inFormShow = true;
         const int losses = DbConnection::lossesNoticed();
-        formShow();
-        m_inFormShow = false;
+        {
+            // Also when the show work throws: a window left marked would show from then on
+            // without it, never placed again.
+            const QScopedValueRollback inShow(m_inFormShow, true);
+            formShow();
+        }
         // Its data could not be read: the one message has told so, and a window without
         // its rows (a card without its lines) is not shown.
         if (DbConnection::lossesNoticed() != losses)
@@ -65,11 +70,14 @@ void BvWindow::showModal()
         setWindowModality(old);
     }
     // The window it was opened from is in front again: left to the window manager, the focus
-    // could go to a full-screen list behind a framed card, which then covered the card.
-    if (opener && opener->isVisible() && !opener->isMinimized() &&
-        !QApplication::activeModalWidget()) {
-        opener->raise();
-        opener->activateWindow();
+    // could go to a full-screen list behind a framed card, which then covered the card. A
+    // window its command opened and left open (the card of a new row) goes in front of that.
+    QWidget *front = WindowLeftOpenBy(this);
+    if (!front && opener && opener->isVisible() && !opener->isMinimized())
+        front = opener;
+    if (front && !QApplication::activeModalWidget()) {
+        front->raise();
+        front->activateWindow();
     }
 }
 
@@ -117,13 +125,30 @@ void DeleteAtQuit(QWidget *window, void (*forget)())
 
 void ShowInFront(QWidget *window)
 {
-    if (BlockedByModalWindow(window)) {
-        PlacementReshowScope reshow;
-        window->hide();
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    if (!window)
+        return;
+    // Behind a modal window that blocks it, it is shown again on that window; taken off the
+    // screen by the window system while the program counts it shown, only a new showing
+    // brings it back.
+    if (BlockedByModalWindow(window) || TakenOffScreen(window))
+        ShowWindowAnew(window);
+    else
+        window->show();
+    // Docked: its dock is opened, and the main window brought forward with it.
+    if (IsDockedInMainWindow(window))
+        ShowDockedWindow(window);
+    QWidget *top = window->window();
+    // Minimised ("Minimer programmet", or the frame's button of a framed window) it would
+    // stay off the screen, as a show does not bring it back.
+    if (top->isMinimized())
+        top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+    // Placed off the work area (a frame rectangle of a larger screen): moved onto it.
+    if (top->isWindow())
+        fitOnScreen(top);
+    if (top != window)
+        window->raise();
+    top->raise();
+    top->activateWindow();
 }
 
 void ApplyRightsToOpenWindows()

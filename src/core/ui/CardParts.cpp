@@ -1,5 +1,7 @@
 #include "core/ui/CardParts.h"
 
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/WindowPlacement.h"
@@ -15,9 +17,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 // ---------------------------------------------------------------- CardCaption
 
@@ -231,6 +235,35 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
     c->setDropDownRows(rows);
     c->setField(source, field);
     return c;
+}
+
+void KeepRowContactListed(DbLookupCombo *contacts, DataSource *source, const QString &companyField)
+{
+    if (!contacts || !source)
+        return;
+    auto queued = std::make_shared<bool>(false);
+    QObject::connect(source, &DataSource::dataChanged, contacts, [=](const Field &changed) {
+        if (changed.isValid() || *queued)
+            return;
+        *queued = true;
+        // Once the combo has shown the row, and once the work that read it is done (a change
+        // of user reads the contacts after the documents).
+        QTimer::singleShot(0, contacts, [=] {
+            *queued = false;
+            TDatabaseModule *m = DatabaseModule;
+            Dataset *row = source->dataset();
+            if (!m || !row || !row->isActive() || row->isEmpty() || row->isEditing() ||
+                !contacts->window()->isVisible() || ContactWhere.isEmpty() ||
+                !HasReadRight(QStringLiteral("contact")) || contacts->showsKey())
+                return;
+            const Field company = row->findField(companyField);
+            if (company.isValid() &&
+                ContactWhere == QStringLiteral("companyid=") + QString::number(company.asInteger()))
+                return;
+            ContactWhere.clear();
+            m->ReopenContactQuery();
+        });
+    });
 }
 
 DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,

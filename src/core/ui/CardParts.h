@@ -96,6 +96,13 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
                           QWidget *parent);
 DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,
                          QWidget *parent);
+// A card's contact look-up over the shared contact query, which lists what the last company
+// chosen, company card or contact search left in ContactWhere. Each time the card's row is
+// read again (another row, a cancel, a save refused and read again, a change of user) while
+// its contact is not listed, the query is read again with every contact, as a document card
+// reads it when shown; a list of the row's own company (companyField) stays as choosing that
+// company left it.
+void KeepRowContactListed(DbLookupCombo *contacts, DataSource *source, const QString &companyField);
 
 // A check box storing "1" and "0", and a label for a value worked out by the card.
 QCheckBox *cardCheck(DataSource *source, const QString &field, const QString &text,

@@ -20,6 +20,12 @@ bool IsDockedInMainWindow(const QWidget *window)
     return MainForm6 && window && MainForm6->isDocked(window);
 }
 
+void ShowDockedWindow(QWidget *window)
+{
+    if (IsDockedInMainWindow(window))
+        MainForm6->showDockedWindow(window);
+}
+
 void ToggleBottomDock(QWidget *window)
 {
     if (IsDockedInMainWindow(window))

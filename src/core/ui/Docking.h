@@ -15,6 +15,9 @@ void DockIntoMainWindow(QWidget *window, DockSite site);
 // A docked window goes back to a window of its own, placed by its stored placement.
 void FloatFromMainWindow(QWidget *window);
 bool IsDockedInMainWindow(const QWidget *window);
+// A docked window shown: its dock opens when collapsed (as "Splitt vindu" opens it), and the
+// main window comes forward.
+void ShowDockedWindow(QWidget *window);
 // A list window's caption double-click: docks it into the bottom site, or floats it back
 // when it is docked already.
 void ToggleBottomDock(QWidget *window);

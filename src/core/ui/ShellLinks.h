@@ -30,6 +30,7 @@ public:
     virtual void dockWindow(QWidget *window, DockSite site) = 0;
     virtual void floatWindow(QWidget *window) = 0;
     virtual bool isDocked(const QWidget *window) const = 0;
+    virtual void showDockedWindow(QWidget *window) = 0;
 };
 
 extern BvMainWindow *MainForm6;

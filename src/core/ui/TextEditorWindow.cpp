@@ -258,10 +258,8 @@ void EditTextFile(const QString &fileName)
         }
     } else {
         EditorFileName = fileName;
-        EditorForm->show();
     }
-    EditorForm->raise();
-    EditorForm->activateWindow();
+    ShowInFront(EditorForm);
 }
 
 void EditTextFileModal(const QString &fileName)

@@ -378,7 +378,10 @@ void RestoreWindowPlacement(QWidget *window, const QString &name, QString &mode)
     if (mode == QLatin1String("WinFrame")) {
         setWindowFrame(window, true, false);
         window->setWindowState(Qt::WindowNoState);
-        const QRect bounds = winFrameBounds(screenOf(window)->availableGeometry().size());
+        const QRect area = screenOf(window)->availableGeometry();
+        // A frame rectangle set on a larger screen, or lying off this one, would put the window
+        // where it cannot be seen: it lies on the work area.
+        const QRect bounds = onArea(winFrameBounds(area.size()), area);
         KeepFramelessBounds::arrange(window, bounds, false);
         setBounds(window, bounds);
     } else {

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr char OutOfModalOwnersProperty[] = "bvOutOfModalOwners";
+// On a window of the window system (QWindow): it has been on the screen since it was last shown.
+constexpr char BeenOnScreenProperty[] = "bvBeenOnScreen";
 
 // Windows the user works in; pop-ups, tool tips and the like are shown over anything.
 bool isWorkWindow(const QWidget *w)
@@ -51,6 +53,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose) {
+            if (auto *handle = qobject_cast<QWindow *>(watched); handle && handle->isExposed())
+                handle->setProperty(BeenOnScreenProperty, true);
+            return false;
+        }
         if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() ||
             !watched->isWidgetType())
             return false;
@@ -74,6 +81,8 @@ private:
     // Runs before the window system maps the window, so modality and place apply at once.
     void shown(QWidget *w)
     {
+        if (QWindow *handle = w->windowHandle())
+            handle->setProperty(BeenOnScreenProperty, false);
         if (QWidget *owner = modalOwnerFor(w)) {
             w->setWindowModality(Qt::ApplicationModal);
             if (w->windowHandle() && owner->windowHandle())
@@ -108,14 +117,39 @@ private:
         // Modality does not change on a visible window: it is shown again, on the next modal
         // window if one is up, else as a window of its own.
         for (QWidget *orphan : std::as_const(orphans)) {
-            PlacementReshowScope reshow;
-            orphan->hide();
-            orphan->show();
+            ShowWindowAnew(orphan);
+            m_leftOpen.append(Loan {orphan, w});
         }
     }
 
+public:
+    QWidget *leftOpenBy(const QWidget *modal)
+    {
+        QWidget *found = nullptr;
+        for (qsizetype i = m_leftOpen.size() - 1; i >= 0; --i) {
+            const Loan &left = m_leftOpen.at(i);
+            if (!left.window || !left.owner || left.owner == modal) {
+                if (!found && left.owner == modal && left.window && left.window->isVisible())
+                    found = left.window;
+                m_leftOpen.removeAt(i);
+            }
+        }
+        return found;
+    }
+
+private:
     QList<Loan> m_loans;
+    // Windows shown anew as the modal window they were opened from hid, with that window.
+    QList<Loan> m_leftOpen;
 };
+
+WindowShowRules *installedRules()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app ? static_cast<WindowShowRules *>(app->findChild<QObject *>(
+                         QStringLiteral("WindowShowRules"), Qt::FindDirectChildrenOnly))
+               : nullptr;
+}
 
 } // namespace
 
@@ -136,4 +170,26 @@ void KeepOutOfModalOwners(QWidget *window)
 bool BlockedByModalWindow(const QWidget *window)
 {
     return window->isVisible() && isWorkWindow(window) && modalOwnerFor(window) != nullptr;
+}
+
+bool TakenOffScreen(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return window->isVisible() && isWorkWindow(window) && !window->isMinimized() && handle &&
+            handle->property(BeenOnScreenProperty).toBool() && !handle->isExposed();
+}
+
+void ShowWindowAnew(QWidget *window)
+{
+    PlacementReshowScope reshow;
+    window->hide();
+    if (QWindow *handle = window->windowHandle())
+        handle->destroy();
+    window->show();
+}
+
+QWidget *WindowLeftOpenBy(const QWidget *modal)
+{
+    WindowShowRules *rules = installedRules();
+    return rules ? rules->leftOpenBy(modal) : nullptr;
 }

@@ -354,7 +354,7 @@ TAssetListForm *EnsureAssetListForm()
 void ShowAssetList()
 {
     if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("asset")))
-        BringListForward(EnsureAssetListForm());
+        ShowInFront(EnsureAssetListForm());
 }
 
 void ShowAssetListFromMain()
@@ -362,7 +362,7 @@ void ShowAssetListFromMain()
     if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
         return;
     TAssetListForm *list = EnsureAssetListForm();
-    BringListForward(list);
+    ShowInFront(list);
     list->ComboBox1CloseUp();
 }
 
@@ -371,7 +371,7 @@ void ShowAssetListFiltered(const QString &filter)
     if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("asset")))
         return;
     TAssetListForm *list = EnsureAssetListForm();
-    BringListForward(list);
+    ShowInFront(list);
     DatabaseModule->AssetTable->setFilterSql(filter);
 }
 

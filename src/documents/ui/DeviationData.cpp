@@ -172,6 +172,7 @@ void TDeviationDataForm::buildFields()
     connect(CompanyCombo, &DbLookupCombo::keyChosen, this, &TDeviationDataForm::CompanyCloseUp);
     panel->addField(1, QStringLiteral("Kunde:"), CompanyCombo);
     ContactCombo = lookup("contactid", m ? m->ContactQuery : nullptr, "realname", "ContactCombo");
+    KeepRowContactListed(ContactCombo, source(), QStringLiteral("companyid"));
     panel->addField(1, QStringLiteral("Kundekontakt:"), ContactCombo);
     panel->addField(1, QStringLiteral("Ordre:"),
                     lookup("orderid", m ? m->OrderQS : nullptr, "ordernumber", "OrderCombo"));

@@ -222,7 +222,7 @@ TDeviationListForm *EnsureDeviationListForm()
 void ShowDeviationList()
 {
     if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("deviations")))
-        BringListForward(EnsureDeviationListForm());
+        ShowInFront(EnsureDeviationListForm());
 }
 
 void ShowDeviationListFiltered(const QString &filter)

@@ -1081,8 +1081,7 @@ void ShowDocumentList(const QString &filter, const QString &caption, bool showCo
         if (!showCombo)
             f->reload();
     }
-    f->raise();
-    f->activateWindow();
+    ShowInFront(f);
 }
 
 void ShowDocumentListFromMain()

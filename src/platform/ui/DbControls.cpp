@@ -559,6 +559,20 @@ void DbLookupCombo::refresh()
     setEnabled(m_link.canChange());
 }
 
+bool DbLookupCombo::showsKey()
+{
+    const Field f = m_link.field();
+    if (!f.isValid() || f.isNull() || !m_list || !m_list->isActive())
+        return true;
+    const QString key = f.asString();
+    if (key.isEmpty() || key == QLatin1String("0"))
+        return true;
+    if (m_itemsStale)
+        fillItems();
+    refresh();
+    return currentIndex() >= 0;
+}
+
 void DbLookupCombo::showPopup()
 {
     if (m_itemsStale) {

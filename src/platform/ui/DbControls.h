@@ -167,6 +167,9 @@ public:
     DbFieldLink *link() { return &m_link; }
     void refresh();
     void showPopup() override;
+    // False while the field holds a key (not empty, not 0) that the list, open, does not
+    // hold: the combo shows nothing for it then.
+    bool showsKey();
 
 Q_SIGNALS:
     // After the user chose a row and its key was written.

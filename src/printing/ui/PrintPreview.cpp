@@ -2,6 +2,7 @@
 
 #include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 
@@ -214,9 +215,7 @@ void TPrintForm::showPreview()
         RestoreWindowPlacement(this, QStringLiteral("UTSKRIFTFORM"), WindowModeName);
     }
     ResetView();
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this);
 }
 
 void TPrintForm::ResetView()

@@ -126,7 +126,7 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
         addMenuEntry(owner, this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption), {},
                      [sum = d.sum] {
                          if (DatabaseModule && (DatabaseModule->*sum)().ok())
-                             ShowCalendarProjectList();
+                             ShowCalendarProjectList(sum);
                      });
     EksporterAction = addMenuEntry(owner, this, QStringLiteral("EksporterKalender1"),
                                    QStringLiteral("Eksporter kalender"), {},

@@ -1,5 +1,6 @@
 #include "projects/ui/CalendarProjectList.h"
 
+#include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/GridLayoutUi.h"
@@ -58,6 +59,20 @@ TCalendarProjectListForm::~TCalendarProjectListForm()
 void TCalendarProjectListForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
+    showSums();
+}
+
+void TCalendarProjectListForm::rightsChanged()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !summedBy || !HasReadRight(QStringLiteral("calendar")))
+        return;
+    if ((m->*summedBy)())
+        showSums();
+}
+
+void TCalendarProjectListForm::showSums()
+{
     m_model->setDataset(sumQuery());
     static const int widths[] = {40, 100, 100, 220, 50, 50, 50, 50};
     for (int c = 0; c < 8 && c < m_model->columnCount(); ++c) {
@@ -82,7 +97,9 @@ TCalendarProjectListForm *EnsureCalendarProjectListForm()
     return CalendarProjectListForm;
 }
 
-void ShowCalendarProjectList()
+void ShowCalendarProjectList(TCalendarProjectListForm::Sum sum)
 {
-    ShowInFront(EnsureCalendarProjectListForm());
+    TCalendarProjectListForm *form = EnsureCalendarProjectListForm();
+    form->summedBy = sum;
+    ShowInFront(form);
 }

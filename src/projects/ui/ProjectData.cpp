@@ -146,6 +146,7 @@ void TProjectDataForm::buildFields()
     ContactCombo =
             cardLookup(s, QStringLiteral("projectcontact"), m ? m->ContactQuery : nullptr,
                        QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel);
+    KeepRowContactListed(ContactCombo, s, QStringLiteral("projectcompany"));
     ContactClearButton = cardTextButton(QStringLiteral("ContactClearButton"), QStringLiteral("X"),
                                         QStringLiteral("Fjern kontaktperson"), panel);
     connect(ContactClearButton, &QToolButton::clicked, this, &TProjectDataForm::ContactClearClick);

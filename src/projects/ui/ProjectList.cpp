@@ -482,7 +482,7 @@ TProjectListForm *EnsureProjectListForm()
 void ShowProjectList()
 {
     if (DatabaseModule)
-        BringListForward(EnsureProjectListForm());
+        ShowInFront(EnsureProjectListForm());
 }
 
 void ShowProjectListFromMain()
@@ -490,7 +490,7 @@ void ShowProjectListFromMain()
     if (!DatabaseModule)
         return;
     TProjectListForm *list = EnsureProjectListForm();
-    BringListForward(list);
+    ShowInFront(list);
     // The document cards leave the projects filtered to the running ones for their look-up.
     list->ComboBox1CloseUp();
 }

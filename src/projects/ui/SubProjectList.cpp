@@ -253,10 +253,11 @@ TSubProjectDataForm::TSubProjectDataForm(QWidget *parent)
                                panel),
                     {idButton("CompanyButton", "Firmakort", "systemcompany",
                               [](int id) { ShowCompanyCardById(id); })});
-    panel->addField(0, QStringLiteral("Kontaktperson:"),
-                    cardLookup(s, QStringLiteral("systemcontact"), m ? m->ContactQuery : nullptr,
-                               QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"),
-                               panel),
+    DbLookupCombo *contacts =
+            cardLookup(s, QStringLiteral("systemcontact"), m ? m->ContactQuery : nullptr,
+                       QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), panel);
+    KeepRowContactListed(contacts, s, QStringLiteral("systemcompany"));
+    panel->addField(0, QStringLiteral("Kontaktperson:"), contacts,
                     {idButton("ContactButton", "Kontaktkort", "systemcontact", [](int id) {
                         TDatabaseModule *mod = DatabaseModule;
                         if (mod && mod->ContactQuery->isActive() &&

@@ -1,5 +1,6 @@
 #include "registers/ui/ProductStore.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
@@ -609,6 +610,12 @@ void TProductCountForm::showKind(const QString &kind, const QString &caption)
 {
     MainPanel->setCaption(caption);
     BuildProductCountQuery(kind);
+}
+
+void TProductCountForm::rightsChanged()
+{
+    if (HasReadRight(QStringLiteral("items")))
+        BuildProductCountQuery(Kind);
 }
 
 void TProductCountForm::PeriodClick()

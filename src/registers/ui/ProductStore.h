@@ -104,6 +104,8 @@ public:
     void BuildProductCountQuery(const QString &kind);
     void showKind(const QString &kind, const QString &caption);
     void PeriodClick();
+    // The consumption summed again under the new user's rights (a change of user closed it).
+    void rightsChanged() override;
 
 protected:
     void formShow() override;

@@ -135,8 +135,5 @@ TIncoTermsForm *EnsureIncoTermsForm()
 
 void ShowIncoTermsForm()
 {
-    TIncoTermsForm *form = EnsureIncoTermsForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowInFront(EnsureIncoTermsForm());
 }

@@ -172,6 +172,7 @@ void TInvoiceDataForm::buildHead()
                               QStringLiteral("realname"), 15, QStringLiteral("ContactCombo"), p);
     ContactClearButton = cardClearButton(QStringLiteral("ContactClearButton"), p);
     connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::ContactCloseUp);
+    KeepRowContactListed(ContactCombo, s, QStringLiteral("companyid"));
     connect(ContactClearButton, &QToolButton::clicked, this, [this] {
         clearField("external_contact");
         ContactCloseUp();

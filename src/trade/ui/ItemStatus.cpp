@@ -1,5 +1,6 @@
 #include "trade/ui/ItemStatus.h"
 
+#include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
@@ -78,6 +79,12 @@ void TItemStatusForm::formShow()
 {
     RestoreWindowPlacement(this, QStringLiteral("ItemStatusForm"), WindowModeName);
     PaintCaptionPanel(MainPanel);
+}
+
+void TItemStatusForm::rightsChanged()
+{
+    if (HasReadRight(QStringLiteral("items")))
+        openStock();
 }
 
 void TItemStatusForm::formClose()

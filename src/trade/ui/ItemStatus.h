@@ -22,6 +22,8 @@ public:
     // Replaces the query's SQL and column titles and opens it.
     void openStock();
     void Image3Click();
+    // The stock read again under the new user's rights (a change of user closed it).
+    void rightsChanged() override;
 
 protected:
     void formShow() override;

@@ -337,7 +337,7 @@ void ShowOfferList()
     // window exists: a refused list shows no window.
     if (!offerListModule() || !offerListModule()->MayReadTable(QStringLiteral("offer")))
         return;
-    BringListForward(EnsureOfferListForm());
+    ShowInFront(EnsureOfferListForm());
 }
 
 void ShowOfferListFromMain()

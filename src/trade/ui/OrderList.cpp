@@ -637,7 +637,7 @@ void ShowOrderList()
 {
     if (!orderListModule() || !orderListModule()->MayReadTable(QStringLiteral("orders")))
         return;
-    BringListForward(EnsureOrderListForm());
+    ShowInFront(EnsureOrderListForm());
 }
 
 void ShowOrderListFromMain()

@@ -331,7 +331,7 @@ TPOListForm *EnsurePOListForm()
 void ShowPOList()
 {
     if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("po")))
-        BringListForward(EnsurePOListForm());
+        ShowInFront(EnsurePOListForm());
 }
 
 void ShowPOListFromMain()

@@ -300,6 +300,7 @@ void TTradeCardWindow::addContactField(CardFieldPanel *panel, int column)
     ContactButton =
             cardPickButton(QStringLiteral("ContactButton"), QStringLiteral("Vis kontakt"), panel);
     connect(ContactCombo, &DbLookupCombo::keyChosen, this, &TTradeCardWindow::ContactCloseUp);
+    KeepRowContactListed(ContactCombo, m_source, QStringLiteral("companyid"));
     connect(ContactClearButton, &QToolButton::clicked, this, &TTradeCardWindow::ContactClearClick);
     connect(ContactButton, &QToolButton::clicked, this, [this] {
         if (hasHead())
@@ -617,7 +618,11 @@ void TTradeCardWindow::followHeadId(bool numberingOff)
     m_shownId = id;
     TradeCardRowChanged(m_kind, id);
     ApplyHeadVatCode(m_kind);
-    recalcTotals();
+    // Without a document (its table closed for a user who may not read it) the totals empty
+    // the lines shown; a user who may not read lines has none left to empty, and is not told
+    // so on a change of user.
+    if (id > 0 || HasReadRight(QStringLiteral("items")))
+        recalcTotals();
     applyEditRights();
     updateLabels();
 }

@@ -126,13 +126,6 @@ void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
         m->TableOpen(ds, true, false);
 }
 
-void BringListForward(QWidget *list)
-{
-    list->show();
-    list->raise();
-    list->activateWindow();
-}
-
 bool CloseListOnEscape(QWidget *list, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)

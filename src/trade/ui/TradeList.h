@@ -59,9 +59,6 @@ void FillDepartmentBox(QComboBox *box);
 // (filterFollows), the rows are not read before it, nor every one of them to land on the newest.
 void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
                    const QString &placementName, Dataset *ds, bool filterFollows);
-// Shows the list. An open list is only brought forward: showing it again would put it back
-// in its stored place (or resize it inside the dock) and move it to the newest row.
-void BringListForward(QWidget *list);
 // Escape closes the list as "Lukk vindu" does; true when the key was Escape.
 bool CloseListOnEscape(QWidget *list, QKeyEvent *event);
 
