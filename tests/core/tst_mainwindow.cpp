@@ -903,7 +903,9 @@ void TestMainWindow::statusStripFolderCommands()
     const QString record = bin.filePath(QStringLiteral("opened"));
     QFile script(bin.filePath(QStringLiteral("xdg-open")));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+    // Written aside and renamed: the record must not be seen before it holds the folder.
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part'\nmv '%1.part' '%1'\n"
+                                "exit %2\n")
                          .arg(record)
                          .arg(openerExit)
                          .toUtf8());
