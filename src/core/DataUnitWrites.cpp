@@ -118,20 +118,25 @@ Result report(const QSqlDatabase &db, const Result &given)
         return r;
     // A reader before it may have told of the loss already: the user hears of it once.
     if (!DbConnection::isLostConnectionText(r.message()) || DbConnection::tellLossOnce())
-        Prompt::error(r.message());
+        Prompt::failure(r);
     return r;
 }
 
 Result notice(const QSqlDatabase &db, const QString &message)
 {
     if (!TransactionScope::inTransaction(db))
-        Prompt::message(message);
-    return Result::failure(message);
+        Prompt::refuse(message);
+    return Result::refusal(message);
 }
 
 Result failedStep(const QString &message)
 {
     return Result::failure(message);
+}
+
+Result failedInsert(const Dataset &ds, const QString &message)
+{
+    return Result::failure(ds.insertRefused() ? QString() : message);
 }
 
 Result editEachRow(const QSqlDatabase &db, Dataset *ds,
@@ -264,24 +269,6 @@ Result NumberHold::failure() const
                                   m_lock ? m_lock->error() : QString()));
 }
 
-MessagesAfterWork::MessagesAfterWork() : m_previous(Prompt::installed())
-{
-    Prompt::install(this);
-}
-
-MessagesAfterWork::~MessagesAfterWork()
-{
-    Prompt::install(m_previous);
-    for (const Held &h : std::as_const(m_held)) {
-        if (h.detail.isEmpty())
-            Prompt::message(h.text, h.caption, h.kind);
-        else if (PromptHandler *handler = Prompt::installed())
-            handler->showDetailedMessage(h.text, h.detail, h.caption, h.kind);
-        else
-            Prompt::message(h.text + QLatin1Char('\n') + h.detail, h.caption, h.kind);
-    }
-}
-
 LostConnectionMessage::LostConnectionMessage(const QString &notDone)
     : m_notDone(notDone), m_previous(Prompt::installed()), m_losses(DbConnection::lossesNoticed())
 {
@@ -348,26 +335,9 @@ bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)
     return defaultYes;
 }
 
-void MessagesAfterWork::showMessage(const QString &text, const QString &caption, MessageKind kind)
-{
-    m_held.append({text, caption, kind, QString()});
-}
-
-void MessagesAfterWork::showDetailedMessage(const QString &text, const QString &detail,
-                                            const QString &caption, MessageKind kind)
-{
-    m_held.append({text, caption, kind, detail});
-}
-
 bool MessagesAfterWork::inputText(const QString &, const QString &, QString &, bool)
 {
     return false;
-}
-
-void MessagesAfterWork::setCursor(CursorShape shape)
-{
-    if (m_previous)
-        m_previous->setCursor(shape);
 }
 
 } // namespace DataUnitWrites

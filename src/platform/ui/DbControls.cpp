@@ -15,7 +15,27 @@
 
 // ---- DbFieldLink ------------------------------------------------------------------------------
 
-DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control) { }
+DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control)
+{
+    control->installEventFilter(this);
+}
+
+bool DbFieldLink::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_control && event->type() == QEvent::FocusIn)
+        m_focusTaken = false;
+    if (watched == m_control && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_focusTaken = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DbFieldLink::reportRefused(const QString &message)
+{
+    if (!m_focusTaken)
+        Prompt::refuse(message);
+}
 
 void DbFieldLink::setDataSource(DataSource *source)
 {
@@ -124,7 +144,7 @@ bool DbFieldLink::write(const QVariant &value)
         field().setValue(value);
     } catch (const ConvertError &e) {
         m_writing = false;
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return false;
     } catch (const DatasetError &e) {
         m_writing = false;
@@ -231,7 +251,7 @@ void DbEdit::reportPending()
     try {
         DatasetValues::convert(text(), f.type(), f.name());
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        m_link.reportRefused(e.message());
     }
     m_reporting = false;
 }
@@ -658,7 +678,7 @@ void DbDateEdit::reportInvalid()
     if (!m_invalid || m_reporting)
         return;
     m_reporting = true;
-    Prompt::error(invalidDateText(text()));
+    m_link.reportRefused(invalidDateText(text()));
     m_reporting = false;
 }
 

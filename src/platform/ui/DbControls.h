@@ -44,6 +44,13 @@ public:
     // The control's text is not a value of the field (message says why) / is one again.
     void holdRefused(const QString &message);
     void releaseRefused();
+    // The refusal of the control's text, told when the user leaves the control or presses
+    // Return; not when another window takes the focus (a message, a question, another
+    // program): what took it has its own say, and a save the refusal stops says it once.
+    void reportRefused(const QString &message);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // The control shows the field again (row moved, value changed elsewhere, state changed).
@@ -58,6 +65,7 @@ private:
     QString m_fieldName;
     QList<QMetaObject::Connection> m_connections;
     bool m_writing = false;
+    bool m_focusTaken = false; // the last focus went to another window
 };
 
 class DbEdit : public QLineEdit
