@@ -251,7 +251,7 @@ Result TDatabaseModule::StockChangeRight()
     if (HasWriteRight(QStringLiteral("product")))
         return Result::success();
     LogLine(QStringLiteral("INGEN SKRIVETILGANG TIL VARELAGERET"));
-    return Result::failure(QStringLiteral("Du har ikke skriverett til varelageret."));
+    return Result::refusal(QStringLiteral("Du har ikke skriverett til varelageret."));
 }
 
 Result TDatabaseModule::DeliverItems(int orderId, bool all)

@@ -243,7 +243,7 @@ int OpenTextRead(TextFile &f, const QString &path)
         f.file.reset();
         failIO(EILSEQ);
         LogLine(QStringLiteral("FEIL: kan ikke lese ") + path + QStringLiteral(": ") + d.problem());
-        Prompt::error(d.refusal(path));
+        Prompt::refuse(d.refusal(path));
         return EILSEQ;
     }
     // A last line end leaves an empty element after it, which is no line of the file: eof()

@@ -367,7 +367,7 @@ Result TerminalImport::readIn(int target, int mode)
     const QString path = TerminalFilePath();
     if (!QFileInfo::exists(path)) {
         const Result r = Result::failure(missingFileText(path));
-        Prompt::message(r.message());
+        Prompt::error(r.message());
         return r;
     }
     TerminalMode = mode;
@@ -378,10 +378,10 @@ Result TerminalImport::rerunErrorList(int target, int mode)
 {
     const QString path = TerminalFilePath();
     if (QFileInfo::exists(path)) {
-        const Result r = Result::failure(QStringLiteral("Filen ") + path +
+        const Result r = Result::refusal(QStringLiteral("Filen ") + path +
                                          QStringLiteral(" finnes fortsatt. Les den inn før "
                                                         "feillisten kjøres på nytt."));
-        Prompt::message(r.message());
+        Prompt::refuse(r.message());
         return r;
     }
     // The errors become the readings of this run; what it cannot find is remembered anew.
@@ -400,7 +400,7 @@ Result TerminalImport::applyToStock(int mode)
     Dataset *products = m->ProductTable;
     const QString table = products->tableName();
     if (const Result r = TDatabaseModule::StockChangeRight(); !r) {
-        Prompt::message(r.message());
+        Prompt::refuse(r.message());
         return r;
     }
     if (!SqlText::isPlainIdentifier(table))

@@ -163,7 +163,7 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     // Asked only of a user whose "Ja" can book: the booking changes the invoice and writes an
     // entry.
     if (!InvoiceApprovalAllowed()) {
-        Prompt::message(InvoiceApprovalRefusedText(), QString(), MessageKind::Information);
+        Prompt::refuse(InvoiceApprovalRefusedText());
         return Result::success();
     }
     if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))

@@ -255,7 +255,7 @@ Result DeliverWholeOrder(TDatabaseModule &m, bool *declined, const QString &stat
     if (!WriteAllowed(QStringLiteral("items")))
         return Result::failure(QString());
     if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-        Prompt::message(right.message(), QString(), MessageKind::Warning);
+        Prompt::refuse(right.message());
         return right;
     }
     if (!Prompt::askYesNo(QStringLiteral("Levere alt i ordren?"), true)) {

@@ -68,7 +68,7 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     // is asked only of a user whose "Ja" may move stock; refused once otherwise.
     if (status == ordered || receipt) {
         if (const Result right = TDatabaseModule::StockChangeRight(); !right) {
-            Prompt::message(right.message(), QString(), MessageKind::Warning);
+            Prompt::refuse(right.message());
             return right;
         }
     }

@@ -315,7 +315,7 @@ void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &c
                     QLatin1Char('\'') + clock + QStringLiteral("' er ikke et gyldig klokkeslett.");
             // The entry is not saved with the time it had while the clock shows another.
             ds->holdRefusedInput(column, refused);
-            Prompt::error(refused);
+            Prompt::refuse(refused);
             return;
         }
     }

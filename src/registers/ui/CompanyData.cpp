@@ -349,7 +349,7 @@ void TCompanyDataForm::InsertFolderClick()
 void TCompanyDataForm::Admin1Click()
 {
     if (!HasAdminRight(QStringLiteral("company"))) {
-        Prompt::message(QStringLiteral("Du har ikke administratorrett til firmaregisteret."));
+        Prompt::refuse(QStringLiteral("Du har ikke administratorrett til firmaregisteret."));
         return;
     }
     AdminButton->show();

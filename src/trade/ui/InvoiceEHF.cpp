@@ -61,7 +61,7 @@ void TInvoiceEHFform::Button1Click()
     }
     const EhfResult result = WriteEhfInvoice(values, EhfSellerFromSettings());
     if (!result.ok()) {
-        Prompt::message(result.refusalText(), QString(), MessageKind::Warning);
+        Prompt::refuse(result.refusalText());
         return;
     }
     QString document = result.document;

@@ -357,7 +357,10 @@ void ItemsProductDataClick()
     if (!m || !hasLine())
         return;
     const QString code = lineCode();
-    if (productTableOpen(m) && LocateProductByCode(m, code)) {
+    // A table that cannot be opened has said so.
+    if (!productTableOpen(m))
+        return;
+    if (LocateProductByCode(m, code)) {
         showProductCard();
         return;
     }
