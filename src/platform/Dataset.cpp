@@ -509,12 +509,7 @@ struct Dataset::Private
             table = updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable;
         if (table.isEmpty())
             return QStringLiteral("spørringen");
-        if (g_tableCaption) {
-            const QString caption = g_tableCaption(table);
-            if (!caption.isEmpty())
-                return caption;
-        }
-        return table;
+        return Dataset::tableCaption(table);
     }
 
     QString tableForMessages() const { return displayName(); }
@@ -3206,6 +3201,12 @@ void Dataset::setErrorLogger(void (*logger)(const QString &, const QString &))
 void Dataset::setTableCaptions(QString (*caption)(const QString &))
 {
     g_tableCaption = caption;
+}
+
+QString Dataset::tableCaption(const QString &table)
+{
+    const QString caption = g_tableCaption ? g_tableCaption(table) : QString();
+    return caption.isEmpty() ? table : caption;
 }
 
 // ---- fetching and row access ------------------------------------------------------------

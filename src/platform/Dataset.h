@@ -280,6 +280,7 @@ public:
     // The name messages give a table ("Ordrer" for orders); an empty answer, or no function,
     // gives the table's own name.
     static void setTableCaptions(QString (*caption)(const QString &table));
+    static QString tableCaption(const QString &table);
 
     // Incremental fetching, for grids.
     void setFetchRows(int rows); // rows per batch, 0: everything at once

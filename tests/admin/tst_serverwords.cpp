@@ -88,9 +88,10 @@ void TestServerWords::serverTextGoesToTheLog_data()
     QTest::newRow("lagre: dobbel nøkkel")
             << QStringLiteral("duplicate") << QStringLiteral("Duplicate entry")
             << QStringLiteral("finnes fra før");
+    // The table named as the user knows it.
     QTest::newRow("lagre: rettighet mangler")
             << QStringLiteral("missingRight") << QStringLiteral("command denied")
-            << QStringLiteral("har ikke rettighet");
+            << QStringLiteral("har ikke rettighet til dette i tabellen «Firmaer»");
     QTest::newRow("lagre: utløserens eier er borte")
             << QStringLiteral("goneDefiner") << QStringLiteral("does not exist")
             << QStringLiteral("brevandolin6-oppsett");
