@@ -112,13 +112,16 @@ RowWriteTransaction *beginRowWrite(Dataset &ds, const QSqlDatabase &db)
                                  const std::function<void()> &reread)
 {
     const QString text = read ? refusal : read.message();
-    if (!own && TransactionScope::inTransaction(db))
+    if (!own && TransactionScope::inTransaction(db)) {
+        if (read)
+            throw RefusalError(text);
         throw DatasetError(text);
+    }
     if (own)
         own->finish(false);
     if (!read)
         LogLine(QStringLiteral("FEIL: ") + read.detail());
-    Prompt::refuse(text);
+    Prompt::failure(read ? Result::refusal(text) : Result::failure(text));
     if (reread)
         QTimer::singleShot(0, context, reread);
     Dataset::abort();

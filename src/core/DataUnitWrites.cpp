@@ -54,6 +54,8 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 result = work();
             } catch (const OperationAborted &) {
                 result = Result::failure(QString());
+            } catch (const RefusalError &e) {
+                result = Result::refusal(e.message());
             } catch (const std::exception &e) {
                 result = Result::failure(QString::fromUtf8(e.what()));
             }

@@ -864,6 +864,7 @@ void TestWriteRights::companyWithDocumentsStays()
     }
     QVERIFY(!deleted);
     QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(f->prompt().kinds.last(), MessageKind::Warning);
     QCOMPARE(left, 1);
     // The card goes on showing it, and the pick lists offering it.
     QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), company);
