@@ -272,14 +272,12 @@ Result NumberHold::failure() const
 }
 
 LostConnectionMessage::LostConnectionMessage(const QString &notDone)
-    : m_notDone(notDone), m_previous(Prompt::installed()), m_losses(DbConnection::lossesNoticed())
-{
-    Prompt::install(this);
-}
+    : m_notDone(notDone), m_losses(DbConnection::lossesNoticed())
+{ }
 
 LostConnectionMessage::~LostConnectionMessage()
 {
-    Prompt::install(m_previous);
+    restore();
     // A loss told before this action began keeps its readers quiet, not its message; a loss
     // a later read got over is none.
     if (m_lost || (DbConnection::lossesNoticed() != m_losses && DbConnection::lossTold())) {
@@ -288,45 +286,13 @@ LostConnectionMessage::~LostConnectionMessage()
     }
 }
 
-bool LostConnectionMessage::askYesNo(const QString &question, bool defaultYes)
-{
-    return m_previous ? m_previous->askYesNo(question, defaultYes) : defaultYes;
-}
-
-void LostConnectionMessage::showMessage(const QString &text, const QString &caption,
-                                        MessageKind kind)
-{
-    showDetailedMessage(text, QString(), caption, kind);
-}
-
 void LostConnectionMessage::showDetailedMessage(const QString &text, const QString &detail,
                                                 const QString &caption, MessageKind kind)
 {
-    if (DbConnection::isLostConnectionText(text)) {
+    if (DbConnection::isLostConnectionText(text))
         m_lost = true;
-    } else if (m_previous) {
-        if (detail.isEmpty())
-            m_previous->showMessage(text, caption, kind);
-        else
-            m_previous->showDetailedMessage(text, detail, caption, kind);
-    } else {
-        // Without a handler of the program's the message goes where Prompt sends it then.
-        Prompt::install(nullptr);
-        Prompt::message(text, caption, kind);
-        Prompt::install(this);
-    }
-}
-
-bool LostConnectionMessage::inputText(const QString &caption, const QString &label, QString &value,
-                                      bool masked)
-{
-    return m_previous && m_previous->inputText(caption, label, value, masked);
-}
-
-void LostConnectionMessage::setCursor(CursorShape shape)
-{
-    if (m_previous)
-        m_previous->setCursor(shape);
+    else
+        PromptRelay::showDetailedMessage(text, detail, caption, kind);
 }
 
 bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)

@@ -157,25 +157,17 @@ public:
 // messages of a lost connection (of the datasets, the number hold, runWrite and report) are
 // held back, and when it goes one message is shown in their place, naming what was not done
 // (notDone, a Norwegian sentence). Every other message and every question passes through.
-class LostConnectionMessage : public PromptHandler
+class LostConnectionMessage : public PromptRelay
 {
 public:
     explicit LostConnectionMessage(const QString &notDone);
     ~LostConnectionMessage() override;
-    LostConnectionMessage(const LostConnectionMessage &) = delete;
-    LostConnectionMessage &operator=(const LostConnectionMessage &) = delete;
 
-    bool askYesNo(const QString &question, bool defaultYes) override;
-    void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
-    bool inputText(const QString &caption, const QString &label, QString &value,
-                   bool masked) override;
-    void setCursor(CursorShape shape) override;
     void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
                              MessageKind kind) override;
 
 private:
     QString m_notDone;
-    PromptHandler *m_previous;
     int m_losses;
     bool m_lost = false;
 };

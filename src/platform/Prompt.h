@@ -63,17 +63,16 @@ QString notAvailableYetText();
 
 } // namespace Prompt
 
-// Holds the messages shown while it lives and shows them, in their order and with their
-// detail, when it goes: a step that a message box would break into (a row half made, a page
-// half drawn, a transaction open) says what it has to say once it is done. Questions, input
-// and the cursor pass through to the handler it replaced.
-class MessageHold : public PromptHandler
+// A handler put in front of the installed one for its lifetime: questions, messages, input
+// and the cursor pass through to the handler it replaced (with none, they go where Prompt
+// sends them then) unless a subclass takes them.
+class PromptRelay : public PromptHandler
 {
 public:
-    MessageHold();
-    ~MessageHold() override;
-    MessageHold(const MessageHold &) = delete;
-    MessageHold &operator=(const MessageHold &) = delete;
+    PromptRelay();
+    ~PromptRelay() override;
+    PromptRelay(const PromptRelay &) = delete;
+    PromptRelay &operator=(const PromptRelay &) = delete;
 
     bool askYesNo(const QString &question, bool defaultYes) override;
     void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
@@ -85,6 +84,26 @@ public:
 
 protected:
     PromptHandler *previous() const { return m_previous; }
+    // Puts the replaced handler back (a subclass that shows something as it goes does it
+    // first).
+    void restore() { Prompt::install(m_previous); }
+
+private:
+    PromptHandler *m_previous;
+};
+
+// Holds the messages shown while it lives and shows them, in their order and with their
+// detail, when it goes: a step that a message box would break into (a row half made, a page
+// half drawn, a transaction open) says what it has to say once it is done.
+class MessageHold : public PromptRelay
+{
+public:
+    MessageHold() = default;
+    ~MessageHold() override;
+
+    void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
+    void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
+                             MessageKind kind) override;
 
 private:
     struct Held
@@ -94,7 +113,6 @@ private:
         MessageKind kind;
         QString detail;
     };
-    PromptHandler *m_previous;
     QList<Held> m_held;
 };
 
