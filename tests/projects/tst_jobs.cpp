@@ -103,7 +103,12 @@ void TestJobs::cardClockField()
     JobDataForm->FromClock->setText(QStringLiteral("8:00"));
     JobDataForm->ClockExit(JobDataForm->FromClock);
     QCOMPARE(f->prompt().messages.last(), QStringLiteral("'8:00' er ikke et gyldig klokkeslett."));
+    QCOMPARE(f->prompt().kinds.last(), MessageKind::Warning);
     QVERIFY(!m->JobQuery->isModified());
+    // Not saved with the time it had while the clock shows another.
+    QVERIFY(!m->JobQuery->post());
+    QCOMPARE(f->prompt().messages.last(),
+             QStringLiteral("'8:00' er ikke et gyldig klokkeslett. Posten er ikke lagret."));
     JobDataForm->FromClock->setText(QStringLiteral("06:15"));
     JobDataForm->ClockExit(JobDataForm->FromClock);
     QVERIFY(m->JobQuery->isEditing());

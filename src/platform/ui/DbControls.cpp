@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -15,25 +16,18 @@
 
 // ---- DbFieldLink ------------------------------------------------------------------------------
 
-DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control)
+bool FocusTakenByAnotherWindow(const QWidget *control)
 {
-    control->installEventFilter(this);
+    // The window that takes the focus is the active one by the time the control hears of it.
+    const QWidget *active = QApplication::activeWindow();
+    return active && active != control->window();
 }
 
-bool DbFieldLink::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_control && event->type() == QEvent::FocusIn)
-        m_focusTaken = false;
-    if (watched == m_control && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        m_focusTaken = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    }
-    return QObject::eventFilter(watched, event);
-}
+DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control) { }
 
 void DbFieldLink::reportRefused(const QString &message)
 {
-    if (!m_focusTaken)
+    if (!FocusTakenByAnotherWindow(m_control))
         Prompt::refuse(message);
 }
 

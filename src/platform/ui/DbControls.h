@@ -45,12 +45,8 @@ public:
     void holdRefused(const QString &message);
     void releaseRefused();
     // The refusal of the control's text, told when the user leaves the control or presses
-    // Return; not when another window takes the focus (a message, a question, another
-    // program): what took it has its own say, and a save the refusal stops says it once.
+    // Return, not when another window takes the focus (FocusTakenByAnotherWindow).
     void reportRefused(const QString &message);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // The control shows the field again (row moved, value changed elsewhere, state changed).
@@ -65,8 +61,13 @@ private:
     QString m_fieldName;
     QList<QMetaObject::Connection> m_connections;
     bool m_writing = false;
-    bool m_focusTaken = false; // the last focus went to another window
 };
+
+// Whether a control that has just finished its editing lost the focus to another window (a
+// message box, a question, another program) rather than being left by the user: a refusal of
+// its text is then not told as it goes, since what took the focus has its own say, and a save
+// the refusal stops says it once.
+bool FocusTakenByAnotherWindow(const QWidget *control);
 
 class DbEdit : public QLineEdit
 {

@@ -315,7 +315,8 @@ void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &c
                     QLatin1Char('\'') + clock + QStringLiteral("' er ikke et gyldig klokkeslett.");
             // The entry is not saved with the time it had while the clock shows another.
             ds->holdRefusedInput(column, refused);
-            Prompt::refuse(refused);
+            if (!FocusTakenByAnotherWindow(from ? FromClock : ToClock))
+                Prompt::refuse(refused);
             return;
         }
     }
