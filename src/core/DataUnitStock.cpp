@@ -508,8 +508,8 @@ Result TDatabaseModule::DeliverAvailableItems()
         });
     }
     if (result && !missing.isEmpty())
-        Prompt::message(QStringLiteral("Finner ikke varen i vareregisteret") + QLatin1Char('\n') +
-                        missing.join(QStringLiteral(", ")));
+        Prompt::refuse(QStringLiteral("Finner ikke varen i vareregisteret") + QLatin1Char('\n') +
+                       missing.join(QStringLiteral(", ")));
     return result;
 }
 

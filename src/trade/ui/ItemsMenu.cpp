@@ -364,8 +364,8 @@ void ItemsProductDataClick()
         showProductCard();
         return;
     }
-    Prompt::message(QStringLiteral("Finner ikke varenummer ") + code +
-                    QStringLiteral(" i vareregisteret"));
+    Prompt::refuse(QStringLiteral("Finner ikke varenummer ") + code +
+                   QStringLiteral(" i vareregisteret"));
 }
 
 void ItemsGoToProductClick()
@@ -379,7 +379,7 @@ void ItemsGoToProductClick()
     if (LocateProductByCode(m, code))
         showProductList();
     else
-        Prompt::message(QStringLiteral("Finner ikke varen i vareregisteret"));
+        Prompt::refuse(QStringLiteral("Finner ikke varen i vareregisteret"));
 }
 
 void ItemsCopyClick()
