@@ -146,8 +146,8 @@ extern const QStringList TableDisplayNames;
 // The position 0 to 23 of the name in TableNames (exact, with case), 24 when not there.
 int TableNameIndex(const QString &name);
 // The Norwegian name a message gives a table (or rights area): its display name; the product
-// table of the current stock location and the documents' data table by the rows they hold; a
-// table outside the list by its own name.
+// table of the current stock location and the documents' data table by the rows they hold,
+// "km" as its list; any other table by its own name.
 QString TableCaption(const QString &table);
 
 // "SELECT list FROM table", the one-shot QueryHint, " LEFT JOIN ... ON ...", the where clause
