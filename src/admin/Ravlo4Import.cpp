@@ -9,7 +9,6 @@
 #include "core/DeleteRight.h"
 #include "core/DocumentTotalsCheck.h"
 #include "core/EntryNumbering.h"
-#include "core/FileErrors.h"
 #include "core/ImportFile.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
@@ -17,7 +16,6 @@
 #include "core/TradeKinds.h"
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
-#include "platform/ErrorWords.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "platform/SqlText.h"
@@ -32,7 +30,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <cerrno>
 
 int ImportLineCount = 0;
 int ImportFieldCount = 0;
@@ -141,11 +138,12 @@ using namespace DataUnitWrites;
 
 namespace {
 
-// Holds what the rules show during a step, each text once, for after it.
+// Holds what the rules show during a step, each text once with its kind, for after it.
 class HeldMessages : public PromptHandler
 {
 public:
-    explicit HeldMessages(QStringList &held) : m_held(held), m_previous(Prompt::installed())
+    explicit HeldMessages(QList<std::pair<QString, MessageKind>> &held)
+        : m_held(held), m_previous(Prompt::installed())
     {
         Prompt::install(this);
     }
@@ -155,10 +153,12 @@ public:
         LogLine(QStringLiteral("Import: spørsmål besvart med standardsvaret: ") + question);
         return defaultYes;
     }
-    void showMessage(const QString &text, const QString &, MessageKind) override
+    void showMessage(const QString &text, const QString &, MessageKind kind) override
     {
-        if (!text.isEmpty() && !m_held.contains(text))
-            m_held.append(text);
+        const bool held = std::any_of(m_held.cbegin(), m_held.cend(),
+                                      [&text](const auto &m) { return m.first == text; });
+        if (!text.isEmpty() && !held)
+            m_held.append({text, kind});
     }
     bool inputText(const QString &, const QString &, QString &, bool) override { return false; }
     void setCursor(CursorShape shape) override
@@ -168,9 +168,21 @@ public:
     }
 
 private:
-    QStringList &m_held;
+    QList<std::pair<QString, MessageKind>> &m_held;
     PromptHandler *m_previous;
 };
+
+// A new row the dataset did not take (a right or a rule refused it and said so): the step
+// stops, and that refusal is all it says.
+struct InsertRefused
+{
+};
+
+void insertRow(Dataset &ds)
+{
+    if (!ds.insert())
+        throw InsertRefused();
+}
 
 QString linkColumn(QChar letter)
 {
@@ -314,14 +326,10 @@ bool TRavlo4Import::OpenImportFile(const QString &name)
     ImportCurrentLine.clear();
     m_readError.clear();
     TextFile f;
-    if (const int err = OpenTextRead(f, path); err != 0) {
+    if (OpenTextRead(f, path) != 0) {
+        // The text-file routines have said why, naming the file (or the line the decoder
+        // refuses).
         m_fileName.clear();
-        // A file the decoder refuses has had its message, naming the line.
-        if (err == EILSEQ)
-            return false;
-        const QString reason = f.file ? FileErrorWords(*f.file) : ErrorWords::ofErrno(LastIOError);
-        Prompt::message(QStringLiteral("Kan ikke lese filen %1: %2.").arg(path, reason), QString(),
-                        MessageKind::Error);
         return false;
     }
     std::unique_ptr<QIODevice> device = std::move(f.file);
@@ -732,12 +740,16 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 if (!r)
                     return r;
             }
-            // One line into the dataset and posted: the reason when it was not taken.
+            // One line into the dataset and posted: the reason when it was not taken. A new
+            // row refused with a message of its own stops the step: that refusal is the
+            // step's one message.
+            bool insertRefused = false;
             auto postLine = [&](const ReadLine &read) {
                 Line line {read.text, read.unfinished};
                 QString reason;
+                const qsizetype told = m_heldMessages.size();
                 try {
-                    ds->insert();
+                    insertRow(*ds);
                     step.fill(*ds, line);
                     const Result r = postRow(*ds);
                     if (!r) {
@@ -745,6 +757,9 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                         reason = r.message().isEmpty() ? QStringLiteral("ble ikke lagret")
                                                        : r.message();
                     }
+                } catch (const InsertRefused &) {
+                    insertRefused = m_heldMessages.size() > told;
+                    reason = QStringLiteral("ble ikke lagret");
                 } catch (const ImportLineError &e) {
                     reason = e.reason();
                 } catch (const OperationAborted &) {
@@ -756,7 +771,8 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                     return;
                 if (ds->isEditing())
                     ds->cancel();
-                skip(read.number, reason, step.counted);
+                if (!insertRefused)
+                    skip(read.number, reason, step.counted);
             };
             // The lines go in stretches written by a few statements. A stretch the server
             // refuses is undone to its savepoint and posted again line by line, so that the
@@ -786,8 +802,12 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                     if (progress && (!quick || i % 2048 == 0))
                         progress(i + 1, lines.size());
                     postLine(read);
+                    if (insertRefused)
+                        break;
                 }
                 m_bulk = nullptr;
+                if (insertRefused)
+                    break;
                 const QString refused = bulk.write(db);
                 if (refused.isEmpty())
                     continue;
@@ -804,20 +824,24 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                 // Rows the stretch changed in the dataset are as they were again.
                 if (!step.filter.isEmpty())
                     ds->refresh();
-                for (qsizetype i = from; i < to; ++i)
+                for (qsizetype i = from; i < to && !insertRefused; ++i)
                     postLine(lines.at(i));
+                if (insertRefused)
+                    break;
                 if (step.withContacts)
                     r = readNextContactId();
             }
             m_bulk = nullptr;
             if (numbered)
                 m_module->endNumberBatch(*ds);
+            if (insertRefused)
+                return Result::failure(QString());
             if (!r)
                 return r;
             // A line the table did not take: what the step emptied comes back with the
             // rollback.
             if (!m_skipped.isEmpty())
-                return Result::failure(refusedText());
+                return Result::refusal(refusedText());
             if (step.after)
                 return step.after();
             return Result::success();
@@ -826,8 +850,8 @@ Result TRavlo4Import::runStep(const StepSpec &step)
         m_module->endNumberBatch(*ds);
     }
     emitStatus(true);
-    for (const QString &m : std::as_const(m_heldMessages))
-        Prompt::message(m);
+    for (const auto &[text, kind] : std::as_const(m_heldMessages))
+        Prompt::message(text, QString(), kind);
     return result;
 }
 
@@ -1032,7 +1056,7 @@ void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)
     if (!person.isEmpty() && persons.value(personKey, 0) > 0) {
         setInt(ds, "defaultcontact", persons.value(personKey));
     } else if (!person.isEmpty()) {
-        contacts.insert();
+        insertRow(contacts);
         setText(contacts, "realname", person);
         setText(contacts, "mobilephone", mobile);
         setText(contacts, "homephone", home);
@@ -1379,7 +1403,7 @@ void TRavlo4Import::fillHead(Dataset &ds, Line &l, QChar letter, Dataset &contac
     const QVariant company = integer(l.next());
     setInt(ds, "companyid", company.toInt());
     if (contact == 0 && !person.isEmpty()) {
-        contacts.insert();
+        insertRow(contacts);
         setText(contacts, "realname", person);
         setInt(contacts, "companyid", company.toInt());
         const int newId = postContact(contacts);
@@ -1699,8 +1723,8 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
             return m_module->RecalcTotalsOf(TradeKind::PO, documents);
         });
     }
-    for (const QString &m : std::as_const(m_heldMessages))
-        Prompt::message(m);
+    for (const auto &[text, kind] : std::as_const(m_heldMessages))
+        Prompt::message(text, QString(), kind);
     if (m_module->ItemsQuery->isActive() && !m_module->ItemsQuery->isEditing())
         m_module->ItemsQuery->refresh();
     return result;

@@ -221,7 +221,7 @@ private:
     QString m_fileName;
     QString m_readError;
     QList<Skipped> m_skipped;
-    QStringList m_heldMessages;
+    QList<std::pair<QString, MessageKind>> m_heldMessages;
     QHash<QString, QHash<QString, int>> m_lookups;
     BulkRows *m_bulk = nullptr; // the step's queue of rows, while it has one
     int m_nextContactId = 0;

@@ -449,7 +449,7 @@ bool DownloadCompanyIni(bool keepWindowOpen)
         IniFile local;
         // A file the decoder refuses is not written over: its protected keys would be lost.
         if (!local.load(path) && !local.refusal().isEmpty()) {
-            Prompt::error(local.refusal());
+            Prompt::refuse(local.refusal());
             if (!keepWindowOpen)
                 central->closeWindow();
             return false;

@@ -246,6 +246,21 @@ int TableNameIndex(const QString &name)
     return 24;
 }
 
+QString TableCaption(const QString &table)
+{
+    QString name = table.toLower();
+    if (name == QLatin1String("document_blob"))
+        name = QStringLiteral("document");
+    else if (DatabaseModule && DatabaseModule->ProductTable &&
+             name == DatabaseModule->ProductTable->tableName().toLower())
+        name = QStringLiteral("product");
+    if (const int i = TableNameIndex(name); i < 24)
+        return TableDisplayNames.at(i);
+    if (name == QLatin1String("km"))
+        return QStringLiteral("Kilometerliste");
+    return table;
+}
+
 // ---------------------------------------------------------------- helpers of the rules
 
 namespace DataUnitRows {
@@ -272,10 +287,9 @@ int currentId(Dataset *ds)
 
 QString lostSaveText(const QString &table)
 {
-    const int i = TableNameIndex(table.toLower());
     return QStringLiteral("Mistet forbindelsen med databasen, og posten i %1 ble ikke lagret. Det "
                           "du har skrevet, er beholdt; prøv å lagre igjen.")
-            .arg(i < 24 ? TableDisplayNames.value(i) : table);
+            .arg(TableCaption(table));
 }
 
 void setDeleteHandler(Dataset *ds, std::function<void(Dataset &)> step)
@@ -302,10 +316,7 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     qRegisterMetaType<DataSource *>();
     if (!DatabaseModule)
         DatabaseModule = this;
-    Dataset::setTableCaptions([](const QString &table) {
-        const int i = TableNameIndex(table.toLower());
-        return i < 24 ? TableDisplayNames.value(i) : QString();
-    });
+    Dataset::setTableCaptions([](const QString &table) { return TableCaption(table); });
     // What a dataset shows the user is Norwegian; the server's own words go to the log.
     Dataset::setErrorLogger([](const QString &message, const QString &detail) {
         LogLine(QStringLiteral("FEIL: ") + message +

@@ -145,6 +145,10 @@ extern const QStringList TableNames;
 extern const QStringList TableDisplayNames;
 // The position 0 to 23 of the name in TableNames (exact, with case), 24 when not there.
 int TableNameIndex(const QString &name);
+// The Norwegian name a message gives a table (or rights area): its display name; the product
+// table of the current stock location and the documents' data table by the rows they hold,
+// "km" as its list; any other table by its own name.
+QString TableCaption(const QString &table);
 
 // "SELECT list FROM table", the one-shot QueryHint, " LEFT JOIN ... ON ...", the where clause
 // (dropped when it ends in "=": an id was never filled in), the extra condition and the order.

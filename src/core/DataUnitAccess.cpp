@@ -28,8 +28,7 @@ bool TDatabaseModule::readAllowed(const QString &area, const QString &fullName)
         return true;
     LogLine(QStringLiteral("INGEN TILGANG TIL ") + fullName);
     if (!LogonInProgress)
-        Prompt::message(QStringLiteral("Ingen tilgang til tabellen ") + fullName, QString(),
-                        MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Ingen tilgang til tabellen ") + TableCaption(area));
     return false;
 }
 
@@ -122,16 +121,12 @@ void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
         // A lost connection is said as one, so that the action it stopped says it once, and
         // in the table's Norwegian name.
         if (DbConnection::isGone(MyConnection)) {
-            const int i = TableNameIndex(table->tableName().toLower());
-            const QString caption = i < 24 && !TableDisplayNames.value(i).isEmpty()
-                    ? TableDisplayNames.value(i)
-                    : table->tableName();
             if (DbConnection::tellLossOnce() && !LogonInProgress)
                 Prompt::error(DbConnection::lostConnectionText(
-                        caption + QStringLiteral(" kunne ikke leses.")));
+                        TableCaption(area) + QStringLiteral(" kunne ikke leses.")));
         } else if (!LogonInProgress)
-            Prompt::message(QStringLiteral("Kan ikke åpne tabellen ") + fullName, QString(),
-                            MessageKind::Error);
+            Prompt::message(QStringLiteral("Kan ikke åpne tabellen ") + TableCaption(area),
+                            QString(), MessageKind::Error);
         return;
     }
     LogLine(QStringLiteral("Åpner tabellen ") + fullName + QStringLiteral(" [") + area +

@@ -94,10 +94,12 @@ Result writeLines(const QSqlDatabase &db, const QString &path, const QStringList
             break;
         }
     }
-    const bool closed = CloseTextFile(f) == 0;
+    // A file that could not be closed has been told of, its writing that failed with it too.
+    if (CloseTextFile(f) != 0)
+        return Result::failure(QString());
     if (!written)
         return report(db, Result::failure(QStringLiteral("Feil under skriving til ") + path));
-    return closed ? Result::success() : Result::failure(QString());
+    return Result::success();
 }
 
 bool dataUnitClipFilesHasCurrentRow(Dataset *ds)
@@ -269,7 +271,8 @@ Result TDatabaseModule::PasteItemsFromClipFile()
     const Result result = runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
         for (const QStringList &f : std::as_const(pasted)) {
             if (!ItemsQuery->insert())
-                return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                return failedInsert(*ItemsQuery,
+                                    QStringLiteral("Kan ikke legge til en ny varelinje."));
             for (int i = 0; i < pastedItemFields; ++i) {
                 Field target = field(*ItemsQuery, itemFieldNames[i]);
                 const QString value = f.at(i);
@@ -516,7 +519,8 @@ Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
     const Result result = runWrite(MyConnection, {ProductTable}, [&]() -> Result {
         for (const QList<ProductValue> &values : std::as_const(products)) {
             if (!ProductTable->insert())
-                return failedStep(QStringLiteral("Kan ikke legge til en ny vare."));
+                return failedInsert(*ProductTable,
+                                    QStringLiteral("Kan ikke legge til en ny vare."));
             const Result set = setClipProduct(ProductTable, values);
             if (!set)
                 return set;

@@ -244,6 +244,7 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
 
     WaitCursor wait(CursorShape::SqlWait);
     MessagesAfterWork held;
+    bool told = true;
     try {
         InvoiceTable->setFilterSql(
                 QStringLiteral("orderdate>") +
@@ -252,10 +253,13 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
             TableOpen(InvoiceTable, true, false);
     } catch (const std::exception &e) {
         LogLine(QStringLiteral("FEIL: ") + QString::fromUtf8(e.what()));
+        told = false;
     }
+    // The table's reading and TableOpen say themselves why the invoices are not open.
     if (!InvoiceTable->isActive())
         return report(MyConnection,
-                      Result::failure(QStringLiteral("Feil før insetting av faktura")));
+                      Result::failure(told ? QString()
+                                           : QStringLiteral("Feil før insetting av faktura")));
 
     NumberHold numbers(MyConnection, QStringLiteral("invoice"));
     if (!numbers.isHeld())
@@ -285,7 +289,7 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                 Dataset &order = *OrderTable;
                 Dataset &invoice = *InvoiceTable;
                 if (!invoice.insert())
-                    return Result::failure(QStringLiteral("Kan ikke opprett ny faktura"));
+                    return failedInsert(invoice, QStringLiteral("Kan ikke opprett ny faktura"));
                 const QString copyFailed = QStringLiteral("Feil i oppretting av faktura fra ordre");
                 try {
                     if (!invoice.isEditing() && !invoice.edit())
@@ -401,7 +405,7 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
                     return underMessage(failed, accepted);
             }
             if (!head->insert())
-                return Result::failure(failed);
+                return failedInsert(*head, failed);
             try {
                 if (!head->isEditing() && !head->edit())
                     return Result::failure(failed);
@@ -564,7 +568,7 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
                 else
                     field(invoice, "status").setAsString(QStringLiteral("Fakturert"));
                 if (!entry.insert())
-                    return Result::failure(failed);
+                    return failedInsert(entry, failed);
                 field(entry, "entrydate").setAsDate(QDate::currentDate());
                 field(entry, "companyid").setAsInteger(field(invoice, "companyid").asInteger());
                 field(entry, "sum").setAsFloat(std::abs(field(invoice, "ordertotal").asFloat()));

@@ -79,7 +79,8 @@ Result TDatabaseModule::AddProductToItems(double count, bool insertNew)
     return runWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
         if (insertNew) {
             if (!ItemsQuery->insert())
-                return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                return failedInsert(*ItemsQuery,
+                                    QStringLiteral("Kan ikke legge til en ny varelinje."));
         } else if (!ItemsQuery->isEditing() && !ItemsQuery->edit()) {
             return failedStep(QStringLiteral("Kan ikke endre varelinjen."));
         }
@@ -171,7 +172,8 @@ Result TDatabaseModule::AddProductToPackage(double count)
         return Result::failure(QString());
     return runWrite(MyConnection, {PackageTable}, [&]() -> Result {
         if (!PackageTable->insert())
-            return failedStep(QStringLiteral("Kan ikke legge varen til i pakken."));
+            return failedInsert(*PackageTable,
+                                QStringLiteral("Kan ikke legge varen til i pakken."));
         field(*PackageTable, "productcode")
                 .setAsString(field(*ProductTable, "productcode").asString());
         field(*PackageTable, "packagetext")
@@ -225,7 +227,8 @@ Result TDatabaseModule::PasteItemsIntoPackage()
     return runWrite(MyConnection, {PackageTable}, [&]() -> Result {
         for (const Part &part : std::as_const(parts)) {
             if (!PackageTable->insert())
-                return failedStep(QStringLiteral("Kan ikke legge varen til i pakken."));
+                return failedInsert(*PackageTable,
+                                    QStringLiteral("Kan ikke legge varen til i pakken."));
             field(*PackageTable, "productcode").setAsString(part.code);
             field(*PackageTable, "packagetext").setAsString(part.text);
             field(*PackageTable, "itemcount").setAsFloat(part.count);

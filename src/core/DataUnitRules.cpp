@@ -113,13 +113,16 @@ RowWriteTransaction *beginRowWrite(Dataset &ds, const QSqlDatabase &db)
                                  const std::function<void()> &reread)
 {
     const QString text = read ? refusal : read.message();
-    if (!own && TransactionScope::inTransaction(db))
+    if (!own && TransactionScope::inTransaction(db)) {
+        if (read)
+            throw RefusalError(text);
         throw DatasetError(text);
+    }
     if (own)
         own->finish(false);
     if (!read)
         LogLine(QStringLiteral("FEIL: ") + read.detail());
-    Prompt::message(text, QString(), MessageKind::Warning);
+    Prompt::failure(read ? Result::refusal(text) : Result::failure(text));
     if (reread)
         QTimer::singleShot(0, context, reread);
     Dataset::abort();
@@ -523,7 +526,7 @@ static void refuseEmpty(Dataset &ds, const char *column, const QString &caption,
 {
     if (!field(ds, column).asString().trimmed().isEmpty())
         return;
-    Prompt::error(QStringLiteral("%1 må fylles ut. %2 er ikke lagret.").arg(caption, what));
+    Prompt::refuse(QStringLiteral("%1 må fylles ut. %2 er ikke lagret.").arg(caption, what));
     Dataset::abort();
 }
 
@@ -624,7 +627,7 @@ static void checkTotalsBeforePost(Dataset &ds)
     // A read that failed (the server gone) leaves the saying to the post, which fails alike.
     if (!r.detail().isEmpty())
         return;
-    Prompt::error(r.message());
+    Prompt::refuse(r.message());
     Dataset::abort();
 }
 
@@ -858,9 +861,11 @@ void TDatabaseModule::installRowRules()
                 field(ds, "projectid").setAsInteger(ProjectFilterId);
             field(ds, "object_tag").setAsInteger(0);
         } catch (const std::exception &e) {
+            // A row half made is not kept: a new invoice is whole or not made.
             LogLine(QStringLiteral("FEIL: ") + QString::fromUtf8(e.what()));
             Prompt::message(QStringLiteral("Feil før insetting av faktura"), QString(),
                             MessageKind::Error);
+            Dataset::abort();
         }
     });
     InvoiceTable->setHandler(Dataset::OnCalcFields, [](Dataset &ds) {
@@ -870,8 +875,7 @@ void TDatabaseModule::installRowRules()
     // Only an invoice that was never sent may go; the others are part of the accounts.
     setDeleteHandler(InvoiceTable, [](Dataset &ds) {
         if (field(ds, "status").asString() != QLatin1String("Ikke fakturert")) {
-            Prompt::message(QStringLiteral("Kan ikke slette denne fakturaen."), QString(),
-                            MessageKind::Warning);
+            Prompt::refuse(QStringLiteral("Kan ikke slette denne fakturaen."));
             Dataset::abort();
         }
         if (!Prompt::askYesNo(QStringLiteral("Slette denne fakturaen?"), false))

@@ -251,14 +251,14 @@ Result TDatabaseModule::StockChangeRight()
     if (HasWriteRight(QStringLiteral("product")))
         return Result::success();
     LogLine(QStringLiteral("INGEN SKRIVETILGANG TIL VARELAGERET"));
-    return Result::failure(QStringLiteral("Du har ikke skriverett til varelageret."));
+    return Result::refusal(QStringLiteral("Du har ikke skriverett til varelageret."));
 }
 
 Result TDatabaseModule::StockChangeAllowed()
 {
     const Result right = StockChangeRight();
     if (!right)
-        Prompt::message(right.message(), QString(), MessageKind::Warning);
+        Prompt::refuse(right.message());
     return right;
 }
 
@@ -521,8 +521,8 @@ Result TDatabaseModule::DeliverAvailableItems()
         });
     }
     if (result && !missing.isEmpty())
-        Prompt::message(QStringLiteral("Finner ikke varen i vareregisteret") + QLatin1Char('\n') +
-                        missing.join(QStringLiteral(", ")));
+        Prompt::refuse(QStringLiteral("Finner ikke varen i vareregisteret") + QLatin1Char('\n') +
+                       missing.join(QStringLiteral(", ")));
     return result;
 }
 

@@ -406,9 +406,8 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
         // gets the refusal, and nothing is read or written.
         for (const QString &area : {info.rightsArea, QStringLiteral("items")}) {
             if (!HasReadRight(area))
-                return Result::failure(QStringLiteral("Ingen tilgang til tabellen ") +
-                                       db.databaseName() + QLatin1Char('.') +
-                                       (area == info.rightsArea ? info.headTable : area));
+                return Result::refusal(QStringLiteral("Ingen tilgang til tabellen ") +
+                                       TableCaption(area));
         }
         // A tender layout's headers take the sums of the lines of their groups: those lines
         // stand for what the headers will count.
@@ -502,7 +501,7 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
             const QString shown = std::isfinite(value)
                     ? amountText(value, what == QLatin1String("vekten") ? 3 : 2)
                     : QStringLiteral("for stor");
-            return Result::failure(
+            return Result::refusal(
                     QStringLiteral("Varelinjene kan ikke lagres: %1 for %2 blir %3, og det "
                                    "største beløpet som kan lagres er %4. Ingenting er lagret.")
                             .arg(what, name, shown, limit));

@@ -54,6 +54,8 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 result = work();
             } catch (const OperationAborted &) {
                 result = Result::failure(QString());
+            } catch (const RefusalError &e) {
+                result = Result::refusal(e.message());
             } catch (const std::exception &e) {
                 result = Result::failure(QString::fromUtf8(e.what()));
             }
@@ -122,20 +124,25 @@ Result report(const QSqlDatabase &db, const Result &given)
         return r;
     // A reader before it may have told of the loss already: the user hears of it once.
     if (!DbConnection::isLostConnectionText(r.message()) || DbConnection::tellLossOnce())
-        Prompt::error(r.message());
+        Prompt::failure(r);
     return r;
 }
 
 Result notice(const QSqlDatabase &db, const QString &message)
 {
     if (!TransactionScope::inTransaction(db))
-        Prompt::message(message);
-    return Result::failure(message);
+        Prompt::refuse(message);
+    return Result::refusal(message);
 }
 
 Result failedStep(const QString &message)
 {
     return Result::failure(message);
+}
+
+Result failedInsert(const Dataset &ds, const QString &message)
+{
+    return Result::failure(ds.insertRefused() ? QString() : message);
 }
 
 Result editEachRow(const QSqlDatabase &db, Dataset *ds,
@@ -268,33 +275,13 @@ Result NumberHold::failure() const
                                   m_lock ? m_lock->error() : QString()));
 }
 
-MessagesAfterWork::MessagesAfterWork() : m_previous(Prompt::installed())
-{
-    Prompt::install(this);
-}
-
-MessagesAfterWork::~MessagesAfterWork()
-{
-    Prompt::install(m_previous);
-    for (const Held &h : std::as_const(m_held)) {
-        if (h.detail.isEmpty())
-            Prompt::message(h.text, h.caption, h.kind);
-        else if (PromptHandler *handler = Prompt::installed())
-            handler->showDetailedMessage(h.text, h.detail, h.caption, h.kind);
-        else
-            Prompt::message(h.text + QLatin1Char('\n') + h.detail, h.caption, h.kind);
-    }
-}
-
 LostConnectionMessage::LostConnectionMessage(const QString &notDone)
-    : m_notDone(notDone), m_previous(Prompt::installed()), m_losses(DbConnection::lossesNoticed())
-{
-    Prompt::install(this);
-}
+    : m_notDone(notDone), m_losses(DbConnection::lossesNoticed())
+{ }
 
 LostConnectionMessage::~LostConnectionMessage()
 {
-    Prompt::install(m_previous);
+    restore();
     // A loss told before this action began keeps its readers quiet, not its message; a loss
     // a later read got over is none.
     if (m_lost || (DbConnection::lossesNoticed() != m_losses && DbConnection::lossTold())) {
@@ -303,45 +290,13 @@ LostConnectionMessage::~LostConnectionMessage()
     }
 }
 
-bool LostConnectionMessage::askYesNo(const QString &question, bool defaultYes)
-{
-    return m_previous ? m_previous->askYesNo(question, defaultYes) : defaultYes;
-}
-
-void LostConnectionMessage::showMessage(const QString &text, const QString &caption,
-                                        MessageKind kind)
-{
-    showDetailedMessage(text, QString(), caption, kind);
-}
-
 void LostConnectionMessage::showDetailedMessage(const QString &text, const QString &detail,
                                                 const QString &caption, MessageKind kind)
 {
-    if (DbConnection::isLostConnectionText(text)) {
+    if (DbConnection::isLostConnectionText(text))
         m_lost = true;
-    } else if (m_previous) {
-        if (detail.isEmpty())
-            m_previous->showMessage(text, caption, kind);
-        else
-            m_previous->showDetailedMessage(text, detail, caption, kind);
-    } else {
-        // Without a handler of the program's the message goes where Prompt sends it then.
-        Prompt::install(nullptr);
-        Prompt::message(text, caption, kind);
-        Prompt::install(this);
-    }
-}
-
-bool LostConnectionMessage::inputText(const QString &caption, const QString &label, QString &value,
-                                      bool masked)
-{
-    return m_previous && m_previous->inputText(caption, label, value, masked);
-}
-
-void LostConnectionMessage::setCursor(CursorShape shape)
-{
-    if (m_previous)
-        m_previous->setCursor(shape);
+    else
+        PromptRelay::showDetailedMessage(text, detail, caption, kind);
 }
 
 bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)
@@ -352,26 +307,9 @@ bool MessagesAfterWork::askYesNo(const QString &question, bool defaultYes)
     return defaultYes;
 }
 
-void MessagesAfterWork::showMessage(const QString &text, const QString &caption, MessageKind kind)
-{
-    m_held.append({text, caption, kind, QString()});
-}
-
-void MessagesAfterWork::showDetailedMessage(const QString &text, const QString &detail,
-                                            const QString &caption, MessageKind kind)
-{
-    m_held.append({text, caption, kind, detail});
-}
-
 bool MessagesAfterWork::inputText(const QString &, const QString &, QString &, bool)
 {
     return false;
-}
-
-void MessagesAfterWork::setCursor(CursorShape shape)
-{
-    if (m_previous)
-        m_previous->setCursor(shape);
 }
 
 } // namespace DataUnitWrites

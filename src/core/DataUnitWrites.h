@@ -37,12 +37,16 @@ Result runCommittedWrite(const QSqlDatabase &db, const QList<Dataset *> &dataset
 // with its own transaction open shows it when that ends). Returns r.
 Result report(const QSqlDatabase &db, const Result &r);
 
-// An expected stop the user is told about ("Det er ingenting å lime inn"): shown as a plain
-// message when no transaction is open, and returned as a failure carrying it.
+// An expected stop the user is told about ("Det er ingenting å lime inn"): shown as a refusal
+// when no transaction is open, and returned as a refusal carrying it.
 Result notice(const QSqlDatabase &db, const QString &message);
 
 // A dataset step that answered false without a Result of its own.
 Result failedStep(const QString &message);
+// A new row the dataset did not take: refused for the user's right or by the table's rules,
+// the refusal has been told and the step says nothing more; otherwise the step fails with
+// message.
+Result failedInsert(const Dataset &ds, const QString &message);
 
 // Edits and posts every row of ds that wanted() picks, changed by change(), in one transaction
 // on db with the dataset's controls off; editFailed is the message when a row cannot be edited.
@@ -141,57 +145,29 @@ private:
 // Holds back what the work shows (messages of the row rules and of the failure) until the
 // object goes, so nothing is shown while its transaction is open; a question asked meanwhile
 // takes its default answer and is logged.
-class MessagesAfterWork : public PromptHandler
+class MessagesAfterWork : public MessageHold
 {
 public:
-    MessagesAfterWork();
-    ~MessagesAfterWork() override;
-    MessagesAfterWork(const MessagesAfterWork &) = delete;
-    MessagesAfterWork &operator=(const MessagesAfterWork &) = delete;
-
     bool askYesNo(const QString &question, bool defaultYes) override;
-    void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
     bool inputText(const QString &caption, const QString &label, QString &value,
                    bool masked) override;
-    void setCursor(CursorShape shape) override;
-    void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
-                             MessageKind kind) override;
-
-private:
-    struct Held
-    {
-        QString text;
-        QString caption;
-        MessageKind kind;
-        QString detail;
-    };
-    PromptHandler *m_previous;
-    QList<Held> m_held;
 };
 
 // One failed action says once that the connection was lost: while the object lives, the
 // messages of a lost connection (of the datasets, the number hold, runWrite and report) are
 // held back, and when it goes one message is shown in their place, naming what was not done
 // (notDone, a Norwegian sentence). Every other message and every question passes through.
-class LostConnectionMessage : public PromptHandler
+class LostConnectionMessage : public PromptRelay
 {
 public:
     explicit LostConnectionMessage(const QString &notDone);
     ~LostConnectionMessage() override;
-    LostConnectionMessage(const LostConnectionMessage &) = delete;
-    LostConnectionMessage &operator=(const LostConnectionMessage &) = delete;
 
-    bool askYesNo(const QString &question, bool defaultYes) override;
-    void showMessage(const QString &text, const QString &caption, MessageKind kind) override;
-    bool inputText(const QString &caption, const QString &label, QString &value,
-                   bool masked) override;
-    void setCursor(CursorShape shape) override;
     void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
                              MessageKind kind) override;
 
 private:
     QString m_notDone;
-    PromptHandler *m_previous;
     int m_losses;
     bool m_lost = false;
 };

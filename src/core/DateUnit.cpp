@@ -271,7 +271,7 @@ void PeriodChooser::click(int index, const QDate &today)
         m_from = DateText(dates.first);
         m_to = DateText(dates.last);
     } catch (const ConvertError &e) {
-        Prompt::message(e.message());
+        Prompt::refuse(e.message());
     }
 }
 
@@ -284,7 +284,7 @@ void PeriodChooser::step(bool forward)
         m_from = DateText(dates.first);
         m_to = DateText(dates.last);
     } catch (const ConvertError &e) {
-        Prompt::message(e.message());
+        Prompt::refuse(e.message());
     }
 }
 
@@ -296,7 +296,7 @@ bool PeriodChooser::publish()
         first = ReadDateField(m_from);
         last = ReadDateField(m_to);
     } catch (const ConvertError &e) {
-        Prompt::message(e.message());
+        Prompt::refuse(e.message());
         return false;
     }
     SetPeriod(first, last);
@@ -328,7 +328,7 @@ void ApplyPeriod(int index, const QDate &today)
         chooser.setFields(DateText(dates.first), DateText(dates.last));
         SetPeriod(dates.first, dates.last);
     } catch (const ConvertError &e) {
-        Prompt::message(e.message());
+        Prompt::refuse(e.message());
     }
 }
 

@@ -15,8 +15,7 @@ bool allowed(const QString &area, Letter letter)
     static const char *const letters[] = {"D", "I", "W"};
     if (HasRight(area, QString::fromLatin1(letters[int(letter)])))
         return true;
-    const int index = TableNameIndex(area);
-    const QString name = index < 24 ? TableDisplayNames.value(index) : area;
+    const QString name = TableCaption(area);
     QString logged;
     QString told;
     switch (letter) {
@@ -34,7 +33,7 @@ bool allowed(const QString &area, Letter letter)
         break;
     }
     LogLine(logged + area);
-    Prompt::message(told + name + QLatin1Char('.'), QString(), MessageKind::Warning);
+    Prompt::refuse(told + name + QLatin1Char('.'));
     return false;
 }
 

@@ -158,7 +158,7 @@ bool DownloadFile(const QString &localPath, const QString &url)
         return false;
     }
     if (url.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen nedlastingsserver er satt opp."));
+        Prompt::refuse(QStringLiteral("Ingen nedlastingsserver er satt opp."));
         return false;
     }
     g_state.LocalFile = localPath;
@@ -257,7 +257,7 @@ void RunDownloaded(const QString &programPath)
     }
     const QString installed = Shell::findMakerProgram(name);
     if (installed.isEmpty()) {
-        Prompt::message(QStringLiteral("Finner ikke programmet %1.").arg(name));
+        Prompt::error(QStringLiteral("Finner ikke programmet %1.").arg(name));
         return;
     }
     startMakerProgram(installed);
@@ -276,7 +276,7 @@ void DownloadProgramUpdate()
 {
     const QString base = DownloadBaseUrl();
     if (base.isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen nedlastingsserver er satt opp."));
+        Prompt::refuse(QStringLiteral("Ingen nedlastingsserver er satt opp."));
         return;
     }
     const QString name = QFileInfo(Env::programFilePath()).fileName();

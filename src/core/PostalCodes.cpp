@@ -25,8 +25,8 @@ bool ReadReferenceFile(const QString &path, QStringList *lines, int wholeFields)
         const QString problem = ImportLineProblem(
                 file, i, file.lines.at(i).count(QLatin1Char('\t')) + 1 >= wholeFields);
         if (!problem.isEmpty()) {
-            Prompt::error(QStringLiteral("Filen %1 kan ikke brukes: ").arg(path) +
-                          ImportRefusal(int(i + 1), problem));
+            Prompt::refuse(QStringLiteral("Filen %1 kan ikke brukes: ").arg(path) +
+                           ImportRefusal(int(i + 1), problem));
             return false;
         }
     }

@@ -65,13 +65,11 @@ int LogLine(const QString &text)
 void OpenLoggedFolder(const QString &folder)
 {
     if (folder.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen mappe er satt opp."), QString(),
-                        MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Ingen mappe er satt opp."));
         return;
     }
     if (!QFileInfo(folder).isDir()) {
-        Prompt::message(QStringLiteral("Mappen %1 finnes ikke.").arg(folder), QString(),
-                        MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Mappen %1 finnes ikke.").arg(folder));
         return;
     }
     LogLine(QStringLiteral("STARTPROG: mappe=") + folder);
@@ -243,7 +241,7 @@ int OpenTextRead(TextFile &f, const QString &path)
         f.file.reset();
         failIO(EILSEQ);
         LogLine(QStringLiteral("FEIL: kan ikke lese ") + path + QStringLiteral(": ") + d.problem());
-        Prompt::error(d.refusal(path));
+        Prompt::refuse(d.refusal(path));
         return EILSEQ;
     }
     // A last line end leaves an empty element after it, which is no line of the file: eof()

@@ -41,8 +41,8 @@ bool WriteLogFile();
 // A text file of the caller's. Files exchanged with Windows programs are Windows-1252,
 // lines end in CR LF; the log and our own files use UTF-8. Read, the whole file goes through
 // TextEncoding::readText with codec as its code page (a byte-order mark or valid UTF-8
-// decides first), once, by OpenTextRead, which refuses a file the decoder refuses ("FEIL"
-// box, LastIOError EILSEQ) as it refuses one it cannot open.
+// decides first), once, by OpenTextRead, which refuses a file the decoder refuses (as every
+// refusal is shown, LastIOError EILSEQ) as it refuses one it cannot open (the "FEIL" box).
 struct TextFile
 {
     TextEncoding::Codec codec = TextEncoding::Codec::Windows1252;

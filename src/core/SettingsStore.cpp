@@ -173,8 +173,9 @@ void RegOpenIni(const QString &path)
         store->setPath(path);
         // A file the decoder refuses is the user's settings: this run does not write over it.
         if (!store->refusal().isEmpty()) {
-            Prompt::error(store->refusal() +
-                          QStringLiteral(" Innstillingsfilen blir ikke endret før den er rettet."));
+            Prompt::refuse(
+                    store->refusal() +
+                    QStringLiteral(" Innstillingsfilen blir ikke endret før den er rettet."));
             IniReadOnly = true;
         }
     }

@@ -146,7 +146,7 @@ void ShowWebReader(bool modal)
     Q_UNUSED(modal); // the desktop's browser has its own window
     const QString address = WebReaderAddress(QCoreApplication::arguments());
     if (address.isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen nettside er satt opp."));
+        Prompt::refuse(QStringLiteral("Ingen nettside er satt opp."));
         return;
     }
     OpenCheckedAddress(address);

@@ -474,6 +474,7 @@ struct Dataset::Private
     bool rowWritten = false; // the last post sent a statement
     std::function<bool(Dataset &)> insertCheck;
     bool insertAllowed() { return !insertCheck || insertCheck(*q); }
+    bool insertRefused = false; // the last new row was stopped by insertCheck or its rules
     // The last post stopped because another workstation had changed the row meanwhile.
     bool changedElsewhere = false;
     // Closed because a lost connection stopped the read of a new filter or order.
@@ -508,12 +509,7 @@ struct Dataset::Private
             table = updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable;
         if (table.isEmpty())
             return QStringLiteral("spørringen");
-        if (g_tableCaption) {
-            const QString caption = g_tableCaption(table);
-            if (!caption.isEmpty())
-                return caption;
-        }
-        return table;
+        return Dataset::tableCaption(table);
     }
 
     QString tableForMessages() const { return displayName(); }
@@ -549,7 +545,7 @@ struct Dataset::Private
     // The post of a row while a control holds refused input for it.
     Result refusedPost() const
     {
-        return Result::failure(q->refusedInput() + QStringLiteral(" Posten er ikke lagret."));
+        return Result::refusal(q->refusedInput() + QStringLiteral(" Posten er ikke lagret."));
     }
 
     void contentChanged()
@@ -589,7 +585,7 @@ struct Dataset::Private
             return r;
         }
         if (!lost) {
-            Prompt::error(r.message());
+            Prompt::failure(r);
             return r;
         }
         // Every dataset an operation touches fails alike when the connection is gone: the
@@ -1723,7 +1719,7 @@ struct Dataset::Private
             if (f.type == FieldType::Blob) {
                 const qsizetype bytes = v.toByteArray().size();
                 if (bytes > f.size)
-                    return Result::failure(QStringLiteral("«%1» er for stort til å lagres: %2 "
+                    return Result::refusal(QStringLiteral("«%1» er for stort til å lagres: %2 "
                                                           "byte, feltet tar %3.")
                                                    .arg(labelOf(f))
                                                    .arg(bytes)
@@ -1731,7 +1727,7 @@ struct Dataset::Private
             } else if (f.type == FieldType::String || f.type == FieldType::Memo) {
                 const qsizetype length = v.toString().size();
                 if (length > f.size)
-                    return Result::failure(QStringLiteral("«%1» er for lang til å lagres: %2 "
+                    return Result::refusal(QStringLiteral("«%1» er for lang til å lagres: %2 "
                                                           "tegn, feltet tar %3. Korter inn "
                                                           "teksten og lagre igjen.")
                                                    .arg(labelOf(f))
@@ -1896,7 +1892,7 @@ struct Dataset::Private
         if (q->canModify())
             return true;
         if (readOnly)
-            report(Result::failure(QStringLiteral("%1 er skrivebeskyttet.").arg(displayName())));
+            report(Result::refusal(QStringLiteral("%1 er skrivebeskyttet.").arg(displayName())));
         else
             report(Result::failure(QStringLiteral("%1 kan ikke endres: det er ingen tabell med "
                                                   "kolonnen id å skrive til.")
@@ -2740,11 +2736,18 @@ bool Dataset::Private::beginInsert(bool atEnd)
 {
     Private *d = this;
     Dataset *ds = q;
+    d->insertRefused = false;
     if (!d->requireActive() || !ds->checkBrowseMode() || !d->requireModifiable())
         return false;
-    if (!d->insertAllowed())
+    if (!d->insertAllowed()) {
+        d->insertRefused = true;
         return false;
-    if (!d->fireBefore(Dataset::BeforeInsert) || !d->fireBefore(Dataset::BeforeScroll))
+    }
+    if (!d->fireBefore(Dataset::BeforeInsert)) {
+        d->insertRefused = true;
+        return false;
+    }
+    if (!d->fireBefore(Dataset::BeforeScroll))
         return false;
     // The handlers may have re-read the rows or moved.
     if (d->state == Dataset::State::Inactive)
@@ -2763,12 +2766,16 @@ bool Dataset::Private::beginInsert(bool atEnd)
     d->assigned = QBitArray(d->fields.size());
     d->modified = false;
     d->setState(Dataset::State::Insert);
+    // What the new-record rules say waits until the row is made: while a message box is open
+    // other windows would work on a row half filled in (post it, move off it).
+    MessageHold told;
     try {
         d->fire(Dataset::OnNewRecord);
     } catch (const OperationAborted &) {
         d->dropInsertedRow();
         d->setState(Dataset::State::Browse);
         d->notifyData(-1);
+        d->insertRefused = true;
         return false;
     } catch (...) {
         d->dropInsertedRow();
@@ -3172,6 +3179,11 @@ void Dataset::setInsertCheck(std::function<bool(Dataset &)> check)
     d->insertCheck = std::move(check);
 }
 
+bool Dataset::insertRefused() const
+{
+    return d->insertRefused;
+}
+
 void Dataset::setReportErrors(bool report)
 {
     d->reportErrors = report;
@@ -3190,6 +3202,12 @@ void Dataset::setErrorLogger(void (*logger)(const QString &, const QString &))
 void Dataset::setTableCaptions(QString (*caption)(const QString &))
 {
     g_tableCaption = caption;
+}
+
+QString Dataset::tableCaption(const QString &table)
+{
+    const QString caption = g_tableCaption ? g_tableCaption(table) : QString();
+    return caption.isEmpty() ? table : caption;
 }
 
 // ---- fetching and row access ------------------------------------------------------------

@@ -262,6 +262,10 @@ public:
     // false stops it, the check having told the user why. For the right to add rows, which
     // no handler set later for the table's own rules may replace.
     void setInsertCheck(std::function<bool(Dataset &)> check);
+    // Whether the last insert() or append() was stopped by that check or by a BeforeInsert or
+    // OnNewRecord rule (Dataset::abort()), which tell the user why: the caller then has
+    // nothing more to say.
+    bool insertRefused() const;
     // Called by a Before-handler: stops the operation without a message.
     [[noreturn]] static void abort();
     // Asks the OnCalcFields handler again for every row (values it reads elsewhere changed).
@@ -276,6 +280,7 @@ public:
     // The name messages give a table ("Ordrer" for orders); an empty answer, or no function,
     // gives the table's own name.
     static void setTableCaptions(QString (*caption)(const QString &table));
+    static QString tableCaption(const QString &table);
 
     // Incremental fetching, for grids.
     void setFetchRows(int rows); // rows per batch, 0: everything at once

@@ -259,7 +259,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     try {
         ds->field(fieldIndexOf(index.column())).setValue(value);
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return false;
     } catch (const DatasetError &e) {
         Prompt::error(e.message());

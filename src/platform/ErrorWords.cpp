@@ -1,5 +1,7 @@
 #include "platform/ErrorWords.h"
 
+#include "platform/Dataset.h"
+
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -129,11 +131,12 @@ QString ofServer(const QSqlError &error)
     case 1410: // ER_CANT_CREATE_USER_WITH_GRANT
     case 1698: // ER_ACCESS_DENIED_NO_PASSWORD_ERROR
     {
+        // The table as the user knows it, as every refusal names it.
         const QString table = quoted(text, "for table (?:[`'][^`']*[`']\\.)?[`']([^`']*)[`']");
         return table.isEmpty()
                 ? QStringLiteral("databasebrukeren har ikke rettighet til dette")
                 : QStringLiteral("databasebrukeren har ikke rettighet til dette i tabellen «%1»")
-                          .arg(table);
+                          .arg(Dataset::tableCaption(table));
     }
     case 1062: // ER_DUP_ENTRY
     case 1586: // ER_DUP_ENTRY_WITH_KEY_NAME

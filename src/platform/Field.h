@@ -31,6 +31,14 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A rule's refusal thrown out of work that holds a transaction: the work stops, and its
+// message is told as refusals are (Prompt::refuse).
+class RefusalError : public DatasetError
+{
+public:
+    using DatasetError::DatasetError;
+};
+
 // Thrown by Dataset::abort() inside a Before-handler: the operation stops and nothing is
 // shown. Anywhere else it ends the current event silently, like the original's Abort.
 class OperationAborted

@@ -38,9 +38,24 @@ void message(const QString &text, const QString &caption, MessageKind kind)
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
+void refuse(const QString &text)
+{
+    message(text, QString(), MessageKind::Warning);
+}
+
 void error(const QString &text, const QString &caption)
 {
     message(text, caption, MessageKind::Error);
+}
+
+void failure(const Result &result)
+{
+    if (result.ok() || result.message().isEmpty())
+        return;
+    if (result.isRefusal())
+        refuse(result.message());
+    else
+        error(result.message());
 }
 
 void errorWithDetail(const QString &text, const QString &detail, const QString &caption)
@@ -76,6 +91,81 @@ void notAvailableYet()
 }
 
 } // namespace Prompt
+
+PromptRelay::PromptRelay() : m_previous(Prompt::installed())
+{
+    Prompt::install(this);
+}
+
+PromptRelay::~PromptRelay()
+{
+    restore();
+}
+
+bool PromptRelay::askYesNo(const QString &question, bool defaultYes)
+{
+    return m_previous ? m_previous->askYesNo(question, defaultYes) : defaultYes;
+}
+
+void PromptRelay::showMessage(const QString &text, const QString &caption, MessageKind kind)
+{
+    showDetailedMessage(text, QString(), caption, kind);
+}
+
+void PromptRelay::showDetailedMessage(const QString &text, const QString &detail,
+                                      const QString &caption, MessageKind kind)
+{
+    if (m_previous) {
+        if (detail.isEmpty())
+            m_previous->showMessage(text, caption, kind);
+        else
+            m_previous->showDetailedMessage(text, detail, caption, kind);
+        return;
+    }
+    // Without a handler of the program's the message goes where Prompt sends it then.
+    Prompt::install(nullptr);
+    if (detail.isEmpty())
+        Prompt::message(text, caption, kind);
+    else
+        Prompt::message(text + QLatin1Char('\n') + detail, caption, kind);
+    Prompt::install(this);
+}
+
+bool PromptRelay::inputText(const QString &caption, const QString &label, QString &value,
+                            bool masked)
+{
+    return m_previous && m_previous->inputText(caption, label, value, masked);
+}
+
+void PromptRelay::setCursor(CursorShape shape)
+{
+    if (m_previous)
+        m_previous->setCursor(shape);
+}
+
+MessageHold::~MessageHold()
+{
+    restore();
+    for (const Held &h : std::as_const(m_held)) {
+        if (h.detail.isEmpty())
+            Prompt::message(h.text, h.caption, h.kind);
+        else if (previous())
+            previous()->showDetailedMessage(h.text, h.detail, h.caption, h.kind);
+        else
+            Prompt::message(h.text + QLatin1Char('\n') + h.detail, h.caption, h.kind);
+    }
+}
+
+void MessageHold::showMessage(const QString &text, const QString &caption, MessageKind kind)
+{
+    m_held.append({text, caption, kind, QString()});
+}
+
+void MessageHold::showDetailedMessage(const QString &text, const QString &detail,
+                                      const QString &caption, MessageKind kind)
+{
+    m_held.append({text, caption, kind, detail});
+}
 
 WaitCursor::WaitCursor(CursorShape shape)
 {

@@ -19,14 +19,24 @@ public:
         r.m_detail = detail;
         return r;
     }
+    // A failure that is a refusal (a right, a rule, a value or a file not taken), shown as
+    // refusals are; with an empty message it has been told already.
+    static Result refusal(const QString &message)
+    {
+        Result r = failure(message);
+        r.m_refusal = true;
+        return r;
+    }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return m_ok; }
     const QString &message() const { return m_message; }
     const QString &detail() const { return m_detail; }
+    bool isRefusal() const { return m_refusal; }
 
 private:
     bool m_ok = true;
     QString m_message;
     QString m_detail;
+    bool m_refusal = false;
 };

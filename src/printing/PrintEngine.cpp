@@ -265,55 +265,6 @@ void resetPen()
     PrintCanvas->penWidth = 1;
 }
 
-// Messages that the drawing raises (a missing language file) wait until the drawing is
-// done: a box shown in the middle of it would leave half a page on the sheet.
-class DeferredMessages : public PromptHandler
-{
-public:
-    DeferredMessages() : m_outer(Prompt::installed()) { Prompt::install(this); }
-    ~DeferredMessages() override { flush(); }
-
-    void flush()
-    {
-        if (m_flushed)
-            return;
-        m_flushed = true;
-        Prompt::install(m_outer);
-        for (const Message &m : std::as_const(m_messages))
-            Prompt::message(m.text, m.caption, m.kind);
-    }
-
-    bool askYesNo(const QString &question, bool defaultYes) override
-    {
-        return m_outer ? m_outer->askYesNo(question, defaultYes) : defaultYes;
-    }
-    void showMessage(const QString &text, const QString &caption, MessageKind kind) override
-    {
-        m_messages.append({text, caption, kind});
-    }
-    bool inputText(const QString &caption, const QString &label, QString &value,
-                   bool masked) override
-    {
-        return m_outer ? m_outer->inputText(caption, label, value, masked) : false;
-    }
-    void setCursor(CursorShape shape) override
-    {
-        if (m_outer)
-            m_outer->setCursor(shape);
-    }
-
-private:
-    struct Message
-    {
-        QString text;
-        QString caption;
-        MessageKind kind;
-    };
-    PromptHandler *m_outer;
-    QList<Message> m_messages;
-    bool m_flushed = false;
-};
-
 // Step 1 of the reset: the margins in millimetres, left, top, right, bottom.
 void readMargins(int m[4])
 {
@@ -407,7 +358,9 @@ void resetPaper(PrintRecording &rec, const PrintEngine::PaperTarget &target)
 void runLayout(PrintRecording &rec, TPrintCanvas &canvas, const QPaintDevice *measure,
                const std::function<void(PrintRecording &)> &reset)
 {
-    DeferredMessages deferred;
+    // Messages that the drawing raises (a missing language file) wait until the drawing is
+    // done: a box shown in the middle of it would leave half a page on the sheet.
+    MessageHold deferred;
     canvas.begin(&rec, measure);
     TPrintCanvas *const savedCanvas = PrintCanvas;
     PrintCanvas = &canvas;

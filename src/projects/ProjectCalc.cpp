@@ -116,7 +116,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
     if (!HasWriteRight(QStringLiteral("project"))) {
         if (out)
             *out = calc;
-        Prompt::message(ProjectCalcNoWriteRight);
+        Prompt::refuse(ProjectCalcNoWriteRight);
         return Result::success();
     }
     Result result;

@@ -106,8 +106,8 @@ Result ImportCordelFile(TDatabaseModule &module, const QString &path,
         // end, was cut off. A NUL character (UTF-16 without its mark) refuses the line first.
         if (const QString problem = ImportLineProblem(file, i, SemicolonFieldCount(line) >= 4);
             !problem.isEmpty()) {
-            const Result r = Result::failure(ImportRefusal(i + 1, problem));
-            Prompt::error(r.message());
+            const Result r = Result::refusal(ImportRefusal(i + 1, problem));
+            Prompt::refuse(r.message());
             return r;
         }
         QStringList values;
@@ -116,13 +116,13 @@ Result ImportCordelFile(TDatabaseModule &module, const QString &path,
             if (f == 0)
                 value = TrimBlanks(value);
             if (value.size() > cordelColumns[f].length) {
-                const Result r = Result::failure(
+                const Result r = Result::refusal(
                         ImportRefusal(i + 1,
                                       QString::fromUtf8(cordelColumns[f].title) +
                                               QStringLiteral(" er lengre enn ") +
                                               QString::number(cordelColumns[f].length) +
                                               QStringLiteral(" tegn")));
-                Prompt::error(r.message());
+                Prompt::refuse(r.message());
                 return r;
             }
             values << value;
@@ -170,7 +170,7 @@ Result ImportCordelFile(TDatabaseModule &module, const QString &path,
             result = scope.commit();
     }
     if (!result.ok()) {
-        Prompt::error(result.message());
+        Prompt::failure(result);
         return result;
     }
     if (module.CompanyTable->isActive())

@@ -486,14 +486,13 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const Result r = Result::failure(QStringLiteral("Finner ikke filen ") + path);
-        Prompt::message(r.message(), QString(), MessageKind::Error);
+        Prompt::error(r.message());
         return r;
     }
     const QString content = vCardText(file.readAll());
     auto refuse = [&](const QString &text) {
-        const Result r = Result::failure(text);
-        Prompt::message(r.message(), QString(), MessageKind::Error);
-        return r;
+        Prompt::refuse(text);
+        return Result::refusal(text);
     };
     const QStringList physical = content.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < physical.size(); ++i) {
@@ -599,11 +598,8 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
         if (reason.isEmpty() && c.company.size() > companyLength)
             reason = QStringLiteral("firmanavnet er lengre enn ") + QString::number(companyLength) +
                     QStringLiteral(" tegn");
-        if (!reason.isEmpty()) {
-            const Result r = Result::failure(refusal(i + 1, c.realname, reason));
-            Prompt::message(r.message(), QString(), MessageKind::Error);
-            return r;
-        }
+        if (!reason.isEmpty())
+            return refuse(refusal(i + 1, c.realname, reason));
     }
 
     Dataset *contacts = m.ContactQuery;
@@ -623,10 +619,15 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
                 if (c.hasOrg) {
                     companyId = CompanyFromOrg(m, c.company, createCompany);
                     if (companyId < 0)
-                        return failed(QStringLiteral("firmaet kan ikke lagres"));
+                        return m.CompanyTable->insertRefused()
+                                ? Result::failure(QString())
+                                : failed(QStringLiteral("firmaet kan ikke lagres"));
                 }
                 if (!contacts->insert())
-                    return failed(QStringLiteral("kontakten kan ikke legges til"));
+                    return DataUnitWrites::failedInsert(
+                            *contacts,
+                            refusal(done + 1, c.realname,
+                                    QStringLiteral("kontakten kan ikke legges til")));
                 auto set = [contacts](const char *name, const QString &v) {
                     contacts->fieldByName(QString::fromLatin1(name)).setAsString(v);
                 };

@@ -44,8 +44,8 @@ Result ScrambleContactPasswords(TDatabaseModule &module)
     const QString passwd = ds->fieldByName(QStringLiteral("passwd")).asString();
     const QString sqlPasswd = ds->fieldByName(QStringLiteral("sql_passwd")).asString();
     if (passwd.size() < 2 || sqlPasswd.size() < 2) {
-        const Result r = Result::failure(QStringLiteral("Begge passord må legges inn."));
-        Prompt::message(r.message());
+        const Result r = Result::refusal(QStringLiteral("Begge passord må legges inn."));
+        Prompt::refuse(r.message());
         return r;
     }
     auto scrambled = [](const QString &v) {

@@ -85,8 +85,8 @@ Result refuseFirstBadLine(const ImportFile &file, const std::function<QString(qs
         const QString p = problem(i);
         if (p.isEmpty())
             continue;
-        const Result r = Result::failure(ImportRefusal(int(i + 1), p));
-        Prompt::message(r.message(), QString(), MessageKind::Error);
+        const Result r = Result::refusal(ImportRefusal(int(i + 1), p));
+        Prompt::refuse(r.message());
         return r;
     }
     return Result::success();

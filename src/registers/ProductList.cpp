@@ -479,7 +479,7 @@ Result RunStockStatement(TDatabaseModule &m, StockStatement which)
     if (!HasAdminRight(QStringLiteral("product"))) {
         const Result refused = Result::failure(
                 QStringLiteral("Du har ikke administratorrett til vareregisteret."));
-        Prompt::message(refused.message());
+        Prompt::refuse(refused.message());
         return refused;
     }
     if (const Result refused = TDatabaseModule::StockChangeAllowed(); !refused)
@@ -554,8 +554,8 @@ Result SetListedDocumentId(TDatabaseModule &m, const QString &text, const Produc
     const int id = text.trimmed().toInt(&ok);
     if (!ok) {
         const Result bad =
-                Result::failure(QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(text));
-        Prompt::message(bad.message(), QString(), MessageKind::Error);
+                Result::refusal(QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(text));
+        Prompt::refuse(bad.message());
         return bad;
     }
     if (id <= 0)

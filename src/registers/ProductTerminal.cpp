@@ -381,7 +381,7 @@ Result TerminalImport::readIn(int target, int mode)
     const QString path = TerminalFilePath();
     if (!QFileInfo::exists(path)) {
         const Result r = Result::failure(missingFileText(path));
-        Prompt::message(r.message());
+        Prompt::error(r.message());
         return r;
     }
     TerminalMode = mode;
@@ -392,10 +392,10 @@ Result TerminalImport::rerunErrorList(int target, int mode)
 {
     const QString path = TerminalFilePath();
     if (QFileInfo::exists(path)) {
-        const Result r = Result::failure(QStringLiteral("Filen ") + path +
+        const Result r = Result::refusal(QStringLiteral("Filen ") + path +
                                          QStringLiteral(" finnes fortsatt. Les den inn før "
                                                         "feillisten kjøres på nytt."));
-        Prompt::message(r.message());
+        Prompt::refuse(r.message());
         return r;
     }
     // The errors become the readings of this run; what it cannot find is remembered anew.

@@ -103,8 +103,8 @@ Result SwitchProductLocation(TDatabaseModule &m, const QString &tableName)
     if (!m.IsStockLocationTable(tableName)) {
         RegWriteString(key, m.ProductTable->tableName());
         LogLine(QStringLiteral("FEIL: ") + RefusedLocationText(tableName));
-        Prompt::message(RefusedLocationText(tableName), QString(), MessageKind::Warning);
-        return Result::failure(RefusedLocationText(tableName));
+        Prompt::refuse(RefusedLocationText(tableName));
+        return Result::refusal(RefusedLocationText(tableName));
     }
     m.SetProductTableName(tableName);
     RegWriteString(key, tableName);

@@ -367,8 +367,7 @@ void TOverForm::SpeedButton1Click()
 {
     const QString address = RegReadStringOrDefault(QStringLiteral("UserDocumentationAddress"));
     if (address.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen adresse til brukerdokumentasjonen er satt opp."),
-                        QString(), MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Ingen adresse til brukerdokumentasjonen er satt opp."));
         return;
     }
     OpenWebPage(address);

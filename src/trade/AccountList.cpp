@@ -160,7 +160,7 @@ Result TransferSumsToLastYear(TDatabaseModule &m)
     if (table->isReadOnly())
         return DataUnitWrites::report(
                 m.MyConnection,
-                Result::failure(QStringLiteral("Du har ikke skriverett til kontoplanen.")));
+                Result::refusal(QStringLiteral("Du har ikke skriverett til kontoplanen.")));
     // The rows the list shows, by id, in one statement.
     QString ids;
     const int rows = table->recordCount();

@@ -32,8 +32,7 @@ bool BalanceListAccount(const QString &typed, int *account)
     bool whole = false;
     const int a = typed.trimmed().toInt(&whole);
     if (!whole) {
-        Prompt::message(QStringLiteral("Kontonummer må være et heltall."), QString(),
-                        MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Kontonummer må være et heltall."));
         return false;
     }
     *account = a;

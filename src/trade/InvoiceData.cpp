@@ -164,12 +164,12 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     // Asked only of a user whose "Ja" can book: the booking changes the invoice and writes an
     // entry.
     if (!InvoiceApprovalAllowed()) {
-        Prompt::message(InvoiceApprovalRefusedText(), QString(), MessageKind::Information);
+        Prompt::refuse(InvoiceApprovalRefusedText());
         return Result::success();
     }
     // Nor of one whose "Ja" would book from or to no account.
     if (const QString refused = InvoiceBookingRefusal(); !refused.isEmpty()) {
-        Prompt::message(refused, QString(), MessageKind::Information);
+        Prompt::refuse(refused);
         return Result::success();
     }
     if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))

@@ -59,7 +59,7 @@ Result insertEntry(TDatabaseModule &m, Dataset *head, const char *sumField, cons
     if (!entry->isActive())
         return Result::failure(QString());
     if (!entry->insert())
-        return report(m.MyConnection, Result::failure(postFailed));
+        return report(m.MyConnection, failedInsert(*entry, postFailed));
     proposal = {headIdOf(head), field(*head, sumField).asFloat(),
                 field(*head, "vatcode").asInteger(), fromKey, toKey};
     field(*entry, "entrydate").setAsDate(QDate::currentDate());

@@ -116,7 +116,7 @@ QStringList ReadItemsAddMarks()
     const TextEncoding::Decoded d =
             TextEncoding::readText(file.readAll(), TextEncoding::Codec::Windows1252);
     if (d.refused()) {
-        Prompt::error(d.refusal(path));
+        Prompt::refuse(d.refusal(path));
         return {};
     }
     QStringList marks;
@@ -171,7 +171,7 @@ ItemsAddStep ItemsAddEnterCount(TDatabaseModule *m, const QString &number, const
     CurrentItemMark = mark;
     double count = 0;
     if (!TryParseNumber(countText, &count)) {
-        Prompt::message(QStringLiteral("Antall må være et tall."), QString(), MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Antall må være et tall."));
         return ItemsAddStep::BadCount;
     }
     if (!m)

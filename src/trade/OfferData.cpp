@@ -76,8 +76,8 @@ Result MakePOFromOffer(TDatabaseModule &m)
 {
     if (!HasWriteRight(QStringLiteral("po"))) {
         const QString refused = QStringLiteral("Du har ikke skriverett til innkjøp.");
-        Prompt::message(refused);
-        return Result::failure(refused);
+        Prompt::refuse(refused);
+        return Result::refusal(refused);
     }
     return m.CreatePOFromOffer();
 }
@@ -158,7 +158,7 @@ OfferStandardTextFile ReadOfferStandardText(const QString &path)
     const TextEncoding::Decoded decoded = DecodeEditedText(f.readAll(), &file.encoding);
     if (decoded.refused()) {
         file.readable = false;
-        Prompt::error(decoded.refusal(QDir::toNativeSeparators(path)));
+        Prompt::refuse(decoded.refusal(QDir::toNativeSeparators(path)));
         return file;
     }
     QString text = decoded.text;

@@ -214,7 +214,8 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
                     return r;
             } else {
                 if (!items->insert())
-                    return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                    return failedInsert(*items,
+                                        QStringLiteral("Kan ikke legge til en ny varelinje."));
                 orderImportsCol(*items, "productcode").setAsString(part.code);
                 orderImportsCol(*items, "itemcount").setAsFloat(part.count);
                 orderImportsCol(*items, "from_pos").setAsString(part.fromPos);
@@ -293,7 +294,8 @@ Result AddLinesFromPurchases(TDatabaseModule &m, int *added)
             const auto found = onOrder.constFind(key);
             if (found == onOrder.cend() || *found != orderImportsCol(*po, "itemcount").asFloat()) {
                 if (!items->append())
-                    return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                    return failedInsert(*items,
+                                        QStringLiteral("Kan ikke legge til en ny varelinje."));
                 for (const char *name : copied)
                     orderImportsCol(*items, name).setValue(orderImportsCol(*po, name).value());
                 orderImportsCol(*items, "mark").setAsString(QStringLiteral("IMPORT INNKJØP"));
@@ -427,7 +429,7 @@ Result AddHoursToOrder(TDatabaseModule &m, const QString &mark, int *added)
     auto addLine = [&](const QString &code, const QString &lineText, const WorkRate &rate,
                        double count, bool withDate) -> Result {
         if (!items->append())
-            return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+            return failedInsert(*items, QStringLiteral("Kan ikke legge til en ny varelinje."));
         orderImportsCol(*items, "productcode").setAsString(code.isEmpty() ? dateText : code);
         if (withDate && from.isValid())
             orderImportsCol(*items, "date").setAsDateTime(QDateTime(from.date(), QTime(0, 0)));
@@ -645,7 +647,8 @@ Result AddWorkLines(TDatabaseModule &m)
             ControlsOff quiet(items);
             for (const Line &line : std::as_const(lines)) {
                 if (!items->append())
-                    return failedStep(QStringLiteral("Kan ikke legge til en ny varelinje."));
+                    return failedInsert(*items,
+                                        QStringLiteral("Kan ikke legge til en ny varelinje."));
                 orderImportsCol(*items, "productcode").setAsString(workCode);
                 orderImportsCol(*items, "price").setAsFloat(rate.price);
                 orderImportsCol(*items, "piece").setAsString(QStringLiteral("TIM"));

@@ -191,8 +191,7 @@ ShopKeyStep ShopQuickKeyAdd(TDatabaseModule *m, int n, const QString &entry, dou
     if (star >= 0) {
         amount = ParseNumber(entry.left(star));
         if (!TryParseNumber(entry.mid(star + 1).trimmed(), &count)) {
-            Prompt::message(QStringLiteral("Antall må være et tall."), QString(),
-                            MessageKind::Warning);
+            Prompt::refuse(QStringLiteral("Antall må være et tall."));
             return ShopKeyStep::BadCount;
         }
     } else {
@@ -256,8 +255,8 @@ Result ShopPay(TDatabaseModule *m, int paymentKind)
     if (!HasWriteRight(QStringLiteral("items"))) {
         const QString refused =
                 QStringLiteral("Du har ikke skriverett til varelinjer. Salget er ikke betalt.");
-        Prompt::message(refused, QString(), MessageKind::Warning);
-        return Result::failure(refused);
+        Prompt::refuse(refused);
+        return Result::refusal(refused);
     }
     if (!m)
         return Result::failure(QString());

@@ -39,8 +39,8 @@ Result SelectShopReportLines(TDatabaseModule *m, const QString &from, const QStr
         last = ReadDateField(to);
     } catch (const ConvertError &e) {
         const QString message = QString::fromUtf8(e.what());
-        Prompt::message(message, QString(), MessageKind::Warning);
-        return Result::failure(message);
+        Prompt::refuse(message);
+        return Result::refusal(message);
     }
     ShopReportFrom = from.trimmed();
     ShopReportTo = to.trimmed();

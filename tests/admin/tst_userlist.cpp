@@ -187,8 +187,7 @@ void TestUserList::listCountsFiltersAndSetsAdministrator()
     QVERIFY(!IsAdministrator);
     QVERIFY(!m->UserTable->isActive());
     QCOMPARE(f->prompt().messages,
-             QStringList {QStringLiteral("Ingen tilgang til tabellen ") + f->db().databaseName() +
-                          QStringLiteral(".users")});
+             QStringList {QStringLiteral("Ingen tilgang til tabellen Brukere")});
     UserListForm->close();
     f->prompt().messages.clear();
     // With the rights on users but not their administration, the list opens administrator

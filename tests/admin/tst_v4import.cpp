@@ -83,6 +83,7 @@ private Q_SLOTS:
     void answerNoChangesNothing();
     void employeesKeepDatabaseUsers();
     void badFiles();
+    void productsRefusedOnce();
     void unreadableLines_data();
     void unreadableLines();
     void readFailureMidwayKeepsTable();
@@ -722,11 +723,11 @@ void TestV4Import::badFiles()
     const QString before = snapshot("contact");
     QVERIFY(QFile::remove(m_dir->filePath("kontakt_.csv")));
     QVERIFY(!imp->ImportContacts());
-    QVERIFY(f->prompt()
-                    .messages.at(f->prompt().messages.size() - 2)
-                    .startsWith("Feil under åpning av " + m_dir->filePath("kontakt_.csv")));
-    QCOMPARE(f->prompt().messages.last(),
-             QString("Kan ikke lese filen %1: finnes ikke.").arg(m_dir->filePath("kontakt_.csv")));
+    // One box: the text-file routines' own, naming the file and why.
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Feil under åpning av " + m_dir->filePath("kontakt_.csv") +
+                          "  (FEILNR.: 2 finnes ikke)"});
+    QCOMPARE(f->prompt().captions, QStringList {"FEIL"});
     QCOMPARE(snapshot("contact"), before);
 
     QFile empty(m_dir->filePath("kontakt_.csv"));
@@ -750,6 +751,21 @@ void TestV4Import::badFiles()
     empty.close();
     QVERIFY(imp->ImportContacts());
     QCOMPARE(rows("SELECT realname FROM contact"), QStringList {"Bjørn Ærlig"});
+}
+
+// "Importér Produkter" without "Tøm produktlisten" by a user who may not add products: the
+// refusal of the first new row is all the step says, and nothing is stored.
+void TestV4Import::productsRefusedOnce()
+{
+    const QStringList sums = f->tableChecksums();
+    IsAdministrator = false;
+    UserRights = QStringLiteral("product=RWD;\r\n");
+    imp->emptyProducts = false;
+    QVERIFY(!imp->runProducts());
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Du har ikke tilgang til å legge inn nye poster i tabellen Varer."});
+    QCOMPARE(f->prompt().kinds, QList<MessageKind> {MessageKind::Warning});
+    QCOMPARE(f->tableChecksums(), sums);
 }
 
 // Files in other encodings and lines that cannot be read, in the contact and the order-line
@@ -891,6 +907,9 @@ void TestV4Import::unreadableLines()
     else
         QVERIFY2(!f->prompt().messages.isEmpty() && f->prompt().messages.last().startsWith(message),
                  qPrintable(f->prompt().messages.join('\n')));
+    // A refused file shows as the other imports show theirs.
+    if (!message.isEmpty())
+        QCOMPARE(f->prompt().kinds.last(), MessageKind::Warning);
     QCOMPARE(TestV4Import::rows(query), rows == QStringList {"uendret"} ? before : rows);
     if (!ok)
         QCOMPARE(f->tableChecksums(), sums);

@@ -863,14 +863,13 @@ void TestDataModule::tableOpenByRights_data()
                                << QStringList();
     QTest::newRow("no right") << "offer=RW;\r\n"
                               << false << false << false << "INGEN TILGANG TIL %1.orders"
-                              << QStringList {"Ingen tilgang til tabellen %1.orders"};
+                              << QStringList {"Ingen tilgang til tabellen Ordrer"};
     QTest::newRow("no right during the log-on")
             << "offer=RW;\r\n"
             << true << false << false << "INGEN TILGANG TIL %1.orders" << QStringList();
     QTest::newRow("empty rights refuse every table")
             << "" << false << false << false << "INGEN TILGANG TIL %1.orders"
-            << QStringList {"Ingen tilgang til tabellen "
-                            "%1.orders"};
+            << QStringList {"Ingen tilgang til tabellen Ordrer"};
 }
 
 void TestDataModule::tableOpenByRights()
@@ -927,7 +926,8 @@ void TestDataModule::tableOpenFailure()
     QVERIFY(!m->KmTable->isActive());
     QVERIFY(f->logTexts().contains(QStringLiteral("FEIL (TableOpen): kan ikke åpne tabellen ") +
                                    full));
-    QCOMPARE(f->prompt().messages, QStringList {QStringLiteral("Kan ikke åpne tabellen ") + full});
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Kan ikke åpne tabellen km_finnes_ikke")});
     f->prompt().messages.clear();
     LogonInProgress = true;
     m->TableOpen(m->KmTable, false, false);
@@ -947,6 +947,14 @@ void TestDataModule::stockLocationTableCountsAsProduct()
     QVERIFY(m->ProductTable->isReadOnly());
     QVERIFY(f->logTexts().contains(QStringLiteral("Åpner tabellen ") + f->database().name() +
                                    QStringLiteral(".lager2 [product]")));
+    // Refused, the location's table is named as the products it holds, the log names it.
+    UserRights = QStringLiteral("orders=R;\r\n");
+    m->TableOpen(m->ProductTable, false, false);
+    QVERIFY(!m->MayReadTable(QStringLiteral("lager2")));
+    QCOMPARE(f->prompt().messages,
+             QStringList(2, QStringLiteral("Ingen tilgang til tabellen Varer")));
+    QVERIFY(f->logTexts().contains(QStringLiteral("INGEN TILGANG TIL ") + f->database().name() +
+                                   QStringLiteral(".lager2")));
 }
 
 void TestDataModule::productTableNameMustBeATable_data()

@@ -644,8 +644,24 @@ void TestReadRights::routes()
     }
 
     const QStringList reads = server.reading(table);
-    const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") + f->db().databaseName() +
-            QLatin1Char('.') + refusedTable;
+    // The refusal names the table as the user knows it; the log by its name in the database.
+    static const QHash<QString, QString> norwegian = {
+            {QStringLiteral("items"), QStringLiteral("Varetransaksjoner")},
+            {QStringLiteral("contact"), QStringLiteral("Kontakter")},
+            {QStringLiteral("jobs"), QStringLiteral("Jobber")},
+            {QStringLiteral("document"), QStringLiteral("Dokumenter")},
+            {QStringLiteral("calendar"), QStringLiteral("Kalender")},
+            {QStringLiteral("deviations"), QStringLiteral("Avvik")},
+            {QStringLiteral("company"), QStringLiteral("Firmaer")},
+            {QStringLiteral("entries"), QStringLiteral("Posteringer")},
+            {QStringLiteral("orders"), QStringLiteral("Ordrer")},
+            {QStringLiteral("subproject"), QStringLiteral("System")},
+            {QStringLiteral("offer"), QStringLiteral("Tilbud")},
+            {QStringLiteral("po"), QStringLiteral("Innkjøp")},
+            {QStringLiteral("invoice"), QStringLiteral("Faktura")},
+            {QStringLiteral("asset"), QStringLiteral("Utstyr")}};
+    const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") +
+            norwegian.value(refusedTable, QStringLiteral("?"));
     const QStringList refusals = f->prompt().messages.filter(QStringLiteral("Ingen tilgang"));
     if (refusedTable.isEmpty()) {
         QVERIFY2(!reads.isEmpty(), "the route reads the table with the right");
@@ -658,9 +674,10 @@ void TestReadRights::routes()
             QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
         } else {
             QCOMPARE(f->prompt().messages, QStringList {refusal});
-            QVERIFY(f->logTexts().contains(
-                    QStringLiteral("INGEN TILGANG TIL ") +
-                    refusal.mid(QStringLiteral("Ingen tilgang til tabellen ").size())));
+            QCOMPARE(f->prompt().kinds, QList<MessageKind> {MessageKind::Warning});
+            QVERIFY(f->logTexts().contains(QStringLiteral("INGEN TILGANG TIL ") +
+                                           f->db().databaseName() + QLatin1Char('.') +
+                                           refusedTable));
         }
     }
 }
@@ -804,8 +821,7 @@ void TestReadRights::certificateCheckNeedsTheDocuments()
     QVERIFY(!CheckLineCertificates(*m));
     QCOMPARE(f->scalar(colours).toString(), before);
     QCOMPARE(f->prompt().messages,
-             QStringList {QStringLiteral("Ingen tilgang til tabellen ") + f->db().databaseName() +
-                          QStringLiteral(".document")});
+             QStringList {QStringLiteral("Ingen tilgang til tabellen Dokumenter")});
 
     // Line 9 has its certificate (document 5, Håkon's, open to nobody else): found by its
     // owner, not by a user the row access keeps out.

@@ -26,6 +26,7 @@
 #include "trade/ShopReport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -330,8 +331,27 @@ void openOn(TDatabaseModule *m, Dataset *table, const QString &filter)
 
 QString TestPrintRights::refusal(const QString &table) const
 {
-    return QStringLiteral("Ingen tilgang til tabellen ") + f->data().db().databaseName() +
-            QLatin1Char('.') + table;
+    // The table as the user knows it.
+    static const QHash<QString, QString> names = {
+            {QStringLiteral("accounts"), QStringLiteral("Kontoer")},
+            {QStringLiteral("asset"), QStringLiteral("Utstyr")},
+            {QStringLiteral("calendar"), QStringLiteral("Kalender")},
+            {QStringLiteral("company"), QStringLiteral("Firmaer")},
+            {QStringLiteral("contact"), QStringLiteral("Kontakter")},
+            {QStringLiteral("deviations"), QStringLiteral("Avvik")},
+            {QStringLiteral("document"), QStringLiteral("Dokumenter")},
+            {QStringLiteral("entries"), QStringLiteral("Posteringer")},
+            {QStringLiteral("invoice"), QStringLiteral("Faktura")},
+            {QStringLiteral("items"), QStringLiteral("Varetransaksjoner")},
+            {QStringLiteral("offer"), QStringLiteral("Tilbud")},
+            {QStringLiteral("orders"), QStringLiteral("Ordrer")},
+            {QStringLiteral("po"), QStringLiteral("Innkjøp")},
+            {QStringLiteral("product"), QStringLiteral("Varer")},
+            {QStringLiteral("project"), QStringLiteral("Prosjekt")},
+            {QStringLiteral("subproject"), QStringLiteral("System")},
+            {QStringLiteral("users"), QStringLiteral("Brukere")},
+    };
+    return QStringLiteral("Ingen tilgang til tabellen ") + names.value(table, table);
 }
 
 void TestPrintRights::initTestCase()

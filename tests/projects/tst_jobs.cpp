@@ -1,6 +1,7 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 #include "core/DataUnit.h"
+#include "core/LogonState.h"
 #include "platform/Dataset.h"
 #include "projects/JobList.h"
 #include "projects/ui/CalendarRegData.h"
@@ -10,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 // Standard jobs on the seed business: jobs 1 ("Service nødlys", 07:30, 2.5 hours) and 2.
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void openedFromTheMainWindow();
     void doubleClickOpensTheCard();
     void doubleClickWhileTimeRegistrationListIsOpen();
+    void entryWithoutTheCalendarRefusedOnce();
 
 private:
     std::unique_ptr<DataModuleFixture> f;
@@ -103,7 +106,12 @@ void TestJobs::cardClockField()
     JobDataForm->FromClock->setText(QStringLiteral("8:00"));
     JobDataForm->ClockExit(JobDataForm->FromClock);
     QCOMPARE(f->prompt().messages.last(), QStringLiteral("'8:00' er ikke et gyldig klokkeslett."));
+    QCOMPARE(f->prompt().kinds.last(), MessageKind::Warning);
     QVERIFY(!m->JobQuery->isModified());
+    // Not saved with the time it had while the clock shows another.
+    QVERIFY(!m->JobQuery->post());
+    QCOMPARE(f->prompt().messages.last(),
+             QStringLiteral("'8:00' er ikke et gyldig klokkeslett. Posten er ikke lagret."));
     JobDataForm->FromClock->setText(QStringLiteral("06:15"));
     JobDataForm->ClockExit(JobDataForm->FromClock);
     QVERIFY(m->JobQuery->isEditing());
@@ -176,6 +184,18 @@ void TestJobs::doubleClickWhileTimeRegistrationListIsOpen()
              QDateTime(QDate::currentDate(), QTime(7, 30)));
     QCOMPARE(c->fieldByName(QStringLiteral("time_to")).asDateTime(),
              QDateTime(QDate::currentDate(), QTime(10, 0)));
+}
+
+// "Lag oppføring" by a user who may not read the calendar: the table's refusal is all it says.
+void TestJobs::entryWithoutTheCalendarRefusedOnce()
+{
+    ShowJobListFromMain();
+    QVERIFY(JobListForm && JobListForm->isVisible());
+    IsAdministrator = false;
+    UserRights = QStringLiteral("jobs=RWDIF;\r\n");
+    QTest::mouseClick(JobListForm->LagOppforingButton, Qt::LeftButton);
+    QCOMPARE(f->prompt().messages, QStringList {"Ingen tilgang til tabellen Kalender"});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar WHERE job=1")).toInt(), 0);
 }
 
 QTEST_MAIN(TestJobs)

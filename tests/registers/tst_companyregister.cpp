@@ -636,6 +636,9 @@ void TestCompanyRegister::cordelOverlongRefusesTheFile()
     const QStringList sums = f->tableChecksums();
     QCOMPARE(ImportCordelFile(*m, path).message(), message);
     QCOMPARE(f->prompt().messages, QStringList {message});
+    // Shown as every refusal of an import's line is (the order lines' and the version-4
+    // import's too).
+    QCOMPARE(f->prompt().kinds, QList<MessageKind> {MessageKind::Warning});
     QCOMPARE(f->tableChecksums(), sums);
 }
 

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void duplicateCodeStaysInEdit();
     void typedSalePriceIsKept_data();
     void typedSalePriceIsKept();
+    void textThatIsNoNumberRefusedOnce_data();
+    void textThatIsNoNumberRefusedOnce();
     void showReadsTheRowAgain();
     void packageShowsItsLinesEntry();
     void documentIdButton();
@@ -249,6 +251,47 @@ void TestProductCard::typedSalePriceIsKept()
              usertag);
     QCOMPARE(card->findChild<QCheckBox *>(QStringLiteral("usertagCheck"))->isChecked(),
              usertag == 1);
+}
+
+void TestProductCard::textThatIsNoNumberRefusedOnce_data()
+{
+    QTest::addColumn<int>("key"); // 0: "Lagre" clicked
+    QTest::addColumn<QString>("message");
+    const QString saveRefused =
+            QStringLiteral("Utpris: 'abc' er ikke et gyldig tall. Posten er ikke lagret.");
+    QTest::newRow("Lagre") << 0 << saveRefused;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S) << saveRefused;
+    QTest::newRow("left by Tab") << int(Qt::Key_Tab)
+                                 << QStringLiteral("'abc' er ikke et gyldig tall.");
+}
+
+// "abc" typed into "Utpris": saving it, or leaving the field, is refused in one box, while the
+// box takes the focus from the field as a message box does.
+void TestProductCard::textThatIsNoNumberRefusedOnce()
+{
+    QFETCH(int, key);
+    QFETCH(QString, message);
+    const QVariant stored = f->scalar(QStringLiteral("SELECT price FROM product WHERE id=1"));
+    openCard(1);
+    if (QTest::currentTestFailed())
+        return;
+    card->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(card));
+    auto *price = card->findChild<DbEdit *>(QStringLiteral("PriceEdit"));
+    QVERIFY(price);
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("abc"));
+    f->prompt().messagesTakeFocus = true;
+    if (key == 0)
+        QTest::mouseClick(card->MainPanel->saveButton(), Qt::LeftButton);
+    else
+        QTest::keyClick(price, Qt::Key(key),
+                        key == Qt::Key_S ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(f->prompt().kinds, QList<MessageKind> {MessageKind::Warning});
+    QCOMPARE(m->ProductTable->state(), Dataset::State::Edit);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT price FROM product WHERE id=1")), stored);
 }
 
 void TestProductCard::showReadsTheRowAgain()

@@ -1,7 +1,10 @@
 #include "ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 bool ScriptedPrompt::askYesNo(const QString &question, bool defaultYes)
 {
@@ -11,10 +14,23 @@ bool ScriptedPrompt::askYesNo(const QString &question, bool defaultYes)
     return yesNoAnswers.takeFirst();
 }
 
-void ScriptedPrompt::showMessage(const QString &text, const QString &caption, MessageKind)
+void ScriptedPrompt::showMessage(const QString &text, const QString &caption, MessageKind kind)
 {
     messages << text;
     captions << caption;
+    kinds << kind;
+    if (messagesTakeFocus) {
+        QPointer<QWidget> active = QApplication::activeWindow();
+        QWidget box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QCoreApplication::processEvents();
+        box.hide();
+        if (active)
+            QApplication::setActiveWindow(active);
+        QCoreApplication::processEvents();
+    }
     if (messagesRunEventLoop) {
         QEventLoop box;
         QTimer::singleShot(20, &box, &QEventLoop::quit);

@@ -19,11 +19,16 @@ public:
     QStringList questions;
     QStringList messages;
     QStringList captions;
+    QList<MessageKind> kinds; // the icon of each message
     QList<CursorShape> cursors;
     QStringList details; // the detail of each message that had one
     // Each message runs an event loop of its own while it is "shown", as a modal message box
     // does: what the event loop does meanwhile (timers, deferred calls) happens then.
     bool messagesRunEventLoop = false;
+    // Each message takes the focus as a message box does: a window of its own is activated
+    // while it is "shown" (the focused control loses the focus to another window), and the
+    // window that was active gets it back afterwards.
+    bool messagesTakeFocus = false;
 
     bool askYesNo(const QString &question, bool defaultYes) override;
     void showMessage(const QString &text, const QString &caption, MessageKind kind) override;

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void paymentEntries();
     void totalsWindow();
     void newInvoice();
+    void newInvoiceByDueDays_data();
+    void newInvoiceByDueDays();
     void deleteOnlyWhatWasNotSent();
     void markAsCredited();
     void textSearch();
@@ -238,6 +240,49 @@ void TestInvoiceList::newInvoice()
     QCOMPARE(m->InvoiceTable->fieldByName(QStringLiteral("status")).asString(),
              QStringLiteral("Ikke fakturert"));
     QVERIFY(InvoiceDataForm->StdPanel->isEnabled());
+}
+
+void TestInvoiceList::newInvoiceByDueDays_data()
+{
+    QTest::addColumn<QString>("days"); // "FakturaDager"
+    QTest::addColumn<int>("due"); // days from today
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("14 dager") << "14 dager" << 14 << QStringList();
+    QTest::newRow("not set") << QString() << 0
+                             << QStringList {"Antall dager til forfall er ikke satt i "
+                                             "fakturaoppsett"};
+}
+
+// "Ny" while the invoice card is open: the invoice is made whole and shown, and a missing
+// "FakturaDager" is said once, as information, after the new row has its values: a message
+// box in the middle let the card store the row half made and then said "Feil før insetting av
+// faktura" for an invoice stored without its due date.
+void TestInvoiceList::newInvoiceByDueDays()
+{
+    QFETCH(QString, days);
+    QFETCH(int, due);
+    QFETCH(QStringList, messages);
+    RegWriteString(QStringLiteral("FakturaDager"), days);
+    ShowInvoiceList(false, false);
+    QVERIFY(m->InvoiceTable->locate(QStringLiteral("ordernumber"), QStringLiteral("3")));
+    InvoiceListForm->Rediger1Click();
+    QVERIFY(InvoiceDataForm && InvoiceDataForm->isVisible());
+    const int before = f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt();
+    f->prompt().messagesRunEventLoop = true;
+    InvoiceListForm->runPanelCommand(1);
+    QCOMPARE(f->prompt().messages, messages);
+    QVERIFY(std::all_of(f->prompt().kinds.cbegin(), f->prompt().kinds.cend(),
+                        [](MessageKind k) { return k == MessageKind::Information; }));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt(), before + 1);
+    const int id = f->scalar(QStringLiteral("SELECT MAX(id) FROM invoice")).toInt();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT paymentdate FROM invoice WHERE id=%1").arg(id))
+                     .toDate(),
+             QDate::currentDate().addDays(due));
+    QCOMPARE(
+            f->scalar(QStringLiteral("SELECT payment FROM invoice WHERE id=%1").arg(id)).toString(),
+            days);
+    QVERIFY(InvoiceDataForm->isVisible());
+    QCOMPARE(CurrentInvoiceId, id);
 }
 
 void TestInvoiceList::deleteOnlyWhatWasNotSent()

@@ -397,8 +397,15 @@ void TestInvoicePayment::windowBooksNoRefusedValue()
         field->selectAll();
         QTest::keyClicks(field, refused);
         f->prompt().messages.clear();
+        f->prompt().kinds.clear();
+        // Each try is refused in one box, of one kind, while the box takes the focus from the
+        // field.
+        f->prompt().messagesTakeFocus = true;
         form->ApproveButton->click();
-        QCOMPARE(f->prompt().messages, QStringList {message});
+        form->ApproveButton->click();
+        f->prompt().messagesTakeFocus = false;
+        QCOMPARE(f->prompt().messages, QStringList(2, message));
+        QCOMPARE(f->prompt().kinds, QList<MessageKind>(2, MessageKind::Warning));
         QVERIFY(form->isVisible());
         QCOMPARE(field->text(), refused);
         QCOMPARE(entries(), 0);

@@ -4,6 +4,7 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
@@ -502,6 +503,14 @@ void TestItemsMenu::productOfTheLine()
     f->prompt().messages.clear();
     QTest::keyClick(OrderDataForm->OrderGrid, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(f->prompt().messages, QStringList {Prompt::notAvailableYetText()});
+    // A user who may not read the products hears that alone.
+    m->ProductTable->close();
+    IsAdministrator = false;
+    UserRights = QStringLiteral("orders=RWDIF;items=RWDIF;\r\n");
+    f->prompt().messages.clear();
+    run(QStringLiteral("ProductData1"));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Ingen tilgang til tabellen Varer")});
 }
 
 void TestItemsMenu::copyToTheClipFile()

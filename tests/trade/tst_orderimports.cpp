@@ -216,6 +216,9 @@ void TestOrderImports::inventor()
              message.isEmpty()
                      ? QStringList()
                      : QStringList {QString(message).replace(QStringLiteral("<fil>"), path)});
+    // A refused file shows as the Cordel and version-4 imports show theirs.
+    QVERIFY(std::all_of(f->prompt().kinds.cbegin(), f->prompt().kinds.cend(),
+                        [](MessageKind k) { return k == MessageKind::Warning; }));
     QVERIFY(f->prompt().questions.isEmpty());
     // The product list keeps the user's filter.
     QCOMPARE(m->ProductTable->filterSql(), QStringLiteral("productgroup='KABEL'"));

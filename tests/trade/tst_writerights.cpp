@@ -483,12 +483,12 @@ void TestWriteRights::importRoutes_data()
     row("version 4: order lines", Import::V4Orders, "product", "W", stock);
     row("version 4: products", Import::V4Products, "product", "I", add.arg(products));
     row("version 4: projects' look-ups", Import::V4Projects, "users", "R",
-        read.arg(QStringLiteral("%1.users")));
+        read.arg(QStringLiteral("Brukere")));
     row("Inventor parts list", Import::Inventor, "items", "I", add.arg(lines));
     row("Cordel file", Import::Cordel, "company", "I", add.arg(QStringLiteral("Firmaer")));
     row("vCard", Import::VCard, "contact", "I", add.arg(QStringLiteral("Kontakter")));
     row("vCard's company look-up", Import::VCard, "company", "R",
-        read.arg(QStringLiteral("%1.company")));
+        read.arg(QStringLiteral("Firmaer")));
     row("vCard making companies", Import::VCardCompanies, "company", "I",
         add.arg(QStringLiteral("Firmaer")));
     row("clip file: order head", Import::PasteOrderHead, "orders", "W",
@@ -1143,6 +1143,7 @@ void TestWriteRights::companyWithDocumentsStays()
     }
     QVERIFY(!deleted);
     QCOMPARE(f->prompt().messages, QStringList {message});
+    QCOMPARE(f->prompt().kinds.last(), MessageKind::Warning);
     QCOMPARE(left, 1);
     // The card goes on showing it, and the pick lists offering it.
     QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), company);

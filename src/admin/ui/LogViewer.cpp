@@ -334,8 +334,8 @@ void TLoggForm::SendFile()
 {
     const QString address = RegReadStringOrDefault(QStringLiteral("SupportEmailAddress"));
     if (address.isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen e-postadresse til brukerstøtte er satt opp "
-                                       "(SupportEmailAddress)."));
+        Prompt::refuse(QStringLiteral("Ingen e-postadresse til brukerstøtte er satt opp "
+                                      "(SupportEmailAddress)."));
         return;
     }
     SendMail(address, QStringLiteral("Loggfil"), QStringLiteral("Vedlagt ligg loggfila."),

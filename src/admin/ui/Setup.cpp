@@ -295,7 +295,7 @@ void TfmSetup::BitBtn2Click()
 {
     int port = 0;
     if (!ParseMailPort(PopPort->text(), &port)) {
-        Prompt::error(QStringLiteral("Porten må være et heltall."));
+        Prompt::refuse(QStringLiteral("Porten må være et heltall."));
         return;
     }
     TestConnection(PopServer->text().trimmed(), port, true);

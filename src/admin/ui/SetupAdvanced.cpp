@@ -216,7 +216,7 @@ void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
     // A file that cannot run is refused before the question, not after a "Ja".
     SqlFile file;
     if (const Result read = ReadSqlFile(*DatabaseModule, fileName, &file); !read) {
-        Prompt::error(read.message());
+        Prompt::refuse(read.message());
         return;
     }
     AskYesNoWarning = true;

@@ -202,8 +202,8 @@ void TSystemInfoForm::MakerClick()
 {
     const QString address = RegReadStringOrDefault(QStringLiteral("MakerWebAddress"));
     if (address.isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen nettadresse for Pluvento er satt opp "
-                                       "(MakerWebAddress)."));
+        Prompt::refuse(QStringLiteral("Ingen nettadresse for Pluvento er satt opp "
+                                      "(MakerWebAddress)."));
         return;
     }
     OpenWebPage(address);

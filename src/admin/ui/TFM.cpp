@@ -463,8 +463,7 @@ void TTFMform::openDocumentPage()
     const QString address = RegReadStringOrDefault(QStringLiteral("Dokumentadresse"));
     RegDefaultSection();
     if (address.trimmed().isEmpty()) {
-        Prompt::message(QStringLiteral("Ingen adresse er satt opp for TFM-dokumentet."), QString(),
-                        MessageKind::Warning);
+        Prompt::refuse(QStringLiteral("Ingen adresse er satt opp for TFM-dokumentet."));
         return;
     }
     OpenWebPage(address.trimmed());

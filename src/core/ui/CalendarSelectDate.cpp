@@ -130,7 +130,7 @@ void PickDateIntoText(QLineEdit *edit)
     try {
         date = PickDate(edit->text());
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return;
     }
     if (date.isValid())

@@ -283,7 +283,7 @@ void PickDateInto(DbDateEdit *edit)
     try {
         date = PickDate(edit->text());
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return;
     }
     // The link keeps what a control itself writes from coming back to it: the chosen date is

@@ -96,7 +96,7 @@ bool TEditorForm::loadFile()
     if (decoded.refused()) {
         m_text->clear();
         m_text->document()->setModified(false);
-        Prompt::error(decoded.refusal(EditorFileName));
+        Prompt::refuse(decoded.refusal(EditorFileName));
         return false;
     }
     QString text = decoded.text;

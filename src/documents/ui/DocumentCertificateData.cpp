@@ -83,7 +83,7 @@ bool TDocumentCertificateDataForm::SaveButtonClick()
     const Result r = CertificateTags(ManEdit->text(), SerEdit->text(), CidEdit->text(),
                                      DatEdit->text(), CodEdit->text(), &department, &reference);
     if (!r) {
-        Prompt::message(r.message());
+        Prompt::refuse(r.message());
         return false;
     }
     if (!ds->isEditing() && !ds->edit())

@@ -315,12 +315,11 @@ void TTrayFrame::FindDocButtonClick()
     try {
         id = DatasetValues::toLargeInt(text, FieldType::String, QString());
     } catch (const ConvertError &e) {
-        Prompt::message(e.message(), QString(), MessageKind::Error);
+        Prompt::refuse(e.message());
         return;
     }
     if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) {
-        Prompt::message(QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(text),
-                        QString(), MessageKind::Error);
+        Prompt::refuse(QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(text));
         return;
     }
     if (id != 0 && openDocumentById(static_cast<int>(id)))

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -15,7 +16,20 @@
 
 // ---- DbFieldLink ------------------------------------------------------------------------------
 
+bool FocusTakenByAnotherWindow(const QWidget *control)
+{
+    // The window that takes the focus is the active one by the time the control hears of it.
+    const QWidget *active = QApplication::activeWindow();
+    return active && active != control->window();
+}
+
 DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control) { }
+
+void DbFieldLink::reportRefused(const QString &message)
+{
+    if (!FocusTakenByAnotherWindow(m_control))
+        Prompt::refuse(message);
+}
 
 void DbFieldLink::setDataSource(DataSource *source)
 {
@@ -124,7 +138,7 @@ bool DbFieldLink::write(const QVariant &value)
         field().setValue(value);
     } catch (const ConvertError &e) {
         m_writing = false;
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return false;
     } catch (const DatasetError &e) {
         m_writing = false;
@@ -231,7 +245,7 @@ void DbEdit::reportPending()
     try {
         DatasetValues::convert(text(), f.type(), f.name());
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        m_link.reportRefused(e.message());
     }
     m_reporting = false;
 }
@@ -662,8 +676,7 @@ DbDateEdit::DbDateEdit(QWidget *parent) : DateBox(parent), m_link(this)
     setMaxLength(10);
     connect(&m_link, &DbFieldLink::refreshNeeded, this, &DbDateEdit::refresh);
     connect(this, &QLineEdit::textEdited, this, &DbDateEdit::onTextEdited);
-    connect(this, &DateBox::dateRefused, this,
-            [](const QString &message) { Prompt::error(message); });
+    connect(this, &DateBox::dateRefused, &m_link, &DbFieldLink::reportRefused);
     // The typed date was written as typed; the box now shows it as the field has it.
     connect(this, &DateBox::dateEntered, this, [this] {
         if (!m_invalid)

@@ -45,6 +45,9 @@ public:
     // The control's text is not a value of the field (message says why) / is one again.
     void holdRefused(const QString &message);
     void releaseRefused();
+    // The refusal of the control's text, told when the user leaves the control or presses
+    // Return, not when another window takes the focus (FocusTakenByAnotherWindow).
+    void reportRefused(const QString &message);
 
 Q_SIGNALS:
     // The control shows the field again (row moved, value changed elsewhere, state changed).
@@ -60,6 +63,12 @@ private:
     QList<QMetaObject::Connection> m_connections;
     bool m_writing = false;
 };
+
+// Whether a control that has just finished its editing lost the focus to another window (a
+// message box, a question, another program) rather than being left by the user: a refusal of
+// its text is then not told as it goes, since what took the focus has its own say, and a save
+// the refusal stops says it once.
+bool FocusTakenByAnotherWindow(const QWidget *control);
 
 class DbEdit : public QLineEdit
 {

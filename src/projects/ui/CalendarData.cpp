@@ -337,8 +337,8 @@ void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &c
                     QLatin1Char('\'') + clock + QStringLiteral("' er ikke et gyldig klokkeslett.");
             // The entry is not saved with the time it had while the clock shows another.
             ds->holdRefusedInput(column, refused);
-            if (report)
-                Prompt::error(refused);
+            if (report && !FocusTakenByAnotherWindow(from ? FromClock : ToClock))
+                Prompt::refuse(refused);
             return;
         }
     }
@@ -355,7 +355,7 @@ void TCalendarDataForm::refuseDate(bool from, const QString &message, bool repor
     // another text.
     ds->holdRefusedInput(from ? QStringLiteral("time_from") : QStringLiteral("time_to"), message);
     if (report)
-        Prompt::error(message);
+        Prompt::refuse(message);
 }
 
 void TCalendarDataForm::DateTyped(bool from)
@@ -423,7 +423,7 @@ void TCalendarDataForm::DateButtonClick(bool from)
     try {
         picked = PickDate(box->date().isValid() ? box->text() : QString());
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return;
     }
     if (!picked.isValid())

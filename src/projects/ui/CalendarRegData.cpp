@@ -411,7 +411,7 @@ void TCalendarRegDataForm::DateButtonClick()
             ds->edit();
         DateEdit->setText(DateText(date));
     } catch (const ConvertError &e) {
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
     }
 }
 
@@ -433,7 +433,7 @@ void TCalendarRegDataForm::Lagre1Click()
         DateEdit->setText(CompleteDateOnSave(DateEdit->text(), CurrentYear.toInt()));
         FromEdit->setText(NormaliseClockText(FromEdit->text()));
         ToEdit->setText(NormaliseClockText(ToEdit->text()));
-        Prompt::error(e.message());
+        Prompt::refuse(e.message());
         return;
     }
     m_showingTimes = true;
@@ -449,8 +449,8 @@ void TCalendarRegDataForm::Lagre1Click()
     ds->fieldByName(QStringLiteral("time_to")).setAsDateTime(t.to);
     const Result r = ds->post();
     if (!r) {
-        if (!r.message().isEmpty() && !ds->reportErrors())
-            Prompt::error(r.message());
+        if (!ds->reportErrors())
+            Prompt::failure(r);
         return;
     }
     LastCalendarId = ds->fieldByName(QStringLiteral("id")).asInteger();

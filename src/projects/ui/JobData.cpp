@@ -189,8 +189,15 @@ void TJobDataForm::ClockExit(QLineEdit *clock)
     const QString field =
             clock == FromClock ? QStringLiteral("time_from") : QStringLiteral("time_to");
     const Result r = SetJobClock(*ds, field, clock->text());
-    if (!r.ok())
-        Prompt::error(r.message());
+    if (r.ok()) {
+        ds->releaseRefusedInput(field);
+        return;
+    }
+    // The job is not saved with the time it had while the clock shows another.
+    if (ds->isEditing() || ds->edit())
+        ds->holdRefusedInput(field, r.message());
+    if (!FocusTakenByAnotherWindow(clock))
+        Prompt::refuse(r.message());
 }
 
 void TJobDataForm::PersonsButtonClick()

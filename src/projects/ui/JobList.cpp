@@ -141,6 +141,9 @@ void TJobListForm::LagOppforingClick()
         return;
     if (!m->CalendarTable->isActive())
         m->TableOpen(m->CalendarTable, false, false);
+    // A calendar that cannot be opened has said so.
+    if (!m->CalendarTable->isActive())
+        return;
     const Result r = m->CopyJobToCalendar(true, false);
     if (!r.ok()) {
         if (!r.message().isEmpty())

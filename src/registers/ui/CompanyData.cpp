@@ -328,8 +328,8 @@ bool TCompanyDataForm::companySaved()
     Dataset *ds = companyDataCompanyTable();
     if (hasRow() && ds->state() != Dataset::State::Insert && currentId() > 0)
         return true;
-    Prompt::message(QStringLiteral("Firmaet er ikke lagret ennå. Lagre det før du legger inn "
-                                   "kontakter."));
+    Prompt::refuse(QStringLiteral("Firmaet er ikke lagret ennå. Lagre det før du legger inn "
+                                  "kontakter."));
     return false;
 }
 
@@ -424,7 +424,7 @@ void TCompanyDataForm::InsertFolderClick()
 void TCompanyDataForm::Admin1Click()
 {
     if (!HasAdminRight(QStringLiteral("company"))) {
-        Prompt::message(QStringLiteral("Du har ikke administratorrett til firmaregisteret."));
+        Prompt::refuse(QStringLiteral("Du har ikke administratorrett til firmaregisteret."));
         return;
     }
     AdminButton->show();

@@ -130,7 +130,7 @@ void TCompanySelectForm::SpeedFindEditEnter()
     if (!text.isEmpty()) {
         const int row = GotoRow(m_model->dataset(), NameField, text);
         if (row < 0) {
-            Prompt::message(NothingFoundInListText(text));
+            Prompt::refuse(NothingFoundInListText(text));
             return;
         }
         moveToRow(row);

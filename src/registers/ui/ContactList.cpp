@@ -247,7 +247,7 @@ void TContactListForm::TilknyttTilFirma1Click()
 void TContactListForm::Administratormodus1Click()
 {
     if (!HasAdminRight(QStringLiteral("contact"))) {
-        Prompt::message(QStringLiteral("Du har ikke administratorrett til kontaktregisteret."));
+        Prompt::refuse(QStringLiteral("Du har ikke administratorrett til kontaktregisteret."));
         return;
     }
     m_adminView = !m_adminView;
@@ -266,7 +266,7 @@ void TContactListForm::Administratormodus1Click()
 void TContactListForm::KrypterPassord1Click()
 {
     if (!HasAdminRight(QStringLiteral("contact"))) {
-        Prompt::message(QStringLiteral("Du har ikke administratorrett til kontaktregisteret."));
+        Prompt::refuse(QStringLiteral("Du har ikke administratorrett til kontaktregisteret."));
         return;
     }
     if (DatabaseModule)

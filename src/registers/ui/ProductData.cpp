@@ -441,8 +441,7 @@ void TProductDataForm::ShowDocumentClick()
     bool ok = false;
     const int id = text.toInt(&ok);
     if (!ok) {
-        Prompt::message(QStringLiteral("'%1' er ikke et gyldig heltall").arg(text), QString(),
-                        MessageKind::Error);
+        Prompt::refuse(QStringLiteral("'%1' er ikke et gyldig heltall").arg(text));
         return;
     }
     OpenWindow(&WindowHooks::openDocument, id);

@@ -135,7 +135,7 @@ bool TImportWindowBase::parseFields(QList<ImportField> *fields)
         ImportField f;
         const Result r = ParseImportField(text, &f);
         if (!r) {
-            Prompt::message(r.message(), QString(), MessageKind::Warning);
+            Prompt::refuse(r.message());
             return false;
         }
         *fields << f;
@@ -322,7 +322,7 @@ void TProductImportForm::CheckFile()
 {
     const QString path = FileNameEdit->text();
     if (!QFileInfo::exists(path)) {
-        Prompt::message(QStringLiteral("Finner ikke importfil: ") + path);
+        Prompt::error(QStringLiteral("Finner ikke importfil: ") + path);
         return;
     }
     PriceListOptions o;

@@ -842,8 +842,8 @@ bool TProductListForm::findOutsideList(const QString &text)
     bool notFound = false;
     if (!LocateProductByCodeStart(m, text, &notFound)) {
         if (notFound)
-            Prompt::message(QStringLiteral("Fant ingen vare med varenummer som begynner med «%1».")
-                                    .arg(text));
+            Prompt::refuse(QStringLiteral("Fant ingen vare med varenummer som begynner med «%1».")
+                                   .arg(text));
         return false;
     }
     // The read that found the product cleared the filter; the list says so, as it would had

@@ -178,7 +178,7 @@ void TRegisterListForm::GotoEditEnter()
 
 bool TRegisterListForm::findOutsideList(const QString &text)
 {
-    Prompt::message(NothingFoundInListText(text));
+    Prompt::refuse(NothingFoundInListText(text));
     return false;
 }
 
@@ -202,8 +202,8 @@ void TRegisterListForm::postGridEdit()
     if (!m_dataset || !m_dataset->isEditing())
         return;
     const Result r = m_dataset->post();
-    if (!r && !r.message().isEmpty() && !m_dataset->reportErrors())
-        Prompt::error(r.message());
+    if (!m_dataset->reportErrors())
+        Prompt::failure(r);
 }
 
 void TRegisterListForm::currentRowMoved(int row)

@@ -44,7 +44,7 @@ void TInvoiceEHFform::Button1Click()
     TDatabaseModule *m = DatabaseModule;
     Dataset *invoice = m ? m->InvoiceTable : nullptr;
     if (!invoice || !invoice->isActive() || invoice->isEmpty()) {
-        Prompt::message(QStringLiteral("Det er ikke valgt noen faktura."));
+        Prompt::refuse(QStringLiteral("Det er ikke valgt noen faktura."));
         return;
     }
     if (invoice->isEditing() && !invoice->checkBrowseMode())
@@ -61,7 +61,7 @@ void TInvoiceEHFform::Button1Click()
     }
     const EhfResult result = WriteEhfInvoice(values, EhfSellerFromSettings());
     if (!result.ok()) {
-        Prompt::message(result.refusalText(), QString(), MessageKind::Warning);
+        Prompt::refuse(result.refusalText());
         return;
     }
     QString document = result.document;

@@ -201,7 +201,7 @@ void TInvoicePaymentForm::ApproveButtonClick()
     if (!DatabaseModule)
         return;
     if (!amountTextIsNumber(SumEdit, QStringLiteral("sum"))) {
-        Prompt::message(QStringLiteral("Sum: må være et tall. Betalingen er ikke registrert."));
+        Prompt::refuse(QStringLiteral("Sum: må være et tall. Betalingen er ikke registrert."));
         return;
     }
     const Result r = approvePayment();

@@ -359,12 +359,15 @@ void ItemsProductDataClick()
     if (!m || !hasLine())
         return;
     const QString code = lineCode();
-    if (productTableOpen(m) && LocateProductByCode(m, code)) {
+    // A table that cannot be opened has said so.
+    if (!productTableOpen(m))
+        return;
+    if (LocateProductByCode(m, code)) {
         showProductCard();
         return;
     }
-    Prompt::message(QStringLiteral("Finner ikke varenummer ") + code +
-                    QStringLiteral(" i vareregisteret"));
+    Prompt::refuse(QStringLiteral("Finner ikke varenummer ") + code +
+                   QStringLiteral(" i vareregisteret"));
 }
 
 void ItemsGoToProductClick()
@@ -378,7 +381,7 @@ void ItemsGoToProductClick()
     if (LocateProductByCode(m, code))
         showProductList();
     else
-        Prompt::message(QStringLiteral("Finner ikke varen i vareregisteret"));
+        Prompt::refuse(QStringLiteral("Finner ikke varen i vareregisteret"));
 }
 
 void ItemsCopyClick()

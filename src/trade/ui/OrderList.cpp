@@ -398,7 +398,7 @@ void TOrderListForm::SpeedFindEditEnter()
     if (!text.isEmpty()) {
         const int row = GotoRow(ds, QStringLiteral("ordernumber"), text);
         if (row < 0) {
-            Prompt::message(NothingFoundInListText(text));
+            Prompt::refuse(NothingFoundInListText(text));
             return;
         }
         if (ds->currentRow() != row)
