@@ -480,7 +480,9 @@ QDate CalcDueDate(const QString &dateText, const QString &paymentTerm)
     if (!date.isValid())
         throw ConvertError(QStringLiteral("'%1' er ikke en gyldig dato").arg(dateText));
     if (paymentTerm.isEmpty()) {
-        Prompt::message(QStringLiteral("Antall dager til forfall er ikke satt i fakturaoppsett"));
+        // The date it falls due on is said with it: the user is not left to guess.
+        Prompt::message(QStringLiteral("Antall dager til forfall er ikke satt i fakturaoppsett") +
+                        QStringLiteral("\nForfallsdatoen er satt lik fakturadatoen."));
         return date;
     }
     if (paymentTerm == QLatin1String("Kontant") || paymentTerm == QStringLiteral("Omgående"))

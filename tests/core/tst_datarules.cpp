@@ -373,7 +373,8 @@ void TestDataRules::dueDates_data()
     QTest::newRow("free month") << "Fri måned og 30 dager" << QDate(2015, 3, 1) << QStringList();
     QTest::newRow("empty") << "" << QDate(2015, 3, 1)
                            << QStringList {
-                                      "Antall dager til forfall er ikke satt i fakturaoppsett"};
+                                      "Antall dager til forfall er ikke satt i fakturaoppsett\n"
+                                      "Forfallsdatoen er satt lik fakturadatoen."};
 }
 
 void TestDataRules::dueDates()

@@ -250,7 +250,8 @@ void TestInvoiceList::newInvoiceByDueDays_data()
     QTest::newRow("14 dager") << "14 dager" << 14 << QStringList();
     QTest::newRow("not set") << QString() << 0
                              << QStringList {"Antall dager til forfall er ikke satt i "
-                                             "fakturaoppsett"};
+                                             "fakturaoppsett\nForfallsdatoen er satt lik "
+                                             "fakturadatoen."};
 }
 
 // "Ny" while the invoice card is open: the invoice is made whole and shown, and a missing
