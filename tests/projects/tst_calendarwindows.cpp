@@ -31,6 +31,7 @@ private Q_SLOTS:
     void kindsByListPosition();
     void projectHoursLeaveTheListAlone();
     void endBeforeStartMovesToTheStart();
+    void laterStartTakesTheEndAlong();
     void allDayStoresDates();
     void saveAndCancelThroughTheRegistrationCard();
     void listFiltersAndSorting();
@@ -148,6 +149,28 @@ void TestCalendarWindows::endBeforeStartMovesToTheStart()
     card->ClockExit(true);
     QCOMPARE(f->prompt().messages.last(), QStringLiteral("'27:00' er ikke et gyldig klokkeslett."));
     QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_from")).asDateTime(), start);
+}
+
+// An entry put on a later day by its start keeps its length: the end is not pulled back to
+// the start, so a day's work moved to tomorrow is still a day's work.
+void TestCalendarWindows::laterStartTakesTheEndAlong()
+{
+    TCalendarDataForm *card = openCard(905); // 17.12.2026 13:00-14:00
+    QVERIFY(card);
+    // Typed over the stored date: the first key puts the row into edit and is kept.
+    typeInto(card, "FromDate", QStringLiteral("18.12.2026"), QStringLiteral("Enter"));
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_from")).asDateTime(),
+             QDateTime(QDate(2026, 12, 18), QTime(13, 0)));
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_to")).asDateTime(),
+             QDateTime(QDate(2026, 12, 18), QTime(14, 0)));
+    QCOMPARE(card->ToDate->text(), QStringLiteral("18.12.2026"));
+    QCOMPARE(card->ToClock->text(), QStringLiteral("14:00"));
+    // A start moved within the entry leaves the end where it was.
+    card->FromClock->setText(QStringLiteral("13:30"));
+    card->ClockExit(true);
+    QCOMPARE(m->CalendarTable->fieldByName(QStringLiteral("time_to")).asDateTime(),
+             QDateTime(QDate(2026, 12, 18), QTime(14, 0)));
+    m->CalendarTable->cancel();
 }
 
 void TestCalendarWindows::allDayStoresDates()

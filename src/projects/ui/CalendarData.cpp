@@ -202,7 +202,7 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
             const QString name = field.isValid() ? field.name() : QString();
             if (name.isEmpty() || name == QLatin1String("time_from") ||
                 name == QLatin1String("time_to"))
-                showTimes(name.isEmpty());
+                showTimes(name.isEmpty(), name == QLatin1String("time_from"));
             if (name.isEmpty() || name == QLatin1String("event_type"))
                 showEventType();
             if (name.isEmpty() || name == QLatin1String("allday"))
@@ -266,7 +266,7 @@ void TCalendarDataForm::CancelClick()
         close();
 }
 
-void TCalendarDataForm::showTimes(bool wholeRow)
+void TCalendarDataForm::showTimes(bool wholeRow, bool startMoved)
 {
     Dataset *ds = dataset();
     if (m_showing || !ds || !ds->isActive() || ds->isEmpty())
@@ -274,16 +274,24 @@ void TCalendarDataForm::showTimes(bool wholeRow)
     m_showing = true;
     const QDateTime from = rowTime(ds, "time_from");
     QDateTime to = rowTime(ds, "time_to");
-    // A date being typed, or refused, stays as the user has it until the row itself changes.
-    if (wholeRow || !FromDate->isModified())
+    // A date being typed, or refused, stays as the user has it until the row itself changes:
+    // the row going into edit at the first key typed is no change of row.
+    const bool otherRow = wholeRow && (!ds->isEditing() || currentId() != m_shownId);
+    m_shownId = currentId();
+    if (otherRow || !FromDate->isModified())
         FromDate->setDate(from.isValid() ? from.date() : QDate::currentDate());
     FromClock->setText(DateTimeText(from).mid(11, 5));
-    // An end before the start is moved to the start.
+    // An end set before the start is moved to the start. A start moved past the end (the entry
+    // put on a later day) takes the end along, so the entry keeps its length.
     if (from.isValid() && to.isValid() && to < from && ds->edit()) {
-        ds->fieldByName(QStringLiteral("time_to")).setAsDateTime(from);
-        to = from;
+        QDateTime end = from;
+        if (startMoved && !wholeRow && m_shownFrom.isValid() && m_shownFrom <= to)
+            end = to.addSecs(m_shownFrom.secsTo(from));
+        ds->fieldByName(QStringLiteral("time_to")).setAsDateTime(end);
+        to = end;
     }
-    if (wholeRow || !ToDate->isModified())
+    m_shownFrom = from;
+    if (otherRow || !ToDate->isModified())
         ToDate->setDate(to.isValid() ? to.date() : QDate::currentDate());
     ToClock->setText(DateTimeText(to).mid(11, 5));
     m_showing = false;

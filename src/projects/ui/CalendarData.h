@@ -3,6 +3,7 @@
 #include "registers/ui/RegisterWindows.h"
 
 #include <QDate>
+#include <QDateTime>
 
 class DateBox;
 class DbCheckBox;
@@ -70,7 +71,7 @@ protected:
 
 private:
     // wholeRow: the row moved or was read again, so a date box being typed in shows it too.
-    void showTimes(bool wholeRow);
+    void showTimes(bool wholeRow, bool startMoved = false);
     void showEventType();
     void showAllDay();
     // A clock text that is no time is held against the row (and shown when report).
@@ -80,6 +81,9 @@ private:
     // the row before it is saved or left; a text that is no date held against it unsaid.
     void takeShownTimes();
     bool m_showing = false;
+    // The start as last shown: a start moved past the end takes the end along by as much.
+    QDateTime m_shownFrom;
+    int m_shownId = -1;
 };
 
 extern TCalendarDataForm *CalendarDataForm;
