@@ -80,6 +80,22 @@ TestDatabase::~TestDatabase()
         QSqlDatabase admin = openAdminConnection(m_connection + QStringLiteral("_drop"));
         if (admin.isOpen()) {
             QSqlQuery q(admin);
+            // Grants on a database's tables outlive it: the triggers' account gets two with
+            // every business database made, and a server kept from run to run gathers them.
+            QStringList revokes;
+            q.prepare(QStringLiteral("SELECT CONCAT('REVOKE ALL PRIVILEGES ON `', Db, '`.*', "
+                                     "' FROM ', QUOTE(User), '@', QUOTE(Host)) FROM mysql.db "
+                                     "WHERE Db = ? UNION ALL SELECT CONCAT('REVOKE ALL "
+                                     "PRIVILEGES ON `', Db, '`.`', Table_name, '` FROM ', "
+                                     "QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv "
+                                     "WHERE Db = ?"));
+            q.addBindValue(m_name);
+            q.addBindValue(m_name);
+            if (q.exec())
+                while (q.next())
+                    revokes << q.value(0).toString();
+            for (const QString &revoke : std::as_const(revokes))
+                q.exec(revoke);
             q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
         }
         admin.close();
