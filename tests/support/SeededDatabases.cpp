@@ -1,0 +1,397 @@
+#include "SeededDatabases.h"
+
+#include "SeedData.h"
+#include "TestDatabase.h"
+#include "core/DatabaseSchema.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+
+// The seed's tables as the seed left them, and what the server keeps beside them.
+struct Seeded
+{
+    QHash<QString, QString> tables; // SHOW CREATE TABLE, by name
+    QHash<QString, QString> checksums; // CHECKSUM TABLE, by name
+    QStringList triggers;
+    QStringList grants; // the rows of the grant tables for the database, without its name
+};
+
+struct Pool
+{
+    bool started = false;
+    bool ended = false;
+    Seeded seeded; // as the seed left the first database
+    QString copy; // the seed's tables, copied once from the first database
+    QStringList idle;
+    QStringList made; // every database of the pool's that is there
+};
+
+Pool &pool()
+{
+    static Pool p;
+    return p;
+}
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('`') + QString(identifier).replace(QLatin1Char('`'), QStringLiteral("``")) +
+            QLatin1Char('`');
+}
+
+bool exec(QSqlQuery &q, const QString &sql, QString *error)
+{
+    if (q.exec(sql))
+        return true;
+    *error = sql + QStringLiteral(": ") + q.lastError().text();
+    return false;
+}
+
+QString rowText(const QSqlQuery &q, const QStringList &skip = {})
+{
+    const QSqlRecord r = q.record();
+    QStringList fields;
+    for (int i = 0; i < r.count(); ++i)
+        if (!skip.contains(r.fieldName(i), Qt::CaseInsensitive))
+            fields << r.fieldName(i) + QLatin1Char('=') +
+                            (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+    return fields.join(QLatin1Char('|'));
+}
+
+// The creation statements and checksums of those of the tables that are there.
+bool readTables(const QSqlDatabase &db, const QStringList &tables, QHash<QString, QString> *create,
+                QHash<QString, QString> *checksums, QString *error)
+{
+    QSqlQuery q(db);
+    if (!exec(q,
+              QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                             "TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"),
+              error))
+        return false;
+    QStringList there;
+    while (q.next())
+        if (tables.contains(q.value(0).toString()))
+            there << q.value(0).toString();
+    create->clear();
+    checksums->clear();
+    for (const QString &t : std::as_const(there)) {
+        if (!exec(q, QStringLiteral("SHOW CREATE TABLE ") + quoted(t), error) || !q.next())
+            return false;
+        create->insert(t, q.value(1).toString());
+    }
+    if (there.isEmpty())
+        return true;
+    QStringList list;
+    for (const QString &t : std::as_const(there))
+        list << quoted(t);
+    if (!exec(q, QStringLiteral("CHECKSUM TABLE ") + list.join(QStringLiteral(", ")), error))
+        return false;
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        checksums->insert(table.mid(table.indexOf(QLatin1Char('.')) + 1), q.value(1).toString());
+    }
+    return true;
+}
+
+// The triggers and the grants on the database and its tables.
+bool readKept(const QSqlDatabase &db, QStringList *triggers, QStringList *grants, QString *error)
+{
+    QSqlQuery q(db);
+    if (!exec(q,
+              QStringLiteral("SELECT TRIGGER_NAME, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, "
+                             "ACTION_ORDER, ACTION_TIMING, ACTION_STATEMENT, DEFINER, SQL_MODE, "
+                             "CHARACTER_SET_CLIENT, COLLATION_CONNECTION, DATABASE_COLLATION "
+                             "FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = "
+                             "DATABASE() ORDER BY TRIGGER_NAME"),
+              error))
+        return false;
+    triggers->clear();
+    while (q.next())
+        *triggers << rowText(q);
+    grants->clear();
+    for (const char *table : {"db", "tables_priv", "columns_priv", "procs_priv"}) {
+        if (!exec(q,
+                  QStringLiteral("SELECT * FROM mysql.%1 WHERE Db = DATABASE()")
+                          .arg(QLatin1String(table)),
+                  error))
+            return false;
+        while (q.next())
+            *grants << QLatin1String(table) + QLatin1Char(':') +
+                            rowText(q,
+                                    {QStringLiteral("Db"), QStringLiteral("Grantor"),
+                                     QStringLiteral("Timestamp")});
+    }
+    grants->sort();
+    return true;
+}
+
+const QRegularExpression &counterRe()
+{
+    static const QRegularExpression re(QStringLiteral(" AUTO_INCREMENT=(\\d+)"));
+    return re;
+}
+
+// The table's creation statement without its counter's next value.
+QString withoutCounter(const QString &create)
+{
+    return QString(create).remove(counterRe());
+}
+
+// The next value of the table's counter.
+QString counter(const QString &create)
+{
+    const QRegularExpressionMatch m = counterRe().match(create);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("1");
+}
+
+// Puts the seed's tables of the database of the connection back as the seed left them: the
+// rows of a table whose rows changed, the whole of one that was changed or dropped, and the
+// counters. Triggers are dropped first (a test's own would refuse the writes; the seed's are
+// made again in the database the tables move to).
+bool putBack(const QSqlDatabase &db, QString *error)
+{
+    const Pool &p = pool();
+    QSqlQuery q(db);
+    if (!exec(q,
+              QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                             "EVENT_OBJECT_SCHEMA = DATABASE()"),
+              error))
+        return false;
+    QStringList triggers;
+    while (q.next())
+        triggers << q.value(0).toString();
+    for (const QString &t : std::as_const(triggers))
+        if (!exec(q, QStringLiteral("DROP TRIGGER ") + quoted(t), error))
+            return false;
+    const QStringList tables = p.seeded.tables.keys();
+    QHash<QString, QString> create;
+    QHash<QString, QString> checksums;
+    if (!readTables(db, tables, &create, &checksums, error))
+        return false;
+    // The rows go back as they were, counted columns' zeros included.
+    if (!exec(q,
+              QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO', "
+                             "foreign_key_checks = 0"),
+              error))
+        return false;
+    const QString from = quoted(p.copy) + QLatin1Char('.');
+    QStringList done;
+    for (const QString &t : tables) {
+        const QString seeded = p.seeded.tables.value(t);
+        const QString now = create.value(t);
+        const QString copy =
+                QStringLiteral("INSERT INTO %1 SELECT * FROM %2%1").arg(quoted(t), from);
+        if (now.isEmpty() || withoutCounter(now) != withoutCounter(seeded)) {
+            if (!exec(q, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t), error) ||
+                !exec(q, QStringLiteral("CREATE TABLE %1 LIKE %2%1").arg(quoted(t), from), error) ||
+                !exec(q, copy, error))
+                return false;
+        } else if (checksums.value(t) != p.seeded.checksums.value(t)) {
+            if (!exec(q, QStringLiteral("DELETE FROM ") + quoted(t), error) ||
+                !exec(q, copy, error))
+                return false;
+        } else if (now == seeded) {
+            continue;
+        }
+        done << t;
+    }
+    if (done.isEmpty())
+        return true;
+    // A counter stays where the test's rows took it.
+    if (!readTables(db, done, &create, &checksums, error))
+        return false;
+    for (const QString &t : std::as_const(done))
+        if (create.value(t) != p.seeded.tables.value(t) &&
+            !exec(q,
+                  QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2")
+                          .arg(quoted(t), counter(p.seeded.tables.value(t))),
+                  error))
+            return false;
+    if (!readTables(db, done, &create, &checksums, error))
+        return false;
+    for (const QString &t : std::as_const(done)) {
+        if (create.value(t) != p.seeded.tables.value(t) ||
+            checksums.value(t) != p.seeded.checksums.value(t)) {
+            *error = QStringLiteral("tabellen %1 er ikke som frøet etter tilbakesettingen").arg(t);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Moves the seed's tables of the database of the connection to a new database and makes their
+// triggers there; the new database's name (also after a failure, with *error set).
+QString moveToNew(const QSqlDatabase &db, const QString &name, QString *error)
+{
+    const Pool &p = pool();
+    const QString to = TestDatabase::createDatabase(error);
+    if (to.isEmpty())
+        return QString();
+    QStringList moves;
+    for (auto it = p.seeded.tables.cbegin(); it != p.seeded.tables.cend(); ++it)
+        moves << quoted(name) + QLatin1Char('.') + quoted(it.key()) + QStringLiteral(" TO ") +
+                        quoted(to) + QLatin1Char('.') + quoted(it.key());
+    QSqlQuery q(db);
+    if (!exec(q, QStringLiteral("RENAME TABLE ") + moves.join(QStringLiteral(", ")), error))
+        return to;
+    const QString connection = QStringLiteral("seeded_moved_") + to;
+    {
+        QSqlDatabase moved = TestDatabase::openAdminConnection(connection, to);
+        QStringList made;
+        QStringList triggers;
+        QStringList grants;
+        if (!moved.isOpen()) {
+            *error = moved.lastError().text();
+        } else if (const Result r = AddMissingItemSums(moved, &made); !r) {
+            *error = r.message() + QLatin1Char('\n') + r.detail();
+        } else if (readKept(moved, &triggers, &grants, error) &&
+                   (triggers != p.seeded.triggers || grants != p.seeded.grants)) {
+            *error = QStringLiteral("triggerne eller rettighetene er ikke som frøets");
+        }
+        moved.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return to;
+}
+
+void dropDatabase(const QString &name)
+{
+    TestDatabase::dropDatabase(name);
+    pool().made.removeAll(name);
+}
+
+// A database given back, put back as the seed left it under a new name: the program keeps
+// what it learnt of a table's columns and indexes by database and table, and a test may change
+// them, as it may on a new database. Empty when that could not be done.
+QString renewed(const QString &name)
+{
+    const QString connection = QStringLiteral("seeded_back_") + name;
+    QString error;
+    QString to;
+    {
+        QSqlDatabase db = TestDatabase::openAdminConnection(connection, name);
+        if (!db.isOpen())
+            error = db.lastError().text();
+        else if (putBack(db, &error))
+            to = moveToNew(db, name, &error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    dropDatabase(name);
+    if (!to.isEmpty())
+        pool().made << to;
+    if (!error.isEmpty()) {
+        if (!to.isEmpty())
+            dropDatabase(to);
+        return QString();
+    }
+    return to;
+}
+
+void dropAll()
+{
+    Pool &p = pool();
+    p.ended = true;
+    const QStringList made = p.made;
+    for (const QString &name : made)
+        dropDatabase(name);
+    p.idle.clear();
+}
+
+// Copies the seed's tables of the first database, rows and all, for the ones after.
+bool copySeed(const QSqlDatabase &db, QString *error)
+{
+    Pool &p = pool();
+    p.copy = TestDatabase::createDatabase(error);
+    if (p.copy.isEmpty())
+        return false;
+    p.made << p.copy;
+    QSqlQuery q(db);
+    if (!exec(q, QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO'"), error))
+        return false;
+    const QString to = quoted(p.copy) + QLatin1Char('.');
+    for (auto it = p.seeded.tables.cbegin(); it != p.seeded.tables.cend(); ++it)
+        if (!exec(q, QStringLiteral("CREATE TABLE %2%1 LIKE %1").arg(quoted(it.key()), to),
+                  error) ||
+            !exec(q, QStringLiteral("INSERT INTO %2%1 SELECT * FROM %1").arg(quoted(it.key()), to),
+                  error))
+            return false;
+    return true;
+}
+
+// A new database made from the scripts; the first one's state is the seed's.
+QString makeNew(QString *error)
+{
+    Pool &p = pool();
+    const QString name = TestDatabase::createDatabase(error);
+    if (name.isEmpty())
+        return QString();
+    p.made << name;
+    const QString connection = QStringLiteral("seeded_new_") + name;
+    {
+        QSqlDatabase db = TestDatabase::openAdminConnection(connection, name);
+        if (!db.isOpen())
+            *error = db.lastError().text();
+        else
+            *error = SeedData::load(db);
+        if (error->isEmpty() && !p.started) {
+            QSqlQuery q(db);
+            QStringList tables;
+            if (exec(q,
+                     QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                                    "TABLE_SCHEMA = DATABASE()"),
+                     error))
+                while (q.next())
+                    tables << q.value(0).toString();
+            if (error->isEmpty() &&
+                readTables(db, tables, &p.seeded.tables, &p.seeded.checksums, error) &&
+                readKept(db, &p.seeded.triggers, &p.seeded.grants, error) && copySeed(db, error)) {
+                p.started = true;
+                qAddPostRoutine(dropAll);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error->isEmpty()) {
+        dropDatabase(name);
+        if (!p.started && !p.copy.isEmpty()) {
+            dropDatabase(p.copy);
+            p.copy.clear();
+        }
+        return QString();
+    }
+    return name;
+}
+
+} // namespace
+
+namespace SeededDatabases {
+
+QString take(QString *error)
+{
+    Pool &p = pool();
+    while (p.started && !p.idle.isEmpty()) {
+        const QString name = renewed(p.idle.takeLast());
+        if (!name.isEmpty())
+            return name;
+    }
+    return makeNew(error);
+}
+
+void giveBack(const QString &name)
+{
+    Pool &p = pool();
+    if (p.ended || !p.made.contains(name))
+        dropDatabase(name);
+    else
+        p.idle << name;
+}
+
+} // namespace SeededDatabases
