@@ -2,7 +2,7 @@
 
 #include "SeedData.h"
 #include "TestDatabase.h"
-#include "core/DatabaseSchema.h"
+#include "platform/SqlText.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -21,6 +21,10 @@ struct Seeded
     QHash<QString, QString> checksums; // CHECKSUM TABLE, by name
     QStringList triggers;
     QStringList grants; // the rows of the grant tables for the database, without its name
+    // What makes the triggers and grants again in another database: the session's sql_mode
+    // and the statement, in the order the seed made them; grants with %1 for the database.
+    QList<QPair<QString, QString>> makeTriggers;
+    QStringList makeGrants;
 };
 
 struct Pool
@@ -128,6 +132,36 @@ bool readKept(const QSqlDatabase &db, QStringList *triggers, QStringList *grants
                                      QStringLiteral("Timestamp")});
     }
     grants->sort();
+    return true;
+}
+
+// How the first database's triggers and table grants are made again in another one.
+bool readMakers(const QSqlDatabase &db, Seeded *seeded, QString *error)
+{
+    QSqlQuery q(db);
+    if (!exec(q,
+              QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                             "EVENT_OBJECT_SCHEMA = DATABASE() ORDER BY EVENT_OBJECT_TABLE, "
+                             "ACTION_TIMING, EVENT_MANIPULATION, ACTION_ORDER"),
+              error))
+        return false;
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    for (const QString &name : std::as_const(names)) {
+        if (!exec(q, QStringLiteral("SHOW CREATE TRIGGER ") + quoted(name), error) || !q.next())
+            return false;
+        seeded->makeTriggers.append({q.value(1).toString(), q.value(2).toString()});
+    }
+    if (!exec(q,
+              QStringLiteral("SELECT CONCAT('GRANT ', Table_priv, ' ON `%1`.`', "
+                             "REPLACE(Table_name, '`', '``'), '` TO ', QUOTE(User), '@', "
+                             "QUOTE(Host)) FROM mysql.tables_priv WHERE Db = DATABASE() AND "
+                             "Table_priv <> ''"),
+              error))
+        return false;
+    while (q.next())
+        seeded->makeGrants << q.value(0).toString();
     return true;
 }
 
@@ -243,17 +277,23 @@ QString moveToNew(const QSqlDatabase &db, const QString &name, QString *error)
     const QString connection = QStringLiteral("seeded_moved_") + to;
     {
         QSqlDatabase moved = TestDatabase::openAdminConnection(connection, to);
-        QStringList made;
+        QSqlQuery m(moved);
+        bool made = moved.isOpen();
+        if (!made)
+            *error = moved.lastError().text();
+        for (const auto &[mode, statement] : p.seeded.makeTriggers)
+            made = made &&
+                    exec(m, QStringLiteral("SET SESSION sql_mode = ") + SqlText::quote(mode),
+                         error) &&
+                    exec(m, statement, error);
+        for (const QString &grant : p.seeded.makeGrants)
+            made = made && exec(m, grant.arg(to), error);
         QStringList triggers;
         QStringList grants;
-        if (!moved.isOpen()) {
-            *error = moved.lastError().text();
-        } else if (const Result r = AddMissingItemSums(moved, &made); !r) {
-            *error = r.message() + QLatin1Char('\n') + r.detail();
-        } else if (readKept(moved, &triggers, &grants, error) &&
-                   (triggers != p.seeded.triggers || grants != p.seeded.grants)) {
+        if (made && readKept(moved, &triggers, &grants, error) &&
+            (triggers != p.seeded.triggers || grants != p.seeded.grants))
             *error = QStringLiteral("triggerne eller rettighetene er ikke som frøets");
-        }
+        m.finish();
         moved.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -351,7 +391,8 @@ QString makeNew(QString *error)
                     tables << q.value(0).toString();
             if (error->isEmpty() &&
                 readTables(db, tables, &p.seeded.tables, &p.seeded.checksums, error) &&
-                readKept(db, &p.seeded.triggers, &p.seeded.grants, error) && copySeed(db, error)) {
+                readKept(db, &p.seeded.triggers, &p.seeded.grants, error) &&
+                readMakers(db, &p.seeded, error) && copySeed(db, error)) {
                 p.started = true;
                 qAddPostRoutine(dropAll);
             }
