@@ -43,6 +43,17 @@ Pool &pool()
     return p;
 }
 
+// Whether the program's tests change tables' columns or indexes, or make tables, views or
+// routines of their own (the test folder's build file looks in their source). The program keeps
+// what it learnt of a table's columns and indexes by database and table: a test that changes
+// them under the name an earlier test had the program learn them would find that knowledge
+// where a new database gives none. Their databases get a new name every time.
+bool newNames()
+{
+    static const bool on = qEnvironmentVariableIsSet("BV_TEST_CHANGES_TABLES");
+    return on;
+}
+
 QString quoted(const QString &identifier)
 {
     return QLatin1Char('`') + QString(identifier).replace(QLatin1Char('`'), QStringLiteral("``")) +
@@ -68,20 +79,25 @@ QString rowText(const QSqlQuery &q, const QStringList &skip = {})
     return fields.join(QLatin1Char('|'));
 }
 
-// The creation statements and checksums of those of the tables that are there.
+// The creation statements and checksums of those of the tables that are there; *others the
+// database's other tables and views.
 bool readTables(const QSqlDatabase &db, const QStringList &tables, QHash<QString, QString> *create,
-                QHash<QString, QString> *checksums, QString *error)
+                QHash<QString, QString> *checksums, QString *error, QStringList *others = nullptr)
 {
     QSqlQuery q(db);
     if (!exec(q,
-              QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
-                             "TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'"),
+              QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
+                             "WHERE TABLE_SCHEMA = DATABASE()"),
               error))
         return false;
     QStringList there;
-    while (q.next())
-        if (tables.contains(q.value(0).toString()))
+    while (q.next()) {
+        if (tables.contains(q.value(0).toString()) &&
+            q.value(1).toString() == QLatin1String("BASE TABLE"))
             there << q.value(0).toString();
+        else if (others)
+            *others << q.value(0).toString();
+    }
     create->clear();
     checksums->clear();
     for (const QString &t : std::as_const(there)) {
@@ -165,6 +181,42 @@ bool readMakers(const QSqlDatabase &db, Seeded *seeded, QString *error)
     return true;
 }
 
+bool dropTriggers(QSqlQuery &q, QString *error)
+{
+    if (!exec(q,
+              QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                             "EVENT_OBJECT_SCHEMA = DATABASE()"),
+              error))
+        return false;
+    QStringList triggers;
+    while (q.next())
+        triggers << q.value(0).toString();
+    for (const QString &t : std::as_const(triggers))
+        if (!exec(q, QStringLiteral("DROP TRIGGER ") + quoted(t), error))
+            return false;
+    return true;
+}
+
+// Makes the seed's triggers in the database of the connection, as the first database's were
+// made, and checks them.
+bool makeTriggers(const QSqlDatabase &db, QString *error)
+{
+    const Seeded &seeded = pool().seeded;
+    QSqlQuery q(db);
+    for (const auto &[mode, statement] : seeded.makeTriggers)
+        if (!exec(q, QStringLiteral("SET SESSION sql_mode = ") + SqlText::quote(mode), error) ||
+            !exec(q, statement, error))
+            return false;
+    QStringList triggers;
+    QStringList grants;
+    if (!readKept(db, &triggers, &grants, error))
+        return false;
+    if (triggers == seeded.triggers)
+        return true;
+    *error = QStringLiteral("triggerne er ikke som frøets");
+    return false;
+}
+
 const QRegularExpression &counterRe()
 {
     static const QRegularExpression re(QStringLiteral(" AUTO_INCREMENT=(\\d+)"));
@@ -184,34 +236,75 @@ QString counter(const QString &create)
     return m.hasMatch() ? m.captured(1) : QStringLiteral("1");
 }
 
+// Puts the counters of the tables put back where the seed left them, and checks the tables.
+bool checkPutBack(const QSqlDatabase &db, QSqlQuery &q, const QStringList &done, QString *error)
+{
+    const Pool &p = pool();
+    QHash<QString, QString> create;
+    QHash<QString, QString> checksums;
+    // A counter stays where the test's rows took it.
+    if (!readTables(db, done, &create, &checksums, error))
+        return false;
+    for (const QString &t : std::as_const(done))
+        if (create.value(t) != p.seeded.tables.value(t) &&
+            !exec(q,
+                  QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2")
+                          .arg(quoted(t), counter(p.seeded.tables.value(t))),
+                  error))
+            return false;
+    if (!readTables(db, done, &create, &checksums, error))
+        return false;
+    for (const QString &t : std::as_const(done)) {
+        if (create.value(t) != p.seeded.tables.value(t) ||
+            checksums.value(t) != p.seeded.checksums.value(t)) {
+            *error = QStringLiteral("tabellen %1 er ikke som frøet etter tilbakesettingen").arg(t);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Puts the seed's tables of the database of the connection back as the seed left them: the
-// rows of a table whose rows changed, the whole of one that was changed or dropped, and the
-// counters. Triggers are dropped first (a test's own would refuse the writes; the seed's are
-// made again in the database the tables move to).
+// rows of a table whose rows changed and the counters, and (where the database gets a new name)
+// the whole of a table changed or dropped. A test's own triggers go first: they could refuse
+// the writes. False where the database cannot be put back under its name.
 bool putBack(const QSqlDatabase &db, QString *error)
 {
     const Pool &p = pool();
     QSqlQuery q(db);
-    if (!exec(q,
-              QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
-                             "EVENT_OBJECT_SCHEMA = DATABASE()"),
-              error))
-        return false;
     QStringList triggers;
-    while (q.next())
-        triggers << q.value(0).toString();
-    for (const QString &t : std::as_const(triggers))
-        if (!exec(q, QStringLiteral("DROP TRIGGER ") + quoted(t), error))
-            return false;
+    QStringList grants;
+    if (!readKept(db, &triggers, &grants, error))
+        return false;
+    if (!newNames() && grants != p.seeded.grants) {
+        *error = QStringLiteral("rettighetene på databasen er endret");
+        return false;
+    }
+    // Where the tables move, the triggers are made again where they go.
+    const bool remake = newNames() || triggers != p.seeded.triggers;
+    if (remake && !dropTriggers(q, error))
+        return false;
     const QStringList tables = p.seeded.tables.keys();
     QHash<QString, QString> create;
     QHash<QString, QString> checksums;
-    if (!readTables(db, tables, &create, &checksums, error))
+    QStringList others;
+    if (!readTables(db, tables, &create, &checksums, error, &others))
         return false;
-    // The rows go back as they were, counted columns' zeros included.
+    if (!newNames()) {
+        bool same = others.isEmpty();
+        for (const QString &t : tables)
+            same = same &&
+                    withoutCounter(create.value(t)) == withoutCounter(p.seeded.tables.value(t));
+        if (!same) {
+            *error = QStringLiteral("tabellene er endret");
+            return false;
+        }
+    }
+    // The rows go back as they were, counted columns' zeros included; the seed's triggers,
+    // where they stay, have nothing to do.
     if (!exec(q,
               QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO', "
-                             "foreign_key_checks = 0"),
+                             "foreign_key_checks = 0, @bv_itemsums_by_writer = 1"),
               error))
         return false;
     const QString from = quoted(p.copy) + QLatin1Char('.');
@@ -235,28 +328,9 @@ bool putBack(const QSqlDatabase &db, QString *error)
         }
         done << t;
     }
-    if (done.isEmpty())
-        return true;
-    // A counter stays where the test's rows took it.
-    if (!readTables(db, done, &create, &checksums, error))
+    if (!done.isEmpty() && !checkPutBack(db, q, done, error))
         return false;
-    for (const QString &t : std::as_const(done))
-        if (create.value(t) != p.seeded.tables.value(t) &&
-            !exec(q,
-                  QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2")
-                          .arg(quoted(t), counter(p.seeded.tables.value(t))),
-                  error))
-            return false;
-    if (!readTables(db, done, &create, &checksums, error))
-        return false;
-    for (const QString &t : std::as_const(done)) {
-        if (create.value(t) != p.seeded.tables.value(t) ||
-            checksums.value(t) != p.seeded.checksums.value(t)) {
-            *error = QStringLiteral("tabellen %1 er ikke som frøet etter tilbakesettingen").arg(t);
-            return false;
-        }
-    }
-    return true;
+    return newNames() || !remake || makeTriggers(db, error);
 }
 
 // Moves the seed's tables of the database of the connection to a new database and makes their
@@ -281,18 +355,13 @@ QString moveToNew(const QSqlDatabase &db, const QString &name, QString *error)
         bool made = moved.isOpen();
         if (!made)
             *error = moved.lastError().text();
-        for (const auto &[mode, statement] : p.seeded.makeTriggers)
-            made = made &&
-                    exec(m, QStringLiteral("SET SESSION sql_mode = ") + SqlText::quote(mode),
-                         error) &&
-                    exec(m, statement, error);
         for (const QString &grant : p.seeded.makeGrants)
             made = made && exec(m, grant.arg(to), error);
         QStringList triggers;
         QStringList grants;
-        if (made && readKept(moved, &triggers, &grants, error) &&
-            (triggers != p.seeded.triggers || grants != p.seeded.grants))
-            *error = QStringLiteral("triggerne eller rettighetene er ikke som frøets");
+        if (made && makeTriggers(moved, error) && readKept(moved, &triggers, &grants, error) &&
+            grants != p.seeded.grants)
+            *error = QStringLiteral("rettighetene er ikke som frøets");
         m.finish();
         moved.close();
     }
@@ -319,19 +388,20 @@ QString renewed(const QString &name)
         if (!db.isOpen())
             error = db.lastError().text();
         else if (putBack(db, &error))
-            to = moveToNew(db, name, &error);
+            to = newNames() ? moveToNew(db, name, &error) : name;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    dropDatabase(name);
-    if (!to.isEmpty())
-        pool().made << to;
-    if (!error.isEmpty()) {
+    if (to != name) {
+        dropDatabase(name);
         if (!to.isEmpty())
-            dropDatabase(to);
-        return QString();
+            pool().made << to;
     }
-    return to;
+    if (error.isEmpty())
+        return to;
+    if (!to.isEmpty())
+        dropDatabase(to);
+    return QString();
 }
 
 void dropAll()
