@@ -221,6 +221,9 @@ public:
     }
     ~ServerLog()
     {
+        // The log takes every statement of every test running beside this one.
+        QSqlQuery(QSqlDatabase::database(m_connection, false))
+                .exec(QStringLiteral("SET GLOBAL general_log=0"));
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
     }
