@@ -43,11 +43,9 @@ Pool &pool()
     return p;
 }
 
-// Whether the program's tests change tables' columns or indexes, or make tables, views or
-// routines of their own (the test folder's build file looks in their source). The program keeps
-// what it learnt of a table's columns and indexes by database and table: a test that changes
-// them under the name an earlier test had the program learn them would find that knowledge
-// where a new database gives none. Their databases get a new name every time.
+// Whether the program's tests change tables' columns or indexes (the test folder's build file
+// looks in their source): a test that changes them under the name an earlier test had the
+// program learn them would find that knowledge where a new database gives none.
 bool newNames()
 {
     static const bool on = qEnvironmentVariableIsSet("BV_TEST_CHANGES_TABLES");
@@ -80,7 +78,7 @@ QString rowText(const QSqlQuery &q, const QStringList &skip = {})
 }
 
 // The creation statements and checksums of those of the tables that are there; *others the
-// database's other tables and views.
+// database's other tables, views, routines and events.
 bool readTables(const QSqlDatabase &db, const QStringList &tables, QHash<QString, QString> *create,
                 QHash<QString, QString> *checksums, QString *error, QStringList *others = nullptr)
 {
@@ -96,6 +94,16 @@ bool readTables(const QSqlDatabase &db, const QStringList &tables, QHash<QString
             q.value(1).toString() == QLatin1String("BASE TABLE"))
             there << q.value(0).toString();
         else if (others)
+            *others << q.value(0).toString();
+    }
+    if (others) {
+        if (!exec(q,
+                  QStringLiteral("SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE "
+                                 "ROUTINE_SCHEMA = DATABASE() UNION ALL SELECT EVENT_NAME FROM "
+                                 "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE()"),
+                  error))
+            return false;
+        while (q.next())
             *others << q.value(0).toString();
     }
     create->clear();
@@ -265,41 +273,32 @@ bool checkPutBack(const QSqlDatabase &db, QSqlQuery &q, const QStringList &done,
 }
 
 // Puts the seed's tables of the database of the connection back as the seed left them: the
-// rows of a table whose rows changed and the counters, and (where the database gets a new name)
-// the whole of a table changed or dropped. A test's own triggers go first: they could refuse
-// the writes. False where the database cannot be put back under its name.
-bool putBack(const QSqlDatabase &db, QString *error)
+// rows of a table whose rows changed, the counters, and the triggers. *move tells whether the
+// tables are to move to a new database: always where the program's tests change tables, and
+// where this test changed or made tables, views or grants (a table changed or dropped is then
+// made again whole, and what else the test made stays behind).
+bool putBack(const QSqlDatabase &db, bool *move, QString *error)
 {
     const Pool &p = pool();
     QSqlQuery q(db);
     QStringList triggers;
     QStringList grants;
-    if (!readKept(db, &triggers, &grants, error))
-        return false;
-    if (!newNames() && grants != p.seeded.grants) {
-        *error = QStringLiteral("rettighetene på databasen er endret");
-        return false;
-    }
-    // Where the tables move, the triggers are made again where they go.
-    const bool remake = newNames() || triggers != p.seeded.triggers;
-    if (remake && !dropTriggers(q, error))
-        return false;
     const QStringList tables = p.seeded.tables.keys();
     QHash<QString, QString> create;
     QHash<QString, QString> checksums;
     QStringList others;
-    if (!readTables(db, tables, &create, &checksums, error, &others))
+    if (!readKept(db, &triggers, &grants, error) ||
+        !readTables(db, tables, &create, &checksums, error, &others))
         return false;
-    if (!newNames()) {
-        bool same = others.isEmpty();
-        for (const QString &t : tables)
-            same = same &&
-                    withoutCounter(create.value(t)) == withoutCounter(p.seeded.tables.value(t));
-        if (!same) {
-            *error = QStringLiteral("tabellene er endret");
-            return false;
-        }
-    }
+    *move = newNames() || !others.isEmpty() || grants != p.seeded.grants;
+    for (const QString &t : tables)
+        *move = *move ||
+                withoutCounter(create.value(t)) != withoutCounter(p.seeded.tables.value(t));
+    // A test's own triggers go first: they could refuse the writes. Where the tables move, the
+    // seed's are made again where they go.
+    const bool remake = *move || triggers != p.seeded.triggers;
+    if (remake && !dropTriggers(q, error))
+        return false;
     // The rows go back as they were, counted columns' zeros included; the seed's triggers,
     // where they stay, have nothing to do.
     if (!exec(q,
@@ -330,7 +329,7 @@ bool putBack(const QSqlDatabase &db, QString *error)
     }
     if (!done.isEmpty() && !checkPutBack(db, q, done, error))
         return false;
-    return newNames() || !remake || makeTriggers(db, error);
+    return *move || !remake || makeTriggers(db, error);
 }
 
 // Moves the seed's tables of the database of the connection to a new database and makes their
@@ -387,8 +386,8 @@ QString renewed(const QString &name)
         QSqlDatabase db = TestDatabase::openAdminConnection(connection, name);
         if (!db.isOpen())
             error = db.lastError().text();
-        else if (putBack(db, &error))
-            to = newNames() ? moveToNew(db, name, &error) : name;
+        else if (bool move = false; putBack(db, &move, &error))
+            to = move ? moveToNew(db, name, &error) : name;
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
