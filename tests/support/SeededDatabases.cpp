@@ -159,19 +159,28 @@ bool readKept(const QSqlDatabase &db, QStringList *triggers, QStringList *grants
     return true;
 }
 
-// How the first database's triggers and table grants are made again in another one.
-bool readMakers(const QSqlDatabase &db, Seeded *seeded, QString *error)
+// The database's triggers, each table's in the order they were made.
+bool triggerNames(QSqlQuery &q, QStringList *names, QString *error)
 {
-    QSqlQuery q(db);
     if (!exec(q,
               QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
                              "EVENT_OBJECT_SCHEMA = DATABASE() ORDER BY EVENT_OBJECT_TABLE, "
                              "ACTION_TIMING, EVENT_MANIPULATION, ACTION_ORDER"),
               error))
         return false;
-    QStringList names;
+    names->clear();
     while (q.next())
-        names << q.value(0).toString();
+        *names << q.value(0).toString();
+    return true;
+}
+
+// How the first database's triggers and table grants are made again in another one.
+bool readMakers(const QSqlDatabase &db, Seeded *seeded, QString *error)
+{
+    QSqlQuery q(db);
+    QStringList names;
+    if (!triggerNames(q, &names, error))
+        return false;
     for (const QString &name : std::as_const(names)) {
         if (!exec(q, QStringLiteral("SHOW CREATE TRIGGER ") + quoted(name), error) || !q.next())
             return false;
@@ -191,14 +200,9 @@ bool readMakers(const QSqlDatabase &db, Seeded *seeded, QString *error)
 
 bool dropTriggers(QSqlQuery &q, QString *error)
 {
-    if (!exec(q,
-              QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
-                             "EVENT_OBJECT_SCHEMA = DATABASE()"),
-              error))
-        return false;
     QStringList triggers;
-    while (q.next())
-        triggers << q.value(0).toString();
+    if (!triggerNames(q, &triggers, error))
+        return false;
     for (const QString &t : std::as_const(triggers))
         if (!exec(q, QStringLiteral("DROP TRIGGER ") + quoted(t), error))
             return false;
