@@ -83,8 +83,15 @@ do_start() {
     if [[ -n "${BV_DB_FILE_FOLDER:-}" ]]; then
         file_args=(--secure-file-priv="$BV_DB_FILE_FOLDER")
     fi
+    # BV_DB_THROWAWAY: a server whose data nobody keeps (the tests' own). The optimizer's
+    # statistics stay in memory instead of being written to disk with every table made, moved
+    # or dropped, which the tests do by the thousand.
+    local throwaway_args=()
+    if [[ -n "${BV_DB_THROWAWAY:-}" ]]; then
+        throwaway_args=(--innodb-stats-persistent=0)
+    fi
     TMPDIR="$tmp" "$server" --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
-        --tmpdir="$tmp" "${file_args[@]}" \
+        --tmpdir="$tmp" "${file_args[@]}" "${throwaway_args[@]}" \
         --log-error="$errlog" --skip-networking "${user_args[@]}" \
         --character-set-server=utf8mb4 \
         --innodb-buffer-pool-size=128M --innodb-log-file-size=48M \

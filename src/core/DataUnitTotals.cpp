@@ -259,8 +259,10 @@ const KeptSumsTriggers &keptSumsTriggers()
 
 QString keptSumsTriggersCount()
 {
+    // By the table's database, not TRIGGER_SCHEMA: the server then reads this database's
+    // triggers alone instead of every database's.
     return QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
-                          "TRIGGER_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
+                          "EVENT_OBJECT_SCHEMA=DATABASE() AND EVENT_OBJECT_TABLE='items' AND "
                           "TRIGGER_NAME IN (") +
             keptSumsTriggers().names + QLatin1Char(')');
 }

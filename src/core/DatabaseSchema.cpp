@@ -254,18 +254,20 @@ QList<SchemaIndex> businessIndexes()
 
 Result StockLocationTables(QSqlDatabase db, QStringList *tables)
 {
+    // Each information_schema table is held to this database by a condition of its own: one
+    // held there only through a join, or outer joined, makes the server open every table of
+    // every database and wait for each one another session is changing.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral(
-                "SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
-                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = c.TABLE_SCHEMA "
-                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
-                "LEFT JOIN information_schema.COLUMNS p ON p.TABLE_SCHEMA = c.TABLE_SCHEMA "
-                "AND p.TABLE_NAME = 'product' AND p.COLUMN_NAME = c.COLUMN_NAME "
-                "WHERE c.TABLE_SCHEMA = DATABASE() GROUP BY c.TABLE_NAME "
-                "HAVING COUNT(*) = COUNT(p.COLUMN_NAME) AND COUNT(*) = "
-                "(SELECT COUNT(*) FROM information_schema.COLUMNS "
-                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product') "
-                "ORDER BY c.TABLE_NAME")))
+    if (!q.exec(QStringLiteral("SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
+                               "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = DATABASE() "
+                               "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
+                               "WHERE c.TABLE_SCHEMA = DATABASE() GROUP BY c.TABLE_NAME "
+                               "HAVING COUNT(*) = SUM(c.COLUMN_NAME IN (SELECT COLUMN_NAME FROM "
+                               "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                               "TABLE_NAME = 'product')) AND COUNT(*) = "
+                               "(SELECT COUNT(*) FROM information_schema.COLUMNS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'product') "
+                               "ORDER BY c.TABLE_NAME")))
         return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
                                databaseSchemaServerError(q.lastError()));
     tables->clear();
@@ -457,8 +459,12 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added, QString *notMade)
     bool mariaDb = false;
     if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
+    // A trigger lives in its table's database. Asked by the table's database, the server reads
+    // this database alone; asked by TRIGGER_SCHEMA it opens every table of every database and
+    // waits for each one another session is altering or dropping.
     if (!q.exec(QStringLiteral("SELECT TRIGGER_NAME, ACTION_STATEMENT, DEFINER FROM "
-                               "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")))
+                               "information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = "
+                               "DATABASE()")))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
     struct Existing
     {

@@ -756,7 +756,7 @@ void TestSchema::olderDatabaseGetsItsItemSums()
              QStringList({QString::number(keptRows)}));
     QCOMPARE(column(db,
                     QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS "
-                                   "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY 1")),
+                                   "WHERE EVENT_OBJECT_SCHEMA = DATABASE() ORDER BY 1")),
              QStringList({"items_sums_delete", "items_sums_insert", "items_sums_update"}));
     // Every write of a line takes the kept sums of its documents away.
     QVERIFY2(exec(db,

@@ -1,6 +1,5 @@
 #include "DataModuleFixture.h"
 
-#include "SeedData.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
@@ -12,14 +11,11 @@
 
 DataModuleFixture::DataModuleFixture()
 {
-    m_database = std::make_unique<TestDatabase>();
+    m_database = std::make_unique<TestDatabase>(TestDatabase::WithSeed);
     if (!m_database->isValid()) {
         m_error = m_database->error();
         return;
     }
-    m_error = SeedData::load(m_database->db());
-    if (!m_error.isEmpty())
-        return;
     m_settings = std::make_unique<TempSettings>();
     m_prompt = std::make_unique<ScriptedPrompt>();
     LoggingOn = true;

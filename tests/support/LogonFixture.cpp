@@ -1,6 +1,5 @@
 #include "LogonFixture.h"
 
-#include "SeedData.h"
 #include "core/BasicRoutines.h"
 #include "core/CentralServer.h"
 #include "core/DataUnit.h"
@@ -94,14 +93,11 @@ void ResetLogonState()
 
 LogonFixture::LogonFixture()
 {
-    m_database = std::make_unique<TestDatabase>();
+    m_database = std::make_unique<TestDatabase>(TestDatabase::WithSeed);
     if (!m_database->isValid()) {
         m_error = m_database->error();
         return;
     }
-    m_error = SeedData::load(m_database->db());
-    if (!m_error.isEmpty())
-        return;
     m_settings = std::make_unique<TempSettings>();
     m_prompt = std::make_unique<ScriptedPrompt>();
     LoadProgramDefaults();

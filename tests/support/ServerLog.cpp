@@ -23,6 +23,9 @@ ServerLog::ServerLog(const QString &database)
 
 ServerLog::~ServerLog()
 {
+    // The log takes every statement of every test running beside this one.
+    QSqlQuery(QSqlDatabase::database(m_connection, false))
+            .exec(QStringLiteral("SET GLOBAL general_log=0"));
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
 }

@@ -6,8 +6,9 @@
 // What the server was asked on one database while this lives, from the server's general query
 // log: the statements of the database's connections (those open at the end and those that
 // connected meanwhile). The log is the server's own, shared by every test of the run: the test
-// programs that use it run one at a time (the CTest resource lock "general_log"), and each
-// switches it off again when it ends (switchOff, in cleanupTestCase).
+// programs that use it run one at a time (the CTest resource lock "bv_general_log"). It is
+// switched off again when this ends, so the tests running beside are not logged; switchOff
+// does the same for a program that ends while one is still alive.
 class ServerLog
 {
 public:

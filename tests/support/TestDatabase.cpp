@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 
+#include "SeededDatabases.h"
 #include "platform/DbConnection.h"
 
 #include <QAtomicInt>
@@ -30,33 +31,52 @@ QSqlDatabase TestDatabase::openAdminConnection(const QString &connectionName,
     return QSqlDatabase::database(connectionName, false);
 }
 
-TestDatabase::TestDatabase()
+QString TestDatabase::createDatabase(QString *error)
 {
     if (socketPath().isEmpty()) {
-        m_error = QStringLiteral("BV_TEST_DB_SOCKET er ikke satt (kjør testen med ctest)");
-        return;
+        *error = QStringLiteral("BV_TEST_DB_SOCKET er ikke satt (kjør testen med ctest)");
+        return QString();
     }
-    m_name = QStringLiteral("bvt_%1_%2_%3")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(g_counter.fetchAndAddRelaxed(1))
-                     .arg(QRandomGenerator::global()->bounded(1000000));
-    m_connection = QStringLiteral("test_") + m_name;
+    const QString name = QStringLiteral("bvt_%1_%2_%3")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(g_counter.fetchAndAddRelaxed(1))
+                                 .arg(QRandomGenerator::global()->bounded(1000000));
+    const QString connection = QStringLiteral("test_") + name + QStringLiteral("_admin");
     {
-        QSqlDatabase admin = openAdminConnection(m_connection + QStringLiteral("_admin"));
+        QSqlDatabase admin = openAdminConnection(connection);
         if (!admin.isOpen()) {
-            m_error = admin.lastError().text();
+            *error = admin.lastError().text();
         } else {
             QSqlQuery q(admin);
             if (!q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE "
                                        "utf8mb4_danish_ci")
-                                .arg(m_name)))
-                m_error = q.lastError().text();
+                                .arg(name)))
+                *error = q.lastError().text();
         }
         admin.close();
     }
-    QSqlDatabase::removeDatabase(m_connection + QStringLiteral("_admin"));
-    if (!m_error.isEmpty())
+    QSqlDatabase::removeDatabase(connection);
+    return error->isEmpty() ? name : QString();
+}
+
+TestDatabase::TestDatabase()
+{
+    m_name = createDatabase(&m_error);
+    connect();
+}
+
+TestDatabase::TestDatabase(Seed)
+{
+    m_name = SeededDatabases::take(&m_error);
+    m_seeded = !m_name.isEmpty();
+    connect();
+}
+
+void TestDatabase::connect()
+{
+    if (m_name.isEmpty())
         return;
+    m_connection = QStringLiteral("test_") + m_name;
     QSqlDatabase db = openAdminConnection(m_connection, m_name);
     if (!db.isOpen()) {
         m_error = db.lastError().text();
@@ -76,15 +96,40 @@ TestDatabase::~TestDatabase()
             QSqlDatabase::removeDatabase(c);
         }
     }
+    if (m_seeded)
+        SeededDatabases::giveBack(m_name);
+    else
+        dropDatabase(m_name);
+}
+
+void TestDatabase::dropDatabase(const QString &name)
+{
+    const QString connection = QStringLiteral("test_") + name + QStringLiteral("_drop");
     {
-        QSqlDatabase admin = openAdminConnection(m_connection + QStringLiteral("_drop"));
+        QSqlDatabase admin = openAdminConnection(connection);
         if (admin.isOpen()) {
             QSqlQuery q(admin);
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+            // Grants on a database's tables outlive it: the triggers' account gets two with
+            // every business database made, and a server kept from run to run gathers them.
+            QStringList revokes;
+            q.prepare(QStringLiteral("SELECT CONCAT('REVOKE ALL PRIVILEGES ON `', Db, '`.*', "
+                                     "' FROM ', QUOTE(User), '@', QUOTE(Host)) FROM mysql.db "
+                                     "WHERE Db = ? UNION ALL SELECT CONCAT('REVOKE ALL "
+                                     "PRIVILEGES ON `', Db, '`.`', Table_name, '` FROM ', "
+                                     "QUOTE(User), '@', QUOTE(Host)) FROM mysql.tables_priv "
+                                     "WHERE Db = ?"));
+            q.addBindValue(name);
+            q.addBindValue(name);
+            if (q.exec())
+                while (q.next())
+                    revokes << q.value(0).toString();
+            for (const QString &revoke : std::as_const(revokes))
+                q.exec(revoke);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
         }
         admin.close();
     }
-    QSqlDatabase::removeDatabase(m_connection + QStringLiteral("_drop"));
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QSqlDatabase TestDatabase::db() const

@@ -10,6 +10,11 @@ class TestDatabase
 {
 public:
     TestDatabase();
+    // The seed business (SeedData) in a database of its own, as the seed script leaves it,
+    // from the program's seeded databases (SeededDatabases); given back to them when the object
+    // goes.
+    enum Seed { WithSeed };
+    explicit TestDatabase(Seed);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -28,10 +33,18 @@ public:
     // A connection as the server's administrator, to the given database (or none).
     static QSqlDatabase openAdminConnection(const QString &connectionName,
                                             const QString &database = QString());
+    // Makes a new empty database with the business tables' character set; its name, or an
+    // empty text with *error set.
+    static QString createDatabase(QString *error);
+    // Drops the database with the grants on it and its tables (the server keeps those).
+    static void dropDatabase(const QString &name);
 
 private:
+    void connect();
+
     QString m_name;
     QString m_connection;
     bool m_valid = false;
+    bool m_seeded = false;
     QString m_error;
 };

@@ -301,7 +301,7 @@ void TestLineSums::itemWritesOutliveTheSetupAccount()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("oppsett"));
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
-                                      "TRIGGER_SCHEMA=DATABASE() AND DEFINER LIKE '%1@%'")
+                                      "EVENT_OBJECT_SCHEMA=DATABASE() AND DEFINER LIKE '%1@%'")
                                .arg(account))
                      .toInt(),
              0);
