@@ -1141,6 +1141,16 @@ void reportFailedJob(const PrintKind &kind)
     after.install();
 }
 
+// The job's one word when it is done. A job that did not go out says only that: what a drawing
+// left out is said by the preview or file the user may take instead.
+void tellJobEnd(const PrintKind &kind)
+{
+    if (g_lastJob)
+        PrintReads::tellLeftOut();
+    else
+        reportFailedJob(kind);
+}
+
 } // namespace
 
 void ShowPrintPreview()
@@ -1191,12 +1201,7 @@ void RunPrintJob()
             PrintTitle.clear();
             PrintCanvas = &g_previewCanvas;
             PrintingToPrinter = false;
-            // A job that did not go out says only that: what a drawing left out is said by the
-            // preview or file the user may take instead.
-            if (g_lastJob)
-                PrintReads::tellLeftOut();
-            else
-                reportFailedJob(kind);
+            tellJobEnd(kind);
             return;
         }
         if (!small.isEmpty() && spooler().printerNames().contains(small)) {
@@ -1268,12 +1273,7 @@ void RunPrintJob()
         }
     }
     PrintTitle.clear();
-    // A job that did not go out says only that: what a drawing left out is said by the
-    // preview or file the user may take instead.
-    if (g_lastJob)
-        PrintReads::tellLeftOut();
-    else
-        reportFailedJob(kind);
+    tellJobEnd(kind);
 }
 
 bool PrintEngine::askPrinter()
