@@ -139,15 +139,10 @@ using namespace DataUnitWrites;
 namespace {
 
 // Holds what the rules show during a step, each text once with its kind, for after it.
-class HeldMessages : public PromptHandler
+class HeldMessages : public PromptRelay
 {
 public:
-    explicit HeldMessages(QList<std::pair<QString, MessageKind>> &held)
-        : m_held(held), m_previous(Prompt::installed())
-    {
-        Prompt::install(this);
-    }
-    ~HeldMessages() override { Prompt::install(m_previous); }
+    explicit HeldMessages(QList<std::pair<QString, MessageKind>> &held) : m_held(held) { }
     bool askYesNo(const QString &question, bool defaultYes) override
     {
         LogLine(QStringLiteral("Import: spørsmål besvart med standardsvaret: ") + question);
@@ -160,16 +155,16 @@ public:
         if (!text.isEmpty() && !held)
             m_held.append({text, kind});
     }
-    bool inputText(const QString &, const QString &, QString &, bool) override { return false; }
-    void setCursor(CursorShape shape) override
+    // Held as every other message is: a box shows the text alone.
+    void showDetailedMessage(const QString &text, const QString &, const QString &caption,
+                             MessageKind kind) override
     {
-        if (m_previous)
-            m_previous->setCursor(shape);
+        showMessage(text, caption, kind);
     }
+    bool inputText(const QString &, const QString &, QString &, bool) override { return false; }
 
 private:
     QList<std::pair<QString, MessageKind>> &m_held;
-    PromptHandler *m_previous;
 };
 
 // A new row the dataset did not take (a right or a rule refused it and said so): the step

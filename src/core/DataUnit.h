@@ -602,7 +602,7 @@ public:
     // right on the products. Otherwise a failure carrying the refusal, not shown yet.
     static Result StockChangeRight();
     // StockChangeRight for a route refused before it asks, reads or writes anything: the
-    // refusal is shown at once.
+    // refusal is shown at once, and the failure carries no message.
     static Result StockChangeAllowed();
 
     // Delivers the lines: what they say is delivered (all: everything) leaves stock, and

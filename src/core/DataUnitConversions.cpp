@@ -525,7 +525,7 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
                                                      "bokføres.")));
     // An entry from or to no account would leave the books out of balance.
     if (const QString refused = InvoiceBookingRefusal(); !refused.isEmpty())
-        return report(MyConnection, Result::failure(refused));
+        return report(MyConnection, Result::refusal(refused));
     // What the card has typed is saved first, so a failed booking undoes only its own changes.
     if (!InvoiceTable->checkBrowseMode())
         return Result::failure(QString());

@@ -257,9 +257,11 @@ Result TDatabaseModule::StockChangeRight()
 Result TDatabaseModule::StockChangeAllowed()
 {
     const Result right = StockChangeRight();
-    if (!right)
-        Prompt::refuse(right.message());
-    return right;
+    if (right)
+        return right;
+    Prompt::refuse(right.message());
+    // Told: a caller that shows what a failure carries says nothing more.
+    return Result::refusal(QString());
 }
 
 Result TDatabaseModule::DeliverItems(int orderId, bool all)

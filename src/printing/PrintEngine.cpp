@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTime>
 
 #include <cmath>
@@ -1140,6 +1141,16 @@ void reportFailedJob(const PrintKind &kind)
     after.install();
 }
 
+// The job's one word when it is done. A job that did not go out says only that: what a drawing
+// left out is said by the preview or file the user may take instead.
+void tellJobEnd(const PrintKind &kind)
+{
+    if (g_lastJob)
+        PrintReads::tellLeftOut();
+    else
+        reportFailedJob(kind);
+}
+
 } // namespace
 
 void ShowPrintPreview()
@@ -1149,9 +1160,7 @@ void ShowPrintPreview()
         PrintForceLandscape = false;
         return;
     }
-    g_previewKind = {PrintForceLandscape, UseSmallPrinter, UseLabelPrinter};
-    g_previewKind.layout = PrintLayoutProc;
-    g_previewKind.title = PrintTitle;
+    g_previewKind = PrintKind::asked();
     PrintForceLandscape = false;
     UseSmallPrinter = false;
     UseLabelPrinter = false;
@@ -1192,12 +1201,7 @@ void RunPrintJob()
             PrintTitle.clear();
             PrintCanvas = &g_previewCanvas;
             PrintingToPrinter = false;
-            // A job that did not go out says only that: what a drawing left out is said by the
-            // preview or file the user may take instead.
-            if (g_lastJob)
-                PrintReads::tellLeftOut();
-            else
-                reportFailedJob(kind);
+            tellJobEnd(kind);
             return;
         }
         if (!small.isEmpty() && spooler().printerNames().contains(small)) {
@@ -1269,12 +1273,7 @@ void RunPrintJob()
         }
     }
     PrintTitle.clear();
-    // A job that did not go out says only that: what a drawing left out is said by the
-    // preview or file the user may take instead.
-    if (g_lastJob)
-        PrintReads::tellLeftOut();
-    else
-        reportFailedJob(kind);
+    tellJobEnd(kind);
 }
 
 bool PrintEngine::askPrinter()
@@ -1488,26 +1487,11 @@ void setJobFailedHook(std::function<FailedJobAnswer(const FailedJob &)> hook)
     g_failedHook = std::move(hook);
 }
 
-namespace {
-
-// The caller's part in the job under way, for its length.
-class JobCallerScope
-{
-public:
-    explicit JobCallerScope(JobCaller caller) : m_saved(std::exchange(g_jobCaller, caller)) { }
-    ~JobCallerScope() { g_jobCaller = m_saved; }
-    JobCallerScope(const JobCallerScope &) = delete;
-    JobCallerScope &operator=(const JobCallerScope &) = delete;
-
-private:
-    JobCaller m_saved;
-};
-
-} // namespace
-
 void runPrintJobNoting(const QString &failureNote)
 {
-    JobCallerScope caller({g_jobCaller.fromPreview, failureNote});
+    // The caller's part in the job under way, for its length.
+    const QScopedValueRollback caller(g_jobCaller,
+                                      JobCaller {g_jobCaller.fromPreview, failureNote});
     RunPrintJob();
 }
 
@@ -1552,7 +1536,7 @@ bool printPreviewed()
         }
     } restore;
     g_previewKind.install();
-    JobCallerScope caller({true, QString()});
+    const QScopedValueRollback caller(g_jobCaller, JobCaller {true, QString()});
     RunPrintJob();
     return bool(g_lastJob);
 }

@@ -37,12 +37,6 @@ QString tableOf(const QString &area)
     return area;
 }
 
-QString displayName(const QString &area)
-{
-    const int i = TableNameIndex(area);
-    return i < 24 && !TableDisplayNames.value(i).isEmpty() ? TableDisplayNames.value(i) : area;
-}
-
 } // namespace
 
 PrintLayoutTables::PrintLayoutTables(TPrintLayoutProc layout,
@@ -106,7 +100,7 @@ QStringList leftOut()
 {
     QStringList names;
     for (const QString &area : std::as_const(g_leftOut))
-        names << displayName(area);
+        names << TableCaption(area);
     return names;
 }
 

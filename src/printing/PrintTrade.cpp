@@ -113,14 +113,6 @@ bool beginHead(Dataset *head)
     return true;
 }
 
-void printReferences(Dataset *head)
-{
-    PrintHeadValue(QStringLiteral("Vår referanse:"),
-                   PrintLookedUp(head, "contact_int", "userid", "users"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"),
-                   PrintLookedUp(head, "contact_ex", "external_contact", "contact"));
-}
-
 // Payment and delivery terms (each when given) and the currency, with the price columns.
 void printTerms(Dataset *head)
 {
@@ -227,7 +219,7 @@ void PrintOfferHead()
     const QDate delivery = printTradeDateValue(offer, "deliverydate");
     if (delivery.isValid())
         PrintHeadValue(QStringLiteral("Leveringstid:"), DeliveryTimeText(delivery));
-    printReferences(offer);
+    PrintHeadReferences(offer);
     printTerms(offer);
     PrintProjectHeadValues(idOf(offer, "projectid"), idOf(offer, "systemid"));
     printDepartment(offer);
@@ -243,7 +235,7 @@ void PrintPOHead()
     if (!delivery.isEmpty())
         PrintHeadValue(QStringLiteral("Leveringstid:"), delivery);
     PrintLinesDown(1);
-    printReferences(po);
+    PrintHeadReferences(po);
     PrintLinesDown(1);
     printTerms(po);
     const int projectId = idOf(po, "projectid");
@@ -264,7 +256,7 @@ void PrintInvoiceHead()
     if (!beginHead(invoice))
         return;
     PrintHeadValue(QStringLiteral("Leveringstid:"), dateOf(invoice, "deliverydate"));
-    printReferences(invoice);
+    PrintHeadReferences(invoice);
     PrintHeadValue(QStringLiteral("Betalingsbetingelse:"), printTradeTextOf(invoice, "payment"));
     PrintHeadValue(QStringLiteral("Bankgiro:"), RegReadString(QStringLiteral("Firma_KontoNr")));
     PrintHeadValue(QStringLiteral("Foretaksregisteret:"),

@@ -680,6 +680,14 @@ void PrintHeadValue(const QString &label, const QString &value)
     }
 }
 
+void PrintHeadReferences(Dataset *head)
+{
+    PrintHeadValue(QStringLiteral("Vår referanse:"),
+                   PrintLookedUp(head, "contact_int", "userid", "users"));
+    PrintHeadValue(QStringLiteral("Deres referanse:"),
+                   PrintLookedUp(head, "contact_ex", "external_contact", "contact"));
+}
+
 void PrintProjectHeadValues(int projectId, int systemId)
 {
     QString number;
@@ -1246,10 +1254,7 @@ void PrintOrderHead()
     const QString delivery = printUnitDateText(o, "deliverydate");
     if (!delivery.isEmpty())
         PrintHeadValue(QStringLiteral("Leveringsdato:"), delivery);
-    PrintHeadValue(QStringLiteral("Vår referanse:"),
-                   PrintLookedUp(o, "contact_int", "userid", "users"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"),
-                   PrintLookedUp(o, "contact_ex", "external_contact", "contact"));
+    PrintHeadReferences(o);
     if (PrintItemPrice) {
         const char *const keys[][2] = {{"Betalingsbetingelse:", "payment"},
                                        {"Leveringsbetingelse:", "deliverycondition"},
@@ -1432,10 +1437,7 @@ void PrintDeliveryHead()
     PrintHeadValue(QStringLiteral("Ordrenummer:"), text(o, "ordernumber"));
     PrintHeadValue(QStringLiteral("Dato:"), printUnitDateText(o, "orderdate"));
     PrintHeadValue(QStringLiteral("Leveringstid:"), printUnitDateText(o, "deliverydate"));
-    PrintHeadValue(QStringLiteral("Vår referanse:"),
-                   PrintLookedUp(o, "contact_int", "userid", "users"));
-    PrintHeadValue(QStringLiteral("Deres referanse:"),
-                   PrintLookedUp(o, "contact_ex", "external_contact", "contact"));
+    PrintHeadReferences(o);
     const QString condition = text(o, "deliverycondition");
     if (!condition.isEmpty())
         PrintHeadValue(QStringLiteral("Leveringsbetingelse:"), condition);

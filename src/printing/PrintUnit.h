@@ -120,6 +120,9 @@ void PrintAddressBlock(const QString &deliveryAddress, const QString &subject);
 void PrintCompanyAddress(int x);
 // A label at HeadLabelX and its value at HeadValueX (cut at the right margin), one line down.
 void PrintHeadValue(const QString &label, const QString &value);
+// "Vår referanse:" and "Deres referanse:" of a document's head, each read from its table
+// (PrintLookedUp).
+void PrintHeadReferences(Dataset *head);
 // "Prosjektnr:" and "Systemnr:" of the document's project and project part.
 void PrintProjectHeadValues(int projectId, int systemId);
 // Items start below both the address block and the head values beside it.

@@ -353,21 +353,27 @@ void TestCalendarWindows::impossibleDateIsRefused_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("then");
     QTest::addColumn<QStringList>("messages");
+    // Each message takes the focus as a message box does.
+    QTest::addColumn<bool>("boxTakesFocus");
     const QString refused = QStringLiteral("'31.02.2031' er ikke en gyldig dato.");
     // The save names the field.
     auto notSaved = [](const QString &refusal) -> QString {
         return QStringLiteral("Fra: ") + refusal + QStringLiteral(" Posten er ikke lagret.");
     };
     QTest::newRow("no such day, Lagre") << "31.02.2031"
-                                        << "Lagre" << QStringList {notSaved(refused)};
-    QTest::newRow("no such day, Enter") << "31.02.2031"
-                                        << "Enter" << QStringList {refused, notSaved(refused)};
+                                        << "Lagre" << QStringList {notSaved(refused)} << false;
+    QTest::newRow("no such day, Lagre, the box taking the focus")
+            << "31.02.2031"
+            << "Lagre" << QStringList {notSaved(refused)} << true;
+    QTest::newRow("no such day, Enter")
+            << "31.02.2031"
+            << "Enter" << QStringList {refused, notSaved(refused)} << false;
     const QString threeDigits = QStringLiteral("'24.06.203' er ikke en gyldig dato.");
     QTest::newRow("three-digit year") << "24.06.203"
-                                      << "Lagre" << QStringList {notSaved(threeDigits)};
+                                      << "Lagre" << QStringList {notSaved(threeDigits)} << false;
     const QString noYear = QStringLiteral("'24.06' er ikke en gyldig dato.");
     QTest::newRow("no year") << "24.06"
-                             << "Tab" << QStringList {noYear, notSaved(noYear)};
+                             << "Tab" << QStringList {noYear, notSaved(noYear)} << false;
 }
 
 // A date that does not exist is refused in the card, once for each thing the user does, and
@@ -377,11 +383,14 @@ void TestCalendarWindows::impossibleDateIsRefused()
     QFETCH(QString, typed);
     QFETCH(QString, then);
     QFETCH(QStringList, messages);
+    QFETCH(bool, boxTakesFocus);
     const QStringList before = f->tableChecksums();
     TCalendarDataForm *card = newEntryCard();
     QVERIFY(card);
+    f->prompt().messagesTakeFocus = boxTakesFocus;
     typeInto(card, "FromDate", typed, then);
     card->MainPanel->saveButton()->click();
+    f->prompt().messagesTakeFocus = false;
     QCOMPARE(f->prompt().messages, messages);
     QCOMPARE(card->findChild<QWidget *>(QStringLiteral("FromDate"))->property("text").toString(),
              typed);

@@ -259,6 +259,8 @@ void TestAccounts::bookingNeedsItsAccounts()
     QVERIFY(!r);
     QCOMPARE(entryId, 0);
     QCOMPARE(f->prompt().messages.size(), 1);
+    // Shown as every refusal is, as the approval after a print shows it.
+    QCOMPARE(f->prompt().kinds, QList<MessageKind> {MessageKind::Warning});
     const QString shown = f->prompt().messages.first();
     QVERIFY2(shown.startsWith(QStringLiteral("Fakturaen er ikke bokført: ") + missing),
              qPrintable(shown));

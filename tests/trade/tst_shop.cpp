@@ -17,6 +17,7 @@
 #include "printing/PrintEngine.h"
 #include "printing/ui/PrintPreview.h"
 #include "projects/CalendarReg.h"
+#include "projects/ui/CalendarPopup.h"
 #include "registers/ProductList.h"
 #include "trade/OrderData.h"
 #include "trade/OrderImports.h"
@@ -433,6 +434,7 @@ void TestShop::stockRoutesNeedWriteRightOnStock_data()
                               "purchase lines marked received",
                               "hours from the calendar",
                               "hours to the open order",
+                              "hours to the open order from the calendar's menu",
                               "withdrawal line",
                               "withdrawal count",
                               "sale's first line",
@@ -543,8 +545,7 @@ void TestShop::stockRoutesNeedWriteRightOnStock()
         linesOf(QStringLiteral("po"), 1);
         asTheUser();
         done = bool(m->MarkAllItemsDelivered());
-    } else if (route == QLatin1String("hours from the calendar") ||
-               route == QLatin1String("hours to the open order")) {
+    } else if (route.startsWith(QLatin1String("hours"))) {
         insertRow(*f, QStringLiteral("calendar"),
                   {{QStringLiteral("orderid"), 1},
                    {QStringLiteral("userid"), 1},
@@ -557,8 +558,20 @@ void TestShop::stockRoutesNeedWriteRightOnStock()
         linesOf(QStringLiteral("order"), 1);
         CurrentOrderId = 1;
         asTheUser();
-        done = route == QLatin1String("hours to the open order") ? bool(HoursToOpenOrder(*m))
-                                                                 : bool(AddHoursFromCalendar(*m));
+        if (route == QLatin1String("hours to the open order")) {
+            done = bool(HoursToOpenOrder(*m));
+        } else if (route == QLatin1String("hours from the calendar")) {
+            done = bool(AddHoursFromCalendar(*m));
+        } else {
+            // The menu shows what the route did not say itself.
+            const QString linesOfOrder =
+                    QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=1");
+            const int before = f->scalar(linesOfOrder).toInt();
+            QWidget list;
+            TCalendarPopupMenu menu(&list);
+            menu.HentTilOrdre1Click();
+            done = f->scalar(linesOfOrder).toInt() > before;
+        }
     } else if (route == QLatin1String("withdrawal line") ||
                route == QLatin1String("withdrawal count")) {
         CurrentProjectId = 951;

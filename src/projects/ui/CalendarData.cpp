@@ -362,7 +362,9 @@ void TCalendarDataForm::refuseDate(bool from, const QString &message, bool repor
     // Held against the row: the entry is not saved on the date it had while the box shows
     // another text.
     ds->holdRefusedInput(from ? QStringLiteral("time_from") : QStringLiteral("time_to"), message);
-    if (report)
+    // Told as the user leaves the box, not as a message box takes the focus from it: a save
+    // the text stops says it once.
+    if (report && !FocusTakenByAnotherWindow(from ? FromDate : ToDate))
         Prompt::refuse(message);
 }
 
