@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "core/DataUnit.h"
+#include "platform/SqlText.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -50,10 +51,14 @@ QStringList ServerLog::statements() const
     q.exec();
     while (q.next())
         threads.insert(q.value(0).toLongLong());
-    q.prepare(QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE command_type IN "
-                             "('Connect','Init DB') AND CONVERT(argument USING utf8mb4) "
-                             "LIKE ?"));
-    q.addBindValue(QString(QLatin1Char('%') + m_database + QLatin1Char('%')));
+    // The database's own connections only: a name is a whole word there, and "_" in it is no
+    // wildcard ("user@host on db using Socket" for a connect, the name alone for a change).
+    q.prepare(QStringLiteral("SELECT thread_id FROM mysql.general_log WHERE "
+                             "(command_type='Connect' AND CONVERT(argument USING utf8mb4) LIKE %1) "
+                             "OR (command_type='Init DB' AND CONVERT(argument USING utf8mb4)=?)")
+                      .arg(SqlText::likePattern(QStringLiteral(" on ") + m_database +
+                                                QLatin1Char(' '))));
+    q.addBindValue(m_database);
     q.exec();
     while (q.next())
         threads.insert(q.value(0).toLongLong());
