@@ -18,6 +18,7 @@
 #include "platform/Dataset.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
 #include "platform/TransactionScope.h"
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -209,7 +209,7 @@ QString headTable(QChar letter)
 
 Result sqlStep(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
@@ -467,7 +467,7 @@ public:
     {
         if (m_rows == 0)
             return true;
-        QSqlQuery q(m_db);
+        SqlQuery q(m_db);
         const bool ok = q.exec(m_sql);
         if (!ok)
             m_error = q.lastError().text();
@@ -567,7 +567,7 @@ Result TRavlo4Import::readNextContactId()
 {
     // The tail of the table stays locked until the step ends, so that no other workstation's
     // contact takes an id handed out here.
-    QSqlQuery q(m_module->MyConnection);
+    SqlQuery q(m_module->MyConnection);
     if (!q.exec(QStringLiteral("SELECT id FROM contact ORDER BY id DESC LIMIT 1 FOR UPDATE")))
         return Result::failure(QStringLiteral("Kan ikke lese kontaktpersonene."),
                                q.lastError().text());
@@ -863,7 +863,7 @@ int TRavlo4Import::lookup(const QString &table, const QString &column, const QSt
     auto it = m_lookups.find(key);
     if (it == m_lookups.end()) {
         QHash<QString, int> map;
-        QSqlQuery q(m_module->MyConnection);
+        SqlQuery q(m_module->MyConnection);
         if (q.exec(QStringLiteral("SELECT id, `%1` FROM `%2` WHERE `%1` IS NOT NULL ORDER BY id")
                            .arg(column, table))) {
             while (q.next()) {
@@ -902,7 +902,7 @@ Result TRavlo4Import::ImportEmployees()
     s.model = m_module->UserTable;
     // The rows that stay, so that their lines can edit them.
     {
-        QSqlQuery q(db);
+        SqlQuery q(db);
         q.prepare(QStringLiteral("SELECT id FROM users WHERE (username IS NOT NULL AND "
                                  "username<>'') OR id=?"));
         q.addBindValue(CurrentUserId);
@@ -921,7 +921,7 @@ Result TRavlo4Import::ImportEmployees()
                                  {CurrentUserId});
         if (!r)
             return r;
-        QSqlQuery q(db);
+        SqlQuery q(db);
         q.exec(QStringLiteral("SELECT id, initials FROM users WHERE initials IS NOT NULL "
                               "ORDER BY id"));
         while (q.next())
@@ -1001,7 +1001,7 @@ int TRavlo4Import::postContact(Dataset &contacts)
 
 int TRavlo4Import::lastInsertId() const
 {
-    QSqlQuery q(m_module->MyConnection);
+    SqlQuery q(m_module->MyConnection);
     if (q.exec(QStringLiteral("SELECT LAST_INSERT_ID()")) && q.next())
         return q.value(0).toInt();
     return 0;
@@ -1037,7 +1037,7 @@ void TRavlo4Import::fillCompany(Dataset &ds, Line &l, Dataset &contacts)
     const QString personKey = person.toLower() + QLatin1Char('|') + QString::number(id);
     auto &persons = m_lookups[QStringLiteral("contact.person")];
     if (persons.isEmpty()) {
-        QSqlQuery q(m_module->MyConnection);
+        SqlQuery q(m_module->MyConnection);
         persons.insert(QString(), 0);
         if (q.exec(QStringLiteral("SELECT id, realname, companyid FROM contact WHERE realname "
                                   "IS NOT NULL ORDER BY id")))
@@ -1729,7 +1729,7 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
 
 qint64 TRavlo4Import::tableRows(const QString &table) const
 {
-    QSqlQuery q(m_module->MyConnection);
+    SqlQuery q(m_module->MyConnection);
     if (q.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)) && q.next())
         return q.value(0).toLongLong();
     return 0;

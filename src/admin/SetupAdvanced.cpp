@@ -7,6 +7,7 @@
 #include "platform/DbConnection.h"
 #include "platform/ErrorWords.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlScript.h"
 #include "platform/TransactionScope.h"
 #include "registers/StockLocations.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -82,7 +82,7 @@ QString databaseNamed(const QString &code, bool *isCreate)
     return QString();
 }
 
-Result statementFailure(const QString &fileName, const SqlScript::Statement &s, const QSqlQuery &q,
+Result statementFailure(const QString &fileName, const SqlScript::Statement &s, const SqlQuery &q,
                         const QString &after)
 {
     const QString server = ErrorWords::serverDetail(q.lastError());
@@ -136,7 +136,7 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
     *rowsChanged = 0;
     WaitCursor wait(CursorShape::SqlWait);
     const bool secret = IsSecretStatement(statement);
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     if (!q.exec(statement)) {
         // A statement with a password may be quoted in the server's words too.
         const QString server = secret ? QStringLiteral("(serverens melding holdes tilbake)")
@@ -228,7 +228,7 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
         }
         int rows = 0;
         for (const SqlScript::Statement &s : std::as_const(toRun)) {
-            QSqlQuery q(m.MyConnection);
+            SqlQuery q(m.MyConnection);
             if (!q.exec(s.text)) {
                 outcome = statementFailure(
                         fileName, s, q,
@@ -269,7 +269,7 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
         }
         int rows = 0;
         for (const SqlScript::Statement &s : std::as_const(toRun)) {
-            QSqlQuery q(m.MyConnection);
+            SqlQuery q(m.MyConnection);
             if (!q.exec(s.text)) {
                 outcome = statementFailure(
                         fileName, s, q,

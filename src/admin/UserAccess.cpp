@@ -2,10 +2,10 @@
 
 #include "core/AccessRights.h"
 #include "platform/ErrorWords.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -166,14 +166,14 @@ Result CreateServerAccount(const QSqlDatabase &db, const QString &userName, cons
         return Result::failure(QStringLiteral("Passord eller brukernavn er for kort."));
     const QString refused = QStringLiteral("Kunne ikke opprette databasebrukeren ") + userName;
     // The server's words go to the log only, and may quote the statement: never its password.
-    auto failed = [&](const QSqlQuery &q) {
+    auto failed = [&](const SqlQuery &q) {
         QString detail = ErrorWords::serverDetail(q.lastError());
         if (!password.isEmpty())
             detail.replace(password, QStringLiteral("******"));
         return Result::failure(ErrorWords::serverMessage(refused, q.lastError()), detail);
     };
 
-    QSqlQuery create(db);
+    SqlQuery create(db);
     if (!create.exec(QStringLiteral("CREATE USER ") + accountName(userName) +
                      QStringLiteral(" IDENTIFIED BY ") + SqlText::quote(password))) {
         if (create.lastError().nativeErrorCode().toInt() == ErrCannotUser)
@@ -181,13 +181,13 @@ Result CreateServerAccount(const QSqlDatabase &db, const QString &userName, cons
                                    QStringLiteral(" finnes allerede."));
         return failed(create);
     }
-    QSqlQuery grant(db);
+    SqlQuery grant(db);
     if (!grant.exec(QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE ON ") +
                     grantDatabaseName(db.databaseName()) + QStringLiteral(".* TO ") +
                     accountName(userName))) {
         const Result reason = failed(grant);
         // An account without its rights would only stand in the way of the next attempt.
-        QSqlQuery drop(db);
+        SqlQuery drop(db);
         drop.exec(QStringLiteral("DROP USER ") + accountName(userName));
         return reason;
     }

@@ -13,10 +13,10 @@
 #include "platform/ErrorWords.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QSqlQuery>
 
 #include <stdexcept>
 
@@ -410,7 +410,7 @@ bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
         Prompt::message(notChanged);
         return false;
     }
-    QSqlQuery cmd(central->connection());
+    SqlQuery cmd(central->connection());
     cmd.prepare(QStringLiteral("UPDATE `contact` SET `passwd`=? WHERE `email`=? AND `passwd`=?"));
     cmd.addBindValue(ScramblePassword(newPassword));
     cmd.addBindValue(email);

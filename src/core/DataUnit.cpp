@@ -7,16 +7,17 @@
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/StatementExemptions.h"
 #include "core/TradeKinds.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetHint.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QPointer>
-#include <QSqlQuery>
 
 TDatabaseModule *DatabaseModule = nullptr;
 
@@ -316,6 +317,7 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     qRegisterMetaType<DataSource *>();
     if (!DatabaseModule)
         DatabaseModule = this;
+    InstallStatementRights();
     Dataset::setTableCaptions([](const QString &table) { return TableCaption(table); });
     // What a dataset shows the user is Norwegian; the server's own words go to the log.
     Dataset::setErrorLogger([](const QString &message, const QString &detail) {
@@ -345,8 +347,10 @@ TDatabaseModule::~TDatabaseModule()
         ds->blockSignals(true);
     for (Dataset *ds : all)
         ds->close();
-    if (DatabaseModule == this)
+    if (DatabaseModule == this) {
         DatabaseModule = nullptr;
+        RemoveStatementRights();
+    }
 }
 
 void TDatabaseModule::setConnection(const QSqlDatabase &connection)
@@ -1008,7 +1012,7 @@ void TDatabaseModule::ApplyDocumentBlobMode()
 {
     // Asked of the schema, not of the table: the log-on asks it of every user, also one who
     // may not read the documents.
-    QSqlQuery q(MyConnection);
+    SqlQuery q(MyConnection);
     DocumentBlobMode =
             !(q.exec(QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE "
                                     "TABLE_SCHEMA=DATABASE() AND TABLE_NAME='document' AND "

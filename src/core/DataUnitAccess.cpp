@@ -13,11 +13,11 @@
 #include "platform/DatasetHint.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -152,7 +152,7 @@ bool TDatabaseModule::ExecuteSQL(const QString &statement, const QVariantList &v
     const bool secret = logging == SqlLogging::Secret;
     if (VerboseLog && !secret)
         LogLine(QStringLiteral("SQL: ") + statement);
-    QSqlQuery query(MyConnection);
+    SqlQuery query(MyConnection);
     bool ok;
     if (values.isEmpty()) {
         ok = query.exec(statement);
@@ -187,7 +187,7 @@ Result TDatabaseModule::RunSQLScript(const QString &fileName)
     LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
     const QList<SqlScript::Statement> statements = SqlScript::split(script);
     for (const SqlScript::Statement &s : statements) {
-        QSqlQuery query(MyConnection);
+        SqlQuery query(MyConnection);
         if (!query.exec(s.text)) {
             LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
             return Result::failure(QStringLiteral("Feil i SQL-script ") + fileName +

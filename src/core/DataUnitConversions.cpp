@@ -14,10 +14,10 @@
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 #include <optional>
@@ -68,7 +68,7 @@ bool termGivesDueDate(const QString &term)
 // dataset itself may stand elsewhere once its refresh after the post has run).
 int lastInsertId(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT LAST_INSERT_ID()")) || !q.next())
         return 0;
     return q.value(0).toInt();
@@ -204,7 +204,7 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
                     // A line shared with an invoice that has gone out would change the invoice.
                     const int invoiceId = field(line, "invoiceid").asInteger();
                     if (invoiceId > 0) {
-                        QSqlQuery invoice(MyConnection);
+                        SqlQuery invoice(MyConnection);
                         invoice.prepare(QStringLiteral("SELECT status FROM invoice WHERE id=?"));
                         invoice.addBindValue(invoiceId);
                         if (!invoice.exec())
@@ -272,7 +272,7 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
             runCommittedWrite(MyConnection, {InvoiceTable, OrderTable}, [&]() -> Result {
                 // Locked first: a second conversion of the same order waits here, then finds the
                 // lines invoiced.
-                QSqlQuery lines(MyConnection);
+                SqlQuery lines(MyConnection);
                 lines.prepare(
                         QStringLiteral("SELECT IFNULL(invoiceid,0) FROM items WHERE orderid=? "
                                        "FOR UPDATE"));
@@ -547,7 +547,7 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
         result = runCommittedWrite(MyConnection, {InvoiceTable, EntriesTable}, [&]() -> Result {
             // The stored state decides, read under a lock: two workstations approving the
             // same invoice book it once.
-            QSqlQuery stored(MyConnection);
+            SqlQuery stored(MyConnection);
             stored.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=? "
                                           "FOR UPDATE"));
             stored.addBindValue(invoiceId);

@@ -8,9 +8,9 @@
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace DataUnitRows;
 using namespace DataUnitWrites;
@@ -24,7 +24,7 @@ const QString refusedText = QStringLiteral("Kan ikke slette denne fakturaen.");
 Result storedStatus(const QSqlDatabase &db, int invoiceId, bool lock, QString *status)
 {
     status->clear();
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT IFNULL(status,'') FROM invoice WHERE id=?") +
               (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     q.addBindValue(invoiceId);
@@ -37,7 +37,7 @@ Result storedStatus(const QSqlDatabase &db, int invoiceId, bool lock, QString *s
 
 bool execBound(const QSqlDatabase &db, const QString &statement, int id, QString *error)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(statement);
     q.addBindValue(id);
     if (q.exec())

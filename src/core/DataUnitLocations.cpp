@@ -7,13 +7,13 @@
 #include "core/DatabaseSchema.h"
 #include "core/SqlDump.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 bool TDatabaseModule::IsStockLocationTable(const QString &tableName)

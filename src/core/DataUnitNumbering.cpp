@@ -15,13 +15,13 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QCryptographicHash>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 bool NoEntryNumbering = false;
 
@@ -52,7 +52,7 @@ bool numberIsFree(const QSqlDatabase &db, const QString &table, const QString &c
 {
     if (number.isNull() || number.toString().isEmpty())
         return true;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
               QStringLiteral(" WHERE ") + SqlText::quoteIdentifier(column) +
               QStringLiteral("=? LIMIT 1"));
@@ -80,7 +80,7 @@ qint64 readInteger(const QVariant &value)
 // number + 1.
 qint64 numberAfterNewest(const QSqlDatabase &db, const QString &table, const QString &column)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     const QString t = SqlText::quoteIdentifier(table);
     const QString c = SqlText::quoteIdentifier(column);
     QString sql;
@@ -118,7 +118,7 @@ NumberLock::NumberLock(const QSqlDatabase &db, const QString &table, int timeout
     // restored here, as the dataset layer does for reads: never inside a transaction, whose
     // work would be gone with the old session.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QSqlQuery q(m_db);
+        SqlQuery q(m_db);
         q.prepare(QStringLiteral("SELECT GET_LOCK(?, ?)"));
         q.addBindValue(m_name);
         q.addBindValue(timeoutSeconds);
@@ -154,7 +154,7 @@ void NumberLock::release()
     if (!m_held)
         return;
     m_held = false;
-    QSqlQuery q(m_db);
+    SqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
     q.addBindValue(m_name);
     q.exec();
@@ -370,7 +370,7 @@ Result TDatabaseModule::beginNumberBatch(Dataset &ds)
     batch->lock = takeNumberLock(db, table);
     if (!batch->lock)
         return Result::failure(QString());
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT id, ") + SqlText::quoteIdentifier(numberColumn(ds)) +
                 QStringLiteral(" FROM ") + SqlText::quoteIdentifier(table) +
                 QStringLiteral(" ORDER BY id"))) {

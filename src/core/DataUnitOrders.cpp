@@ -7,9 +7,9 @@
 #include "core/DeleteRight.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace DataUnitRows;
 using namespace DataUnitWrites;
@@ -23,7 +23,7 @@ const QString readFailed = QStringLiteral("Kunne ikke lese varelinjene i ordren.
 Result deleteRefusal(const QSqlDatabase &db, int orderId, bool lock, QString *refusal)
 {
     refusal->clear();
-    QSqlQuery q(db);
+    SqlQuery q(db);
     // An invoice id counts only while that invoice exists: a line whose invoice was deleted
     // belongs to the order alone again.
     q.prepare(QStringLiteral("SELECT IFNULL(items.volume,0), invoice.id FROM items "
@@ -50,7 +50,7 @@ Result deleteRefusal(const QSqlDatabase &db, int orderId, bool lock, QString *re
 Result poDeleteRefusal(const QSqlDatabase &db, int poId, bool lock, QString *refusal)
 {
     refusal->clear();
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT IFNULL(volume,0) FROM items WHERE poid=?") +
               (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     q.addBindValue(poId);
@@ -138,7 +138,7 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
                 return Result::failure(d.gone);
             // An order's lines leave "I ordre" of their products.
             if (link == QLatin1String("orderid")) {
-                QSqlQuery codes(db);
+                SqlQuery codes(db);
                 codes.prepare(QStringLiteral("SELECT DISTINCT productcode FROM items WHERE "
                                              "orderid=?"));
                 codes.addBindValue(headId);
@@ -149,7 +149,7 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
                     products << codes.value(0).toString();
                 m.LinesChanging({}, products);
             }
-            QSqlQuery lines(db);
+            SqlQuery lines(db);
             lines.prepare(QStringLiteral("DELETE FROM items WHERE ") + link + QStringLiteral("=?"));
             lines.addBindValue(headId);
             if (!lines.exec())

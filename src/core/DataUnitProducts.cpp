@@ -12,11 +12,11 @@
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QFile>
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace DataUnitRows;
 using namespace DataUnitWrites;
@@ -355,7 +355,7 @@ QString TDatabaseModule::OrderPOItemsFilter()
 {
     if (CurrentOrderId == 0)
         return QString();
-    QSqlQuery q(MyConnection);
+    SqlQuery q(MyConnection);
     q.prepare(QStringLiteral("SELECT id FROM po WHERE orderid=? ORDER BY id"));
     q.addBindValue(CurrentOrderId);
     if (!q.exec()) {

@@ -15,13 +15,13 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 
 #include <cmath>
@@ -246,7 +246,7 @@ Result missingReference(const QSqlDatabase &db, Dataset &ds,
         const QString table = QString::fromLatin1(ref->table);
         if (!setsReference(ds, ref->column) || !HasReadRight(table))
             continue;
-        QSqlQuery row(db);
+        SqlQuery row(db);
         row.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
                     QStringLiteral(" WHERE id=? LOCK IN SHARE MODE"));
         row.addBindValue(ds.findField(QString::fromLatin1(ref->column)).value().toLongLong());
@@ -409,7 +409,7 @@ Result companyInUseRefusal(const QSqlDatabase &db, qint64 companyId, QString *re
     }
     const QString unread = QStringLiteral(
             "Kunne ikke lese om dokumenter viser til firmaet. Ingenting er slettet.");
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT id FROM company WHERE id=? FOR UPDATE"));
     q.addBindValue(companyId);
     if (!q.exec())

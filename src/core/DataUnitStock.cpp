@@ -17,10 +17,10 @@
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ QString stockTable(const TDatabaseModule &m)
 Result findProduct(const TDatabaseModule &m, const QString &code, bool *found,
                    double *stock = nullptr)
 {
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT IFNULL(instock,0) FROM ") + stockTable(m) +
               QStringLiteral(" WHERE productcode=? LIMIT 1"));
     q.addBindValue(code);
@@ -233,7 +233,7 @@ Result everyLineDelivered(const QSqlDatabase &db, const QString &text, bool *eve
 {
     if (VerboseLog)
         LogLine(QStringLiteral("SQL: ") + text);
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(text) || !q.next())
         return Result::failure(QString(), text + QLatin1Char('\n') + q.lastError().text());
@@ -601,7 +601,7 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status, const QStrin
             // The stored status before this change, read under a lock and replaced in the
             // same transaction: "Bestilt" counts the ordered quantities once, however often
             // it is chosen.
-            QSqlQuery stored(MyConnection);
+            SqlQuery stored(MyConnection);
             stored.prepare(QStringLiteral("SELECT status FROM po WHERE id=? FOR UPDATE"));
             stored.addBindValue(poId);
             if (!stored.exec() || !stored.next())

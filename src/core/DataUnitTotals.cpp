@@ -19,12 +19,12 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QLocale>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
 #include <cmath>
@@ -204,7 +204,7 @@ struct LineSums
     qint64 marks = 0;
     qint64 binaryMarks = 0;
 
-    void take(const QSqlQuery &q)
+    void take(const SqlQuery &q)
     {
         values.clear();
         for (int i = 0; i < 5; ++i)
@@ -290,7 +290,7 @@ Result keptOrLockedSums(const QSqlDatabase &db, TradeKind kind, const QString &l
             QString::number(headId) +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM itemsums WHERE ") + kept +
             QStringLiteral(") FOR UPDATE)");
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (VerboseLog)
         LogLine(QStringLiteral("SQL: ") + sql);
     if (!q.exec(sql)) {
@@ -338,7 +338,7 @@ QString keptSumsUpsert(const QString &source)
 void keepSums(const QSqlDatabase &db, const QString &linkColumn, int headId,
               const QList<int> &stamp, int tag, const LineSums &sums)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(keptSumsUpsert(QStringLiteral("VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")));
     q.addBindValue(linkColumn);
     q.addBindValue(headId);
@@ -445,7 +445,7 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
             sql += QStringLiteral(" AND items.id<>") + QString::number(pending->id);
         sql += QStringLiteral(" WHERE h.id IN (") + numbers(it.value()).join(QLatin1Char(',')) +
                 QStringLiteral(") GROUP BY h.id");
-        QSqlQuery q(db);
+        SqlQuery q(db);
         if (VerboseLog)
             LogLine(QStringLiteral("SQL: ") + sql);
         if (!q.exec(sql))
@@ -509,7 +509,7 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
                             .arg(what, name, shown, limit));
         }
         for (const Stored &row : std::as_const(stored)) {
-            QSqlQuery u(db);
+            SqlQuery u(db);
             u.prepare(QStringLiteral("UPDATE ") + SqlText::quoteIdentifier(info.headTable) +
                       QStringLiteral(" SET ordercost=?, ordertotal=?, weight=?, profit=?, "
                                      "orderVAT=? WHERE id=? AND ") +
@@ -616,7 +616,7 @@ bool TDatabaseModule::InvoiceTotalsMayBeStored()
     const int id = currentId(InvoiceTable);
     if (id <= 0)
         return true;
-    QSqlQuery q(MyConnection);
+    SqlQuery q(MyConnection);
     q.prepare(QStringLiteral("SELECT status FROM invoice WHERE id=?"));
     q.addBindValue(id);
     if (!q.exec()) {
@@ -688,7 +688,7 @@ static bool lastItemMark(const QSqlDatabase &db, const QString &tables, const QS
                                        "CAST(items.mark AS BINARY)) FROM ") +
             tables + where + QStringLiteral(" AND items.mark=(SELECT MAX(items.mark) FROM ") +
             tables + where + QLatin1Char(')');
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(sql);
     q.addBindValue(headId);
     q.addBindValue(headId);
@@ -806,7 +806,7 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
             ItemSumsByWriter byWriter(MyConnection);
             if (const Result held = byWriter.hold(); !held)
                 return held;
-            QSqlQuery update(MyConnection);
+            SqlQuery update(MyConnection);
             if (VerboseLog)
                 LogLine(QStringLiteral("SQL: ") + stamp);
             if (!update.exec(stamp))
@@ -825,7 +825,7 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
         }
         if (!sums.summed) {
             // The stamped lines' own sums, read after the stamp.
-            QSqlQuery total(MyConnection);
+            SqlQuery total(MyConnection);
             const QString sql =
                     lineSumsSelect(kind, tag, false) + QStringLiteral(" FROM ") + tables + where;
             total.prepare(sql);
@@ -956,7 +956,7 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
     QList<int> single;
 
     const Result result = runWrite(MyConnection, {}, [&]() -> Result {
-        QSqlQuery q(MyConnection);
+        SqlQuery q(MyConnection);
         const auto exec = [&q](const QString &sql) -> Result {
             if (VerboseLog)
                 LogLine(QStringLiteral("SQL: ") + sql);
@@ -1121,7 +1121,7 @@ Result TDatabaseModule::sumOrderHours(Dataset &order, double *hours)
             return Result::failure(
                     QStringLiteral("Kunne ikke rette prosjektet på timene i ordren."));
     }
-    QSqlQuery q(MyConnection);
+    SqlQuery q(MyConnection);
     q.prepare(QStringLiteral("SELECT SUM(IFNULL(hours,0)+IFNULL(hours_50,0)+IFNULL(hours_100,0)) "
                              "FROM calendar WHERE orderid=?"));
     q.addBindValue(orderId);
@@ -1252,7 +1252,7 @@ void TDatabaseModule::clearTotalsOfEmptiedDocuments()
     const QList<std::pair<TradeKind, int>> documents = std::exchange(m_deletedLineDocuments, {});
     for (const auto &[kind, id] : documents) {
         const TradeKindInfo &info = TradeKindOf(kind);
-        QSqlQuery left(MyConnection);
+        SqlQuery left(MyConnection);
         left.prepare(QStringLiteral("SELECT 1 FROM items WHERE ") + info.linkColumn +
                      QStringLiteral("=? LIMIT 1"));
         left.addBindValue(id);
@@ -1263,7 +1263,7 @@ void TDatabaseModule::clearTotalsOfEmptiedDocuments()
         if (left.next())
             continue;
         const QString table = SqlText::quoteIdentifier(info.headTable);
-        QSqlQuery headRow(MyConnection);
+        SqlQuery headRow(MyConnection);
         headRow.prepare(QStringLiteral("SELECT pricelock, lockedprice, vatcode FROM ") + table +
                         QStringLiteral(" WHERE id=?"));
         headRow.addBindValue(id);
@@ -1411,7 +1411,7 @@ void TDatabaseModule::showChangedTotals()
             head->refreshRecord();
             continue;
         }
-        QSqlQuery q(MyConnection);
+        SqlQuery q(MyConnection);
         q.prepare(QStringLiteral("SELECT ordercost, ordertotal, weight, profit, orderVAT FROM ") +
                   SqlText::quoteIdentifier(TradeKindOf(kind).headTable) +
                   QStringLiteral(" WHERE id=?"));

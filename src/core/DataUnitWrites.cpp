@@ -5,11 +5,11 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/TransactionScope.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace DataUnitWrites {
 
@@ -97,7 +97,7 @@ Result runCommittedWrite(const QSqlDatabase &db, const QList<Dataset *> &dataset
 {
     // Applies to the next transaction only, the one runWrite begins.
     if (!TransactionScope::inTransaction(db)) {
-        QSqlQuery level(db);
+        SqlQuery level(db);
         if (!level.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED")))
             LogLine(QStringLiteral("FEIL: kan ikke sette READ COMMITTED (") +
                     level.lastError().text() + QLatin1Char(')'));

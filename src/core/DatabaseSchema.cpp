@@ -1,6 +1,7 @@
 #include "core/DatabaseSchema.h"
 
 #include "core/ProgramLog.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -38,7 +38,7 @@ QString databaseSchemaServerError(const QSqlError &error)
 
 // Whether the server is MariaDB, which knows statements MySQL does not; false when it could
 // not be asked (the query's error then tells why).
-bool askIsMariaDb(QSqlQuery &q, bool *mariaDb)
+bool askIsMariaDb(SqlQuery &q, bool *mariaDb)
 {
     if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next())
         return false;
@@ -52,7 +52,7 @@ void restoreSqlMode(const QSqlDatabase &db, const QVariant &mode)
 {
     if (!mode.isValid())
         return;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SET SESSION sql_mode = ?"));
     q.addBindValue(mode.toString());
     q.exec();
@@ -126,7 +126,7 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
     const QList<SqlScript::Statement> statements = SqlScript::split(script);
     const QStringList tables = tablesCreatedBy(statements);
 
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT DATABASE(), @@SESSION.sql_mode")) || !q.next())
         return Result::failure(QStringLiteral("Kunne ikke lese opplysninger om databasen."),
                                databaseSchemaServerError(q.lastError()));
@@ -173,7 +173,7 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
         // Only tables this run made go, so the set-up can be run again once the cause is
         // mended.
         for (auto it = created.crbegin(); it != created.crend(); ++it) {
-            QSqlQuery drop(db);
+            SqlQuery drop(db);
             if (!drop.exec(QStringLiteral("DROP TABLE `%1`").arg(*it)))
                 detail += QStringLiteral("\nKunne ikke fjerne tabellen %1: %2")
                                   .arg(*it, databaseSchemaServerError(drop.lastError()));
@@ -257,7 +257,7 @@ Result StockLocationTables(QSqlDatabase db, QStringList *tables)
     // Each information_schema table is held to this database by a condition of its own: one
     // held there only through a join, or outer joined, makes the server open every table of
     // every database and wait for each one another session is changing.
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
                                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = DATABASE() "
                                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
@@ -285,7 +285,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
         return Result::failure(
                 QStringLiteral("Indeksene kan ikke legges til mens en transaksjon er åpen."));
     const QString failed = QStringLiteral("Kunne ikke legge til indeksene i databasen.");
-    QSqlQuery q(db);
+    SqlQuery q(db);
     bool mariaDb = false;
     if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
@@ -382,7 +382,7 @@ QStringList ItemSumsTriggers()
 
 Result DropItemSumsTriggers(QSqlDatabase db)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     for (const QString &name : ItemSumsTriggers()) {
         if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlText::quoteIdentifier(name)))
             return Result::failure(QStringLiteral("Kunne ikke fjerne triggeren %1.").arg(name),
@@ -408,7 +408,7 @@ QString itemSumsDefinerPlain()
 // working. Locked and without a password, nobody logs on with it; it may only read the lines'
 // link columns and take kept sums away. A backup takes it along with the other accounts that
 // have rights on the database.
-Result makeItemSumsDefiner(QSqlQuery &q)
+Result makeItemSumsDefiner(SqlQuery &q)
 {
     if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next())
         return Result::failure(QString(), databaseSchemaServerError(q.lastError()));
@@ -450,7 +450,7 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added, QString *notMade)
                 "Summene av varelinjene kan ikke legges til mens en transaksjon er åpen."));
     const QString failed = QStringLiteral("Kunne ikke legge til summene av varelinjene.");
     const QString table = QStringLiteral("itemsums");
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
         !q.next())
@@ -544,12 +544,12 @@ ItemSumsByWriter::~ItemSumsByWriter()
 {
     // A lost connection takes the session's variable with it.
     if (m_held)
-        QSqlQuery(m_db).exec(QStringLiteral("SET @bv_itemsums_by_writer=NULL"));
+        SqlQuery(m_db).exec(QStringLiteral("SET @bv_itemsums_by_writer=NULL"));
 }
 
 Result ItemSumsByWriter::exec(const QString &sql)
 {
-    QSqlQuery q(m_db);
+    SqlQuery q(m_db);
     if (q.exec(sql))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
@@ -567,7 +567,7 @@ Result ItemSumsByWriter::hold()
 
 Result ItemSumsByWriter::execForget(const QString &sql)
 {
-    QSqlQuery q(m_db);
+    SqlQuery q(m_db);
     if (q.exec(sql) || q.lastError().nativeErrorCode() == QLatin1String("1146"))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
@@ -641,7 +641,7 @@ std::optional<PlainIndexes> plainIndexes(const QSqlDatabase &db, const QString &
     if (it == known.end()) {
         PlainIndexes indexes;
         QSet<QString> unusable;
-        QSqlQuery q(db);
+        SqlQuery q(db);
         if (!q.exec(QStringLiteral("SHOW INDEX FROM ") + SqlText::quoteIdentifier(table)))
             return std::nullopt;
         const QSqlRecord rec = q.record();
@@ -706,7 +706,7 @@ FilterShare filterShare(const QSqlDatabase &db, const QString &table, const QStr
     if (filter.isEmpty())
         return FilterShare::Much;
     const int sample = 1000;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     const QString name = SqlText::quoteIdentifier(table);
     // Only the filter's answer per row goes into the sample, not whole rows with their texts
     // (which the server would copy into a temporary table first); no index, so the rows are

@@ -3,9 +3,9 @@
 #include "core/AccessRights.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
+#include "platform/SqlQuery.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -82,7 +82,7 @@ Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QS
     if (id <= 0 || IsHeadClosed(kind, readStatus))
         return Result::success();
     const TradeKindInfo &info = TradeKindOf(kind);
-    QSqlQuery head(db);
+    SqlQuery head(db);
     head.prepare(QStringLiteral("SELECT status FROM ") + info.headTable +
                  QStringLiteral(" WHERE id=? FOR UPDATE"));
     head.addBindValue(id);
@@ -155,7 +155,7 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     if (lock && !readStatus.isEmpty() && closedBy(readStatus))
         return Result::success();
     const QString readFailed = QStringLiteral("Kunne ikke lese dokumentet varelinjene hører til.");
-    QSqlQuery head(db);
+    SqlQuery head(db);
     head.prepare(QStringLiteral("SELECT status FROM ") + info.headTable +
                  QStringLiteral(" WHERE id=?") +
                  (lock ? QStringLiteral(" FOR UPDATE") : QString()));
@@ -169,7 +169,7 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     bool lineInvoiced = false;
     if (!closed && lock && kind == TradeKind::Order && lineId > 0 &&
         HasReadRight(QStringLiteral("invoice"))) {
-        QSqlQuery line(db);
+        SqlQuery line(db);
         line.prepare(QStringLiteral("SELECT invoice.id FROM items JOIN invoice ON "
                                     "invoice.id=items.invoiceid WHERE items.id=? FOR UPDATE"));
         line.addBindValue(lineId);

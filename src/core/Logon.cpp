@@ -12,11 +12,11 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <optional>
 #include <utility>
@@ -167,7 +167,7 @@ bool trialConnection(const QString &connectionName, const DbConnection::Settings
             reportConnectFailure(r, settings.server);
         } else {
             QSqlDatabase trial = QSqlDatabase::database(trialName, false);
-            QSqlQuery q(trial);
+            SqlQuery q(trial);
             ok = q.exec(QStringLiteral("SELECT 1 FROM `users` LIMIT 0"));
             if (!ok)
                 reportUsersUnreadable(q.lastError().text());
@@ -498,7 +498,7 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
         TakeOverUserRow(users);
 
         // Counted on the server, so two workstations logging on at once both count.
-        QSqlQuery q(m_module->MyConnection);
+        SqlQuery q(m_module->MyConnection);
         q.prepare(QStringLiteral("UPDATE `users` SET `logoncount`=COALESCE(`logoncount`,0)+1 "
                                  "WHERE `id`=?"));
         q.addBindValue(CurrentUserId);

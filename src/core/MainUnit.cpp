@@ -11,12 +11,12 @@
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QUrl>
 
 const QString TravelPanelInitials = QStringLiteral("KDWq");
@@ -353,7 +353,7 @@ bool ChangeDatabasePassword(const QString &newPassword)
     }
     QString version;
     {
-        QSqlQuery q(DatabaseModule->MyConnection);
+        SqlQuery q(DatabaseModule->MyConnection);
         if (q.exec(QStringLiteral("SELECT VERSION()")) && q.next())
             version = q.value(0).toString();
     }

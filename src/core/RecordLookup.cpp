@@ -3,9 +3,9 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/ProgramLog.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 bool LookUpById(TDatabaseModule &m, const QString &table, const QString &columns, int id,
@@ -13,7 +13,7 @@ bool LookUpById(TDatabaseModule &m, const QString &table, const QString &columns
 {
     if (id <= 0 || !HasReadRight(table))
         return false;
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
               SqlText::quoteIdentifier(table) + QStringLiteral(" WHERE id=?"));
     q.addBindValue(id);

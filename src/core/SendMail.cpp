@@ -5,9 +5,9 @@
 #include "core/SettingsStore.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "platform/SqlQuery.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 QString MailProgramName = QStringLiteral("Thunderbird");
@@ -143,7 +143,7 @@ QString ContactEmailAddress(int contactId)
 {
     if (!DatabaseModule || contactId <= 0)
         return QString();
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     q.prepare(QStringLiteral("SELECT email FROM contact WHERE id=?"));
     q.addBindValue(contactId);
     if (!q.exec() || !q.next())

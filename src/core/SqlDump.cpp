@@ -4,6 +4,7 @@
 #include "core/SqlDumpFormat.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <array>
@@ -26,7 +26,7 @@ namespace SqlDump {
 
 bool Format::run(const QSqlDatabase &db, const QString &sql, QString *error)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (q.exec(sql))
         return true;
     if (error)
@@ -113,7 +113,7 @@ bool isBinaryType(const QString &dataType)
     return dataType.contains(QLatin1String("blob")) || dataType.contains(QLatin1String("binary"));
 }
 
-Result readFailure(const QString &table, const QSqlQuery &q)
+Result readFailure(const QString &table, const SqlQuery &q)
 {
     return Result::failure(QStringLiteral("Kan ikke lese tabellen ") + table + QLatin1Char('.'),
                            q.lastError().text());
@@ -144,7 +144,7 @@ struct TableShape
 
 Result readShape(const QSqlDatabase &db, const QString &table, TableShape *shape)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT column_name, data_type, extra "
                              "FROM information_schema.columns "
                              "WHERE table_schema=DATABASE() AND table_name=? "
@@ -172,7 +172,7 @@ Result readShape(const QSqlDatabase &db, const QString &table, TableShape *shape
 
 qint64 packetLimit(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (q.exec(QStringLiteral("SELECT @@max_allowed_packet")) && q.next())
         return q.value(0).toLongLong();
     return 16 * 1024 * 1024;
@@ -295,7 +295,7 @@ Result writeTableAs(const QSqlDatabase &db, const QString &table, const QString 
                     QIODevice &out, qint64 *rowCount = nullptr)
 {
     const QString quoted = SqlText::quoteIdentifier(table);
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SHOW CREATE TABLE ") + quoted) || !q.next())
         return readFailure(table, q);
     QString create = q.value(1).toString();
@@ -373,7 +373,7 @@ QString accountsLeftOut(const QString &user)
 
 Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice &out, QString *note)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT User, Host FROM mysql.db WHERE Db=? "
                              "UNION SELECT User, Host FROM mysql.tables_priv WHERE Db=? "
                              "ORDER BY 1, 2"));
@@ -394,7 +394,7 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
     QStringList unreadable;
     for (const auto &[user, host] : std::as_const(accounts)) {
         const QString account = SqlText::quote(user) + QLatin1Char('@') + SqlText::quote(host);
-        QSqlQuery s(db);
+        SqlQuery s(db);
         if (!s.exec(QStringLiteral("SHOW CREATE USER ") + account) || !s.next()) {
             unreadable << user + QLatin1Char('@') + host;
             continue;
@@ -515,7 +515,7 @@ QString swapText(const QList<StagedTable> &tables)
 
 Result writeScript(const QSqlDatabase &db, QIODevice &out, QString *accountsNote)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT DATABASE(), @@session.time_zone")) || !q.next())
         return Result::failure(QStringLiteral("Kan ikke lese databasen."), q.lastError().text());
     const QString database = q.value(0).toString();

@@ -7,6 +7,7 @@
 
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -153,7 +153,7 @@ QString keptPrefix(const QString &live)
 // The database the connection works on.
 Result connectedDatabase(const QSqlDatabase &db, QString *live)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
         return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
                                q.lastError().text());
@@ -171,7 +171,7 @@ QString keptName(const QString &live)
 // and host; false when the server does not say.
 bool currentAccount(const QSqlDatabase &db, QString *user, QString *host, bool *viaRole = nullptr)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT CURRENT_USER(), CURRENT_ROLE()")) || !q.next())
         return false;
     const QString account = q.value(0).toString();
@@ -307,7 +307,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
                        error);
     qint64 rows = 0;
     for (const StagedTable &t : std::as_const(tables)) {
-        QSqlQuery q(db);
+        SqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + SqlText::quoteIdentifier(t.staged)) ||
             !q.next() || q.value(0).toLongLong() != t.rows)
             return abandon(QStringLiteral("Sikkerhetskopien er ikke hel: tabellen ") + t.name +
@@ -321,7 +321,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
         return abandon(QStringLiteral("Kan ikke bytte inn tabellene."), error);
     QSet<QString> existing;
     {
-        QSqlQuery q(db);
+        SqlQuery q(db);
         q.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                  "WHERE table_schema=?"));
         q.addBindValue(live);
@@ -397,7 +397,7 @@ Result checkRestoreRights(const QSqlDatabase &db)
     // The server matches a database's name against its grants as LIKE matches a pattern.
     const QString grantee = QStringLiteral("'%1'@'%2'").arg(user, host);
     const QString kept = keptName(live);
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES "
                              "WHERE GRANTEE=? AND PRIVILEGE_TYPE='CREATE') + (SELECT COUNT(*) "
                              "FROM information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE=? AND "

@@ -4,12 +4,12 @@
 #include "core/DataUnit.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 QString DeviationKindTitle(int objectTag)
 {
@@ -101,7 +101,7 @@ DeviationMail DeviationMailOf(int contactId, int deviationId, const QString &tit
 {
     DeviationMail mail;
     if (DatabaseModule && contactId > 0) {
-        QSqlQuery q(DatabaseModule->MyConnection);
+        SqlQuery q(DatabaseModule->MyConnection);
         q.prepare(QStringLiteral("SELECT email FROM contact WHERE id=?"));
         q.addBindValue(contactId);
         if (q.exec() && q.next())
@@ -137,7 +137,7 @@ bool CountDeviationStatus(TDatabaseModule &m, int year, const QString &filter,
     if (!filter.trimmed().isEmpty())
         sql += QStringLiteral(" AND (") + filter + QLatin1Char(')');
     sql += QStringLiteral(" GROUP BY 1, 2");
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(sql);
     q.addBindValue(QDate(year, 1, 1).toString(Qt::ISODate));
     q.addBindValue(QDate(year + 1, 1, 1).toString(Qt::ISODate));

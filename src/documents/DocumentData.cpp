@@ -19,6 +19,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
@@ -28,7 +29,6 @@
 #include <QMimeDatabase>
 #include <QSaveFile>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -146,7 +146,7 @@ QString dataTable(bool blobMode)
 // Values of the record open in another window, by one bound SELECT.
 QSqlRecord recordOf(const QString &table, const QString &columns, int id)
 {
-    QSqlQuery q(documentDataDb());
+    SqlQuery q(documentDataDb());
     q.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
               QStringLiteral(" WHERE id=?"));
     q.addBindValue(id);
@@ -257,7 +257,7 @@ void linkToOpenRecords(Dataset *ds, int *entryId)
 // A news item or banner without a picture takes the new picture document.
 bool takeAsPicture(const QString &table, int recordId, int documentId)
 {
-    QSqlQuery q(documentDataDb());
+    SqlQuery q(documentDataDb());
     q.prepare(QStringLiteral("UPDATE ") + table +
               QStringLiteral(" SET object_tag=? WHERE id=? AND (object_tag=0 OR object_tag IS "
                              "NULL)"));
@@ -553,7 +553,7 @@ Result WriteDocumentBytes(const QSqlDatabase &database, int id, const QString &p
                                sent.detail().isEmpty() ? sent.message() : sent.detail());
     if (!blobMode && affected < 1) {
         // Same bytes as before count as stored; a missing row does not.
-        QSqlQuery check(database);
+        SqlQuery check(database);
         check.prepare(QStringLiteral("SELECT id FROM document WHERE id=?"));
         check.addBindValue(id);
         if (!check.exec() || !check.next())
@@ -685,7 +685,7 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
     {
         // One round trip, where a server-side prepared statement costs more for each file of
         // a watched folder.
-        QSqlQuery q(documentDataDb());
+        SqlQuery q(documentDataDb());
         q.setForwardOnly(true);
         if (q.exec(QStringLiteral("SELECT id,document_created,document_size,dataincluded FROM "
                                   "document WHERE document_name=") +
@@ -862,7 +862,7 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
         }
         if (entryId > 0) {
             // The entry points at its document.
-            QSqlQuery q(documentDataDb());
+            SqlQuery q(documentDataDb());
             q.prepare(QStringLiteral("UPDATE entries SET documentid=? WHERE id=?"));
             q.addBindValue(id);
             q.addBindValue(entryId);
@@ -985,7 +985,7 @@ void OpenCurrentDocument()
     const bool picture = type == DocumentTypeCode::Picture;
     if ((CurrentNewsId > 0 && picture) || CurrentBannerId > 0) {
         const bool news = CurrentNewsId > 0 && picture;
-        QSqlQuery q(documentDataDb());
+        SqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE ") +
                   (news ? QStringLiteral("news") : QStringLiteral("banner")) +
                   QStringLiteral(" SET object_tag=? WHERE id=?"));
@@ -1006,7 +1006,7 @@ void OpenCurrentDocument()
         hooks.lastOpenedChanged();
     if (!ds->isReadOnly()) {
         // Counted on the server, so two workstations opening at once both count.
-        QSqlQuery q(documentDataDb());
+        SqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE document SET regnumber=regnumber+1 WHERE id=?"));
         q.addBindValue(id);
         if (q.exec() && !ds->isEditing())
@@ -1104,7 +1104,7 @@ Result MakeCurrentThumbnail()
         QFile::remove(scratch);
         if (thumb.isEmpty())
             return Result::failure(error);
-        QSqlQuery q(documentDataDb());
+        SqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE ") + dataTable(DocumentBlobMode) +
                   QStringLiteral(" SET document_tumb_data=? WHERE id=?"));
         q.addBindValue(thumb);
@@ -1123,7 +1123,7 @@ bool CurrentHasThumbnail()
     if (!ds || !ds->isActive() || ds->isEmpty())
         return true;
     if (number(ds, "dataincluded") != 0) {
-        QSqlQuery q(documentDataDb());
+        SqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("SELECT LENGTH(document_tumb_data) FROM ") +
                   dataTable(DocumentBlobMode) + QStringLiteral(" WHERE id=?"));
         q.addBindValue(number(ds, "id"));

@@ -7,6 +7,7 @@
 #include "core/WebDocuments.h"
 #include "documents/DocumentData.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/TextEncoding.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlQuery>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -94,7 +94,7 @@ QString lockName()
 
 bool takeScanLock()
 {
-    QSqlQuery q(importFolderDb());
+    SqlQuery q(importFolderDb());
     q.prepare(QStringLiteral("SELECT GET_LOCK(?,0)"));
     q.addBindValue(lockName());
     return q.exec() && q.next() && q.value(0).toInt() == 1;
@@ -102,7 +102,7 @@ bool takeScanLock()
 
 void releaseScanLock()
 {
-    QSqlQuery q(importFolderDb());
+    SqlQuery q(importFolderDb());
     q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
     q.addBindValue(lockName());
     q.exec();

@@ -5,11 +5,11 @@
 #include "core/SettingsStore.h"
 #include "core/WebDocuments.h"
 #include "documents/DocumentData.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -131,7 +131,7 @@ WebPicture LoadWebPicture(const QSqlDatabase &db, int documentId, bool preview)
     if (documentId < 1)
         return picture;
     picture.shown = true;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT dataincluded, document_path, document_name FROM document "
                              "WHERE id=?"));
     q.addBindValue(documentId);

@@ -1,10 +1,11 @@
 #include "platform/BlobStream.h"
 
 #include "platform/DbConnection.h"
+#include "platform/SqlQuery.h"
+#include "platform/StatementGate.h"
 
 #include <QHash>
 #include <QIODevice>
-#include <QSqlQuery>
 
 #include <mysql.h>
 
@@ -76,7 +77,7 @@ qint64 maxPacket(const QSqlDatabase &db)
     const auto it = known.constFind(db.connectionName());
     if (session != 0 && it != known.constEnd() && it->first == session)
         return it->second;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT @@max_allowed_packet")) || !q.next())
         return 0;
     const qint64 value = q.value(0).toLongLong();
@@ -91,6 +92,8 @@ Result execute(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     MYSQL *handle = DbConnection::nativeHandle(db);
     if (!handle)
         return noConnection();
+    if (!StatementGate::allow(db, sql))
+        return Result::refusal(QString());
     Statement stmt(handle);
     if (!stmt.prepare(sql))
         return failed(QStringLiteral("Kan ikke lagre data i databasen."), stmt);
@@ -186,6 +189,8 @@ Result read(const QSqlDatabase &db, const QString &table, const QString &column,
             QStringLiteral("+1,") + p + QStringLiteral(") FROM ") + table +
             QStringLiteral(" JOIN n ON n.i*") + p + QStringLiteral("<GREATEST(LENGTH(") + column +
             QStringLiteral("),1) WHERE ") + table + QStringLiteral(".id=?");
+    if (!StatementGate::allow(db, sql))
+        return Result::refusal(QString());
     Statement stmt(handle);
     if (!stmt.prepare(sql))
         return failed(QStringLiteral("Kan ikke lese data fra databasen."), stmt);

@@ -1,5 +1,7 @@
 #include "platform/Dataset.h"
 
+#include "platform/SqlQuery.h"
+
 #include "platform/DatasetCursor.h"
 #include "platform/DatasetHint.h"
 #include "platform/DatasetKey.h"
@@ -9,6 +11,7 @@
 #include "platform/ErrorWords.h"
 #include "platform/PackedRow.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/TransactionScope.h"
 
 #include <QBitArray>
@@ -19,7 +22,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <array>
@@ -417,6 +419,7 @@ struct Dataset::Private
 
     bool readOnly = false;
     bool reportErrors = true;
+    const StatementGate::Exemption *exemption = nullptr;
     State state = State::Inactive;
 
     QList<FieldInfo> fields;
@@ -677,6 +680,11 @@ struct Dataset::Private
     bool execSelect(const QString &selectText, std::unique_ptr<DatasetCursor> &out,
                     QSqlError &error, int pageRows = 0)
     {
+        if (!StatementGate::allow(db(), selectText, exemption)) {
+            error = QSqlError(StatementGate::refusedText(), QString(), QSqlError::StatementError,
+                              QStringLiteral("BV_GATE"));
+            return false;
+        }
         if (DatasetCursors::mayStream(db(), selectText)) {
             out = pageRows > 0 && DatasetCursors::mayPage(selectText)
                     ? DatasetCursors::firstPage(db(), selectText, bindsOf(selectText), pageRows,
@@ -685,7 +693,7 @@ struct Dataset::Private
             return bool(out);
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
-            auto query = std::make_unique<QSqlQuery>(db());
+            auto query = std::make_unique<SqlQuery>(db(), exemption);
             query->setForwardOnly(true);
             const QString text = selectText;
             bool ok;
@@ -713,7 +721,7 @@ struct Dataset::Private
 
     // One statement with positional values; reads may be retried after a reconnect,
     // writes never (the first attempt may have reached the server).
-    bool execBound(QSqlQuery &query, const QString &text, const QVariantList &values, bool isRead)
+    bool execBound(SqlQuery &query, const QString &text, const QVariantList &values, bool isRead)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool ok = query.prepare(text);
@@ -729,18 +737,18 @@ struct Dataset::Private
                 return false;
             const bool back = bool(DbConnection::reconnect(db()));
             if (!isRead || !back || attempt > 0) {
-                query = QSqlQuery(db());
+                query = SqlQuery(db(), exemption);
                 // Keep the error of the failed statement for the message.
                 queryError = e;
                 return false;
             }
-            query = QSqlQuery(db());
+            query = SqlQuery(db(), exemption);
         }
         return false;
     }
     QSqlError queryError;
 
-    QSqlError lastErrorOf(const QSqlQuery &query)
+    QSqlError lastErrorOf(const SqlQuery &query)
     {
         const QSqlError e = query.lastError();
         if (e.type() == QSqlError::NoError)
@@ -1116,7 +1124,7 @@ struct Dataset::Private
         const auto it = known.constFind(cacheKey);
         if (it != known.constEnd())
             return *it;
-        QSqlQuery query(database);
+        SqlQuery query(database, exemption);
         if (!query.exec(QStringLiteral("SHOW INDEX FROM ") + quoteId(table)))
             return {};
         const QSqlRecord rec = query.record();
@@ -1184,7 +1192,7 @@ struct Dataset::Private
                 quoteId(fields[idIndex].name) + QStringLiteral("=?");
         if (!filter.trimmed().isEmpty())
             text += QStringLiteral(" AND (") + filter + QLatin1Char(')');
-        QSqlQuery query(db());
+        SqlQuery query(db(), exemption);
         queryError = QSqlError();
         if (!execBound(query, text, {id}, true)) {
             error = lastErrorOf(query);
@@ -1596,7 +1604,7 @@ struct Dataset::Private
         }
         if (cols.isEmpty() || id < 0)
             return ReadBack::Read;
-        QSqlQuery query(db());
+        SqlQuery query(db(), exemption);
         const QString text = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
                 QStringLiteral(" FROM ") + quoteId(writeTable) + QStringLiteral(" WHERE ") +
                 quoteId(fields[idIndex].name) + QStringLiteral("=?");
@@ -1657,7 +1665,7 @@ struct Dataset::Private
         columnsToWrite(&cols, &values, &written);
         if (const Result fits = checkLengths(written); !fits)
             return fits;
-        QSqlQuery query(db());
+        SqlQuery query(db(), exemption);
         QString text;
         qint64 id = idOfRow(cur);
         if (inserting) {
@@ -1786,7 +1794,7 @@ struct Dataset::Private
             const QVariant old = PackedRow::value(layout, rows[cur].packed, f.slot);
             checked += QStringLiteral(" AND ") + unchangedCondition(f, old, checkedValues);
         }
-        QSqlQuery query(db());
+        SqlQuery query(db(), exemption);
         queryError = QSqlError();
         if (!execBound(query, checked, checkedValues, false))
             return writeFailure(lastErrorOf(query), checked, false);
@@ -1797,7 +1805,7 @@ struct Dataset::Private
         QStringList cols;
         for (int i : written)
             cols << quoteId(fields[i].name);
-        QSqlQuery now(db());
+        SqlQuery now(db(), exemption);
         const QString read = QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) +
                 QStringLiteral(" FROM ") + quoteId(writeTable) + QStringLiteral(" WHERE ") +
                 quoteId(fields[idIndex].name) + QStringLiteral("=?");
@@ -1851,7 +1859,7 @@ struct Dataset::Private
     // The UPDATE without the condition that the written columns hold what was read.
     Result writeOver(const QString &text, const QVariantList &values)
     {
-        QSqlQuery over(db());
+        SqlQuery over(db(), exemption);
         queryError = QSqlError();
         if (!execBound(over, text, values, false))
             return writeFailure(lastErrorOf(over), text, false);
@@ -1913,7 +1921,7 @@ struct Dataset::Private
         auto it = g_numberRules.constFind(key);
         if (it != g_numberRules.constEnd())
             return *it;
-        QSqlQuery query(database);
+        SqlQuery query(database, exemption);
         const QString text = QStringLiteral(
                 "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE "
                 "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?");
@@ -2961,7 +2969,7 @@ Result Dataset::deleteRecord()
     if (d->cur < 0 || d->state == State::Inactive)
         return Result::failure(QString());
     const qint64 id = d->idOfRow(d->cur);
-    QSqlQuery query(d->db());
+    SqlQuery query(d->db(), d->exemption);
     const QString text = QStringLiteral("DELETE FROM ") + quoteId(d->writeTable) +
             QStringLiteral(" WHERE ") + quoteId(d->fields[d->idIndex].name) + QStringLiteral("=?");
     d->queryError = QSqlError();
@@ -3194,6 +3202,11 @@ bool Dataset::reportErrors() const
     return d->reportErrors;
 }
 
+void Dataset::setStatementExemption(const StatementGate::Exemption *exemption)
+{
+    d->exemption = exemption;
+}
+
 void Dataset::setErrorLogger(void (*logger)(const QString &, const QString &))
 {
     g_errorLogger = logger;
@@ -3245,6 +3258,9 @@ void Dataset::askFirstPagesAhead(const QList<Dataset *> &datasets, int rows)
         if (ds->d->fetchRows <= 0 || ds->d->db().connectionName() != db.connectionName())
             continue;
         const QString sql = ds->d->selectSql();
+        // Read ahead only what the dataset's own open may read: its refusal is told then.
+        if (!StatementGate::permits(db, sql, ds->d->exemption))
+            continue;
         pages << DatasetCursors::PageAhead {sql, ds->d->bindsOf(sql),
                                             qMin(ds->d->fetchRows, qMax(0, rows))};
     }

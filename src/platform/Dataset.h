@@ -48,6 +48,7 @@
 
 #include "platform/Field.h"
 #include "platform/Result.h"
+#include "platform/StatementGate.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -275,6 +276,9 @@ public:
     // returned; switch off where the caller shows its own message.
     void setReportErrors(bool report);
     bool reportErrors() const;
+    // Every statement of the dataset passes the statement gate; an exemption, when set, is
+    // the reason this dataset's statements are the program's own work (StatementGate.h).
+    void setStatementExemption(const StatementGate::Exemption *exemption);
     // Receives the message and technical detail of every failure (the program's log).
     static void setErrorLogger(void (*logger)(const QString &message, const QString &detail));
     // The name messages give a table ("Ordrer" for orders); an empty answer, or no function,

@@ -1,6 +1,7 @@
 #include "platform/DatasetCursor.h"
 
 #include "platform/DbConnection.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QTime>
 
 #include <mysql.h>
@@ -40,7 +40,7 @@ namespace {
 class WholeCursor final : public DatasetCursor
 {
 public:
-    explicit WholeCursor(std::unique_ptr<QSqlQuery> query) : m_query(std::move(query)) { }
+    explicit WholeCursor(std::unique_ptr<SqlQuery> query) : m_query(std::move(query)) { }
     QSqlRecord record() const override { return m_query->record(); }
     bool next() override { return m_query->next(); }
     QVariant value(int column) const override { return m_query->value(column); }
@@ -48,7 +48,7 @@ public:
     QSqlError error() const override { return QSqlError(); }
 
 private:
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<SqlQuery> m_query;
 };
 
 // ---- reading connections -----------------------------------------------------------------
@@ -718,7 +718,7 @@ bool needsOwnConnection(const QString &sql)
 
 namespace DatasetCursors {
 
-std::unique_ptr<DatasetCursor> whole(std::unique_ptr<QSqlQuery> query)
+std::unique_ptr<DatasetCursor> whole(std::unique_ptr<SqlQuery> query)
 {
     return std::make_unique<WholeCursor>(std::move(query));
 }

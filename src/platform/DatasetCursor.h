@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-class QSqlQuery;
+class SqlQuery;
 
 class DatasetCursor
 {
@@ -49,7 +49,7 @@ namespace DatasetCursors {
 using Binds = QList<QPair<QString, QVariant>>;
 
 // The result of a query that has run on its own connection.
-std::unique_ptr<DatasetCursor> whole(std::unique_ptr<QSqlQuery> query);
+std::unique_ptr<DatasetCursor> whole(std::unique_ptr<SqlQuery> query);
 
 // Whether the SELECT for db may run on a reading connection: db is an open MySQL connection
 // with no transaction open (by a TransactionScope or otherwise) and with autocommit on, and

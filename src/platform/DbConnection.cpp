@@ -1,11 +1,11 @@
 #include "platform/DbConnection.h"
 
 #include "platform/ErrorWords.h"
+#include "platform/SqlQuery.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -127,7 +127,7 @@ Result prepareSession(const QSqlDatabase &db)
         return Result::failure(
                 QStringLiteral("Kan ikke sette tegnsettet utf8mb4 på databaseforbindelsen."), err);
     }
-    QSqlQuery q(db);
+    SqlQuery q(db);
     const QString modeSql = QStringLiteral("SET SESSION sql_mode='%1'").arg(sessionSqlMode());
     if (!q.exec(modeSql)) {
         const QString err = serverText(q.lastError());

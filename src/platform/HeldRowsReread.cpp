@@ -2,10 +2,10 @@
 
 #include "platform/Dataset.h"
 #include "platform/DatasetValues.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 namespace {
 
@@ -52,7 +52,7 @@ int RereadHeldRows(Dataset *ds, int first, int last)
     if (ids.isEmpty() || columns.isEmpty())
         return 0;
 
-    QSqlQuery q(ds->database());
+    SqlQuery q(ds->database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT `id`,") + names.join(QLatin1Char(',')) +
                 QStringLiteral(" FROM ") + SqlText::quoteIdentifier(table) +

@@ -1,5 +1,7 @@
 #include "platform/Prompt.h"
 
+#include "platform/StatementGate.h"
+
 #include <cstdio>
 
 namespace {
@@ -28,6 +30,10 @@ bool askYesNo(const QString &question, bool defaultYes)
 
 void message(const QString &text, const QString &caption, MessageKind kind)
 {
+    // The refusal the gate told is the action's one box: what its routine says of the
+    // statement that was not sent adds nothing.
+    if (kind != MessageKind::Information && StatementGate::refusalTold())
+        return;
     if (g_handler) {
         g_handler->showMessage(text, caption, kind);
         return;
@@ -60,6 +66,8 @@ void failure(const Result &result)
 
 void errorWithDetail(const QString &text, const QString &detail, const QString &caption)
 {
+    if (StatementGate::refusalTold())
+        return;
     if (g_handler) {
         g_handler->showDetailedMessage(text, detail, caption, MessageKind::Error);
         return;

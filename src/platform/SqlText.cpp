@@ -1,8 +1,9 @@
 #include "platform/SqlText.h"
 
+#include "platform/SqlQuery.h"
+
 #include <QDateTime>
 #include <QLocale>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -141,7 +142,7 @@ bool tableExists(const QSqlDatabase &db, const QString &name)
 {
     if (!isPlainIdentifier(name) || !db.isOpen())
         return false;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     // The server compares names here without case; tables on Linux are named with case.
     q.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
                              "WHERE table_schema=DATABASE() AND table_name=?"));

@@ -6,6 +6,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
@@ -15,7 +16,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -251,7 +251,7 @@ void readCalendar(const char *column, const QList<int> &ids)
     const Joined asset = joinedIfReadable("asset", "a", "assetnumber", "c.assetid");
     const Joined user = joinedIfReadable("users", "u", "initials", "c.userid");
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
-        QSqlQuery q(printPlansConnection());
+        SqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         q.prepare(
                 QStringLiteral("SELECT c.time_from, c.time_to, c.orderid, c.assetid, c.projectid, "
@@ -296,7 +296,7 @@ void readCalendar(const char *column, const QList<int> &ids)
     }
 }
 
-PlanPurchase purchaseOf(const QSqlQuery &q, int first)
+PlanPurchase purchaseOf(const SqlQuery &q, int first)
 {
     PlanPurchase p;
     p.number = q.value(first).toString();
@@ -322,7 +322,7 @@ void readOrderNames(const QList<int> &ids)
     const Joined company = joinedIfReadable("company", "c", "companyname", "o.companyid");
     const Joined asset = joinedIfReadable("asset", "a", "assetnumber", "o.assetid");
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
-        QSqlQuery q(printPlansConnection());
+        SqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT o.id, ") + company.column + QStringLiteral(", ") +
                     asset.column + QStringLiteral(", o.companyid, o.assetid FROM `orders` o") +
@@ -343,7 +343,7 @@ void readOrderPurchases(const QList<int> &ids)
     if (!mayRead("po"))
         return;
     for (qsizetype at = 0; at < ids.size(); at += IdsPerQuery) {
-        QSqlQuery q(printPlansConnection());
+        SqlQuery q(printPlansConnection());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT orderid, ") + PurchaseColumns +
                     QStringLiteral(" FROM `po` WHERE orderid IN (") + idList(ids, at, IdsPerQuery) +
@@ -360,7 +360,7 @@ QList<PlanPurchase> readPurchases(const QString &condition)
     QList<PlanPurchase> out;
     if (!mayRead("po"))
         return out;
-    QSqlQuery q(printPlansConnection());
+    SqlQuery q(printPlansConnection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ") + PurchaseColumns + QStringLiteral(" FROM `po` WHERE ") +
                 condition + QStringLiteral(" ORDER BY id")))
@@ -661,7 +661,7 @@ QList<PlanOrder> readPlanOrders(const QString &kind)
     const QString condition = PlanOrderCondition(kind);
     if (condition.isEmpty() || !mayRead("orders"))
         return out;
-    QSqlQuery q(printPlansConnection());
+    SqlQuery q(printPlansConnection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT id, ordernumber, subject, startdate, deliverydate FROM "
                                "`orders` WHERE ") +
@@ -1067,7 +1067,7 @@ QList<PlanPart> printPlansReadParts(int projectId)
     QList<PlanPart> out;
     if (!mayRead("subproject"))
         return out;
-    QSqlQuery q(printPlansConnection());
+    SqlQuery q(printPlansConnection());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "
                              "object_text FROM `subproject` WHERE project=? ORDER BY "

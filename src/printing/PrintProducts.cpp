@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
@@ -15,7 +16,6 @@
 #include "printing/ProductBarcode.h"
 
 #include <QDate>
-#include <QSqlQuery>
 
 int ProductLabelMarginLeft = 4;
 int ProductLabelMarginTop = 2;
@@ -381,7 +381,7 @@ namespace {
 struct TransactionState
 {
     Field piece, date, volume, productcode, producttext;
-    QSqlQuery productText;
+    SqlQuery productText;
     bool canLookUp = false;
 };
 TransactionState *g_transactions = nullptr;
@@ -465,7 +465,7 @@ void PrintItemTransactions()
     // leaving the shared product table where it stands.
     const QString productTableName = DatabaseModule->ProductTable->tableName();
     if (SqlText::isPlainIdentifier(productTableName) && PrintMayRead(QStringLiteral("product"))) {
-        state.productText = QSqlQuery(DatabaseModule->MyConnection);
+        state.productText = SqlQuery(DatabaseModule->MyConnection);
         state.canLookUp = state.productText.prepare(QStringLiteral("SELECT internaltext FROM ") +
                                                     SqlText::quoteIdentifier(productTableName) +
                                                     QStringLiteral(" WHERE productcode=? LIMIT 1"));

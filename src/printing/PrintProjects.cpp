@@ -5,13 +5,13 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
 #include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QVariant>
 
 bool PrintProjectData = false;
@@ -192,7 +192,7 @@ void printAccountPlan(int projectId)
     PrintLinesDown(1);
 
     QList<AccountRow> accounts;
-    QSqlQuery q(printProjectsConnection());
+    SqlQuery q(printProjectsConnection());
     q.prepare(QStringLiteral("SELECT account, accountname, budget FROM `accounts` WHERE "
                              "projectid=? ORDER BY account, id"));
     q.addBindValue(projectId);
@@ -238,7 +238,7 @@ void printAccountPlan(int projectId)
     PrintTextRight(100, printProjectsPercentText(income, income - costs));
 }
 
-ReportRecord readReportRow(const QSqlQuery &q)
+ReportRecord readReportRow(const SqlQuery &q)
 {
     ReportRecord r;
     r.id = q.value(0).toInt();
@@ -267,7 +267,7 @@ QList<ReportRecord> printProjectsReadParts(int projectId)
     QList<ReportRecord> out;
     if (!PrintMayRead(QStringLiteral("subproject")))
         return out;
-    QSqlQuery q(printProjectsConnection());
+    SqlQuery q(printProjectsConnection());
     q.setForwardOnly(true);
     q.prepare(
             QStringLiteral("SELECT id, systemnumber, systemname, startdate, enddate, "

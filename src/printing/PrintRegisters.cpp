@@ -5,13 +5,12 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintLists.h"
 #include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
-
-#include <QSqlQuery>
 
 bool NoteAsLetter = false;
 bool NoteWithGreeting = false;
@@ -87,7 +86,7 @@ QString manufacturerOf(const QString &productNumber)
     const QString productTable = DatabaseModule->ProductTable->tableName();
     if (!SqlText::isPlainIdentifier(productTable))
         return QString();
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     q.prepare(QStringLiteral("SELECT c.companyname FROM ") +
               SqlText::quoteIdentifier(productTable) +
               QStringLiteral(" p JOIN `company` c ON c.id=p.vendor2 WHERE p.vendorid2=? "
@@ -106,7 +105,7 @@ bool certificateReference(const QString &productNumber, const QString &serial, Q
 {
     if (!PrintMayRead(QStringLiteral("document")))
         return false;
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     // Only a certificate the user may read: the documents' row access holds here too.
     const QString sql =
             QStringLiteral("SELECT reference FROM `document` WHERE ") +

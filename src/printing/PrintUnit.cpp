@@ -7,13 +7,13 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintReads.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cstring>
@@ -507,7 +507,7 @@ void readProductDetails(Dataset *ds, int from, int count)
             in += QLatin1Char(',');
         in += SqlText::quote(c);
     }
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT productcode, internaltext, standard FROM ") +
                 SqlText::quoteIdentifier(productTableName()) +
@@ -550,7 +550,7 @@ bool PrintProductDetails(const QString &productCode, QString *internalText, QStr
         ProductDetails d;
         // A line's product details are printed only for a user who may read the products.
         if (DatabaseModule && PrintMayRead(QStringLiteral("product"))) {
-            QSqlQuery q(DatabaseModule->MyConnection);
+            SqlQuery q(DatabaseModule->MyConnection);
             q.prepare(QStringLiteral("SELECT internaltext, standard FROM ") +
                       SqlText::quoteIdentifier(productTableName()) +
                       QStringLiteral(" WHERE productcode=? LIMIT 1"));

@@ -9,11 +9,11 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetValues.h"
 #include "platform/Field.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "trade/OrderImports.h"
 
 #include <QSet>
-#include <QSqlQuery>
 
 using namespace DataUnitWrites;
 
@@ -258,7 +258,7 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
     // The project of the order being edited: the order table may stand on another row.
     int projectId = 0;
     {
-        QSqlQuery q(m.MyConnection);
+        SqlQuery q(m.MyConnection);
         q.prepare(QStringLiteral("SELECT projectid FROM orders WHERE id=?"));
         q.addBindValue(CurrentOrderId);
         if (q.exec() && q.next())
@@ -345,7 +345,7 @@ namespace {
 void fillFromOrder(TDatabaseModule &m, Dataset &cal, int orderId)
 {
     cal.fieldByName(QStringLiteral("orderid")).setAsInteger(orderId);
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral(
             "SELECT projectid, systemid, assetid, companyid FROM orders WHERE id=?"));
     q.addBindValue(orderId);

@@ -5,10 +5,10 @@
 #include "core/DeleteRight.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 
 #include <QMap>
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace DataUnitWrites;
 
@@ -74,7 +74,7 @@ Result TransferWithdrawalsToOrder(TDatabaseModule &m, int *moved)
     if (totals && !links.isEmpty())
         totals = report(db, runWrite(db, {items}, [&]() -> Result {
                             for (auto it = links.cbegin(); it != links.cend(); ++it) {
-                                QSqlQuery q(db);
+                                SqlQuery q(db);
                                 q.prepare(QStringLiteral("UPDATE items SET projectid=?, "
                                                          "subprojectid=? WHERE orderid=? AND "
                                                          "id IN (") +

@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintReads.h"
 #include "printing/PrintUnit.h"
@@ -16,7 +17,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
-#include <QSqlQuery>
 
 namespace {
 
@@ -135,7 +135,7 @@ QList<Registration> readRegistrations(const QString &filter, const QString &orde
     if (!filter.isEmpty())
         sql += QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY ") + (order.isEmpty() ? QStringLiteral("time_from") : order);
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         LogLine(QStringLiteral("PRINT: ") + sql);
@@ -301,7 +301,7 @@ void printYearSum()
     PeriodTo = CurrentYear + QStringLiteral(".12.31");
     ClearHourSums();
     if (DatabaseModule) {
-        QSqlQuery q(DatabaseModule->MyConnection);
+        SqlQuery q(DatabaseModule->MyConnection);
         q.setForwardOnly(true);
         const QString sql =
                 QStringLiteral("SELECT time_from,timetype,hours,hours_50,hours_100 FROM calendar "

@@ -4,20 +4,20 @@
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/TransactionScope.h"
 #include "projects/ProjectList.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
 const QString calcFailed = QStringLiteral("Kunne ikke regne ut prosjektets tall.");
 
 // Sums of one statement grouped by its first column; the total over every group too.
-bool groupedSums(QSqlQuery &q, QHash<int, double> *byPart, double *total)
+bool groupedSums(SqlQuery &q, QHash<int, double> *byPart, double *total)
 {
     if (!q.exec())
         return false;
@@ -46,13 +46,13 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
     const QDateTime first(from, QTime(0, 0));
     const QDateTime last(to, QTime(23, 59, 59));
     WaitCursor wait(CursorShape::SqlWait);
-    auto failed = [&](const QSqlQuery &q) {
+    auto failed = [&](const SqlQuery &q) {
         const Result r = Result::failure(calcFailed, q.lastError().text());
         Prompt::errorWithDetail(r.message(), r.detail());
         return r;
     };
 
-    QSqlQuery parts(db);
+    SqlQuery parts(db);
     parts.setForwardOnly(true);
     parts.prepare(QStringLiteral("SELECT id, systemnumber, IFNULL(calc_hours,0), "
                                  "IFNULL(calc_cost,0) FROM subproject WHERE project=? "
@@ -68,7 +68,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
         f.calcCost = parts.value(3).toDouble();
         calc.parts << f;
     }
-    QSqlQuery project(db);
+    SqlQuery project(db);
     project.prepare(QStringLiteral("SELECT IFNULL(calc_hours,0), IFNULL(calc_cost,0) FROM "
                                    "project WHERE id=?"));
     project.addBindValue(projectId);
@@ -80,7 +80,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
     }
 
     QHash<int, double> hours;
-    QSqlQuery h(db);
+    SqlQuery h(db);
     h.setForwardOnly(true);
     h.prepare(QStringLiteral("SELECT IFNULL(systemid,0), SUM(IFNULL(hours,0)+IFNULL(hours_50,0)+"
                              "IFNULL(hours_100,0)) FROM calendar WHERE projectid=? AND "
@@ -98,7 +98,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
     if (!withPurchases)
         kinds += QStringLiteral(" AND poid=0");
     QHash<int, double> cost;
-    QSqlQuery c(db);
+    SqlQuery c(db);
     c.setForwardOnly(true);
     c.prepare(QStringLiteral("SELECT IFNULL(subprojectid,0), SUM(IFNULL(sumcost,0)) FROM items "
                              "WHERE projectid=? AND (date>=? AND date<=?)") +
@@ -124,7 +124,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
         TransactionScope transaction(db);
         if (!transaction.isActive())
             return Result::failure(calcFailed, transaction.startError());
-        QSqlQuery p(db);
+        SqlQuery p(db);
         p.prepare(QStringLiteral("UPDATE project SET acc_hours=?, acc_cost=? WHERE id=?"));
         p.addBindValue(calc.project.accHours);
         p.addBindValue(calc.project.accCost);
@@ -144,7 +144,7 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
                 hourValues << f.id << f.accHours;
                 costValues << f.id << f.accCost;
             }
-            QSqlQuery s(db);
+            SqlQuery s(db);
             s.prepare(QStringLiteral("UPDATE subproject SET acc_hours=CASE id") + hoursCase +
                       QStringLiteral(" ELSE 0 END, acc_cost=CASE id") + costCase +
                       QStringLiteral(" ELSE 0 END WHERE project=?"));

@@ -4,12 +4,12 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 
 #include <QDateTime>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -164,11 +164,11 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
         TransactionScope transaction(db);
         if (!transaction.isActive())
             return Result::failure(correctFailed, transaction.startError());
-        auto fail = [&](const QSqlQuery &q) {
+        auto fail = [&](const SqlQuery &q) {
             transaction.rollback();
             return Result::failure(correctFailed, q.lastError().text());
         };
-        QSqlQuery q(db);
+        SqlQuery q(db);
         q.prepare(QStringLiteral("SELECT COUNT(*) FROM subproject WHERE project=?"));
         q.addBindValue(projectId);
         if (!q.exec() || !q.next())
@@ -181,7 +181,7 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
         const QString done = QStringLiteral(
                 " FROM calendar c JOIN subproject s ON s.id=c.systemid WHERE s.project=? AND "
                 "c.status=20 AND c.time_from>?");
-        QSqlQuery parts(db);
+        SqlQuery parts(db);
         parts.prepare(QStringLiteral("UPDATE subproject p LEFT JOIN (SELECT c.systemid, "
                                      "MIN(c.time_from) AS f, MAX(c.time_to) AS t") +
                       done +
@@ -198,7 +198,7 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
         if (!parts.exec())
             return fail(parts);
         // Initials in the order the parts and their first registrations come.
-        QSqlQuery users(db);
+        SqlQuery users(db);
         users.setForwardOnly(true);
         users.prepare(QStringLiteral(
                 "SELECT u.initials, MIN(c.time_from) AS firstreg FROM calendar c JOIN subproject "
@@ -213,7 +213,7 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
         QString persons = QStringLiteral("");
         while (users.next())
             persons = AddPersonInitials(persons, users.value(0).toString());
-        QSqlQuery project(db);
+        SqlQuery project(db);
         project.prepare(QStringLiteral(
                 "UPDATE project p JOIN (SELECT MIN(startdate) AS f, MAX(IF(enddate>'1992-09-05', "
                 "enddate, NULL)) AS t FROM subproject WHERE project=?) a SET p.persons=?, "

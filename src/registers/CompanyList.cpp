@@ -7,13 +7,13 @@
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 #include "registers/CompanySelect.h"
 
 #include <QFile>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUrl>
 
 QString CompanySearchFilter(const QString &typed)
@@ -153,7 +153,7 @@ Result ImportCordelFile(TDatabaseModule &module, const QString &path,
             const auto &[lineNumber, values] = rows.at(r);
             if (progress)
                 progress(lines.at(lineNumber - 1));
-            QSqlQuery q(db);
+            SqlQuery q(db);
             q.prepare(statement);
             for (const QString &v : values)
                 q.addBindValue(v);

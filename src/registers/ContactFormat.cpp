@@ -5,10 +5,10 @@
 #include "core/PostalCodes.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/TransactionScope.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 QString RemoveBlanks(const QString &text)
 {
@@ -179,7 +179,7 @@ Result RunCleanup(TDatabaseModule &module, CleanupTarget target, const CleanupOp
             QStringList assignments;
             for (auto it = set.cbegin(); it != set.cend(); ++it)
                 assignments << QLatin1Char('`') + it.key() + QStringLiteral("`=?");
-            QSqlQuery q(db);
+            SqlQuery q(db);
             q.prepare(QStringLiteral("UPDATE `") + c.table + QStringLiteral("` SET ") +
                       assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE id=?"));
             for (const QVariant &v : set)

@@ -6,6 +6,7 @@
 #include "core/XmlWriter.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/TextEncoding.h"
 #include "registers/ProductImport.h"
 
@@ -14,7 +15,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStringDecoder>
 
 namespace {
@@ -41,7 +41,7 @@ Company companyById(const QSqlDatabase &db, int id)
     Company c;
     if (id == 0)
         return c;
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral(
             "SELECT `companyname`, `telefax`, `homepage` FROM `company` WHERE `id`=?"));
     q.addBindValue(id);
@@ -451,7 +451,7 @@ int CompanyFromOrg(TDatabaseModule &m, const QString &name, bool createCompany)
 {
     if (name.isEmpty())
         return 0;
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT `id` FROM `company` WHERE LOWER(`companyname`)=LOWER(?) "
                              "ORDER BY `id` LIMIT 1"));
     q.addBindValue(name);

@@ -2,9 +2,8 @@
 
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
+#include "platform/SqlQuery.h"
 #include "printing/ProductBarcode.h"
-
-#include <QSqlQuery>
 
 ProductEanFill FillProductEanFromCode(Dataset &products)
 {
@@ -31,7 +30,7 @@ int purchaseOrderCompany(TDatabaseModule &m)
 {
     if (CurrentPOId == 0)
         return 0;
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT companyid FROM po WHERE id=?"));
     q.addBindValue(CurrentPOId);
     if (!q.exec() || !q.next())

@@ -10,13 +10,13 @@
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -155,7 +155,7 @@ Result PriceBatcher::begin()
 {
     if (m_o.mode != 0)
         return Result::success();
-    QSqlQuery q(m_m.MyConnection);
+    SqlQuery q(m_m.MyConnection);
     q.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Staged);
     // The staged columns take their types (and the code its collation) from the products.
     if (!q.exec(QStringLiteral("CREATE TEMPORARY TABLE ") + Staged +
@@ -173,7 +173,7 @@ void PriceBatcher::dropTemporary()
 {
     if (!m_temporary)
         return;
-    QSqlQuery q(m_m.MyConnection);
+    SqlQuery q(m_m.MyConnection);
     q.exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + Staged);
     m_temporary = false;
 }
@@ -230,7 +230,7 @@ Result PriceBatcher::add(const PriceListLine &line, const QString &statement)
 // A line's own statement (mode 0: its row staged), logged when it fails.
 bool PriceBatcher::runAlone(const PriceListLine &l, const QString &statement)
 {
-    QSqlQuery q(m_m.MyConnection);
+    SqlQuery q(m_m.MyConnection);
     QString sql = statement;
     if (m_o.mode == 0) {
         sql = head(l.hasDiscount) + stagedRow(l) + QStringLiteral(" ON DUPLICATE KEY UPDATE ");
@@ -287,7 +287,7 @@ Result PriceBatcher::flush()
         }
         if (!set.isEmpty())
             sql += QStringLiteral(" ON DUPLICATE KEY UPDATE ") + set.join(Comma);
-        QSqlQuery q(m_m.MyConnection);
+        SqlQuery q(m_m.MyConnection);
         if (q.exec(sql)) {
             m_counts.read += int(to - from);
         } else {
@@ -321,7 +321,7 @@ Result PriceBatcher::end()
         set << QStringLiteral("p.`discount`=s.`discount`");
     if (m_o.updateGroup)
         set << QStringLiteral("p.`productgroup`=s.`productgroup`");
-    QSqlQuery q(m_m.MyConnection);
+    SqlQuery q(m_m.MyConnection);
     if (!q.exec(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" p JOIN ") + Staged +
                 QStringLiteral(" s ON p.`productcode`=s.`productcode` SET ") + set.join(Comma)))
         return Result::failure(QStringLiteral("Prislisten kan ikke leses inn."),
@@ -348,7 +348,7 @@ Result ParseImportField(const ImportFieldText &text, ImportField *field)
 
 int ImportColumnLength(const QSqlDatabase &db, const QString &table, const QString &column)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
                              "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=? AND COLUMN_NAME=?"));
     q.addBindValue(table);
@@ -480,7 +480,7 @@ Result ImportPriceList(TDatabaseModule &m, const QString &path, const PriceListO
         // The products the file adds get their sales prices as every product does.
         int lastIdBefore = 0;
         if (!test && o.mode != 0) {
-            QSqlQuery q(m.MyConnection);
+            SqlQuery q(m.MyConnection);
             if (!q.exec(QStringLiteral("SELECT IFNULL(MAX(id),0) FROM ") +
                         SqlText::quoteIdentifier(table)) ||
                 !q.next())

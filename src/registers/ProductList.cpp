@@ -9,13 +9,13 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetSeek.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "printing/ProductBarcode.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace DataUnitWrites;
@@ -158,7 +158,7 @@ bool MoveToProductWhere(TDatabaseModule *module, const QString &condition, const
     }
     if (!products->isActive() || !SqlText::isPlainIdentifier(products->tableName()))
         return false;
-    QSqlQuery q(products->database());
+    SqlQuery q(products->database());
     q.prepare(ProductPlaceSql(*products, condition, !everyProduct));
     if (value.isValid())
         q.addBindValue(value);
@@ -395,7 +395,7 @@ Result CheckProductFilter(TDatabaseModule &m, const QString &filter, QString *hi
         *hint = walk;
     if (filter.isEmpty() || read)
         return Result::success();
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     const QString sql = QStringLiteral("SELECT 1 FROM ") + productTableName(m) +
             QStringLiteral(" WHERE (") + filter + QStringLiteral(") LIMIT 0");
     if (!q.exec(sql))
@@ -586,7 +586,7 @@ struct ItemDates
 QHash<QString, ItemDates> readItemDates(TDatabaseModule &m, const QString &onlyCode)
 {
     QHash<QString, ItemDates> dates;
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.setForwardOnly(true);
     QString sql = QStringLiteral(
             "SELECT productcode, "

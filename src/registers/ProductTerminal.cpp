@@ -10,6 +10,7 @@
 #include "core/ValueRanges.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TextEncoding.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -120,7 +120,7 @@ FoundProduct findProduct(const QSqlDatabase &db, const QString &table, const QSt
 {
     const QString t = SqlText::quoteIdentifier(table);
     const QString columns = QStringLiteral("`id`, IFNULL(`price`,0), IFNULL(`recalc_id`,0), ");
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("(SELECT ") + columns + QStringLiteral("0 AS o FROM ") + t +
               QStringLiteral(" WHERE `productcode`=? LIMIT 1) UNION ALL (SELECT ") + columns +
               QStringLiteral("1 AS o FROM ") + t +
@@ -484,7 +484,7 @@ Result TerminalImport::applyToStock(int mode)
     }
     const Result r = DataUnitWrites::runWrite(m->MyConnection, {}, [&]() -> Result {
         for (const Reading &reading : std::as_const(readings)) {
-            QSqlQuery q(m->MyConnection);
+            SqlQuery q(m->MyConnection);
             q.prepare(update);
             q.addBindValue(reading.count);
             if (mode != 0)

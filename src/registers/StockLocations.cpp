@@ -8,12 +8,12 @@
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
 #include <QDate>
 #include <QDir>
 #include <QSqlError>
-#include <QSqlQuery>
 
 using namespace DataUnitWrites;
 
@@ -25,7 +25,7 @@ Result run(TDatabaseModule &m, const QString &sql, const QVariantList &values,
            const QString &failure, int *rows = nullptr)
 {
     WaitCursor wait(CursorShape::SqlWait);
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     bool ok = q.prepare(sql);
     if (ok) {
         for (const QVariant &v : values)
@@ -177,7 +177,7 @@ Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QStri
     int matching = 0;
     int inserted = 0;
     const Result r = runWrite(m.MyConnection, {}, [&]() -> Result {
-        QSqlQuery q(m.MyConnection);
+        SqlQuery q(m.MyConnection);
         q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + source + QStringLiteral(" AS s") +
                   condition);
         q.addBindValue(value);
@@ -230,7 +230,7 @@ Result ReadStockStatus(TDatabaseModule &m, const QString &filter, StockStatusFig
     WaitCursor wait(CursorShape::SqlWait);
     const QString table = tableOf(m);
     const QString failure = QStringLiteral("Varelagerstatus kunne ikke leses.");
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     if (!q.exec(QStringLiteral(
                         "SELECT COUNT(*), SUM(user_favorite=1), SUM(instock>0), SUM(minstock>0),"
                         " SUM(CASE WHEN instock>0 THEN real_cost*instock END),"

@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/TransactionScope.h"
 #include "printing/PrintAccounts.h"
@@ -15,7 +16,6 @@
 
 #include <QDate>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -54,7 +54,7 @@ Result storeBalances(TDatabaseModule &m, const QMap<int, double> &balances)
             values << account << balances.value(account);
             inValues << account;
         }
-        QSqlQuery q(m.MyConnection);
+        SqlQuery q(m.MyConnection);
         q.prepare(QStringLiteral("UPDATE accounts SET `sum`=CASE account") + cases +
                   QStringLiteral(" END WHERE account IN (") + in + QLatin1Char(')'));
         for (const QVariant &v : std::as_const(values))
@@ -87,7 +87,7 @@ QMap<int, double> AccountBalances(TDatabaseModule &m, int account, Result *resul
             QStringLiteral(") x GROUP BY acc) t ON t.acc=a.account");
     if (one)
         sql += QStringLiteral(" WHERE a.account=?");
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.setForwardOnly(true);
     q.prepare(sql);
     const QDate from = periodDate(PeriodFrom);
@@ -173,7 +173,7 @@ Result TransferSumsToLastYear(TDatabaseModule &m)
     Result r;
     {
         TransactionScope transaction(m.MyConnection);
-        QSqlQuery q(m.MyConnection);
+        SqlQuery q(m.MyConnection);
         if (!transaction.isActive()) {
             r = Result::failure(QStringLiteral("Kunne ikke overføre summene."),
                                 transaction.startError());

@@ -6,10 +6,10 @@
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "trade/OrderData.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <optional>
 
@@ -40,7 +40,7 @@ int invoiceId(Dataset *invoice)
 // The number of an order one of the invoice's lines also belongs to; empty when none does.
 Result sharedOrderNumber(const QSqlDatabase &db, int id, QString *number)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT o.ordernumber FROM items i JOIN orders o ON o.id=i.orderid "
                              "WHERE i.invoiceid=? AND i.orderid>0 LIMIT 1"));
     q.addBindValue(id);
@@ -104,7 +104,7 @@ Result CheckInvoiceNumberFree(TDatabaseModule &m, const QString &number)
     const QString typed = number.trimmed();
     if (typed.isEmpty())
         return notice(m.MyConnection, QStringLiteral("Fakturanummeret kan ikke være tomt."));
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM invoice WHERE ordernumber=? AND id<>?"));
     q.addBindValue(typed);
     q.addBindValue(invoiceId(m.InvoiceTable));
@@ -151,7 +151,7 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     std::optional<LostConnectionMessage> lost;
     lost.emplace(QStringLiteral("Fakturaen ble ikke bokført."));
     // What is stored decides: another workstation may have booked it while it was printed.
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=?"));
     q.addBindValue(id);
     if (!q.exec() || !q.next())

@@ -7,6 +7,7 @@
 #include "core/TradeKinds.h"
 #include "core/XmlWriter.h"
 #include "platform/ErrorWords.h"
+#include "platform/SqlQuery.h"
 #include "platform/TextEncoding.h"
 #include "printing/PrintTrade.h"
 
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStringBuilder>
 
 #include <cmath>
@@ -436,7 +436,7 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, 
 {
     *invoice = EhfInvoice();
     const QString readFailed = QStringLiteral("Kunne ikke lese fakturaen");
-    QSqlQuery head(db);
+    SqlQuery head(db);
     head.prepare(QStringLiteral(
             "SELECT i.ordernumber, i.orderdate, i.deliverydate, i.paymentdate, i.currency, "
             "i.subject, u.realname, c.realname, i.deliveryaddress, IFNULL(i.vatcode,0), "
@@ -497,7 +497,7 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, 
         invoice->buyerOrgNumber = head.value(21).toString();
     }
 
-    QSqlQuery lines(db);
+    SqlQuery lines(db);
     lines.prepare(QStringLiteral("SELECT items.id, IFNULL(items.itemcount,0), "
                                  "(IFNULL(items.price,0)-IFNULL(items.price,0)/100*"
                                  "IFNULL(items.discount,0))*IFNULL(items.itemcount,0), "

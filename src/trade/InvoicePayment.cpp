@@ -7,11 +7,11 @@
 #include "core/PostingAccounts.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "printing/PrintTrade.h"
 
 #include <QDate>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <functional>
 
@@ -133,7 +133,7 @@ Result postEntry(const QSqlDatabase &db, Dataset *entry, bool keepVat, double va
     if (!entryPosted)
         return stepFailure(entryPosted);
     if (keepVat) {
-        QSqlQuery vat(db);
+        SqlQuery vat(db);
         vat.prepare(QStringLiteral("UPDATE entries SET vatsum=? WHERE id=LAST_INSERT_ID()"));
         vat.addBindValue(vatSum);
         if (!vat.exec())
@@ -236,7 +236,7 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
     };
     auto locked = [&]() -> Result {
         // Read under a lock: two workstations paying the same invoice pay it once.
-        QSqlQuery stored(db);
+        SqlQuery stored(db);
         stored.prepare(QStringLiteral("SELECT IFNULL(payd,0) FROM invoice WHERE id=? FOR UPDATE"));
         stored.addBindValue(invoiceId);
         if (!stored.exec())
@@ -288,7 +288,7 @@ Result ApprovePOPayment(TDatabaseModule &m)
     const Result result = approvePayment(m, po, {ready, {}, {}});
     // Both rolled back: the order shows its stored status again, its other changes kept.
     if (!result && po->isEditing() && currentId(po) == poId) {
-        QSqlQuery stored(m.MyConnection);
+        SqlQuery stored(m.MyConnection);
         stored.prepare(QStringLiteral("SELECT status FROM po WHERE id=?"));
         stored.addBindValue(poId);
         if (stored.exec() && stored.next())

@@ -11,10 +11,10 @@
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "trade/OrderData.h"
 
-#include <QSqlQuery>
 #include <QVariantList>
 
 #include <functional>

@@ -9,10 +9,10 @@
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "registers/CompanySelect.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 
 const QStringList PaymentTermText = {
         QStringLiteral("Kontant"),
@@ -206,7 +206,7 @@ void ApplyHeadCompany(TDatabaseModule &m, Dataset *order, bool fillAddress)
         Field contactField = orderField(order, "external_contact");
         if (contactField.asInteger() == 0 ||
             filledByEarlierChoice(contactField, lastCompanyFill.contact)) {
-            QSqlQuery q(m.MyConnection);
+            SqlQuery q(m.MyConnection);
             q.prepare(QStringLiteral("SELECT IFNULL(defaultcontact,0) FROM company WHERE id=?"));
             q.addBindValue(companyId);
             const int contact = q.exec() && q.next() ? q.value(0).toInt() : 0;

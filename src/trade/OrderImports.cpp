@@ -14,11 +14,11 @@
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "trade/ItemsMenu.h"
 
 #include <QHash>
-#include <QSqlQuery>
 
 using namespace DataUnitWrites;
 
@@ -67,7 +67,7 @@ struct ProductFacts
 
 bool findProduct(TDatabaseModule &m, const QString &code, ProductFacts *facts)
 {
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT id, piece, recalc_id, IFNULL(price,0) FROM ") +
               productTableName(m) + QStringLiteral(" WHERE productcode=? ORDER BY id LIMIT 1"));
     q.addBindValue(code);
@@ -567,7 +567,7 @@ QHash<QString, double> workOfProducts(TDatabaseModule &m)
     if (codes.isEmpty())
         return work;
     codes.removeDuplicates();
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     if (!q.exec(QStringLiteral("SELECT productcode, internalwork FROM ") + productTableName(m) +
                 QStringLiteral(" WHERE productcode IN (") + codes.join(QLatin1Char(',')) +
                 QStringLiteral(") ORDER BY id DESC")))

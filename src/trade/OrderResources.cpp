@@ -3,9 +3,8 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "platform/Dataset.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
-
-#include <QSqlQuery>
 
 using namespace DataUnitWrites;
 
@@ -27,7 +26,7 @@ namespace {
 
 QString orderResourcesNumberOf(TDatabaseModule &m, const char *table, const char *column, int id)
 {
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM ") +
               QLatin1String(table) + QStringLiteral(" WHERE id=?"));
     q.addBindValue(id);
@@ -133,7 +132,7 @@ Result CheckLineCertificates(TDatabaseModule &m)
     const int serial = items->findField(QStringLiteral("serial")).index();
     // The ids of each colour, found before anything is written.
     QStringList byColour[4];
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     for (int row = 0; row < items->fetchedCount(); ++row) {
         const QString f = items->valueAt(row, from).toString();
         const QString s = items->valueAt(row, serial).toString();

@@ -7,11 +7,10 @@
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
-
-#include <QSqlQuery>
 
 using namespace DataUnitWrites;
 
@@ -147,7 +146,7 @@ void ApplyPOProject(TDatabaseModule &m)
         !Prompt::askYesNo(QStringLiteral("Vil du hente vareleveringsadressen fra prosjektet?"),
                           false))
         return;
-    QSqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT projectlocation FROM project WHERE id=?"));
     q.addBindValue(po->fieldByName(QStringLiteral("projectid")).asInteger());
     if (!q.exec() || !q.next())

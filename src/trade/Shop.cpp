@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintRegisters.h"
@@ -14,7 +15,6 @@
 #include "trade/ProductSelect.h"
 
 #include <QCryptographicHash>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ QString ShopSaleNumber::lockName(const QSqlDatabase &db, int number)
 
 bool ShopSaleNumber::lock(int number)
 {
-    QSqlQuery q(m_db);
+    SqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT GET_LOCK(?, 0)"));
     q.addBindValue(lockName(m_db, number));
     if (!q.exec() || !q.next())
@@ -104,7 +104,7 @@ int ShopSaleNumber::take(const QSqlDatabase &db, int floor)
             QStringLiteral(" FROM (SELECT GREATEST(IFNULL(MAX(`usertag`), 0) + 1, %1) AS n "
                            "FROM `items`) t")
                     .arg(floor);
-    QSqlQuery q(db);
+    SqlQuery q(db);
     q.setForwardOnly(true);
     if (q.exec(sql) && q.next()) {
         number = q.value(0).toInt();
@@ -126,7 +126,7 @@ int ShopSaleNumber::take(const QSqlDatabase &db, int floor)
 void ShopSaleNumber::release()
 {
     if (m_held && m_db.isOpen()) {
-        QSqlQuery q(m_db);
+        SqlQuery q(m_db);
         q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
         q.addBindValue(lockName(m_db, m_number));
         q.exec();
@@ -137,7 +137,7 @@ void ShopSaleNumber::release()
 
 int HighestShopSaleNumber(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT MAX(`usertag`) FROM `items`")) || !q.next())
         return 0;
     return q.value(0).toInt();

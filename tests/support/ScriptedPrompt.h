@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Prompt.h"
+#include "platform/StatementGate.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +11,12 @@
 class ScriptedPrompt : public PromptHandler
 {
 public:
-    ScriptedPrompt() { Prompt::install(this); }
+    // A refusal an earlier test had the gate tell is not this test's.
+    ScriptedPrompt()
+    {
+        StatementGate::forgetRefusalTold();
+        Prompt::install(this);
+    }
     ~ScriptedPrompt() override { Prompt::install(nullptr); }
 
     // Answers given in order; when none is left the question's default is taken.

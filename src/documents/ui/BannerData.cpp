@@ -8,10 +8,10 @@
 #include "documents/ui/NewsData.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/SqlQuery.h"
 #include "platform/ui/DbControls.h"
 #include "trade/ui/TradeCard.h"
 
-#include <QSqlQuery>
 #include <QToolButton>
 
 TBannerDataForm *BannerDataForm = nullptr;
@@ -88,7 +88,7 @@ void TBannerDataForm::fillCompanies()
         return;
     const QString typed = CompanyCombo->currentText();
     QStringList names;
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     // The names offered come from the companies, for a user who may read them.
     if (HasReadRight(QStringLiteral("company")) &&
         q.exec(QStringLiteral("SELECT companyname FROM company WHERE companyname<>'' "

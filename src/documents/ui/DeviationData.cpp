@@ -16,6 +16,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
@@ -26,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QToolButton>
 
 TDeviationDataForm *DeviationDataForm = nullptr;
@@ -312,7 +312,7 @@ void TDeviationDataForm::updateProduct()
     TDatabaseModule *m = DatabaseModule;
     const QString table = m ? m->ProductTable->tableName() : QString();
     if (id > 0 && SqlText::isPlainIdentifier(table)) {
-        QSqlQuery q(m->MyConnection);
+        SqlQuery q(m->MyConnection);
         q.prepare(QStringLiteral("SELECT productcode, producttext FROM ") +
                   SqlText::quoteIdentifier(table) + QStringLiteral(" WHERE id=?"));
         q.addBindValue(id);

@@ -32,6 +32,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "printing/ui/QrPrint.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanySelect.h"
@@ -51,7 +52,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -490,7 +490,7 @@ void TDocumentListForm::buildPopupMenu()
                              if (CurrentNewsId <= 0)
                                  return;
                              const int id = current("id").toInt();
-                             QSqlQuery q(DatabaseModule->MyConnection);
+                             SqlQuery q(DatabaseModule->MyConnection);
                              q.prepare(QStringLiteral("UPDATE news SET object_tag=? WHERE id=?"));
                              q.addBindValue(id);
                              q.addBindValue(CurrentNewsId);
@@ -812,7 +812,7 @@ void TDocumentListForm::deleteCurrent()
         return;
     // The bytes of a document kept beside it go along.
     if (DocumentBlobMode) {
-        QSqlQuery q(DatabaseModule->MyConnection);
+        SqlQuery q(DatabaseModule->MyConnection);
         q.prepare(QStringLiteral("DELETE FROM document_blob WHERE id=?"));
         q.addBindValue(id);
         q.exec();

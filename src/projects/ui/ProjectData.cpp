@@ -13,6 +13,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ProjectList.h"
 #include "projects/ui/ProjectList.h"
@@ -29,7 +30,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 TProjectDataForm *ProjectDataForm = nullptr;
@@ -278,7 +278,7 @@ void TProjectDataForm::CompanyChosen(const QVariant &companyId)
         return;
     const int company = companyId.toInt();
     if (ds->fieldByName(QStringLiteral("projectcontact")).asInteger() == 0) {
-        QSqlQuery q(m->MyConnection);
+        SqlQuery q(m->MyConnection);
         q.prepare(QStringLiteral("SELECT defaultcontact FROM company WHERE id=?"));
         q.addBindValue(company);
         if (q.exec() && q.next())

@@ -19,6 +19,7 @@
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "platform/SqlQuery.h"
 #include "platform/ui/DbControls.h"
 #include "registers/CompanyList.h"
 #include "registers/ui/CompanyInifile.h"
@@ -31,7 +32,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QUrl>
 
@@ -239,7 +239,7 @@ void TCompanyDataForm::fillBranches()
     if (!DatabaseModule)
         return;
     QStringList branches;
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     if (q.exec(QStringLiteral("SELECT DISTINCT branch FROM company WHERE branch<>'' ORDER BY "
                               "branch LIMIT 500"))) {
         while (q.next())

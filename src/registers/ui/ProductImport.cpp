@@ -10,6 +10,7 @@
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "registers/CompanySelect.h"
 #include "registers/ui/CompanySelect.h"
 
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 
@@ -288,7 +288,7 @@ void TProductImportForm::chooseVendor()
     const int id = SelectCompany(CompanySelectAll, false);
     if (id <= 0 || !DatabaseModule)
         return;
-    QSqlQuery q(DatabaseModule->MyConnection);
+    SqlQuery q(DatabaseModule->MyConnection);
     q.prepare(QStringLiteral("SELECT `companyname` FROM `company` WHERE `id`=?"));
     q.addBindValue(id);
     if (q.exec() && q.next()) {

@@ -20,6 +20,7 @@
 #include "platform/DatasetHint.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
@@ -48,7 +49,6 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -683,7 +683,7 @@ QString ProductCountText()
     if (!ds->canFetchMore() && !ds->canFetchBefore()) {
         count = ds->recordCount();
     } else {
-        QSqlQuery q(ds->database());
+        SqlQuery q(ds->database());
         QString sql =
                 QStringLiteral("SELECT COUNT(*) FROM ") + SqlText::quoteIdentifier(ds->tableName());
         if (!ds->filterSql().isEmpty())

@@ -1,0 +1,162 @@
+// The statement gate's check of the user's rights, and its named exemptions.
+
+#include "core/StatementExemptions.h"
+
+#include "core/AccessRights.h"
+#include "core/DataUnit.h"
+#include "core/DatabaseSchema.h"
+#include "core/DeleteRight.h"
+#include "core/LogonState.h"
+#include "core/ProgramLog.h"
+#include "platform/Prompt.h"
+
+#include <QSet>
+
+namespace Exempt {
+
+const StatementGate::Exemption LogOn {"LogOn", "the log-on reads the rights themselves"};
+const StatementGate::Exemption Numbering {"Numbering", "numbers stay unique"};
+const StatementGate::Exemption ProgramSettings {"ProgramSettings", "the program's own settings"};
+const StatementGate::Exemption SchemaCheck {"SchemaCheck", "reads the schema, not rows"};
+const StatementGate::Exemption UserAdministratorSql {"UserAdministratorSql",
+                                                     "the user administrator's own SQL"};
+const StatementGate::Exemption Backup {"Backup", "the user administrator's backup"};
+const StatementGate::Exemption ServerAccounts {"ServerAccounts",
+                                               "the user administrator's server accounts"};
+const StatementGate::Exemption Setup {"Setup", "the set-up of the database"};
+
+} // namespace Exempt
+
+namespace {
+namespace gaterights {
+
+bool sameDatabase(const QSqlDatabase &db, const QSqlDatabase &business)
+{
+    if (db.connectionName() == business.connectionName())
+        return true;
+    return db.databaseName() == business.databaseName() && db.hostName() == business.hostName() &&
+            db.port() == business.port() && db.userName() == business.userName() &&
+            db.connectOptions() == business.connectOptions();
+}
+
+// The rights area of a table a statement names; empty for one the gate does not guard.
+QString areaOfTable(const QString &table)
+{
+    static const QSet<QString> business = [] {
+        QSet<QString> names;
+        for (const QString &t : businessTableNames())
+            names.insert(t.toLower());
+        return names;
+    }();
+    if (table == QLatin1String("itemsums") || table.startsWith(QLatin1String("bv_")))
+        return QString();
+    if (table == QLatin1String("document_blob"))
+        return QStringLiteral("document");
+    if (business.contains(table))
+        return table;
+    // The business makes no tables but its stock locations' (CREATE TABLE ... LIKE product).
+    return QStringLiteral("product");
+}
+
+// Item-line columns whose change moves stock or says it has moved.
+bool movesStock(const QString &tableColumn)
+{
+    return tableColumn == QLatin1String("items.itemdelivered") ||
+            tableColumn == QLatin1String("items.volume");
+}
+
+enum class Missing { None, Read, Write, Insert, Delete, Stock, Schema };
+
+struct Verdict
+{
+    Missing missing = Missing::None;
+    QString area;
+};
+
+Verdict judge(const QString &sql)
+{
+    const StatementTables t = StatementGate::tablesOf(sql);
+    if (t.touchesNoRows())
+        return {};
+    if (t.schemaChange)
+        return {Missing::Schema, QString()};
+    const struct
+    {
+        const QStringList *tables;
+        const char *letter;
+        Missing missing;
+    } needs[] = {
+            {&t.remove, "D", Missing::Delete},
+            {&t.insert, "I", Missing::Insert},
+            {&t.write, "W", Missing::Write},
+            {&t.read, "R", Missing::Read},
+    };
+    for (const auto &need : needs) {
+        for (const QString &table : *need.tables) {
+            const QString area = areaOfTable(table);
+            if (!area.isEmpty() && !HasRight(area, QString::fromLatin1(need.letter)))
+                return {need.missing, area};
+        }
+    }
+    for (const QString &column : t.columns) {
+        if (movesStock(column) && !HasWriteRight(QStringLiteral("product")))
+            return {Missing::Stock, QStringLiteral("product")};
+    }
+    return {};
+}
+
+void tell(const Verdict &v, const QString &sql)
+{
+    switch (v.missing) {
+    case Missing::None:
+        return;
+    case Missing::Read:
+        LogLine(QStringLiteral("INGEN TILGANG TIL ") + v.area);
+        if (!LogonInProgress)
+            Prompt::refuse(QStringLiteral("Ingen tilgang til tabellen ") + TableCaption(v.area));
+        break;
+    case Missing::Write:
+        WriteAllowed(v.area);
+        break;
+    case Missing::Insert:
+        InsertAllowed(v.area);
+        break;
+    case Missing::Delete:
+        DeleteAllowed(v.area);
+        break;
+    case Missing::Stock:
+        Prompt::failure(TDatabaseModule::StockChangeRight());
+        break;
+    case Missing::Schema:
+        LogLine(QStringLiteral("INGEN TILGANG TIL Å ENDRE DATABASEN: ") + sql.left(200));
+        Prompt::refuse(QStringLiteral("Du har ikke tilgang til å endre databasens oppbygning."));
+        break;
+    }
+    StatementGate::noteRefusalTold();
+}
+
+bool checkStatement(const QSqlDatabase &db, const QString &sql,
+                    const StatementGate::Exemption *exemption, bool tellRefusal)
+{
+    if (exemption || !DatabaseModule || !sameDatabase(db, DatabaseModule->MyConnection))
+        return true;
+    const Verdict v = judge(sql);
+    if (v.missing == Missing::None)
+        return true;
+    if (tellRefusal)
+        tell(v, sql);
+    return false;
+}
+
+} // namespace gaterights
+} // namespace
+
+void InstallStatementRights()
+{
+    StatementGate::install(gaterights::checkStatement);
+}
+
+void RemoveStatementRights()
+{
+    StatementGate::install({});
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/StatementGate.h"
+
+// Every reason a statement passes the statement gate without the rights of the user logged on
+// (platform/StatementGate.h): work the program does for itself, not for the user. A statement
+// or dataset names its reason where it is made; this file is the whole list, and a reader
+// reviews the program's ways past the user's rights here. Besides these, the gate lets pass
+// without a reason, by the statement's text:
+// - statements that touch no table's rows: SET, SHOW, DESCRIBE, EXPLAIN, the transaction's own
+//   statements, a SELECT of no table (LAST_INSERT_ID(), GET_LOCK(), VERSION());
+// - the tables of another database than the business's own (information_schema, mysql);
+// - `itemsums`, the sums of item lines kept between totals runs: the program's own cache of
+//   what the lines hold, read only by a totals run that reads those lines under the user's
+//   right on them, and emptied by the triggers of `items`;
+// - tables whose name begins with "bv_": the program's own work tables (the price-list
+//   import's temporary table, a restore's tables before they are swapped in);
+// - statements on any other connection than the business database's (the central server,
+//   whose own accounts guard it; the set-up program, which runs as the database's
+//   administrator before anyone logs on).
+// Every other table is a business table and needs its letter: R to read, W to change, I to
+// add, D to delete; a table outside the business schema is a stock location's and goes by the
+// rights of "product"; changing the delivered or moved counts of item lines takes the stock
+// right (W on "product") as well.
+namespace Exempt {
+
+// The log-on and the change of user read the user's own row, its group and the business's
+// settings row before the user's rights are known: the rights are what they read.
+extern const StatementGate::Exemption LogOn;
+// A new document's, entry's or sale's number is taken under a lock from the highest one
+// stored, whether the user may read the other documents or not: numbers stay unique.
+extern const StatementGate::Exemption Numbering;
+// The settings the program keeps for itself in the database (the workstation's layout and
+// choices, the server-kept settings), read and written whatever the user may do in the tables.
+extern const StatementGate::Exemption ProgramSettings;
+// The checks that the schema, its triggers and indexes are as the program needs them: they
+// read the database's description, never a row.
+extern const StatementGate::Exemption SchemaCheck;
+// "Kjør SQL" and "Kjør SQL fra fil": the user administrator's own statements and restores,
+// refused before they start to anyone else.
+extern const StatementGate::Exemption UserAdministratorSql;
+// The database tools' backup of every table and account: the user administrator's, refused
+// before it starts to anyone else.
+extern const StatementGate::Exemption Backup;
+// Making a server account for an employee ("Opprett bruker på server"): the user
+// administrator's, refused before it starts to anyone else.
+extern const StatementGate::Exemption ServerAccounts;
+// The set-up of a database (the business tables, the stock-location tables, the triggers and
+// the accounts' rights), run by the set-up program as the database's administrator.
+extern const StatementGate::Exemption Setup;
+
+} // namespace Exempt
+
+// Installs the check of the rights of the user logged on now as the statement gate's check
+// (TDatabaseModule does, for its connection's database).
+void InstallStatementRights();
+void RemoveStatementRights();

@@ -1,0 +1,568 @@
+#include "platform/StatementGate.h"
+
+#include <QHash>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+namespace gatetext {
+
+struct Token
+{
+    enum Kind { Word, Quoted, Text, Number, Mark } kind;
+    QString text; // a word in upper case, a quoted name as it stands, a mark's character
+    bool inQuery; // outside brackets, or inside a bracketed SELECT (not an expression's)
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+QList<Token> tokenize(const QString &sql)
+{
+    QList<Token> tokens;
+    // Which brackets hold a query: FROM inside EXTRACT(... FROM ...) names no table.
+    QList<bool> brackets;
+    const int n = int(sql.size());
+    int i = 0;
+    auto inQuery = [&brackets] { return brackets.isEmpty() || brackets.last(); };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == QLatin1Char('#') ||
+                   (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-') &&
+                    (i + 2 >= n || sql.at(i + 2).isSpace()))) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == QLatin1Char('\\')) {
+                    j += 2;
+                } else if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                    } else {
+                        break;
+                    }
+                } else {
+                    ++j;
+                }
+            }
+            tokens.append({Token::Text, QString(), inQuery()});
+            i = j + 1;
+        } else if (c == QLatin1Char('`')) {
+            QString name;
+            int j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == QLatin1Char('`')) {
+                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('`')) {
+                        name += QLatin1Char('`');
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                name += sql.at(j++);
+            }
+            tokens.append({Token::Quoted, name, inQuery()});
+            i = j + 1;
+        } else if (isWordChar(c)) {
+            int j = i;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            const bool number = word.at(0).isDigit() &&
+                    std::all_of(word.cbegin(), word.cend(), [](QChar ch) { return ch.isDigit(); });
+            tokens.append({number ? Token::Number : Token::Word, number ? word : word.toUpper(),
+                           inQuery()});
+            i = j;
+        } else {
+            if (c == QLatin1Char('(')) {
+                // A bracket holds a query when a SELECT or WITH (maybe after more brackets)
+                // opens it.
+                int j = i + 1;
+                while (j < n && (sql.at(j).isSpace() || sql.at(j) == QLatin1Char('(')))
+                    ++j;
+                const QString next = sql.mid(j, 6).toUpper();
+                const bool query = next.startsWith(QLatin1String("SELECT")) ||
+                        (next.startsWith(QLatin1String("WITH")) &&
+                         (next.size() < 5 || !isWordChar(next.at(4))));
+                tokens.append({Token::Mark, QString(c), inQuery()});
+                brackets.append(query);
+            } else if (c == QLatin1Char(')')) {
+                if (!brackets.isEmpty())
+                    brackets.removeLast();
+                tokens.append({Token::Mark, QString(c), inQuery()});
+            } else {
+                tokens.append({Token::Mark, QString(c), inQuery()});
+            }
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool isClauseWord(const QString &w)
+{
+    static const QStringList words = {
+            QStringLiteral("WHERE"),         QStringLiteral("ON"),
+            QStringLiteral("USING"),         QStringLiteral("JOIN"),
+            QStringLiteral("LEFT"),          QStringLiteral("RIGHT"),
+            QStringLiteral("INNER"),         QStringLiteral("CROSS"),
+            QStringLiteral("NATURAL"),       QStringLiteral("OUTER"),
+            QStringLiteral("STRAIGHT_JOIN"), QStringLiteral("SET"),
+            QStringLiteral("ORDER"),         QStringLiteral("GROUP"),
+            QStringLiteral("HAVING"),        QStringLiteral("LIMIT"),
+            QStringLiteral("UNION"),         QStringLiteral("FOR"),
+            QStringLiteral("LOCK"),          QStringLiteral("USE"),
+            QStringLiteral("FORCE"),         QStringLiteral("IGNORE"),
+            QStringLiteral("PARTITION"),     QStringLiteral("WINDOW"),
+            QStringLiteral("INTO"),          QStringLiteral("VALUES"),
+            QStringLiteral("VALUE"),         QStringLiteral("SELECT"),
+            QStringLiteral("DUPLICATE"),     QStringLiteral("PROCEDURE"),
+            QStringLiteral("LATERAL"),       QStringLiteral("EXCEPT"),
+            QStringLiteral("INTERSECT"),     QStringLiteral("FROM"),
+            QStringLiteral("LIKE"),          QStringLiteral("AS"),
+    };
+    return words.contains(w);
+}
+
+bool isName(const Token &t)
+{
+    return t.kind == Token::Quoted || t.kind == Token::Word;
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QString &sql) : m_t(tokenize(sql)) { }
+
+    StatementTables read()
+    {
+        StatementTables out;
+        if (m_t.isEmpty())
+            return out;
+        int first = 0;
+        while (first < m_t.size() && m_t[first].kind == Token::Mark && m_t[first].text == u"(")
+            ++first;
+        const QString verb = word(first);
+        collectCommonNames();
+        if (verb == u"SELECT" || verb == u"WITH" || verb == u"VALUES" || verb == u"TABLE") {
+            // nothing but the reads below
+        } else if (verb == u"INSERT" || verb == u"REPLACE") {
+            readInsert(first, verb == u"REPLACE", out);
+        } else if (verb == u"UPDATE") {
+            readUpdate(first, out);
+        } else if (verb == u"DELETE") {
+            readDelete(first, out);
+        } else if (verb == u"TRUNCATE") {
+            int i = first + 1;
+            if (word(i) == u"TABLE")
+                ++i;
+            QString table;
+            if (tableAt(i, &table) > i && !table.isEmpty())
+                out.remove << table;
+            return finish(out);
+        } else if (verb == u"SHOW" || verb == u"DESCRIBE" || verb == u"DESC" ||
+                   verb == u"EXPLAIN" || verb == u"SET" || verb == u"START" || verb == u"BEGIN" ||
+                   verb == u"COMMIT" || verb == u"ROLLBACK" || verb == u"SAVEPOINT" ||
+                   verb == u"RELEASE" || verb == u"UNLOCK" || verb == u"KILL" || verb == u"DO" ||
+                   verb == u"USE" || verb == u"XA") {
+            return out;
+        } else {
+            out.schemaChange = true;
+            return out;
+        }
+        collectReads(out);
+        return finish(out);
+    }
+
+private:
+    QString word(int i) const
+    {
+        return i >= 0 && i < m_t.size() && m_t[i].kind == Token::Word ? m_t[i].text : QString();
+    }
+    bool mark(int i, const char *m) const
+    {
+        return i >= 0 && i < m_t.size() && m_t[i].kind == Token::Mark &&
+                m_t[i].text == QLatin1String(m);
+    }
+
+    // The names WITH gives its parts: no tables.
+    void collectCommonNames()
+    {
+        for (int i = 0; i + 1 < m_t.size(); ++i) {
+            if (word(i) != u"WITH")
+                continue;
+            int j = i + 1;
+            if (word(j) == u"RECURSIVE")
+                ++j;
+            while (j < m_t.size() && isName(m_t[j])) {
+                m_common << m_t[j].text.toLower();
+                ++j;
+                if (mark(j, "("))
+                    j = skipBracket(j);
+                if (word(j) != u"AS" || !mark(j + 1, "("))
+                    break;
+                j = skipBracket(j + 1);
+                if (!mark(j, ","))
+                    break;
+                ++j;
+            }
+        }
+    }
+
+    // The index after the bracket that opens at i.
+    int skipBracket(int i) const
+    {
+        int depth = 0;
+        for (; i < m_t.size(); ++i) {
+            if (mark(i, "("))
+                ++depth;
+            else if (mark(i, ")") && --depth == 0)
+                return i + 1;
+        }
+        return i;
+    }
+
+    // A table name at i ("db.table" too): its lower-case name in *table (empty for one of
+    // another database than the connection's own, or a WITH part), and the index after it
+    // with its alias and index hints; i itself when no name stands there.
+    int tableAt(int i, QString *table, QString *alias = nullptr)
+    {
+        table->clear();
+        if (i >= m_t.size() || !isName(m_t[i]))
+            return i;
+        if (m_t[i].kind == Token::Word && (isClauseWord(m_t[i].text) || m_t[i].text == u"DUAL"))
+            return i;
+        QString name = m_t[i].text;
+        QString schema;
+        int j = i + 1;
+        if (mark(j, ".") && j + 1 < m_t.size() && isName(m_t[j + 1])) {
+            schema = name.toLower();
+            name = m_t[j + 1].text;
+            j += 2;
+        }
+        name = name.toLower();
+        static const QStringList others = {
+                QStringLiteral("information_schema"), QStringLiteral("mysql"),
+                QStringLiteral("performance_schema"), QStringLiteral("sys")};
+        if (!others.contains(schema) && !m_common.contains(name))
+            *table = name;
+        QString as;
+        if (word(j) == u"AS")
+            ++j;
+        if (j < m_t.size() && isName(m_t[j]) &&
+            !(m_t[j].kind == Token::Word && isClauseWord(m_t[j].text))) {
+            as = m_t[j].text.toLower();
+            ++j;
+        }
+        // Index hints: USE/FORCE/IGNORE INDEX|KEY [FOR ...] (...)
+        while ((word(j) == u"USE" || word(j) == u"FORCE" || word(j) == u"IGNORE") &&
+               (word(j + 1) == u"INDEX" || word(j + 1) == u"KEY")) {
+            j += 2;
+            while (j < m_t.size() && !mark(j, "("))
+                ++j;
+            j = skipBracket(j);
+        }
+        if (!table->isEmpty()) {
+            m_alias.insert(name, *table);
+            if (!as.isEmpty())
+                m_alias.insert(as, *table);
+        }
+        if (alias)
+            *alias = as;
+        return j;
+    }
+
+    // Every table a FROM or JOIN of a query names (not an expression's FROM).
+    void collectReads(StatementTables &out)
+    {
+        for (int i = 0; i < m_t.size(); ++i) {
+            if (!m_t[i].inQuery || m_t[i].kind != Token::Word || m_skip.contains(i))
+                continue;
+            const QString &w = m_t[i].text;
+            if (w == u"FROM") {
+                int j = i + 1;
+                for (;;) {
+                    QString table;
+                    const int after = tableAt(j, &table);
+                    if (after == j)
+                        break;
+                    if (!table.isEmpty())
+                        out.read << table;
+                    if (!mark(after, ","))
+                        break;
+                    j = after + 1;
+                }
+            } else if (w == u"JOIN" || w == u"STRAIGHT_JOIN") {
+                QString table;
+                tableAt(i + 1, &table);
+                if (!table.isEmpty())
+                    out.read << table;
+            }
+        }
+    }
+
+    void readInsert(int first, bool replace, StatementTables &out)
+    {
+        int i = first + 1;
+        while (word(i) == u"LOW_PRIORITY" || word(i) == u"DELAYED" || word(i) == u"HIGH_PRIORITY" ||
+               word(i) == u"IGNORE" || word(i) == u"INTO")
+            ++i;
+        QString table;
+        i = tableAt(i, &table);
+        if (table.isEmpty())
+            return;
+        out.insert << table;
+        if (replace)
+            out.remove << table;
+        if (mark(i, "(")) {
+            const int end = skipBracket(i);
+            for (int j = i + 1; j < end - 1; ++j) {
+                if (isName(m_t[j]) && (mark(j + 1, ",") || j + 1 == end - 1))
+                    out.columns << table + QLatin1Char('.') + m_t[j].text.toLower();
+            }
+        }
+        for (int j = i; j + 3 < m_t.size(); ++j) {
+            if (!m_t[j].inQuery || word(j) != u"ON" || word(j + 1) != u"DUPLICATE")
+                continue;
+            out.write << table;
+            readAssignments(j + 4, table, out);
+            break;
+        }
+    }
+
+    // "[alias.]column = ..., ..." from i on, outside brackets, until a clause word.
+    void readAssignments(int i, const QString &defaultTable, StatementTables &out,
+                         QStringList *targets = nullptr)
+    {
+        int depth = 0;
+        bool atStart = true;
+        for (; i < m_t.size(); ++i) {
+            if (mark(i, "(")) {
+                ++depth;
+                continue;
+            }
+            if (mark(i, ")")) {
+                --depth;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            const QString w = word(i);
+            if (w == u"WHERE" || w == u"ORDER" || w == u"LIMIT")
+                break;
+            if (mark(i, ",")) {
+                atStart = true;
+                continue;
+            }
+            if (!atStart || !isName(m_t[i]))
+                continue;
+            atStart = false;
+            QString table = defaultTable;
+            QString column = m_t[i].text.toLower();
+            if (mark(i + 1, ".") && i + 2 < m_t.size() && isName(m_t[i + 2])) {
+                table = m_alias.value(column, column);
+                column = m_t[i + 2].text.toLower();
+            }
+            if (table.isEmpty())
+                continue;
+            out.columns << table + QLatin1Char('.') + column;
+            if (targets && !targets->contains(table))
+                *targets << table;
+        }
+    }
+
+    void readUpdate(int first, StatementTables &out)
+    {
+        int i = first + 1;
+        while (word(i) == u"LOW_PRIORITY" || word(i) == u"IGNORE")
+            ++i;
+        QString firstTable;
+        i = tableAt(i, &firstTable);
+        QStringList listed;
+        if (!firstTable.isEmpty())
+            listed << firstTable;
+        // The joined and listed tables up to SET.
+        int set = i;
+        while (set < m_t.size() && !(word(set) == u"SET" && m_t[set].inQuery && depthAt(set) == 0))
+            ++set;
+        for (int j = i; j < set; ++j) {
+            if ((mark(j, ",") && depthAt(j) == 0) || word(j) == u"JOIN" ||
+                word(j) == u"STRAIGHT_JOIN") {
+                QString table;
+                tableAt(j + 1, &table);
+                if (!table.isEmpty() && !listed.contains(table))
+                    listed << table;
+            }
+            m_skip.insert(j);
+        }
+        QStringList targets;
+        readAssignments(set + 1, firstTable, out, &targets);
+        out.write << targets;
+        for (const QString &t : listed) {
+            if (!targets.contains(t))
+                out.read << t;
+        }
+    }
+
+    void readDelete(int first, StatementTables &out)
+    {
+        int i = first + 1;
+        while (word(i) == u"LOW_PRIORITY" || word(i) == u"QUICK" || word(i) == u"IGNORE")
+            ++i;
+        if (word(i) == u"FROM") {
+            QString table;
+            const int after = tableAt(i + 1, &table);
+            if (!table.isEmpty())
+                out.remove << table;
+            m_skip.insert(i);
+            if (word(after) == u"USING") {
+                // DELETE FROM t USING t JOIN u: the USING list is read, the target deleted.
+                for (int j = after + 1; j < m_t.size(); ++j) {
+                    if (word(j) == u"WHERE")
+                        break;
+                    if (j == after + 1 || mark(j - 1, ",") || word(j - 1) == u"JOIN") {
+                        QString t;
+                        tableAt(j, &t);
+                        if (!t.isEmpty() && t != table)
+                            out.read << t;
+                    }
+                }
+            }
+            return;
+        }
+        // DELETE a, b FROM a JOIN b ...: the names before FROM are deleted from.
+        QStringList names;
+        for (; i < m_t.size() && word(i) != u"FROM"; ++i) {
+            if (isName(m_t[i]) && !mark(i + 1, "."))
+                names << m_t[i].text.toLower();
+        }
+        // The FROM list's aliases name the tables.
+        StatementTables reads;
+        collectReads(reads);
+        for (const QString &n : names) {
+            const QString table = m_alias.value(n, n);
+            if (!out.remove.contains(table))
+                out.remove << table;
+        }
+        m_deleted = out.remove;
+    }
+
+    int depthAt(int index) const
+    {
+        int depth = 0;
+        for (int i = 0; i < index; ++i) {
+            if (mark(i, "("))
+                ++depth;
+            else if (mark(i, ")"))
+                --depth;
+        }
+        return depth;
+    }
+
+    StatementTables finish(StatementTables &out)
+    {
+        for (QStringList *list : {&out.read, &out.write, &out.insert, &out.remove})
+            list->removeDuplicates();
+        // A multi-table DELETE lists its targets in FROM as well: they are deleted, not only
+        // read.
+        for (const QString &t : std::as_const(m_deleted))
+            out.read.removeAll(t);
+        out.columns.removeDuplicates();
+        return out;
+    }
+
+    QList<Token> m_t;
+    QStringList m_common;
+    QHash<QString, QString> m_alias;
+    QSet<int> m_skip;
+    QStringList m_deleted;
+};
+
+StatementGate::Check &installedCheck()
+{
+    static StatementGate::Check check;
+    return check;
+}
+
+bool g_refusalTold = false;
+
+// Forgotten once the event loop that ran the refused action runs again (the refusal's own
+// message box runs a loop of its own, deeper down).
+void forgetAtLoopLevel(int level)
+{
+    QTimer::singleShot(0, [level] {
+        if (QThread::currentThread()->loopLevel() > level)
+            QTimer::singleShot(50, [level] { forgetAtLoopLevel(level); });
+        else
+            g_refusalTold = false;
+    });
+}
+
+} // namespace gatetext
+} // namespace
+
+namespace StatementGate {
+
+using namespace gatetext;
+
+StatementTables tablesOf(const QString &sql)
+{
+    return Reader(sql).read();
+}
+
+Check install(Check check)
+{
+    Check old = std::move(installedCheck());
+    installedCheck() = std::move(check);
+    return old;
+}
+
+bool allow(const QSqlDatabase &db, const QString &sql, const Exemption *exemption)
+{
+    const Check &check = installedCheck();
+    return !check || check(db, sql, exemption, true);
+}
+
+bool permits(const QSqlDatabase &db, const QString &sql, const Exemption *exemption)
+{
+    const Check &check = installedCheck();
+    return !check || check(db, sql, exemption, false);
+}
+
+bool refusalTold()
+{
+    return g_refusalTold;
+}
+
+void noteRefusalTold()
+{
+    if (g_refusalTold)
+        return;
+    g_refusalTold = true;
+    if (QThread::currentThread()->loopLevel() >= 0)
+        forgetAtLoopLevel(QThread::currentThread()->loopLevel());
+}
+
+void forgetRefusalTold()
+{
+    g_refusalTold = false;
+}
+
+QString refusedText()
+{
+    return QStringLiteral("Ikke sendt: brukeren mangler tilgang");
+}
+
+} // namespace StatementGate
