@@ -4,6 +4,7 @@
 #include "core/FileErrors.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
+#include "core/StatementExemptions.h"
 #include "platform/DbConnection.h"
 #include "platform/ErrorWords.h"
 #include "platform/Prompt.h"
@@ -136,7 +137,7 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
     *rowsChanged = 0;
     WaitCursor wait(CursorShape::SqlWait);
     const bool secret = IsSecretStatement(statement);
-    SqlQuery q(m.MyConnection);
+    SqlQuery q(m.MyConnection, &Exempt::UserAdministratorSql);
     if (!q.exec(statement)) {
         // A statement with a password may be quoted in the server's words too.
         const QString server = secret ? QStringLiteral("(serverens melding holdes tilbake)")
@@ -228,7 +229,7 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
         }
         int rows = 0;
         for (const SqlScript::Statement &s : std::as_const(toRun)) {
-            SqlQuery q(m.MyConnection);
+            SqlQuery q(m.MyConnection, &Exempt::UserAdministratorSql);
             if (!q.exec(s.text)) {
                 outcome = statementFailure(
                         fileName, s, q,
@@ -269,7 +270,7 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
         }
         int rows = 0;
         for (const SqlScript::Statement &s : std::as_const(toRun)) {
-            SqlQuery q(m.MyConnection);
+            SqlQuery q(m.MyConnection, &Exempt::UserAdministratorSql);
             if (!q.exec(s.text)) {
                 outcome = statementFailure(
                         fileName, s, q,

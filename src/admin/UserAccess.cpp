@@ -1,6 +1,7 @@
 #include "admin/UserAccess.h"
 
 #include "core/AccessRights.h"
+#include "core/StatementExemptions.h"
 #include "platform/ErrorWords.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
@@ -173,7 +174,7 @@ Result CreateServerAccount(const QSqlDatabase &db, const QString &userName, cons
         return Result::failure(ErrorWords::serverMessage(refused, q.lastError()), detail);
     };
 
-    SqlQuery create(db);
+    SqlQuery create(db, &Exempt::ServerAccounts);
     if (!create.exec(QStringLiteral("CREATE USER ") + accountName(userName) +
                      QStringLiteral(" IDENTIFIED BY ") + SqlText::quote(password))) {
         if (create.lastError().nativeErrorCode().toInt() == ErrCannotUser)
@@ -181,13 +182,13 @@ Result CreateServerAccount(const QSqlDatabase &db, const QString &userName, cons
                                    QStringLiteral(" finnes allerede."));
         return failed(create);
     }
-    SqlQuery grant(db);
+    SqlQuery grant(db, &Exempt::ServerAccounts);
     if (!grant.exec(QStringLiteral("GRANT DELETE, INSERT, SELECT, UPDATE ON ") +
                     grantDatabaseName(db.databaseName()) + QStringLiteral(".* TO ") +
                     accountName(userName))) {
         const Result reason = failed(grant);
         // An account without its rights would only stand in the way of the next attempt.
-        SqlQuery drop(db);
+        SqlQuery drop(db, &Exempt::ServerAccounts);
         drop.exec(QStringLiteral("DROP USER ") + accountName(userName));
         return reason;
     }

@@ -9,6 +9,7 @@
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
+#include "core/StatementExemptions.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetHint.h"
 #include "platform/DbConnection.h"
@@ -187,7 +188,7 @@ Result TDatabaseModule::RunSQLScript(const QString &fileName)
     LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
     const QList<SqlScript::Statement> statements = SqlScript::split(script);
     for (const SqlScript::Statement &s : statements) {
-        SqlQuery query(MyConnection);
+        SqlQuery query(MyConnection, &Exempt::UserAdministratorSql);
         if (!query.exec(s.text)) {
             LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
             return Result::failure(QStringLiteral("Feil i SQL-script ") + fileName +

@@ -1,6 +1,7 @@
 #include "core/DatabaseSchema.h"
 
 #include "core/ProgramLog.h"
+#include "core/StatementExemptions.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
@@ -52,7 +53,7 @@ void restoreSqlMode(const QSqlDatabase &db, const QVariant &mode)
 {
     if (!mode.isValid())
         return;
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     q.prepare(QStringLiteral("SET SESSION sql_mode = ?"));
     q.addBindValue(mode.toString());
     q.exec();
@@ -126,7 +127,7 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
     const QList<SqlScript::Statement> statements = SqlScript::split(script);
     const QStringList tables = tablesCreatedBy(statements);
 
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     if (!q.exec(QStringLiteral("SELECT DATABASE(), @@SESSION.sql_mode")) || !q.next())
         return Result::failure(QStringLiteral("Kunne ikke lese opplysninger om databasen."),
                                databaseSchemaServerError(q.lastError()));
@@ -173,7 +174,7 @@ Result createSchemaFromScript(QSqlDatabase db, const QString &script)
         // Only tables this run made go, so the set-up can be run again once the cause is
         // mended.
         for (auto it = created.crbegin(); it != created.crend(); ++it) {
-            SqlQuery drop(db);
+            SqlQuery drop(db, &Exempt::Setup);
             if (!drop.exec(QStringLiteral("DROP TABLE `%1`").arg(*it)))
                 detail += QStringLiteral("\nKunne ikke fjerne tabellen %1: %2")
                                   .arg(*it, databaseSchemaServerError(drop.lastError()));
@@ -257,7 +258,7 @@ Result StockLocationTables(QSqlDatabase db, QStringList *tables)
     // Each information_schema table is held to this database by a condition of its own: one
     // held there only through a join, or outer joined, makes the server open every table of
     // every database and wait for each one another session is changing.
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     if (!q.exec(QStringLiteral("SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
                                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = DATABASE() "
                                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
@@ -285,7 +286,7 @@ Result AddMissingBusinessIndexes(QSqlDatabase db, QStringList *added)
         return Result::failure(
                 QStringLiteral("Indeksene kan ikke legges til mens en transaksjon er åpen."));
     const QString failed = QStringLiteral("Kunne ikke legge til indeksene i databasen.");
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     bool mariaDb = false;
     if (!askIsMariaDb(q, &mariaDb))
         return Result::failure(failed, databaseSchemaServerError(q.lastError()));
@@ -382,7 +383,7 @@ QStringList ItemSumsTriggers()
 
 Result DropItemSumsTriggers(QSqlDatabase db)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     for (const QString &name : ItemSumsTriggers()) {
         if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlText::quoteIdentifier(name)))
             return Result::failure(QStringLiteral("Kunne ikke fjerne triggeren %1.").arg(name),
@@ -450,7 +451,7 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added, QString *notMade)
                 "Summene av varelinjene kan ikke legges til mens en transaksjon er åpen."));
     const QString failed = QStringLiteral("Kunne ikke legge til summene av varelinjene.");
     const QString table = QStringLiteral("itemsums");
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
         !q.next())
@@ -549,7 +550,7 @@ ItemSumsByWriter::~ItemSumsByWriter()
 
 Result ItemSumsByWriter::exec(const QString &sql)
 {
-    SqlQuery q(m_db);
+    SqlQuery q(m_db, &Exempt::Setup);
     if (q.exec(sql))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
@@ -567,7 +568,7 @@ Result ItemSumsByWriter::hold()
 
 Result ItemSumsByWriter::execForget(const QString &sql)
 {
-    SqlQuery q(m_db);
+    SqlQuery q(m_db, &Exempt::Setup);
     if (q.exec(sql) || q.lastError().nativeErrorCode() == QLatin1String("1146"))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
@@ -641,7 +642,7 @@ std::optional<PlainIndexes> plainIndexes(const QSqlDatabase &db, const QString &
     if (it == known.end()) {
         PlainIndexes indexes;
         QSet<QString> unusable;
-        SqlQuery q(db);
+        SqlQuery q(db, &Exempt::Setup);
         if (!q.exec(QStringLiteral("SHOW INDEX FROM ") + SqlText::quoteIdentifier(table)))
             return std::nullopt;
         const QSqlRecord rec = q.record();
@@ -706,7 +707,7 @@ FilterShare filterShare(const QSqlDatabase &db, const QString &table, const QStr
     if (filter.isEmpty())
         return FilterShare::Much;
     const int sample = 1000;
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     const QString name = SqlText::quoteIdentifier(table);
     // Only the filter's answer per row goes into the sample, not whole rows with their texts
     // (which the server would copy into a temporary table first); no index, so the rows are

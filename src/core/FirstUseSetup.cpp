@@ -6,6 +6,7 @@
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/SqlDump.h"
+#include "core/StatementExemptions.h"
 #include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
 #include "platform/Environment.h"
@@ -66,7 +67,7 @@ QStringList loginParts(const QString &loginName)
 
 Result exec(QSqlDatabase db, const QString &sql, const QString &message)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     if (q.exec(sql))
         return Result::success();
     return Result::failure(message, firstUseSetupServerError(q.lastError()));
@@ -242,7 +243,7 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
                                             "databasen %1 har data fra før.")
                                      .arg(databaseName());
     for (const QString &table : std::as_const(tables)) {
-        SqlQuery q(db);
+        SqlQuery q(db, &Exempt::Setup);
         const bool users = table.compare(QLatin1String("users"), Qt::CaseInsensitive) == 0;
         q.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
                   (users ? QStringLiteral(" WHERE `username`<>?") : QString()) +
@@ -258,7 +259,7 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
         }
     }
 
-    SqlQuery own(db);
+    SqlQuery own(db, &Exempt::Setup);
     own.prepare(QStringLiteral("SELECT * FROM `users` WHERE `username`=?"));
     own.addBindValue(account);
     if (!own.exec())
@@ -277,7 +278,7 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
     };
     // The account's row steps aside for the script's users, whose ids it would take, and
     // comes back after them.
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     q.prepare(QStringLiteral("DELETE FROM `users` WHERE `username`=?"));
     q.addBindValue(account);
     if (!q.exec())
@@ -473,7 +474,7 @@ Result createDatabase(QSqlDatabase admin)
 
 Result createTables(QSqlDatabase db, QStringList *report)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
                                "WHERE TABLE_SCHEMA = DATABASE()")))
         return Result::failure(QStringLiteral("Kan ikke lese tabellene i databasen."),
@@ -511,7 +512,7 @@ Result recountOnOrder(QSqlDatabase db, const QString &database, QStringList *rep
     for (const QString &table : std::as_const(tables)) {
         if (!SqlText::isPlainIdentifier(table))
             continue;
-        SqlQuery q(db);
+        SqlQuery q(db, &Exempt::Setup);
         const QString sql = RecountOnOrderSql(table);
         if (!q.exec(sql))
             return Result::failure(
@@ -640,13 +641,13 @@ namespace {
 void grantMissingAccountRights(QSqlDatabase db, const QString &account, const QString &database,
                                QStringList *report)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     q.prepare(QStringLiteral("SELECT 1 FROM mysql.global_priv WHERE User=? AND Host='localhost'"));
     q.addBindValue(account);
     if (!q.exec() || !q.next())
         return;
     QStringList held;
-    SqlQuery g(db);
+    SqlQuery g(db, &Exempt::Setup);
     if (g.exec(QStringLiteral("SHOW GRANTS FOR %1@'localhost'")
                        .arg(firstUseSetupQuoted(account)))) {
         while (g.next())
@@ -691,7 +692,7 @@ Result asAdministrator(const PrivateServer &server, const QString &database,
 // back, so a later run takes it away.
 Result clearStoredUserPasswords(QSqlDatabase db, const QString &database, QStringList *report)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     if (!q.exec(QStringLiteral("UPDATE `users` SET `passwd`=NULL WHERE `passwd`<>''")))
         return Result::failure(
                 QStringLiteral("Kan ikke fjerne de lagrede passordene i brukertabellen."),
@@ -720,7 +721,7 @@ Result clearStoredSettingsPasswords(QSqlDatabase db, const QString &database, QS
     };
     QList<int> cleared;
     for (const QString &table : {QStringLiteral("users"), QStringLiteral("company")}) {
-        SqlQuery q(db);
+        SqlQuery q(db, &Exempt::Setup);
         if (!q.exec(QStringLiteral("SELECT `id`, `inifile` FROM `%1` WHERE `inifile`<>'' "
                                    "FOR UPDATE")
                             .arg(table)))
@@ -732,7 +733,7 @@ Result clearStoredSettingsPasswords(QSqlDatabase db, const QString &database, QS
             if (removed > 0)
                 rows.append({q.value(0), text});
         }
-        SqlQuery u(db);
+        SqlQuery u(db, &Exempt::Setup);
         u.prepare(QStringLiteral("UPDATE `%1` SET `inifile`=? WHERE `id`=?").arg(table));
         for (const auto &[id, text] : std::as_const(rows)) {
             u.addBindValue(text);
@@ -798,7 +799,7 @@ Result createAccount(QSqlDatabase db, const QString &account, const QString &pas
 Result writeUserRow(QSqlDatabase db, const QString &account, const QString &loginName,
                     QStringList *report)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     q.prepare(QStringLiteral("SELECT `id` FROM `users` WHERE `username`=?"));
     q.addBindValue(account);
     if (!q.exec())
@@ -1004,7 +1005,7 @@ Result createLocationTable(QSqlDatabase db, const QString &name, QStringList *re
                                    "lager.")
                             .arg(name));
     }
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Setup);
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
                              "table_schema=DATABASE() AND table_name=?"));
     q.addBindValue(name);

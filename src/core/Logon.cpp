@@ -10,6 +10,7 @@
 #include "core/ProgramDefaults.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/StatementExemptions.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -167,7 +168,7 @@ bool trialConnection(const QString &connectionName, const DbConnection::Settings
             reportConnectFailure(r, settings.server);
         } else {
             QSqlDatabase trial = QSqlDatabase::database(trialName, false);
-            SqlQuery q(trial);
+            SqlQuery q(trial, &Exempt::LogOn);
             ok = q.exec(QStringLiteral("SELECT 1 FROM `users` LIMIT 0"));
             if (!ok)
                 reportUsersUnreadable(q.lastError().text());
@@ -209,7 +210,11 @@ Result ReadUserRow(Dataset *users, const QString &filter)
 {
     users->close();
     users->setFilterSql(filter);
-    return openQuietly(users);
+    // The row holds the rights the gate checks by: it is read before they are known.
+    users->setStatementExemption(&Exempt::LogOn);
+    const Result r = openQuietly(users);
+    users->setStatementExemption(nullptr);
+    return r;
 }
 
 void EndProgram()
@@ -498,7 +503,7 @@ bool DatabaseLogon::takeOverUserRow(const QString &userName, bool byEmail)
         TakeOverUserRow(users);
 
         // Counted on the server, so two workstations logging on at once both count.
-        SqlQuery q(m_module->MyConnection);
+        SqlQuery q(m_module->MyConnection, &Exempt::LogOn);
         q.prepare(QStringLiteral("UPDATE `users` SET `logoncount`=COALESCE(`logoncount`,0)+1 "
                                  "WHERE `id`=?"));
         q.addBindValue(CurrentUserId);

@@ -2,10 +2,12 @@
 
 #include "core/FileErrors.h"
 #include "core/SqlDumpFormat.h"
+#include "core/StatementExemptions.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
+#include "platform/StatementGate.h"
 #include "platform/TransactionScope.h"
 
 #include <QDir>
@@ -26,7 +28,7 @@ namespace SqlDump {
 
 bool Format::run(const QSqlDatabase &db, const QString &sql, QString *error)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::BackupAndRestore);
     if (q.exec(sql))
         return true;
     if (error)
@@ -142,9 +144,10 @@ struct TableShape
     QStringList key; // quoted primary-key columns; empty when the table has none
 };
 
-Result readShape(const QSqlDatabase &db, const QString &table, TableShape *shape)
+Result readShape(const QSqlDatabase &db, const QString &table, TableShape *shape,
+                 const StatementGate::Exemption *ex)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, ex);
     q.prepare(QStringLiteral("SELECT column_name, data_type, extra "
                              "FROM information_schema.columns "
                              "WHERE table_schema=DATABASE() AND table_name=? "
@@ -188,11 +191,11 @@ Result nativeFailure(const QString &table, MYSQL *handle)
 // handle: Qt's driver would hold the whole result), each value as the server's own text, in
 // key order, inside the caller's snapshot when there is one. Neither the table nor a
 // statement ever sits whole in memory. The rows go into the table named target.
-Result writeRows(const QSqlDatabase &db, const QString &table, const QString &target,
-                 QIODevice &out, qint64 *rowCount = nullptr)
+Result writeRows(const QSqlDatabase &db, const StatementGate::Exemption *ex, const QString &table,
+                 const QString &target, QIODevice &out, qint64 *rowCount = nullptr)
 {
     TableShape shape;
-    if (Result r = readShape(db, table, &shape); !r)
+    if (Result r = readShape(db, table, &shape, ex); !r)
         return r;
     if (shape.columns.isEmpty())
         return Result::success();
@@ -211,6 +214,8 @@ Result writeRows(const QSqlDatabase &db, const QString &table, const QString &ta
     if (!shape.key.isEmpty())
         select += QStringLiteral(" ORDER BY ") + shape.key.join(QLatin1Char(','));
     const QByteArray sql = select.toUtf8();
+    if (!StatementGate::allow(db, select, ex))
+        return Result::refusal(QString());
     if (mysql_real_query(handle, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
         return nativeFailure(table, handle);
     MYSQL_RES *result = mysql_use_result(handle);
@@ -291,11 +296,12 @@ Result writeRows(const QSqlDatabase &db, const QString &table, const QString &ta
 
 // The table dropped, created and filled under the name target (the table's own, or the
 // name under which a full backup stages it).
-Result writeTableAs(const QSqlDatabase &db, const QString &table, const QString &target,
-                    QIODevice &out, qint64 *rowCount = nullptr)
+Result writeTableAs(const QSqlDatabase &db, const StatementGate::Exemption *ex,
+                    const QString &table, const QString &target, QIODevice &out,
+                    qint64 *rowCount = nullptr)
 {
     const QString quoted = SqlText::quoteIdentifier(table);
-    SqlQuery q(db);
+    SqlQuery q(db, ex);
     if (!q.exec(QStringLiteral("SHOW CREATE TABLE ") + quoted) || !q.next())
         return readFailure(table, q);
     QString create = q.value(1).toString();
@@ -308,7 +314,7 @@ Result writeTableAs(const QSqlDatabase &db, const QString &table, const QString 
              QStringLiteral("DROP TABLE IF EXISTS ") + SqlText::quoteIdentifier(target) +
                      QStringLiteral(";\n") + create + QStringLiteral(";\n")))
         return writeFailure(out);
-    return writeRows(db, table, target, out, rowCount);
+    return writeRows(db, ex, table, target, out, rowCount);
 }
 
 // "CREATE ALGORITHM=... DEFINER=`u`@`h` SQL SECURITY ... VIEW": the definer names an account
@@ -373,7 +379,7 @@ QString accountsLeftOut(const QString &user)
 
 Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice &out, QString *note)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::BackupAndRestore);
     q.prepare(QStringLiteral("SELECT User, Host FROM mysql.db WHERE Db=? "
                              "UNION SELECT User, Host FROM mysql.tables_priv WHERE Db=? "
                              "ORDER BY 1, 2"));
@@ -394,7 +400,7 @@ Result writeAccounts(const QSqlDatabase &db, const QString &database, QIODevice 
     QStringList unreadable;
     for (const auto &[user, host] : std::as_const(accounts)) {
         const QString account = SqlText::quote(user) + QLatin1Char('@') + SqlText::quote(host);
-        SqlQuery s(db);
+        SqlQuery s(db, &Exempt::BackupAndRestore);
         if (!s.exec(QStringLiteral("SHOW CREATE USER ") + account) || !s.next()) {
             unreadable << user + QLatin1Char('@') + host;
             continue;
@@ -515,7 +521,7 @@ QString swapText(const QList<StagedTable> &tables)
 
 Result writeScript(const QSqlDatabase &db, QIODevice &out, QString *accountsNote)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::BackupAndRestore);
     if (!q.exec(QStringLiteral("SELECT DATABASE(), @@session.time_zone")) || !q.next())
         return Result::failure(QStringLiteral("Kan ikke lese databasen."), q.lastError().text());
     const QString database = q.value(0).toString();
@@ -570,7 +576,8 @@ Result writeScript(const QSqlDatabase &db, QIODevice &out, QString *accountsNote
             tables.append({name, Format::stagedName(Format::NewPrefix, name, tables.size())});
     }
     for (StagedTable &t : tables) {
-        if (Result r = writeTableAs(db, t.name, t.staged, out, &t.rows); !r) {
+        if (Result r = writeTableAs(db, &Exempt::BackupAndRestore, t.name, t.staged, out, &t.rows);
+            !r) {
             finish();
             return r;
         }
@@ -618,7 +625,7 @@ Result writeTable(const QSqlDatabase &db, const QString &tableName, QIODevice &o
 {
     if (!put(out, QStringLiteral("SET NAMES utf8mb4;\n")))
         return writeFailure(out);
-    return writeTableAs(db, tableName, tableName, out);
+    return writeTableAs(db, nullptr, tableName, tableName, out);
 }
 
 Result writeDatabase(const QSqlDatabase &db, QIODevice &out, QString *accountsNote)

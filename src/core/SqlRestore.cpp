@@ -5,11 +5,13 @@
 #include "core/SqlDump.h"
 #include "core/SqlDumpFormat.h"
 
+#include "core/StatementExemptions.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlScript.h"
 #include "platform/SqlText.h"
+#include "platform/StatementGate.h"
 #include "platform/TransactionScope.h"
 
 #include <QDateTime>
@@ -153,7 +155,7 @@ QString keptPrefix(const QString &live)
 // The database the connection works on.
 Result connectedDatabase(const QSqlDatabase &db, QString *live)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::BackupAndRestore);
     if (!q.exec(QStringLiteral("SELECT DATABASE()")) || !q.next() || q.isNull(0))
         return Result::failure(QStringLiteral("Kan ikke lese databasen.") + NothingChanged,
                                q.lastError().text());
@@ -171,7 +173,7 @@ QString keptName(const QString &live)
 // and host; false when the server does not say.
 bool currentAccount(const QSqlDatabase &db, QString *user, QString *host, bool *viaRole = nullptr)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::BackupAndRestore);
     if (!q.exec(QStringLiteral("SELECT CURRENT_USER(), CURRENT_ROLE()")) || !q.next())
         return false;
     const QString account = q.value(0).toString();
@@ -298,7 +300,9 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     int failedLine = 0;
     bool loaded = run(db, QStringLiteral("USE ") + keptQ, &error);
     for (auto p = load.cbegin(); loaded && p != load.cend(); ++p) {
-        loaded = runNative(handle, backup.constData() + p->at, p->length, &error);
+        loaded = StatementGate::allow(db, QString::fromUtf8(backup.constData() + p->at, p->length),
+                                      &Exempt::BackupAndRestore) &&
+                runNative(handle, backup.constData() + p->at, p->length, &error);
         failedLine = p->line;
     }
     if (!loaded)
@@ -307,7 +311,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
                        error);
     qint64 rows = 0;
     for (const StagedTable &t : std::as_const(tables)) {
-        SqlQuery q(db);
+        SqlQuery q(db, &Exempt::BackupAndRestore);
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + SqlText::quoteIdentifier(t.staged)) ||
             !q.next() || q.value(0).toLongLong() != t.rows)
             return abandon(QStringLiteral("Sikkerhetskopien er ikke hel: tabellen ") + t.name +
@@ -321,7 +325,7 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
         return abandon(QStringLiteral("Kan ikke bytte inn tabellene."), error);
     QSet<QString> existing;
     {
-        SqlQuery q(db);
+        SqlQuery q(db, &Exempt::BackupAndRestore);
         q.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                  "WHERE table_schema=?"));
         q.addBindValue(live);
@@ -397,7 +401,7 @@ Result checkRestoreRights(const QSqlDatabase &db)
     // The server matches a database's name against its grants as LIKE matches a pattern.
     const QString grantee = QStringLiteral("'%1'@'%2'").arg(user, host);
     const QString kept = keptName(live);
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::BackupAndRestore);
     q.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES "
                              "WHERE GRANTEE=? AND PRIVILEGE_TYPE='CREATE') + (SELECT COUNT(*) "
                              "FROM information_schema.SCHEMA_PRIVILEGES WHERE GRANTEE=? AND "

@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <cstdio>
+
 namespace Exempt {
 
 const StatementGate::Exemption LogOn {"LogOn", "the log-on reads the rights themselves"};
@@ -20,7 +22,8 @@ const StatementGate::Exemption ProgramSettings {"ProgramSettings", "the program'
 const StatementGate::Exemption SchemaCheck {"SchemaCheck", "reads the schema, not rows"};
 const StatementGate::Exemption UserAdministratorSql {"UserAdministratorSql",
                                                      "the user administrator's own SQL"};
-const StatementGate::Exemption Backup {"Backup", "the user administrator's backup"};
+const StatementGate::Exemption BackupAndRestore {"BackupAndRestore",
+                                                 "the user administrator's backup and restore"};
 const StatementGate::Exemption ServerAccounts {"ServerAccounts",
                                                "the user administrator's server accounts"};
 const StatementGate::Exemption Setup {"Setup", "the set-up of the database"};
@@ -65,7 +68,7 @@ bool movesStock(const QString &tableColumn)
             tableColumn == QLatin1String("items.volume");
 }
 
-enum class Missing { None, Read, Write, Insert, Delete, Stock, Schema };
+enum class Missing { None, Read, Write, Insert, Delete, Stock, Schema, Administer };
 
 struct Verdict
 {
@@ -105,6 +108,15 @@ Verdict judge(const QString &sql)
     return {};
 }
 
+// An exemption that the user administrator alone may use.
+Verdict exemptionVerdict(const StatementGate::Exemption &e)
+{
+    const QString area = QString::fromLatin1(e.area);
+    if (HasRight(area, QString::fromLatin1(e.letter)))
+        return {};
+    return {Missing::Administer, area};
+}
+
 void tell(const Verdict &v, const QString &sql)
 {
     switch (v.missing) {
@@ -127,6 +139,10 @@ void tell(const Verdict &v, const QString &sql)
     case Missing::Stock:
         Prompt::failure(TDatabaseModule::StockChangeRight());
         break;
+    case Missing::Administer:
+        LogLine(QStringLiteral("INGEN BRUKERADMINISTRASJON: ") + sql.left(200));
+        Prompt::refuse(QStringLiteral("Bare brukeradministratoren har tilgang til dette."));
+        break;
     case Missing::Schema:
         LogLine(QStringLiteral("INGEN TILGANG TIL Å ENDRE DATABASEN: ") + sql.left(200));
         Prompt::refuse(QStringLiteral("Du har ikke tilgang til å endre databasens oppbygning."));
@@ -138,11 +154,16 @@ void tell(const Verdict &v, const QString &sql)
 bool checkStatement(const QSqlDatabase &db, const QString &sql,
                     const StatementGate::Exemption *exemption, bool tellRefusal)
 {
-    if (exemption || !DatabaseModule || !sameDatabase(db, DatabaseModule->MyConnection))
+    if (!DatabaseModule || !sameDatabase(db, DatabaseModule->MyConnection))
         return true;
-    const Verdict v = judge(sql);
+    if (exemption && !exemption->area)
+        return true;
+    const Verdict v = exemption ? exemptionVerdict(*exemption) : judge(sql);
     if (v.missing == Missing::None)
         return true;
+    if (qEnvironmentVariableIsSet("BV_GATE_TRACE"))
+        fprintf(stderr, "GATE REFUSED %d %s: %s\n", int(v.missing), qPrintable(v.area),
+                qPrintable(sql.left(300)));
     if (tellRefusal)
         tell(v, sql);
     return false;

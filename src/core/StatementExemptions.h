@@ -39,9 +39,9 @@ extern const StatementGate::Exemption SchemaCheck;
 // "Kjør SQL" and "Kjør SQL fra fil": the user administrator's own statements and restores,
 // refused before they start to anyone else.
 extern const StatementGate::Exemption UserAdministratorSql;
-// The database tools' backup of every table and account: the user administrator's, refused
-// before it starts to anyone else.
-extern const StatementGate::Exemption Backup;
+// The database tools' backup of every table and account, and the restore of such a backup
+// (into a database of its own, swapped in whole): the user administrator's.
+extern const StatementGate::Exemption BackupAndRestore;
 // Making a server account for an employee ("Opprett bruker på server"): the user
 // administrator's, refused before it starts to anyone else.
 extern const StatementGate::Exemption ServerAccounts;

@@ -178,6 +178,19 @@ public:
                    verb == u"RELEASE" || verb == u"UNLOCK" || verb == u"KILL" || verb == u"DO" ||
                    verb == u"USE" || verb == u"XA") {
             return out;
+        } else if (verb == u"CREATE" && word(first + 1) == u"TEMPORARY") {
+            // A temporary table is the session's own: made and filled like an INSERT.
+            int i = first + 2;
+            if (word(i) == u"TABLE")
+                ++i;
+            while (word(i) == u"IF" || word(i) == u"NOT" || word(i) == u"EXISTS")
+                ++i;
+            QString table;
+            tableAt(i, &table);
+            if (!table.isEmpty())
+                out.insert << table;
+        } else if (verb == u"DROP" && word(first + 1) == u"TEMPORARY") {
+            return out;
         } else {
             out.schemaChange = true;
             return out;
@@ -326,13 +339,6 @@ private:
         out.insert << table;
         if (replace)
             out.remove << table;
-        if (mark(i, "(")) {
-            const int end = skipBracket(i);
-            for (int j = i + 1; j < end - 1; ++j) {
-                if (isName(m_t[j]) && (mark(j + 1, ",") || j + 1 == end - 1))
-                    out.columns << table + QLatin1Char('.') + m_t[j].text.toLower();
-            }
-        }
         for (int j = i; j + 3 < m_t.size(); ++j) {
             if (!m_t[j].inQuery || word(j) != u"ON" || word(j + 1) != u"DUPLICATE")
                 continue;

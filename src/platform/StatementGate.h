@@ -21,11 +21,13 @@ struct StatementTables
     QStringList write; // UPDATE's changed tables, INSERT ... ON DUPLICATE KEY UPDATE, REPLACE
     QStringList insert; // INSERT INTO, REPLACE INTO
     QStringList remove; // DELETE FROM, REPLACE, TRUNCATE
-    // The columns an UPDATE assigns or an INSERT names, as "table.column" (lower case).
+    // The columns an UPDATE (or INSERT's ON DUPLICATE KEY UPDATE) assigns, as "table.column"
+    // in lower case.
     QStringList columns;
     // CREATE, DROP, ALTER, RENAME, GRANT, REVOKE, LOCK, CALL and the like: only with a reason.
     bool schemaChange = false;
-    // SHOW, DESCRIBE, EXPLAIN, SET, transactions, SELECT without a table: touch no rows.
+    // SHOW, DESCRIBE, EXPLAIN, SET, transactions, dropping a temporary table, SELECT without a
+    // table: touch no rows.
     bool touchesNoRows() const
     {
         return !schemaChange && read.isEmpty() && write.isEmpty() && insert.isEmpty() &&
@@ -41,6 +43,10 @@ struct Exemption
 {
     const char *name;
     const char *reason;
+    // A right the user must still have for the exemption to count ("A" on "user": work only
+    // the user administrator may start); none when null.
+    const char *area = nullptr;
+    const char *letter = nullptr;
 };
 
 StatementTables tablesOf(const QString &sql);

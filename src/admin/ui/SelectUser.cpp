@@ -6,6 +6,7 @@
 #include "core/DesktopLook.h"
 #include "core/MainUnit.h"
 #include "core/ProgramLog.h"
+#include "core/StatementExemptions.h"
 #include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
@@ -75,6 +76,8 @@ void TSelectUserForm::formShow()
     if (DatabaseModule) {
         m_names->setDatabase(DatabaseModule->MyConnection);
         m_names->setSql(SwitchUserNamesSql(DatabaseModule->UserTable->filterSql()));
+        // The names to log on as are shown to whoever may change user, as at the log-on.
+        m_names->setStatementExemption(&Exempt::LogOn);
         const bool reporting = m_names->reportErrors();
         m_names->setReportErrors(false);
         if (const Result r = m_names->open(); !r)
