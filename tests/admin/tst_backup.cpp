@@ -13,6 +13,7 @@
 #include "platform/DbConnection.h"
 #include "platform/SqlText.h"
 #include "platform/ui/DbControls.h"
+#include "projects/ui/ProjectItems.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/CompanyData.h"
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void restoreKeepsTheLineSumTriggers();
     void restoreReadsEveryListAgain_data();
     void restoreReadsEveryListAgain();
+    void restoreWaitsForEdits();
     void damagedBackupRefusedBeforeTheQuestion();
     void clientRestoreCutAnywhere();
     void scriptNeitherUtf8Nor8Bit();
@@ -106,6 +108,7 @@ void TestBackup::init()
 void TestBackup::cleanup()
 {
     delete CompanyDataForm;
+    delete ProjectItemsForm;
     DatabaseServer = oldDatabaseServer;
     QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_cleanup"));
     QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS ") + account);
@@ -703,6 +706,8 @@ void TestBackup::restoreReadsEveryListAgain_data()
                                 << "Per Fjellheim";
     QTest::newRow("firmakortets «Kontakt:»") << "DefaultContactCombo"
                                              << "Per Fjellheim";
+    QTest::newRow("vareforbruket") << "ProjectItems"
+                                   << "2";
 }
 
 // A list, look-up list or a card's own picker open when "Kjør SQL fra fil" puts a backup in
@@ -711,11 +716,15 @@ void TestBackup::restoreReadsEveryListAgain()
 {
     QFETCH(QString, list);
     QFETCH(QString, restored);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, projectid, productcode, "
+                                   "producttext, piece, itemcount) VALUES (1, 951, 'RESTORE1', "
+                                   "'Endret', 'STK', 2)")));
     QTemporaryDir dir;
     QString file;
     QVERIFY(FullBackup(*m, dir.path(), &file).ok());
     QVERIFY(f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")));
     QVERIFY(f->exec(QStringLiteral("UPDATE contact SET realname='Endret'")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=7 WHERE productcode='RESTORE1'")));
 
     m->TableOpen(m->CompanyTable, false, false);
     QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
@@ -728,6 +737,13 @@ void TestBackup::restoreReadsEveryListAgain()
             for (int i = 0; combo && i < combo->count(); ++i)
                 items << combo->itemText(i);
             return items.join(QLatin1Char('|'));
+        }
+        if (list == QLatin1String("ProjectItems")) {
+            Dataset *all = ProjectItemsForm->query(3);
+            if (!all->locate(QStringLiteral("varenr"), QStringLiteral("RESTORE1")))
+                return QStringLiteral("(ingen rad)");
+            return QStringLiteral("%1").arg(
+                    all->fieldByName(QStringLiteral("antall")).asFloat() == 7 ? "Endret" : "2");
         }
         Dataset *ds = list == QLatin1String("CompanyQS") ? m->CompanyQS : m->ContactQuery;
         if (!ds->locate(QStringLiteral("id"), list == QLatin1String("CompanyQS") ? 5 : 1))
@@ -745,6 +761,11 @@ void TestBackup::restoreReadsEveryListAgain()
     } else if (list == QLatin1String("DefaultContactCombo")) {
         ShowCompanyDataForm();
         QVERIFY(CompanyDataForm && CompanyDataForm->isVisible());
+    } else if (list == QLatin1String("ProjectItems")) {
+        m->TableOpen(m->ProjectTable, false, false);
+        QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 951));
+        ShowProjectItemsForm(QStringLiteral("Vareforbruk"), 0);
+        QVERIFY(ProjectItemsForm && ProjectItemsForm->isVisible());
     }
     QVERIFY2(shown().startsWith(QStringLiteral("Endret")), qPrintable(shown()));
 
@@ -756,6 +777,34 @@ void TestBackup::restoreReadsEveryListAgain()
              qPrintable(f->prompt().messages.first()));
     QVERIFY2(shown().startsWith(restored), qPrintable(shown()));
     QVERIFY2(!shown().contains(QStringLiteral("Endret")), qPrintable(shown()));
+}
+
+// Every list is read again after a restore: a row being edited is neither read over nor
+// saved into the restored tables, and the file is refused before the question.
+void TestBackup::restoreWaitsForEdits()
+{
+    QTemporaryDir dir;
+    QString file;
+    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET companyname='Endret' WHERE id=5")));
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+    QVERIFY(m->CompanyTable->edit());
+    m->CompanyTable->fieldByName(QStringLiteral("companyname"))
+            .setAsString(QStringLiteral("Under arbeid"));
+    f->prompt().yesNoAnswers << true;
+    TSetupAdvForm form;
+    form.RunSqlScriptFile(file);
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Lagre eller avbryt endringene du holder på med før du "
+                                         "kjører scriptet.")});
+    QVERIFY(m->CompanyTable->isEditing());
+    QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("companyname")).asString(),
+             QStringLiteral("Under arbeid"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT companyname FROM company WHERE id=5")).toString(),
+             QStringLiteral("Endret"));
+    m->CompanyTable->cancel();
 }
 
 // A backup changed after it was written is refused before "Vil du kjøre scriptet ...?", not
