@@ -1,5 +1,6 @@
 #include "core/BasicRoutines.h"
 #include "core/FirstUseSetup.h"
+#include "core/SqlDump.h"
 #include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
 #include "platform/IniFile.h"
@@ -476,6 +477,30 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
             grants << q.value(0).toString();
         QVERIFY2(grants.join(QLatin1Char('\n')).contains(QStringLiteral("SET USER")),
                  qPrintable(grants.join(QLatin1Char('\n'))));
+        // The program's own backup put back by that account leaves the triggers as they were.
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("again"), false);
+            const QString backup = dir.path() + QStringLiteral("/backup.sql");
+            const Result dumped = FullDump(db, backup);
+            QVERIFY2(dumped, qPrintable(dumped.message() + dumped.detail()));
+            QString text;
+            QByteArray bytes;
+            SqlDump::BackupMark mark = SqlDump::BackupMark::None;
+            QVERIFY(SqlDump::readScriptFile(backup, &text, &mark, &bytes));
+            QCOMPARE(mark, SqlDump::BackupMark::Whole);
+            SqlDump::RestoredBackup restored;
+            const Result put = SqlDump::restoreDatabase(db, bytes, &restored);
+            QVERIFY2(put, qPrintable(put.message() + put.detail()));
+            QVERIFY2(restored.triggersNote.isEmpty(), qPrintable(restored.triggersNote));
+            QVERIFY(q.exec(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DEFINER), COUNT(*) FROM "
+                                          "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                          "'brevandolin'")) &&
+                    q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("brevandolin_itemsums@localhost"));
+            QCOMPARE(q.value(1).toInt(), 3);
+            QVERIFY(q.exec(QStringLiteral("DROP DATABASE `") + restored.keptIn + QLatin1Char('`')));
+            DbConnection::prepareSession(db);
+        }
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.db")));
         // The settings stored in the database keep everything but the log-on and the
         // passwords.
