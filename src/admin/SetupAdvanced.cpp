@@ -1,6 +1,7 @@
 #include "admin/SetupAdvanced.h"
 
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/FileErrors.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
@@ -120,16 +121,17 @@ bool IsSecretStatement(const QString &statement)
             statement.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
 }
 
-QString SqlDoneText(int rowsChanged, const QString &keptDatabase)
+QString SqlDoneText(int rowsChanged, const QString &keptDatabase, const QString &note)
 {
-    const QString done = QStringLiteral("Utført. Rader endret: ") + QString::number(rowsChanged) +
+    QString done = QStringLiteral("Utført. Rader endret: ") + QString::number(rowsChanged) +
             QLatin1Char('.');
-    if (keptDatabase.isEmpty())
-        return done;
-    return done +
-            QStringLiteral("\nTabellene fra sikkerhetskopien er lagt inn. De gamle tabellene "
-                           "er tatt vare på i databasen ") +
-            keptDatabase + QStringLiteral("; slett den når du ikke lenger trenger dem.");
+    if (!keptDatabase.isEmpty())
+        done += QStringLiteral("\nTabellene fra sikkerhetskopien er lagt inn. De gamle tabellene "
+                               "er tatt vare på i databasen ") +
+                keptDatabase + QStringLiteral("; slett den når du ikke lenger trenger dem.");
+    if (!note.isEmpty())
+        done += QLatin1Char('\n') + note;
+    return done;
 }
 
 Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsChanged)
@@ -162,6 +164,10 @@ Result ReadSqlFile(TDatabaseModule &m, const QString &fileName, SqlFile *file)
     SqlDump::BackupMark mark = SqlDump::BackupMark::None;
     Result r = SqlDump::readScriptFile(fileName, &file->script, &mark, &file->backup);
     file->isBackup = r && mark == SqlDump::BackupMark::Whole;
+    // Every list is read again after the script: work being edited would be read over.
+    if (r && AnyDatasetEditing(m))
+        r = Result::refusal(QStringLiteral("Lagre eller avbryt endringene du holder på med før du "
+                                           "kjører scriptet."));
     if (r && file->isBackup)
         r = SqlDump::checkRestoreRights(m.MyConnection);
     if (!r) {
@@ -173,15 +179,27 @@ Result ReadSqlFile(TDatabaseModule &m, const QString &fileName, SqlFile *file)
 
 namespace {
 
+// The triggers on `items` that the kept line sums rely on.
+int itemsTriggerCount(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                               "EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = "
+                               "'items'")) ||
+        !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
 Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backupFolder,
-                   int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+                   int *rowsChanged, QString *safetyFile, QString *keptDatabase, QString *note)
 {
     WaitCursor wait(CursorShape::SqlWait);
     const QString &fileName = file.name;
     const QString &script = file.script;
     if (file.isBackup) {
         SqlDump::RestoredBackup restored;
-        const Result r = SqlDump::restoreDatabase(m.MyConnection, file.backup, &restored);
+        Result r = SqlDump::restoreDatabase(m.MyConnection, file.backup, &restored);
         DbConnection::prepareSession(m.MyConnection);
         if (!restored.keptIn.isEmpty()) {
             *rowsChanged = int(qMin<qint64>(restored.rows, INT_MAX));
@@ -190,10 +208,17 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
             LogLine(QStringLiteral("SQL-BACKUP: Sikkerhetskopien ") + fileName +
                     QStringLiteral(" er lagt inn; de gamle tabellene ligger i databasen ") +
                     restored.keptIn);
+            // What every window shows was read from the tables swapped out.
+            ReopenDatasetsForUser(m);
         }
         if (!r) {
             LogLine(QStringLiteral("SQL-Script ERROR: ") + fileName);
             LogLine(QStringLiteral("SQL ERROR: ") + r.detail());
+            if (!restored.triggersNote.isEmpty())
+                r = Result::failure(r.message() + QLatin1Char('\n') + restored.triggersNote,
+                                    r.detail());
+        } else if (note) {
+            *note = restored.triggersNote;
         }
         return r;
     }
@@ -221,6 +246,9 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
     }
 
     Result outcome;
+    bool changed = false;
+    // A script that replaces `items` (a backup of an earlier version) takes its triggers along.
+    const int itemsTriggers = selfCommitting ? itemsTriggerCount(m.MyConnection) : 0;
     if (!selfCommitting) {
         TransactionScope scope(m.MyConnection);
         if (!scope.isActive()) {
@@ -243,6 +271,7 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
             outcome = scope.commit();
             if (outcome)
                 *rowsChanged = rows;
+            changed = outcome.ok();
         } else {
             scope.rollback();
         }
@@ -269,6 +298,7 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
                                    r.detail());
         }
         int rows = 0;
+        changed = !toRun.isEmpty();
         for (const SqlScript::Statement &s : std::as_const(toRun)) {
             SqlQuery q(m.MyConnection, &Exempt::UserAdministratorSql);
             if (!q.exec(s.text)) {
@@ -289,28 +319,39 @@ Result runReadFile(TDatabaseModule &m, const SqlFile &file, const QString &backu
     // A script may change the session's modes (a backup sets its own): the program's own
     // work goes on with the session it expects.
     DbConnection::prepareSession(m.MyConnection);
+    if (!changed)
+        return outcome;
+    if (itemsTriggerCount(m.MyConnection) < itemsTriggers) {
+        const QString notMade = SqlDump::makeItemSumsTriggersAgain(m.MyConnection);
+        if (!notMade.isEmpty() && !outcome)
+            outcome = Result::failure(outcome.message() + QLatin1Char('\n') + notMade,
+                                      outcome.detail());
+        else if (note)
+            *note = notMade;
+    }
+    ReopenDatasetsForUser(m);
     return outcome;
 }
 
 } // namespace
 
 Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+                  int *rowsChanged, QString *safetyFile, QString *keptDatabase, QString *note)
 {
     *rowsChanged = 0;
     LogLine(QStringLiteral("Kjører SQL-script: ") + fileName);
     SqlFile file;
     if (Result r = ReadSqlFile(m, fileName, &file); !r)
         return r;
-    return runReadFile(m, file, backupFolder, rowsChanged, safetyFile, keptDatabase);
+    return runReadFile(m, file, backupFolder, rowsChanged, safetyFile, keptDatabase, note);
 }
 
 Result RunSqlFile(TDatabaseModule &m, const SqlFile &file, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile, QString *keptDatabase)
+                  int *rowsChanged, QString *safetyFile, QString *keptDatabase, QString *note)
 {
     *rowsChanged = 0;
     LogLine(QStringLiteral("Kjører SQL-script: ") + file.name);
-    return runReadFile(m, file, backupFolder, rowsChanged, safetyFile, keptDatabase);
+    return runReadFile(m, file, backupFolder, rowsChanged, safetyFile, keptDatabase, note);
 }
 
 Result TableBackup(TDatabaseModule &m, const QString &tableName, const QString &folder,

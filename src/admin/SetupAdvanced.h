@@ -31,8 +31,15 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
 // A full backup that marks its end is checked first and refused when cut or changed; a whole
 // one replaces the tables all at once (restoreDatabase), rowsChanged then holding its rows
 // and keptDatabase the database where the replaced tables are kept.
+//
+// The triggers on `items` stay as they were: what the run took away is made again, and where
+// the account may not, note (or a failure's message) says what to run. Once the database may
+// have changed, every dataset of the module is read again as after a change of user
+// (ReopenDatasetsForUser); the windows' own queries are for the caller
+// (ApplyRightsToOpenWindows). Refused before anything runs while a row is being edited.
 Result RunSqlFile(TDatabaseModule &m, const QString &fileName, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr);
+                  int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr,
+                  QString *note = nullptr);
 
 // The same in two steps, so that a file is refused before the user is asked to run it: the
 // file read and checked (a backup cut or changed, text that is neither UTF-8 nor 8-bit, a
@@ -46,11 +53,13 @@ struct SqlFile
 };
 Result ReadSqlFile(TDatabaseModule &m, const QString &fileName, SqlFile *file);
 Result RunSqlFile(TDatabaseModule &m, const SqlFile &file, const QString &backupFolder,
-                  int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr);
+                  int *rowsChanged, QString *safetyFile = nullptr, QString *keptDatabase = nullptr,
+                  QString *note = nullptr);
 
 // The message shown after a command succeeded: "Utført." with the rows changed; after a
-// backup was put in, also where the replaced tables are kept.
-QString SqlDoneText(int rowsChanged, const QString &keptDatabase = QString());
+// backup was put in, also where the replaced tables are kept; then the run's note, if any.
+QString SqlDoneText(int rowsChanged, const QString &keptDatabase = QString(),
+                    const QString &note = QString());
 
 // "Backup av tabell": the table into "<folder>/<table>.sql" (the name is kept as
 // "Last_Backup_Table" first); a failure is logged "SQL-BACKUP: FEIL: ".

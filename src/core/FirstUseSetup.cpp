@@ -582,10 +582,31 @@ namespace {
 struct AccountRight
 {
     QString grant; // the statement that gives it
-    QString shown; // how SHOW GRANTS begins the line that holds it
+    QString shown; // how SHOW GRANTS begins the line that holds it, for a right on a database
     QString told; // the report when a later run gave it
     QString lacking; // added to the failure's message
+    QString serverWide; // a right on the whole server: SHOW GRANTS lists it among others
 };
+
+// Whether the lines of SHOW GRANTS hold the right.
+bool holdsRight(const QStringList &held, const AccountRight &right)
+{
+    if (right.serverWide.isEmpty())
+        return std::any_of(held.cbegin(), held.cend(),
+                           [&right](const QString &line) { return line.startsWith(right.shown); });
+    static const QString grant = QStringLiteral("GRANT ");
+    static const QString onServer = QStringLiteral(" ON *.* TO ");
+    for (const QString &line : held) {
+        const qsizetype on = line.indexOf(onServer);
+        if (!line.startsWith(grant) || on < 0)
+            continue;
+        const QStringList rights =
+                line.mid(grant.size(), on - grant.size()).split(QStringLiteral(", "));
+        if (rights.contains(right.serverWide) || rights.contains(QLatin1String("ALL PRIVILEGES")))
+            return true;
+    }
+    return false;
+}
 
 QList<AccountRight> accountRights(const QString &account, const QString &database)
 {
@@ -602,17 +623,29 @@ QList<AccountRight> accountRights(const QString &account, const QString &databas
             {all.arg(business) + who + QStringLiteral(" WITH GRANT OPTION"), all.arg(business),
              QStringLiteral("Databasebrukeren %1 har nå alle rettigheter i databasen %2.")
                      .arg(account, database),
-             QString()},
+             QString(), QString()},
             {mysql + who, mysql,
              QStringLiteral("Databasebrukeren %1 kan nå lese brukerkontoene, så "
                             "sikkerhetskopien tar dem med.")
                      .arg(account),
-             QStringLiteral(" Sikkerhetskopien tar dem ikke med.")},
+             QStringLiteral(" Sikkerhetskopien tar dem ikke med."), QString()},
             {all.arg(kept) + who, all.arg(kept),
              QStringLiteral("Databasebrukeren %1 kan nå legge inn sikkerhetskopier av databasen "
                             "%2 med «Kjør SQL fra fil».")
                      .arg(account, database),
-             QStringLiteral(" «Kjør SQL fra fil» kan ikke legge inn sikkerhetskopier.")},
+             QStringLiteral(" «Kjør SQL fra fil» kan ikke legge inn sikkerhetskopier."), QString()},
+            // A restore swaps `items` out and makes its triggers again on the table swapped in,
+            // as their own account (ItemSumsDefiner), which it may name only with this right.
+            // The right lets the account act as any other, root too: on the private server the
+            // user who owns the server's folder is its root already.
+            {QStringLiteral("GRANT SET USER ON *.* TO ") + who, QString(),
+             QStringLiteral("Databasebrukeren %1 kan nå lage triggerne som holder summene av "
+                            "varelinjene, så «Kjør SQL fra fil» beholder dem når en "
+                            "sikkerhetskopi legges inn.")
+                     .arg(account),
+             QStringLiteral(" Triggerne som holder summene av varelinjene, forsvinner når "
+                            "«Kjør SQL fra fil» legger inn en sikkerhetskopi."),
+             QStringLiteral("SET USER")},
     };
 }
 
@@ -654,8 +687,7 @@ void grantMissingAccountRights(QSqlDatabase db, const QString &account, const QS
             held << g.value(0).toString();
     }
     for (const AccountRight &right : accountRights(account, database)) {
-        if (std::any_of(held.cbegin(), held.cend(),
-                        [&right](const QString &line) { return line.startsWith(right.shown); }))
+        if (holdsRight(held, right))
             continue;
         const Result r = exec(db, right.grant,
                               QStringLiteral("Databasebrukeren %1 kan ikke få rettigheten: %2.")

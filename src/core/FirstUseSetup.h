@@ -57,8 +57,9 @@ QString initialsFor(const QString &loginName); // "ola.nordmann" -> "ON", "kari"
 Result grantAccountReading(QSqlDatabase db, const QString &account);
 // Every right the set-up gives its account (at localhost) for the program's own features:
 // all rights on the business database and passing them on, making accounts (the user editor),
-// reading the accounts (grantAccountReading) and making the database a restore of a backup
-// fills (SqlDump::keptDatabasesPattern). db is an administrator's connection.
+// reading the accounts (grantAccountReading), making the database a restore of a backup
+// fills (SqlDump::keptDatabasesPattern) and naming the triggers' own account as their definer
+// when the restore makes them again (SET USER). db is an administrator's connection.
 Result grantAccountRights(QSqlDatabase db, const QString &account, const QString &database);
 // A random password of letters and digits.
 QString randomPassword(int length = 20);

@@ -49,6 +49,8 @@ struct RestoredBackup
     QString keptIn; // the database that now holds the replaced tables
     int tables = 0;
     qint64 rows = 0;
+    // Set when the triggers on `items` could not be made again (makeItemSumsTriggersAgain).
+    QString triggersNote;
 };
 
 // A whole backup (checkBackupMark) restored by the program: its tables are filled in a new
@@ -56,8 +58,18 @@ struct RestoredBackup
 // swapped with the connection's own tables by one RENAME TABLE; the replaced tables stay in
 // the new database as the safety copy. Until the swap a failure changes nothing (the new
 // database is dropped again); the views and accounts follow the swap. The backup must be
-// of the connected database.
+// of the connected database. A swap that replaces `items` takes its triggers away (a table with
+// triggers cannot move to another database) and makes them again on the table swapped in;
+// where the account may not, restored->triggersNote says so.
 Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, RestoredBackup *restored);
+
+// The triggers on `items` made again after something took them away (AddMissingItemSums):
+// empty when they stand, else, once the failure is logged, what itemSumsTriggersNote says.
+QString makeItemSumsTriggersAgain(const QSqlDatabase &db);
+// Why the triggers on `items` are missing and what makes them: the rights the connection's
+// account needs to name their own account as definer, and on the private server the set-up
+// program that gives them, elsewhere the statement the database's administrator runs.
+QString itemSumsTriggersNote(const QSqlDatabase &db);
 
 // The names restoreDatabase gives the databases it fills beside the live one
 // ("<live>_gammel_<date>_<time>"), as a pattern of the server's grants: an account that holds

@@ -1,6 +1,8 @@
 #include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
 #include "core/FileErrors.h"
+#include "core/FirstUseSetup.h"
+#include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
 #include "core/SqlDumpFormat.h"
@@ -350,11 +352,6 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     const bool itemsMove = std::any_of(tables.cbegin(), tables.cend(), [&existing](const auto &t) {
         return t.name == QLatin1String("items") && existing.contains(t.name);
     });
-    const auto remakeTriggers = [&db] {
-        QStringList made;
-        if (const Result sums = AddMissingItemSums(db, &made); !sums)
-            LogLine(QStringLiteral("FEIL: ") + sums.message() + QLatin1Char(' ') + sums.detail());
-    };
     if (itemsMove) {
         if (const Result dropped = DropItemSumsTriggers(db); !dropped)
             return abandon(QStringLiteral("Kan ikke bytte inn tabellene: ") + dropped.message(),
@@ -362,14 +359,19 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
     }
     if (!pairs.isEmpty() &&
         !run(db, QStringLiteral("RENAME TABLE ") + pairs.join(QStringLiteral(", ")), &error)) {
-        if (itemsMove)
-            remakeTriggers();
-        return abandon(QStringLiteral("Kan ikke bytte inn tabellene."), error);
+        const QString note = itemsMove ? makeItemSumsTriggersAgain(db) : QString();
+        if (note.isEmpty())
+            return abandon(QStringLiteral("Kan ikke bytte inn tabellene."), error);
+        // The tables are as they were, their triggers not.
+        run(db, QStringLiteral("DROP DATABASE ") + keptQ);
+        return Result::failure(QStringLiteral("Kan ikke bytte inn tabellene. Tabellene er som "
+                                              "før.\n") +
+                                       note,
+                               error);
     }
-    if (itemsMove)
-        remakeTriggers();
+    const QString triggersNote = itemsMove ? makeItemSumsTriggersAgain(db) : QString();
     if (restored)
-        *restored = {kept, int(tables.size()), rows};
+        *restored = {kept, int(tables.size()), rows, triggersNote};
 
     const QString rest = QString::fromUtf8(backup.mid(afterAt));
     if (!runPart(db, SqlScript::split(rest), lineOf(backup, afterAt), &failedLine, &error))
@@ -381,6 +383,47 @@ Result restoreDatabase(const QSqlDatabase &db, const QByteArray &backup, Restore
                                        QString::number(failedLine) + QLatin1Char('.'),
                                error);
     return Result::success();
+}
+
+QString itemSumsTriggersNote(const QSqlDatabase &db)
+{
+    QString user = db.userName();
+    QString host = QStringLiteral("localhost");
+    currentAccount(db, &user, &host);
+    bool mariaDb = true;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT VERSION()")) && q.next())
+            mariaDb = q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
+    }
+    const QString setUser = mariaDb ? QStringLiteral("SET USER") : QStringLiteral("SET_USER_ID");
+    const QString note =
+            QStringLiteral("Triggerne som holder summene av varelinjene, kunne ikke lages igjen: "
+                           "databasebrukeren %1 trenger rettighetene CREATE USER og %2 for å la "
+                           "dem kjøre som kontoen %3. Til de er laget, leser hver summering alle "
+                           "linjene i dokumentet på nytt.")
+                    .arg(user, setUser, ItemSumsDefiner());
+    if (FirstUseSetup::isPrivateSocket(DatabaseServer, FirstUseSetup::privateServer()))
+        return note +
+                QStringLiteral(" Kjør oppsettsprogrammet brevandolin6-oppsett: det gir "
+                               "databasebrukeren rettighetene og lager triggerne.");
+    return note +
+            QStringLiteral(" Be databasens administrator gi rettighetene (GRANT CREATE USER, %1 "
+                           "ON *.* TO '%2'@'%3'); da lages triggerne neste gang en "
+                           "sikkerhetskopi legges inn med «Kjør SQL fra fil».")
+                    .arg(setUser, user, host);
+}
+
+QString makeItemSumsTriggersAgain(const QSqlDatabase &db)
+{
+    QStringList made;
+    QString notMade;
+    const Result sums = AddMissingItemSums(db, &made, &notMade);
+    if (sums && notMade.isEmpty())
+        return QString();
+    LogLine(QStringLiteral("Triggerne på items er ikke laget: ") +
+            (sums ? notMade : sums.message() + QLatin1Char(' ') + sums.detail()));
+    return itemSumsTriggersNote(db);
 }
 
 QString keptDatabasesPattern(const QString &live)

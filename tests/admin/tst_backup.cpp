@@ -4,12 +4,18 @@
 #include "admin/SetupAdvanced.h"
 #include "admin/ui/SetupAdvanced.h"
 #include "core/DataUnit.h"
+#include "core/DatabaseSchema.h"
 #include "core/FirstUseSetup.h"
+#include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
+#include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/SqlText.h"
+#include "platform/ui/DbControls.h"
+#include "projects/ui/ProjectItems.h"
 #include "registers/StockLocations.h"
+#include "registers/ui/CompanyData.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -39,6 +45,11 @@ private Q_SLOTS:
     void restoreWholeOrNothing();
     void restoreAsTheSetUpsAccount_data();
     void restoreAsTheSetUpsAccount();
+    void restoreKeepsTheLineSumTriggers_data();
+    void restoreKeepsTheLineSumTriggers();
+    void restoreReadsEveryListAgain_data();
+    void restoreReadsEveryListAgain();
+    void restoreWaitsForEdits();
     void damagedBackupRefusedBeforeTheQuestion();
     void clientRestoreCutAnywhere();
     void scriptNeitherUtf8Nor8Bit();
@@ -71,11 +82,17 @@ private:
     bool runClient(const QString &file, QString *error, QString *output = nullptr);
     // The databases restores left beside the test's own, holding the replaced tables.
     QStringList keptDatabases(const QSqlDatabase &db);
+    // The data module logged on as an account made as the set-up makes it (owner), without
+    // the rights named.
+    void logOnAsSetUpsAccount(const QStringList &withoutRights);
+    // The triggers on `items`: their number and their definers.
+    QString itemsTriggers(const QSqlDatabase &db);
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
     QString account;
     QString owner; // an account as the set-up makes it, when a test made one
+    QString oldDatabaseServer;
 };
 
 void TestBackup::init()
@@ -85,10 +102,14 @@ void TestBackup::init()
     m = f->module();
     account = QStringLiteral("'bk_") + f->database().name().right(12) +
             QStringLiteral("'@'localhost'");
+    oldDatabaseServer = DatabaseServer;
 }
 
 void TestBackup::cleanup()
 {
+    delete CompanyDataForm;
+    delete ProjectItemsForm;
+    DatabaseServer = oldDatabaseServer;
     QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_cleanup"));
     QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS ") + account);
     if (!owner.isEmpty())
@@ -231,6 +252,40 @@ QStringList TestBackup::keptDatabases(const QSqlDatabase &db)
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+void TestBackup::logOnAsSetUpsAccount(const QStringList &withoutRights)
+{
+    const QString database = f->database().name();
+    owner = QStringLiteral("bo_") + database.right(12);
+    const QString ownerAccount = QLatin1Char('\'') + owner + QStringLiteral("'@'localhost'");
+    QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("bk_owner"), database);
+    QVERIFY(QSqlQuery(admin).exec(QStringLiteral("CREATE USER ") + ownerAccount +
+                                  QStringLiteral(" IDENTIFIED BY 'eier'")));
+    const Result granted = FirstUseSetup::grantAccountRights(admin, owner, database);
+    QVERIFY2(granted, qPrintable(granted.detail()));
+    for (const QString &revoke : withoutRights) {
+        QSqlQuery q(admin);
+        QVERIFY2(q.exec(QStringLiteral("REVOKE ") + revoke + QStringLiteral(" FROM ") +
+                        ownerAccount),
+                 qPrintable(revoke + QLatin1Char(' ') + q.lastError().text()));
+    }
+    m->MyConnection.close();
+    m->MyConnection.setUserName(owner);
+    m->MyConnection.setPassword(QStringLiteral("eier"));
+    QVERIFY2(m->MyConnection.open(), qPrintable(m->MyConnection.lastError().text()));
+    QVERIFY(DbConnection::prepareSession(m->MyConnection));
+}
+
+QString TestBackup::itemsTriggers(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*), IFNULL(GROUP_CONCAT(DISTINCT DEFINER), '') FROM "
+                               "information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = "
+                               "DATABASE() AND EVENT_OBJECT_TABLE = 'items'")) ||
+        !q.next())
+        return q.lastError().text();
+    return q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
 }
 
 void TestBackup::fullBackupRestoredByTheClient()
@@ -563,6 +618,193 @@ void TestBackup::restoreAsTheSetUpsAccount()
     QVERIFY(tables > 20);
     QCOMPARE(qint64(rows), listedRows);
     QCOMPARE(state(run.admin), run.backedUp);
+}
+
+void TestBackup::restoreKeepsTheLineSumTriggers_data()
+{
+    QTest::addColumn<QString>("route"); // the program's backup, or a script that replaces items
+    QTest::addColumn<bool>("setUser"); // the account holds SET USER
+    QTest::addColumn<bool>("privateServer"); // the log-on names the set-up's private server
+    QTest::addColumn<QStringList>("told"); // in the one closing message besides "Utført."
+    const QString definer = ItemSumsDefiner();
+    const QString notMade = QStringLiteral("Triggerne som holder summene av varelinjene, kunne "
+                                           "ikke lages igjen");
+    for (const char *route : {"sikkerhetskopi", "script"}) {
+        QTest::addRow("%s: the set-up's account", route) << route << true << true << QStringList();
+        QTest::addRow("%s: an older set-up's account, before the set-up ran again", route)
+                << route << false << true
+                << QStringList {notMade, QStringLiteral("SET USER"), definer,
+                                QStringLiteral("Kjør oppsettsprogrammet brevandolin6-oppsett")};
+        QTest::addRow("%s: an account on another server without SET USER", route)
+                << route << false << false
+                << QStringList {notMade, definer, QStringLiteral("Be databasens administrator"),
+                                QStringLiteral("GRANT CREATE USER, SET USER ON *.* TO "
+                                               "'%1'@'localhost'")};
+    }
+}
+
+// "Kjør SQL fra fil" with the program's backup (or a script that replaces `items`), by the
+// account the set-up makes: the triggers that take the kept line sums away stand as before,
+// running as their own account; an account that may not make them is told once, in the
+// closing message, what makes them.
+void TestBackup::restoreKeepsTheLineSumTriggers()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, setUser);
+    QFETCH(bool, privateServer);
+    QFETCH(QStringList, told);
+    QTemporaryDir dir;
+    BackupThenChange run;
+    QVERIFY(backUpThenChange(dir.path(), &run));
+    const QString before = itemsTriggers(run.admin);
+    QCOMPARE(before, QStringLiteral("3 ") + QString(ItemSumsDefiner()).remove(QLatin1Char('`')));
+    QString file = run.file;
+    if (route == QLatin1String("script")) {
+        file = dir.path() + QStringLiteral("/varelinjer.sql");
+        QVERIFY(writeFile(file,
+                          "CREATE TABLE items_ny LIKE items;\n"
+                          "INSERT INTO items_ny SELECT * FROM items;\n"
+                          "DROP TABLE items;\n"
+                          "RENAME TABLE items_ny TO items;\n"));
+    }
+    logOnAsSetUpsAccount(setUser ? QStringList() : QStringList {QStringLiteral("SET USER ON *.*")});
+    if (QTest::currentTestFailed())
+        return;
+    DatabaseServer =
+            privateServer ? FirstUseSetup::privateServer().socketPath : TestDatabase::socketPath();
+
+    f->prompt().yesNoAnswers << true;
+    TSetupAdvForm form;
+    form.RunSqlScriptFile(file);
+    QCOMPARE(f->prompt().questions.size(), 1);
+    QCOMPARE(f->prompt().messages.size(), 1);
+    const QString message = f->prompt().messages.first();
+    QVERIFY2(message.startsWith(QStringLiteral("Utført.")), qPrintable(message));
+    if (route == QLatin1String("sikkerhetskopi"))
+        QCOMPARE(state(run.admin), run.backedUp);
+    if (told.isEmpty()) {
+        QVERIFY2(!message.contains(QStringLiteral("Trigger")), qPrintable(message));
+        QCOMPARE(itemsTriggers(run.admin), before);
+        return;
+    }
+    for (const QString &words : std::as_const(told))
+        QVERIFY2(message.contains(words.contains(QLatin1String("%1")) ? words.arg(owner) : words),
+                 qPrintable(message));
+    QCOMPARE(message.count(QStringLiteral("Triggerne")), 1);
+    QCOMPARE(itemsTriggers(run.admin), QStringLiteral("0 "));
+}
+
+void TestBackup::restoreReadsEveryListAgain_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("restored"); // what it shows after the restore
+    QTest::newRow("firmaregisteret") << "CompanyTable"
+                                     << "Fjellheim Bygg AS";
+    QTest::newRow("firmaoppslaget") << "CompanyQS"
+                                    << "Fjellheim Bygg AS";
+    QTest::newRow("kontaktene") << "ContactQuery"
+                                << "Per Fjellheim";
+    QTest::newRow("firmakortets «Kontakt:»") << "DefaultContactCombo"
+                                             << "Per Fjellheim";
+    QTest::newRow("vareforbruket") << "ProjectItems"
+                                   << "2";
+}
+
+// A list, look-up list or a card's own picker open when "Kjør SQL fra fil" puts a backup in
+// shows the rows of the backup at once, not those it read before.
+void TestBackup::restoreReadsEveryListAgain()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, restored);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO items (orderid, projectid, productcode, "
+                                   "producttext, piece, itemcount) VALUES (1, 951, 'RESTORE1', "
+                                   "'Endret', 'STK', 2)")));
+    QTemporaryDir dir;
+    QString file;
+    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET companyname='Endret'")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE contact SET realname='Endret'")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE items SET itemcount=7 WHERE productcode='RESTORE1'")));
+
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+    const auto shown = [&]() -> QString {
+        if (list == QLatin1String("CompanyTable"))
+            return m->CompanyTable->fieldByName(QStringLiteral("companyname")).asString();
+        if (list == QLatin1String("DefaultContactCombo")) {
+            auto *combo = CompanyDataForm->findChild<DbLookupCombo *>(list);
+            QStringList items;
+            for (int i = 0; combo && i < combo->count(); ++i)
+                items << combo->itemText(i);
+            return items.join(QLatin1Char('|'));
+        }
+        if (list == QLatin1String("ProjectItems")) {
+            Dataset *all = ProjectItemsForm->query(3);
+            if (!all->locate(QStringLiteral("varenr"), QStringLiteral("RESTORE1")))
+                return QStringLiteral("(ingen rad)");
+            return QStringLiteral("%1").arg(
+                    all->fieldByName(QStringLiteral("antall")).asFloat() == 7 ? "Endret" : "2");
+        }
+        Dataset *ds = list == QLatin1String("CompanyQS") ? m->CompanyQS : m->ContactQuery;
+        if (!ds->locate(QStringLiteral("id"), list == QLatin1String("CompanyQS") ? 5 : 1))
+            return QStringLiteral("(ingen rad)");
+        return ds
+                ->fieldByName(list == QLatin1String("CompanyQS") ? QStringLiteral("companyname")
+                                                                 : QStringLiteral("realname"))
+                .asString();
+    };
+    if (list == QLatin1String("CompanyQS")) {
+        QVERIFY(m->CompanyQS->open());
+    } else if (list == QLatin1String("ContactQuery")) {
+        ContactWhere.clear();
+        m->ReopenContactQuery();
+    } else if (list == QLatin1String("DefaultContactCombo")) {
+        ShowCompanyDataForm();
+        QVERIFY(CompanyDataForm && CompanyDataForm->isVisible());
+    } else if (list == QLatin1String("ProjectItems")) {
+        m->TableOpen(m->ProjectTable, false, false);
+        QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 951));
+        ShowProjectItemsForm(QStringLiteral("Vareforbruk"), 0);
+        QVERIFY(ProjectItemsForm && ProjectItemsForm->isVisible());
+    }
+    QVERIFY2(shown().startsWith(QStringLiteral("Endret")), qPrintable(shown()));
+
+    f->prompt().yesNoAnswers << true;
+    TSetupAdvForm form;
+    form.RunSqlScriptFile(file);
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY2(f->prompt().messages.first().startsWith(QStringLiteral("Utført.")),
+             qPrintable(f->prompt().messages.first()));
+    QVERIFY2(shown().startsWith(restored), qPrintable(shown()));
+    QVERIFY2(!shown().contains(QStringLiteral("Endret")), qPrintable(shown()));
+}
+
+// Every list is read again after a restore: a row being edited is neither read over nor
+// saved into the restored tables, and the file is refused before the question.
+void TestBackup::restoreWaitsForEdits()
+{
+    QTemporaryDir dir;
+    QString file;
+    QVERIFY(FullBackup(*m, dir.path(), &file).ok());
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET companyname='Endret' WHERE id=5")));
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+    QVERIFY(m->CompanyTable->edit());
+    m->CompanyTable->fieldByName(QStringLiteral("companyname"))
+            .setAsString(QStringLiteral("Under arbeid"));
+    f->prompt().yesNoAnswers << true;
+    TSetupAdvForm form;
+    form.RunSqlScriptFile(file);
+    QVERIFY(f->prompt().questions.isEmpty());
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Lagre eller avbryt endringene du holder på med før du "
+                                         "kjører scriptet.")});
+    QVERIFY(m->CompanyTable->isEditing());
+    QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("companyname")).asString(),
+             QStringLiteral("Under arbeid"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT companyname FROM company WHERE id=5")).toString(),
+             QStringLiteral("Endret"));
+    m->CompanyTable->cancel();
 }
 
 // A backup changed after it was written is refused before "Vil du kjøre scriptet ...?", not

@@ -1,5 +1,6 @@
 #include "core/BasicRoutines.h"
 #include "core/FirstUseSetup.h"
+#include "core/SqlDump.h"
 #include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
 #include "platform/IniFile.h"
@@ -340,6 +341,11 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         QVERIFY2(
                 all.contains(QLatin1String("GRANT ALL PRIVILEGES ON `brevandolin\\_gammel\\_%`.*")),
                 qPrintable(all));
+        // ... and makes the triggers on `items` again, as their own account, on the tables it
+        // swaps in.
+        QVERIFY2(all.contains(QRegularExpression(QStringLiteral("GRANT [^\n]*SET USER[^\n]* ON "
+                                                                "\\*\\.\\* TO"))),
+                 qPrintable(all));
         // The rights editor can make the next user.
         QVERIFY2(q.exec(QStringLiteral("CREATE USER 'kari'@'localhost' IDENTIFIED BY 'x'")),
                  qPrintable(q.lastError().text()));
@@ -378,6 +384,9 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
         // As a set-up made before the program restored its backups.
         QVERIFY2(q.exec(QStringLiteral("REVOKE ALL PRIVILEGES ON `brevandolin\\_gammel\\_%`.* "
                                        "FROM 'ola.nordmann'@'localhost'")),
+                 qPrintable(q.lastError().text()));
+        // As a set-up made before a restore made the triggers again.
+        QVERIFY2(q.exec(QStringLiteral("REVOKE SET USER ON *.* FROM 'ola.nordmann'@'localhost'")),
                  qPrintable(q.lastError().text()));
         // As a version that kept the password of the user's account in the row.
         QVERIFY2(q.exec(QStringLiteral("UPDATE `brevandolin`.`users` SET passwd='{hemmelig}', "
@@ -421,6 +430,10 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                                                    "inn sikkerhetskopier av databasen "
                                                    "brevandolin med «Kjør SQL fra fil».")),
              qPrintable(second.output));
+    QVERIFY2(second.output.contains(QStringLiteral("Databasebrukeren ola.nordmann kan nå lage "
+                                                   "triggerne som holder summene av "
+                                                   "varelinjene")),
+             qPrintable(second.output));
     QVERIFY2(second.output.contains(QStringLiteral("Passord og pålogging fjernet fra "
                                                    "innstillingene som er lagret i databasen "
                                                    "brevandolin: 1 i brukertabellen, 1 i "
@@ -458,6 +471,36 @@ void TestFirstUseSetup::setUpOnFirstUseAndLeaveAlone()
                 q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("brevandolin_itemsums@localhost"));
         QCOMPARE(q.value(1).toInt(), 3);
+        QVERIFY(q.exec(QStringLiteral("SHOW GRANTS")));
+        QStringList grants;
+        while (q.next())
+            grants << q.value(0).toString();
+        QVERIFY2(grants.join(QLatin1Char('\n')).contains(QStringLiteral("SET USER")),
+                 qPrintable(grants.join(QLatin1Char('\n'))));
+        // The program's own backup put back by that account leaves the triggers as they were.
+        {
+            QSqlDatabase db = QSqlDatabase::database(QStringLiteral("again"), false);
+            const QString backup = dir.path() + QStringLiteral("/backup.sql");
+            const Result dumped = FullDump(db, backup);
+            QVERIFY2(dumped, qPrintable(dumped.message() + dumped.detail()));
+            QString text;
+            QByteArray bytes;
+            SqlDump::BackupMark mark = SqlDump::BackupMark::None;
+            QVERIFY(SqlDump::readScriptFile(backup, &text, &mark, &bytes));
+            QCOMPARE(mark, SqlDump::BackupMark::Whole);
+            SqlDump::RestoredBackup restored;
+            const Result put = SqlDump::restoreDatabase(db, bytes, &restored);
+            QVERIFY2(put, qPrintable(put.message() + put.detail()));
+            QVERIFY2(restored.triggersNote.isEmpty(), qPrintable(restored.triggersNote));
+            QVERIFY(q.exec(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT DEFINER), COUNT(*) FROM "
+                                          "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                          "'brevandolin'")) &&
+                    q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("brevandolin_itemsums@localhost"));
+            QCOMPARE(q.value(1).toInt(), 3);
+            QVERIFY(q.exec(QStringLiteral("DROP DATABASE `") + restored.keptIn + QLatin1Char('`')));
+            DbConnection::prepareSession(db);
+        }
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.db")));
         // The settings stored in the database keep everything but the log-on and the
         // passwords.

@@ -11,6 +11,7 @@
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ConnectUnit.h"
 #include "core/ui/FolderPicker.h"
@@ -227,10 +228,14 @@ void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
         return;
     int rows = 0;
     QString kept;
+    QString note;
     const Result r = RunSqlFile(*DatabaseModule, file, pluventopath(QStringLiteral("backup")),
-                                &rows, nullptr, &kept);
+                                &rows, nullptr, &kept, &note);
+    // The module's datasets are read again; the windows' own queries follow, as after a change
+    // of user.
+    ApplyRightsToOpenWindows();
     if (r)
-        Prompt::message(SqlDoneText(rows, kept));
+        Prompt::message(SqlDoneText(rows, kept, note));
     else
         Prompt::error(r.message());
 }

@@ -1,5 +1,6 @@
 #include "projects/ui/ProjectItems.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
@@ -187,6 +188,16 @@ void TProjectItemsForm::UpdateButtonClick()
     if (RegReadBool(QStringLiteral("LoadDBGridValues")))
         for (TradeListGrid *g : grids())
             LoadGridLayout(g);
+}
+
+void TProjectItemsForm::rightsChanged()
+{
+    if (HasReadRight(QStringLiteral("items"))) {
+        UpdateButtonClick();
+        return;
+    }
+    for (Dataset *q : m_queries)
+        q->close();
 }
 
 void TProjectItemsForm::SelectProduct(TradeListGrid *from)

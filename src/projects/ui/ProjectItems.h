@@ -39,6 +39,9 @@ public:
     // The item transactions of the grid's product.
     void ShowTransactions(TradeListGrid *from);
     Dataset *query(int grid) const; // 1 to 4 as ActiveGrid
+    // Read again for the user now (or for the lines a restore put in); nothing without the
+    // read right on the item lines.
+    void rightsChanged() override;
 
 protected:
     void formShow() override;

@@ -305,6 +305,13 @@ void TCompanyDataForm::refreshCountryLabel(CountryDownload download)
         CountryLabel->setText(CountryNameByCode(code, download));
 }
 
+void TCompanyDataForm::rightsChanged()
+{
+    TRegisterCardForm::rightsChanged();
+    m_contactsOf = -1;
+    readContacts();
+}
+
 void TCompanyDataForm::readContacts()
 {
     Dataset *ds = companyDataCompanyTable();

@@ -48,6 +48,10 @@ public:
     void Image4Click();
     void runPanelCommand(int number);
 
+    // The "Kontakt:" list with the rest: read again for the user now, or for the rows a
+    // restore put in.
+    void rightsChanged() override;
+
 protected:
     void formShow() override;
     void formClose() override;
