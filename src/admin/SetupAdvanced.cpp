@@ -182,7 +182,7 @@ namespace {
 // The triggers on `items` that the kept line sums rely on.
 int itemsTriggerCount(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
+    SqlQuery q(db, &Exempt::UserAdministratorSql);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
                                "EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = "
                                "'items'")) ||

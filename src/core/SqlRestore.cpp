@@ -392,7 +392,7 @@ QString itemSumsTriggersNote(const QSqlDatabase &db)
     currentAccount(db, &user, &host);
     bool mariaDb = true;
     {
-        QSqlQuery q(db);
+        SqlQuery q(db, &Exempt::BackupAndRestore);
         if (q.exec(QStringLiteral("SELECT VERSION()")) && q.next())
             mariaDb = q.value(0).toString().contains(QLatin1String("MariaDB"), Qt::CaseInsensitive);
     }
