@@ -8,6 +8,7 @@
 
 #include "core/DataUnit.h"
 #include "core/EntryNumbering.h"
+#include "core/StatementExemptions.h"
 #include "core/TradeKinds.h"
 
 #include "core/DataUnitPrivate.h"
@@ -52,7 +53,7 @@ bool numberIsFree(const QSqlDatabase &db, const QString &table, const QString &c
 {
     if (number.isNull() || number.toString().isEmpty())
         return true;
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Numbering);
     q.prepare(QStringLiteral("SELECT 1 FROM ") + SqlText::quoteIdentifier(table) +
               QStringLiteral(" WHERE ") + SqlText::quoteIdentifier(column) +
               QStringLiteral("=? LIMIT 1"));
@@ -80,7 +81,7 @@ qint64 readInteger(const QVariant &value)
 // number + 1.
 qint64 numberAfterNewest(const QSqlDatabase &db, const QString &table, const QString &column)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Numbering);
     const QString t = SqlText::quoteIdentifier(table);
     const QString c = SqlText::quoteIdentifier(column);
     QString sql;
@@ -370,7 +371,7 @@ Result TDatabaseModule::beginNumberBatch(Dataset &ds)
     batch->lock = takeNumberLock(db, table);
     if (!batch->lock)
         return Result::failure(QString());
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Numbering);
     if (!q.exec(QStringLiteral("SELECT id, ") + SqlText::quoteIdentifier(numberColumn(ds)) +
                 QStringLiteral(" FROM ") + SqlText::quoteIdentifier(table) +
                 QStringLiteral(" ORDER BY id"))) {

@@ -258,7 +258,7 @@ Result StockLocationTables(QSqlDatabase db, QStringList *tables)
     // Each information_schema table is held to this database by a condition of its own: one
     // held there only through a join, or outer joined, makes the server open every table of
     // every database and wait for each one another session is changing.
-    SqlQuery q(db, &Exempt::Setup);
+    SqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT c.TABLE_NAME FROM information_schema.COLUMNS c "
                                "JOIN information_schema.TABLES t ON t.TABLE_SCHEMA = DATABASE() "
                                "AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE' "
@@ -550,7 +550,7 @@ ItemSumsByWriter::~ItemSumsByWriter()
 
 Result ItemSumsByWriter::exec(const QString &sql)
 {
-    SqlQuery q(m_db, &Exempt::Setup);
+    SqlQuery q(m_db);
     if (q.exec(sql))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
@@ -568,7 +568,7 @@ Result ItemSumsByWriter::hold()
 
 Result ItemSumsByWriter::execForget(const QString &sql)
 {
-    SqlQuery q(m_db, &Exempt::Setup);
+    SqlQuery q(m_db);
     if (q.exec(sql) || q.lastError().nativeErrorCode() == QLatin1String("1146"))
         return Result::success();
     return Result::failure(QStringLiteral("Kan ikke oppdatere summene av varelinjene."),
@@ -642,7 +642,7 @@ std::optional<PlainIndexes> plainIndexes(const QSqlDatabase &db, const QString &
     if (it == known.end()) {
         PlainIndexes indexes;
         QSet<QString> unusable;
-        SqlQuery q(db, &Exempt::Setup);
+        SqlQuery q(db);
         if (!q.exec(QStringLiteral("SHOW INDEX FROM ") + SqlText::quoteIdentifier(table)))
             return std::nullopt;
         const QSqlRecord rec = q.record();
@@ -707,7 +707,7 @@ FilterShare filterShare(const QSqlDatabase &db, const QString &table, const QStr
     if (filter.isEmpty())
         return FilterShare::Much;
     const int sample = 1000;
-    SqlQuery q(db, &Exempt::Setup);
+    SqlQuery q(db);
     const QString name = SqlText::quoteIdentifier(table);
     // Only the filter's answer per row goes into the sample, not whole rows with their texts
     // (which the server would copy into a temporary table first); no index, so the rows are

@@ -18,8 +18,6 @@ namespace Exempt {
 
 const StatementGate::Exemption LogOn {"LogOn", "the log-on reads the rights themselves"};
 const StatementGate::Exemption Numbering {"Numbering", "numbers stay unique"};
-const StatementGate::Exemption ProgramSettings {"ProgramSettings", "the program's own settings"};
-const StatementGate::Exemption SchemaCheck {"SchemaCheck", "reads the schema, not rows"};
 const StatementGate::Exemption UserAdministratorSql {"UserAdministratorSql",
                                                      "the user administrator's own SQL"};
 const StatementGate::Exemption BackupAndRestore {"BackupAndRestore",

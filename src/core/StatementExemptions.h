@@ -24,29 +24,25 @@
 // right (W on "product") as well.
 namespace Exempt {
 
-// The log-on and the change of user read the user's own row, its group and the business's
-// settings row before the user's rights are known: the rights are what they read.
+// The log-on and the change of user read the user's own row before the user's rights are
+// known (the rights are what they read), count the log-on in it, and list the names one may
+// change to ("Bytt bruker" offers them to whoever may change user, as the log-on does).
 extern const StatementGate::Exemption LogOn;
-// A new document's, entry's or sale's number is taken under a lock from the highest one
-// stored, whether the user may read the other documents or not: numbers stay unique.
+// A new document's, entry's or cash sale's number is taken from the highest one stored, under a
+// lock, whether the user may read the other documents or not: numbers stay unique.
 extern const StatementGate::Exemption Numbering;
-// The settings the program keeps for itself in the database (the workstation's layout and
-// choices, the server-kept settings), read and written whatever the user may do in the tables.
-extern const StatementGate::Exemption ProgramSettings;
-// The checks that the schema, its triggers and indexes are as the program needs them: they
-// read the database's description, never a row.
-extern const StatementGate::Exemption SchemaCheck;
-// "Kjør SQL" and "Kjør SQL fra fil": the user administrator's own statements and restores,
-// refused before they start to anyone else.
+// "Kjør SQL" and "Kjør SQL fra fil": the user administrator's own statements. This one and the
+// two below pass only for a user who administers users ("A" on users); anyone else is refused.
 extern const StatementGate::Exemption UserAdministratorSql;
 // The database tools' backup of every table and account, and the restore of such a backup
 // (into a database of its own, swapped in whole): the user administrator's.
 extern const StatementGate::Exemption BackupAndRestore;
 // Making a server account for an employee ("Opprett bruker på server"): the user
-// administrator's, refused before it starts to anyone else.
+// administrator's.
 extern const StatementGate::Exemption ServerAccounts;
-// The set-up of a database (the business tables, the stock-location tables, the triggers and
-// the accounts' rights), run by the set-up program as the database's administrator.
+// The set-up of a database (the business tables, the stock-location tables, the triggers of
+// item lines and the accounts' rights), run by the set-up program as the database's
+// administrator, and the triggers made again by a restore that replaced `items`.
 extern const StatementGate::Exemption Setup;
 
 } // namespace Exempt

@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/DeleteRight.h"
 #include "core/SettingsStore.h"
+#include "core/StatementExemptions.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -104,7 +105,7 @@ int ShopSaleNumber::take(const QSqlDatabase &db, int floor)
             QStringLiteral(" FROM (SELECT GREATEST(IFNULL(MAX(`usertag`), 0) + 1, %1) AS n "
                            "FROM `items`) t")
                     .arg(floor);
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Numbering);
     q.setForwardOnly(true);
     if (q.exec(sql) && q.next()) {
         number = q.value(0).toInt();
@@ -137,7 +138,7 @@ void ShopSaleNumber::release()
 
 int HighestShopSaleNumber(const QSqlDatabase &db)
 {
-    SqlQuery q(db);
+    SqlQuery q(db, &Exempt::Numbering);
     if (!q.exec(QStringLiteral("SELECT MAX(`usertag`) FROM `items`")) || !q.next())
         return 0;
     return q.value(0).toInt();
