@@ -1539,8 +1539,14 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
             QStringLiteral("discount"),      QStringLiteral("cost"),
             QStringLiteral("itemdelivered"), QStringLiteral("itemremain"),
             QStringLiteral("piece"),         QStringLiteral("weight"),
-            QStringLiteral("sum"),           QStringLiteral("sumcost")};
+            QStringLiteral("sum"),           QStringLiteral("sumcost"),
+            QStringLiteral("volume")};
     const int linkIndex = columns.indexOf(link);
+    // Version 4 took what an order delivered out of stock, and put what a purchase order
+    // received into it, before its stock figures were written: such a line comes with that
+    // quantity moved, as our own delivery records it, so that no later delivery or receipt
+    // moves it again. Offers and invoices move no stock of their own.
+    const bool movesStock = letter == QLatin1Char('o') || letter == QLatin1Char('i');
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     struct Row
     {
@@ -1619,7 +1625,8 @@ Result TRavlo4Import::ImportItemLines(QChar letter, bool emptyFirst)
                               piece,
                               weight,
                               (price - price / 100 * discount) * count,
-                              cost * count};
+                              cost * count,
+                              movesStock ? QVariant(delivered) : QVariant()};
             v[linkIndex] = docId;
             rows.append({read.number, v});
             lastMark = mark;

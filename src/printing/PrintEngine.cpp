@@ -1520,6 +1520,15 @@ const PrintRecording &refreshPreview()
     return g_preview;
 }
 
+const PrintRecording &redrawPreview()
+{
+    const PrintKind installed = PrintKind::asked();
+    g_previewKind.install();
+    refreshPreview();
+    installed.install();
+    return g_preview;
+}
+
 bool printPreviewed()
 {
     // The print is a job of the preview's own: its layout, title and kind of print. What the

@@ -211,6 +211,9 @@ bool askPrinter();
 // Draws the installed layout on the preview sheet as zoom, paper size and orientation say,
 // in the kind of print (landscape forced, receipt, label) ShowPrintPreview was called with.
 const PrintRecording &refreshPreview();
+// The preview's own print drawn again, whatever another window has installed since (which
+// stands again afterwards): after a change of user, under the new user's rights.
+const PrintRecording &redrawPreview();
 // The preview's print on paper: a print job of the kind the preview shows. False when the job
 // failed: the preview stays open for another try, or for a PDF file.
 bool printPreviewed();

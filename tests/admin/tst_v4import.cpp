@@ -8,6 +8,8 @@
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/POData.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -80,6 +82,8 @@ private Q_SLOTS:
     void importAllKeepsNoTotalsOfReplacedLines();
     void itemLinesTakeTheKeptSumsOfTheirDocuments();
     void onOrderCountedAfterImport();
+    void deliveredLinesMoveNoStockAgain_data();
+    void deliveredLinesMoveNoStockAgain();
     void answerNoChangesNothing();
     void employeesKeepDatabaseUsers();
     void badFiles();
@@ -640,12 +644,14 @@ void TestV4Import::itemLinesTakeTheKeptSumsOfTheirDocuments()
 }
 
 // Imported orders and lines, replaced products and all lines deleted leave "I ordre" what the
-// open orders still have to deliver, without the set-up run again.
+// open orders still have to deliver (less what version 4 delivered), without the set-up run
+// again.
 void TestV4Import::onOrderCountedAfterImport()
 {
     const QString onOrder = "SELECT productcode, insale FROM product WHERE productcode IN "
                             "('V1','V2','1001') ORDER BY productcode";
-    const QString expected = "SELECT i.productcode, SUM(i.itemcount) FROM items i JOIN orders o "
+    const QString expected = "SELECT i.productcode, SUM(i.itemcount-i.itemdelivered) FROM items i "
+                             "JOIN orders o "
                              "ON o.id=i.orderid WHERE i.productcode IN ('V1','V2','1001') AND "
                              "BINARY IFNULL(o.status,'') NOT IN ('Faktura','Balanse','Ferdig',"
                              "'Kreditordre') GROUP BY i.productcode ORDER BY i.productcode";
@@ -654,17 +660,107 @@ void TestV4Import::onOrderCountedAfterImport()
     QVERIFY(f->exec("UPDATE product SET insale=55 WHERE productcode='1001'"));
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runDocuments('o'));
-    QCOMPARE(rows(expected), (QStringList {"V1|4", "V2|2"}));
-    QCOMPARE(rows(onOrder), (QStringList {"1001|0", "V1|4", "V2|2"}));
+    QCOMPARE(rows(expected), (QStringList {"V1|3", "V2|2"}));
+    QCOMPARE(rows(onOrder), (QStringList {"1001|0", "V1|3", "V2|2"}));
 
     imp->emptyProducts = true;
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runProducts());
-    QCOMPARE(rows(onOrder), (QStringList {"V1|4", "V2|2"}));
+    QCOMPARE(rows(onOrder), (QStringList {"V1|3", "V2|2"}));
 
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runDeleteItemLines());
     QCOMPARE(rows(onOrder), (QStringList {"V1|0", "V2|0"}));
+}
+
+void TestV4Import::deliveredLinesMoveNoStockAgain_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<QString>("status"); // chosen on the purchase order's card
+    QTest::addColumn<QString>("stock"); // V1's instock/inorder afterwards
+    QTest::addColumn<QString>("line"); // the V1 line's itemdelivered/volume afterwards
+    // Order 9101: V1 1 of 4 delivered. Purchase order 9001: V1 4 of 10 received.
+    QTest::newRow("order closed on its card") << QChar('o') << QString() << "50/3"
+                                              << "1/1";
+    QTest::newRow("purchase order received in full") << QChar('i') << "Alt mottatt"
+                                                     << "56/-3"
+                                                     << "10/10";
+}
+
+// What version 4 delivered or received is in the stock figures it exported: the administrator
+// opening and closing the imported order, or receiving the rest of the purchase order on its
+// card, moves only what version 4 did not.
+void TestV4Import::deliveredLinesMoveNoStockAgain()
+{
+    QFETCH(QChar, letter);
+    QFETCH(QString, status);
+    QFETCH(QString, stock);
+    QFETCH(QString, line);
+    if (letter == QLatin1Char('i')) {
+        QFile file(m_dir->filePath("iv99_.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QStringList heading, fields;
+        for (int i = 1; i <= 22; ++i) {
+            heading << QStringLiteral("F%1").arg(i);
+            fields << QString();
+        }
+        fields[0] = "9001";
+        fields[1] = "V1";
+        fields[2] = "Kabel";
+        fields[3] = "100";
+        fields[4] = "10";
+        fields[7] = "80";
+        fields[13] = "4";
+        fields[16] = "6";
+        for (const QStringList &l : {heading, fields})
+            file.write(("'" + l.join("','") + "'\r\n").toLatin1());
+        file.close();
+    }
+    QVERIFY(imp->ImportProducts());
+    QVERIFY(letter == QLatin1Char('o') ? imp->ImportOrders() : imp->ImportPurchaseOrders());
+    QVERIFY(imp->ImportItemLines(letter, false));
+    const QString v1 = "SELECT CONCAT(instock, '/', inorder) FROM product WHERE productcode='V1'";
+    const QString v1Line = QStringLiteral("SELECT CONCAT(itemdelivered, '/', volume) FROM items "
+                                          "WHERE %1=%2 AND productcode='V1'")
+                                   .arg(letter == QLatin1Char('o') ? "orderid" : "poid")
+                                   .arg(letter == QLatin1Char('o') ? 9101 : 9001);
+    QCOMPARE(f->scalar(v1).toString(), QStringLiteral("50/3"));
+
+    TDatabaseModule *m = f->module();
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    Dataset *head = letter == QLatin1Char('o') ? m->OrderTable : m->POTable;
+    head->close();
+    head->setFilterSql(letter == QLatin1Char('o') ? "id=9101" : "id=9001");
+    m->TableOpen(head, false, false);
+    QVERIFY(head->isActive() && head->recordCount() == 1);
+    if (letter == QLatin1Char('o')) {
+        InstallOrderCard();
+        ShowOrderDataForm();
+        QCoreApplication::processEvents();
+        QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+        OrderDataForm->close();
+    } else {
+        InstallPOCard();
+        ShowPOForm(false);
+        QCoreApplication::processEvents();
+        QVERIFY(PODataForm && PODataForm->isVisible());
+        f->prompt().yesNoAnswers = {true};
+        PODataForm->StatusComboChange(status);
+        PODataForm->close();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList());
+    QCOMPARE(f->scalar(v1).toString(), stock);
+    QCOMPARE(f->scalar(v1Line).toString(), line);
+    delete OrderDataForm;
+    delete OrderMemoForm;
+    delete PODataForm;
+    delete POprintForm;
+    delete POMemoForm;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShowOrderCardHook = nullptr;
+    ShowPOCardHook = nullptr;
 }
 
 void TestV4Import::answerNoChangesNothing()

@@ -648,7 +648,8 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
     const QString iniPath = appData + QStringLiteral("/Pluvento/etc/pluvento.ini");
     StopsServer stops(dbFolder);
     // The sample with its settings and postal codes beside it, as a sample whose "I ordre" of
-    // product 9001 disagrees with its open order lines (64 + 14 not taken from stock).
+    // product 9001 disagrees with its open order lines (78 where they have 64 + 5 not taken
+    // from stock).
     const QString seed = dir.filePath(QStringLiteral("seed.sql"));
     for (const char *name : {"seed.ini", "postnummer.txt"})
         QVERIFY(QFile::copy(qEnvironmentVariable("BV_TEST_DATA") + QLatin1Char('/') +
@@ -659,9 +660,9 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
         QVERIFY(source.open(QIODevice::ReadOnly));
         QByteArray text = source.readAll();
         const qsizetype at = text.indexOf("'9001', 0, NULL, 'Arbeid elektriker'");
-        const qsizetype insale = text.indexOf("DEFAULT, 0, 78, 0,", at);
+        const qsizetype insale = text.indexOf("00:00', DEFAULT, 0, 69, 0,", at);
         QVERIFY(at > 0 && insale > at);
-        text.replace(insale, 18, "DEFAULT, 0, 69, 0,");
+        text.replace(insale, 26, "00:00', DEFAULT, 0, 78, 0,");
         QFile copy(seed);
         QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size());
     }
@@ -724,7 +725,7 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
         // "I ordre" right after the set-up is what the open order lines have not taken from
         // stock yet.
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), SUM(p.productcode='9001' AND "
-                                      "p.insale=78) FROM product p LEFT JOIN (") +
+                                      "p.insale=69) FROM product p LEFT JOIN (") +
                        UndeliveredOnOpenOrdersSql(QString()) +
                        QStringLiteral(") s ON s.productcode=p.productcode WHERE p.insale <=> "
                                       "IFNULL(s.quantity,0)")) &&

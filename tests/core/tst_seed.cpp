@@ -99,6 +99,8 @@ private Q_SLOTS:
     void documentStatesAreKnown();
     void productCostsFollowPriceRules();
     void onOrderFollowsOpenLines();
+    void deliveredLinesCarryWhatTheyMoved_data();
+    void deliveredLinesCarryWhatTheyMoved();
     void rightsTextsAreWellFormed();
     void placesAreInThePostalFile();
     void settingsAreTheBusinesss();
@@ -418,7 +420,41 @@ void TestSeed::onOrderFollowsOpenLines()
     QCOMPARE(column(db(),
                     QStringLiteral("SELECT CONCAT(productcode, '=', insale) FROM product WHERE "
                                    "productcode IN ('9001', '9003') ORDER BY productcode")),
-             (QStringList {QStringLiteral("9001=78"), QStringLiteral("9003=3")}));
+             (QStringList {QStringLiteral("9001=69"), QStringLiteral("9003=1")}));
+}
+
+void TestSeed::deliveredLinesCarryWhatTheyMoved_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("moved"); // what a line of them has taken from or put into stock
+    QTest::addColumn<int>("delivered"); // how many of them are delivered at least in part
+    QTest::newRow("orders") << "orderid>0"
+                            << "itemdelivered" << 17;
+    QTest::newRow("purchase orders") << "poid>0"
+                                     << "itemdelivered" << 0;
+    QTest::newRow("project withdrawals") << "projectid>0"
+                                         << "itemdelivered" << 3;
+    QTest::newRow("offers") << "offerid>0"
+                            << "0" << 0;
+}
+
+// A line's volume is what it has moved, as the program's own delivery records it: opening and
+// closing a document of the sample moves no stock that its lines say is moved already.
+void TestSeed::deliveredLinesCarryWhatTheyMoved()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, moved);
+    QFETCH(int, delivered);
+    QCOMPARE(column(db(),
+                    QStringLiteral("SELECT CONCAT(id, ': ', itemdelivered, '/', IFNULL(volume, "
+                                   "'NULL')) FROM items WHERE %1 AND NOT (IFNULL(volume,0) <=> %2) "
+                                   "ORDER BY id")
+                            .arg(lines, moved)),
+             QStringList());
+    QCOMPARE(column(db(),
+                    QStringLiteral("SELECT COUNT(*) FROM items WHERE %1 AND itemdelivered<>0")
+                            .arg(lines)),
+             QStringList {QString::number(delivered)});
 }
 
 void TestSeed::productCostsFollowPriceRules()

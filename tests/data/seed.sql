@@ -108,10 +108,10 @@ INSERT INTO `product` (`id`, `user`, `usergroup`, `rwx_all`, `user_favorite`, `u
 (37, 1, 147, 0, 0, 0, '5002', 0, '7042101800205', 'Skrutrekkersett VDE 6 deler', NULL, 'STK', 'VERKTØY', '2026-09-01 00:00:00', 420.00, 504, 0, 0, 60, 0, 100, 0, '2025-08-19 00:00:00', '2026-02-10 00:00:00', '2025-08-19 00:00:00', 2, 0, 0, 2, 'NV-180206', 'VDE-6', 0, 0, 0.450, 0, 0, 25, 0, 315.00, 'Hovedlager', 'E1-02'),
 (38, 1, 147, 0, 0, 0, '5003', 0, '7042101800373', 'Kabelkniv med krok', NULL, 'STK', 'VERKTØY', '2026-09-01 00:00:00', 145.00, 186, 0, 0, 60, 0, 50, 0, DEFAULT, DEFAULT, DEFAULT, 4, 0, 0, 2, 'NV-180310', 'KK-10', 0, 0, 0.080, 0, 0, 20, 0, 116.00, 'Hovedlager', 'E1-03'),
 (39, 1, 147, 0, 0, 0, '9004', 0, '9788205422070', 'Elektrikerens håndbok, 7. utgave', NULL, 'STK', 'DIVERSE', '2026-09-01 00:00:00', 420.00, 525, 4, 0, 25, 0, 100, 0, '2026-01-12 00:00:00', DEFAULT, '2026-01-12 00:00:00', 1, 0, 1, 2, 'NV-199007', 'BOK-EH7', 0, 0, 0.900, 0, 0, 0, 0, 420.00, 'Hovedlager', 'E2-01'),
-(40, 1, 147, 0, 1, 1, '9001', 0, NULL, 'Arbeid elektriker', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 520.00, 895, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 78, 0, NULL, NULL, NULL, 0, 0, NULL, 1, 0, 0, 0, 520.00, NULL, NULL),
-(41, 1, 147, 0, 1, 1, '9002', 0, NULL, 'Arbeid lærling', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 310.00, 560, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 32, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 310.00, NULL, NULL),
-(42, 1, 147, 0, 1, 1, '9003', 0, NULL, 'Kjøring og servicebil', NULL, 'STK', 'ARBEID', '2026-09-01 00:00:00', 250.00, 450, 0, 0, 0, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 3, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 250.00, NULL, NULL),
-(43, 1, 147, 0, 1, 0, '9005', 0, NULL, 'Småmateriell (skruer, plugger, merking)', NULL, 'STK', 'DIVERSE', '2026-09-01 00:00:00', 60.00, 150, 0, 0, 150, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 1, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 60.00, NULL, NULL),
+(40, 1, 147, 0, 1, 1, '9001', 0, NULL, 'Arbeid elektriker', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 520.00, 895, 0, 0, 0, 0, 100, 0, DEFAULT, '2026-12-09 00:00:00', DEFAULT, 0, 69, 0, NULL, NULL, NULL, 0, 0, NULL, 1, 0, 0, 0, 520.00, NULL, NULL),
+(41, 1, 147, 0, 1, 1, '9002', 0, NULL, 'Arbeid lærling', NULL, 'TIM', 'ARBEID', '2026-09-01 00:00:00', 310.00, 560, 0, 0, 0, 0, 100, 0, DEFAULT, '2026-12-09 00:00:00', DEFAULT, 0, 32, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 310.00, NULL, NULL),
+(42, 1, 147, 0, 1, 1, '9003', 0, NULL, 'Kjøring og servicebil', NULL, 'STK', 'ARBEID', '2026-09-01 00:00:00', 250.00, 450, 0, 0, 0, 0, 100, 0, DEFAULT, '2026-12-09 00:00:00', DEFAULT, 0, 1, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 250.00, NULL, NULL),
+(43, 1, 147, 0, 1, 0, '9005', 0, NULL, 'Småmateriell (skruer, plugger, merking)', NULL, 'STK', 'DIVERSE', '2026-09-01 00:00:00', 60.00, 150, 0, 0, 150, 0, 100, 0, DEFAULT, '2026-12-09 00:00:00', DEFAULT, 0, 0, 0, NULL, NULL, NULL, 0, 0, NULL, 0, 0, 0, 0, 60.00, NULL, NULL),
 (44, 1, 147, 5, 0, 0, 'PAKKE-BAD', 1, '7040140099017', 'Pakke: elektrisk anlegg baderom', 'Varmekabel med termostat, takarmatur, fire downlights, stikkontakt, jordfeilautomat og seks timer montasje.', 'STK', 'PAKKE', '2026-09-01 00:00:00', 6259.10, 7824, 0, 0, 25, 0, 100, 0, DEFAULT, DEFAULT, DEFAULT, 0, 0, 0, NULL, NULL, NULL, 0, 0, NULL, 1, 1, 0, 0, 6259.10, NULL, NULL);
 
 -- The parts of package product 44 (PAKKE-BAD); its cost is the sum of their sumcost.
@@ -165,7 +165,8 @@ INSERT INTO `invoice` (`id`, `user`, `usergroup`, `rwx_all`, `object_tag`, `obje
 -- Item lines: 1-7 offer 1, 8-23 order 1, 24-32 order 2, 33-41 order 3 and invoice 1,
 -- 42-46 purchase order 1. sum = (price - price / 100 * discount) * itemcount,
 -- sumcost = cost * itemcount, itemremain = itemcount - itemdelivered; volume is what
--- was taken from stock for the line.
+-- was taken from stock for the line, as the program's delivery records it: every delivered
+-- line carries it, so closing its order takes nothing again.
 INSERT INTO `items` (`id`, `user`, `usergroup`, `rwx_all`, `offerid`, `orderid`, `poid`, `invoiceid`, `customerid`, `projectid`, `subprojectid`, `assetid`, `jobid`, `date`, `productcode`, `producttext`, `EAN`, `piece`, `from_pos`, `price`, `itemcount`, `discount`, `itemdelivered`, `itemremain`, `volume`, `cost`, `sum`, `sumcost`, `weight`, `VATcode`, `mark`) VALUES
 (1, 2, 100, 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, '2026-11-23 08:00:00', '4002', 'LED-panel 60x60 36 W 4000 K', '7048310400298', 'STK', 'PN-6036', 792, 12, 10, 0, 12, NULL, 480.00, 8553.60, 5760.00, 3.200, 0, NULL),
 (2, 2, 100, 0, 1, 0, 0, 0, 8, 0, 0, 0, 0, '2026-11-23 08:00:00', '4005', 'Nødlys LED med batteri 3 t', '7048310400502', 'STK', 'NL-300', 1140, 8, 10, 0, 8, NULL, 735.00, 8208.00, 5880.00, 0.700, 0, NULL),
@@ -196,18 +197,18 @@ INSERT INTO `items` (`id`, `user`, `usergroup`, `rwx_all`, `offerid`, `orderid`,
 (27, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '4007', 'Takarmatur baderom IP44 hvit', '7048310400748', 'STK', 'BA-44W', 854, 4, 0, 4, 0, 4, 517.50, 3416.00, 2070.00, 1.400, 0, NULL),
 (28, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '4006', 'Lyspære LED E27 9 W 2700 K', '7048310400670', 'STK', 'E27-0927', 61, 12, 0, 12, 0, 12, 30.40, 732.00, 364.80, 0.060, 0, NULL),
 (29, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '4004', 'LED-list 5 m 2700 K med driver', '7048310400434', 'STK', 'LS-5027', 969, 3, 0, 0, 3, NULL, 570.00, 2907.00, 1710.00, 0.600, 0, NULL),
-(30, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '9005', 'Småmateriell (skruer, plugger, merking)', NULL, 'STK', NULL, 150, 1, 0, 1, 0, NULL, 60.00, 150.00, 60.00, 0, 0, NULL),
-(31, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '9001', 'Arbeid elektriker', NULL, 'TIM', NULL, 895, 14, 0, 9, 5, NULL, 520.00, 12530.00, 7280.00, 0, 0, NULL),
-(32, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '9003', 'Kjøring og servicebil', NULL, 'STK', NULL, 450, 3, 0, 2, 1, NULL, 250.00, 1350.00, 750.00, 0, 0, NULL),
+(30, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '9005', 'Småmateriell (skruer, plugger, merking)', NULL, 'STK', NULL, 150, 1, 0, 1, 0, 1, 60.00, 150.00, 60.00, 0, 0, NULL),
+(31, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '9001', 'Arbeid elektriker', NULL, 'TIM', NULL, 895, 14, 0, 9, 5, 9, 520.00, 12530.00, 7280.00, 0, 0, NULL),
+(32, 3, 100, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0, '2026-11-26 08:00:00', '9003', 'Kjøring og servicebil', NULL, 'STK', NULL, 450, 3, 0, 2, 1, 2, 250.00, 1350.00, 750.00, 0, 0, NULL),
 (33, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '6001', 'Elbillader 22 kW type 2 med kabel', '7042101900127', 'STK', 'EV-22T2', 8820, 4, 5, 4, 0, 4, 6300.00, 33516.00, 25200.00, 6.500, 0, NULL),
 (34, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '6002', 'Laststyring for ladeanlegg', '7042101900295', 'STK', 'EV-LB900', 3360, 1, 0, 1, 0, 1, 2400.00, 3360.00, 2400.00, 0.900, 0, NULL),
 (35, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '1006', 'Kabel PFXP 5G10 mm²', '7033810100601', 'MTR', 'PFXP5G10', 96, 64, 0, 64, 0, 64, 66.00, 6144.00, 4224.00, 0.740, 0, NULL),
 (36, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '1005', 'Jordkabel TFXP 4x16 mm²', '7033810100533', 'MTR', 'TFXP4X16', 105, 18, 0, 18, 0, 18, 72.00, 1890.00, 1296.00, 0.950, 0, NULL),
 (37, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '3002', 'Jordfeilautomat 2-polet C16 30 mA', '7042101300255', 'STK', 'RCBO-C16', 666, 4, 0, 4, 0, 4, 416.00, 2664.00, 1664.00, 0.250, 0, NULL),
 (38, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '1008', 'Kabelrør PEL 20 mm grå', '7033810100847', 'MTR', 'PEL20', 8, 40, 0, 40, 0, 40, 4.40, 320.00, 176.00, 0.060, 0, NULL),
-(39, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '9001', 'Arbeid elektriker', NULL, 'TIM', NULL, 895, 22, 0, 22, 0, NULL, 520.00, 19690.00, 11440.00, 0, 0, NULL),
-(40, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '9002', 'Arbeid lærling', NULL, 'TIM', NULL, 560, 12, 0, 12, 0, NULL, 310.00, 6720.00, 3720.00, 0, 0, NULL),
-(41, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '9003', 'Kjøring og servicebil', NULL, 'STK', NULL, 450, 3, 0, 3, 0, NULL, 250.00, 1350.00, 750.00, 0, 0, NULL),
+(39, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '9001', 'Arbeid elektriker', NULL, 'TIM', NULL, 895, 22, 0, 22, 0, 22, 520.00, 19690.00, 11440.00, 0, 0, NULL),
+(40, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '9002', 'Arbeid lærling', NULL, 'TIM', NULL, 560, 12, 0, 12, 0, 12, 310.00, 6720.00, 3720.00, 0, 0, NULL),
+(41, 2, 100, 0, 0, 3, 0, 1, 6, 0, 0, 0, 0, '2026-11-09 08:00:00', '9003', 'Kjøring og servicebil', NULL, 'STK', NULL, 450, 3, 0, 3, 0, 3, 250.00, 1350.00, 750.00, 0, 0, NULL),
 (42, 3, 100, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, '2026-12-08 08:00:00', '3002', 'Jordfeilautomat 2-polet C16 30 mA', '7042101300255', 'STK', 'RCBO-C16', 666, 6, 0, 0, 6, NULL, 416.00, 3996.00, 2496.00, 0.250, 0, NULL),
 (43, 3, 100, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, '2026-12-08 08:00:00', '3001', 'Automatsikring C16 1-polet', '7042101300187', 'STK', 'MCB-C16', 87, 20, 0, 0, 20, NULL, 50.70, 1740.00, 1014.00, 0.120, 0, NULL),
 (44, 3, 100, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, '2026-12-08 08:00:00', '2008', 'Skjøteklemme 3-leder (eske à 50)', '7042101200883', 'PAK', 'WG-2273', 209, 5, 0, 0, 5, NULL, 138.75, 1045.00, 693.75, 0.120, 0, NULL),

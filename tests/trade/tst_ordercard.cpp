@@ -71,6 +71,8 @@ private Q_SLOTS:
     void closingWritesOnlyWhatTheUserMayWrite_data();
     void closingWritesOnlyWhatTheUserMayWrite();
     void closingAFinishedOrderTouchesNoOther();
+    void closingAnUnchangedOrderMovesNoStock_data();
+    void closingAnUnchangedOrderMovesNoStock();
     void newPostAndCopyOrder();
     void offerConversionShowsTheCard();
     void sidePanelOfAnInvoicedOrder();
@@ -772,6 +774,35 @@ void TestOrderCard::closingAFinishedOrderTouchesNoOther()
                      .toDouble(),
              stock);
     QCOMPARE(CurrentOrderId, 0);
+}
+
+void TestOrderCard::closingAnUnchangedOrderMovesNoStock_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::newRow("5127, nothing delivered") << 1;
+    QTest::newRow("5128, partly delivered") << 2;
+}
+
+// The administrator opens an open order of the sample and closes it without a change: what its
+// lines say is delivered has been taken from stock already, and nothing moves again.
+void TestOrderCard::closingAnUnchangedOrderMovesNoStock()
+{
+    QFETCH(int, order);
+    const QString stock = QStringLiteral(
+            "SELECT GROUP_CONCAT(productcode, '=', instock, '/', insale ORDER BY productcode) "
+            "FROM product");
+    const QString lines = QStringLiteral("SELECT GROUP_CONCAT(id, '=', itemdelivered, '/', "
+                                         "IFNULL(volume,0) ORDER BY id) FROM items WHERE "
+                                         "orderid=%1")
+                                  .arg(order);
+    const QVariant stockBefore = f->scalar(stock);
+    const QVariant linesBefore = f->scalar(lines);
+    showOrder(order);
+    OrderDataForm->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList());
+    QCOMPARE(f->scalar(stock), stockBefore);
+    QCOMPARE(f->scalar(lines), linesBefore);
 }
 
 void TestOrderCard::newPostAndCopyOrder()

@@ -95,8 +95,9 @@ void TPrintSheet::mousePressEvent(QMouseEvent *event)
 
 // ------------------------------------------------------------------------ the window
 
-TPrintForm::TPrintForm(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TPrintForm::TPrintForm(QWidget *parent) : BvWindow(parent)
 {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("PrintForm"));
     setWindowTitle(QStringLiteral("Forhåndsvisning"));
     setAutoFillBackground(true);
@@ -236,6 +237,15 @@ bool TPrintForm::savePicture(const QString &fileName)
     return true;
 }
 
+void TPrintForm::rightsChanged()
+{
+    // What the new user may not read is left out, and a print of a table that user may not
+    // read at all draws nothing; the sheet is never left with what the user before could read.
+    const PrintRecording &rec = PrintEngine::redrawPreview();
+    PaintBox->setFixedSize(rec.sheetSize);
+    PaintBox->update();
+}
+
 void TPrintForm::Oppdater1Click()
 {
     ResetView();
@@ -309,14 +319,14 @@ void TPrintForm::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    BvWindow::keyPressEvent(event);
 }
 
 void TPrintForm::closeEvent(QCloseEvent *event)
 {
     RegWriteInt(QStringLiteral("PreViewZoom"), PreviewZoom);
     SaveWindowPlacement(this, QStringLiteral("UTSKRIFTFORM"), WindowModeName);
-    QWidget::closeEvent(event);
+    BvWindow::closeEvent(event);
 }
 
 bool TPrintForm::eventFilter(QObject *watched, QEvent *event)
@@ -353,7 +363,7 @@ bool TPrintForm::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return BvWindow::eventFilter(watched, event);
 }
 
 TPrintForm *EnsurePrintForm()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/BvWindow.h"
+
 #include <QWidget>
 
 class QAction;
@@ -28,7 +30,7 @@ protected:
 
 // The print preview ("Forhåndsvisning"): one continuous sheet with the installed layout,
 // its pop-up menu to refresh, print, save as JPEG, zoom, turn and choose the paper size.
-class TPrintForm : public QWidget
+class TPrintForm : public BvWindow
 {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     void ResetView();
     // "Lagre" after its dialog; false (and the message shown) when it could not be written.
     bool savePicture(const QString &fileName);
+    // After a change of user the sheet shows the print as the new user may read it.
+    void rightsChanged() override;
 
     QFrame *MainPanel = nullptr;
     QToolButton *Image4 = nullptr;
