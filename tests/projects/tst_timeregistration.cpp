@@ -18,6 +18,7 @@
 #include "projects/ui/WorkSetup.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -356,6 +357,18 @@ void TestTimeRegistration::typedTimesAreStored_data()
                                        << "Lagre"
                                        << "09:30" << QDateTime(QDate(2026, 12, 4), seven)
                                        << QDateTime(QDate(2026, 12, 4), QTime(9, 30));
+    // Leaving the row saves it with what the boxes show.
+    QTest::newRow("Dato: dd.mm.yyyy, Neste post")
+            << "DateEdit"
+            << "17.12.2026"
+            << "Neste post"
+            << "17.12.2026" << QDateTime(dec17, seven) << QDateTime(dec17, three);
+    QTest::newRow("Fra: hh:mm, Forrige post")
+            << "FromEdit"
+            << "09:30"
+            << "Forrige post"
+            << "09:30" << QDateTime(QDate(2026, 12, 4), QTime(9, 30))
+            << QDateTime(QDate(2026, 12, 4), three);
 }
 
 // Registration of order 5128 on 04.12.2026 07:00-15:00: a date or time typed key by key and
@@ -379,7 +392,16 @@ void TestTimeRegistration::typedTimesAreStored()
     QVERIFY(m->CalendarTable->isEditing());
     QCOMPARE(card->findChild<QLineEdit *>(box)->text(), shown);
     QVERIFY(card->MainPanel->saveButton()->isVisible());
-    card->MainPanel->saveButton()->click();
+    if (then.endsWith(QLatin1String("post"))) {
+        const QString move = then.startsWith(QLatin1String("Neste"))
+                ? QStringLiteral("NestePost1")
+                : QStringLiteral("ForrigePost1");
+        auto *action = card->PopupMenu1->findChild<QAction *>(move);
+        QVERIFY(action);
+        action->trigger();
+    } else {
+        card->MainPanel->saveButton()->click();
+    }
     QCOMPARE(f->prompt().messages, QStringList());
     QVERIFY(!m->CalendarTable->isEditing());
     QSqlQuery q(f->db());
@@ -387,7 +409,8 @@ void TestTimeRegistration::typedTimesAreStored()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDateTime(), storedFrom);
     QCOMPARE(q.value(1).toDateTime(), storedTo);
-    QCOMPARE(card->DateEdit->text(), storedFrom.date().toString(QStringLiteral("dd.MM.yyyy")));
+    if (m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger() == id)
+        QCOMPARE(card->DateEdit->text(), storedFrom.date().toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 void TestTimeRegistration::typedImpossibleDateToldOnce_data()

@@ -140,6 +140,23 @@ TCalendarRegDataForm::TCalendarRegDataForm(QWidget *parent)
                 connect(a, &QAction::triggered, this, &TCalendarRegDataForm::Nypost1Click);
         }
     }
+    // Leaving the row saves it: with the date and times typed, as "Lagre" reads them.
+    const std::pair<const char *, void (TRegisterCardForm::*)()> moves[] = {
+            {"ForrigePost1", &TRegisterCardForm::ForrigePost1Click},
+            {"NestePost1", &TRegisterCardForm::NestePost1Click}};
+    for (const auto &[name, move] : moves) {
+        if (QAction *a = PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this, move = move] {
+                if (Dataset *ds = dataset(); m_timesTyped && ds && ds->isEditing()) {
+                    Lagre1Click();
+                    if (ds->isEditing())
+                        return;
+                }
+                (this->*move)();
+            });
+        }
+    }
     disconnect(MainPanel->cancelButton(), &QToolButton::clicked, nullptr, nullptr);
     connect(MainPanel->cancelButton(), &QToolButton::clicked, this, &TCalendarRegDataForm::Avbryt);
     addCardMenuEntry(this, PopupMenu1, QStringLiteral("Slett1"), QStringLiteral("Slett"),
