@@ -910,7 +910,8 @@ void TDatabaseModule::installRowRules()
             {OrderTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
             {OfferTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
             {POTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
-            {InvoiceTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}}};
+            {InvoiceTable, {"ordertotal", "ordercost", "orderVAT", "profit", "weight"}},
+            {DocumentQuery, {"updated"}}};
     for (const auto &[table, columns] : computed) {
         for (const char *column : columns)
             table->setComputedField(QString::fromLatin1(column));

@@ -24,6 +24,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -441,8 +442,14 @@ struct Dataset::Private
     QHash<QString, QString> labels;
     QHash<QString, int> decimals;
     QSet<QString> computed; // lower-case names
-    // Refused input the controls hold, in the order it came: lower-case field name, message.
-    QList<QPair<QString, QString>> refused;
+    // Refused input the controls hold, in the order it came.
+    struct HeldRefusal
+    {
+        QString field; // lower case
+        QString message;
+        bool told = false;
+    };
+    QList<HeldRefusal> refused;
 
     QList<Row> rows;
     int cur = -1;
@@ -545,9 +552,12 @@ struct Dataset::Private
         notifyState();
     }
 
-    // The post of a row while a control holds refused input for it.
+    // The post of a row while a control holds refused input for it: a refusal the user has
+    // been told already stops the post without a second box.
     Result refusedPost() const
     {
+        if (q->refusedInputTold())
+            return Result::refusal(QString());
         return Result::refusal(q->refusedInput() + QStringLiteral(" Posten er ikke lagret."));
     }
 
@@ -3134,27 +3144,50 @@ void Dataset::holdRefusedInput(const QString &fieldName, const QString &message)
         return;
     const QString key = fieldName.toLower();
     for (auto &held : d->refused) {
-        if (held.first == key) {
-            held.second = message;
+        if (held.field == key) {
+            // Told for one text, not for another.
+            if (held.message != message)
+                held.told = false;
+            held.message = message;
             return;
         }
     }
-    d->refused.append({key, message});
+    d->refused.append({key, message, false});
+}
+
+void Dataset::noteRefusedInputTold(const QString &fieldName)
+{
+    const QString key = fieldName.toLower();
+    for (auto &held : d->refused) {
+        if (held.field == key)
+            held.told = true;
+    }
 }
 
 void Dataset::releaseRefusedInput(const QString &fieldName)
 {
     const QString key = fieldName.toLower();
-    d->refused.removeIf([&key](const QPair<QString, QString> &held) { return held.first == key; });
+    d->refused.removeIf([&key](const Private::HeldRefusal &held) { return held.field == key; });
 }
 
 QString Dataset::refusedInput() const
 {
     if (d->refused.isEmpty())
         return QString();
-    const auto &held = d->refused.constFirst();
-    const QString label = d->labels.value(held.first);
-    return label.isEmpty() ? held.second : label + QStringLiteral(": ") + held.second;
+    auto held = d->refused.constBegin();
+    while (held != d->refused.constEnd() && held->told)
+        ++held;
+    if (held == d->refused.constEnd())
+        held = d->refused.constBegin();
+    const QString label = d->labels.value(held->field);
+    return label.isEmpty() ? held->message : label + QStringLiteral(": ") + held->message;
+}
+
+bool Dataset::refusedInputTold() const
+{
+    return !d->refused.isEmpty() &&
+            std::all_of(d->refused.cbegin(), d->refused.cend(),
+                        [](const Private::HeldRefusal &held) { return held.told; });
 }
 
 // ---- events and errors --------------------------------------------------------------------

@@ -254,8 +254,15 @@ public:
     // the row leaves edit (cancelled, closed).
     void holdRefusedInput(const QString &fieldName, const QString &message);
     void releaseRefusedInput(const QString &fieldName);
-    // The message of the first refused input held, with its field's label; empty when none.
+    // The refusal held for the field has been told to the user (its control was left with
+    // it): a step it stops (post, leaving the row) refuses without telling it again, until
+    // the control holds another text. One box for one refusal.
+    void noteRefusedInputTold(const QString &fieldName);
+    // The message of the first refused input held that has not been told (else the first),
+    // with its field's label; empty when none.
     QString refusedInput() const;
+    // Whether refused input is held and all of it has been told.
+    bool refusedInputTold() const;
 
     // Events. One handler per event; an empty function removes it.
     void setHandler(Event event, Handler handler);

@@ -81,7 +81,9 @@ Result checkEntry(const QSqlDatabase &db, Dataset *entry, double *sum, double *v
     if (!entry->isActive() || entry->state() != Dataset::State::Insert || proposal.headId <= 0)
         return notice(db, QStringLiteral("Det er ingen betaling å registrere."));
     // A field showing what it refused (a date that does not exist) is not booked as the value
-    // it had before.
+    // it had before; a refusal told as the field was left is not told again.
+    if (entry->refusedInputTold())
+        return Result::refusal(QString());
     if (const QString refused = entry->refusedInput(); !refused.isEmpty())
         return notice(db, refused + QStringLiteral(" Betalingen er ikke registrert."));
     int toAccount = 0;

@@ -657,6 +657,8 @@ private Q_SLOTS:
     void escapeClosesEveryCard();
     void refusedValueKeepsEveryCardInEdit_data();
     void refusedValueKeepsEveryCardInEdit();
+    void impossibleDateToldOnceInEveryCard_data();
+    void impossibleDateToldOnceInEveryCard();
     void windowsOpenedFromModalOnesAreModalOnThem_data();
     void windowsOpenedFromModalOnesAreModalOnThem();
     void everyWindowShowsItsRowsAfterChangeOfUser_data();
@@ -1025,9 +1027,9 @@ void TestEveryWindow::refusedValueKeepsEveryCardInEdit()
         caption->saveButton()->click();
         QVERIFY2(ds->isEditing(), qPrintable(name));
         QCOMPARE(t.edit->text(), t.refused);
-        QVERIFY2(!f->prompt().messages.isEmpty() &&
-                         f->prompt().messages.last().contains(
-                                 QStringLiteral("Posten er ikke lagret.")),
+        // One box: the save's, or the field's own where the save took the focus from it.
+        QVERIFY2(f->prompt().messages.size() == 1 &&
+                         f->prompt().messages.constFirst().contains(t.refused),
                  qPrintable(name + QStringLiteral(": ") + f->prompt().messages.join(u'|')));
         ds->cancel();
         ds->refreshRecord();
@@ -1035,6 +1037,70 @@ void TestEveryWindow::refusedValueKeepsEveryCardInEdit()
     }
     if (tried == 0)
         qInfo("%s: no number or date field to type into", cardClasses().at(index).name);
+}
+
+void TestEveryWindow::impossibleDateToldOnceInEveryCard_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < cardClasses().size(); ++i)
+        QTest::addRow("%s", cardClasses().at(i).name) << i;
+}
+
+// Each date box of every card, 31.02.2026 typed key by key, Tab, then "Lagre": one box for the
+// one refusal (leaving the box said it, then the save said it again), the box marked, the card
+// in edit and nothing stored.
+void TestEveryWindow::impossibleDateToldOnceInEveryCard()
+{
+    QFETCH(int, index);
+    BvWindow *card = cardClasses().at(index).show();
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowExposed(card));
+    QApplication::setActiveWindow(card);
+    auto *caption = card->findChild<CardCaption *>();
+    QVERIFY(caption);
+    const QString refused = QStringLiteral("31.02.2026");
+    int tried = 0;
+    for (DateBox *box : card->findChildren<DateBox *>()) {
+        if (!box->isVisibleTo(card))
+            continue;
+        auto *bound = qobject_cast<DbDateEdit *>(box);
+        Dataset *ds = bound ? bound->link()->field().dataset() : nullptr;
+        if (bound && !ds)
+            continue;
+        if (!ds) {
+            auto *registerCard = qobject_cast<TRegisterCardForm *>(card);
+            QVERIFY(registerCard);
+            ds = registerCard->dataset();
+        }
+        if (ds->isEditing())
+            ds->cancel();
+        if (ds->isEmpty() && ds->kind() == Dataset::Kind::Table && !ds->filterSql().isEmpty())
+            ds->setFilterSql(QString());
+        if (box->isReadOnly() || ds->isEmpty())
+            continue;
+        const QString name = box->objectName();
+        const QStringList before = f->tableChecksums();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, refused);
+        if (box->text() != refused)
+            continue;
+        ++tried;
+        f->prompt().messages.clear();
+        QTest::keyClick(box, Qt::Key_Tab);
+        caption->saveButton()->click();
+        QVERIFY2(f->prompt().messages.size() == 1,
+                 qPrintable(name + QStringLiteral(": ") + f->prompt().messages.join(u'|')));
+        QVERIFY2(f->prompt().messages.constFirst().contains(refused), qPrintable(name));
+        QVERIFY2(ds->isEditing(), qPrintable(name));
+        QCOMPARE(box->text(), refused);
+        QVERIFY2(IsMarkedRefused(box), qPrintable(name));
+        QCOMPARE(f->tableChecksums(), before);
+        ds->cancel();
+        ds->refreshRecord();
+    }
+    if (tried == 0)
+        qInfo("%s: no date box to type into", cardClasses().at(index).name);
 }
 
 void TestEveryWindow::windowsOpenedFromModalOnesAreModalOnThem_data()

@@ -14,6 +14,7 @@
 #include "platform/ui/DbControls.h"
 #include "trade/ui/TradeList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void typeSwitches();
     void photoUprightInPreviewAndFullView();
     void cardMasksPassword();
+    void changedIsNotTyped();
     void noteWrittenAndSaved();
     void certificateTags();
     void deleteTakesBlobRow();
@@ -215,6 +217,30 @@ void TestDocumentList::cardMasksPassword()
     DocumentDataForm->NyPost1Click();
     DocumentDataForm->Avbryt1Click();
     QVERIFY(!DocumentDataForm->isVisible());
+}
+
+// "Endret:" is the save's own time: a time typed there was taken and then replaced without a
+// word. It is shown, not typed.
+void TestDocumentList::changedIsNotTyped()
+{
+    ShowDocumentList(QStringLiteral("document.orderid=1"), QStringLiteral("Dokument"));
+    QVERIFY(m->DocumentQuery->locate(QStringLiteral("id"), 1));
+    ShowDocumentCard(false);
+    QVERIFY(DocumentDataForm && DocumentDataForm->isVisible());
+    QApplication::setActiveWindow(DocumentDataForm);
+    auto *changed = DocumentDataForm->findChild<QLineEdit *>(QStringLiteral("UpdatedEdit"));
+    QVERIFY(changed);
+    const QString shown = changed->text();
+    QVERIFY(changed->isReadOnly());
+    changed->setFocus();
+    QTest::keyClick(changed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(changed, QStringLiteral("01.01.2020 12:00"));
+    QCOMPARE(changed->text(), shown);
+    QVERIFY(!m->DocumentQuery->isEditing());
+    // In edit as well.
+    QVERIFY(m->DocumentQuery->edit());
+    QVERIFY(changed->isReadOnly());
+    m->DocumentQuery->cancel();
 }
 
 void TestDocumentList::noteWrittenAndSaved()

@@ -437,8 +437,9 @@ void TestDbControls::dateEditTakesDatesAsTyped_data()
 }
 
 // Ctrl+A and a date typed key by key, then Enter or an arrow key: the field takes the date
-// the user meant and the box shows it as day.month.year; a text that is no date is said once
-// and nothing is stored.
+// the user meant and the box shows it as day.month.year; a text that is no date is said once,
+// as Enter is pressed, the save it stops saying nothing more, the box marked, and nothing is
+// stored.
 void TestDbControls::dateEditTakesDatesAsTyped()
 {
     QFETCH(QString, typed);
@@ -459,10 +460,9 @@ void TestDbControls::dateEditTakesDatesAsTyped()
     if (stored.isEmpty()) {
         const QString refusal = QStringLiteral("'%1' er ikke en gyldig dato.").arg(typed);
         QVERIFY(!posted);
-        QCOMPARE(m_prompt->messages,
-                 QStringList({refusal,
-                              QStringLiteral("Ordredato: ") + refusal +
-                                      QStringLiteral(" Posten er ikke lagret.")}));
+        QCOMPARE(m_prompt->messages, QStringList {refusal});
+        QVERIFY(IsMarkedRefused(date));
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
         QCOMPARE(scalar(QStringLiteral("SELECT CAST(orderdate AS CHAR) FROM orders WHERE id=1"))
                          .toString(),
                  QStringLiteral("2015-03-12"));

@@ -365,19 +365,21 @@ void TestCalendarWindows::impossibleDateIsRefused_data()
     QTest::newRow("no such day, Lagre, the box taking the focus")
             << "31.02.2031"
             << "Lagre" << QStringList {notSaved(refused)} << true;
-    QTest::newRow("no such day, Enter")
-            << "31.02.2031"
-            << "Enter" << QStringList {refused, notSaved(refused)} << false;
+    // Told as the box is left; the save it stops does not tell it again.
+    QTest::newRow("no such day, Enter") << "31.02.2031"
+                                        << "Enter" << QStringList {refused} << false;
+    QTest::newRow("no such day, Tab") << "31.02.2031"
+                                      << "Tab" << QStringList {refused} << false;
     const QString threeDigits = QStringLiteral("'24.06.203' er ikke en gyldig dato.");
     QTest::newRow("three-digit year") << "24.06.203"
                                       << "Lagre" << QStringList {notSaved(threeDigits)} << false;
     const QString noYear = QStringLiteral("'24.06' er ikke en gyldig dato.");
     QTest::newRow("no year") << "24.06"
-                             << "Tab" << QStringList {noYear, notSaved(noYear)} << false;
+                             << "Tab" << QStringList {noYear} << false;
 }
 
-// A date that does not exist is refused in the card, once for each thing the user does, and
-// nothing is stored: not the entry on the date it had before.
+// A date that does not exist is refused in the card in one box, and nothing is stored: not
+// the entry on the date it had before. The box stays marked until the date is put right.
 void TestCalendarWindows::impossibleDateIsRefused()
 {
     QFETCH(QString, typed);
@@ -396,8 +398,15 @@ void TestCalendarWindows::impossibleDateIsRefused()
              typed);
     QVERIFY(m->CalendarTable->isEditing());
     QCOMPARE(f->tableChecksums(), before);
+    QVERIFY(IsMarkedRefused(card->FromDate));
+    // Saved again: still refused, and not told again.
+    card->MainPanel->saveButton()->click();
+    QCOMPARE(f->prompt().messages.size(), messages.size() + (then == QLatin1String("Lagre")));
+    QVERIFY(m->CalendarTable->isEditing());
+    QCOMPARE(f->tableChecksums(), before);
     // Put right, it is stored as typed.
     typeInto(card, "FromDate", QStringLiteral("24.06.2031"), QStringLiteral("Lagre"));
+    QVERIFY(!IsMarkedRefused(card->FromDate));
     card->MainPanel->saveButton()->click();
     QVERIFY(!m->CalendarTable->isEditing());
     QCOMPARE(f->scalar(QStringLiteral("SELECT DATE(time_from) FROM calendar WHERE id=%1")

@@ -3,12 +3,14 @@
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
 #include "projects/JobList.h"
 #include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/JobData.h"
 #include "projects/ui/JobList.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void clockTexts_data();
     void clockTexts();
     void cardClockField();
+    void typedClockStaysShown_data();
+    void typedClockStaysShown();
     void searchWithQuotes();
     void openedFromTheMainWindow();
     void doubleClickOpensTheCard();
@@ -108,16 +112,59 @@ void TestJobs::cardClockField()
     QCOMPARE(f->prompt().messages.last(), QStringLiteral("'8:00' er ikke et gyldig klokkeslett."));
     QCOMPARE(f->prompt().kinds.last(), MessageKind::Warning);
     QVERIFY(!m->JobQuery->isModified());
-    // Not saved with the time it had while the clock shows another.
+    // Not saved with the time it had while the clock shows another; told once, as the clock
+    // was left, and the clock marked.
+    const qsizetype told = f->prompt().messages.size();
     QVERIFY(!m->JobQuery->post());
-    QCOMPARE(f->prompt().messages.last(),
-             QStringLiteral("'8:00' er ikke et gyldig klokkeslett. Posten er ikke lagret."));
+    QCOMPARE(f->prompt().messages.size(), told);
+    QVERIFY(IsMarkedRefused(JobDataForm->FromClock));
     JobDataForm->FromClock->setText(QStringLiteral("06:15"));
     JobDataForm->ClockExit(JobDataForm->FromClock);
     QVERIFY(m->JobQuery->isEditing());
     JobDataForm->close(); // posts
     QCOMPARE(f->scalar(QStringLiteral("SELECT time_from FROM jobs WHERE id=1")).toDateTime(),
              QDateTime(QDate(1999, 1, 1), QTime(6, 15)));
+}
+
+void TestJobs::typedClockStaysShown_data()
+{
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("then");
+    for (const char *then : {"Tab", "Enter"}) {
+        QTest::addRow("Fra kl., %s", then) << "FromClock"
+                                           << "time_from" << then;
+        QTest::addRow("Til kl., %s", then) << "ToClock"
+                                           << "time_to" << then;
+    }
+}
+
+// A clock typed key by key and left: the job going into edit showed its old time in the
+// clock, while the row held the one typed.
+void TestJobs::typedClockStaysShown()
+{
+    QFETCH(QString, clock);
+    QFETCH(QString, column);
+    QFETCH(QString, then);
+    QVERIFY(m->JobQuery->locate(QStringLiteral("id"), 1));
+    ShowJobDataForm();
+    QVERIFY(JobDataForm->isVisible());
+    QApplication::setActiveWindow(JobDataForm);
+    auto *edit = JobDataForm->findChild<QLineEdit *>(clock);
+    QVERIFY(edit);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("09:15"));
+    QTest::keyClick(edit, then == QLatin1String("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+    QVERIFY(m->JobQuery->isEditing());
+    QCOMPARE(edit->text(), QStringLiteral("09:15"));
+    JobDataForm->Lagre1Click();
+    QCOMPARE(f->prompt().messages, QStringList());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT %1 FROM jobs WHERE id=1").arg(column))
+                     .toDateTime()
+                     .time(),
+             QTime(9, 15));
+    QCOMPARE(edit->text(), QStringLiteral("09:15"));
 }
 
 // From the main window the list shows every job, not the equipment's jobs its card last asked

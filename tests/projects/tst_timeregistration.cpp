@@ -7,8 +7,10 @@
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
+#include "core/ui/CardParts.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
 #include "projects/CalendarReg.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegData.h"
@@ -16,6 +18,8 @@
 #include "projects/ui/WorkSetup.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -42,6 +46,10 @@ private Q_SLOTS:
     void cardEntries();
     void refusedEntries_data();
     void refusedEntries();
+    void typedTimesAreStored_data();
+    void typedTimesAreStored();
+    void typedImpossibleDateToldOnce_data();
+    void typedImpossibleDateToldOnce();
     void lockKeepsPerson();
     void timeTypeChange();
     void absenceDoneOrOpen_data();
@@ -67,6 +75,11 @@ private Q_SLOTS:
 
 private:
     int calendarRow(const QVariantMap &values);
+    // A registration as the sample business has on order 5128, open in the card.
+    TCalendarRegDataForm *cardOnRegistration();
+    // Ctrl+A and the text key by key into the card's box, then "Tab", "Enter" or nothing.
+    void typeInto(TCalendarRegDataForm *card, const QString &box, const QString &text,
+                  const QString &then);
     QVariant scalar(const QString &sql) { return f->scalar(sql); }
     void openCalendar(const QString &filter = QStringLiteral("1=1"));
 
@@ -258,6 +271,182 @@ void TestTimeRegistration::refusedEntries()
     QVERIFY(m->CalendarTable->isEditing());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")), before);
     card->Avbryt();
+}
+
+TCalendarRegDataForm *TestTimeRegistration::cardOnRegistration()
+{
+    const int id = calendarRow({{"orderid", 2},
+                                {"subject", QStringLiteral("Montering kurs steinovn")},
+                                {"time_from", QDateTime(QDate(2026, 12, 4), QTime(7, 0))},
+                                {"time_to", QDateTime(QDate(2026, 12, 4), QTime(15, 0))}});
+    openCalendar();
+    if (!m->CalendarTable->locate(QStringLiteral("id"), id))
+        return nullptr;
+    ShowCalendarRegData();
+    TCalendarRegDataForm *card = CalendarRegDataForm;
+    if (!card || !card->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(card);
+    return card;
+}
+
+void TestTimeRegistration::typeInto(TCalendarRegDataForm *card, const QString &box,
+                                    const QString &text, const QString &then)
+{
+    auto *edit = card->findChild<QLineEdit *>(box);
+    QVERIFY(edit);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    if (then == QLatin1String("Enter"))
+        QTest::keyClick(edit, Qt::Key_Return);
+    else if (then == QLatin1String("Tab"))
+        QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+void TestTimeRegistration::typedTimesAreStored_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("shown"); // the box once left
+    QTest::addColumn<QDateTime>("storedFrom");
+    QTest::addColumn<QDateTime>("storedTo");
+    const QDate dec17(2026, 12, 17);
+    const QDate feb1(2027, 2, 1);
+    const QTime seven(7, 0);
+    const QTime three(15, 0);
+    struct DateRow
+    {
+        const char *name;
+        const char *typed;
+        QDate date;
+    };
+    const DateRow dates[] = {{"dd.mm.yyyy", "17.12.2026", dec17},
+                             {"d.m.yyyy", "1.2.2027", feb1},
+                             {"ddmmyyyy", "17122026", dec17},
+                             {"dd.mm.yy", "17.12.26", dec17},
+                             {"ddmmyy", "010227", feb1}};
+    for (const char *then : {"Tab", "Enter"}) {
+        for (const DateRow &d : dates)
+            QTest::addRow("Dato: %s, %s", d.name, then)
+                    << "DateEdit" << d.typed << then
+                    << d.date.toString(QStringLiteral("dd.MM.yyyy")) << QDateTime(d.date, seven)
+                    << QDateTime(d.date, three);
+        QTest::addRow("Fra: hh:mm, %s", then)
+                << "FromEdit"
+                << "09:30" << then << "09:30" << QDateTime(QDate(2026, 12, 4), QTime(9, 30))
+                << QDateTime(QDate(2026, 12, 4), three);
+        QTest::addRow("Til: hh:mm, %s", then)
+                << "ToEdit"
+                << "16:45" << then << "16:45" << QDateTime(QDate(2026, 12, 4), seven)
+                << QDateTime(QDate(2026, 12, 4), QTime(16, 45));
+        QTest::addRow("Fra: hhmm, %s", then)
+                << "FromEdit"
+                << "0930" << then << "0930" << QDateTime(QDate(2026, 12, 4), QTime(9, 30))
+                << QDateTime(QDate(2026, 12, 4), three);
+    }
+    // Straight to "Lagre" from the box: the first key put the row into edit.
+    QTest::newRow("Dato: d.m.yyyy, Lagre")
+            << "DateEdit"
+            << "1.2.2027"
+            << "Lagre"
+            << "1.2.2027" << QDateTime(feb1, seven) << QDateTime(feb1, three);
+    QTest::newRow("Til: hh:mm, Lagre") << "ToEdit"
+                                       << "09:30"
+                                       << "Lagre"
+                                       << "09:30" << QDateTime(QDate(2026, 12, 4), seven)
+                                       << QDateTime(QDate(2026, 12, 4), QTime(9, 30));
+    // Leaving the row saves it with what the boxes show.
+    QTest::newRow("Dato: dd.mm.yyyy, Neste post")
+            << "DateEdit"
+            << "17.12.2026"
+            << "Neste post"
+            << "17.12.2026" << QDateTime(dec17, seven) << QDateTime(dec17, three);
+    QTest::newRow("Fra: hh:mm, Forrige post")
+            << "FromEdit"
+            << "09:30"
+            << "Forrige post"
+            << "09:30" << QDateTime(QDate(2026, 12, 4), QTime(9, 30))
+            << QDateTime(QDate(2026, 12, 4), three);
+}
+
+// Registration of order 5128 on 04.12.2026 07:00-15:00: a date or time typed key by key and
+// left with Tab or Enter stays in its box (the row going into edit showed the stored one
+// again) and "Lagre" stores it.
+void TestTimeRegistration::typedTimesAreStored()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QString, shown);
+    QFETCH(QDateTime, storedFrom);
+    QFETCH(QDateTime, storedTo);
+    TCalendarRegDataForm *card = cardOnRegistration();
+    QVERIFY(card);
+    QCOMPARE(card->DateEdit->text(), QStringLiteral("04.12.2026"));
+    QCOMPARE(card->FromEdit->text(), QStringLiteral("07:00"));
+    QCOMPARE(card->ToEdit->text(), QStringLiteral("15:00"));
+    const int id = m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger();
+    typeInto(card, box, typed, then);
+    QVERIFY(m->CalendarTable->isEditing());
+    QCOMPARE(card->findChild<QLineEdit *>(box)->text(), shown);
+    QVERIFY(card->MainPanel->saveButton()->isVisible());
+    if (then.endsWith(QLatin1String("post"))) {
+        const QString move = then.startsWith(QLatin1String("Neste"))
+                ? QStringLiteral("NestePost1")
+                : QStringLiteral("ForrigePost1");
+        auto *action = card->PopupMenu1->findChild<QAction *>(move);
+        QVERIFY(action);
+        action->trigger();
+    } else {
+        card->MainPanel->saveButton()->click();
+    }
+    QCOMPARE(f->prompt().messages, QStringList());
+    QVERIFY(!m->CalendarTable->isEditing());
+    QSqlQuery q(f->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT time_from, time_to FROM calendar WHERE id=%1").arg(id)));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDateTime(), storedFrom);
+    QCOMPARE(q.value(1).toDateTime(), storedTo);
+    if (m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger() == id)
+        QCOMPARE(card->DateEdit->text(), storedFrom.date().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void TestTimeRegistration::typedImpossibleDateToldOnce_data()
+{
+    QTest::addColumn<QString>("then");
+    for (const char *then : {"Tab", "Enter", "Lagre"})
+        QTest::newRow(then) << QString::fromLatin1(then);
+}
+
+// 31.02.2026 typed in "Dato:": one box, at the save, and the box stays marked; nothing is
+// stored, the row stays in edit, and the date put right is stored.
+void TestTimeRegistration::typedImpossibleDateToldOnce()
+{
+    QFETCH(QString, then);
+    TCalendarRegDataForm *card = cardOnRegistration();
+    QVERIFY(card);
+    const int id = m->CalendarTable->fieldByName(QStringLiteral("id")).asInteger();
+    typeInto(card, QStringLiteral("DateEdit"), QStringLiteral("31.02.2026"), then);
+    card->MainPanel->saveButton()->click();
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("'31.02.2026 07:00' er ikke en gyldig dato.")});
+    QVERIFY(m->CalendarTable->isEditing());
+    QCOMPARE(card->DateEdit->text(), QStringLiteral("31.02.2026"));
+    QVERIFY(IsMarkedRefused(card->DateEdit));
+    QVERIFY(!IsMarkedRefused(card->FromEdit));
+    QCOMPARE(scalar(QStringLiteral("SELECT time_from FROM calendar WHERE id=%1").arg(id))
+                     .toDateTime(),
+             QDateTime(QDate(2026, 12, 4), QTime(7, 0)));
+    typeInto(card, QStringLiteral("DateEdit"), QStringLiteral("28.02.2026"), QStringLiteral("Tab"));
+    QVERIFY(!IsMarkedRefused(card->DateEdit));
+    card->MainPanel->saveButton()->click();
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QVERIFY(!m->CalendarTable->isEditing());
+    QCOMPARE(scalar(QStringLiteral("SELECT time_from FROM calendar WHERE id=%1").arg(id))
+                     .toDateTime(),
+             QDateTime(QDate(2026, 2, 28), QTime(7, 0)));
 }
 
 void TestTimeRegistration::lockKeepsPerson()

@@ -25,10 +25,39 @@ bool FocusTakenByAnotherWindow(const QWidget *control)
 
 DbFieldLink::DbFieldLink(QWidget *control) : QObject(control), m_control(control) { }
 
+namespace {
+const char RefusedProperty[] = "refused";
+const char UnrefusedBaseProperty[] = "unrefusedBase";
+} // namespace
+
+void MarkRefused(QWidget *control, bool refused)
+{
+    if (!control || IsMarkedRefused(control) == refused)
+        return;
+    control->setProperty(RefusedProperty, refused);
+    QPalette p = control->palette();
+    if (refused) {
+        control->setProperty(UnrefusedBaseProperty, QVariant::fromValue(p.brush(QPalette::Base)));
+        p.setColor(QPalette::Base, QColor(255, 214, 214));
+    } else {
+        p.setBrush(QPalette::Base, control->property(UnrefusedBaseProperty).value<QBrush>());
+    }
+    control->setPalette(p);
+}
+
+bool IsMarkedRefused(const QWidget *control)
+{
+    return control && control->property(RefusedProperty).toBool();
+}
+
 void DbFieldLink::reportRefused(const QString &message)
 {
-    if (!FocusTakenByAnotherWindow(m_control))
-        Prompt::refuse(message);
+    MarkRefused(m_control, true);
+    if (FocusTakenByAnotherWindow(m_control))
+        return;
+    Prompt::refuse(message);
+    if (const Field f = field(); f.isValid())
+        f.dataset()->noteRefusedInputTold(m_fieldName);
 }
 
 void DbFieldLink::setDataSource(DataSource *source)
@@ -105,12 +134,15 @@ bool DbFieldLink::canChange() const
 
 void DbFieldLink::holdRefused(const QString &message)
 {
+    // Another text than the one refused as the control was left.
+    MarkRefused(m_control, false);
     if (const Field f = field(); f.isValid())
         f.dataset()->holdRefusedInput(m_fieldName, message);
 }
 
 void DbFieldLink::releaseRefused()
 {
+    MarkRefused(m_control, false);
     if (const Field f = field(); f.isValid())
         f.dataset()->releaseRefusedInput(m_fieldName);
 }
@@ -612,6 +644,10 @@ void DbLookupCombo::onActivated(int index)
 DateBox::DateBox(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::editingFinished, this, &DateBox::finishTyping);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != m_refused)
+            MarkRefused(this, false);
+    });
 }
 
 QDate DateBox::date() const

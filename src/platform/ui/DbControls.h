@@ -46,7 +46,8 @@ public:
     void holdRefused(const QString &message);
     void releaseRefused();
     // The refusal of the control's text, told when the user leaves the control or presses
-    // Return, not when another window takes the focus (FocusTakenByAnotherWindow).
+    // Return, not when another window takes the focus (FocusTakenByAnotherWindow); told, it
+    // is not told again by the save it stops. The control is marked either way.
     void reportRefused(const QString &message);
 
 Q_SIGNALS:
@@ -69,6 +70,12 @@ private:
 // its text is then not told as it goes, since what took the focus has its own say, and a save
 // the refusal stops says it once.
 bool FocusTakenByAnotherWindow(const QWidget *control);
+
+// A control left holding a text its field refuses stays marked (a reddish background, and
+// the property "refused") until its text changes: the save it stops refuses without a second
+// box, and the mark shows where the user has to look.
+void MarkRefused(QWidget *control, bool refused);
+bool IsMarkedRefused(const QWidget *control);
 
 class DbEdit : public QLineEdit
 {

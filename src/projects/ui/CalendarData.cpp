@@ -80,6 +80,7 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
         clock->setObjectName(from ? QStringLiteral("FromClock") : QStringLiteral("ToClock"));
         clock->setInputMask(QStringLiteral("99:99;_"));
         clock->setMaximumWidth(scaledPixels(60, this));
+        connect(clock, &QLineEdit::textChanged, this, [clock] { MarkRefused(clock, false); });
         connect(clock, &QLineEdit::editingFinished, this, [this, from] {
             if (!m_showing)
                 ClockExit(from);
@@ -219,6 +220,10 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
 
 TCalendarDataForm::~TCalendarDataForm()
 {
+    // The box with the focus is left as the window goes: not a change of the row.
+    for (QLineEdit *e :
+         {static_cast<QLineEdit *>(FromDate), static_cast<QLineEdit *>(ToDate), FromClock, ToClock})
+        disconnect(e, nullptr, this, nullptr);
     if (CalendarDataForm == this) {
         CalendarDataForm = nullptr;
         CalendarDataCardVisibleHook = nullptr;
@@ -345,8 +350,8 @@ void TCalendarDataForm::writeTime(bool from, const QDate &date, const QString &c
                     QLatin1Char('\'') + clock + QStringLiteral("' er ikke et gyldig klokkeslett.");
             // The entry is not saved with the time it had while the clock shows another.
             ds->holdRefusedInput(column, refused);
-            if (report && !FocusTakenByAnotherWindow(from ? FromClock : ToClock))
-                Prompt::refuse(refused);
+            if (report)
+                tellRefused(from ? FromClock : ToClock, column, refused);
             return;
         }
     }
@@ -361,11 +366,22 @@ void TCalendarDataForm::refuseDate(bool from, const QString &message, bool repor
         return;
     // Held against the row: the entry is not saved on the date it had while the box shows
     // another text.
-    ds->holdRefusedInput(from ? QStringLiteral("time_from") : QStringLiteral("time_to"), message);
-    // Told as the user leaves the box, not as a message box takes the focus from it: a save
-    // the text stops says it once.
-    if (report && !FocusTakenByAnotherWindow(from ? FromDate : ToDate))
-        Prompt::refuse(message);
+    const QString column = from ? QStringLiteral("time_from") : QStringLiteral("time_to");
+    ds->holdRefusedInput(column, message);
+    if (report)
+        tellRefused(from ? FromDate : ToDate, column, message);
+}
+
+void TCalendarDataForm::tellRefused(QLineEdit *box, const QString &column, const QString &message)
+{
+    // Told as the user leaves the box, not as a message box takes the focus from it; told,
+    // the save it stops does not tell it again. The box stays marked until it is put right.
+    MarkRefused(box, true);
+    if (FocusTakenByAnotherWindow(box))
+        return;
+    Prompt::refuse(message);
+    if (Dataset *ds = dataset())
+        ds->noteRefusedInputTold(column);
 }
 
 void TCalendarDataForm::DateTyped(bool from)
@@ -413,9 +429,10 @@ void TCalendarDataForm::takeShownTimes()
     for (int i = 0; i < 2; ++i) {
         const bool from = i == 0;
         const Shown &s = shown[i];
-        // What is refused here is said once, by the save.
+        // What is refused here is said once, by the save; the box is marked.
         if (!s.date.isValid()) {
             refuseDate(from, DateBox::refusalText(s.dateText), false);
+            MarkRefused(from ? FromDate : ToDate, true);
             continue;
         }
         const bool sameClock =
@@ -469,7 +486,17 @@ void TCalendarDataForm::ClockExit(bool from)
     // A date box holding no date keeps its own refusal; the time waits for a date.
     if (!date.isValid())
         return;
-    writeTime(from, date, (from ? FromClock : ToClock)->text(), true);
+    const QString clock = (from ? FromClock : ToClock)->text();
+    // A clock left as the row has it changes nothing: the row is not put into edit for it,
+    // not least as the card closes with the focus in it.
+    if (Dataset *ds = dataset(); ds && ds->isActive() && !ds->isEmpty() && !ds->isEditing()) {
+        const QDateTime stored = rowTime(ds, from ? "time_from" : "time_to");
+        const bool allDay = ds->fieldByName(QStringLiteral("allday")).asInteger() > 0;
+        if (stored.isValid() && stored.date() == date &&
+            (allDay || clock == stored.time().toString(QStringLiteral("HH:mm"))))
+            return;
+    }
+    writeTime(from, date, clock, true);
 }
 
 void TCalendarDataForm::PersonsButtonClick()

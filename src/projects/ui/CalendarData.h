@@ -77,6 +77,7 @@ private:
     // A clock text that is no time is held against the row (and shown when report).
     void writeTime(bool from, const QDate &date, const QString &clock, bool report);
     void refuseDate(bool from, const QString &message, bool report);
+    void tellRefused(QLineEdit *box, const QString &column, const QString &message);
     // What the date boxes and clocks show and the row does not hold yet (typed, picked), into
     // the row before it is saved or left; a text that is no date held against it unsaid.
     void takeShownTimes();

@@ -19,6 +19,7 @@
 #include "documents/ui/AssetSelect.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
@@ -30,6 +31,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -109,8 +111,15 @@ TCalendarRegDataForm::TCalendarRegDataForm(QWidget *parent)
     if (src) {
         connect(src, &DataSource::stateChanged, this, &TCalendarRegDataForm::UpdateCalendarButtons);
         connect(src, &DataSource::dataChanged, this, [this](const Field &f) {
-            if (!f.isValid() || f.name() == QLatin1String("time_from") ||
-                f.name() == QLatin1String("time_to"))
+            // The row going into edit (a box left, a key typed) changes none of its values:
+            // what the user typed stays until it is saved, cancelled or the row is left.
+            Dataset *ds = dataset();
+            const bool typedKept = !f.isValid() && m_timesTyped && ds && ds->isEditing() &&
+                    currentId() == m_shownId;
+            if (typedKept)
+                showTimeType();
+            else if (!f.isValid() || f.name() == QLatin1String("time_from") ||
+                     f.name() == QLatin1String("time_to"))
                 showTimes();
             if (!f.isValid() || f.name() == QLatin1String("id"))
                 RowChanged();
@@ -131,6 +140,23 @@ TCalendarRegDataForm::TCalendarRegDataForm(QWidget *parent)
                 connect(a, &QAction::triggered, this, &TCalendarRegDataForm::Nypost1Click);
         }
     }
+    // Leaving the row saves it: with the date and times typed, as "Lagre" reads them.
+    const std::pair<const char *, void (TRegisterCardForm::*)()> moves[] = {
+            {"ForrigePost1", &TRegisterCardForm::ForrigePost1Click},
+            {"NestePost1", &TRegisterCardForm::NestePost1Click}};
+    for (const auto &[name, move] : moves) {
+        if (QAction *a = PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this, move = move] {
+                if (Dataset *ds = dataset(); m_timesTyped && ds && ds->isEditing()) {
+                    Lagre1Click();
+                    if (ds->isEditing())
+                        return;
+                }
+                (this->*move)();
+            });
+        }
+    }
     disconnect(MainPanel->cancelButton(), &QToolButton::clicked, nullptr, nullptr);
     connect(MainPanel->cancelButton(), &QToolButton::clicked, this, &TCalendarRegDataForm::Avbryt);
     addCardMenuEntry(this, PopupMenu1, QStringLiteral("Slett1"), QStringLiteral("Slett"),
@@ -149,6 +175,9 @@ TCalendarRegDataForm::TCalendarRegDataForm(QWidget *parent)
 
 TCalendarRegDataForm::~TCalendarRegDataForm()
 {
+    // The box with the focus is left as the window goes: not a change of the row.
+    for (QLineEdit *e : {DateEdit, FromEdit, ToEdit})
+        disconnect(e, nullptr, this, nullptr);
     if (CalendarRegDataForm == this)
         CalendarRegDataForm = nullptr;
 }
@@ -204,6 +233,7 @@ void TCalendarRegDataForm::buildFields()
     DateEdit = dateBox;
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->installEventFilter(this);
+    connect(DateEdit, &QLineEdit::textEdited, this, &TCalendarRegDataForm::timesTyped);
     connect(DateEdit, &QLineEdit::editingFinished, this, &TCalendarRegDataForm::DateLeave);
     // A date stepped with the arrow keys is a change of the row as a typed one is.
     connect(dateBox, &DateBox::dateEntered, this, &TCalendarRegDataForm::DateLeave);
@@ -217,8 +247,11 @@ void TCalendarRegDataForm::buildFields()
     ToEdit->setObjectName(QStringLiteral("ToEdit"));
     for (QLineEdit *e : {FromEdit, ToEdit}) {
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, &TCalendarRegDataForm::timesTyped);
+        connect(e, &QLineEdit::textChanged, this, [e] { MarkRefused(e, false); });
         connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (Dataset *ds = dataset(); ds && ds->isActive() && !ds->isEditing())
+            if (Dataset *ds = dataset();
+                ds && ds->isActive() && !ds->isEditing() && !m_leftForAnotherWindow)
                 ds->edit();
         });
     }
@@ -346,6 +379,13 @@ void TCalendarRegDataForm::buildFields()
 
 bool TCalendarRegDataForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // A box left because the card closes or another window comes to the front is not left
+    // for the row: what was typed put the row into edit already.
+    if (event->type() == QEvent::FocusOut)
+        m_leftForAnotherWindow =
+                static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason;
+    else if (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress)
+        m_leftForAnotherWindow = false;
     if (event->type() == QEvent::MouseButtonDblClick && watched == DateEdit) {
         DateButtonClick();
         return true;
@@ -359,13 +399,16 @@ bool TCalendarRegDataForm::eventFilter(QObject *watched, QEvent *event)
 
 void TCalendarRegDataForm::showTimes()
 {
+    m_timesTyped = false;
     Dataset *ds = dataset();
     if (!ds || !ds->isActive() || ds->isEmpty()) {
+        m_shownId = -1;
         DateEdit->clear();
         FromEdit->clear();
         ToEdit->clear();
         return;
     }
+    m_shownId = currentId();
     const QDateTime from = ds->fieldByName(QStringLiteral("time_from")).asDateTime();
     const QDateTime to = ds->fieldByName(QStringLiteral("time_to")).asDateTime();
     DateEdit->setText(from.isValid() ? DateText(from.date()) : QString());
@@ -379,6 +422,14 @@ void TCalendarRegDataForm::showTimes()
     QPalette p = DateEdit->palette();
     p.setColor(QPalette::Text, color);
     DateEdit->setPalette(p);
+    showTimeType();
+}
+
+void TCalendarRegDataForm::showTimeType()
+{
+    Dataset *ds = dataset();
+    if (!ds || !ds->isActive() || ds->isEmpty())
+        return;
     const int type = ds->fieldByName(QStringLiteral("timetype")).asInteger();
     if (QAbstractButton *b = TimeTypeButtons->button(type))
         b->setChecked(true);
@@ -393,10 +444,32 @@ void TCalendarRegDataForm::showTimes()
     AbsenceGroup->setVisible(type == 16);
 }
 
+void TCalendarRegDataForm::timesTyped()
+{
+    m_timesTyped = true;
+    if (Dataset *ds = dataset(); hasRow() && !ds->isEditing() && ds->canModify())
+        ds->edit();
+}
+
+void TCalendarRegDataForm::markRefusedTime()
+{
+    const auto clockReads = [](const QLineEdit *clock) {
+        return QTime::fromString(NormaliseClockText(clock->text()).trimmed(), QStringLiteral("H:m"))
+                .isValid();
+    };
+    if (!DatasetValues::parseTypedDate(DateEdit->text()).isValid())
+        MarkRefused(DateEdit, true);
+    for (QLineEdit *clock : {FromEdit, ToEdit}) {
+        if (!clockReads(clock))
+            MarkRefused(clock, true);
+    }
+}
+
 void TCalendarRegDataForm::DateLeave()
 {
     DateEdit->setText(CompleteDateOnLeave(DateEdit->text(), QDate::currentDate()));
-    if (Dataset *ds = dataset(); ds && ds->isActive() && !ds->isEditing())
+    if (Dataset *ds = dataset();
+        ds && ds->isActive() && !ds->isEditing() && !m_leftForAnotherWindow)
         ds->edit();
 }
 
@@ -410,6 +483,7 @@ void TCalendarRegDataForm::DateButtonClick()
         if (!ds->isEditing())
             ds->edit();
         DateEdit->setText(DateText(date));
+        m_timesTyped = true;
     } catch (const ConvertError &e) {
         Prompt::refuse(e.message());
     }
@@ -433,6 +507,7 @@ void TCalendarRegDataForm::Lagre1Click()
         DateEdit->setText(CompleteDateOnSave(DateEdit->text(), CurrentYear.toInt()));
         FromEdit->setText(NormaliseClockText(FromEdit->text()));
         ToEdit->setText(NormaliseClockText(ToEdit->text()));
+        markRefusedTime();
         Prompt::refuse(e.message());
         return;
     }
@@ -547,6 +622,7 @@ void TCalendarRegDataForm::TimeTypeChanged(int timetype)
     if (ds->state() == Dataset::State::Insert) {
         FromEdit->setText(QStringLiteral("08:00"));
         ToEdit->setText(QStringLiteral("16:00"));
+        m_timesTyped = true;
     }
 }
 

@@ -68,9 +68,19 @@ protected:
 
 private:
     class ScreenKeyboard *m_keyboard = nullptr;
+    // "Dato:", "Fra:" and "Til:" from the row; what was typed in them is given up.
     void showTimes();
+    void showTimeType();
+    // A key typed in "Dato:", "Fra:" or "Til:": the row into edit, the texts kept until saved.
+    void timesTyped();
+    // The box whose text the save could not read, marked.
+    void markRefusedTime();
     void buildFields();
     bool m_showingTimes = false;
+    // The three texts hold what the user typed, not (yet) what the row holds.
+    bool m_timesTyped = false;
+    int m_shownId = -1;
+    bool m_leftForAnotherWindow = false;
 };
 
 extern TCalendarRegDataForm *CalendarRegDataForm;

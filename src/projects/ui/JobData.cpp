@@ -78,6 +78,7 @@ TJobDataForm::TJobDataForm(QWidget *parent)
         e->setMaxLength(5);
         e->setMaximumWidth(scaledPixels(70, this));
         connect(e, &QLineEdit::editingFinished, this, [this, e] { ClockExit(e); });
+        connect(e, &QLineEdit::textChanged, this, [e] { MarkRefused(e, false); });
         panel->addField(0, QString::fromUtf8(label), e);
         return e;
     };
@@ -188,16 +189,24 @@ void TJobDataForm::ClockExit(QLineEdit *clock)
         return;
     const QString field =
             clock == FromClock ? QStringLiteral("time_from") : QStringLiteral("time_to");
-    const Result r = SetJobClock(*ds, field, clock->text());
+    const QString typed = clock->text();
+    const Result r = SetJobClock(*ds, field, typed);
     if (r.ok()) {
         ds->releaseRefusedInput(field);
+        // The row put into edit showed its old time in the clock: the one it holds now.
+        if (!typed.isEmpty() && ds->isActive() && !ds->isEmpty())
+            clock->setText(JobClockText(ds->fieldByName(field).asDateTime()));
         return;
     }
-    // The job is not saved with the time it had while the clock shows another.
+    // The job is not saved with the time it had while the clock shows another; told here,
+    // the save it stops does not tell it again.
     if (ds->isEditing() || ds->edit())
         ds->holdRefusedInput(field, r.message());
-    if (!FocusTakenByAnotherWindow(clock))
-        Prompt::refuse(r.message());
+    MarkRefused(clock, true);
+    if (FocusTakenByAnotherWindow(clock))
+        return;
+    Prompt::refuse(r.message());
+    ds->noteRefusedInputTold(field);
 }
 
 void TJobDataForm::PersonsButtonClick()

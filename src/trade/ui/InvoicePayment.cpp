@@ -201,7 +201,9 @@ void TInvoicePaymentForm::ApproveButtonClick()
     if (!DatabaseModule)
         return;
     if (!amountTextIsNumber(SumEdit, QStringLiteral("sum"))) {
-        Prompt::refuse(QStringLiteral("Sum: må være et tall. Betalingen er ikke registrert."));
+        // Told once: as the field was left, or here.
+        if (Dataset *ds = entries(); !ds || !ds->refusedInputTold())
+            Prompt::refuse(QStringLiteral("Sum: må være et tall. Betalingen er ikke registrert."));
         return;
     }
     const Result r = approvePayment();
