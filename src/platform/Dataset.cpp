@@ -768,9 +768,7 @@ struct Dataset::Private
     void buildFields(const QSqlRecord &rec)
     {
         QList<FieldInfo> list;
-        writeTable = kind == Kind::Table
-                ? tableName
-                : (updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable);
+        writeTable = resolvedWriteTable();
         QString alias;
         QStringList tableCols;
         if (kind == Kind::Query && !writeTable.isEmpty()) {
@@ -863,9 +861,17 @@ struct Dataset::Private
         }
     }
 
+    QString resolvedWriteTable() const
+    {
+        return kind == Kind::Table ? tableName
+                                   : (updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable);
+    }
+
+    // The fields read before serve again only for the same table: a table of the same
+    // columns (a stock location's, made LIKE product) must take the posts itself.
     bool sameColumns(const QSqlRecord &rec) const
     {
-        if (rec.count() != dataCount)
+        if (rec.count() != dataCount || resolvedWriteTable() != writeTable)
             return false;
         for (int i = 0; i < dataCount; ++i) {
             if (fields[i].name != rec.fieldName(i) || fields[i].type != datasetTypeOf(rec.field(i)))
