@@ -868,7 +868,7 @@ struct Dataset::Private
     }
 
     // The fields read before serve again only for the same table: a table of the same
-    // columns (a stock location's, made LIKE product) must take the posts itself.
+    // columns (one made LIKE another) must take the posts itself.
     bool sameColumns(const QSqlRecord &rec) const
     {
         if (rec.count() != dataCount || resolvedWriteTable() != writeTable)
