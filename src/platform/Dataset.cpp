@@ -3111,6 +3111,17 @@ void Dataset::addLookupField(const QString &name, const QString &keyField, Datas
     connect(list, &Dataset::rowRemoved, this, follow);
 }
 
+bool Dataset::lookupDefinition(const QString &name, LookupDefinition *definition) const
+{
+    for (const Private::Extra &e : std::as_const(d->extras)) {
+        if (e.kind == FieldKind::Lookup && e.name.compare(name, Qt::CaseInsensitive) == 0) {
+            *definition = {e.keyField, e.list.data(), e.listKey, e.listResult};
+            return true;
+        }
+    }
+    return false;
+}
+
 void Dataset::setDisplayLabel(const QString &fieldName, const QString &label)
 {
     d->labels.insert(fieldName.toLower(), label);

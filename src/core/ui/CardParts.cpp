@@ -2,12 +2,14 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -234,6 +237,51 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
     c->setList(list, QStringLiteral("id"), listFields);
     c->setDropDownRows(rows);
     c->setField(source, field);
+    // The lists are shared: a list window's filter (projects of one status, the jobs of one
+    // day) hides rows a card's stored id names. Those are read by their id, with the list's
+    // own columns, and its look-up columns (an order's customer) read by their own keys.
+    const QPointer<Dataset> shared(list);
+    c->setUnlistedKeyReader([shared, listFields](const QVariant &key) {
+        TDatabaseModule *m = DatabaseModule;
+        if (!m || !shared)
+            return QString();
+        QStringList columns;
+        QList<Dataset::LookupDefinition> lookups;
+        QList<int> at; // per shown field: its column, or -1 - its look-up
+        for (const QString &name : listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const Field f = shared->findField(name.trimmed());
+            Dataset::LookupDefinition lookup;
+            if (f.isValid() && !f.isReadOnly()) {
+                at << int(columns.size());
+                columns << SqlText::quoteIdentifier(f.name());
+            } else if (shared->lookupDefinition(name.trimmed(), &lookup) && lookup.list &&
+                       lookup.listKeyField == QLatin1String("id")) {
+                at << -1 - int(lookups.size());
+                lookups << lookup;
+                columns << SqlText::quoteIdentifier(lookup.keyField);
+            }
+        }
+        QStringList values;
+        if (columns.isEmpty() ||
+            !LookUpById(*m, shared->updatingTable(), columns.join(QLatin1Char(',')), key.toInt(),
+                        &values))
+            return QString();
+        QStringList shown;
+        for (int i : std::as_const(at)) {
+            if (i >= 0) {
+                shown << values.value(i);
+                continue;
+            }
+            const Dataset::LookupDefinition &l = lookups.at(-1 - i);
+            QStringList looked;
+            if (LookUpById(
+                        *m, l.list->updatingTable(), SqlText::quoteIdentifier(l.listResultField),
+                        values.value(columns.indexOf(SqlText::quoteIdentifier(l.keyField))).toInt(),
+                        &looked))
+                shown << looked.value(0);
+        }
+        return shown.join(QLatin1Char(' ')).trimmed();
+    });
     return c;
 }
 
