@@ -12,6 +12,7 @@
 #include "registers/StockLocations.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "shell/ProgramHooks.h"
 #include "trade/ui/ItemsFrame.h"
 
@@ -33,9 +34,11 @@ class TestProductLocations : public QObject
 public:
     enum Route {
         ListNew, // "Ny" in the product list, the code typed in the card, "Lagre"
+        ListNewTaken, // the same with a code the location holds already
         CardNewPost, // "Ny post" (Ctrl+N) in the card
         CardEdit, // a product of the location edited in the card
         ListDelete, // "Slett" in the product list
+        StockListNew, // "Ny" in the stock list, the code typed into its grid
         PasteOne, // "Kopier vare" on "product", "Lim inn" on the location
         PasteAll, // every product of the product clip file
         FromItemLine, // "Ny vare fra varelinje" of an order
@@ -85,6 +88,7 @@ void TestProductLocations::cleanup()
     delete ProductTecDataForm;
     delete ProductDataForm;
     delete ProductListForm;
+    delete ProductStoreForm;
     ShowProductCardHook = nullptr;
     CurrentOrderId = 0;
     m = nullptr;
@@ -102,18 +106,23 @@ void TestProductLocations::routeStoresInLocation_data()
     QTest::addColumn<Route>("route");
     QTest::addColumn<QString>("where"); // rows of bil1 that the route leaves
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("refused"); // told once, the row left in the card
     // 1001 is in "product" only: the location takes it as a new code.
-    QTest::newRow("list Ny") << ListNew << "productcode='1001'" << 1;
-    QTest::newRow("card Ny post") << CardNewPost << "productcode='1001'" << 1;
-    QTest::newRow("card edit") << CardEdit << "id=2 AND productcode='1002A'" << 1;
-    QTest::newRow("list Slett") << ListDelete << "id=2" << 0;
-    QTest::newRow("Lim inn") << PasteOne << "productcode='1001'" << 1;
-    QTest::newRow("paste all") << PasteAll << "productcode IN ('1001','1004')" << 2;
-    QTest::newRow("from item line") << FromItemLine << "productcode='NY-77'" << 1;
-    QTest::newRow("price list") << PriceList << "productcode='P4' OR (id=2 AND cost=7)" << 2;
-    QTest::newRow("version-4 import") << Version4 << "productcode IN ('V1','V2')" << 2;
-    QTest::newRow("copy to location") << CopyToLocation << "productcode='1001'" << 1;
-    QTest::newRow("terminal stock") << Terminal << "id=2 AND instock=5" << 1;
+    QTest::newRow("list Ny") << ListNew << "productcode='1001'" << 1 << false;
+    QTest::newRow("list Ny, a code the location has")
+            << ListNewTaken << "productcode='1002'" << 1 << true;
+    QTest::newRow("card Ny post") << CardNewPost << "productcode='1001'" << 1 << false;
+    QTest::newRow("card edit") << CardEdit << "id=2 AND productcode='1002A'" << 1 << false;
+    QTest::newRow("list Slett") << ListDelete << "id=2" << 0 << false;
+    QTest::newRow("stock list Ny") << StockListNew << "productcode='1001'" << 1 << false;
+    QTest::newRow("Lim inn") << PasteOne << "productcode='1001'" << 1 << false;
+    QTest::newRow("paste all") << PasteAll << "productcode IN ('1001','1004')" << 2 << false;
+    QTest::newRow("from item line") << FromItemLine << "productcode='NY-77'" << 1 << false;
+    QTest::newRow("price list") << PriceList << "productcode='P4' OR (id=2 AND cost=7)" << 2
+                                << false;
+    QTest::newRow("version-4 import") << Version4 << "productcode IN ('V1','V2')" << 2 << false;
+    QTest::newRow("copy to location") << CopyToLocation << "productcode='1001'" << 1 << false;
+    QTest::newRow("terminal stock") << Terminal << "id=2 AND instock=5" << 1 << false;
 }
 
 void TestProductLocations::run(Route route)
@@ -126,11 +135,25 @@ void TestProductLocations::run(Route route)
     TProductListForm *list = EnsureProductListForm();
     list->show();
     switch (route) {
-    case ListNew: {
+    case ListNew:
+    case ListNewTaken: {
         list->NyClick();
         TProductDataForm *card = shownCard();
         QVERIFY(card);
-        typeCodeAndSave(card, QStringLiteral("1001"));
+        typeCodeAndSave(card, route == ListNew ? QStringLiteral("1001") : QStringLiteral("1002"));
+        break;
+    }
+    case StockListNew: {
+        ShowProductStore();
+        TProductStoreForm *store = ProductStoreForm;
+        QVERIFY(store && store->isVisible());
+        store->runPanelCommand(1);
+        QCOMPARE(m->ProductTable->state(), Dataset::State::Insert);
+        DatasetModel *model = store->model();
+        const QModelIndex cell = model->index(m->ProductTable->currentRow(),
+                                              model->columnOf(QStringLiteral("productcode")));
+        QVERIFY(model->setData(cell, QStringLiteral("1001")));
+        QTest::keyClick(store->Grid, Qt::Key_Return);
         break;
     }
     case CardNewPost: {
@@ -263,6 +286,7 @@ void TestProductLocations::routeStoresInLocation()
     QFETCH(Route, route);
     QFETCH(QString, where);
     QFETCH(int, count);
+    QFETCH(bool, refused);
     QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("bil1"))));
     const auto standardTable = [this] {
         return f->tableChecksums().filter(QRegularExpression(QStringLiteral("^product ")));
@@ -272,8 +296,16 @@ void TestProductLocations::routeStoresInLocation()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m->ProductTable->tableName(), QStringLiteral("bil1"));
-    QCOMPARE(m->ProductTable->state(), Dataset::State::Browse);
-    QCOMPARE(f->prompt().messages, QStringList());
+    if (refused) {
+        QCOMPARE(f->prompt().messages.size(), 1);
+        QVERIFY2(f->prompt().messages.first().contains(QStringLiteral("finnes fra før")),
+                 qPrintable(f->prompt().messages.first()));
+        QCOMPARE(m->ProductTable->state(), Dataset::State::Insert);
+        m->ProductTable->cancel();
+    } else {
+        QCOMPARE(f->prompt().messages, QStringList());
+        QCOMPARE(m->ProductTable->state(), Dataset::State::Browse);
+    }
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM bil1 WHERE ") + where).toInt(), count);
     // The standard location is as it was.
     QCOMPARE(standardTable(), standard);
