@@ -7,18 +7,21 @@
 #include "platform/Dataset.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarRegData.h"
+#include "trade/ui/OrderData.h"
 
 #include <QtTest>
 
 // A card's look-ups over the shared lists show the stored row whatever the list window of that
 // table filters: the time registration card's "Prosjekt", "System", "Utstyr", "Jobb" and
-// "Ordre" on registration rows of the seed business.
+// "Ordre", and the order card's, on rows of the seed business.
 class TestCardLookups : public QObject
 {
     Q_OBJECT
 public:
     enum List { Projects, Systems, Assets, Jobs, Orders };
     Q_ENUM(List)
+    enum Card { Registration, Order };
+    Q_ENUM(Card)
 
 private Q_SLOTS:
     void init();
@@ -48,6 +51,8 @@ void TestCardLookups::init()
 void TestCardLookups::cleanup()
 {
     delete CalendarRegDataForm;
+    delete OrderDataForm;
+    ShowOrderCardHook = nullptr;
     IsAdministrator = true;
     UserRights.clear();
     m = nullptr;
@@ -73,55 +78,83 @@ Dataset *TestCardLookups::sharedList(List which) const
 
 void TestCardLookups::hiddenByAnotherListsFilter_data()
 {
+    QTest::addColumn<Card>("card");
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("column"); // of the registration
     QTest::addColumn<List>("list");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("rights"); // empty: the administrator
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("before"); // a statement run first; empty: none
     const QString mayRead = QStringLiteral("calendar=RWDF;project=R;subproject=R;asset=R;"
                                            "jobs=R;orders=R;company=R;users=R;");
-    QTest::newRow("Prosjekt") << "ProjectCombo"
+    QTest::newRow("Prosjekt") << Registration << "ProjectCombo"
                               << "projectid" << Projects << 951 << QString()
-                              << "P-2026-01 Elektro Åsane borettslag blokk C";
-    QTest::newRow("System") << "SystemCombo"
-                            << "systemid" << Systems << 952 << QString() << "02 Sikringsskap";
-    QTest::newRow("Utstyr") << "AssetCombo"
+                              << "P-2026-01 Elektro Åsane borettslag blokk C" << QString();
+    QTest::newRow("System") << Registration << "SystemCombo"
+                            << "systemid" << Systems << 952 << QString() << "02 Sikringsskap"
+                            << QString();
+    QTest::newRow("Utstyr") << Registration << "AssetCombo"
                             << "assetid" << Assets << 903 << QString()
-                            << "+B1=442.001-LB01T Nødlysarmatur";
-    QTest::newRow("Jobb") << "JobCombo"
-                          << "job" << Jobs << 2 << QString() << "2 Årlig termografering av tavler";
+                            << "+B1=442.001-LB01T Nødlysarmatur" << QString();
+    QTest::newRow("Jobb") << Registration << "JobCombo"
+                          << "job" << Jobs << 2 << QString() << "2 Årlig termografering av tavler"
+                          << QString();
     // The customer's name is a look-up of the order list itself.
     QTest::newRow("Ordre")
-            << "OrderCombo"
+            << Registration << "OrderCombo"
             << "orderid" << Orders << 1 << QString()
-            << "5127 Elektrisk anlegg, tomannsbolig Sandviksveien 96 Fjellheim Bygg AS";
-    QTest::newRow("Prosjekt, a narrow user") << "ProjectCombo"
-                                             << "projectid" << Projects << 951 << mayRead
-                                             << "P-2026-01 Elektro Åsane borettslag blokk C";
+            << "5127 Elektrisk anlegg, tomannsbolig Sandviksveien 96 Fjellheim Bygg AS"
+            << QString();
+    QTest::newRow("Prosjekt, a narrow user")
+            << Registration << "ProjectCombo"
+            << "projectid" << Projects << 951 << mayRead
+            << "P-2026-01 Elektro Åsane borettslag blokk C" << QString();
+    // The order card lists the running projects only: a finished one stays shown.
+    QTest::newRow("order card Prosjekt")
+            << Order << "ProjectCombo"
+            << "projectid" << Projects << 952 << QString() << "P-2026-02 Ladeanlegg Fjellheim Bygg"
+            << "UPDATE project SET projectstatus=20 WHERE id=952";
+    QTest::newRow("order card System")
+            << Order << "SystemCombo"
+            << "systemid" << Systems << 954 << QString() << "02 Laststyring" << QString();
+    QTest::newRow("order card Utstyr") << Order << "AssetCombo"
+                                       << "assetid" << Assets << 902 << QString()
+                                       << "+B1=442.001 Belysning kontor" << QString();
+    QTest::newRow("order card Jobb") << Order << "JobCombo"
+                                     << "jobid" << Jobs << 2 << QString()
+                                     << "102 Årlig termografering av tavler" << QString();
     QTest::newRow("Prosjekt, no right to projects")
-            << "ProjectCombo"
+            << Registration << "ProjectCombo"
             << "projectid" << Projects << 951
-            << QString(mayRead).remove(QStringLiteral("project=R;")) << QString();
+            << QString(mayRead).remove(QStringLiteral("project=R;")) << QString() << QString();
 }
 
 void TestCardLookups::hiddenByAnotherListsFilter()
 {
+    QFETCH(Card, card);
     QFETCH(QString, combo);
     QFETCH(QString, column);
     QFETCH(List, list);
     QFETCH(int, id);
     QFETCH(QString, rights);
     QFETCH(QString, shown);
-    const int registration = f->scalar(QStringLiteral("SELECT MIN(id) FROM calendar")).toInt();
-    QVERIFY(f->exec(QStringLiteral("UPDATE calendar SET `%1`=%2 WHERE id=%3")
-                            .arg(column)
+    QFETCH(QString, before);
+    if (!before.isEmpty())
+        QVERIFY(f->exec(before));
+    // The card's own row names the id.
+    Dataset *rows = card == Registration ? m->CalendarTable : m->OrderTable;
+    const QString table =
+            card == Registration ? QStringLiteral("calendar") : QStringLiteral("orders");
+    const int row = f->scalar(QStringLiteral("SELECT MIN(id) FROM ") + table).toInt();
+    QVERIFY(f->exec(QStringLiteral("UPDATE `%1` SET `%2`=%3 WHERE id=%4")
+                            .arg(table, column)
                             .arg(id)
-                            .arg(registration)));
-    m->TableOpen(m->CalendarTable, false, false);
-    m->CalendarTable->setFilterSql(QStringLiteral("1=1"));
-    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), registration));
-    QCOMPARE(m->CalendarTable->fieldByName(column).asInteger(), id);
+                            .arg(row)));
+    m->TableOpen(rows, false, false);
+    rows->setFilterSql(QStringLiteral("1=1"));
+    QVERIFY(rows->locate(QStringLiteral("id"), row));
+    QCOMPARE(rows->fieldByName(column).asInteger(), id);
     if (!rights.isEmpty()) {
         IsAdministrator = false;
         UserRights = rights;
@@ -138,15 +171,23 @@ void TestCardLookups::hiddenByAnotherListsFilter()
     QVERIFY(shared->isActive());
     QVERIFY(!shared->locate(QStringLiteral("id"), id));
 
-    TCalendarRegDataForm *card = EnsureCalendarRegDataForm();
-    card->show();
+    QWidget *window = nullptr;
+    if (card == Registration) {
+        window = EnsureCalendarRegDataForm();
+        window->show();
+    } else {
+        InstallOrderCard();
+        ShowOrderDataForm();
+        window = OrderDataForm;
+    }
     QCoreApplication::processEvents();
-    auto *box = card->findChild<DbLookupCombo *>(combo);
+    QVERIFY(window && window->isVisible());
+    auto *box = window->findChild<DbLookupCombo *>(combo);
     QVERIFY(box);
     QCOMPARE(box->currentText(), shown);
     // The stored id stays as it was.
-    QCOMPARE(m->CalendarTable->state(), Dataset::State::Browse);
-    QCOMPARE(m->CalendarTable->fieldByName(column).asInteger(), id);
+    QCOMPARE(rows->state(), Dataset::State::Browse);
+    QCOMPARE(rows->fieldByName(column).asInteger(), id);
 
     // The filter lifted, the row shows once, as the list has it.
     if (shared == m->JobQuery) {
