@@ -245,19 +245,24 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
         TDatabaseModule *m = DatabaseModule;
         if (!m || !shared)
             return QString();
+        // Each shown field: a column of the row, or a look-up through a key column of it.
+        struct Shown
+        {
+            int column;
+            Dataset::LookupDefinition lookup;
+        };
+        QList<Shown> parts;
         QStringList columns;
-        QList<Dataset::LookupDefinition> lookups;
-        QList<int> at; // per shown field: its column, or -1 - its look-up
-        for (const QString &name : listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const Field f = shared->findField(name.trimmed());
+        for (const QString &listed : listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString name = listed.trimmed();
+            const Field f = shared->findField(name);
             Dataset::LookupDefinition lookup;
             if (f.isValid() && !f.isReadOnly()) {
-                at << int(columns.size());
+                parts.append(Shown {int(columns.size()), {}});
                 columns << SqlText::quoteIdentifier(f.name());
-            } else if (shared->lookupDefinition(name.trimmed(), &lookup) && lookup.list &&
+            } else if (shared->lookupDefinition(name, &lookup) && lookup.list &&
                        lookup.listKeyField == QLatin1String("id")) {
-                at << -1 - int(lookups.size());
-                lookups << lookup;
+                parts.append(Shown {int(columns.size()), lookup});
                 columns << SqlText::quoteIdentifier(lookup.keyField);
             }
         }
@@ -266,21 +271,18 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
             !LookUpById(*m, shared->updatingTable(), columns.join(QLatin1Char(',')), key.toInt(),
                         &values))
             return QString();
-        QStringList shown;
-        for (int i : std::as_const(at)) {
-            if (i >= 0) {
-                shown << values.value(i);
-                continue;
-            }
-            const Dataset::LookupDefinition &l = lookups.at(-1 - i);
+        QStringList texts;
+        for (const Shown &part : std::as_const(parts)) {
+            const QString value = values.value(part.column);
             QStringList looked;
-            if (LookUpById(
-                        *m, l.list->updatingTable(), SqlText::quoteIdentifier(l.listResultField),
-                        values.value(columns.indexOf(SqlText::quoteIdentifier(l.keyField))).toInt(),
-                        &looked))
-                shown << looked.value(0);
+            if (!part.lookup.list)
+                texts << value;
+            else if (LookUpById(*m, part.lookup.list->updatingTable(),
+                                SqlText::quoteIdentifier(part.lookup.listResultField),
+                                value.toInt(), &looked))
+                texts << looked.value(0);
         }
-        return shown.join(QLatin1Char(' ')).trimmed();
+        return texts.join(QLatin1Char(' ')).trimmed();
     });
     return c;
 }
