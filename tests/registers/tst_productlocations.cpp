@@ -44,6 +44,7 @@ public:
         FromItemLine, // "Ny vare fra varelinje" of an order
         PriceList, // "Importer prisliste", updating and adding
         Version4, // "Importér Produkter" of the version-4 import
+        Version4All, // "Importér alt": the question counts the location's products
         CopyToLocation, // "Kopier og oppdater varer til annet lager", "Kopier"
         Terminal, // "Oppdater lager fra håndterminal", counted stock
     };
@@ -121,6 +122,8 @@ void TestProductLocations::routeStoresInLocation_data()
     QTest::newRow("price list") << PriceList << "productcode='P4' OR (id=2 AND cost=7)" << 2
                                 << false;
     QTest::newRow("version-4 import") << Version4 << "productcode IN ('V1','V2')" << 2 << false;
+    QTest::newRow("version-4 import all")
+            << Version4All << "productcode IN ('V1','V2')" << 2 << false;
     QTest::newRow("copy to location") << CopyToLocation << "productcode='1001'" << 1 << false;
     QTest::newRow("terminal stock") << Terminal << "id=2 AND instock=5" << 1 << false;
 }
@@ -243,14 +246,38 @@ void TestProductLocations::run(Route route)
         QVERIFY(ImportPriceList(*m, path, o, false, {}, &counts));
         break;
     }
-    case Version4: {
+    case Version4:
+    case Version4All: {
+        QTemporaryDir folder;
         const QDir data(QString::fromLocal8Bit(qgetenv("BV_TEST_DATA")) + QStringLiteral("/v4"));
-        QVERIFY(QFile::copy(data.filePath(QStringLiteral("varer_.csv")),
-                            m_dir.filePath(QStringLiteral("varer_.csv"))));
+        const QStringList files = route == Version4
+                ? QStringList {QStringLiteral("varer_.csv")}
+                : data.entryList({QStringLiteral("*.csv")}, QDir::Files);
+        for (const QString &name : files)
+            QVERIFY(QFile::copy(data.filePath(name), folder.filePath(name)));
         TRavlo4Import import(m);
-        import.importFolder = m_dir.path();
+        import.importFolder = folder.path();
         import.quick = true;
-        QVERIFY(import.ImportProducts());
+        if (route == Version4) {
+            QVERIFY(import.ImportProducts());
+            break;
+        }
+        const int rows =
+                f->scalar(QStringLiteral(
+                                  "SELECT (SELECT COUNT(*) FROM users)+(SELECT COUNT(*) FROM "
+                                  "contact)+(SELECT COUNT(*) FROM company)+(SELECT COUNT(*) FROM "
+                                  "accounts)+(SELECT COUNT(*) FROM asset)+(SELECT COUNT(*) FROM "
+                                  "project)+(SELECT COUNT(*) FROM subproject)+(SELECT COUNT(*) "
+                                  "FROM entries)+(SELECT COUNT(*) FROM po)+(SELECT COUNT(*) FROM "
+                                  "orders)+(SELECT COUNT(*) FROM offer)+(SELECT COUNT(*) FROM "
+                                  "invoice)+(SELECT COUNT(*) FROM calendar)+(SELECT COUNT(*) "
+                                  "FROM items)+(SELECT COUNT(*) FROM bil1)"))
+                        .toInt();
+        f->prompt().yesNoAnswers = {true};
+        RegWriteString(QStringLiteral("FakturaDager"), QStringLiteral("14"));
+        QVERIFY(import.runImportAll());
+        QVERIFY2(f->prompt().questions.value(0).contains(QStringLiteral("(%1 rader)").arg(rows)),
+                 qPrintable(f->prompt().questions.value(0)));
         break;
     }
     case CopyToLocation: {
