@@ -611,11 +611,15 @@ QString TRavlo4Import::refusedText() const
 // Imported orders, lines and products bring "I ordre" that no line change has counted; it is
 // counted again in the import's transaction, on the importing user's behalf only with the
 // rights the count needs.
+QString TRavlo4Import::productTable() const
+{
+    const QString table = m_module->ProductTable->tableName();
+    return table.isEmpty() ? QStringLiteral("product") : table;
+}
+
 Result TRavlo4Import::recountOnOrder()
 {
-    const QString table = m_module->ProductTable->tableName().isEmpty()
-            ? QStringLiteral("product")
-            : m_module->ProductTable->tableName();
+    const QString table = productTable();
     if (!SqlText::isPlainIdentifier(table) || !m_module->MayCountOnOrder()) {
         LogLine(QStringLiteral("Import: «I ordre» er ikke talt opp på nytt (ingen lese- eller "
                                "skriverett på varelinjer, ordrer eller varer)."));
@@ -1322,9 +1326,7 @@ Result TRavlo4Import::ImportProducts()
     s.file = productFile.isEmpty() ? QStringLiteral("varer_.csv") : productFile;
     s.model = m_module->ProductTable;
     if (emptyProducts) {
-        const QString table = m_module->ProductTable->tableName().isEmpty()
-                ? QStringLiteral("product")
-                : m_module->ProductTable->tableName();
+        const QString table = productTable();
         s.before = [this, table] {
             return sqlStep(m_module->MyConnection, QStringLiteral("DELETE FROM `%1`").arg(table));
         };
@@ -1943,11 +1945,7 @@ bool TRavlo4Import::runWhole(const QList<std::function<Result()>> &steps)
 bool TRavlo4Import::runProducts()
 {
     // Without emptying the table the step only adds products.
-    if (emptyProducts ? !ask({m_module->ProductTable->tableName().isEmpty()
-                                      ? QStringLiteral("product")
-                                      : m_module->ProductTable->tableName()},
-                             false, {Step::Products})
-                      : !mayRun({Step::Products}))
+    if (emptyProducts ? !ask({productTable()}, false, {Step::Products}) : !mayRun({Step::Products}))
         return false;
     return bool(ImportProducts());
 }
@@ -1982,7 +1980,7 @@ bool TRavlo4Import::runImportAll()
             QStringLiteral("accounts"),   QStringLiteral("asset"),   QStringLiteral("project"),
             QStringLiteral("subproject"), QStringLiteral("entries"), QStringLiteral("po"),
             QStringLiteral("orders"),     QStringLiteral("offer"),   QStringLiteral("invoice"),
-            QStringLiteral("calendar"),   QStringLiteral("items"),   QStringLiteral("product")};
+            QStringLiteral("calendar"),   QStringLiteral("items"),   productTable()};
     if (!ask(tables, true,
              {Step::Employees, Step::Contacts, Step::Companies, Step::Accounts, Step::Assets,
               Step::Projects, Step::SubProjects, Step::Entries, Step::PurchaseOrders, Step::Orders,

@@ -174,6 +174,8 @@ private:
     // The id the next contact person gets, as the server would give it; read once per step.
     Result readNextContactId();
     Result recountOnOrder();
+    // The product table of the stock location in use: the products go there.
+    QString productTable() const;
     // Posts the contact person being inserted with the next id, which it answers; a failure
     // fails the line.
     int postContact(Dataset &contacts);

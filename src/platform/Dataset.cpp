@@ -786,9 +786,7 @@ struct Dataset::Private
     void buildFields(const QSqlRecord &rec)
     {
         QList<FieldInfo> list;
-        writeTable = kind == Kind::Table
-                ? tableName
-                : (updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable);
+        writeTable = resolvedWriteTable();
         QString alias;
         QStringList tableCols;
         if (kind == Kind::Query && !writeTable.isEmpty()) {
@@ -881,9 +879,17 @@ struct Dataset::Private
         }
     }
 
+    QString resolvedWriteTable() const
+    {
+        return kind == Kind::Table ? tableName
+                                   : (updatingTable.isEmpty() ? firstTableOf(sql) : updatingTable);
+    }
+
+    // The fields read before serve again only for the same table: a table of the same
+    // columns (one made LIKE another) must take the posts itself.
     bool sameColumns(const QSqlRecord &rec) const
     {
-        if (rec.count() != dataCount)
+        if (rec.count() != dataCount || resolvedWriteTable() != writeTable)
             return false;
         for (int i = 0; i < dataCount; ++i) {
             if (fields[i].name != rec.fieldName(i) || fields[i].type != datasetTypeOf(rec.field(i)))
@@ -3121,6 +3127,17 @@ void Dataset::addLookupField(const QString &name, const QString &keyField, Datas
     connect(list, &Dataset::resetDone, this, follow);
     connect(list, &Dataset::rowChanged, this, follow);
     connect(list, &Dataset::rowRemoved, this, follow);
+}
+
+bool Dataset::lookupDefinition(const QString &name, LookupDefinition *definition) const
+{
+    for (const Private::Extra &e : std::as_const(d->extras)) {
+        if (e.kind == FieldKind::Lookup && e.name.compare(name, Qt::CaseInsensitive) == 0) {
+            *definition = {e.keyField, e.list.data(), e.listKey, e.listResult};
+            return true;
+        }
+    }
+    return false;
 }
 
 void Dataset::setDisplayLabel(const QString &fieldName, const QString &label)

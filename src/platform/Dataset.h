@@ -239,6 +239,16 @@ public:
     void addCalculatedField(const QString &name, FieldType type, int size = 0);
     void addLookupField(const QString &name, const QString &keyField, Dataset *list,
                         const QString &listKeyField, const QString &listResultField, int size = 0);
+    // How a look-up field is read: its key field here, the list, and the list's key and
+    // result fields. False for any other name.
+    struct LookupDefinition
+    {
+        QString keyField;
+        Dataset *list = nullptr;
+        QString listKeyField;
+        QString listResultField;
+    };
+    bool lookupDefinition(const QString &name, LookupDefinition *definition) const;
     // Presentation, by field name, also before the dataset is opened.
     void setDisplayLabel(const QString &fieldName, const QString &label);
     void setDisplayDecimals(const QString &fieldName, int decimals);

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void rowReadAgainAlone();
     void strictSession();
     void postIntoHandsOverTheInsert();
+    void tableOfSameColumnsTakesTheWrites_data();
+    void tableOfSameColumnsTakesTheWrites();
 
 private:
     Dataset *table(const QSqlDatabase &db, const QString &name = QStringLiteral("product"));
@@ -92,6 +94,60 @@ void TestDatasetWrites::postIntoHandsOverTheInsert()
     QVERIFY(columns.isEmpty());
     QCOMPARE(ds->state(), Dataset::State::Insert);
     ds->cancel();
+}
+
+void TestDatasetWrites::tableOfSameColumnsTakesTheWrites_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("left"); // the other table's one row after the write
+    QTest::newRow("insert") << "insert"
+                            << "1|A100|Skrue / 2|A100|Ny";
+    QTest::newRow("edit") << "edit"
+                          << "1|A100|Endret";
+    QTest::newRow("delete") << "delete"
+                            << "";
+}
+
+// A table closed and pointed at another table of the same columns (one made LIKE the first)
+// writes there: inserts, edits and deletes, by ids the first table has as well.
+void TestDatasetWrites::tableOfSameColumnsTakesTheWrites()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, left);
+    QSqlQuery q(m_db->db());
+    QVERIFY(q.exec(QStringLiteral("CREATE TABLE `other` LIKE `product`")));
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO `other` SELECT * FROM `product`")));
+    const QString before = scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, "
+                                                 "productcode, producttext)) FROM product"))
+                                   .toString();
+    Dataset *ds = table(m_db->db());
+    QVERIFY(ds->open().ok());
+    ds->close();
+    ds->setTableName(QStringLiteral("other"));
+    QVERIFY(ds->open().ok());
+    if (write == QLatin1String("insert")) {
+        QVERIFY(ds->insert());
+        ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("A100"));
+        ds->fieldByName(QStringLiteral("producttext")).setAsString(QStringLiteral("Ny"));
+        QVERIFY(ds->post().ok());
+    } else if (write == QLatin1String("edit")) {
+        QVERIFY(ds->edit());
+        ds->fieldByName(QStringLiteral("producttext")).setAsString(QStringLiteral("Endret"));
+        QVERIFY(ds->post().ok());
+        QVERIFY(ds->refreshRecord());
+        QCOMPARE(ds->fieldByName(QStringLiteral("producttext")).asString(),
+                 QStringLiteral("Endret"));
+    } else {
+        QVERIFY(ds->deleteRecord().ok());
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', id, productcode, "
+                                   "producttext) ORDER BY id SEPARATOR ' / '), '') FROM other"))
+                     .toString(),
+             left);
+    QCOMPARE(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, productcode, "
+                                   "producttext)) FROM product"))
+                     .toString(),
+             before);
 }
 
 void TestDatasetWrites::init()

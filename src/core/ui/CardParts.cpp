@@ -2,12 +2,14 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/RecordLookup.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
+#include "platform/SqlText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -234,6 +237,53 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
     c->setList(list, QStringLiteral("id"), listFields);
     c->setDropDownRows(rows);
     c->setField(source, field);
+    // The lists are shared: a list window's filter (projects of one status, the jobs of one
+    // day) hides rows a card's stored id names. Those are read by their id, with the list's
+    // own columns, and its look-up columns (an order's customer) read by their own keys.
+    const QPointer<Dataset> shared(list);
+    c->setUnlistedKeyReader([shared, listFields](const QVariant &key) {
+        TDatabaseModule *m = DatabaseModule;
+        if (!m || !shared)
+            return QString();
+        // Each shown field: a column of the row, or a look-up through a key column of it.
+        struct Shown
+        {
+            int column;
+            Dataset::LookupDefinition lookup;
+        };
+        QList<Shown> parts;
+        QStringList columns;
+        for (const QString &listed : listFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString name = listed.trimmed();
+            const Field f = shared->findField(name);
+            Dataset::LookupDefinition lookup;
+            if (f.isValid() && !f.isReadOnly()) {
+                parts.append(Shown {int(columns.size()), {}});
+                columns << SqlText::quoteIdentifier(f.name());
+            } else if (shared->lookupDefinition(name, &lookup) && lookup.list &&
+                       lookup.listKeyField == QLatin1String("id")) {
+                parts.append(Shown {int(columns.size()), lookup});
+                columns << SqlText::quoteIdentifier(lookup.keyField);
+            }
+        }
+        QStringList values;
+        if (columns.isEmpty() ||
+            !LookUpById(*m, shared->updatingTable(), columns.join(QLatin1Char(',')), key.toInt(),
+                        &values))
+            return QString();
+        QStringList texts;
+        for (const Shown &part : std::as_const(parts)) {
+            const QString value = values.value(part.column);
+            QStringList looked;
+            if (!part.lookup.list)
+                texts << value;
+            else if (LookUpById(*m, part.lookup.list->updatingTable(),
+                                SqlText::quoteIdentifier(part.lookup.listResultField),
+                                value.toInt(), &looked))
+                texts << looked.value(0);
+        }
+        return texts.join(QLatin1Char(' ')).trimmed();
+    });
     return c;
 }
 

@@ -554,6 +554,15 @@ void DbLookupCombo::listChanged()
     if (m_filling)
         return;
     m_itemsStale = true;
+    // A renamed row shows its new name also where the list does not hold it.
+    m_unlistedKey.clear();
+    refresh();
+}
+
+void DbLookupCombo::setUnlistedKeyReader(std::function<QString(const QVariant &key)> reader)
+{
+    m_unlistedReader = std::move(reader);
+    m_unlistedKey.clear();
     refresh();
 }
 
@@ -561,6 +570,7 @@ void DbLookupCombo::fillItems()
 {
     m_filling = true;
     clear();
+    m_unlistedIndex = -1;
     if (m_list && m_list->isActive()) {
         m_list->fetchAll();
         const Field key = m_list->findField(m_keyField);
@@ -590,19 +600,69 @@ void DbLookupCombo::refresh()
     if (m_itemsStale && (isVisible() || FillWhenShown::shownBefore(this)))
         fillItems();
     const Field f = m_link.field();
-    int index = -1;
-    if (f.isValid() && !f.isNull()) {
-        const QString key = f.asString();
-        for (int i = 0; i < count(); ++i) {
-            const QVariant v = itemData(i);
-            if (!v.isNull() && DatasetValues::toText(v, f.type()) == key) {
-                index = i;
-                break;
-            }
-        }
-    }
+    int index = listedIndexOf(f);
+    if (index < 0)
+        index = unlistedIndexOf(f);
+    else
+        dropUnlisted();
     setCurrentIndex(index);
     setEnabled(m_link.canChange());
+}
+
+int DbLookupCombo::listedIndexOf(const Field &field) const
+{
+    if (!field.isValid() || field.isNull())
+        return -1;
+    const QString key = field.asString();
+    for (int i = 0; i < count(); ++i) {
+        const QVariant v = itemData(i);
+        if (i != m_unlistedIndex && !v.isNull() && DatasetValues::toText(v, field.type()) == key)
+            return i;
+    }
+    return -1;
+}
+
+int DbLookupCombo::unlistedIndexOf(const Field &field)
+{
+    const QString key = field.isValid() && !field.isNull() ? field.asString() : QString();
+    if (!m_unlistedReader || key.isEmpty() || key == QLatin1String("0")) {
+        dropUnlisted();
+        return -1;
+    }
+    // Read only for a combo on screen: a card built ahead of use, or closed, sends nothing as
+    // its rows change; it reads when shown.
+    if (key != m_unlistedKey) {
+        dropUnlisted();
+        if (!isVisible())
+            return -1;
+        m_unlistedKey = key;
+        m_unlistedText = m_unlistedReader(field.value());
+    }
+    if (m_unlistedText.isEmpty()) {
+        dropUnlisted();
+        return -1;
+    }
+    m_filling = true;
+    if (m_unlistedIndex < 0) {
+        addItem(m_unlistedText, field.value());
+        m_unlistedIndex = count() - 1;
+    } else {
+        setItemText(m_unlistedIndex, m_unlistedText);
+        setItemData(m_unlistedIndex, field.value());
+    }
+    m_filling = false;
+    return m_unlistedIndex;
+}
+
+void DbLookupCombo::dropUnlisted()
+{
+    if (m_unlistedIndex < 0)
+        return;
+    const int at = m_unlistedIndex;
+    m_unlistedIndex = -1;
+    m_filling = true;
+    removeItem(at);
+    m_filling = false;
 }
 
 bool DbLookupCombo::showsKey()
@@ -616,7 +676,7 @@ bool DbLookupCombo::showsKey()
     if (m_itemsStale)
         fillItems();
     refresh();
-    return currentIndex() >= 0;
+    return currentIndex() >= 0 && currentIndex() != m_unlistedIndex;
 }
 
 void DbLookupCombo::showPopup()

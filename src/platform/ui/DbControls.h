@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class DataSource;
 class Dataset;
 
@@ -184,8 +186,12 @@ public:
     void refresh();
     void showPopup() override;
     // False while the field holds a key (not empty, not 0) that the list, open, does not
-    // hold: the combo shows nothing for it then.
+    // hold; the combo shows nothing for it then, or what the unlisted key reader gives.
     bool showsKey();
+    // Gives the text of a key the list does not hold (a row another window's filter hides
+    // from a shared list), read by the caller's own statement while the combo is shown; the
+    // combo shows it as its entry. An empty text shows nothing.
+    void setUnlistedKeyReader(std::function<QString(const QVariant &key)> reader);
 
 Q_SIGNALS:
     // After the user chose a row and its key was written.
@@ -195,6 +201,9 @@ private:
     void onActivated(int index);
     void fillItems();
     void listChanged();
+    int listedIndexOf(const Field &field) const;
+    int unlistedIndexOf(const Field &field);
+    void dropUnlisted();
 
     DbFieldLink m_link;
     QPointer<Dataset> m_list;
@@ -203,6 +212,10 @@ private:
     QList<QMetaObject::Connection> m_listConnections;
     bool m_itemsStale = true;
     bool m_filling = false;
+    std::function<QString(const QVariant &)> m_unlistedReader;
+    int m_unlistedIndex = -1; // the entry of a key the list does not hold
+    QString m_unlistedKey; // the key last read by the reader
+    QString m_unlistedText;
 };
 
 // A date typed as users type dates (DatasetValues::parseTypedDate: 17.12.2026, 1.2.2026,
