@@ -155,10 +155,6 @@ void TestCardLookups::hiddenByAnotherListsFilter()
     rows->setFilterSql(QStringLiteral("1=1"));
     QVERIFY(rows->locate(QStringLiteral("id"), row));
     QCOMPARE(rows->fieldByName(column).asInteger(), id);
-    if (!rights.isEmpty()) {
-        IsAdministrator = false;
-        UserRights = rights;
-    }
     // The list window of that table shows other rows only.
     Dataset *shared = sharedList(list);
     const QString hide = QStringLiteral("id<>") + QString::number(id);
@@ -170,6 +166,11 @@ void TestCardLookups::hiddenByAnotherListsFilter()
     }
     QVERIFY(shared->isActive());
     QVERIFY(!shared->locate(QStringLiteral("id"), id));
+    // The list was filtered by a user who may read it; the card is shown to this one.
+    if (!rights.isEmpty()) {
+        IsAdministrator = false;
+        UserRights = rights;
+    }
 
     QWidget *window = nullptr;
     if (card == Registration) {
