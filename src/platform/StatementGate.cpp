@@ -15,6 +15,7 @@ struct Token
     enum Kind { Word, Quoted, Text, Number, Mark } kind;
     QString text; // a word in upper case, a quoted name as it stands, a mark's character
     bool inQuery; // outside brackets, or inside a bracketed SELECT (not an expression's)
+    int depth; // brackets open around it
 };
 
 bool isWordChar(QChar c)
@@ -57,7 +58,7 @@ QList<Token> tokenize(const QString &sql)
                     ++j;
                 }
             }
-            tokens.append({Token::Text, QString(), inQuery()});
+            tokens.append({Token::Text, QString(), inQuery(), int(brackets.size())});
             i = j + 1;
         } else if (c == QLatin1Char('`')) {
             QString name;
@@ -73,7 +74,7 @@ QList<Token> tokenize(const QString &sql)
                 }
                 name += sql.at(j++);
             }
-            tokens.append({Token::Quoted, name, inQuery()});
+            tokens.append({Token::Quoted, name, inQuery(), int(brackets.size())});
             i = j + 1;
         } else if (isWordChar(c)) {
             int j = i;
@@ -82,8 +83,9 @@ QList<Token> tokenize(const QString &sql)
             const QString word = sql.mid(i, j - i);
             const bool number = word.at(0).isDigit() &&
                     std::all_of(word.cbegin(), word.cend(), [](QChar ch) { return ch.isDigit(); });
-            tokens.append({number ? Token::Number : Token::Word, number ? word : word.toUpper(),
-                           inQuery()});
+            tokens.append({number ? Token::Number : Token::Word,
+                           number ? QString() : word.toUpper(), inQuery(),
+                           int(brackets.size())});
             i = j;
         } else {
             if (c == QLatin1Char('(')) {
@@ -96,14 +98,14 @@ QList<Token> tokenize(const QString &sql)
                 const bool query = next.startsWith(QLatin1String("SELECT")) ||
                         (next.startsWith(QLatin1String("WITH")) &&
                          (next.size() < 5 || !isWordChar(next.at(4))));
-                tokens.append({Token::Mark, QString(c), inQuery()});
+                tokens.append({Token::Mark, QString(c), inQuery(), int(brackets.size())});
                 brackets.append(query);
             } else if (c == QLatin1Char(')')) {
                 if (!brackets.isEmpty())
                     brackets.removeLast();
-                tokens.append({Token::Mark, QString(c), inQuery()});
+                tokens.append({Token::Mark, QString(c), inQuery(), int(brackets.size())});
             } else {
-                tokens.append({Token::Mark, QString(c), inQuery()});
+                tokens.append({Token::Mark, QString(c), inQuery(), int(brackets.size())});
             }
             ++i;
         }
@@ -401,17 +403,18 @@ private:
             listed << firstTable;
         // The joined and listed tables up to SET.
         int set = i;
-        while (set < m_t.size() && !(word(set) == u"SET" && m_t[set].inQuery && depthAt(set) == 0))
+        while (set < m_t.size() && !(word(set) == u"SET" && m_t[set].depth == 0))
             ++set;
         for (int j = i; j < set; ++j) {
-            if ((mark(j, ",") && depthAt(j) == 0) || word(j) == u"JOIN" ||
-                word(j) == u"STRAIGHT_JOIN") {
+            if (m_t[j].depth > 0)
+                continue;
+            if (mark(j, ",") || word(j) == u"JOIN" || word(j) == u"STRAIGHT_JOIN") {
                 QString table;
                 tableAt(j + 1, &table);
                 if (!table.isEmpty() && !listed.contains(table))
                     listed << table;
+                m_skip.insert(j);
             }
-            m_skip.insert(j);
         }
         QStringList targets;
         readAssignments(set + 1, firstTable, out, &targets);
@@ -463,18 +466,6 @@ private:
                 out.remove << table;
         }
         m_deleted = out.remove;
-    }
-
-    int depthAt(int index) const
-    {
-        int depth = 0;
-        for (int i = 0; i < index; ++i) {
-            if (mark(i, "("))
-                ++depth;
-            else if (mark(i, ")"))
-                --depth;
-        }
-        return depth;
     }
 
     StatementTables finish(StatementTables &out)
