@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 namespace gatetext {
@@ -25,8 +26,13 @@ bool isWordChar(QChar c)
 QList<Token> tokenize(const QString &sql)
 {
     QList<Token> tokens;
-    // Which brackets hold a query: FROM inside EXTRACT(... FROM ...) names no table.
+    // Which brackets hold a query: FROM inside EXTRACT(... FROM ...) names no table. A bracket
+    // holds one when a SELECT or WITH opens it (maybe after more brackets or a comment); the
+    // brackets opened since the last word wait for that word.
     QList<bool> brackets;
+    qsizetype waiting = 0;
+    // Inside /*! ... */ or /*M! ... */: the server runs what such a comment holds.
+    bool runComment = false;
     const int n = int(sql.size());
     int i = 0;
     auto inQuery = [&brackets] { return brackets.isEmpty() || brackets.last(); };
@@ -34,6 +40,16 @@ QList<Token> tokenize(const QString &sql)
         const QChar c = sql.at(i);
         if (c.isSpace()) {
             ++i;
+        } else if (runComment && c == QLatin1Char('*') && i + 1 < n &&
+                   sql.at(i + 1) == QLatin1Char('/')) {
+            runComment = false;
+            i += 2;
+        } else if (sql.mid(i, 3) == QLatin1String("/*!") ||
+                   sql.mid(i, 4) == QLatin1String("/*M!")) {
+            runComment = true;
+            i += sql.at(i + 2) == QLatin1Char('!') ? 3 : 4;
+            while (i < n && sql.at(i).isDigit())
+                ++i;
         } else if (c == QLatin1Char('#') ||
                    (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-') &&
                     (i + 2 >= n || sql.at(i + 2).isSpace()))) {
@@ -58,6 +74,7 @@ QList<Token> tokenize(const QString &sql)
                 }
             }
             tokens.append({Token::Text, QString(), inQuery()});
+            waiting = 0;
             i = j + 1;
         } else if (c == QLatin1Char('`')) {
             QString name;
@@ -74,36 +91,35 @@ QList<Token> tokenize(const QString &sql)
                 name += sql.at(j++);
             }
             tokens.append({Token::Quoted, name, inQuery()});
+            waiting = 0;
             i = j + 1;
         } else if (isWordChar(c)) {
             int j = i;
             while (j < n && isWordChar(sql.at(j)))
                 ++j;
             const QString word = sql.mid(i, j - i);
+            if (waiting > 0) {
+                const bool query =
+                        word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+                        word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+                for (qsizetype b = brackets.size() - waiting; b < brackets.size(); ++b)
+                    brackets[b] = query;
+                waiting = 0;
+            }
             const bool number = word.at(0).isDigit() &&
                     std::all_of(word.cbegin(), word.cend(), [](QChar ch) { return ch.isDigit(); });
             tokens.append({number ? Token::Number : Token::Word, number ? word : word.toUpper(),
                            inQuery()});
             i = j;
         } else {
+            tokens.append({Token::Mark, QString(c), inQuery()});
             if (c == QLatin1Char('(')) {
-                // A bracket holds a query when a SELECT or WITH (maybe after more brackets)
-                // opens it.
-                int j = i + 1;
-                while (j < n && (sql.at(j).isSpace() || sql.at(j) == QLatin1Char('(')))
-                    ++j;
-                const QString next = sql.mid(j, 6).toUpper();
-                const bool query = next.startsWith(QLatin1String("SELECT")) ||
-                        (next.startsWith(QLatin1String("WITH")) &&
-                         (next.size() < 5 || !isWordChar(next.at(4))));
-                tokens.append({Token::Mark, QString(c), inQuery()});
-                brackets.append(query);
-            } else if (c == QLatin1Char(')')) {
-                if (!brackets.isEmpty())
-                    brackets.removeLast();
-                tokens.append({Token::Mark, QString(c), inQuery()});
+                brackets.append(false);
+                ++waiting;
             } else {
-                tokens.append({Token::Mark, QString(c), inQuery()});
+                waiting = 0;
+                if (c == QLatin1Char(')') && !brackets.isEmpty())
+                    brackets.removeLast();
             }
             ++i;
         }
@@ -144,7 +160,7 @@ bool isName(const Token &t)
 class Reader
 {
 public:
-    explicit Reader(const QString &sql) : m_t(tokenize(sql)) { }
+    explicit Reader(QList<Token> tokens) : m_t(std::move(tokens)) { }
 
     StatementTables read()
     {
@@ -156,8 +172,14 @@ public:
             ++first;
         const QString verb = word(first);
         collectCommonNames();
-        if (verb == u"SELECT" || verb == u"WITH" || verb == u"VALUES" || verb == u"TABLE") {
-            // nothing but the reads below
+        if (verb == u"SELECT" || verb == u"WITH" || verb == u"VALUES" || verb == u"SET" ||
+            verb == u"DO") {
+            // nothing but the reads below (SET and DO read what their subqueries do)
+        } else if (verb == u"TABLE") {
+            QString table;
+            tableAt(first + 1, &table);
+            if (!table.isEmpty())
+                out.read << table;
         } else if (verb == u"INSERT" || verb == u"REPLACE") {
             readInsert(first, verb == u"REPLACE", out);
         } else if (verb == u"UPDATE") {
@@ -173,10 +195,10 @@ public:
                 out.remove << table;
             return finish(out);
         } else if (verb == u"SHOW" || verb == u"DESCRIBE" || verb == u"DESC" ||
-                   verb == u"EXPLAIN" || verb == u"SET" || verb == u"START" || verb == u"BEGIN" ||
+                   verb == u"EXPLAIN" || verb == u"START" || verb == u"BEGIN" ||
                    verb == u"COMMIT" || verb == u"ROLLBACK" || verb == u"SAVEPOINT" ||
-                   verb == u"RELEASE" || verb == u"UNLOCK" || verb == u"KILL" || verb == u"DO" ||
-                   verb == u"USE" || verb == u"XA") {
+                   verb == u"RELEASE" || verb == u"UNLOCK" || verb == u"KILL" || verb == u"USE" ||
+                   verb == u"XA") {
             return out;
         } else if (verb == u"CREATE" && word(first + 1) == u"TEMPORARY") {
             // A temporary table is the session's own: made and filled like an INSERT.
@@ -399,13 +421,14 @@ private:
         QStringList listed;
         if (!firstTable.isEmpty())
             listed << firstTable;
-        // The joined and listed tables up to SET.
+        // The joined and listed tables up to SET; a joined subquery's tables are read below.
         int set = i;
         while (set < m_t.size() && !(word(set) == u"SET" && m_t[set].inQuery && depthAt(set) == 0))
             ++set;
         for (int j = i; j < set; ++j) {
-            if ((mark(j, ",") && depthAt(j) == 0) || word(j) == u"JOIN" ||
-                word(j) == u"STRAIGHT_JOIN") {
+            if (depthAt(j) > 0)
+                continue;
+            if (mark(j, ",") || word(j) == u"JOIN" || word(j) == u"STRAIGHT_JOIN") {
                 QString table;
                 tableAt(j + 1, &table);
                 if (!table.isEmpty() && !listed.contains(table))
@@ -448,10 +471,10 @@ private:
             }
             return;
         }
-        // DELETE a, b FROM a JOIN b ...: the names before FROM are deleted from.
+        // DELETE a, b.* FROM a JOIN b ...: the names before FROM are deleted from.
         QStringList names;
         for (; i < m_t.size() && word(i) != u"FROM"; ++i) {
-            if (isName(m_t[i]) && !mark(i + 1, "."))
+            if (isName(m_t[i]) && !(mark(i + 1, ".") && !mark(i + 2, "*")))
                 names << m_t[i].text.toLower();
         }
         // The FROM list's aliases name the tables.
@@ -525,7 +548,26 @@ using namespace gatetext;
 
 StatementTables tablesOf(const QString &sql)
 {
-    return Reader(sql).read();
+    // Statements after a ";" count too: a connection that runs several at once runs them all.
+    StatementTables all;
+    QList<Token> statement;
+    const QList<Token> tokens = tokenize(sql);
+    for (qsizetype i = 0; i <= tokens.size(); ++i) {
+        if (i < tokens.size() && !(tokens[i].kind == Token::Mark && tokens[i].text == u";")) {
+            statement << tokens[i];
+            continue;
+        }
+        const StatementTables t = Reader(std::exchange(statement, {})).read();
+        all.read << t.read;
+        all.write << t.write;
+        all.insert << t.insert;
+        all.remove << t.remove;
+        all.columns << t.columns;
+        all.schemaChange = all.schemaChange || t.schemaChange;
+    }
+    for (QStringList *list : {&all.read, &all.write, &all.insert, &all.remove, &all.columns})
+        list->removeDuplicates();
+    return all;
 }
 
 Check install(Check check)
