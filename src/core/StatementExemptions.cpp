@@ -20,8 +20,8 @@ const StatementGate::Exemption LogOn {"LogOn", "the log-on reads the rights them
 const StatementGate::Exemption Numbering {"Numbering", "numbers stay unique"};
 const StatementGate::Exemption ProgramSettings {"ProgramSettings", "the program's own settings"};
 const StatementGate::Exemption SchemaCheck {"SchemaCheck", "reads the schema, not rows"};
-const StatementGate::Exemption UserAdministratorSql {"UserAdministratorSql",
-                                                     "the user administrator's own SQL"};
+const StatementGate::Exemption UserAdministratorSql {
+        "UserAdministratorSql", "the user administrator's own SQL", "user", "A"};
 const StatementGate::Exemption BackupAndRestore {"BackupAndRestore",
                                                  "the user administrator's backup and restore"};
 const StatementGate::Exemption ServerAccounts {"ServerAccounts",
