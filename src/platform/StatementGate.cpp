@@ -112,8 +112,13 @@ QList<Token> tokenize(const QString &sql)
                            inQuery()});
             i = j;
         } else {
+            // FROM (a JOIN b): a bracket of tables.
+            const bool ofTables = !tokens.isEmpty() && tokens.last().kind == Token::Word &&
+                    (tokens.last().text == u"FROM" || tokens.last().text == u"JOIN");
             tokens.append({Token::Mark, QString(c), inQuery()});
-            if (c == QLatin1Char('(')) {
+            if (c == QLatin1Char('(') && ofTables) {
+                brackets.append(true);
+            } else if (c == QLatin1Char('(')) {
                 brackets.append(false);
                 ++waiting;
             } else {
@@ -329,6 +334,8 @@ private:
             if (w == u"FROM") {
                 int j = i + 1;
                 for (;;) {
+                    while (mark(j, "("))
+                        ++j;
                     QString table;
                     const int after = tableAt(j, &table);
                     if (after == j)
@@ -340,8 +347,11 @@ private:
                     j = after + 1;
                 }
             } else if (w == u"JOIN" || w == u"STRAIGHT_JOIN") {
+                int j = i + 1;
+                while (mark(j, "("))
+                    ++j;
                 QString table;
-                tableAt(i + 1, &table);
+                tableAt(j, &table);
                 if (!table.isEmpty())
                     out.read << table;
             }
@@ -451,20 +461,28 @@ private:
         while (word(i) == u"LOW_PRIORITY" || word(i) == u"QUICK" || word(i) == u"IGNORE")
             ++i;
         if (word(i) == u"FROM") {
-            QString table;
-            const int after = tableAt(i + 1, &table);
-            if (!table.isEmpty())
-                out.remove << table;
             m_skip.insert(i);
+            int after = i + 1;
+            for (;;) {
+                QString table;
+                after = tableAt(after, &table);
+                if (!table.isEmpty())
+                    out.remove << table;
+                if (!mark(after, ","))
+                    break;
+                ++after;
+            }
+            m_deleted = out.remove;
             if (word(after) == u"USING") {
-                // DELETE FROM t USING t JOIN u: the USING list is read, the target deleted.
+                // DELETE FROM t, u USING t JOIN u JOIN v: the USING list is read, the targets
+                // deleted.
                 for (int j = after + 1; j < m_t.size(); ++j) {
                     if (word(j) == u"WHERE")
                         break;
                     if (j == after + 1 || mark(j - 1, ",") || word(j - 1) == u"JOIN") {
                         QString t;
                         tableAt(j, &t);
-                        if (!t.isEmpty() && t != table)
+                        if (!t.isEmpty())
                             out.read << t;
                     }
                 }

@@ -79,6 +79,10 @@ void TestStatementGate::tablesOf_data()
         "select g.varenr, f.producttext from (select productcode as varenr, min(id) as firstid "
         "from items where projectid=3 group by productcode) g join items f on f.id=g.firstid",
         "items");
+    row("bracketed joins",
+        "SELECT * FROM (orders o JOIN (items i JOIN product p ON p.productcode=i.productcode) ON "
+        "i.orderid=o.id) LEFT JOIN (company) ON company.id=o.companyid",
+        "orders items product company");
     row("EXTRACT and TRIM name no table",
         "SELECT EXTRACT(YEAR FROM orderdate), TRIM(LEADING '0' FROM ordernumber), "
         "SUBSTRING(subject FROM 2) FROM orders",
@@ -178,6 +182,10 @@ void TestStatementGate::tablesOf_data()
         "items");
     row("DELETE USING", "DELETE FROM items USING items JOIN orders ON orders.id=items.orderid",
         "orders", "", "", "items");
+    row("DELETE of two USING",
+        "DELETE FROM items, itemsums USING items JOIN itemsums ON itemsums.docid=items.orderid, "
+        "orders WHERE orders.id=items.orderid",
+        "orders", "", "", "items itemsums");
     row("TRUNCATE", "TRUNCATE TABLE itemsums", "", "", "", "itemsums");
     row("CREATE TEMPORARY TABLE",
         "CREATE TEMPORARY TABLE bv_import (PRIMARY KEY (`productcode`)) SELECT `productcode`, "
