@@ -18,12 +18,12 @@ namespace Exempt {
 
 const StatementGate::Exemption LogOn {"LogOn", "the log-on reads the rights themselves"};
 const StatementGate::Exemption Numbering {"Numbering", "numbers stay unique"};
-const StatementGate::Exemption UserAdministratorSql {"UserAdministratorSql",
-                                                     "the user administrator's own SQL"};
-const StatementGate::Exemption BackupAndRestore {"BackupAndRestore",
-                                                 "the user administrator's backup and restore"};
-const StatementGate::Exemption ServerAccounts {"ServerAccounts",
-                                               "the user administrator's server accounts"};
+const StatementGate::Exemption UserAdministratorSql {
+        "UserAdministratorSql", "the user administrator's own SQL", "user", "A"};
+const StatementGate::Exemption BackupAndRestore {
+        "BackupAndRestore", "the user administrator's backup and restore", "user", "A"};
+const StatementGate::Exemption ServerAccounts {
+        "ServerAccounts", "the user administrator's server accounts", "user", "A"};
 const StatementGate::Exemption Setup {"Setup", "the set-up of the database"};
 
 } // namespace Exempt

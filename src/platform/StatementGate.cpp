@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 namespace gatetext {
@@ -15,7 +16,8 @@ struct Token
     enum Kind { Word, Quoted, Text, Number, Mark } kind;
     QString text; // a word in upper case, a quoted name as it stands, a mark's character
     bool inQuery; // outside brackets, or inside a bracketed SELECT (not an expression's)
-    int depth; // brackets open around it
+    int depth = 0; // brackets open around it
+    QChar ch = {}; // a mark's character
 };
 
 bool isWordChar(QChar c)
@@ -23,11 +25,80 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Whether the statement so far is an INSERT or REPLACE (its VALUES rows name no table).
+bool insertsRows(const QList<Token> &tokens)
+{
+    for (const Token &t : tokens) {
+        if (t.kind == Token::Word)
+            return t.text == QStringView(u"INSERT") || t.text == QStringView(u"REPLACE");
+        if (t.kind != Token::Mark)
+            return false;
+    }
+    return false;
+}
+
+// The rows of VALUES (...), (...) read past quickly: a statement of many rows carries
+// thousands of values and no table among them. Stops at the first word after the rows
+// (ON DUPLICATE KEY UPDATE) or at a bracketed SELECT inside a row, which is read as usual (its
+// open brackets kept as expressions' brackets).
+int skipValueRows(const QString &sql, int i, QList<bool> &brackets)
+{
+    const QChar *d = sql.constData();
+    const int n = int(sql.size());
+    int open = 0;
+    while (i < n) {
+        const QChar c = d[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n) {
+                if (d[j] == QLatin1Char('\\')) {
+                    j += 2;
+                } else if (d[j] == c) {
+                    if (j + 1 < n && d[j + 1] == c)
+                        j += 2;
+                    else
+                        break;
+                } else {
+                    ++j;
+                }
+            }
+            i = j + 1;
+        } else if (c == QLatin1Char('(')) {
+            int j = i + 1;
+            while (j < n && (d[j].isSpace() || d[j] == QLatin1Char('(')))
+                ++j;
+            if (QStringView(d + j, qMin(6, n - j))
+                        .compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0) {
+                for (int b = 0; b < open; ++b)
+                    brackets.append(false);
+                return i;
+            }
+            ++open;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            --open;
+            ++i;
+        } else if (open > 0 || c.isSpace() || c == QLatin1Char(',')) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 QList<Token> tokenize(const QString &sql)
 {
     QList<Token> tokens;
-    // Which brackets hold a query: FROM inside EXTRACT(... FROM ...) names no table.
+    tokens.reserve(sql.size() / 5 + 8);
+    // Which brackets hold a query: FROM inside EXTRACT(... FROM ...) names no table. A bracket
+    // holds one when a SELECT or WITH opens it (maybe after more brackets or a comment); the
+    // brackets opened since the last word wait for that word.
     QList<bool> brackets;
+    qsizetype waiting = 0;
+    // Inside /*! ... */ or /*M! ... */: the server runs what such a comment holds.
+    bool runComment = false;
+    bool rowsSkipped = false;
     const int n = int(sql.size());
     int i = 0;
     auto inQuery = [&brackets] { return brackets.isEmpty() || brackets.last(); };
@@ -35,6 +106,18 @@ QList<Token> tokenize(const QString &sql)
         const QChar c = sql.at(i);
         if (c.isSpace()) {
             ++i;
+        } else if (runComment && c == QLatin1Char('*') && i + 1 < n &&
+                   sql.at(i + 1) == QLatin1Char('/')) {
+            runComment = false;
+            i += 2;
+        } else if (c == QLatin1Char('/') && i + 2 < n && sql.at(i + 1) == QLatin1Char('*') &&
+                   (sql.at(i + 2) == QLatin1Char('!') ||
+                    (sql.at(i + 2) == QLatin1Char('M') && i + 3 < n &&
+                     sql.at(i + 3) == QLatin1Char('!')))) {
+            runComment = true;
+            i += sql.at(i + 2) == QLatin1Char('!') ? 3 : 4;
+            while (i < n && sql.at(i).isDigit())
+                ++i;
         } else if (c == QLatin1Char('#') ||
                    (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-') &&
                     (i + 2 >= n || sql.at(i + 2).isSpace()))) {
@@ -58,7 +141,8 @@ QList<Token> tokenize(const QString &sql)
                     ++j;
                 }
             }
-            tokens.append({Token::Text, QString(), inQuery(), int(brackets.size())});
+            tokens.append({Token::Text, QString(), inQuery()});
+            waiting = 0;
             i = j + 1;
         } else if (c == QLatin1Char('`')) {
             QString name;
@@ -74,48 +158,69 @@ QList<Token> tokenize(const QString &sql)
                 }
                 name += sql.at(j++);
             }
-            tokens.append({Token::Quoted, name, inQuery(), int(brackets.size())});
+            tokens.append({Token::Quoted, name, inQuery()});
+            waiting = 0;
             i = j + 1;
         } else if (isWordChar(c)) {
             int j = i;
             while (j < n && isWordChar(sql.at(j)))
                 ++j;
-            const QString word = sql.mid(i, j - i);
+            QString word = sql.mid(i, j - i);
+            if (waiting > 0) {
+                const bool query =
+                        word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
+                        word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+                for (qsizetype b = brackets.size() - waiting; b < brackets.size(); ++b)
+                    brackets[b] = query;
+                waiting = 0;
+            }
             const bool number = word.at(0).isDigit() &&
                     std::all_of(word.cbegin(), word.cend(), [](QChar ch) { return ch.isDigit(); });
             tokens.append({number ? Token::Number : Token::Word,
-                           number ? QString() : word.toUpper(), inQuery(),
-                           int(brackets.size())});
+                           number ? QString() : std::move(word).toUpper(), inQuery()});
             i = j;
+            // Only the rows: ON DUPLICATE KEY UPDATE's VALUES(column) is read as usual.
+            if (!number && !rowsSkipped && brackets.isEmpty() && insertsRows(tokens) &&
+                (tokens.last().text == QStringView(u"VALUES") ||
+                 tokens.last().text == QStringView(u"VALUE"))) {
+                i = skipValueRows(sql, i, brackets);
+                rowsSkipped = true;
+            }
         } else {
-            if (c == QLatin1Char('(')) {
-                // A bracket holds a query when a SELECT or WITH (maybe after more brackets)
-                // opens it.
-                int j = i + 1;
-                while (j < n && (sql.at(j).isSpace() || sql.at(j) == QLatin1Char('(')))
-                    ++j;
-                const QString next = sql.mid(j, 6).toUpper();
-                const bool query = next.startsWith(QLatin1String("SELECT")) ||
-                        (next.startsWith(QLatin1String("WITH")) &&
-                         (next.size() < 5 || !isWordChar(next.at(4))));
-                tokens.append({Token::Mark, QString(c), inQuery(), int(brackets.size())});
-                brackets.append(query);
-            } else if (c == QLatin1Char(')')) {
-                if (!brackets.isEmpty())
-                    brackets.removeLast();
-                tokens.append({Token::Mark, QString(c), inQuery(), int(brackets.size())});
+            // FROM (a JOIN b): a bracket of tables.
+            const bool ofTables = !tokens.isEmpty() && tokens.last().kind == Token::Word &&
+                    (tokens.last().text == QStringView(u"FROM") ||
+                     tokens.last().text == QStringView(u"JOIN"));
+            tokens.append({Token::Mark, QString(), inQuery(), 0, c});
+            if (c == QLatin1Char(';'))
+                rowsSkipped = false;
+            if (c == QLatin1Char('(') && ofTables) {
+                brackets.append(true);
+            } else if (c == QLatin1Char('(')) {
+                brackets.append(false);
+                ++waiting;
             } else {
-                tokens.append({Token::Mark, QString(c), inQuery(), int(brackets.size())});
+                waiting = 0;
+                if (c == QLatin1Char(')') && !brackets.isEmpty())
+                    brackets.removeLast();
             }
             ++i;
         }
+    }
+    int depth = 0;
+    for (Token &t : tokens) {
+        if (t.kind == Token::Mark && t.ch == QLatin1Char(')'))
+            --depth;
+        t.depth = depth;
+        if (t.kind == Token::Mark && t.ch == QLatin1Char('('))
+            ++depth;
     }
     return tokens;
 }
 
 bool isClauseWord(const QString &w)
 {
-    static const QStringList words = {
+    static const QSet<QString> words = {
             QStringLiteral("WHERE"),         QStringLiteral("ON"),
             QStringLiteral("USING"),         QStringLiteral("JOIN"),
             QStringLiteral("LEFT"),          QStringLiteral("RIGHT"),
@@ -146,7 +251,7 @@ bool isName(const Token &t)
 class Reader
 {
 public:
-    explicit Reader(const QString &sql) : m_t(tokenize(sql)) { }
+    explicit Reader(QList<Token> tokens) : m_t(std::move(tokens)) { }
 
     StatementTables read()
     {
@@ -154,44 +259,55 @@ public:
         if (m_t.isEmpty())
             return out;
         int first = 0;
-        while (first < m_t.size() && m_t[first].kind == Token::Mark && m_t[first].text == u"(")
+        while (first < m_t.size() && m_t[first].kind == Token::Mark &&
+               m_t[first].ch == QLatin1Char('('))
             ++first;
         const QString verb = word(first);
         collectCommonNames();
-        if (verb == u"SELECT" || verb == u"WITH" || verb == u"VALUES" || verb == u"TABLE") {
-            // nothing but the reads below
-        } else if (verb == u"INSERT" || verb == u"REPLACE") {
-            readInsert(first, verb == u"REPLACE", out);
-        } else if (verb == u"UPDATE") {
+        if (verb == QStringView(u"SELECT") || verb == QStringView(u"WITH") ||
+            verb == QStringView(u"VALUES") || verb == QStringView(u"SET") ||
+            verb == QStringView(u"DO")) {
+            // nothing but the reads below (SET and DO read what their subqueries do)
+        } else if (verb == QStringView(u"TABLE")) {
+            QString table;
+            tableAt(first + 1, &table);
+            if (!table.isEmpty())
+                out.read << table;
+        } else if (verb == QStringView(u"INSERT") || verb == QStringView(u"REPLACE")) {
+            readInsert(first, verb == QStringView(u"REPLACE"), out);
+        } else if (verb == QStringView(u"UPDATE")) {
             readUpdate(first, out);
-        } else if (verb == u"DELETE") {
+        } else if (verb == QStringView(u"DELETE")) {
             readDelete(first, out);
-        } else if (verb == u"TRUNCATE") {
+        } else if (verb == QStringView(u"TRUNCATE")) {
             int i = first + 1;
-            if (word(i) == u"TABLE")
+            if (word(i) == QStringView(u"TABLE"))
                 ++i;
             QString table;
             if (tableAt(i, &table) > i && !table.isEmpty())
                 out.remove << table;
             return finish(out);
-        } else if (verb == u"SHOW" || verb == u"DESCRIBE" || verb == u"DESC" ||
-                   verb == u"EXPLAIN" || verb == u"SET" || verb == u"START" || verb == u"BEGIN" ||
-                   verb == u"COMMIT" || verb == u"ROLLBACK" || verb == u"SAVEPOINT" ||
-                   verb == u"RELEASE" || verb == u"UNLOCK" || verb == u"KILL" || verb == u"DO" ||
-                   verb == u"USE" || verb == u"XA") {
+        } else if (verb == QStringView(u"SHOW") || verb == QStringView(u"DESCRIBE") ||
+                   verb == QStringView(u"DESC") || verb == QStringView(u"EXPLAIN") ||
+                   verb == QStringView(u"START") || verb == QStringView(u"BEGIN") ||
+                   verb == QStringView(u"COMMIT") || verb == QStringView(u"ROLLBACK") ||
+                   verb == QStringView(u"SAVEPOINT") || verb == QStringView(u"RELEASE") ||
+                   verb == QStringView(u"UNLOCK") || verb == QStringView(u"KILL") ||
+                   verb == QStringView(u"USE") || verb == QStringView(u"XA")) {
             return out;
-        } else if (verb == u"CREATE" && word(first + 1) == u"TEMPORARY") {
+        } else if (verb == QStringView(u"CREATE") && word(first + 1) == QStringView(u"TEMPORARY")) {
             // A temporary table is the session's own: made and filled like an INSERT.
             int i = first + 2;
-            if (word(i) == u"TABLE")
+            if (word(i) == QStringView(u"TABLE"))
                 ++i;
-            while (word(i) == u"IF" || word(i) == u"NOT" || word(i) == u"EXISTS")
+            while (word(i) == QStringView(u"IF") || word(i) == QStringView(u"NOT") ||
+                   word(i) == QStringView(u"EXISTS"))
                 ++i;
             QString table;
             tableAt(i, &table);
             if (!table.isEmpty())
                 out.insert << table;
-        } else if (verb == u"DROP" && word(first + 1) == u"TEMPORARY") {
+        } else if (verb == QStringView(u"DROP") && word(first + 1) == QStringView(u"TEMPORARY")) {
             return out;
         } else {
             out.schemaChange = true;
@@ -209,24 +325,24 @@ private:
     bool mark(int i, const char *m) const
     {
         return i >= 0 && i < m_t.size() && m_t[i].kind == Token::Mark &&
-                m_t[i].text == QLatin1String(m);
+                m_t[i].ch == QLatin1Char(m[0]);
     }
 
     // The names WITH gives its parts: no tables.
     void collectCommonNames()
     {
         for (int i = 0; i + 1 < m_t.size(); ++i) {
-            if (word(i) != u"WITH")
+            if (word(i) != QStringView(u"WITH"))
                 continue;
             int j = i + 1;
-            if (word(j) == u"RECURSIVE")
+            if (word(j) == QStringView(u"RECURSIVE"))
                 ++j;
             while (j < m_t.size() && isName(m_t[j])) {
                 m_common << m_t[j].text.toLower();
                 ++j;
                 if (mark(j, "("))
                     j = skipBracket(j);
-                if (word(j) != u"AS" || !mark(j + 1, "("))
+                if (word(j) != QStringView(u"AS") || !mark(j + 1, "("))
                     break;
                 j = skipBracket(j + 1);
                 if (!mark(j, ","))
@@ -257,7 +373,8 @@ private:
         table->clear();
         if (i >= m_t.size() || !isName(m_t[i]))
             return i;
-        if (m_t[i].kind == Token::Word && (isClauseWord(m_t[i].text) || m_t[i].text == u"DUAL"))
+        if (m_t[i].kind == Token::Word &&
+            (isClauseWord(m_t[i].text) || m_t[i].text == QStringView(u"DUAL")))
             return i;
         QString name = m_t[i].text;
         QString schema;
@@ -274,7 +391,7 @@ private:
         if (!others.contains(schema) && !m_common.contains(name))
             *table = name;
         QString as;
-        if (word(j) == u"AS")
+        if (word(j) == QStringView(u"AS"))
             ++j;
         if (j < m_t.size() && isName(m_t[j]) &&
             !(m_t[j].kind == Token::Word && isClauseWord(m_t[j].text))) {
@@ -282,8 +399,9 @@ private:
             ++j;
         }
         // Index hints: USE/FORCE/IGNORE INDEX|KEY [FOR ...] (...)
-        while ((word(j) == u"USE" || word(j) == u"FORCE" || word(j) == u"IGNORE") &&
-               (word(j + 1) == u"INDEX" || word(j + 1) == u"KEY")) {
+        while ((word(j) == QStringView(u"USE") || word(j) == QStringView(u"FORCE") ||
+                word(j) == QStringView(u"IGNORE")) &&
+               (word(j + 1) == QStringView(u"INDEX") || word(j + 1) == QStringView(u"KEY"))) {
             j += 2;
             while (j < m_t.size() && !mark(j, "("))
                 ++j;
@@ -306,9 +424,11 @@ private:
             if (!m_t[i].inQuery || m_t[i].kind != Token::Word || m_skip.contains(i))
                 continue;
             const QString &w = m_t[i].text;
-            if (w == u"FROM") {
+            if (w == QStringView(u"FROM")) {
                 int j = i + 1;
                 for (;;) {
+                    while (mark(j, "("))
+                        ++j;
                     QString table;
                     const int after = tableAt(j, &table);
                     if (after == j)
@@ -319,9 +439,12 @@ private:
                         break;
                     j = after + 1;
                 }
-            } else if (w == u"JOIN" || w == u"STRAIGHT_JOIN") {
+            } else if (w == QStringView(u"JOIN") || w == QStringView(u"STRAIGHT_JOIN")) {
+                int j = i + 1;
+                while (mark(j, "("))
+                    ++j;
                 QString table;
-                tableAt(i + 1, &table);
+                tableAt(j, &table);
                 if (!table.isEmpty())
                     out.read << table;
             }
@@ -331,8 +454,9 @@ private:
     void readInsert(int first, bool replace, StatementTables &out)
     {
         int i = first + 1;
-        while (word(i) == u"LOW_PRIORITY" || word(i) == u"DELAYED" || word(i) == u"HIGH_PRIORITY" ||
-               word(i) == u"IGNORE" || word(i) == u"INTO")
+        while (word(i) == QStringView(u"LOW_PRIORITY") || word(i) == QStringView(u"DELAYED") ||
+               word(i) == QStringView(u"HIGH_PRIORITY") || word(i) == QStringView(u"IGNORE") ||
+               word(i) == QStringView(u"INTO"))
             ++i;
         QString table;
         i = tableAt(i, &table);
@@ -342,7 +466,8 @@ private:
         if (replace)
             out.remove << table;
         for (int j = i; j + 3 < m_t.size(); ++j) {
-            if (!m_t[j].inQuery || word(j) != u"ON" || word(j + 1) != u"DUPLICATE")
+            if (!m_t[j].inQuery || word(j) != QStringView(u"ON") ||
+                word(j + 1) != QStringView(u"DUPLICATE"))
                 continue;
             out.write << table;
             readAssignments(j + 4, table, out);
@@ -368,7 +493,8 @@ private:
             if (depth > 0)
                 continue;
             const QString w = word(i);
-            if (w == u"WHERE" || w == u"ORDER" || w == u"LIMIT")
+            if (w == QStringView(u"WHERE") || w == QStringView(u"ORDER") ||
+                w == QStringView(u"LIMIT"))
                 break;
             if (mark(i, ",")) {
                 atStart = true;
@@ -394,27 +520,29 @@ private:
     void readUpdate(int first, StatementTables &out)
     {
         int i = first + 1;
-        while (word(i) == u"LOW_PRIORITY" || word(i) == u"IGNORE")
+        while (word(i) == QStringView(u"LOW_PRIORITY") || word(i) == QStringView(u"IGNORE"))
             ++i;
         QString firstTable;
         i = tableAt(i, &firstTable);
         QStringList listed;
         if (!firstTable.isEmpty())
             listed << firstTable;
-        // The joined and listed tables up to SET.
+        // The joined and listed tables up to SET; a joined subquery's tables are read below.
         int set = i;
-        while (set < m_t.size() && !(word(set) == u"SET" && m_t[set].depth == 0))
+        while (set < m_t.size() &&
+               !(word(set) == QStringView(u"SET") && m_t[set].inQuery && m_t[set].depth == 0))
             ++set;
         for (int j = i; j < set; ++j) {
             if (m_t[j].depth > 0)
                 continue;
-            if (mark(j, ",") || word(j) == u"JOIN" || word(j) == u"STRAIGHT_JOIN") {
+            if (mark(j, ",") || word(j) == QStringView(u"JOIN") ||
+                word(j) == QStringView(u"STRAIGHT_JOIN")) {
                 QString table;
                 tableAt(j + 1, &table);
                 if (!table.isEmpty() && !listed.contains(table))
                     listed << table;
-                m_skip.insert(j);
             }
+            m_skip.insert(j);
         }
         QStringList targets;
         readAssignments(set + 1, firstTable, out, &targets);
@@ -428,33 +556,42 @@ private:
     void readDelete(int first, StatementTables &out)
     {
         int i = first + 1;
-        while (word(i) == u"LOW_PRIORITY" || word(i) == u"QUICK" || word(i) == u"IGNORE")
+        while (word(i) == QStringView(u"LOW_PRIORITY") || word(i) == QStringView(u"QUICK") ||
+               word(i) == QStringView(u"IGNORE"))
             ++i;
-        if (word(i) == u"FROM") {
-            QString table;
-            const int after = tableAt(i + 1, &table);
-            if (!table.isEmpty())
-                out.remove << table;
+        if (word(i) == QStringView(u"FROM")) {
             m_skip.insert(i);
-            if (word(after) == u"USING") {
-                // DELETE FROM t USING t JOIN u: the USING list is read, the target deleted.
+            int after = i + 1;
+            for (;;) {
+                QString table;
+                after = tableAt(after, &table);
+                if (!table.isEmpty())
+                    out.remove << table;
+                if (!mark(after, ","))
+                    break;
+                ++after;
+            }
+            m_deleted = out.remove;
+            if (word(after) == QStringView(u"USING")) {
+                // DELETE FROM t, u USING t JOIN u JOIN v: the USING list is read, the targets
+                // deleted.
                 for (int j = after + 1; j < m_t.size(); ++j) {
-                    if (word(j) == u"WHERE")
+                    if (word(j) == QStringView(u"WHERE"))
                         break;
-                    if (j == after + 1 || mark(j - 1, ",") || word(j - 1) == u"JOIN") {
+                    if (j == after + 1 || mark(j - 1, ",") || word(j - 1) == QStringView(u"JOIN")) {
                         QString t;
                         tableAt(j, &t);
-                        if (!t.isEmpty() && t != table)
+                        if (!t.isEmpty())
                             out.read << t;
                     }
                 }
             }
             return;
         }
-        // DELETE a, b FROM a JOIN b ...: the names before FROM are deleted from.
+        // DELETE a, b.* FROM a JOIN b ...: the names before FROM are deleted from.
         QStringList names;
-        for (; i < m_t.size() && word(i) != u"FROM"; ++i) {
-            if (isName(m_t[i]) && !mark(i + 1, "."))
+        for (; i < m_t.size() && word(i) != QStringView(u"FROM"); ++i) {
+            if (isName(m_t[i]) && !(mark(i + 1, ".") && !mark(i + 2, "*")))
                 names << m_t[i].text.toLower();
         }
         // The FROM list's aliases name the tables.
@@ -516,7 +653,30 @@ using namespace gatetext;
 
 StatementTables tablesOf(const QString &sql)
 {
-    return Reader(sql).read();
+    // Statements after a ";" count too: a connection that runs several at once runs them all.
+    const QList<Token> tokens = tokenize(sql);
+    auto endsStatement = [](const Token &t) {
+        return t.kind == Token::Mark && t.ch == QLatin1Char(';');
+    };
+    if (std::none_of(tokens.cbegin(), tokens.cend(), endsStatement))
+        return Reader(tokens).read();
+    StatementTables all;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= tokens.size(); ++i) {
+        if (i < tokens.size() && !endsStatement(tokens[i]))
+            continue;
+        const StatementTables t = Reader(tokens.mid(from, i - from)).read();
+        from = i + 1;
+        all.read << t.read;
+        all.write << t.write;
+        all.insert << t.insert;
+        all.remove << t.remove;
+        all.columns << t.columns;
+        all.schemaChange = all.schemaChange || t.schemaChange;
+    }
+    for (QStringList *list : {&all.read, &all.write, &all.insert, &all.remove, &all.columns})
+        list->removeDuplicates();
+    return all;
 }
 
 Check install(Check check)

@@ -18,7 +18,7 @@
 struct StatementTables
 {
     QStringList read; // FROM, JOIN, subqueries, the tables an UPDATE or DELETE only joins
-    QStringList write; // UPDATE's changed tables, INSERT ... ON DUPLICATE KEY UPDATE, REPLACE
+    QStringList write; // UPDATE's changed tables, INSERT ... ON DUPLICATE KEY UPDATE
     QStringList insert; // INSERT INTO, REPLACE INTO
     QStringList remove; // DELETE FROM, REPLACE, TRUNCATE
     // The columns an UPDATE (or INSERT's ON DUPLICATE KEY UPDATE) assigns, as "table.column"

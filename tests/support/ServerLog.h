@@ -26,11 +26,12 @@ public:
     // naming the table first when one is given.
     QStringList writing(const QString &table = QString()) const;
 
+    // Every statement, in the order the server was asked.
+    QStringList statements() const;
+
     static void switchOff();
 
 private:
-    QStringList statements() const;
-
     QString m_database;
     QString m_connection;
     QString m_error;

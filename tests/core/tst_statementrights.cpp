@@ -1,0 +1,363 @@
+#include "DataModuleFixture.h"
+#include "ServerLog.h"
+#include "TestDatabase.h"
+
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/StatementExemptions.h"
+#include "platform/BlobStream.h"
+#include "platform/Dataset.h"
+#include "platform/SqlQuery.h"
+#include "projects/ProjectList.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <algorithm>
+
+// The statement gate under the data module, as the user logged on meets it: each kind of
+// statement without each right is refused with one box and never reaches the server; with
+// the right it goes out.
+class TestStatementRights : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void eachRightMissing_data();
+    void eachRightMissing();
+    void exemptionPasses();
+    void otherConnectionPasses();
+    void userAdministratorSql_data();
+    void userAdministratorSql();
+    void oneBoxPerRefusal();
+
+private:
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+namespace {
+
+enum class Kind {
+    Select,
+    Update,
+    Insert,
+    Delete,
+    InsertSelect,
+    UpdateJoin,
+    StockUpdate,
+    DatasetOpen,
+    DatasetPost,
+    DatasetInsert,
+    DatasetDelete,
+    BlobRead,
+};
+
+struct KindCase
+{
+    Kind kind;
+    const char *name;
+    // The rights it needs, as "letter:area" ("S" is the stock right).
+    QStringList needs;
+    // The statement it sends, as the server's log shows it.
+    const char *sent;
+};
+
+const QList<KindCase> &kinds()
+{
+    static const QList<KindCase> list = {
+            {Kind::Select, "SELECT", {"R:jobs"}, "^SELECT id FROM jobs"},
+            {Kind::Update, "UPDATE", {"W:jobs"}, "^UPDATE jobs"},
+            {Kind::Insert, "INSERT", {"I:jobs"}, "^INSERT INTO jobs"},
+            {Kind::Delete, "DELETE", {"D:jobs"}, "^DELETE FROM jobs"},
+            {Kind::InsertSelect, "INSERT SELECT", {"I:jobs", "R:company"}, "^INSERT INTO jobs"},
+            {Kind::UpdateJoin,
+             "UPDATE joining a second table",
+             {"W:items", "R:product"},
+             "^UPDATE items"},
+            {Kind::StockUpdate,
+             "UPDATE of the delivered count",
+             {"W:items", "S:product"},
+             "^UPDATE items"},
+            {Kind::DatasetOpen, "dataset open", {"R:jobs"}, "^SELECT .*`jobs`"},
+            {Kind::DatasetPost, "dataset post", {"W:jobs"}, "^UPDATE `jobs`"},
+            {Kind::DatasetInsert, "dataset insert", {"I:jobs"}, "^INSERT INTO `jobs`"},
+            {Kind::DatasetDelete, "dataset delete", {"D:jobs"}, "^DELETE FROM `jobs`"},
+            {Kind::BlobRead, "streamed read", {"R:document"}, "\\bdocument_data\\b"},
+    };
+    return list;
+}
+
+// Every table area with every letter but administration, less `letter` on `area`.
+QString rightsWithout(const QString &area, const QString &letter)
+{
+    QString letters = QStringLiteral("RWDIF");
+    letters.remove(letter);
+    return EveryRightBut({area}) + area + QLatin1Char('=') + letters + QLatin1Char(';');
+}
+
+bool isDataset(Kind k)
+{
+    return k >= Kind::DatasetOpen && k <= Kind::DatasetDelete;
+}
+
+} // namespace
+
+void TestStatementRights::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+}
+
+void TestStatementRights::cleanup()
+{
+    m = nullptr;
+    f.reset();
+}
+
+void TestStatementRights::cleanupTestCase()
+{
+    ServerLog::switchOff();
+}
+
+void TestStatementRights::eachRightMissing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("refusedArea"); // empty: the statement goes out
+    QTest::addColumn<QString>("sent");
+    for (const KindCase &k : kinds()) {
+        for (const QString &letter : {"R", "W", "I", "D", "S"}) {
+            // A dataset holds rows only for a user who may read them.
+            if (isDataset(k.kind) && k.kind != Kind::DatasetOpen && letter == u"R")
+                continue;
+            QString area = letter == u"S" ? QStringLiteral("product")
+                                          : k.needs.first().section(QLatin1Char(':'), 1);
+            QString refused;
+            for (const QString &need : k.needs) {
+                if (need.startsWith(letter + QLatin1Char(':'))) {
+                    area = need.section(QLatin1Char(':'), 1);
+                    refused = area;
+                }
+            }
+            const QString rights =
+                    rightsWithout(area, letter == u"S" ? QStringLiteral("W") : letter);
+            QTest::addRow("%s without %s on %s", k.name, qPrintable(letter), qPrintable(area))
+                    << int(k.kind) << rights << refused << QString::fromLatin1(k.sent);
+        }
+    }
+}
+
+void TestStatementRights::eachRightMissing()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, rights);
+    QFETCH(QString, refusedArea);
+    QFETCH(QString, sent);
+    const bool refused = !refusedArea.isEmpty();
+    IsAdministrator = false;
+    UserRights = EveryRightBut({});
+    Dataset jobs(Dataset::Kind::Table);
+    jobs.setDatabase(m->MyConnection);
+    jobs.setTableName(QStringLiteral("jobs"));
+    jobs.setOrderFields(QStringLiteral("id"));
+    if (isDataset(Kind(kind)) && Kind(kind) != Kind::DatasetOpen)
+        QVERIFY(jobs.open());
+    UserRights = rights;
+    const ServerLog server(f->db().databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+
+    bool done = false;
+    SqlQuery q(m->MyConnection);
+    switch (Kind(kind)) {
+    case Kind::Select:
+        done = q.exec(QStringLiteral("SELECT id FROM jobs WHERE id=1"));
+        break;
+    case Kind::Update:
+        done = q.exec(QStringLiteral("UPDATE jobs SET subject='Nødlys' WHERE id=1"));
+        break;
+    case Kind::Insert:
+        done = q.exec(QStringLiteral("INSERT INTO jobs (subject) VALUES ('Ny jobb')"));
+        break;
+    case Kind::Delete:
+        done = q.exec(QStringLiteral("DELETE FROM jobs WHERE id=2"));
+        break;
+    case Kind::InsertSelect:
+        done = q.exec(QStringLiteral("INSERT INTO jobs (subject, location) SELECT companyname, "
+                                     "city FROM company WHERE id=5"));
+        break;
+    case Kind::UpdateJoin:
+        // The item menu's "Oppdater varelinje fra vareregisteret".
+        done = q.exec(QStringLiteral("UPDATE items INNER JOIN (SELECT real_cost, price FROM "
+                                     "product WHERE productcode='1001') t SET "
+                                     "items.cost=t.real_cost, items.price=t.price WHERE "
+                                     "items.id=8"));
+        break;
+    case Kind::StockUpdate:
+        done = q.exec(QStringLiteral("UPDATE items SET itemdelivered=volume WHERE id=24"));
+        break;
+    case Kind::DatasetOpen:
+        done = jobs.open().ok();
+        break;
+    case Kind::DatasetPost:
+        QVERIFY(jobs.edit());
+        jobs.fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Nødlys"));
+        done = jobs.post().ok();
+        if (!done)
+            jobs.cancel();
+        break;
+    case Kind::DatasetInsert:
+        QVERIFY(jobs.append());
+        jobs.fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Ny jobb"));
+        done = jobs.post().ok();
+        if (!done)
+            jobs.cancel();
+        break;
+    case Kind::DatasetDelete:
+        done = jobs.deleteRecord().ok();
+        break;
+    case Kind::BlobRead: {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        bool found = false;
+        qint64 written = 0;
+        done = BlobStream::read(m->MyConnection, QStringLiteral("document"),
+                                QStringLiteral("document_data"), 3, sink, &found, &written)
+                       .ok();
+        if (done)
+            QVERIFY(found && written > 0);
+        break;
+    }
+    }
+    if (Kind(kind) < Kind::DatasetOpen)
+        QCOMPARE(q.wasRefused(), refused);
+    QCOMPARE(done, !refused);
+
+    const QRegularExpression statement(sent, QRegularExpression::CaseInsensitiveOption);
+    const QStringList log = server.statements();
+    const qsizetype sends = std::count_if(log.cbegin(), log.cend(), [&](const QString &s) {
+        return statement.match(s).hasMatch();
+    });
+    QVERIFY2(refused ? sends == 0 : sends > 0, qPrintable(log.join(QLatin1Char('\n'))));
+
+    const QStringList &boxes = f->prompt().messages;
+    if (!refused) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('\n'))));
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    if (refusedArea == u"product" && Kind(kind) == Kind::StockUpdate)
+        QCOMPARE(boxes.first(), TDatabaseModule::StockChangeRight().message());
+    else
+        QVERIFY2(boxes.first().contains(TableCaption(refusedArea)), qPrintable(boxes.first()));
+}
+
+// The program's own work passes by its named reason, whatever the user's rights.
+void TestStatementRights::exemptionPasses()
+{
+    IsAdministrator = false;
+    UserRights = rightsWithout(QStringLiteral("orders"), QStringLiteral("R"));
+    const ServerLog server(f->db().databaseName());
+    SqlQuery q(m->MyConnection, &Exempt::Numbering);
+    QVERIFY(q.exec(QStringLiteral("SELECT MAX(ordernumber) FROM orders")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 5128);
+    QVERIFY(f->prompt().messages.isEmpty());
+    QCOMPARE(server.reading(QStringLiteral("orders")).size(), 1);
+    // The same statement without the reason is the user's, and refused.
+    SqlQuery mine(m->MyConnection);
+    QVERIFY(!mine.exec(QStringLiteral("SELECT MAX(ordernumber) FROM orders")));
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QCOMPARE(server.reading(QStringLiteral("orders")).size(), 1);
+}
+
+// Only the business database's connection is the user's: another (the central server's, the
+// set-up's) is guarded by its own account.
+void TestStatementRights::otherConnectionPasses()
+{
+    IsAdministrator = false;
+    UserRights = rightsWithout(QStringLiteral("orders"), QStringLiteral("R"));
+    const QString name = QStringLiteral("statementrights_other");
+    {
+        QSqlDatabase other = TestDatabase::openAdminConnection(name);
+        QVERIFY(other.isOpen());
+        SqlQuery q(other);
+        QVERIFY2(q.exec(QStringLiteral("SELECT ordernumber FROM `%1`.orders WHERE id=1")
+                                .arg(f->db().databaseName())),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 5127);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+// "Kjør SQL" passes the user's table rights by its reason, for the user administrator alone.
+void TestStatementRights::userAdministratorSql_data()
+{
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("user administrator")
+            << EveryRightBut({QStringLiteral("users"), QStringLiteral("orders")}) +
+                    QStringLiteral("users=RWDIAF;orders=F;")
+            << true;
+    QTest::newRow("every table right but no A on users") << EveryRightBut({}) << false;
+}
+
+void TestStatementRights::userAdministratorSql()
+{
+    QFETCH(QString, rights);
+    QFETCH(bool, passes);
+    IsAdministrator = false;
+    UserRights = rights;
+    const ServerLog server(f->db().databaseName());
+    SqlQuery q(m->MyConnection, &Exempt::UserAdministratorSql);
+    QCOMPARE(q.exec(QStringLiteral("UPDATE orders SET subject='Kjørt' WHERE id=1")), passes);
+    QCOMPARE(server.writing(QStringLiteral("orders")).size(), passes ? 1 : 0);
+    QCOMPARE(f->prompt().messages,
+             passes ? QStringList()
+                    : QStringList {
+                              QStringLiteral("Bare brukeradministratoren har tilgang til dette.")});
+}
+
+// A routine whose statement was refused says nothing more of it (the refusal is its one box),
+// and the next action, once the event loop has run, is told and sent as before.
+void TestStatementRights::oneBoxPerRefusal()
+{
+    const QString parts = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(',', startdate, enddate) "
+                                         "ORDER BY id) FROM subproject");
+    const QString before = f->scalar(parts).toString();
+    IsAdministrator = false;
+    UserRights = rightsWithout(QStringLiteral("calendar"), QStringLiteral("R"));
+    {
+        const ServerLog server(f->db().databaseName());
+        // "Korriger dato" reads the part's registrations in the calendar.
+        QVERIFY(!CorrectProjectDates(*m, 951, QDate(2026, 12, 14)));
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Ingen tilgang til tabellen ") +
+                              TableCaption(QStringLiteral("calendar"))});
+        QVERIFY(server.writing(QStringLiteral("subproject")).isEmpty());
+    }
+    QCOMPARE(f->scalar(parts).toString(), before);
+
+    // In the same turn a second refusal adds no box; after it the next is told again.
+    SqlQuery q(m->MyConnection);
+    QVERIFY(!q.exec(QStringLiteral("SELECT id FROM calendar")));
+    QCOMPARE(f->prompt().messages.size(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(!q.exec(QStringLiteral("SELECT id FROM calendar")));
+    QCOMPARE(f->prompt().messages.size(), 2);
+    QCoreApplication::processEvents();
+    UserRights = EveryRightBut({});
+    QVERIFY(CorrectProjectDates(*m, 951, QDate(2026, 12, 14)));
+    QCOMPARE(f->prompt().messages.size(), 2);
+}
+
+QTEST_MAIN(TestStatementRights)
+#include "tst_statementrights.moc"
