@@ -2,6 +2,7 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -45,6 +46,10 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
     const QSqlDatabase db = m.MyConnection;
     const QDateTime first(from, QTime(0, 0));
     const QDateTime last(to, QTime(23, 59, 59));
+    // Everything the figures are read from first: a window showing half of them would
+    // mislead.
+    if (!RouteAllowed(QStringLiteral("subproject=R;project=R;calendar=R;items=R;")))
+        return Result::refusal(QString());
     WaitCursor wait(CursorShape::SqlWait);
     auto failed = [&](const SqlQuery &q) {
         const Result r = Result::failure(calcFailed, q.lastError().text());
@@ -113,7 +118,9 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
         f.accCost = cost.value(f.id);
     }
 
-    if (!HasWriteRight(QStringLiteral("project"))) {
+    // The figures are stored in the project and its parts alike, or in neither.
+    if (!HasWriteRight(QStringLiteral("project")) ||
+        (!calc.parts.isEmpty() && !HasWriteRight(QStringLiteral("subproject")))) {
         if (out)
             *out = calc;
         Prompt::refuse(ProjectCalcNoWriteRight);
