@@ -11,6 +11,7 @@
 #include "documents/DocumentData.h"
 #include "documents/WebNews.h"
 #include "platform/Dataset.h"
+#include "projects/CalendarReg.h"
 #include "projects/ProjectCalc.h"
 #include "projects/ProjectList.h"
 #include "registers/ContactFormat.h"
@@ -19,7 +20,9 @@
 #include "trade/InvoicePayment.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
+#include "trade/OrderImports.h"
 #include "trade/OrderResources.h"
+#include "trade/POData.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -80,6 +83,10 @@ enum class Route {
     MailAddress,
     EhfContact,
     EhfUser,
+    POReceived,
+    POAddress,
+    LinesFromPurchases,
+    RegistrationForOrder,
 };
 
 // Every right on every table, but the letter on the area.
@@ -130,6 +137,7 @@ void TestGateRoutes::cleanup()
     DocumentWhere.clear();
     ConfirmItemDelete = true;
     CurrentOrderId = 0;
+    CurrentPOId = 0;
     CurrentNewsId = 0;
     CurrentEntryId = 0;
     LinkToCurrentRecords = false;
@@ -200,6 +208,12 @@ void TestGateRoutes::routes_data()
     row("Send på epost", Route::MailAddress, "contact", "R", "quiet", "");
     row("EHF: the buyer's reference", Route::EhfContact, "contact", "R", "quiet", "");
     row("EHF: our reference", Route::EhfUser, "users", "R", "quiet", "");
+    // Of the same shape, found beside them.
+    row("purchase order Alt mottatt: items W", Route::POReceived, "items", "W", "box", "items");
+    row("purchase order's address from the project", Route::POAddress, "project", "R", "box", "");
+    row("Hent varer fra innkjøp: po R", Route::LinesFromPurchases, "po", "R", "box", "items");
+    row("new registration for the open order", Route::RegistrationForOrder, "orders", "R", "quiet",
+        "");
 }
 
 void TestGateRoutes::routes()
@@ -244,6 +258,12 @@ void TestGateRoutes::routes()
     case Route::Payment:
         RegWriteString(QStringLiteral("PosteringKontoBank"), QStringLiteral("1920"));
         RegWriteString(QStringLiteral("PosteringKontoFordring"), QStringLiteral("1500"));
+        break;
+    case Route::POAddress:
+        QVERIFY(f->exec(QStringLiteral("UPDATE po SET projectid=951 WHERE id=1")));
+        break;
+    case Route::RegistrationForOrder:
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=951 WHERE id=2")));
         break;
     case Route::Certificates:
         QVERIFY(f->exec(QStringLiteral("UPDATE items SET user_favorite=3 WHERE orderid=1")));
@@ -328,6 +348,22 @@ void TestGateRoutes::routes()
         case Route::Payment:
             CancelInvoicePayment(*m);
             openOn(m, m->InvoiceTable, 1);
+            break;
+        case Route::POReceived:
+        case Route::POAddress:
+            openOn(m, m->POTable, 1);
+            CurrentPOId = 1;
+            ItemsWhere = QStringLiteral("poid=1");
+            m->ReopenItemsQuery();
+            break;
+        case Route::LinesFromPurchases:
+            openOn(m, m->OrderTable, 2); // served by purchase order 1
+            CurrentOrderId = 2;
+            ItemsWhere = QStringLiteral("orderid=2");
+            m->ReopenItemsQuery();
+            break;
+        case Route::RegistrationForOrder:
+            CurrentOrderId = 2;
             break;
         default:
             break;
@@ -437,6 +473,25 @@ void TestGateRoutes::routes()
             break;
         case Route::MailAddress:
             value = ContactEmailAddress(3);
+            break;
+        case Route::POReceived:
+            ChangePOStatus(*m, QStringLiteral("Alt mottatt"));
+            break;
+        case Route::POAddress:
+            ApplyPOProject(*m);
+            value = m->POTable->fieldByName(QStringLiteral("deliveryaddress")).asString();
+            m->POTable->cancel();
+            break;
+        case Route::LinesFromPurchases:
+            AddLinesFromPurchases(*m);
+            break;
+        case Route::RegistrationForOrder:
+            if (NewRegistrationForOpenDocument(*m)) {
+                const int project =
+                        m->CalendarTable->fieldByName(QStringLiteral("projectid")).asInteger();
+                value = project > 0 ? QString::number(project) : QString();
+                m->CalendarTable->cancel();
+            }
             break;
         case Route::EhfContact:
         case Route::EhfUser: {
