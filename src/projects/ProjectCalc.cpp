@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DeleteRight.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -39,7 +40,8 @@ QDate ProjectPeriodDate(const QString &periodText)
 }
 
 Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from, const QDate &to,
-                            bool withOrders, bool withPurchases, ProjectCalculation *out)
+                            bool withOrders, bool withPurchases, ProjectCalculation *out,
+                            bool tellUnstored)
 {
     ProjectCalculation calc;
     calc.project.id = projectId;
@@ -123,7 +125,10 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
         (!calc.parts.isEmpty() && !HasWriteRight(QStringLiteral("subproject")))) {
         if (out)
             *out = calc;
-        Prompt::refuse(ProjectCalcNoWriteRight);
+        if (tellUnstored)
+            Prompt::refuse(ProjectCalcNoWriteRight);
+        else
+            LogLine(QStringLiteral("KALKULASJON: ") + ProjectCalcNoWriteRight);
         return Result::success();
     }
     Result result;

@@ -5,6 +5,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/SendMail.h"
 #include "core/SettingsStore.h"
@@ -14,6 +15,7 @@
 #include "projects/CalendarReg.h"
 #include "projects/ProjectCalc.h"
 #include "projects/ProjectList.h"
+#include "projects/ui/ProjectCalc.h"
 #include "registers/ContactFormat.h"
 #include "registers/StockLocations.h"
 #include "trade/InvoiceEHF.h"
@@ -58,6 +60,7 @@ namespace {
 enum class Route {
     CorrectDates,
     ProjectCalc,
+    CalcWindowOpens,
     OrderHours,
     DeleteInvoice,
     FormatContacts,
@@ -141,6 +144,7 @@ void TestGateRoutes::cleanup()
     CurrentNewsId = 0;
     CurrentEntryId = 0;
     LinkToCurrentRecords = false;
+    delete ProjectCalcForm;
     m = nullptr;
     f.reset();
 }
@@ -175,6 +179,8 @@ void TestGateRoutes::routes_data()
     row("Kalkulasjon: subproject W", Route::ProjectCalc, "subproject", "W", "calc", "subproject");
     row("Kalkulasjon: calendar R", Route::ProjectCalc, "calendar", "R", "box", "subproject");
     row("Kalkulasjon: items R", Route::ProjectCalc, "items", "R", "box", "subproject");
+    row("Kalkulasjon as the window opens: subproject W", Route::CalcWindowOpens, "subproject", "W",
+        "quiet", "subproject");
     row("order's hours: calendar W", Route::OrderHours, "calendar", "W", "quiet", "calendar");
     row("Slett faktura: items W", Route::DeleteInvoice, "items", "W", "box", "invoice");
     row("Slett faktura: orders R", Route::DeleteInvoice, "orders", "R", "box", "invoice");
@@ -312,6 +318,10 @@ void TestGateRoutes::routes()
         case Route::DeleteInvoice:
             openOn(m, m->InvoiceTable, 1);
             break;
+        case Route::CalcWindowOpens:
+            openOn(m, m->ProjectTable, 951);
+            SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+            break;
         case Route::FormatContacts:
             m->ReopenContactQuery();
             break;
@@ -384,6 +394,10 @@ void TestGateRoutes::routes()
         case Route::ProjectCalc:
             RecalcProjectFigures(*m, 951, QDate(2026, 11, 1), QDate(2026, 12, 31), true, true,
                                  nullptr);
+            break;
+        case Route::CalcWindowOpens:
+            EnsureProjectCalcForm()->hide();
+            ProjectCalcForm->show();
             break;
         case Route::OrderHours:
             m->RecalcOrderTotals();
