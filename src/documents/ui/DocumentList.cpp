@@ -958,8 +958,13 @@ void TDocumentListForm::makeThumbnails(bool all, bool missingOnly)
         one();
         return;
     }
-    // Once for the whole run, not once for each picture.
-    if (!WriteAllowed(QStringLiteral("document")))
+    // A picture stored in the database takes its thumbnail into its row: refused once for the
+    // whole run, not once for each picture.
+    bool stored = false;
+    for (ds->first(); !ds->eof() && !stored; ds->next())
+        stored = current("document_type").toInt() == DocumentTypeCode::Picture &&
+                current("dataincluded").toInt() != 0;
+    if (stored && !WriteAllowed(QStringLiteral("document")))
         return;
     WaitCursor wait;
     for (ds->first(); !ds->eof(); ds->next()) {
