@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/ParameterUnit.h"
 #include "core/SettingsStore.h"
@@ -35,6 +36,9 @@ static bool storeFileInRow(Dataset *table, const QString &filter, const QString 
 void TDatabaseModule::UpDateIniFiles()
 {
     if (ConnectionState <= 0)
+        return;
+    // Both rows or neither: the user's own and the business's.
+    if (!RouteAllowed(QStringLiteral("users=RW;company=RW;")))
         return;
     if (!storeFileInRow(UserTable, QStringLiteral("username=") + SqlText::quote(LoggedOnUserName),
                         UserIniPath()))

@@ -62,7 +62,9 @@ Result TDatabaseModule::DeleteInvoice()
         return Result::success();
     if (!invoice->canModify())
         return notice(MyConnection, QStringLiteral("Du har ikke tilgang til å slette fakturaer."));
-    if (!DeleteAllowed(*invoice) || !DeleteAllowed(QStringLiteral("items")))
+    // The lines of an order go back to it: their order is read and the line changed, so
+    // those rights count as much as the deletes.
+    if (!DeleteAllowed(*invoice) || !RouteAllowed(QStringLiteral("items=DW;orders=R;invoice=R;")))
         return Result::failure(QString());
 
     QString status;

@@ -1111,7 +1111,10 @@ Result TDatabaseModule::sumOrderHours(Dataset &order, double *hours)
     const int orderId = field(order, "id").asInteger();
     if (orderId <= 0)
         return Result::success();
-    if (RegReadBool(QStringLiteral("CheckHourInOrder"))) {
+    // Run with every opening, save and close of the order: without the write right on the
+    // time registrations their project is left as it is, without a box each time.
+    if (RegReadBool(QStringLiteral("CheckHourInOrder")) &&
+        RouteHeld(QStringLiteral("calendar=W;"), QStringLiteral("CheckHourInOrder"))) {
         const int projectId = field(order, "projectid").asInteger();
         const int systemId = field(order, "systemid").asInteger();
         if (!ExecuteSQL(QStringLiteral("UPDATE calendar SET projectid=?, systemid=? WHERE "
@@ -1252,6 +1255,10 @@ void TDatabaseModule::clearTotalsOfEmptiedDocuments()
     const QList<std::pair<TradeKind, int>> documents = std::exchange(m_deletedLineDocuments, {});
     for (const auto &[kind, id] : documents) {
         const TradeKindInfo &info = TradeKindOf(kind);
+        // As a totals run leaves a head the user may not change: the line's delete is the
+        // user's, the head's totals the program's own.
+        if (!RouteHeld(info.headTable + QStringLiteral("=RW;items=R;"), QStringLiteral("TOTALS")))
+            continue;
         SqlQuery left(MyConnection);
         left.prepare(QStringLiteral("SELECT 1 FROM items WHERE ") + info.linkColumn +
                      QStringLiteral("=? LIMIT 1"));

@@ -174,10 +174,12 @@ void ReopenDatasetsForUser(TDatabaseModule &m)
     }
     markClosed(d.tables, tablesBefore);
     for (const auto &[query, area] : d.queries) {
+        // A closed query takes the new user's flag too: a card opens it later with what it
+        // holds, and would otherwise post under the earlier user's right.
+        query->setReadOnly(!HasWriteRight(area));
         const bool reopen = closedForEarlierUser(query) && HasReadRight(area);
         if (!query->isActive() && !reopen)
             continue;
-        query->setReadOnly(!HasWriteRight(area));
         // Built again: their joins and row access follow the user's rights.
         if (query == m.ContactQuery)
             m.ReopenContactQuery();

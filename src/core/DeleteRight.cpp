@@ -81,3 +81,64 @@ bool InsertAllowed(const Dataset &ds)
     const QString area = areaOf(ds);
     return area.isEmpty() || InsertAllowed(area);
 }
+
+namespace {
+
+// Each table with its letters, in the order the rights text gives them.
+QList<std::pair<QString, QString>> routeNeeds(const QString &needs)
+{
+    QList<std::pair<QString, QString>> list;
+    for (const QString &entry : needs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            list.append({entry.left(eq).trimmed(), entry.mid(eq + 1).trimmed()});
+    }
+    return list;
+}
+
+} // namespace
+
+bool RouteAllowed(const QString &needs)
+{
+    for (const auto &[area, letters] : routeNeeds(needs)) {
+        for (const QChar letter : letters) {
+            bool ok = true;
+            switch (letter.toLatin1()) {
+            case 'R':
+                ok = !DatabaseModule ? HasReadRight(area) : DatabaseModule->MayReadTable(area);
+                break;
+            case 'W':
+                ok = WriteAllowed(area);
+                break;
+            case 'I':
+                ok = InsertAllowed(area);
+                break;
+            case 'D':
+                ok = DeleteAllowed(area);
+                break;
+            case 'S':
+                ok = bool(TDatabaseModule::StockChangeAllowed());
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool RouteHeld(const QString &needs, const QString &work)
+{
+    for (const auto &[area, letters] : routeNeeds(needs)) {
+        for (const QChar letter : letters) {
+            const bool ok = letter == QLatin1Char('S') ? HasWriteRight(QStringLiteral("product"))
+                                                       : HasRight(area, QString(letter));
+            if (!ok) {
+                LogLine(work + QStringLiteral(": INGEN TILGANG (") + letter +
+                        QStringLiteral(") TIL ") + area);
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -14,3 +14,12 @@ bool WriteAllowed(const QString &area);
 // "document" for the documents' data table).
 bool DeleteAllowed(const Dataset &ds);
 bool InsertAllowed(const Dataset &ds);
+
+// The rights a whole route needs on every table it touches, written as a rights text
+// ("subproject=RW;calendar=R;"; "S" is the right to change stock): tested before the route
+// asks, reads or writes anything, so that it is done whole or not at all. The first letter
+// missing is refused once, in the words its own test uses (a read as TableOpen refuses it).
+bool RouteAllowed(const QString &needs);
+// The same for work the program does by itself (on opening, saving or closing a card): a
+// missing letter is only logged, naming the work, and the caller skips it without a box.
+bool RouteHeld(const QString &needs, const QString &work);

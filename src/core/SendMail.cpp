@@ -1,6 +1,7 @@
 #include "core/SendMail.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Prompt.h"
@@ -142,6 +143,9 @@ void SendDocumentMail(const QString &recipient, const QString &subject, const QS
 QString ContactEmailAddress(int contactId)
 {
     if (!DatabaseModule || contactId <= 0)
+        return QString();
+    // The mail still opens, without a recipient, for a user who may not read the contacts.
+    if (!RouteHeld(QStringLiteral("contact=R;"), QStringLiteral("EPOST")))
         return QString();
     SqlQuery q(DatabaseModule->MyConnection);
     q.prepare(QStringLiteral("SELECT email FROM contact WHERE id=?"));

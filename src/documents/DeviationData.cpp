@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/ProgramLog.h"
+#include "core/SendMail.h"
 #include "core/SettingsStore.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
@@ -100,13 +101,7 @@ QString DeviationPdfPath(int deviationId)
 DeviationMail DeviationMailOf(int contactId, int deviationId, const QString &title)
 {
     DeviationMail mail;
-    if (DatabaseModule && contactId > 0) {
-        SqlQuery q(DatabaseModule->MyConnection);
-        q.prepare(QStringLiteral("SELECT email FROM contact WHERE id=?"));
-        q.addBindValue(contactId);
-        if (q.exec() && q.next())
-            mail.recipient = q.value(0).toString().trimmed();
-    }
+    mail.recipient = ContactEmailAddress(contactId);
     mail.subject = title + QLatin1Char(' ') + QString::number(deviationId);
     const QString pdf = DeviationPdfPath(deviationId);
     if (QFileInfo(pdf).isFile())

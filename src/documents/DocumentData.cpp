@@ -146,6 +146,9 @@ QString dataTable(bool blobMode)
 // Values of the record open in another window, by one bound SELECT.
 QSqlRecord recordOf(const QString &table, const QString &columns, int id)
 {
+    // A link the user may not read is left out, as a print leaves out what it may not read.
+    if (!RouteHeld(table + QStringLiteral("=R;"), QStringLiteral("DOCUMENT LINK")))
+        return {};
     SqlQuery q(documentDataDb());
     q.prepare(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
               QStringLiteral(" WHERE id=?"));
@@ -184,7 +187,10 @@ void linkToOpenRecords(Dataset *ds, int *entryId)
     }
     if (CurrentEntryId > 0) {
         set(ds, "entryid", CurrentEntryId);
-        *entryId = CurrentEntryId;
+        // The entry points back only for a user who may change entries; the document keeps
+        // its own link either way.
+        if (RouteHeld(QStringLiteral("entries=W;"), QStringLiteral("DOCUMENT LINK")))
+            *entryId = CurrentEntryId;
     }
     if (CurrentCalendarId > 0) {
         set(ds, "calendarid", CurrentCalendarId);
@@ -254,9 +260,12 @@ void linkToOpenRecords(Dataset *ds, int *entryId)
         set(ds, "bannerid", CurrentBannerId);
 }
 
-// A news item or banner without a picture takes the new picture document.
+// A news item or banner without a picture takes the new picture document (not for a user who
+// may not change it: the document is stored all the same, without a box while it is taken in).
 bool takeAsPicture(const QString &table, int recordId, int documentId)
 {
+    if (!RouteHeld(table + QStringLiteral("=W;"), QStringLiteral("DOCUMENT LINK")))
+        return false;
     SqlQuery q(documentDataDb());
     q.prepare(QStringLiteral("UPDATE ") + table +
               QStringLiteral(" SET object_tag=? WHERE id=? AND (object_tag=0 OR object_tag IS "
@@ -985,6 +994,9 @@ void OpenCurrentDocument()
     const bool picture = type == DocumentTypeCode::Picture;
     if ((CurrentNewsId > 0 && picture) || CurrentBannerId > 0) {
         const bool news = CurrentNewsId > 0 && picture;
+        // The user chose this document as the card's picture: refused as a change of the card.
+        if (!WriteAllowed(news ? QStringLiteral("news") : QStringLiteral("banner")))
+            return;
         SqlQuery q(documentDataDb());
         q.prepare(QStringLiteral("UPDATE ") +
                   (news ? QStringLiteral("news") : QStringLiteral("banner")) +
@@ -1094,6 +1106,9 @@ Result MakeCurrentThumbnail()
         return Result::success();
     const int id = number(ds, "id");
     if (number(ds, "dataincluded") != 0) {
+        // Before the stored picture is read out: the thumbnail is written into the row.
+        if (!WriteAllowed(QStringLiteral("document")))
+            return Result::refusal(QString());
         const QString scratch = DocumentTempFolder() + QStringLiteral("tumb-") +
                 DocumentFileName(text(ds, "document_name"), id);
         Result r = ReadDocumentBytes(documentDataDb(), id, false, DocumentBlobMode, scratch);

@@ -1,5 +1,6 @@
 #include "documents/WebNews.h"
 
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
@@ -131,6 +132,10 @@ WebPicture LoadWebPicture(const QSqlDatabase &db, int documentId, bool preview)
     if (documentId < 1)
         return picture;
     picture.shown = true;
+    // Shown with every row of the card: a user who may not read the documents sees the card
+    // without its picture, and no box each time.
+    if (!RouteHeld(QStringLiteral("document=R;"), QStringLiteral("DOCEXPORT")))
+        return picture;
     SqlQuery q(db);
     q.prepare(QStringLiteral("SELECT dataincluded, document_path, document_name FROM document "
                              "WHERE id=?"));

@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
@@ -345,6 +346,9 @@ namespace {
 void fillFromOrder(TDatabaseModule &m, Dataset &cal, int orderId)
 {
     cal.fieldByName(QStringLiteral("orderid")).setAsInteger(orderId);
+    // The order's links are left out for a user who may not read the orders.
+    if (!RouteHeld(QStringLiteral("orders=R;"), QStringLiteral("KALENDER")))
+        return;
     SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral(
             "SELECT projectid, systemid, assetid, companyid FROM orders WHERE id=?"));

@@ -2,6 +2,8 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
+#include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -38,13 +40,18 @@ QDate ProjectPeriodDate(const QString &periodText)
 }
 
 Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from, const QDate &to,
-                            bool withOrders, bool withPurchases, ProjectCalculation *out)
+                            bool withOrders, bool withPurchases, ProjectCalculation *out,
+                            bool tellUnstored)
 {
     ProjectCalculation calc;
     calc.project.id = projectId;
     const QSqlDatabase db = m.MyConnection;
     const QDateTime first(from, QTime(0, 0));
     const QDateTime last(to, QTime(23, 59, 59));
+    // Everything the figures are read from first: a window showing half of them would
+    // mislead.
+    if (!RouteAllowed(QStringLiteral("subproject=R;project=R;calendar=R;items=R;")))
+        return Result::refusal(QString());
     WaitCursor wait(CursorShape::SqlWait);
     auto failed = [&](const SqlQuery &q) {
         const Result r = Result::failure(calcFailed, q.lastError().text());
@@ -113,10 +120,15 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
         f.accCost = cost.value(f.id);
     }
 
-    if (!HasWriteRight(QStringLiteral("project"))) {
+    // The figures are stored in the project and its parts alike, or in neither.
+    if (!HasWriteRight(QStringLiteral("project")) ||
+        (!calc.parts.isEmpty() && !HasWriteRight(QStringLiteral("subproject")))) {
         if (out)
             *out = calc;
-        Prompt::refuse(ProjectCalcNoWriteRight);
+        if (tellUnstored)
+            Prompt::refuse(ProjectCalcNoWriteRight);
+        else
+            LogLine(QStringLiteral("KALKULASJON: ") + ProjectCalcNoWriteRight);
         return Result::success();
     }
     Result result;

@@ -33,10 +33,12 @@ struct ProjectCalculation
 // its item lines dated in the period that belong to no offer and no invoice, to an order only
 // withOrders and to a purchase order only withPurchases. With the write right on "project"
 // they are stored in one transaction as the registered figures of the project and its parts
-// (ProjectTable and SubProjectTable read again); without it they are only returned, and the
-// user is told ("Du har ikke skriverett til prosjektene. Tallene er ikke lagret.").
+// (ProjectTable and SubProjectTable read again); without it (on either) they are only
+// returned, and the user is told ("Du har ikke skriverett til prosjektene. Tallene er ikke
+// lagret."), or with tellUnstored false (the run as the window opens) only the log is.
 Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from, const QDate &to,
-                            bool withOrders, bool withPurchases, ProjectCalculation *out);
+                            bool withOrders, bool withPurchases, ProjectCalculation *out,
+                            bool tellUnstored = true);
 // PeriodFrom and PeriodTo ("yyyy.mm.dd") as dates (invalid for a text that is none).
 QDate ProjectPeriodDate(const QString &periodText);
 inline const QString ProjectCalcNoWriteRight =

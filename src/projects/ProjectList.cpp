@@ -1,6 +1,7 @@
 #include "projects/ProjectList.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -155,6 +156,10 @@ Result CorrectProjectDates(TDatabaseModule &m, int projectId, const QDate &today
 {
     if (projectId <= 0)
         return Result::success();
+    // The parts' and the project's dates and persons come from the registrations: every
+    // right first, so the correction is done whole or not at all.
+    if (!RouteAllowed(QStringLiteral("subproject=RW;project=W;calendar=R;users=R;")))
+        return Result::refusal(QString());
     const QDate today = todayGiven.isValid() ? todayGiven : QDate::currentDate();
     const QDateTime skipUpTo(QDate(1992, 1, 1), QTime(0, 0));
     const QSqlDatabase db = m.MyConnection;

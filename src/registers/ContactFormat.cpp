@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/PostalCodes.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -116,6 +117,9 @@ Result RunCleanup(TDatabaseModule &module, CleanupTarget target, const CleanupOp
         return Result::success();
     if (!ds->checkBrowseMode())
         return Result::failure(QString());
+    // Refused before the postal file is read or a row is formatted.
+    if (!WriteAllowed(c.table))
+        return Result::refusal(QString());
     PostalFile postal;
     // One message for the whole run, before any row changes.
     if (o.updatePostalPlace && !postal.load())

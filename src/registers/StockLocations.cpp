@@ -126,8 +126,9 @@ QStringList ProductUpdateTables(TDatabaseModule &m)
 Result UpdateLocationProducts(TDatabaseModule &m, const QString &from, const QString &to,
                               ProductUpdateBy by, const QString &value, int *changed)
 {
-    // The target location's products take the source's values.
-    if (!WriteAllowed(QStringLiteral("product")))
+    // The target location's products take the source's values (every location's table goes
+    // by the rights on the products).
+    if (!RouteAllowed(QStringLiteral("product=RW;")))
         return Result::failure(QString());
     const Result checked = checkedPair(m, from, to);
     if (!checked)
@@ -154,8 +155,8 @@ Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QStri
 {
     *copied = 0;
     *existing = 0;
-    // Copying adds products to the location's table.
-    if (!InsertAllowed(QStringLiteral("product")))
+    // Copying reads the source's products and adds them to the location's table.
+    if (!RouteAllowed(QStringLiteral("product=RI;")))
         return Result::failure(QString());
     const Result checked = checkedPair(m, from, to);
     if (!checked)
@@ -210,6 +211,9 @@ QString CopyResultText(int copied, int existing)
 Result BackupLocationTable(TDatabaseModule &m, const QString &tableName, const QString &folder,
                            QString *file)
 {
+    // The file holds the location's products, costs and prices whole.
+    if (!RouteAllowed(QStringLiteral("product=R;")))
+        return Result::refusal(QString());
     QString path = QDir::fromNativeSeparators(folder);
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
@@ -227,8 +231,11 @@ Result BackupLocationTable(TDatabaseModule &m, const QString &tableName, const Q
 Result ReadStockStatus(TDatabaseModule &m, const QString &filter, StockStatusFigures *f)
 {
     *f = StockStatusFigures();
-    WaitCursor wait(CursorShape::SqlWait);
     const QString table = tableOf(m);
+    // Stock value, cost and sales sums are the product table's figures.
+    if (!m.MayReadTable(m.ProductTable->tableName()))
+        return Result::refusal(QString());
+    WaitCursor wait(CursorShape::SqlWait);
     const QString failure = QStringLiteral("Varelagerstatus kunne ikke leses.");
     SqlQuery q(m.MyConnection);
     if (!q.exec(QStringLiteral(
@@ -402,6 +409,10 @@ Result RefreshPackageCost(TDatabaseModule &m, int packageId)
         return Result::success();
     const QString table = tableOf(m);
     const QString failure = QStringLiteral("Kostprisen til pakken kunne ikke oppdateres.");
+    // The parts take their products' costs and the package product their sum: both tables
+    // are read and changed, so both rights count before anything is sent.
+    if (!RouteAllowed(QStringLiteral("package=RW;product=RW;")))
+        return Result::refusal(QString());
     if (!m.PackageTable->isActive())
         m.TableOpen(m.PackageTable, false, false);
     const Result r = runWrite(m.MyConnection, {}, [&]() -> Result {

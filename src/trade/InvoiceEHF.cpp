@@ -2,6 +2,7 @@
 
 #include "core/CountryUnit.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -436,16 +437,24 @@ bool ReadEhfInvoice(const QSqlDatabase &db, int invoiceId, EhfInvoice *invoice, 
 {
     *invoice = EhfInvoice();
     const QString readFailed = QStringLiteral("Kunne ikke lese fakturaen");
+    // The names of the references, as a print of the invoice, only from a table the user may
+    // read; the buyer the file cannot go without is the caller's to refuse.
+    const bool users = RouteHeld(QStringLiteral("users=R;"), QStringLiteral("EHF"));
+    const bool contacts = RouteHeld(QStringLiteral("contact=R;"), QStringLiteral("EHF"));
     SqlQuery head(db);
-    head.prepare(QStringLiteral(
-            "SELECT i.ordernumber, i.orderdate, i.deliverydate, i.paymentdate, i.currency, "
-            "i.subject, u.realname, c.realname, i.deliveryaddress, IFNULL(i.vatcode,0), "
-            "IFNULL(i.pricelock,0), IFNULL(i.lockedprice,0), i.pricelocktext, "
-            "IFNULL(i.object_tag,0), co.id, co.custno, co.companyname, co.streetaddress, "
-            "co.postalcode, co.city, co.country, co.orgnumber "
-            "FROM invoice i LEFT JOIN users u ON u.id=i.userid "
-            "LEFT JOIN contact c ON c.id=i.external_contact "
-            "LEFT JOIN company co ON co.id=i.companyid WHERE i.id=?"));
+    head.prepare(
+            QStringLiteral("SELECT i.ordernumber, i.orderdate, i.deliverydate, i.paymentdate, "
+                           "i.currency, i.subject, ") +
+            (users ? QStringLiteral("u.realname") : QStringLiteral("NULL")) + QStringLiteral(", ") +
+            (contacts ? QStringLiteral("c.realname") : QStringLiteral("NULL")) +
+            QStringLiteral(", i.deliveryaddress, IFNULL(i.vatcode,0), IFNULL(i.pricelock,0), "
+                           "IFNULL(i.lockedprice,0), i.pricelocktext, IFNULL(i.object_tag,0), "
+                           "co.id, co.custno, co.companyname, co.streetaddress, co.postalcode, "
+                           "co.city, co.country, co.orgnumber FROM invoice i ") +
+            (users ? QStringLiteral("LEFT JOIN users u ON u.id=i.userid ") : QString()) +
+            (contacts ? QStringLiteral("LEFT JOIN contact c ON c.id=i.external_contact ")
+                      : QString()) +
+            QStringLiteral("LEFT JOIN company co ON co.id=i.companyid WHERE i.id=?"));
     head.addBindValue(invoiceId);
     if (!head.exec()) {
         *message = ehfReadFailure(readFailed, head.lastError());

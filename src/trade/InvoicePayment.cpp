@@ -51,7 +51,9 @@ int headIdOf(Dataset *head)
 Result insertEntry(TDatabaseModule &m, Dataset *head, const char *sumField, const QString &text,
                    const QString &fromKey, const QString &toKey)
 {
-    if (!InsertAllowed(QStringLiteral("entries")))
+    // The entries open read-only without the write right, and the kept VAT is written into
+    // the entry after its post: both letters before anything is opened or added.
+    if (!RouteAllowed(QStringLiteral("entries=IW;")))
         return Result::failure(QString());
     m.TableOpen(m.EntriesTable, true, false);
     m.TableOpen(m.AccountTable, true, false);
@@ -165,6 +167,14 @@ Result approvePayment(TDatabaseModule &m, Dataset *head, const PaymentSteps &ste
     const Result checked = checkEntry(db, entry, &sum, &vatSum, &keepVat);
     if (!checked)
         return checked;
+    // The entry is added (and changed after, when the head's VAT is kept) and the head saved
+    // as paid: every right before the question and the transaction.
+    QString needs = QStringLiteral("entries=I");
+    if (keepVat)
+        needs += QLatin1Char('W');
+    needs += QLatin1Char(';') + TDatabaseModule::TableArea(head) + QStringLiteral("=W;");
+    if (!RouteAllowed(needs))
+        return Result::failure(QString());
     if (steps.ready) {
         const Result ready = steps.ready(sum);
         if (!ready)

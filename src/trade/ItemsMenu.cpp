@@ -96,6 +96,13 @@ Result productTable(TDatabaseModule &m, QString *quoted)
     return Result::success();
 }
 
+// The lines take cost and price from the product register: without the read right on it
+// nothing is asked or changed.
+bool mayReadRegister(TDatabaseModule &m)
+{
+    return m.MayReadTable(m.ProductTable->tableName());
+}
+
 // The statements that fill one line from the product with its code; the line's own values
 // decide which columns they touch.
 struct LineStatement
@@ -186,6 +193,8 @@ Result updateLinesByStatement(TDatabaseModule &m, bool all, const StatementOf &s
         return Result::success();
     if (const Result r = RefuseReadOnlyItems(m); !r)
         return r;
+    if (!mayReadRegister(m))
+        return itemsMenuStopped();
     if (const Result r = browseFirst(items); !r)
         return r;
     QString table;
@@ -386,6 +395,8 @@ Result UpdateAllItemsFromRegister(TDatabaseModule &m)
         return Result::success();
     if (const Result r = RefuseReadOnlyItems(m); !r)
         return r;
+    if (!mayReadRegister(m))
+        return itemsMenuStopped();
     if (!Prompt::askYesNo(QStringLiteral("Vil du oppdatere pris på alle varelinjer?"), false))
         return itemsMenuStopped();
     return updateLinesByStatement(m, true, registerUpdate);
@@ -394,9 +405,15 @@ Result UpdateAllItemsFromRegister(TDatabaseModule &m)
 Result UpdateItemWeightsFromRegister(TDatabaseModule &m)
 {
     Result result = itemsMenuStopped();
-    if (hasLines(m.ItemsQuery) && RefuseReadOnlyItems(m) &&
-        Prompt::askYesNo(QStringLiteral("Vil du oppdatere vekt på alle varelinjer?"), false))
-        result = updateLinesByStatement(m, true, weightUpdate);
+    if (hasLines(m.ItemsQuery)) {
+        // A refusal leaves the document as it was, its totals too.
+        if (const Result r = RefuseReadOnlyItems(m); !r)
+            return r;
+        if (!mayReadRegister(m))
+            return itemsMenuStopped();
+        if (Prompt::askYesNo(QStringLiteral("Vil du oppdatere vekt på alle varelinjer?"), false))
+            result = updateLinesByStatement(m, true, weightUpdate);
+    }
     const Result recalculated = RecalcOpenDocument(m);
     return result ? recalculated : result;
 }
@@ -437,6 +454,10 @@ static Result addWork(TDatabaseModule &m, bool all)
 {
     if (!hasLines(m.ItemsQuery))
         return Result::success();
+    if (const Result r = RefuseReadOnlyItems(m); !r)
+        return r;
+    if (!mayReadRegister(m))
+        return itemsMenuStopped();
     WorkRates rates;
     if (const Result r = readWorkRates(m, &rates); !r)
         return r;
@@ -609,6 +630,9 @@ Result FillItemFromProduct(TDatabaseModule &m, const QString &productCode)
 {
     Dataset *items = m.ItemsQuery;
     if (!items->isActive() || productCode.isEmpty())
+        return itemsMenuStopped();
+    // The code and what the product gives it are saved together or not at all.
+    if (!mayReadRegister(m))
         return itemsMenuStopped();
     if (!items->isEditing() && !items->edit())
         return itemsMenuStopped();

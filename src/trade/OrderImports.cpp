@@ -240,6 +240,10 @@ namespace {
 // The purchase lines of the open order, by ItemsQuery2; false (told) without purchases.
 Result openPurchaseLines(TDatabaseModule &m)
 {
+    // The order's purchases are found in the purchase orders: refused once, not as an order
+    // without purchases.
+    if (!m.MayReadTable(QStringLiteral("po")))
+        return Result::failure(QString());
     const QString filter = m.OrderPOItemsFilter();
     // A read that met a lost connection is no order without purchases.
     if (filter.isEmpty() && DbConnection::isGone(m.MyConnection))

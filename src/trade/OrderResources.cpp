@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "platform/Dataset.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
@@ -123,8 +124,9 @@ Result CheckLineCertificates(TDatabaseModule &m)
     Dataset *items = m.ItemsQuery;
     if (!items->isActive() || items->isEmpty())
         return Result::success();
-    // A line's colour tells whether a certificate the user may read is there.
-    if (!m.MayReadTable(QStringLiteral("document")))
+    // A line's colour tells whether a certificate the user may read is there; the colours
+    // are stored in the lines.
+    if (!RouteAllowed(QStringLiteral("document=R;items=W;")))
         return Result::failure(QString());
     items->fetchAll();
     const int id = items->findField(QStringLiteral("id")).index();

@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
@@ -68,6 +69,10 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     if (status == ordered || receipt) {
         if (const Result right = TDatabaseModule::StockChangeAllowed(); !right)
             return right;
+        // The head takes the status and a receipt changes its lines: both before the first
+        // question, so that no answer is asked for in vain.
+        if (!RouteAllowed(receipt ? QStringLiteral("po=W;items=W;") : QStringLiteral("po=W;")))
+            return Result::failure(QString());
     }
     const bool orderDateToday = status == ordered &&
             po->fieldByName(QStringLiteral("orderdate")).asDate() != today &&
@@ -142,7 +147,8 @@ void RevertUnpaidPOStatus(TDatabaseModule &m, const QString &before)
 void ApplyPOProject(TDatabaseModule &m)
 {
     Dataset *po = m.POTable;
-    if (!pODataHasRow(po) ||
+    // The address is the project's: refused before the question without the read right.
+    if (!pODataHasRow(po) || !m.MayReadTable(QStringLiteral("project")) ||
         !Prompt::askYesNo(QStringLiteral("Vil du hente vareleveringsadressen fra prosjektet?"),
                           false))
         return;

@@ -4,6 +4,7 @@
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
@@ -487,7 +488,7 @@ void TDocumentListForm::buildPopupMenu()
     m_newsPicture =
             addMenuEntry(this, p, QStringLiteral("Leggtilbilde1"),
                          QStringLiteral("Legg til bilde i nyhet"), {}, [this] {
-                             if (CurrentNewsId <= 0)
+                             if (CurrentNewsId <= 0 || !WriteAllowed(QStringLiteral("news")))
                                  return;
                              const int id = current("id").toInt();
                              SqlQuery q(DatabaseModule->MyConnection);
@@ -957,6 +958,14 @@ void TDocumentListForm::makeThumbnails(bool all, bool missingOnly)
         one();
         return;
     }
+    // A picture stored in the database takes its thumbnail into its row: refused once for the
+    // whole run, not once for each picture.
+    bool stored = false;
+    for (ds->first(); !ds->eof() && !stored; ds->next())
+        stored = current("document_type").toInt() == DocumentTypeCode::Picture &&
+                current("dataincluded").toInt() != 0;
+    if (stored && !WriteAllowed(QStringLiteral("document")))
+        return;
     WaitCursor wait;
     for (ds->first(); !ds->eof(); ds->next()) {
         if (current("document_type").toInt() != DocumentTypeCode::Picture)

@@ -157,7 +157,7 @@ void TProjectCalcForm::formShow()
     RestoreWindowPlacement(this, ProjectCalcPlacementName, WindowModeName);
     showPeriod();
     UpdateButtons();
-    SpeedButton5Click();
+    recalculate(true);
 }
 
 void TProjectCalcForm::formClose()
@@ -200,13 +200,18 @@ void TProjectCalcForm::PeriodClick()
 
 void TProjectCalcForm::SpeedButton5Click()
 {
+    recalculate(false);
+}
+
+void TProjectCalcForm::recalculate(bool opening)
+{
     TDatabaseModule *m = DatabaseModule;
     const int id = CurrentProjectRowId();
     if (!m || id <= 0)
         return;
     ProjectCalculation calc;
     if (!RecalcProjectFigures(*m, id, ProjectPeriodDate(PeriodFrom), ProjectPeriodDate(PeriodTo),
-                              cOrders->isChecked(), cPurchases->isChecked(), &calc))
+                              cOrders->isChecked(), cPurchases->isChecked(), &calc, !opening))
         return;
     AccHoursLabel->setText(figure(calc.project.accHours));
     AccCostLabel->setText(figure(calc.project.accCost));

@@ -46,6 +46,8 @@ protected:
 
 private:
     void showPeriod();
+    // opening: the run as the window opens, which tells nothing of figures left unstored.
+    void recalculate(bool opening);
 };
 
 extern TProjectCalcForm *ProjectCalcForm;

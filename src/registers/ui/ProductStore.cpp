@@ -464,7 +464,7 @@ void TProductStatusForm::formShow()
         m_holding = true;
     }
     const Result r = ReadStockStatus(*m, m_keptFilter, &Figures);
-    if (!r)
+    if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
     const StockStatusFigures &f = Figures;
     auto count = [](qint64 n) { return QString::number(n); };

@@ -1,6 +1,7 @@
 #include "registers/ui/StockLocations.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -303,11 +304,14 @@ void TProductUpdateForm::BackupClick()
 {
     if (!DatabaseModule)
         return;
+    // Refused before a folder is asked for.
+    if (!RouteAllowed(QStringLiteral("product=R;")))
+        return;
     const QString folder = SelectFolder(pluventopath(QStringLiteral("backup")));
     if (folder.isEmpty())
         return;
     const Result r = BackupLocationTable(*DatabaseModule, ToList->currentText(), folder);
-    if (!r)
+    if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
 }
 

@@ -49,8 +49,8 @@ void TInvoiceEHFform::Button1Click()
     }
     if (invoice->isEditing() && !invoice->checkBrowseMode())
         return;
-    // The invoice's lines go into the file.
-    if (!m->MayReadTable(QStringLiteral("items")))
+    // The invoice's lines and its buyer go into the file.
+    if (!m->MayReadTables({QStringLiteral("items"), QStringLiteral("company")}))
         return;
     const int id = invoice->fieldByName(QStringLiteral("id")).asInteger();
     EhfInvoice values;

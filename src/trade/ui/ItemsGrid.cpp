@@ -386,6 +386,9 @@ void TItemsGrid::GridEditButtonClick()
         return;
     if (QWidget *editor = indexWidget(currentIndex()))
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The line takes the chosen product's cost and price: refused before the line is edited.
+    if (!m->MayReadTable(m->ProductTable->tableName()))
+        return;
     if (!ds->isEditing() && !ds->edit())
         return;
     const QString code = PickProductCode(
