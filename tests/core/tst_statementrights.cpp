@@ -7,6 +7,7 @@
 #include "core/StatementExemptions.h"
 #include "platform/BlobStream.h"
 #include "platform/Dataset.h"
+#include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
 #include "projects/ProjectList.h"
 
@@ -346,17 +347,22 @@ void TestStatementRights::oneBoxPerRefusal()
     }
     QCOMPARE(f->scalar(parts).toString(), before);
 
-    // In the same turn a second refusal adds no box; after it the next is told again.
+    // A statement the gate refuses is told once; in the same turn a second refusal adds no
+    // box; once the event loop has run the next is told again.
+    QCoreApplication::processEvents();
     SqlQuery q(m->MyConnection);
     QVERIFY(!q.exec(QStringLiteral("SELECT id FROM calendar")));
-    QCOMPARE(f->prompt().messages.size(), 1);
+    QCOMPARE(f->prompt().messages.size(), 2);
+    QVERIFY(!q.exec(QStringLiteral("SELECT id FROM calendar")));
+    Prompt::error(QStringLiteral("Kunne ikke lese kalenderen."));
+    QCOMPARE(f->prompt().messages.size(), 2);
     QCoreApplication::processEvents();
     QVERIFY(!q.exec(QStringLiteral("SELECT id FROM calendar")));
-    QCOMPARE(f->prompt().messages.size(), 2);
+    QCOMPARE(f->prompt().messages.size(), 3);
     QCoreApplication::processEvents();
     UserRights = EveryRightBut({});
     QVERIFY(CorrectProjectDates(*m, 951, QDate(2026, 12, 14)));
-    QCOMPARE(f->prompt().messages.size(), 2);
+    QCOMPARE(f->prompt().messages.size(), 3);
 }
 
 QTEST_MAIN(TestStatementRights)

@@ -148,8 +148,8 @@ void TestStatementGate::tablesOf_data()
         "(2,CONCAT('a','b'),NULL),(3,'x''y',4)",
         "", "", "items");
     row("INSERT row with a subquery",
-        "INSERT INTO items (orderid,`sum`) VALUES (1,(SELECT MAX(id) FROM orders)),(2,3)",
-        "orders", "", "items");
+        "INSERT INTO items (orderid,`sum`) VALUES (1,(SELECT MAX(id) FROM orders)),(2,3)", "orders",
+        "", "items");
     row("REPLACE", "REPLACE INTO `settings` (`name`, `value`) VALUES (?, ?)", "", "", "settings",
         "settings");
     row("UPDATE", "UPDATE orders SET status='Ferdig', `sum`=? WHERE id=?", "", "orders", "", "",
