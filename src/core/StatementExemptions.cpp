@@ -12,8 +12,6 @@
 
 #include <QSet>
 
-#include <cstdio>
-
 namespace Exempt {
 
 const StatementGate::Exemption LogOn {"LogOn", "the log-on reads the rights themselves"};
@@ -115,7 +113,7 @@ Verdict exemptionVerdict(const StatementGate::Exemption &e)
     return {Missing::Administer, area};
 }
 
-void tell(const Verdict &v, const QString &sql)
+void tell(const Verdict &v)
 {
     switch (v.missing) {
     case Missing::None:
@@ -138,11 +136,11 @@ void tell(const Verdict &v, const QString &sql)
         Prompt::failure(TDatabaseModule::StockChangeRight());
         break;
     case Missing::Administer:
-        LogLine(QStringLiteral("INGEN BRUKERADMINISTRASJON: ") + sql.left(200));
+        LogLine(QStringLiteral("INGEN BRUKERADMINISTRASJON"));
         Prompt::refuse(QStringLiteral("Bare brukeradministratoren har tilgang til dette."));
         break;
     case Missing::Schema:
-        LogLine(QStringLiteral("INGEN TILGANG TIL Å ENDRE DATABASEN: ") + sql.left(200));
+        LogLine(QStringLiteral("INGEN TILGANG TIL Å ENDRE DATABASEN"));
         Prompt::refuse(QStringLiteral("Du har ikke tilgang til å endre databasens oppbygning."));
         break;
     }
@@ -159,11 +157,8 @@ bool checkStatement(const QSqlDatabase &db, const QString &sql,
     const Verdict v = exemption ? exemptionVerdict(*exemption) : judge(sql);
     if (v.missing == Missing::None)
         return true;
-    if (qEnvironmentVariableIsSet("BV_GATE_TRACE"))
-        fprintf(stderr, "GATE REFUSED %d %s: %s\n", int(v.missing), qPrintable(v.area),
-                qPrintable(sql.left(300)));
     if (tellRefusal)
-        tell(v, sql);
+        tell(v);
     return false;
 }
 
