@@ -1,14 +1,13 @@
 #include "platform/DbConnection.h"
 
 #include "platform/ErrorWords.h"
+#include "platform/LoopTurn.h"
 #include "platform/SqlQuery.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringList>
-#include <QThread>
-#include <QTimer>
 #include <QVariant>
 
 #include <mysql.h>
@@ -276,19 +275,6 @@ namespace {
 bool g_lossTold = false;
 int g_lossesNoticed = 0;
 
-// The loss is told again once the event loop that ran the action runs again. The message box
-// that tells it runs an event loop of its own: a reset there would let the rest of the same
-// action (the card's next table) tell it a second time.
-void forgetLossTold(int actionLoopLevel)
-{
-    QTimer::singleShot(0, [actionLoopLevel] {
-        if (QThread::currentThread()->loopLevel() > actionLoopLevel)
-            QTimer::singleShot(50, [actionLoopLevel] { forgetLossTold(actionLoopLevel); });
-        else
-            g_lossTold = false;
-    });
-}
-
 } // namespace
 
 bool tellLossOnce()
@@ -297,7 +283,7 @@ bool tellLossOnce()
     if (g_lossTold)
         return false;
     g_lossTold = true;
-    forgetLossTold(QThread::currentThread()->loopLevel());
+    ClearWhenActionEnds(&g_lossTold);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/StatementGate.h"
 
+#include "platform/LoopTurn.h"
+
 #include <QHash>
 #include <QSet>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -632,18 +632,6 @@ StatementGate::Check &installedCheck()
 
 bool g_refusalTold = false;
 
-// Forgotten once the event loop that ran the refused action runs again (the refusal's own
-// message box runs a loop of its own, deeper down).
-void forgetAtLoopLevel(int level)
-{
-    QTimer::singleShot(0, [level] {
-        if (QThread::currentThread()->loopLevel() > level)
-            QTimer::singleShot(50, [level] { forgetAtLoopLevel(level); });
-        else
-            g_refusalTold = false;
-    });
-}
-
 } // namespace gatetext
 } // namespace
 
@@ -708,8 +696,7 @@ void noteRefusalTold()
     if (g_refusalTold)
         return;
     g_refusalTold = true;
-    if (QThread::currentThread()->loopLevel() >= 0)
-        forgetAtLoopLevel(QThread::currentThread()->loopLevel());
+    ClearWhenActionEnds(&g_refusalTold);
 }
 
 void forgetRefusalTold()
