@@ -204,7 +204,12 @@ void TCalendarRegDataForm::buildFields()
     DateEdit = dateBox;
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->installEventFilter(this);
-    connect(DateEdit, &QLineEdit::editingFinished, this, &TCalendarRegDataForm::DateLeave);
+    // Leaving the field changes the row only when a date was typed: the focus leaving it as the
+    // card closed after "Nei" to saving put the cancelled row back in edit.
+    connect(DateEdit, &QLineEdit::editingFinished, this, [this] {
+        if (DateEdit->isModified())
+            DateLeave();
+    });
     // A date stepped with the arrow keys is a change of the row as a typed one is.
     connect(dateBox, &DateBox::dateEntered, this, &TCalendarRegDataForm::DateLeave);
     QToolButton *dateButton =
@@ -217,8 +222,9 @@ void TCalendarRegDataForm::buildFields()
     ToEdit->setObjectName(QStringLiteral("ToEdit"));
     for (QLineEdit *e : {FromEdit, ToEdit}) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (Dataset *ds = dataset(); ds && ds->isActive() && !ds->isEditing())
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (Dataset *ds = dataset();
+                e->isModified() && ds && ds->isActive() && !ds->isEditing())
                 ds->edit();
         });
     }
@@ -361,9 +367,9 @@ void TCalendarRegDataForm::showTimes()
 {
     Dataset *ds = dataset();
     if (!ds || !ds->isActive() || ds->isEmpty()) {
-        DateEdit->clear();
-        FromEdit->clear();
-        ToEdit->clear();
+        // Emptied as shown, not as typed (clear() marks a field changed).
+        for (QLineEdit *e : {DateEdit, FromEdit, ToEdit})
+            e->setText(QString());
         return;
     }
     const QDateTime from = ds->fieldByName(QStringLiteral("time_from")).asDateTime();
