@@ -715,6 +715,11 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     const TradeKindInfo &info = TradeKindOf(kind);
     if (kind == TradeKind::Invoice && (!head->isActive() || head->isEmpty()))
         return Result::success();
+    // The sums are the lines': a user who may not read them keeps the stored totals. The card
+    // or list that shows the lines has told the refusal; the totals run as a card opens or
+    // closes does not tell it again.
+    if (!HasReadRight(QStringLiteral("items")))
+        return Result::success();
     // A head not saved yet (or none) has no lines. A link condition without an id would
     // select, stamp and sum every line of every document.
     const int headId = currentId(head);
