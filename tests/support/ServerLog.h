@@ -25,12 +25,12 @@ public:
     // the statements that make, change or drop a table other than a temporary one); only those
     // naming the table first when one is given.
     QStringList writing(const QString &table = QString()) const;
+    // Every statement, in the order sent.
+    QStringList statements() const;
 
     static void switchOff();
 
 private:
-    QStringList statements() const;
-
     QString m_database;
     QString m_connection;
     QString m_error;
