@@ -41,7 +41,10 @@ struct Offered
 
 QList<Offered> offeredWindows()
 {
-    QList<Offered> all;
+    // The main window itself as it shows again (after "Bytt bruker"): its panels, the status
+    // strip and the side window.
+    QList<Offered> all = {
+            {QStringLiteral("hovedvinduet"), [](TMainForm6 *main) { main->FormShow(); }}};
     for (const MainModuleInfo &info : MainModules()) {
         // Reiseregning and Brevandolin Web are not offered to the business of the tests.
         if (info.module == MainModule::Travel || info.module == MainModule::BV)
@@ -164,6 +167,7 @@ private:
     QTimer m_modalCloser;
     QString m_account;
     QString m_refused; // what a refused change of user said
+    QStringList m_seen;
 };
 
 void TestEveryWindowRights::initTestCase()
@@ -262,6 +266,9 @@ int TestEveryWindowRights::useWindow(const Offered &window, QString *where)
         run();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        for (QWidget *w : shownWindows(m_main.get()))
+            if (!m_seen.contains(w->objectName()))
+                m_seen << w->objectName();
         // What the window says for itself (a notice of its set-up) is no refusal.
         const int boxes =
                 int(std::count_if(f->prompt().kinds.cbegin(), f->prompt().kinds.cend(),
@@ -308,12 +315,18 @@ int TestEveryWindowRights::useWindow(const Offered &window, QString *where)
             for (QWidget *s : shownWindows(m_main.get()))
                 before.insert(s);
             command(QString::fromLatin1(name), [a] { a->trigger(); });
-            // The card it opened closed as the user leaves it: nothing saved.
+            // The card it opened read again, and closed as the user leaves it: nothing saved.
             bool card = false;
             for (QWidget *s : shownWindows(m_main.get())) {
                 if (before.contains(s))
                     continue;
                 card = true;
+                for (const char *refresh : {"Oppdater1", "Oppfrisk1"}) {
+                    auto *r = s->findChild<QAction *>(QString::fromLatin1(refresh));
+                    if (r && r->isEnabled() && s->isVisible())
+                        command(QStringLiteral("Oppdater ") + s->objectName(),
+                                [r] { r->trigger(); });
+                }
                 f->prompt().yesNoAnswers = {false, false, false};
                 command(QStringLiteral("lukk ") + s->objectName(), [s] { s->close(); });
             }
@@ -352,6 +365,7 @@ void TestEveryWindowRights::noWindowSendsWhatTheRightsForbid()
     QFETCH(int, window);
     const Offered offered = offeredWindows().at(window);
     QVERIFY2(logOn(1, QString()), qPrintable(m_refused));
+    m_seen.clear();
     QSet<QString> uses;
     {
         const ServerLog server(f->db().databaseName());
@@ -370,6 +384,7 @@ void TestEveryWindowRights::noWindowSendsWhatTheRightsForbid()
     QStringList pairs(uses.cbegin(), uses.cend());
     pairs.sort();
     qInfo("%s: %s", qPrintable(offered.name), qPrintable(pairs.join(QStringLiteral(", "))));
+    qInfo("windows: %s", qPrintable(m_seen.join(u' ')));
     for (const QString &pair : std::as_const(pairs)) {
         const QString table = pair.section(u' ', 0, 0);
         const QString letter = pair.section(u' ', 1, 1);
