@@ -160,6 +160,11 @@ private:
     // a search typed, "Rediger" and "Ny" (the card they open closed without saving), each
     // window closed. The boxes of the command that showed most.
     int useWindow(const Offered &window, QString *where);
+    void useCommands(QWidget *window);
+    // One command, its boxes counted.
+    void command(const QString &name, const std::function<void()> &run);
+    // The windows shown since, closed as the user leaves them: nothing saved.
+    void closeNewWindows(const QSet<QWidget *> &before);
     bool logOn(int id, const QString &rights);
 
     std::unique_ptr<DataModuleFixture> f;
@@ -167,7 +172,10 @@ private:
     QTimer m_modalCloser;
     QString m_account;
     QString m_refused; // what a refused change of user said
-    QStringList m_seen;
+    QStringList m_seen; // the windows the commands showed
+    QPointer<QWidget> m_modal; // a modal window being used
+    int m_most = 0; // the boxes of the command that showed most
+    QString m_where;
 };
 
 void TestEveryWindowRights::initTestCase()
@@ -191,10 +199,19 @@ void TestEveryWindowRights::initTestCase()
     QVERIFY(f->exec(QStringLiteral("UPDATE users SET username='") + m_account +
                     QStringLiteral("' WHERE id=1")));
     InstallSelectUser();
-    // A modal window is used as far as it shows, then closed.
+    // A modal window the main window opens is used as a window of its own, then closed; one
+    // opened from it (a picker, a card) is closed as it comes.
     m_modalCloser.setInterval(20);
-    connect(&m_modalCloser, &QTimer::timeout, this, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
+    connect(&m_modalCloser, &QTimer::timeout, this, [this] {
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_modal)
+            return;
+        if (!m_modal) {
+            m_modal = modal;
+            useCommands(modal);
+            m_modal = nullptr;
+        }
+        if (modal)
             modal->close();
     });
 }
@@ -256,96 +273,116 @@ bool TestEveryWindowRights::logOn(int id, const QString &rights)
     return CurrentUserId == id;
 }
 
-int TestEveryWindowRights::useWindow(const Offered &window, QString *where)
+void TestEveryWindowRights::command(const QString &name, const std::function<void()> &run)
 {
-    int most = 0;
-    auto command = [this, &most, where](const QString &name, const std::function<void()> &run) {
-        f->prompt().messages.clear();
-        f->prompt().kinds.clear();
-        f->prompt().questions.clear();
-        run();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        for (QWidget *w : shownWindows(m_main.get()))
-            if (!m_seen.contains(w->objectName()))
-                m_seen << w->objectName();
-        // What the window says for itself (a notice of its set-up) is no refusal.
-        const int boxes =
-                int(std::count_if(f->prompt().kinds.cbegin(), f->prompt().kinds.cend(),
-                                  [](MessageKind k) { return k != MessageKind::Information; }));
-        if (boxes > most) {
-            most = boxes;
-            *where = name + QStringLiteral(": ") + f->prompt().messages.join(u'|');
-        }
-    };
-    m_modalCloser.start();
-    command(QStringLiteral("åpne"), [this, &window] { window.open(m_main.get()); });
-    const QList<QPointer<QWidget>> opened = [this] {
-        QList<QPointer<QWidget>> list;
-        for (QWidget *w : shownWindows(m_main.get()))
-            list << w;
-        return list;
-    }();
-    for (const QPointer<QWidget> &w : opened) {
-        for (const char *name : {"Oppdater1", "Oppfrisk1"}) {
-            if (!w)
-                break;
-            if (auto *a = w->findChild<QAction *>(QString::fromLatin1(name)); a && a->isEnabled())
-                command(QStringLiteral("Oppdater"), [a] { a->trigger(); });
-        }
-        if (!w)
-            continue;
-        // The list's search: a letter typed, then Enter (a card it opens is closed below).
-        for (const char *name : {"GotoEdit", "SearchEdit", "SpeedFindEdit", "Edit1"}) {
-            auto *edit = w->findChild<QLineEdit *>(QString::fromLatin1(name));
-            if (edit && edit->isVisible() && edit->isEnabled()) {
-                command(QStringLiteral("søk"), [edit] {
-                    QTest::keyClicks(edit, QStringLiteral("a"));
-                    QTest::keyClick(edit, Qt::Key_Return);
-                });
-            }
-        }
-        for (const char *name : {"Rediger1", "Ny1", "NyPost1"}) {
-            if (!w)
-                break;
-            auto *a = w->findChild<QAction *>(QString::fromLatin1(name));
-            if (!a || !a->isEnabled())
-                continue;
-            QSet<QWidget *> before;
-            for (QWidget *s : shownWindows(m_main.get()))
-                before.insert(s);
-            command(QString::fromLatin1(name), [a] { a->trigger(); });
-            // The card it opened read again, and closed as the user leaves it: nothing saved.
-            bool card = false;
-            for (QWidget *s : shownWindows(m_main.get())) {
-                if (before.contains(s))
-                    continue;
-                card = true;
-                for (const char *refresh : {"Oppdater1", "Oppfrisk1"}) {
-                    auto *r = s->findChild<QAction *>(QString::fromLatin1(refresh));
-                    if (r && r->isEnabled() && s->isVisible())
-                        command(QStringLiteral("Oppdater ") + s->objectName(),
-                                [r] { r->trigger(); });
-                }
-                f->prompt().yesNoAnswers = {false, false, false};
-                command(QStringLiteral("lukk ") + s->objectName(), [s] { s->close(); });
-            }
-            // A row added in the list's own grid is left with Escape, which cancels it there.
-            if (!card) {
-                for (Dataset *d : DatabaseModule->findChildren<Dataset *>()) {
-                    if (d->state() == Dataset::State::Insert)
-                        d->cancel();
-                }
-            }
-        }
+    f->prompt().messages.clear();
+    f->prompt().kinds.clear();
+    run();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (QWidget *w : shownWindows(m_main.get())) {
+        if (!m_seen.contains(w->objectName()))
+            m_seen << w->objectName();
     }
+    // What the window says for itself (a notice of its set-up) is no refusal.
+    const int boxes =
+            int(std::count_if(f->prompt().kinds.cbegin(), f->prompt().kinds.cend(),
+                              [](MessageKind k) { return k != MessageKind::Information; }));
+    if (boxes > m_most) {
+        m_most = boxes;
+        m_where = name + QStringLiteral(": ") + f->prompt().messages.join(u'|');
+    }
+}
+
+void TestEveryWindowRights::closeNewWindows(const QSet<QWidget *> &before)
+{
     for (QWidget *s : shownWindows(m_main.get())) {
+        if (before.contains(s) || s == m_modal)
+            continue;
         f->prompt().yesNoAnswers = {false, false, false};
         command(QStringLiteral("lukk ") + s->objectName(), [s] { s->close(); });
     }
-    m_modalCloser.stop();
     f->prompt().yesNoAnswers.clear();
-    return most;
+}
+
+void TestEveryWindowRights::useCommands(QWidget *window)
+{
+    const QPointer<QWidget> w = window;
+    auto shown = [this] {
+        QSet<QWidget *> set;
+        for (QWidget *s : shownWindows(m_main.get()))
+            set.insert(s);
+        return set;
+    };
+    for (const char *name : {"Oppdater1", "Oppfrisk1"}) {
+        if (!w)
+            return;
+        if (auto *a = w->findChild<QAction *>(QString::fromLatin1(name)); a && a->isEnabled())
+            command(QStringLiteral("Oppdater"), [a] { a->trigger(); });
+    }
+    // The list's search: a letter typed, then Enter; a card it opens is closed again.
+    for (const char *name : {"GotoEdit", "SearchEdit", "SpeedFindEdit", "Edit1"}) {
+        if (!w)
+            return;
+        auto *edit = w->findChild<QLineEdit *>(QString::fromLatin1(name));
+        if (!edit || !edit->isVisible() || !edit->isEnabled())
+            continue;
+        const QSet<QWidget *> before = shown();
+        command(QStringLiteral("søk"), [edit] {
+            QTest::keyClicks(edit, QStringLiteral("a"));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        closeNewWindows(before);
+    }
+    for (const char *name : {"Rediger1", "Ny1", "NyPost1"}) {
+        if (!w)
+            return;
+        auto *a = w->findChild<QAction *>(QString::fromLatin1(name));
+        if (!a || !a->isEnabled())
+            continue;
+        const QSet<QWidget *> before = shown();
+        command(QString::fromLatin1(name), [a] { a->trigger(); });
+        // The card it opened read again, and closed as the user leaves it: nothing saved.
+        bool card = false;
+        for (QWidget *s : shownWindows(m_main.get())) {
+            if (before.contains(s) || s == m_modal)
+                continue;
+            card = true;
+            for (const char *refresh : {"Oppdater1", "Oppfrisk1"}) {
+                auto *r = s->findChild<QAction *>(QString::fromLatin1(refresh));
+                if (r && r->isEnabled() && s->isVisible())
+                    command(QStringLiteral("Oppdater ") + s->objectName(), [r] { r->trigger(); });
+            }
+        }
+        closeNewWindows(before);
+        // A row added in the list's own grid is left with Escape, which cancels it there.
+        if (!card) {
+            for (Dataset *d : DatabaseModule->findChildren<Dataset *>()) {
+                if (d->state() == Dataset::State::Insert)
+                    d->cancel();
+            }
+        }
+    }
+}
+
+int TestEveryWindowRights::useWindow(const Offered &window, QString *where)
+{
+    m_most = 0;
+    m_where.clear();
+    m_seen.clear();
+    m_modalCloser.start();
+    command(QStringLiteral("åpne"), [this, &window] { window.open(m_main.get()); });
+    QList<QPointer<QWidget>> opened;
+    for (QWidget *w : shownWindows(m_main.get()))
+        opened << w;
+    for (const QPointer<QWidget> &w : std::as_const(opened)) {
+        if (w)
+            useCommands(w);
+    }
+    closeNewWindows({});
+    m_modalCloser.stop();
+    *where = m_where;
+    return m_most;
 }
 
 void TestEveryWindowRights::noWindowSendsWhatTheRightsForbid_data()
@@ -365,7 +402,6 @@ void TestEveryWindowRights::noWindowSendsWhatTheRightsForbid()
     QFETCH(int, window);
     const Offered offered = offeredWindows().at(window);
     QVERIFY2(logOn(1, QString()), qPrintable(m_refused));
-    m_seen.clear();
     QSet<QString> uses;
     {
         const ServerLog server(f->db().databaseName());
