@@ -630,6 +630,9 @@ bool TDatabaseModule::InvoiceTotalsMayBeStored()
 // A booked invoice's lines, shown as the recalculation shows them, with nothing written.
 Result TDatabaseModule::showInvoiceLines()
 {
+    // The card that shows the lines has told a user who may not read them so.
+    if (!HasReadRight(QStringLiteral("items")))
+        return Result::success();
     const int id = currentId(InvoiceTable);
     const QString link = TradeKindOf(TradeKind::Invoice).linkColumn;
     ItemsWhere = id > 0 ? link + QLatin1Char('=') + QString::number(id) : QStringLiteral("id<1");
