@@ -37,6 +37,10 @@ struct Offered
 {
     QString name;
     std::function<void(TMainForm6 *)> open;
+    // Stored before the window is used (and undone after): a state of the business the window
+    // shows otherwise.
+    QString before;
+    QString after;
 };
 
 QList<Offered> offeredWindows()
@@ -50,12 +54,18 @@ QList<Offered> offeredWindows()
         if (info.module == MainModule::Travel || info.module == MainModule::BV)
             continue;
         const MainModule module = info.module;
-        all.append({info.caption, [module](TMainForm6 *main) {
-                        ModulePanel *panel = main->modulePanel(module);
-                        // A panel the user's rights hide is not offered.
-                        if (panel && panel->isVisible())
-                            QTest::mouseClick(panel, Qt::LeftButton);
-                    }});
+        const auto open = [module](TMainForm6 *main) {
+            ModulePanel *panel = main->modulePanel(module);
+            // A panel the user's rights hide is not offered.
+            if (panel && panel->isVisible())
+                QTest::mouseClick(panel, Qt::LeftButton);
+        };
+        all.append({info.caption, open});
+        // A sent invoice's card shows its lines without storing its sums.
+        if (module == MainModule::Invoice)
+            all.append({info.caption + QStringLiteral(", sendt"), open,
+                        QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=1"),
+                        QStringLiteral("UPDATE invoice SET status='Ikke fakturert' WHERE id=1")});
     }
     const struct
     {
@@ -402,6 +412,12 @@ void TestEveryWindowRights::noWindowSendsWhatTheRightsForbid()
     QFETCH(int, window);
     const Offered offered = offeredWindows().at(window);
     QVERIFY2(logOn(1, QString()), qPrintable(m_refused));
+    if (!offered.before.isEmpty())
+        QVERIFY(f->exec(offered.before));
+    const auto undo = qScopeGuard([this, &offered] {
+        if (!offered.after.isEmpty())
+            f->exec(offered.after);
+    });
     QSet<QString> uses;
     {
         const ServerLog server(f->db().databaseName());
