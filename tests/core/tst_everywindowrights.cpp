@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTimer>
@@ -45,8 +46,8 @@ struct Offered
 
 QList<Offered> offeredWindows()
 {
-    // The main window itself as it shows again (after "Bytt bruker"): its panels, the status
-    // strip and the side window.
+    // The main window itself as it shows again after "Bytt bruker": its panels and the status
+    // strip.
     QList<Offered> all = {
             {QStringLiteral("hovedvinduet"), [](TMainForm6 *main) { main->FormShow(); }}};
     for (const MainModuleInfo &info : MainModules()) {
