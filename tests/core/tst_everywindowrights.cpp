@@ -366,7 +366,7 @@ void TestEveryWindowRights::useCommands(QWidget *window)
             }
         }
         closeNewWindows(before);
-        // A row added in the list's own grid is left with Escape, which cancels it there.
+        // A row added in the list's own grid is cancelled, as Escape there does.
         if (!card) {
             for (Dataset *d : DatabaseModule->findChildren<Dataset *>()) {
                 if (d->state() == Dataset::State::Insert)
