@@ -630,6 +630,9 @@ bool TDatabaseModule::InvoiceTotalsMayBeStored()
 // A booked invoice's lines, shown as the recalculation shows them, with nothing written.
 Result TDatabaseModule::showInvoiceLines()
 {
+    // The card that shows the lines has told a user who may not read them so.
+    if (!HasReadRight(QStringLiteral("items")))
+        return Result::success();
     const int id = currentId(InvoiceTable);
     const QString link = TradeKindOf(TradeKind::Invoice).linkColumn;
     ItemsWhere = id > 0 ? link + QLatin1Char('=') + QString::number(id) : QStringLiteral("id<1");
@@ -714,6 +717,11 @@ Result TDatabaseModule::recalcDocumentTotals(TradeKind kind)
     Dataset *head = HeadTable(kind);
     const TradeKindInfo &info = TradeKindOf(kind);
     if (kind == TradeKind::Invoice && (!head->isActive() || head->isEmpty()))
+        return Result::success();
+    // The sums are the lines': a user who may not read them keeps the stored totals. The card
+    // or list that shows the lines has told the refusal; the totals run as a card opens or
+    // closes does not tell it again.
+    if (!HasReadRight(QStringLiteral("items")))
         return Result::success();
     // A head not saved yet (or none) has no lines. A link condition without an id would
     // select, stamp and sum every line of every document.

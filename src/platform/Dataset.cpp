@@ -485,6 +485,7 @@ struct Dataset::Private
     std::function<bool(Dataset &)> insertCheck;
     bool insertAllowed() { return !insertCheck || insertCheck(*q); }
     bool insertRefused = false; // the last new row was stopped by insertCheck or its rules
+    bool droppingRow = false; // the unsaved row of an insert is being removed
     // The last post stopped because another workstation had changed the row meanwhile.
     bool changedElsewhere = false;
     // Closed because a lost connection stopped the read of a new filter or order.
@@ -1893,10 +1894,12 @@ struct Dataset::Private
     void dropInsertedRow()
     {
         const int row = cur;
+        droppingRow = true;
         Q_EMIT q->rowAboutToBeRemoved(row);
         rows.removeAt(row);
         contentChanged();
         Q_EMIT q->rowRemoved(row);
+        droppingRow = false;
         cur = rows.isEmpty() ? -1 : qMin(row, int(rows.size()) - 1);
         bof = rows.isEmpty() || cur == 0;
         eof = rows.isEmpty();
@@ -3019,6 +3022,10 @@ bool Dataset::checkBrowseMode()
 {
     if (!isEditing())
         return true;
+    // A grid moving its current row off the row being dropped: the row is going already, and
+    // dropping it a second time removed another row (or none) and crashed.
+    if (d->droppingRow)
+        return false;
     // Refused input is not left silently either: the post says what is wrong.
     if (d->modified || !d->refused.isEmpty())
         return bool(post());

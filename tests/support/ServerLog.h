@@ -25,7 +25,6 @@ public:
     // the statements that make, change or drop a table other than a temporary one); only those
     // naming the table first when one is given.
     QStringList writing(const QString &table = QString()) const;
-
     // Every statement, in the order the server was asked.
     QStringList statements() const;
 

@@ -234,7 +234,12 @@ void TCalendarRegDataForm::buildFields()
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->installEventFilter(this);
     connect(DateEdit, &QLineEdit::textEdited, this, &TCalendarRegDataForm::timesTyped);
-    connect(DateEdit, &QLineEdit::editingFinished, this, &TCalendarRegDataForm::DateLeave);
+    // Leaving the field changes the row only when a date was typed: the focus leaving it as the
+    // card closed after "Nei" to saving put the cancelled row back in edit.
+    connect(DateEdit, &QLineEdit::editingFinished, this, [this] {
+        if (DateEdit->isModified())
+            DateLeave();
+    });
     // A date stepped with the arrow keys is a change of the row as a typed one is.
     connect(dateBox, &DateBox::dateEntered, this, &TCalendarRegDataForm::DateLeave);
     QToolButton *dateButton =
@@ -249,9 +254,9 @@ void TCalendarRegDataForm::buildFields()
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, &TCalendarRegDataForm::timesTyped);
         connect(e, &QLineEdit::textChanged, this, [e] { MarkRefused(e, false); });
-        connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (Dataset *ds = dataset();
-                ds && ds->isActive() && !ds->isEditing() && !m_leftForAnotherWindow)
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (Dataset *ds = dataset(); e->isModified() && ds && ds->isActive() &&
+                !ds->isEditing() && !m_leftForAnotherWindow)
                 ds->edit();
         });
     }
@@ -403,9 +408,9 @@ void TCalendarRegDataForm::showTimes()
     Dataset *ds = dataset();
     if (!ds || !ds->isActive() || ds->isEmpty()) {
         m_shownId = -1;
-        DateEdit->clear();
-        FromEdit->clear();
-        ToEdit->clear();
+        // Emptied as shown, not as typed (clear() marks a field changed).
+        for (QLineEdit *e : {DateEdit, FromEdit, ToEdit})
+            e->setText(QString());
         return;
     }
     m_shownId = currentId();
