@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "NextModal.h"
+#include "ProgramWindows.h"
 #include "TestDatabase.h"
 
 #include "admin/UserAccess.h"
@@ -625,12 +626,7 @@ QString differences(const QStringList &before, const QStringList &after)
 // The visible windows of the program, the main window and its side window left out.
 QList<QWidget *> shownWindows(const QWidget *main)
 {
-    QList<QWidget *> shown;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w != main && w != OverForm)
-            shown << w;
-    }
-    return shown;
+    return ShownWindows({main, OverForm});
 }
 } // namespace
 
@@ -714,14 +710,7 @@ void TestEveryWindow::cleanupTestCase()
         QSqlQuery q(f->db());
         q.exec(QStringLiteral("DROP USER IF EXISTS '") + m_account + QStringLiteral("'@'%'"));
     }
-    // The windows the cards' openers keep go before the data module they show.
-    QList<QPointer<QWidget>> kept;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget() && w != m_main.get())
-            kept.append(w);
-    }
-    for (const QPointer<QWidget> &w : std::as_const(kept))
-        delete w.data();
+    DeleteWindowsBut(m_main.get());
     m_main.reset();
     MainForm6 = nullptr;
     f.reset();

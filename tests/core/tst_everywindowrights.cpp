@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "ProgramWindows.h"
 #include "ServerLog.h"
 #include "TestDatabase.h"
 
@@ -147,14 +148,10 @@ QString rightsWithout(const QString &table, const QString &letter)
     return rights;
 }
 
+// The visible windows of the program, the main window and its side window left out.
 QList<QWidget *> shownWindows(const QWidget *main)
 {
-    QList<QWidget *> shown;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w != main && w != OverForm)
-            shown << w;
-    }
-    return shown;
+    return ShownWindows({main, OverForm});
 }
 
 } // namespace
@@ -242,13 +239,7 @@ void TestEveryWindowRights::cleanupTestCase()
         QSqlQuery q(f->db());
         q.exec(QStringLiteral("DROP USER IF EXISTS '") + m_account + QStringLiteral("'@'%'"));
     }
-    QList<QPointer<QWidget>> kept;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget() && w != m_main.get())
-            kept.append(w);
-    }
-    for (const QPointer<QWidget> &w : std::as_const(kept))
-        delete w.data();
+    DeleteWindowsBut(m_main.get());
     m_main.reset();
     MainForm6 = nullptr;
     f.reset();

@@ -1,0 +1,26 @@
+#include "ProgramWindows.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+QList<QWidget *> ShownWindows(const QList<const QWidget *> &leftOut)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !leftOut.contains(w))
+            shown << w;
+    }
+    return shown;
+}
+
+void DeleteWindowsBut(const QWidget *kept)
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget() && w != kept)
+            windows.append(w);
+    }
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        delete w.data();
+}
