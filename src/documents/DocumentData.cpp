@@ -776,6 +776,9 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
     ds->fieldByName(QStringLiteral("document_created")).setAsDateTime(storableTime(fileTime));
     const bool done = FillDocumentFromFile(working, store,
                                            RegReadBool(QStringLiteral("AutodocumentShowForm")));
+    // The row made for this file goes with it when the file was not taken.
+    if (!done && ds->state() == Dataset::State::Insert)
+        ds->cancel();
     if (!copy.isEmpty())
         QFile::remove(copy);
     // The bytes are committed once the fill returns true: only then may the file go.
@@ -791,12 +794,11 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
     Dataset *ds = query();
     if (!ds || !ds->isActive())
         return false;
+    // A file that is refused before anything is written leaves the row as it was, with what
+    // the user typed into it: the caller that made the row for the file takes it away.
     const qint64 size = FileSizeOf(path);
-    if (size <= 0) {
-        if (ds->state() == Dataset::State::Insert)
-            ds->cancel();
+    if (size <= 0)
         return false;
-    }
     QString name;
     QString folder;
     PreparedBytes bytes;
@@ -805,18 +807,13 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
         const qint64 limit = MaxStorableBytes(documentDataDb());
         if (size > limit) {
             Prompt::message(TooLargeForDatabaseText(name, size, limit));
-            if (ds->state() == Dataset::State::Insert)
-                ds->cancel();
             return false;
         }
         bytes = prepareBytes(path);
     } else {
         const QString url = DocumentWebUrl(path, false);
-        if (url.isEmpty()) {
-            if (ds->state() == Dataset::State::Insert)
-                ds->cancel();
+        if (url.isEmpty())
             return false;
-        }
         name = UrlFileName(url);
         folder = url.left(url.size() - name.size());
     }

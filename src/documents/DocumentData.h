@@ -94,6 +94,8 @@ enum class ImportOutcome {
 };
 ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,
                                         const QDateTime &fileTime);
+// Fills the current row from the file and posts it. A file refused before anything is written
+// (empty, too large, outside the web folders) gives false with the row as it was.
 bool FillDocumentFromFile(const QString &path, bool store, bool show);
 bool StoreDocumentData(int id, const QString &path);
 bool SaveDocumentDataToFile(int id, const QString &path);
