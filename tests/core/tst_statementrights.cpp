@@ -267,7 +267,7 @@ void TestStatementRights::exemptionPasses()
     SqlQuery q(m->MyConnection, &Exempt::Numbering);
     QVERIFY(q.exec(QStringLiteral("SELECT MAX(ordernumber) FROM orders")));
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 5128);
+    QCOMPARE(q.value(0).toInt(), 5129); // the sample's highest order number
     QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(server.reading(QStringLiteral("orders")).size(), 1);
     // The same statement without the reason is the user's, and refused.
