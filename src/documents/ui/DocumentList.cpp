@@ -854,9 +854,18 @@ void TDocumentListForm::saveAllToDisk(const QString &folderPath)
             if (!r)
                 LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + folder + name);
         } else {
-            downloaddocument(rowValue(ds, row, "document_path").toString() +
-                                     rowValue(ds, row, "document_name").toString(),
-                             folder + name);
+            const QString address = rowValue(ds, row, "document_path").toString() +
+                    rowValue(ds, row, "document_name").toString();
+            const QString target = folder + name;
+            // A file kept where it lies is copied; one in a web folder is fetched.
+            if (!address.startsWith(QLatin1Char('/'))) {
+                downloaddocument(address, target);
+            } else if (QFileInfo(address).canonicalFilePath() !=
+                       QFileInfo(target).canonicalFilePath()) {
+                QFile::remove(target);
+                if (!QFile::copy(address, target))
+                    LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + target);
+            }
         }
     }
 }
