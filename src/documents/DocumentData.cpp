@@ -511,6 +511,15 @@ bool OpenDocumentSafely(const QString &pathOrUrl, const QString &name, int docum
     return true;
 }
 
+void OpenDocumentAddress(const QString &address, const QString &name, int documentType)
+{
+    if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ||
+        address.startsWith(QLatin1Char('/')))
+        OpenDocumentSafely(address, name, documentType);
+    else
+        OpenWebPage(address);
+}
+
 // ---------------------------------------------------------------- bytes
 
 qint64 MaxStorableBytes(const QSqlDatabase &database)
@@ -1052,11 +1061,7 @@ void OpenCurrentDocument()
         return;
     }
     if (RegReadBool(QStringLiteral("AutoDocument_UseBrowser"))) {
-        const QString address = folder + name;
-        if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            OpenDocumentSafely(address, name, type);
-        else
-            OpenWebPage(address);
+        OpenDocumentAddress(folder + name, name, type);
         return;
     }
     if (RegReadBool(QStringLiteral("DOC_URL_ACTIVE"))) {

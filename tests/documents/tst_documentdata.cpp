@@ -309,6 +309,14 @@ void TestDocumentData::cardTakesFileFromUsersFolder()
                                        ds->fieldByName(QStringLiteral("document_name")).asString(),
                                true),
              path);
+    // Opened from where it lies, also with the browser setting.
+    for (const bool browser : {false, true}) {
+        RegWriteBool(QStringLiteral("AutoDocument_UseBrowser"), browser);
+        desktop.opened.clear();
+        OpenCurrentDocument();
+        QCOMPARE(desktop.opened, QList<QUrl> {QUrl::fromLocalFile(path)});
+    }
+    RegWriteBool(QStringLiteral("AutoDocument_UseBrowser"), false);
     QVERIFY(f->prompt().messages.isEmpty());
 
     QTemporaryDir elsewhere;

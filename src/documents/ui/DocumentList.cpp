@@ -400,16 +400,12 @@ void TDocumentListForm::buildPopupMenu()
                  QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { editCard(false); });
     addMenuEntry(this, p, QStringLiteral("Redigersomnotat1"), QStringLiteral("Rediger som notat"),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), [] { ShowDocumentNote(); });
-    addMenuEntry(this, p, QStringLiteral("Lastdirekte1"),
-                 QStringLiteral("Last direkte i nettleser"),
-                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O), [] {
-                     const QString address = current("document_path") + current("document_name");
-                     if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-                         OpenDocumentSafely(address, current("document_name"),
-                                            current("document_type").toInt());
-                     else
-                         OpenWebPage(address);
-                 });
+    addMenuEntry(
+            this, p, QStringLiteral("Lastdirekte1"), QStringLiteral("Last direkte i nettleser"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O), [] {
+                OpenDocumentAddress(current("document_path") + current("document_name"),
+                                    current("document_name"), current("document_type").toInt());
+            });
     addMenuEntry(this, p, QStringLiteral("Slett1"), QStringLiteral("Slett"),
                  QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteCurrent(); });
     addMenuEntry(this, p, QStringLiteral("Visifullskjerm1"), QStringLiteral("Vis i fullskjerm"), {},
