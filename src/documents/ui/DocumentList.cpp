@@ -856,6 +856,8 @@ void TDocumentListForm::saveAllToDisk(const QString &folderPath)
             // A file kept where it lies is copied; one in a web folder is fetched.
             if (!address.startsWith(QLatin1Char('/'))) {
                 downloaddocument(address, target);
+            } else if (!QFileInfo(address).isFile()) {
+                LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + target);
             } else if (QFileInfo(address).canonicalFilePath() !=
                        QFileInfo(target).canonicalFilePath()) {
                 QFile::remove(target);
