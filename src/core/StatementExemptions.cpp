@@ -3,9 +3,11 @@
 #include "core/StatementExemptions.h"
 
 #include "core/AccessRights.h"
+#include "core/CentralServer.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/DeleteRight.h"
+#include "core/FirstUseSetup.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "platform/Prompt.h"
@@ -29,13 +31,15 @@ const StatementGate::Exemption Setup {"Setup", "the set-up of the database"};
 namespace {
 namespace gaterights {
 
-bool sameDatabase(const QSqlDatabase &db, const QSqlDatabase &business)
+// The connections the program opens, by their names, to another's database than the
+// business's: the central server's, and the set-up's as the database server's administrator.
+// Every other connection is the business's, whatever it is connected with: a copy of the
+// program's own made with other options, another account's, one to no database that names
+// the business's tables with the database in front.
+bool othersConnection(const QSqlDatabase &db)
 {
-    if (db.connectionName() == business.connectionName())
-        return true;
-    return db.databaseName() == business.databaseName() && db.hostName() == business.hostName() &&
-            db.port() == business.port() && db.userName() == business.userName() &&
-            db.connectOptions() == business.connectOptions();
+    const QString name = db.connectionName();
+    return name == CentralServer::ConnectionName || name == FirstUseSetup::SetupConnection;
 }
 
 // The rights area of a table a statement names; empty for one the gate does not guard.
@@ -150,7 +154,7 @@ void tell(const Verdict &v)
 bool checkStatement(const QSqlDatabase &db, const QString &sql,
                     const StatementGate::Exemption *exemption, bool tellRefusal)
 {
-    if (!DatabaseModule || !sameDatabase(db, DatabaseModule->MyConnection))
+    if (!DatabaseModule || othersConnection(db))
         return true;
     if (exemption && !exemption->area)
         return true;
