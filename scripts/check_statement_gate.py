@@ -193,14 +193,32 @@ def sources_of(file, build):
     return [rel]
 
 
+def target_of(obj):
+    m = re.search(r"/CMakeFiles/([^/]+)\.dir/", obj)
+    return m.group(1) if m else None
+
+
+def binary_of(build, target):
+    """The shared library or program the build links from a target's objects; None when it
+    is not built (or the libraries are static: the programs' objects are read all the same)."""
+    for candidate in (f"lib{target}.so", target):
+        binary = os.path.join(build, "src", candidate)
+        if os.path.isfile(binary):
+            return binary
+    return None
+
+
 def program_objects(build):
     """Every object the build compiles into the program's libraries and programs (not the
-    tests), with its sources, read from the build's own compile commands."""
+    tests), with its sources, read from the build's own compile commands; the complaints of
+    a binary whose objects are not all there. A target not built yet (a partial build) is
+    left out."""
     commands = os.path.join(build, "compile_commands.json")
     if not os.path.exists(commands):
         sys.exit(f"Fant ikke {commands}: konfigurer og bygg først.")
     program_dir = os.path.join(build, "src") + os.sep
     objects = []
+    complaints = []
     for entry in json.load(open(commands, encoding="utf-8")):
         words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
         output = words[words.index("-o") + 1]
@@ -209,11 +227,15 @@ def program_objects(build):
         if not output.startswith(program_dir) or not output.endswith(".o"):
             continue
         if not os.path.exists(output):
-            sys.exit(f"Fant ikke {output}: bygg først.")
+            binary = binary_of(build, target_of(output))
+            if binary:
+                complaints.append(f"{os.path.relpath(binary, build)} er bygd, men "
+                                  f"{os.path.relpath(output, build)} mangler: bygg på nytt")
+            continue
         objects.append((output, sources_of(os.path.normpath(entry["file"]), build)))
     if not objects:
         sys.exit("Fant ingen objektfiler for programmet: bygg først.")
-    return objects
+    return objects, complaints
 
 
 def binaries_cover(build, objects):
@@ -223,15 +245,12 @@ def binaries_cover(build, objects):
     by_target = {}
     refs = undefined_symbols([o for o, _ in objects])
     for obj, _ in objects:
-        m = re.search(r"/CMakeFiles/([^/]+)\.dir/", obj)
-        if m:
-            by_target.setdefault(m.group(1), set()).update(s for s in refs[obj] if is_sender(s))
+        target = target_of(obj)
+        if target:
+            by_target.setdefault(target, set()).update(s for s in refs[obj] if is_sender(s))
     for target, seen in sorted(by_target.items()):
-        for candidate in (f"lib{target}.so", target):
-            binary = os.path.join(build, "src", candidate)
-            if os.path.isfile(binary):
-                break
-        else:
+        binary = binary_of(build, target)
+        if not binary:
             continue
         mangled = re.findall(r"^\s+U (\S+)$", run(["nm", "-D", "-u", binary]), re.M)
         names = demangled([s.split("@")[0] for s in mangled])
@@ -253,8 +272,8 @@ def main():
         complaints = judge([(args.object, args.source)], rules)
     else:
         build = os.path.abspath(args.build or os.path.join(ROOT, "build"))
-        objects = program_objects(build)
-        complaints = judge(objects, rules) + binaries_cover(build, objects)
+        objects, missing = program_objects(build)
+        complaints = missing + judge(objects, rules) + binaries_cover(build, objects)
     if complaints:
         print("Setninger sendt utenom porten som sjekker brukerens rettigheter:")
         print("\n".join(complaints))
