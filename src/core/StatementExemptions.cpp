@@ -31,17 +31,6 @@ const StatementGate::Exemption Setup {"Setup", "the set-up of the database"};
 namespace {
 namespace gaterights {
 
-// The connections the program opens, by their names, to another's database than the
-// business's: the central server's, and the set-up's as the database server's administrator.
-// Every other connection is the business's, whatever it is connected with: a copy of the
-// program's own made with other options, another account's, one to no database that names
-// the business's tables with the database in front.
-bool othersConnection(const QSqlDatabase &db)
-{
-    const QString name = db.connectionName();
-    return name == CentralServer::ConnectionName || name == FirstUseSetup::SetupConnection;
-}
-
 // The rights area of a table a statement names; empty for one the gate does not guard.
 QString areaOfTable(const QString &table)
 {
@@ -154,7 +143,7 @@ void tell(const Verdict &v)
 bool checkStatement(const QSqlDatabase &db, const QString &sql,
                     const StatementGate::Exemption *exemption, bool tellRefusal)
 {
-    if (!DatabaseModule || othersConnection(db))
+    if (!DatabaseModule || IsOthersConnection(db))
         return true;
     if (exemption && !exemption->area)
         return true;
@@ -168,6 +157,15 @@ bool checkStatement(const QSqlDatabase &db, const QString &sql,
 
 } // namespace gaterights
 } // namespace
+
+// Every other connection is the business's, whatever it is connected with: a copy of the
+// program's own made with other options, another account's, one to no database that names the
+// business's tables with the database in front.
+bool IsOthersConnection(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    return name == CentralServer::ConnectionName || name == FirstUseSetup::SetupConnection;
+}
 
 void InstallStatementRights()
 {

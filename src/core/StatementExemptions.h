@@ -48,6 +48,11 @@ extern const StatementGate::Exemption Setup;
 
 } // namespace Exempt
 
+// Whether the connection is one of the two the program opens to another's database than the
+// business's, known by their names: the central server's and the set-up's. The rights of the
+// user logged on apply on every other connection.
+bool IsOthersConnection(const QSqlDatabase &db);
+
 // Installs the check of the rights of the user logged on now as the statement gate's check
 // (TDatabaseModule does, for its connection's database).
 void InstallStatementRights();

@@ -4,6 +4,7 @@
 
 #include "core/CentralServer.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/FirstUseSetup.h"
 #include "core/LogonState.h"
 #include "core/StatementExemptions.h"
@@ -304,7 +305,7 @@ void TestStatementRights::everyConnectionChecked()
     QFETCH(bool, cloned);
     QFETCH(bool, passes);
     IsAdministrator = false;
-    UserRights = rightsWithout(QStringLiteral("orders"), QStringLiteral("R"));
+    UserRights = EveryRightBut({QStringLiteral("orders")}) + QStringLiteral("orders=WIF;");
     const ServerLog server(f->db().databaseName());
     {
         QSqlDatabase other;
@@ -326,15 +327,24 @@ void TestStatementRights::everyConnectionChecked()
             QCOMPARE(q.value(0).toInt(), 5127);
         }
         q.finish();
+        QCOMPARE(f->prompt().messages,
+                 passes ? QStringList()
+                        : QStringList {QStringLiteral("Ingen tilgang til tabellen ") +
+                                       TableCaption(QStringLiteral("orders"))});
+
+        // A dataset's own question before a delete goes by the same rule.
+        f->prompt().messages.clear();
+        StatementGate::forgetRefusalTold();
+        Dataset orders(Dataset::Kind::Table);
+        orders.setDatabase(other);
+        orders.setTableName(QStringLiteral("orders"));
+        QCOMPARE(DeleteAllowed(orders), passes);
+        QCOMPARE(f->prompt().messages.size(), passes ? 0 : 1);
         other.close();
     }
     QSqlDatabase::removeDatabase(name);
     if (cloned)
         QCOMPARE(server.reading(QStringLiteral("orders")).size(), passes ? 1 : 0);
-    QCOMPARE(f->prompt().messages,
-             passes ? QStringList()
-                    : QStringList {QStringLiteral("Ingen tilgang til tabellen ") +
-                                   TableCaption(QStringLiteral("orders"))});
 }
 
 // "Kjør SQL" passes the user's table rights by its reason, for the user administrator alone.
