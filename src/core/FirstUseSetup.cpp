@@ -33,9 +33,10 @@
 
 namespace FirstUseSetup {
 
+const QString SetupConnection = QStringLiteral("brevandolin_oppsett");
+
 namespace {
 
-const QString SetupConnection = QStringLiteral("brevandolin_oppsett");
 const QString FirstUseSetupLogonSection = QStringLiteral("RAVLO_SQL");
 // Longest socket path the server accepts (dbserver.sh refuses longer ones).
 constexpr int MaxSocketBytes = 100;
