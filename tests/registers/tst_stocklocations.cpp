@@ -58,6 +58,9 @@ private Q_SLOTS:
     void itemStockWithoutLocations();
     void itemStockWithTwoLocations();
     void stockListSearchAndEnter();
+    void stockListFollowsLocation();
+    void stockListEditOnOneRow_data();
+    void stockListEditOnOneRow();
 
 private:
     QVariant value(const QString &table, const QString &code, const QString &column) const;
@@ -587,6 +590,82 @@ void TestStockLocations::stockListSearchAndEnter()
     QCOMPARE(TProductStoreForm::ProductListPosition(17), int(ProductFilterReceivedToday));
     QCOMPARE(store->ComboBox1->itemText(17), QStringLiteral("Motatt i dag"));
     QCOMPARE(store->ComboBox1->itemText(18), QStringLiteral("Bevegelse siste år"));
+}
+
+void TestStockLocations::stockListFollowsLocation()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product WHERE id IN (2,3)")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=4")));
+    const QString standardCount =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE instock>0 OR minstock>0"))
+                    .toString() +
+            QStringLiteral(" stk");
+    TProductListForm *list = EnsureProductListForm();
+    list->show();
+    ShowProductStore();
+    TProductStoreForm *store = ProductStoreForm;
+    QTRY_COMPARE(store->InfoLabel->text(), standardCount);
+    // The location changed by another window (the product list's menu, which the stock list
+    // shares, or the stock list's "Bytt lager" for the product list): both lists follow.
+    QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("lager2"))));
+    QCOMPARE(list->MainPanel->caption(), QStringLiteral("Vareregister (lager2)"));
+    QCOMPARE(store->MainPanel->caption(), QStringLiteral("LagerListe (lager2)"));
+    QCOMPARE(store->windowTitle(), QStringLiteral("LagerListe (lager2)"));
+    QCOMPARE(store->model()->rowCount(), 2);
+    QTRY_COMPARE(store->InfoLabel->text(), QStringLiteral("2 stk"));
+    QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("product"))));
+    QCOMPARE(list->MainPanel->caption(), QStringLiteral("Vareregister (product)"));
+    QCOMPARE(store->MainPanel->caption(), QStringLiteral("LagerListe (product)"));
+    QTRY_COMPARE(store->InfoLabel->text(), standardCount);
+}
+
+void TestStockLocations::stockListEditOnOneRow_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("tekst, Enter") << "producttext"
+                                  << "Kabel i bilen" << false;
+    QTest::newRow("gruppe, Enter") << "productgroup"
+                                   << "BIL" << false;
+    QTest::newRow("minimum, Enter") << "minstock"
+                                    << "7" << false;
+    QTest::newRow("tekst, closed") << "producttext"
+                                   << "Kabel i bilen" << true;
+    QTest::newRow("minimum, closed") << "minstock"
+                                     << "7" << true;
+}
+
+void TestStockLocations::stockListEditOnOneRow()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(bool, byClose);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product WHERE id=2")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=4")));
+    QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("lager2"))));
+    ShowProductStore();
+    TProductStoreForm *store = ProductStoreForm;
+    QVERIFY(QTest::qWaitForWindowExposed(store));
+    QCOMPARE(store->model()->rowCount(), 1);
+    const QModelIndex cell = store->model()->index(0, store->model()->columnOf(column));
+    store->Grid->setFocus();
+    store->Grid->setCurrentIndex(cell);
+    // As typed: each key to the widget with the focus, the first one opening the cell's editor.
+    QVERIFY(QTest::qWaitForWindowActive(store));
+    for (const QChar c : typed)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != store->Grid);
+    if (byClose) {
+        store->close();
+    } else {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!m->ProductTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT `%1` FROM lager2").arg(column)).toString(), typed);
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 QTEST_MAIN(TestStockLocations)

@@ -235,6 +235,12 @@ TProductListForm::TProductListForm(QWidget *parent)
             if (ds->state() == Dataset::State::Browse)
                 countWhenShown();
         });
+        // The location is changed from other windows too (the stock list): the caption and
+        // count name the table the grid shows.
+        connect(ds, &Dataset::resetDone, this, [this, ds] {
+            if (isVisible() && ds->tableName() != m_tableShown)
+                UpdateStatusbar();
+        });
     }
     buildSideGrids();
     buildPopupMenu();
@@ -658,6 +664,7 @@ void TProductListForm::UpdateStatusbar()
     Dataset *ds = productListProductTable();
     if (!ds)
         return;
+    m_tableShown = ds->tableName();
     MainPanel->setCaption(QStringLiteral("Vareregister (") + ds->tableName() + QLatin1Char(')'));
     // Counted by the server once the first rows are on screen.
     m_counter->request();

@@ -121,6 +121,7 @@ private:
     DatasetModel *m_itemsModel = nullptr;
     CountAfterPaint *m_counter = nullptr;
     QString m_filterShown; // the filter the filter box tells
+    QString m_tableShown; // the location the caption names
 };
 
 // The filter list, the code frame and "Brukt siste år" put into a list's search strip (after

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+class QAbstractItemView;
+
+// A grid edited in place over a dataset edits a row: a cell's text goes into the row when its
+// editor closes, and the row is stored when the editor is closed by Enter or by moving to
+// another row (postRow), so a grid of one row stores its edit as one of many rows does. The
+// grid's item delegate must be set before.
+void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRow);
+// Closes a cell editor still open as Enter closes it (its window closing, say): the typed
+// text goes into the row and the row is handed to postRow.
+void SubmitOpenEditor(QAbstractItemView *grid);
