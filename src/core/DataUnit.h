@@ -539,8 +539,10 @@ public:
     Result AddProductToItems(double count, bool insertNew);
     Result AddPackageLinesToItems(int productId, double factor);
     Result ExpandPackageLine(bool keepLine);
-    Result AddProductToPackage(double count);
-    Result PasteItemsIntoPackage();
+    // The parts of package packageId (the package product's id), which the package window
+    // that asks names; nothing is added for 0.
+    Result AddProductToPackage(double count, int packageId);
+    Result PasteItemsIntoPackage(int packageId);
     // Rewrites one stored line from the register in one statement (the caller refreshes).
     bool UpdateItemFromProduct(int itemId, const QString &productCode, double count,
                                const QString &mark, const QString &customerOrder);

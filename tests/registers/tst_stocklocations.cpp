@@ -92,7 +92,6 @@ void TestStockLocations::cleanup()
     CurrentOrderId = 0;
     CurrentPackageId = 0;
     ProductPickMode = false;
-    PackageListVisibleHook = nullptr;
     m = nullptr;
     f.reset();
 }
@@ -490,16 +489,18 @@ void TestStockLocations::packageRefresh()
 
 void TestStockLocations::quickEntryAddsPackageParts()
 {
-    InstallPackageList();
     QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
     ShowPackageList();
     QVERIFY(PackageListForm && PackageListForm->isVisible());
     QCOMPARE(CurrentPackageId, 44);
-    QVERIFY(ProductPickMode);
     QCOMPARE(m->PackageTable->recordCount(), 9);
+    // "Ny": the product list picks for the package.
+    PackageListForm->runPanelCommand(1);
+    QVERIFY(ProductPickMode);
     QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1001")));
     ItemsAddMode = 0;
-    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("2"), QString()), ItemsAddStep::Added);
+    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("2"), QString(), 44),
+             ItemsAddStep::Added);
     QCOMPARE(f->scalar(QStringLiteral("SELECT itemcount FROM package WHERE productid=44 AND "
                                       "productcode='1001'"))
                      .toDouble(),

@@ -324,19 +324,21 @@ void TPackageListForm::formShow()
     if (!m)
         return;
     Dataset *product = m->ProductTable;
+    m_packageId = 0;
+    CaptionLabel->clear();
     if (product->isActive() && !product->isEmpty()) {
-        CurrentPackageId = product->fieldByName(QStringLiteral("id")).asInteger();
+        m_packageId = product->fieldByName(QStringLiteral("id")).asInteger();
         CaptionLabel->setText(QStringLiteral("Pakkeliste: ") +
                               product->fieldByName(QStringLiteral("productcode")).asString() +
                               QLatin1Char(' ') +
                               product->fieldByName(QStringLiteral("producttext")).asString());
     }
-    m->PackageTable->setFilterSql(QStringLiteral("productid=") + QString::number(CurrentPackageId));
+    CurrentPackageId = m_packageId;
+    m->PackageTable->setFilterSql(QStringLiteral("productid=") + QString::number(m_packageId));
     if (!m->PackageTable->isActive())
         m->TableOpen(m->PackageTable, false, false);
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
-    ProductPickMode = true;
 }
 
 void TPackageListForm::formClose()
@@ -344,14 +346,15 @@ void TPackageListForm::formClose()
     if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
         DatabaseModule->PackageTable->post();
     SaveWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
-    CurrentPackageId = 0;
-    ProductPickMode = false;
+    // The product card may show another package by now.
+    if (CurrentPackageId == m_packageId)
+        CurrentPackageId = 0;
 }
 
 void TPackageListForm::RefreshCost()
 {
     if (DatabaseModule)
-        RefreshPackageCost(*DatabaseModule, CurrentPackageId);
+        RefreshPackageCost(*DatabaseModule, m_packageId);
 }
 
 void TPackageListForm::Image1Click()
@@ -367,7 +370,7 @@ void TPackageListForm::runPanelCommand(int number)
     Dataset *ds = m->PackageTable;
     switch (number) {
     case 1:
-        ShowProductListForPicking();
+        ShowProductListForPicking(this, m_packageId);
         break;
     case 2:
         if (ds->isActive() && !ds->isEmpty()) {
@@ -388,7 +391,7 @@ void TPackageListForm::runPanelCommand(int number)
             RefreshCost();
         break;
     case 136:
-        m->PasteItemsIntoPackage();
+        m->PasteItemsIntoPackage(m_packageId);
         break;
     default:
         break;
@@ -431,9 +434,4 @@ void ShowPackageList()
     if (form->isVisible())
         form->close();
     ShowInFront(form);
-}
-
-void InstallPackageList()
-{
-    PackageListVisibleHook = [] { return PackageListForm && PackageListForm->isVisible(); };
 }

@@ -587,6 +587,27 @@ void TProductListForm::updatePickMode()
     Itemsgrid->setVisible(ProductPickMode);
 }
 
+void TProductListForm::pickFor(QWidget *opener, int packageId)
+{
+    endPicking();
+    ProductPickMode = opener != nullptr;
+    m_pickOpener = opener;
+    m_pickPackageId = packageId;
+    if (opener)
+        opener->installEventFilter(this);
+    updatePickMode();
+}
+
+void TProductListForm::endPicking()
+{
+    if (m_pickOpener)
+        m_pickOpener->removeEventFilter(this);
+    m_pickOpener = nullptr;
+    m_pickPackageId = 0;
+    ProductPickMode = false;
+    updatePickMode();
+}
+
 void TProductListForm::showCodeFrame()
 {
     const bool codes = RegReadBool(QStringLiteral("UseProductCode"));
@@ -601,7 +622,7 @@ void TProductListForm::formClose()
 {
     SaveGridLayout(Grid);
     SaveWindowPlacement(this, ProductListPlacementName, WindowModeName);
-    ProductPickMode = false;
+    endPicking();
     if (RegReadBool(QStringLiteral("UseProductCode")))
         ProductCodeFrame1->SaveProductCodes();
 }
@@ -797,6 +818,11 @@ void TProductListForm::GridTitleClick(int column)
 
 bool TProductListForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window picked for has closed: nothing is picked for it any more.
+    if (watched == m_pickOpener && event->type() == QEvent::Hide && !m_pickOpener->isVisible()) {
+        endPicking();
+        return false;
+    }
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -872,11 +898,13 @@ void TProductListForm::GridEnter()
 {
     if (!productListHasProduct())
         return;
-    if (!ProductPickMode) {
+    if (!ProductPickMode || !m_pickOpener) {
         showCard();
         return;
     }
-    if (OpenWindow(&WindowHooks::addItems, 0) > 0)
+    // The count goes where the opener edits; a document's sums follow its new lines.
+    const int packageId = m_pickPackageId;
+    if (OpenWindow(&WindowHooks::addItems, 0, packageId) > 0 && packageId == 0)
         if (TDatabaseModule *m = productListModule())
             RecalcOpenDocument(*m);
 }
@@ -1155,8 +1183,10 @@ void ShowProductList()
     ShowInFront(form);
 }
 
-void ShowProductListForPicking()
+void ShowProductListForPicking(QWidget *opener, int packageId)
 {
-    ProductPickMode = true;
+    if (!productListModule())
+        return;
+    EnsureProductListForm()->pickFor(opener, packageId);
     ShowProductList();
 }

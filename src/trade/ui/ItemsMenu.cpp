@@ -94,9 +94,16 @@ void run(Result (*command)(TDatabaseModule &))
 
 // The windows these open come with the line imports, the resources panel, the document
 // archive; each connects its opener here.
-void showProductList()
+// The product list picks for the window the command came from: the document it shows.
+void showProductList(QWidget *opener)
 {
-    ShowProductListForPicking();
+    ShowProductListForPicking(opener);
+}
+// A menu command comes from the window of the grid the menu was opened on.
+QWidget *menuOpener()
+{
+    QTableView *grid = ItemsPopupMenu()->grid();
+    return grid ? grid->window() : nullptr;
 }
 // The document's sums follow the lines the quick entry added.
 void itemsAddByNumber()
@@ -372,6 +379,11 @@ void ItemsProductDataClick()
 
 void ItemsGoToProductClick()
 {
+    ItemsGoToProductFor(menuOpener());
+}
+
+void ItemsGoToProductFor(QWidget *opener)
+{
     TDatabaseModule *m = itemsMenuModule();
     if (!m || !hasLine())
         return;
@@ -379,7 +391,7 @@ void ItemsGoToProductClick()
     if (!productTableOpen(m))
         return;
     if (LocateProductByCode(m, code))
-        showProductList();
+        showProductList(opener);
     else
         Prompt::refuse(QStringLiteral("Finner ikke varen i vareregisteret"));
 }
@@ -434,7 +446,12 @@ void ItemsSameDiscountClick()
 
 void ItemsPickFromRegisterClick()
 {
-    showProductList();
+    showProductList(menuOpener());
+}
+
+void ItemsPickFromRegisterFor(QWidget *opener)
+{
+    showProductList(opener);
 }
 
 // ---------------------------------------------------------------- the menu
