@@ -69,6 +69,13 @@ extern int CurrentDeviationId;
 extern int CurrentNewsId;
 extern int CurrentBannerId;
 extern int ProjectFilterId;
+// A window that set one of the ids above gives it back when it closes, only while the id is
+// still the one that window set: another window showing a record of its own keeps its id.
+inline void ReleaseCurrentId(int &currentId, int setByWindow)
+{
+    if (currentId == setByWindow)
+        currentId = 0;
+}
 
 // The last-opened records of the "Sist åpnet" window (section "LastRecords"); the product,
 // project and sub-project ids are only kept there and written back.

@@ -12,6 +12,7 @@
 #include "registers/ProductList.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductData.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "registers/ui/StockLocations.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void weightPriceWithComma();
     void packageRefresh();
     void quickEntryAddsPackageParts();
+    void packageIdOfTheWindowLeftOpen();
     void itemStockWithoutLocations();
     void itemStockWithTwoLocations();
     void stockListSearchAndEnter();
@@ -88,6 +90,7 @@ void TestStockLocations::cleanup()
     delete ProductListForm;
     delete ProductLocationSelectForm;
     delete PackageListForm;
+    delete ProductDataForm;
     delete ItemStatusForm;
     CurrentOrderId = 0;
     CurrentPackageId = 0;
@@ -509,6 +512,40 @@ void TestStockLocations::quickEntryAddsPackageParts()
                                       "itemcount=2"))
                      .toInt(),
              0);
+    PackageListForm->close();
+    QCOMPARE(CurrentPackageId, 0);
+    QVERIFY(!ProductPickMode);
+}
+
+void TestStockLocations::packageIdOfTheWindowLeftOpen()
+{
+    // The package list on 44, then the product card on another product: each set the id; the
+    // one closing first leaves the other's.
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
+    ShowPackageList();
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 2));
+    ShowProductDataForm();
+    QVERIFY(ProductDataForm && ProductDataForm->isVisible());
+    QCOMPARE(CurrentPackageId, 2);
+    PackageListForm->close();
+    QCOMPARE(CurrentPackageId, 2);
+    ProductDataForm->close();
+    QCOMPARE(CurrentPackageId, 0);
+
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
+    ShowProductDataForm();
+    ShowPackageList();
+    ProductDataForm->close();
+    // "Ny" after the card on the same product closed: the part goes to the list's package.
+    PackageListForm->runPanelCommand(1);
+    QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1002")));
+    ItemsAddMode = 0;
+    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("7"), QString(), 44),
+             ItemsAddStep::Added);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM package WHERE productid=44 AND "
+                                      "productcode='1002' AND itemcount=7"))
+                     .toInt(),
+             1);
     PackageListForm->close();
     QCOMPARE(CurrentPackageId, 0);
     QVERIFY(!ProductPickMode);

@@ -346,9 +346,7 @@ void TPackageListForm::formClose()
     if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
         DatabaseModule->PackageTable->post();
     SaveWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
-    // The product card may show another package by now.
-    if (CurrentPackageId == m_packageId)
-        CurrentPackageId = 0;
+    ReleaseCurrentId(CurrentPackageId, m_packageId);
 }
 
 void TPackageListForm::RefreshCost()

@@ -389,9 +389,7 @@ void TProductDataForm::formShow()
 void TProductDataForm::formClose()
 {
     SaveWindowPlacement(this, ProductDataPlacementName, WindowModeName);
-    // The package list may have shown another package since.
-    if (CurrentPackageId == m_packageIdSet)
-        CurrentPackageId = 0;
+    ReleaseCurrentId(CurrentPackageId, m_packageIdSet);
 }
 
 void TProductDataForm::updateCaption()
