@@ -14,6 +14,7 @@
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/OpenerWatch.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -593,15 +594,14 @@ void TProductListForm::pickFor(QWidget *opener, int packageId)
     ProductPickMode = opener != nullptr;
     m_pickOpener = opener;
     m_pickPackageId = packageId;
-    if (opener)
-        opener->installEventFilter(this);
+    // The window picked for has closed: nothing is picked for it any more.
+    WatchOpener(this, opener, [this] { endPicking(); });
     updatePickMode();
 }
 
 void TProductListForm::endPicking()
 {
-    if (m_pickOpener)
-        m_pickOpener->removeEventFilter(this);
+    StopWatchingOpener(this);
     m_pickOpener = nullptr;
     m_pickPackageId = 0;
     ProductPickMode = false;
@@ -818,11 +818,6 @@ void TProductListForm::GridTitleClick(int column)
 
 bool TProductListForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window picked for has closed: nothing is picked for it any more.
-    if (watched == m_pickOpener && event->type() == QEvent::Hide && !m_pickOpener->isVisible()) {
-        endPicking();
-        return false;
-    }
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;

@@ -121,24 +121,33 @@ void hoursFromCalendar()
 // and purchase cards. With none of them visible the target stays as it was.
 void readHandTerminal()
 {
-    bool order = false, po = false, invoice = false;
+    QWidget *order = nullptr, *po = nullptr, *invoice = nullptr;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         auto *card = qobject_cast<TTradeCardWindow *>(w);
         if (!card || !card->isVisible())
             continue;
-        order = order || card->kind() == TradeKind::Order;
-        po = po || card->kind() == TradeKind::PO;
-        invoice = invoice || card->kind() == TradeKind::Invoice;
+        if (card->kind() == TradeKind::Order)
+            order = card;
+        else if (card->kind() == TradeKind::PO)
+            po = card;
+        else if (card->kind() == TradeKind::Invoice)
+            invoice = card;
     }
     int target = TerminalTarget;
-    if (order)
+    QWidget *card = nullptr;
+    if (order) {
         target = TerminalOrder;
-    else if (po)
+        card = order;
+    } else if (po) {
         target = TerminalPO;
-    if (invoice)
+        card = po;
+    }
+    if (invoice) {
         target = TerminalInvoice;
-    ShowProductTerminalDialog(target);
+        card = invoice;
+    }
+    ShowProductTerminalDialog(target, card);
 }
 void importInventorParts()
 {
