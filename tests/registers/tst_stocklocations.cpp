@@ -6,6 +6,7 @@
 #include "core/FirstUseSetup.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -512,6 +513,21 @@ void TestStockLocations::quickEntryAddsPackageParts()
                                       "itemcount=2"))
                      .toInt(),
              0);
+    // A count typed into a line's cell is stored by Enter.
+    QTableView *grid = PackageListForm->Grid;
+    ShowInFront(PackageListForm);
+    QVERIFY(QTest::qWaitForWindowActive(PackageListForm));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    const int line = m->PackageTable->fieldByName(QStringLiteral("id")).asInteger();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!m->PackageTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT itemcount FROM package WHERE id=%1").arg(line))
+                     .toDouble(),
+             4.0);
     PackageListForm->close();
     QCOMPARE(CurrentPackageId, 0);
     QVERIFY(!ProductPickMode);

@@ -12,6 +12,8 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/StockLocations.h"
@@ -300,6 +302,11 @@ TPackageListForm::TPackageListForm(QWidget *parent) : BvWindow(parent)
         m_model->setColumnTitle(i, titles.at(i));
     m_model->setEditable(true);
     Grid->setModel(m_model);
+    Grid->setItemDelegate(new DbGridDelegate(Grid));
+    PostRowOnEditorSubmit(Grid, [] {
+        if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
+            DatabaseModule->PackageTable->post();
+    });
     SetGridColumnWidth(Grid, 2, 300);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (DatabaseModule && !m_model->fieldName(column).isEmpty())
@@ -343,6 +350,7 @@ void TPackageListForm::formShow()
 
 void TPackageListForm::formClose()
 {
+    SubmitOpenEditor(Grid);
     if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
         DatabaseModule->PackageTable->post();
     SaveWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
