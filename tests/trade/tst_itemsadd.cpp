@@ -432,6 +432,8 @@ void TestItemsAdd::packagePartsAfterACardClosed()
     QVERIFY(PackageListForm && PackageListForm->isVisible());
     PackageListForm->runPanelCommand(1);
     QVERIFY(ProductListForm && ProductListForm->isVisible());
+    // The closed invoice's lines are not shown as those picked into.
+    QVERIFY(!ProductListForm->Itemsgrid->isVisible());
     QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("2001")));
     const int before = f->scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt();
     runOnNextModal([](QWidget *modal) {

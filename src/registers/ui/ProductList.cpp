@@ -585,7 +585,8 @@ void TProductListForm::showFilterInForce()
 
 void TProductListForm::updatePickMode()
 {
-    Itemsgrid->setVisible(ProductPickMode);
+    // The lines at the foot are the document's picked into; a package's parts are not lines.
+    Itemsgrid->setVisible(ProductPickMode && m_pickPackageId == 0);
 }
 
 void TProductListForm::pickFor(QWidget *opener, int packageId)
