@@ -16,6 +16,12 @@ void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRo
             });
 }
 
+bool GridEditorOpen(const QAbstractItemView *grid)
+{
+    const QModelIndex index = grid->currentIndex();
+    return index.isValid() && grid->indexWidget(index) != nullptr;
+}
+
 void SubmitOpenEditor(QAbstractItemView *grid)
 {
     const QModelIndex index = grid->currentIndex();

@@ -9,6 +9,9 @@ class QAbstractItemView;
 // another row (postRow), so a grid of one row stores its edit as one of many rows does. The
 // grid's item delegate must be set before.
 void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRow);
+// True while a cell editor of the grid is open: Enter that its editor passes on to the grid
+// belongs to the edit (the row is stored once the editor has closed), not to the grid.
+bool GridEditorOpen(const QAbstractItemView *grid);
 // Closes a cell editor still open as Enter closes it (its window closing, say): the typed
 // text goes into the row and the row is handed to postRow.
 void SubmitOpenEditor(QAbstractItemView *grid);
