@@ -69,6 +69,13 @@ extern int CurrentDeviationId;
 extern int CurrentNewsId;
 extern int CurrentBannerId;
 extern int ProjectFilterId;
+// A window that set one of the ids above gives it back when it closes, only while the id is
+// still the one that window set: another window showing a record of its own keeps its id.
+inline void ReleaseCurrentId(int &currentId, int setByWindow)
+{
+    if (currentId == setByWindow)
+        currentId = 0;
+}
 
 // The last-opened records of the "Sist åpnet" window (section "LastRecords"); the product,
 // project and sub-project ids are only kept there and written back.
@@ -539,8 +546,10 @@ public:
     Result AddProductToItems(double count, bool insertNew);
     Result AddPackageLinesToItems(int productId, double factor);
     Result ExpandPackageLine(bool keepLine);
-    Result AddProductToPackage(double count);
-    Result PasteItemsIntoPackage();
+    // The parts of package packageId (the package product's id), which the package window
+    // that asks names; nothing is added for 0.
+    Result AddProductToPackage(double count, int packageId);
+    Result PasteItemsIntoPackage(int packageId);
     // Rewrites one stored line from the register in one statement (the caller refreshes).
     bool UpdateItemFromProduct(int itemId, const QString &productCode, double count,
                                const QString &mark, const QString &customerOrder);

@@ -160,9 +160,9 @@ Result TDatabaseModule::ExpandPackageLine(bool keepLine)
     });
 }
 
-Result TDatabaseModule::AddProductToPackage(double count)
+Result TDatabaseModule::AddProductToPackage(double count, int packageId)
 {
-    if (CurrentPackageId == 0)
+    if (packageId == 0)
         return Result::success();
     if (!dataUnitProductsHasCurrentRow(ProductTable))
         return notice(MyConnection, QStringLiteral("Det er ingen vare å legge til."));
@@ -174,6 +174,7 @@ Result TDatabaseModule::AddProductToPackage(double count)
         if (!PackageTable->insert())
             return failedInsert(*PackageTable,
                                 QStringLiteral("Kan ikke legge varen til i pakken."));
+        field(*PackageTable, "productid").setAsInteger(packageId);
         field(*PackageTable, "productcode")
                 .setAsString(field(*ProductTable, "productcode").asString());
         field(*PackageTable, "packagetext")
@@ -184,13 +185,13 @@ Result TDatabaseModule::AddProductToPackage(double count)
     });
 }
 
-Result TDatabaseModule::PasteItemsIntoPackage()
+Result TDatabaseModule::PasteItemsIntoPackage(int packageId)
 {
     const QString path = ItemsClipFilePath();
     if (!QFile::exists(path))
         return notice(MyConnection, QStringLiteral("Ingen varer i utklippsfilen"));
     // Rows without a package would belong to none.
-    if (CurrentPackageId == 0)
+    if (packageId == 0)
         return Result::success();
     QString text;
     const Result read = ClipFormat::readFile(path, &text);
@@ -229,6 +230,7 @@ Result TDatabaseModule::PasteItemsIntoPackage()
             if (!PackageTable->insert())
                 return failedInsert(*PackageTable,
                                     QStringLiteral("Kan ikke legge varen til i pakken."));
+            field(*PackageTable, "productid").setAsInteger(packageId);
             field(*PackageTable, "productcode").setAsString(part.code);
             field(*PackageTable, "packagetext").setAsString(part.text);
             field(*PackageTable, "itemcount").setAsFloat(part.count);

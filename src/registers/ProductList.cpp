@@ -21,7 +21,6 @@
 using namespace DataUnitWrites;
 
 bool ProductPickMode = false;
-std::function<bool()> PackageListVisibleHook;
 
 namespace {
 

@@ -19,14 +19,10 @@
 class Dataset;
 class TDatabaseModule;
 
-// Set while products are picked into the open document (the order card's pick commands, the
-// package list): the product list then shows the document's lines and Enter opens the quick
-// item entry. The list clears it when it closes.
+// Set while the product list picks products for a window (a document's pick commands, the
+// package list's "Ny", the cash register): the list then shows the open lines and Enter opens
+// the quick item entry for that window. The list clears it when it or that window closes.
 extern bool ProductPickMode;
-
-// Whether the package window is visible: entries then become parts of the package it edits.
-// Installed by that window; unset while it does not exist.
-extern std::function<bool()> PackageListVisibleHook;
 
 // The entries of the list's filter box, by position.
 enum ProductListFilter : int {

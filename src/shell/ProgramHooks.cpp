@@ -68,7 +68,7 @@ void InstallWindowHooks()
     w.showEntriesList = [](bool modal) { ShowEntriesList(modal); };
     w.showCompanyItems = [](int companyId) { ShowCompanyItemsList(companyId); };
     w.showProductItems = [](const QString &productCode) { ShowProductItemsList(productCode); };
-    w.addItems = [](int mode) { return ShowItemsAddForm(mode); };
+    w.addItems = [](int mode, int packageId) { return ShowItemsAddForm(mode, packageId); };
 
     w.showCompanyHours = [](int companyId) { ShowCompanyHours(companyId); };
     w.showContactHours = [](int contactId) { ShowContactHours(contactId); };

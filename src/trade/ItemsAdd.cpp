@@ -8,7 +8,6 @@
 #include "platform/DatasetSeek.h"
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
-#include "registers/ProductList.h"
 #include "trade/ItemsMenu.h"
 #include "trade/ProductSelect.h"
 
@@ -41,12 +40,12 @@ void takeProject(Dataset *head)
     ItemsAddSubProjectId = intValue(head, "systemid");
 }
 
-ItemsAddStep addCurrentProduct(TDatabaseModule *m, double count)
+ItemsAddStep addCurrentProduct(TDatabaseModule *m, double count, int packageId)
 {
-    // While a package's parts are edited the product becomes a part, whatever document is
-    // open.
-    if (PackageListVisibleHook && PackageListVisibleHook())
-        return m->AddProductToPackage(count) ? ItemsAddStep::Added : ItemsAddStep::Refused;
+    // Opened for a package's parts, the product becomes a part, whatever lines are open.
+    if (packageId > 0)
+        return m->AddProductToPackage(count, packageId) ? ItemsAddStep::Added
+                                                        : ItemsAddStep::Refused;
     if (m->ItemsQuery->isActive() && !RefuseReadOnlyItems(*m))
         return ItemsAddStep::Refused;
     return m->AddProductToItems(count, true) ? ItemsAddStep::Added : ItemsAddStep::Refused;
@@ -149,7 +148,7 @@ void ClearProductFilter(TDatabaseModule *m)
 }
 
 ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool skipCount,
-                                 const QString &mark)
+                                 const QString &mark, int packageId)
 {
     if (number.trimmed() == QLatin1String("00"))
         return ItemsAddStep::Close;
@@ -162,11 +161,11 @@ ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool
     // was given meanwhile; the list is cleared by the read that puts it on the product found.
     if (!LocateAnyProductByEan(m, number))
         return ItemsAddStep::NotFound;
-    return addCurrentProduct(m, 1);
+    return addCurrentProduct(m, 1, packageId);
 }
 
 ItemsAddStep ItemsAddEnterCount(TDatabaseModule *m, const QString &number, const QString &countText,
-                                const QString &mark)
+                                const QString &mark, int packageId)
 {
     CurrentItemMark = mark;
     double count = 0;
@@ -177,8 +176,8 @@ ItemsAddStep ItemsAddEnterCount(TDatabaseModule *m, const QString &number, const
     if (!m)
         return ItemsAddStep::Refused;
     if (ItemsAddMode == 0)
-        return addCurrentProduct(m, count);
+        return addCurrentProduct(m, count, packageId);
     if (!LocateProductByCode(m, number))
         return ItemsAddStep::NotFound;
-    return addCurrentProduct(m, count);
+    return addCurrentProduct(m, count, packageId);
 }

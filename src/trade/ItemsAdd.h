@@ -20,7 +20,8 @@ extern int ItemsAddSubProjectId;
 extern int ItemsAddOrderId;
 
 // Takes the three ids from the current row of the open document's head (order, offer,
-// purchase order, invoice); a purchase order also gives the order it serves.
+// purchase order, invoice); a purchase order also gives the order it serves. Without a module
+// (parts of a package) there are none.
 void TakeItemsAddIds(TDatabaseModule *m);
 // The code of the product ProductTable stands on, empty when none.
 QString CurrentProductCode(TDatabaseModule *m);
@@ -45,11 +46,14 @@ enum class ItemsAddStep {
     BadCount, // the count is no number: a message has been shown, nothing added
 };
 
+// What is added goes where the window that opened the entry edits: packageId names the package
+// product whose parts a package window edits, 0 the lines of the document open (ItemsQuery).
+
 // Enter in the number field. With skipCount the text is an EAN and one unit is added at once.
 ItemsAddStep ItemsAddEnterNumber(TDatabaseModule *m, const QString &number, bool skipCount,
-                                 const QString &mark);
+                                 const QString &mark, int packageId = 0);
 // Enter in the count or mark field: mode 0 adds the current product with the count, mode 1
 // the product with the number. A count that is no number is refused with a message.
 // CurrentItemMark takes the mark in both steps.
 ItemsAddStep ItemsAddEnterCount(TDatabaseModule *m, const QString &number, const QString &countText,
-                                const QString &mark);
+                                const QString &mark, int packageId = 0);

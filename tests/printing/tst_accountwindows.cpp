@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/SettingsStore.h"
+#include "core/ui/BvWindow.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/ui/DbControls.h"
@@ -390,6 +391,25 @@ void TestAccountWindows::gridEdits()
 
     QTest::keyClick(w->Grid, Qt::Key_Return);
     QVERIFY(EntriesDataForm && EntriesDataForm->isVisible());
+    EntriesDataForm->close();
+
+    // Typed into the cell's editor: Enter there stores the entry and opens no card.
+    ShowInFront(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->Grid->setFocus();
+    w->Grid->setCurrentIndex(cell("entrytext"));
+    QTest::keyClick(w->Grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != w->Grid);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Husleie april"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(e.state(), Dataset::State::Browse);
+    QVERIFY(!EntriesDataForm->isVisible());
+    QVERIFY(q.exec(QStringLiteral("SELECT entrytext FROM entries WHERE id=%1").arg(id)) &&
+            q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("Husleie april"));
 }
 
 void TestAccountWindows::accountReportTitles()

@@ -430,8 +430,11 @@ void TestCompanyRegister::contactsOfTheCompany()
 
     ContactListForm->close();
     QCOMPARE(ContactWhere, QString());
-    QCOMPARE(CurrentCompanyId, 0);
     QCOMPARE(m->ContactQuery->recordCount(), 15);
+    // The company card still shows its company; closing it gives the id back.
+    QCOMPARE(CurrentCompanyId, 5);
+    CompanyDataForm->close();
+    QCOMPARE(CurrentCompanyId, 0);
 }
 
 void TestCompanyRegister::contactSearch()

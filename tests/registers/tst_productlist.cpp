@@ -785,7 +785,10 @@ void TestProductList::pickModeIntoAnOpenOrder()
     const int lines = f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1")
                                         .arg(CurrentOrderId))
                               .toInt();
-    ShowProductListForPicking();
+    // The window the list picks for (the order card).
+    QWidget card;
+    card.show();
+    ShowProductListForPicking(&card);
     QCoreApplication::processEvents();
     TProductListForm *list = ProductListForm;
     QVERIFY(list->Itemsgrid->isVisible());
@@ -817,6 +820,17 @@ void TestProductList::pickModeIntoAnOpenOrder()
                                .arg(CurrentOrderId))
                      .toInt(),
              lines + 2);
+    // The card closed, the list picks for nobody: Enter opens the product card.
+    card.hide();
+    QVERIFY(!ProductPickMode);
+    QVERIFY(!list->Itemsgrid->isVisible());
+    bool entryShown = false;
+    runOnNextModal([&entryShown](QWidget *modal) {
+        entryShown = qobject_cast<TItemsAddForm *>(modal) != nullptr;
+        modal->close();
+    });
+    QTest::keyClick(list->Grid, Qt::Key_Return);
+    QVERIFY(!entryShown);
     list->close();
     QVERIFY(!ProductPickMode);
 }

@@ -6,12 +6,14 @@
 #include "core/FirstUseSetup.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "registers/ProductList.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductData.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "registers/ui/StockLocations.h"
@@ -55,9 +57,13 @@ private Q_SLOTS:
     void weightPriceWithComma();
     void packageRefresh();
     void quickEntryAddsPackageParts();
+    void packageIdOfTheWindowLeftOpen();
     void itemStockWithoutLocations();
     void itemStockWithTwoLocations();
     void stockListSearchAndEnter();
+    void stockListFollowsLocation();
+    void stockListEditOnOneRow_data();
+    void stockListEditOnOneRow();
 
 private:
     QVariant value(const QString &table, const QString &code, const QString &column) const;
@@ -85,11 +91,11 @@ void TestStockLocations::cleanup()
     delete ProductListForm;
     delete ProductLocationSelectForm;
     delete PackageListForm;
+    delete ProductDataForm;
     delete ItemStatusForm;
     CurrentOrderId = 0;
     CurrentPackageId = 0;
     ProductPickMode = false;
-    PackageListVisibleHook = nullptr;
     m = nullptr;
     f.reset();
 }
@@ -487,16 +493,18 @@ void TestStockLocations::packageRefresh()
 
 void TestStockLocations::quickEntryAddsPackageParts()
 {
-    InstallPackageList();
     QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
     ShowPackageList();
     QVERIFY(PackageListForm && PackageListForm->isVisible());
     QCOMPARE(CurrentPackageId, 44);
-    QVERIFY(ProductPickMode);
     QCOMPARE(m->PackageTable->recordCount(), 9);
+    // "Ny": the product list picks for the package.
+    PackageListForm->runPanelCommand(1);
+    QVERIFY(ProductPickMode);
     QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1001")));
     ItemsAddMode = 0;
-    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("2"), QString()), ItemsAddStep::Added);
+    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("2"), QString(), 44),
+             ItemsAddStep::Added);
     QCOMPARE(f->scalar(QStringLiteral("SELECT itemcount FROM package WHERE productid=44 AND "
                                       "productcode='1001'"))
                      .toDouble(),
@@ -505,6 +513,55 @@ void TestStockLocations::quickEntryAddsPackageParts()
                                       "itemcount=2"))
                      .toInt(),
              0);
+    // A count typed into a line's cell is stored by Enter.
+    QTableView *grid = PackageListForm->Grid;
+    ShowInFront(PackageListForm);
+    QVERIFY(QTest::qWaitForWindowActive(PackageListForm));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    const int line = m->PackageTable->fieldByName(QStringLiteral("id")).asInteger();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!m->PackageTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT itemcount FROM package WHERE id=%1").arg(line))
+                     .toDouble(),
+             4.0);
+    PackageListForm->close();
+    QCOMPARE(CurrentPackageId, 0);
+    QVERIFY(!ProductPickMode);
+}
+
+void TestStockLocations::packageIdOfTheWindowLeftOpen()
+{
+    // The package list on 44, then the product card on another product: each set the id; the
+    // one closing first leaves the other's.
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
+    ShowPackageList();
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 2));
+    ShowProductDataForm();
+    QVERIFY(ProductDataForm && ProductDataForm->isVisible());
+    QCOMPARE(CurrentPackageId, 2);
+    PackageListForm->close();
+    QCOMPARE(CurrentPackageId, 2);
+    ProductDataForm->close();
+    QCOMPARE(CurrentPackageId, 0);
+
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
+    ShowProductDataForm();
+    ShowPackageList();
+    ProductDataForm->close();
+    // "Ny" after the card on the same product closed: the part goes to the list's package.
+    PackageListForm->runPanelCommand(1);
+    QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("1002")));
+    ItemsAddMode = 0;
+    QCOMPARE(ItemsAddEnterCount(m, QString(), QStringLiteral("7"), QString(), 44),
+             ItemsAddStep::Added);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM package WHERE productid=44 AND "
+                                      "productcode='1002' AND itemcount=7"))
+                     .toInt(),
+             1);
     PackageListForm->close();
     QCOMPARE(CurrentPackageId, 0);
     QVERIFY(!ProductPickMode);
@@ -587,6 +644,82 @@ void TestStockLocations::stockListSearchAndEnter()
     QCOMPARE(TProductStoreForm::ProductListPosition(17), int(ProductFilterReceivedToday));
     QCOMPARE(store->ComboBox1->itemText(17), QStringLiteral("Motatt i dag"));
     QCOMPARE(store->ComboBox1->itemText(18), QStringLiteral("Bevegelse siste år"));
+}
+
+void TestStockLocations::stockListFollowsLocation()
+{
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product WHERE id IN (2,3)")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=4")));
+    const QString standardCount =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE instock>0 OR minstock>0"))
+                    .toString() +
+            QStringLiteral(" stk");
+    TProductListForm *list = EnsureProductListForm();
+    list->show();
+    ShowProductStore();
+    TProductStoreForm *store = ProductStoreForm;
+    QTRY_COMPARE(store->InfoLabel->text(), standardCount);
+    // The location changed by another window (the product list's menu, which the stock list
+    // shares, or the stock list's "Bytt lager" for the product list): both lists follow.
+    QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("lager2"))));
+    QCOMPARE(list->MainPanel->caption(), QStringLiteral("Vareregister (lager2)"));
+    QCOMPARE(store->MainPanel->caption(), QStringLiteral("LagerListe (lager2)"));
+    QCOMPARE(store->windowTitle(), QStringLiteral("LagerListe (lager2)"));
+    QCOMPARE(store->model()->rowCount(), 2);
+    QTRY_COMPARE(store->InfoLabel->text(), QStringLiteral("2 stk"));
+    QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("product"))));
+    QCOMPARE(list->MainPanel->caption(), QStringLiteral("Vareregister (product)"));
+    QCOMPARE(store->MainPanel->caption(), QStringLiteral("LagerListe (product)"));
+    QTRY_COMPARE(store->InfoLabel->text(), standardCount);
+}
+
+void TestStockLocations::stockListEditOnOneRow_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("tekst, Enter") << "producttext"
+                                  << "Kabel i bilen" << false;
+    QTest::newRow("gruppe, Enter") << "productgroup"
+                                   << "BIL" << false;
+    QTest::newRow("minimum, Enter") << "minstock"
+                                    << "7" << false;
+    QTest::newRow("tekst, closed") << "producttext"
+                                   << "Kabel i bilen" << true;
+    QTest::newRow("minimum, closed") << "minstock"
+                                     << "7" << true;
+}
+
+void TestStockLocations::stockListEditOnOneRow()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(bool, byClose);
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product WHERE id=2")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=4")));
+    QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("lager2"))));
+    ShowProductStore();
+    TProductStoreForm *store = ProductStoreForm;
+    QVERIFY(QTest::qWaitForWindowExposed(store));
+    QCOMPARE(store->model()->rowCount(), 1);
+    const QModelIndex cell = store->model()->index(0, store->model()->columnOf(column));
+    store->Grid->setFocus();
+    store->Grid->setCurrentIndex(cell);
+    // As typed: each key to the widget with the focus, the first one opening the cell's editor.
+    QVERIFY(QTest::qWaitForWindowActive(store));
+    for (const QChar c : typed)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != store->Grid);
+    if (byClose) {
+        store->close();
+    } else {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!m->ProductTable->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT `%1` FROM lager2").arg(column)).toString(), typed);
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 QTEST_MAIN(TestStockLocations)

@@ -12,8 +12,12 @@
 #include "platform/Prompt.h"
 #include "platform/TextEncoding.h"
 #include "registers/ProductList.h"
+#include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductList.h"
+#include "shell/ProgramHooks.h"
 #include "trade/ItemsAdd.h"
 #include "trade/ProductSelect.h"
+#include "trade/ui/InvoiceData.h"
 #include "trade/ui/ItemsAdd.h"
 #include "trade/ui/ProductSelect.h"
 
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void packageProduct_data();
     void packageProduct();
     void packageWindowBranch();
+    void packagePartsAfterACardClosed();
     void searchesTakeTextLiterally_data();
     void searchesTakeTextLiterally();
     void codesOfTheServedOrder();
@@ -64,7 +69,7 @@ private Q_SLOTS:
 
 private:
     // Runs the action on the window once it shows, then closes it if the action left it open.
-    int showWith(int mode, const std::function<void(TItemsAddForm *)> &action);
+    int showWith(int mode, const std::function<void(TItemsAddForm *)> &action, int packageId = 0);
     static void enter(QWidget *field, const QString &text);
     int lineCount(const QString &condition = QString());
 
@@ -78,7 +83,6 @@ void TestItemsAdd::init()
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
     ItemsAddMode = 0;
-    PackageListVisibleHook = nullptr;
     PickProductCondition.clear();
     QFile::remove(ItemsAddMarkFile());
     insertRow(*f, QStringLiteral("orders"),
@@ -95,13 +99,13 @@ void TestItemsAdd::init()
 
 void TestItemsAdd::cleanup()
 {
-    PackageListVisibleHook = nullptr;
     delete ItemsAddForm;
     m = nullptr;
     f.reset();
 }
 
-int TestItemsAdd::showWith(int mode, const std::function<void(TItemsAddForm *)> &action)
+int TestItemsAdd::showWith(int mode, const std::function<void(TItemsAddForm *)> &action,
+                           int packageId)
 {
     runOnNextModal([action](QWidget *modal) {
         auto *form = qobject_cast<TItemsAddForm *>(modal);
@@ -110,7 +114,7 @@ int TestItemsAdd::showWith(int mode, const std::function<void(TItemsAddForm *)> 
         if (form->isVisible())
             form->reject();
     });
-    return ShowItemsAddForm(mode);
+    return ShowItemsAddForm(mode, packageId);
 }
 
 void TestItemsAdd::enter(QWidget *field, const QString &text)
@@ -385,15 +389,16 @@ void TestItemsAdd::packageProduct()
 
 void TestItemsAdd::packageWindowBranch()
 {
-    PackageListVisibleHook = [] { return true; };
     int added = -1;
-    // While the package list shows, the product becomes a part of the package it edits.
-    CurrentPackageId = 44;
-    added = showWith(1, [](TItemsAddForm *form) {
-        enter(form->Edit2, QStringLiteral("2001"));
-        enter(form->Edit1, QStringLiteral("2"));
-    });
-    CurrentPackageId = 0;
+    // Opened by the package list, the product becomes a part of the package it edits, whatever
+    // lines are open.
+    added = showWith(
+            1,
+            [](TItemsAddForm *form) {
+                enter(form->Edit2, QStringLiteral("2001"));
+                enter(form->Edit1, QStringLiteral("2"));
+            },
+            44);
     QCOMPARE(added, 1);
     QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(lineCount(), 0);
@@ -401,6 +406,52 @@ void TestItemsAdd::packageWindowBranch()
                        "AND itemcount=2")
                      .toInt(),
              1);
+}
+
+void TestItemsAdd::packagePartsAfterACardClosed()
+{
+    // No card open: the order the other tests add to is not shown here.
+    CurrentOrderId = 0;
+    InstallWindowHooks();
+    for (const TDatabaseModule::LookupStep &step : m->LogonLookupSteps())
+        QVERIFY(step.query->open());
+    const int credit = insertRow(*f, QStringLiteral("invoice"),
+                                 {{QStringLiteral("ordernumber"), 7001},
+                                  {QStringLiteral("status"), QStringLiteral("Kreditnota")},
+                                  {QStringLiteral("companyid"), 6}});
+    insertLine(*f, QStringLiteral("invoiceid"), credit, {-50, 1}, {{"productcode", "2001"}});
+    m->InvoiceTable->setFilterSql(QString());
+    openOn(m, m->InvoiceTable, credit);
+    ShowInvoiceForm(false);
+    QVERIFY(InvoiceDataForm && InvoiceDataForm->isVisible());
+    InvoiceDataForm->close();
+
+    // The package's lines, "Ny": the product list to pick from, Enter on a product, a count.
+    QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 44));
+    ShowPackageList();
+    QVERIFY(PackageListForm && PackageListForm->isVisible());
+    PackageListForm->runPanelCommand(1);
+    QVERIFY(ProductListForm && ProductListForm->isVisible());
+    // The closed invoice's lines are not shown as those picked into.
+    QVERIFY(!ProductListForm->Itemsgrid->isVisible());
+    QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("2001")));
+    const int before = f->scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt();
+    runOnNextModal([](QWidget *modal) {
+        auto *form = qobject_cast<TItemsAddForm *>(modal);
+        QVERIFY(form);
+        enter(form->Edit1, QStringLiteral("3"));
+    });
+    ProductListForm->GridEnter();
+    QCOMPARE(f->prompt().messages, QStringList());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM package WHERE productid=44 AND productcode='2001' "
+                       "AND itemcount=3")
+                     .toInt(),
+             1);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM items")).toInt(), before);
+    PackageListForm->close();
+    delete ProductListForm;
+    delete PackageListForm;
+    delete InvoiceDataForm;
 }
 
 void TestItemsAdd::searchesTakeTextLiterally_data()

@@ -554,6 +554,9 @@ void TestPOCard::handTerminalForThePurchase()
     QTest::keyClick(PODataForm, Qt::Key_F4);
     QCOMPARE(TerminalTarget, int(TerminalPO));
     QVERIFY(ProductTerminalDialogForm && ProductTerminalDialogForm->isVisible());
+    // Its readings are the purchase's lines: the window goes with the card.
+    PODataForm->close();
+    QVERIFY(!ProductTerminalDialogForm->isVisible());
     delete ProductTerminalDialogForm;
 }
 

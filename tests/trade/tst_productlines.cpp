@@ -519,10 +519,11 @@ void TestProductLines::findProductId()
 void TestProductLines::packageDefinitions()
 {
     onProduct(QStringLiteral("1001"));
-    QVERIFY(m->AddProductToPackage(2));
+    QVERIFY(m->AddProductToPackage(2, 0));
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM package")).toInt(), 9);
-    CurrentPackageId = 44;
-    QVERIFY(m->AddProductToPackage(2));
+    // The package the window names, whatever another window set meanwhile.
+    CurrentPackageId = 12;
+    QVERIFY(m->AddProductToPackage(2, 44));
     QSqlQuery q(f->db());
     QVERIFY(q.exec(QStringLiteral("SELECT productid, productcode, packagetext, itemcount, cost, "
                                   "sumcost FROM package WHERE id>9")));
@@ -538,15 +539,14 @@ void TestProductLines::packageDefinitions()
 void TestProductLines::pasteIntoPackage()
 {
     QFile::remove(ItemsClipFilePath());
-    CurrentPackageId = 44;
-    QVERIFY(!m->PasteItemsIntoPackage());
+    QVERIFY(!m->PasteItemsIntoPackage(44));
     QCOMPARE(f->prompt().messages, QStringList {QStringLiteral("Ingen varer i utklippsfilen")});
     writeFile(ItemsClipFilePath(),
               TextEncoding::encode(
                       QStringLiteral("1003;Kabel 5G2,5 mm²;27;12,5;MTR;0;;17,22;0;;0,205;;"
                                      "X;X;;;;\r\n2006;Boks;17;4;STK;0;;8.4;0;;;;;;;;;\r\n"),
                       TextEncoding::Codec::Windows1252));
-    QVERIFY(m->PasteItemsIntoPackage());
+    QVERIFY(m->PasteItemsIntoPackage(44));
     QSqlQuery q(f->db());
     QVERIFY(q.exec(QStringLiteral("SELECT productcode, packagetext, itemcount, cost FROM package "
                                   "WHERE id>9 ORDER BY id")));

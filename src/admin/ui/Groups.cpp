@@ -8,6 +8,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -45,6 +46,10 @@ TGroupForm::TGroupForm(QWidget *parent) : BvWindow(parent)
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setItemDelegate(new DbGridDelegate(Grid));
+    PostRowOnEditorSubmit(Grid, [] {
+        if (Dataset *ds = groupTable(); ds && ds->isEditing())
+            ds->post();
+    });
     auto *model = new DatasetModel(groupTable(), this);
     model->setColumns({QStringLiteral("group_id"), QStringLiteral("group_name")});
     model->setColumnTitle(0, QStringLiteral("Gruppe"));
@@ -66,6 +71,7 @@ void TGroupForm::formShow()
 void TGroupForm::formClose()
 {
     SaveWindowPlacement(this, GroupsPlacementName, WindowModeName);
+    SubmitOpenEditor(Grid);
     if (Dataset *ds = groupTable(); ds && ds->isEditing())
         ds->post();
 }

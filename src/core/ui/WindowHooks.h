@@ -38,8 +38,9 @@ struct WindowHooks
     std::function<void(bool modal)> showEntriesList;
     std::function<void(int companyId)> showCompanyItems;
     std::function<void(const QString &productCode)> showProductItems;
-    // The item entry window in its mode; the number of lines added meanwhile.
-    std::function<int(int mode)> addItems;
+    // The item entry window in its mode, for the parts of package packageId or (0) the lines
+    // of the document open; the number of lines added meanwhile.
+    std::function<int(int mode, int packageId)> addItems;
 
     // ---- projects
     std::function<void(int companyId)> showCompanyHours;

@@ -235,7 +235,7 @@ void TCalendarDataForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("CalendarDataForm"), WindowModeName);
-    CurrentCalendarId = currentId();
+    CurrentCalendarId = m_calendarIdSet = currentId();
     updateCaption();
     showTimes(true);
     showEventType();
@@ -246,7 +246,7 @@ void TCalendarDataForm::formShow()
 void TCalendarDataForm::formClose()
 {
     SaveWindowPlacement(this, QStringLiteral("CalendarDataForm"), WindowModeName);
-    CurrentCalendarId = 0;
+    ReleaseCurrentId(CurrentCalendarId, m_calendarIdSet);
 }
 
 void TCalendarDataForm::updateCaption()

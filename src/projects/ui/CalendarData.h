@@ -85,6 +85,7 @@ private:
     // The start as last shown: a start moved past the end takes the end along by as much.
     QDateTime m_shownFrom;
     int m_shownId = -1;
+    int m_calendarIdSet = 0; // the CurrentCalendarId the card set when shown
 };
 
 extern TCalendarDataForm *CalendarDataForm;

@@ -697,7 +697,7 @@ void TCalendarRegDataForm::formShow()
     UserCombo->setEnabled(mayChange);
     ReadOrderBox->setEnabled(mayChange);
     RowChanged();
-    CurrentCalendarId = currentId();
+    CurrentCalendarId = m_calendarIdSet = currentId();
     LastCalendarId = CurrentCalendarId;
     if (hasRow())
         LastCalendarText = QStringLiteral("Timeregistrering ") +
@@ -710,7 +710,7 @@ void TCalendarRegDataForm::formShow()
 void TCalendarRegDataForm::formClose()
 {
     SaveWindowPlacement(this, CalendarRegDataPlacementName, WindowModeName);
-    CurrentCalendarId = 0;
+    ReleaseCurrentId(CurrentCalendarId, m_calendarIdSet);
     RegWriteBool(QStringLiteral("CalendarRegIncDate"), IncDateBox->isChecked());
     if (Dataset *ds = dataset(); ds && ds->isActive() && !ds->isEditing())
         ds->refresh();

@@ -81,6 +81,7 @@ private:
     bool m_timesTyped = false;
     int m_shownId = -1;
     bool m_leftForAnotherWindow = false;
+    int m_calendarIdSet = 0; // the CurrentCalendarId the card set when shown
 };
 
 extern TCalendarRegDataForm *CalendarRegDataForm;

@@ -163,8 +163,8 @@ void TItemsProjectForm::formShow()
     if (project > 0) {
         const int part = currentIdOf(m->SubProjectTable);
         reopen(WithdrawalWhere(project, part));
-        CurrentProjectId = project;
-        CurrentSubProjectId = part;
+        CurrentProjectId = m_projectIdSet = project;
+        CurrentSubProjectId = m_partIdSet = part;
     }
     PaintCaptionPanel(MainPanel);
     paintPanel(LeftPanel, DesktopColorDetailPanel);
@@ -184,8 +184,8 @@ void TItemsProjectForm::rightsChanged()
 void TItemsProjectForm::formClose()
 {
     deliverShownLines();
-    CurrentProjectId = 0;
-    CurrentSubProjectId = 0;
+    ReleaseCurrentId(CurrentProjectId, m_projectIdSet);
+    ReleaseCurrentId(CurrentSubProjectId, m_partIdSet);
     SaveWindowPlacement(this, ItemsProjectPlacementName, WindowModeName);
 }
 
@@ -210,8 +210,8 @@ void TItemsProjectForm::ProjectClick()
     if (project <= 0)
         return;
     reopen(WithdrawalWhere(project, 0));
-    CurrentProjectId = project;
-    CurrentSubProjectId = 0;
+    CurrentProjectId = m_projectIdSet = project;
+    CurrentSubProjectId = m_partIdSet = 0;
     PartGrid->clearSelection();
 }
 
@@ -222,7 +222,7 @@ void TItemsProjectForm::PartClick()
     if (part <= 0)
         return;
     reopen(WithdrawalWhere(0, part, true));
-    CurrentSubProjectId = part;
+    CurrentSubProjectId = m_partIdSet = part;
 }
 
 void TItemsProjectForm::OrderClick()

@@ -46,6 +46,10 @@ protected:
 
 private:
     void reopen(const QString &where);
+
+    // The CurrentProjectId and CurrentSubProjectId the window set.
+    int m_projectIdSet = 0;
+    int m_partIdSet = 0;
 };
 
 extern TItemsProjectForm *ItemsProjectForm;

@@ -8,6 +8,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -66,6 +67,10 @@ TKmListForm::TKmListForm(QWidget *parent) : BvWindow(parent)
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setItemDelegate(new DbGridDelegate(DBGrid1));
+    PostRowOnEditorSubmit(DBGrid1, [] {
+        if (Dataset *ds = kmTable(); ds && ds->isEditing())
+            ds->post();
+    });
     DBGrid1->setModel(m_model);
     DBGrid1->installEventFilter(this);
     layout->addWidget(DBGrid1, 1);
@@ -89,6 +94,7 @@ void TKmListForm::formShow()
 void TKmListForm::formClose()
 {
     SaveWindowPlacement(this, KmListPlacementName, WindowModeName);
+    SubmitOpenEditor(DBGrid1);
     if (Dataset *ds = kmTable(); ds && ds->isEditing())
         ds->post();
 }

@@ -13,6 +13,7 @@
 #include "platform/Field.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/ui/PrinterFrame.h"
@@ -67,6 +68,10 @@ TProjectAccountForm::TProjectAccountForm(QWidget *parent) : BvWindow(parent)
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->verticalHeader()->hide();
     Grid->setItemDelegate(new DbGridDelegate(Grid));
+    PostRowOnEditorSubmit(Grid, [] {
+        if (Dataset *ds = accountTable(); ds && ds->isEditing())
+            ds->post();
+    });
     auto *model = new DatasetModel(accountTable(), this);
     model->setColumns({QStringLiteral("account"), QStringLiteral("accountname"),
                        QStringLiteral("budget"), QStringLiteral("sum"), QStringLiteral("vatcode")});
@@ -106,6 +111,7 @@ void TProjectAccountForm::formShow()
 void TProjectAccountForm::formClose()
 {
     SaveWindowPlacement(this, objectName(), WindowModeName);
+    SubmitOpenEditor(Grid);
     if (Dataset *ds = accountTable(); ds && ds->isEditing())
         ds->post();
 }

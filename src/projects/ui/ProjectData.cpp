@@ -213,7 +213,7 @@ void TProjectDataForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, ProjectDataPlacementName, WindowModeName);
-    CurrentProjectId = currentId();
+    CurrentProjectId = m_projectIdSet = currentId();
     ProjectFilterId = currentId();
     UpdateProjectMark();
     // The contacts are the card's look-up list: without the right they stay closed, without a
@@ -239,7 +239,9 @@ void TProjectDataForm::formShow()
 void TProjectDataForm::formClose()
 {
     SaveWindowPlacement(this, ProjectDataPlacementName, WindowModeName);
-    CurrentProjectId = 0;
+    // Moving to another project row in the card moves the id with it.
+    ReleaseCurrentId(CurrentProjectId, currentId());
+    ReleaseCurrentId(CurrentProjectId, m_projectIdSet);
     ProjectFilterId = 0;
     UpdateProjectMark();
 }

@@ -63,6 +63,8 @@ protected:
 
 private:
     void buildFields();
+
+    int m_projectIdSet = 0; // the CurrentProjectId the card set when shown
 };
 
 extern TProjectDataForm *ProjectDataForm;

@@ -290,7 +290,7 @@ void TSubProjectDataForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, objectName(), WindowModeName);
     MainPanel->setCaption(QStringLiteral("System for ") + CurrentProjectRowText("projectnumber"));
-    CurrentSubProjectId = currentId();
+    CurrentSubProjectId = m_partIdSet = currentId();
     UpdateButtons();
     StatusGroup->refresh();
 }
@@ -298,7 +298,7 @@ void TSubProjectDataForm::formShow()
 void TSubProjectDataForm::formClose()
 {
     SaveWindowPlacement(this, objectName(), WindowModeName);
-    CurrentSubProjectId = 0;
+    ReleaseCurrentId(CurrentSubProjectId, m_partIdSet);
 }
 
 void TSubProjectDataForm::Image4Click()

@@ -50,6 +50,9 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
+
+private:
+    int m_partIdSet = 0; // the CurrentSubProjectId the card set when shown
 };
 
 extern TSubProjectDataForm *SubProjectDataForm;

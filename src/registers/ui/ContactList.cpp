@@ -190,7 +190,6 @@ void TContactListForm::formClose()
 {
     SaveWindowPlacement(this, ContactListPlacementName, WindowModeName);
     Alle1Click();
-    CurrentCompanyId = 0;
 }
 
 void TContactListForm::Alle1Click()

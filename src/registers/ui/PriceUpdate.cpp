@@ -12,6 +12,8 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 #include "registers/CompanySelect.h"
 #include "registers/ProductList.h"
 #include "registers/StockLocations.h"
@@ -300,6 +302,11 @@ TPackageListForm::TPackageListForm(QWidget *parent) : BvWindow(parent)
         m_model->setColumnTitle(i, titles.at(i));
     m_model->setEditable(true);
     Grid->setModel(m_model);
+    Grid->setItemDelegate(new DbGridDelegate(Grid));
+    PostRowOnEditorSubmit(Grid, [] {
+        if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
+            DatabaseModule->PackageTable->post();
+    });
     SetGridColumnWidth(Grid, 2, 300);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (DatabaseModule && !m_model->fieldName(column).isEmpty())
@@ -324,34 +331,36 @@ void TPackageListForm::formShow()
     if (!m)
         return;
     Dataset *product = m->ProductTable;
+    m_packageId = 0;
+    CaptionLabel->clear();
     if (product->isActive() && !product->isEmpty()) {
-        CurrentPackageId = product->fieldByName(QStringLiteral("id")).asInteger();
+        m_packageId = product->fieldByName(QStringLiteral("id")).asInteger();
         CaptionLabel->setText(QStringLiteral("Pakkeliste: ") +
                               product->fieldByName(QStringLiteral("productcode")).asString() +
                               QLatin1Char(' ') +
                               product->fieldByName(QStringLiteral("producttext")).asString());
     }
-    m->PackageTable->setFilterSql(QStringLiteral("productid=") + QString::number(CurrentPackageId));
+    CurrentPackageId = m_packageId;
+    m->PackageTable->setFilterSql(QStringLiteral("productid=") + QString::number(m_packageId));
     if (!m->PackageTable->isActive())
         m->TableOpen(m->PackageTable, false, false);
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
-    ProductPickMode = true;
 }
 
 void TPackageListForm::formClose()
 {
+    SubmitOpenEditor(Grid);
     if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
         DatabaseModule->PackageTable->post();
     SaveWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
-    CurrentPackageId = 0;
-    ProductPickMode = false;
+    ReleaseCurrentId(CurrentPackageId, m_packageId);
 }
 
 void TPackageListForm::RefreshCost()
 {
     if (DatabaseModule)
-        RefreshPackageCost(*DatabaseModule, CurrentPackageId);
+        RefreshPackageCost(*DatabaseModule, m_packageId);
 }
 
 void TPackageListForm::Image1Click()
@@ -367,7 +376,7 @@ void TPackageListForm::runPanelCommand(int number)
     Dataset *ds = m->PackageTable;
     switch (number) {
     case 1:
-        ShowProductListForPicking();
+        ShowProductListForPicking(this, m_packageId);
         break;
     case 2:
         if (ds->isActive() && !ds->isEmpty()) {
@@ -388,7 +397,7 @@ void TPackageListForm::runPanelCommand(int number)
             RefreshCost();
         break;
     case 136:
-        m->PasteItemsIntoPackage();
+        m->PasteItemsIntoPackage(m_packageId);
         break;
     default:
         break;
@@ -431,9 +440,4 @@ void ShowPackageList()
     if (form->isVisible())
         form->close();
     ShowInFront(form);
-}
-
-void InstallPackageList()
-{
-    PackageListVisibleHook = [] { return PackageListForm && PackageListForm->isVisible(); };
 }

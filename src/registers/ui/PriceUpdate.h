@@ -100,11 +100,10 @@ protected:
 private:
     DatasetModel *m_model = nullptr;
     QMenu *m_popup = nullptr;
+    int m_packageId = 0; // the package product whose lines show
 };
 
 extern TPackageListForm *PackageListForm;
 TPackageListForm *EnsurePackageListForm();
 // Shows the package list for the current product (the product card's "Pakkelinjer").
 void ShowPackageList();
-// Lets the quick item entry add parts while the list is open.
-void InstallPackageList();

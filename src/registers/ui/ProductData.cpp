@@ -370,7 +370,7 @@ void TProductDataForm::formShow()
     // What another workstation saved meanwhile shows; a read-only table is what it was opened as.
     if (!ds->isReadOnly() && ds->state() == Dataset::State::Browse && productDataHasProduct())
         ds->refreshRecord();
-    CurrentPackageId = currentId();
+    CurrentPackageId = m_packageIdSet = currentId();
     if (TDatabaseModule *m = productDataModule()) {
         LinkedDocumentsButton->setVisible(ProductTableIsStandard(*m));
     }
@@ -389,7 +389,7 @@ void TProductDataForm::formShow()
 void TProductDataForm::formClose()
 {
     SaveWindowPlacement(this, ProductDataPlacementName, WindowModeName);
-    CurrentPackageId = 0;
+    ReleaseCurrentId(CurrentPackageId, m_packageIdSet);
 }
 
 void TProductDataForm::updateCaption()
@@ -692,7 +692,6 @@ void ShowProductLinks(QWidget *owner)
 void InstallProductCard()
 {
     ShowProductCardHook = [] { ShowProductDataForm(); };
-    InstallPackageList();
 }
 
 void NewProductFromItemLineClick()

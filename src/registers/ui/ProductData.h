@@ -82,6 +82,8 @@ private:
     void buildFields();
     void followPackage();
     void followDocumentId();
+
+    int m_packageIdSet = 0; // the CurrentPackageId the card set when shown
 };
 
 // "Teknisk produktinformasjon": further columns of the card's row.

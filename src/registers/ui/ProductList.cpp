@@ -14,6 +14,7 @@
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/OpenerWatch.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -234,6 +235,12 @@ TProductListForm::TProductListForm(QWidget *parent)
         connect(ds, &Dataset::stateChanged, this, [this, ds] {
             if (ds->state() == Dataset::State::Browse)
                 countWhenShown();
+        });
+        // The location is changed from other windows too (the stock list): the caption and
+        // count name the table the grid shows.
+        connect(ds, &Dataset::resetDone, this, [this, ds] {
+            if (isVisible() && ds->tableName() != m_tableShown)
+                UpdateStatusbar();
         });
     }
     buildSideGrids();
@@ -578,7 +585,28 @@ void TProductListForm::showFilterInForce()
 
 void TProductListForm::updatePickMode()
 {
-    Itemsgrid->setVisible(ProductPickMode);
+    // The lines at the foot are the document's picked into; a package's parts are not lines.
+    Itemsgrid->setVisible(ProductPickMode && m_pickPackageId == 0);
+}
+
+void TProductListForm::pickFor(QWidget *opener, int packageId)
+{
+    endPicking();
+    ProductPickMode = opener != nullptr;
+    m_pickOpener = opener;
+    m_pickPackageId = packageId;
+    // The window picked for has closed: nothing is picked for it any more.
+    WatchOpener(this, opener, [this] { endPicking(); });
+    updatePickMode();
+}
+
+void TProductListForm::endPicking()
+{
+    StopWatchingOpener(this);
+    m_pickOpener = nullptr;
+    m_pickPackageId = 0;
+    ProductPickMode = false;
+    updatePickMode();
 }
 
 void TProductListForm::showCodeFrame()
@@ -595,7 +623,7 @@ void TProductListForm::formClose()
 {
     SaveGridLayout(Grid);
     SaveWindowPlacement(this, ProductListPlacementName, WindowModeName);
-    ProductPickMode = false;
+    endPicking();
     if (RegReadBool(QStringLiteral("UseProductCode")))
         ProductCodeFrame1->SaveProductCodes();
 }
@@ -658,6 +686,7 @@ void TProductListForm::UpdateStatusbar()
     Dataset *ds = productListProductTable();
     if (!ds)
         return;
+    m_tableShown = ds->tableName();
     MainPanel->setCaption(QStringLiteral("Vareregister (") + ds->tableName() + QLatin1Char(')'));
     // Counted by the server once the first rows are on screen.
     m_counter->request();
@@ -865,11 +894,13 @@ void TProductListForm::GridEnter()
 {
     if (!productListHasProduct())
         return;
-    if (!ProductPickMode) {
+    if (!ProductPickMode || !m_pickOpener) {
         showCard();
         return;
     }
-    if (OpenWindow(&WindowHooks::addItems, 0) > 0)
+    // The count goes where the opener edits; a document's sums follow its new lines.
+    const int packageId = m_pickPackageId;
+    if (OpenWindow(&WindowHooks::addItems, 0, packageId) > 0 && packageId == 0)
         if (TDatabaseModule *m = productListModule())
             RecalcOpenDocument(*m);
 }
@@ -1148,8 +1179,10 @@ void ShowProductList()
     ShowInFront(form);
 }
 
-void ShowProductListForPicking()
+void ShowProductListForPicking(QWidget *opener, int packageId)
 {
-    ProductPickMode = true;
+    if (!productListModule())
+        return;
+    EnsureProductListForm()->pickFor(opener, packageId);
     ShowProductList();
 }

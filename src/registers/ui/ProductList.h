@@ -2,6 +2,8 @@
 
 #include "registers/ui/RegisterWindows.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class DatasetModel;
@@ -85,6 +87,10 @@ public:
     // The settings-dependent part of the show step: the code frame.
     void showCodeFrame();
     void updatePickMode();
+    // Picks products for the window that opens the list: Enter on a product opens the quick
+    // item entry for the parts of package packageId, or with 0 for the lines of the document
+    // the opener shows. The picking ends when the opener or the list closes.
+    void pickFor(QWidget *opener, int packageId);
 
 protected:
     void formShow() override;
@@ -108,6 +114,7 @@ private:
     void countWhenShown();
     // The filter box set to the filter in force.
     void showFilterInForce();
+    void endPicking();
 
     QAction *m_thisGroup = nullptr;
     QAction *m_vendorFavourites = nullptr;
@@ -121,6 +128,9 @@ private:
     DatasetModel *m_itemsModel = nullptr;
     CountAfterPaint *m_counter = nullptr;
     QString m_filterShown; // the filter the filter box tells
+    QString m_tableShown; // the location the caption names
+    QPointer<QWidget> m_pickOpener; // the window products are picked for
+    int m_pickPackageId = 0; // its package, 0 for a document's lines
 };
 
 // The filter list, the code frame and "Brukt siste år" put into a list's search strip (after
@@ -143,5 +153,6 @@ QString ProductCountText();
 TProductListForm *EnsureProductListForm();
 // Shows the list in front (brought forward when open).
 void ShowProductList();
-// The order card's pick commands: pick mode on, then the list.
-void ShowProductListForPicking();
+// The pick commands of a document's item lines and of the package list: the list, picking for
+// the opener (TProductListForm::pickFor).
+void ShowProductListForPicking(QWidget *opener, int packageId = 0);

@@ -15,6 +15,8 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintStock.h"
 #include "registers/ProductList.h"
@@ -80,6 +82,16 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     Grid->verticalHeader()->show();
     disconnect(Grid, &QTableView::doubleClicked, nullptr, nullptr);
+    Grid->setItemDelegate(new DbGridDelegate(Grid));
+    PostRowOnEditorSubmit(Grid, [this] { postEdit(); });
+    // The location is changed from other windows too (the product list's menu, which this
+    // list shares): the caption and count name the table the grid shows.
+    if (Dataset *ds = productStoreProductTable()) {
+        connect(ds, &Dataset::resetDone, this, [this, ds] {
+            if (isVisible() && ds->tableName() != m_tableShown)
+                UpdateStatusbar();
+        });
+    }
     setColumns({{"EAN", "EAN", 110},
                 {"productcode", "varenr.", 100},
                 {"productgroup", "gruppe", 70},
@@ -237,8 +249,11 @@ void TProductStoreForm::showCodeFrame()
 
 void TProductStoreForm::formClose()
 {
+    SubmitOpenEditor(Grid);
+    postEdit();
+    // A refused row (told once) is not left pending in the table every product window shares.
     if (Dataset *ds = productStoreProductTable(); ds && ds->isEditing())
-        ds->post();
+        ds->cancel();
     SaveGridLayout(Grid);
     SaveWindowPlacement(this, QStringLiteral("ProductStoreForm"), WindowModeName);
     if (RegReadBool(QStringLiteral("UseProductCode")))
@@ -247,6 +262,8 @@ void TProductStoreForm::formClose()
 
 void TProductStoreForm::UpdateStatusbar()
 {
+    if (Dataset *ds = productStoreProductTable())
+        m_tableShown = ds->tableName();
     MainPanel->setCaption(storeCaption());
     setWindowTitle(storeCaption());
     m_counter->request();

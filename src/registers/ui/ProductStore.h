@@ -49,6 +49,7 @@ private:
     void codesChanged();
 
     CountAfterPaint *m_counter = nullptr;
+    QString m_tableShown; // the location the caption names
 };
 
 extern TProductStoreForm *ProductStoreForm;

@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/OpenerWatch.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
 
@@ -378,11 +379,12 @@ void ShowProductTerminalForm()
     EnsureProductTerminalForm()->showModal();
 }
 
-void ShowProductTerminalDialog(int target)
+void ShowProductTerminalDialog(int target, QWidget *opener)
 {
     TerminalTarget = target;
     TProductTerminalDialogForm *w = EnsureProductTerminalDialogForm();
     if (w->isVisible())
         w->hide();
+    WatchOpener(w, target == TerminalStock ? nullptr : opener, [w] { w->close(); });
     ShowInFront(w);
 }

@@ -80,5 +80,6 @@ TProductTerminalDialogForm *EnsureProductTerminalDialogForm();
 // The settings window, modal.
 void ShowProductTerminalForm();
 // Sets TerminalTarget and shows the import window (0 stock, 1 order, 2 purchase order,
-// 3 invoice).
-void ShowProductTerminalDialog(int target);
+// 3 invoice). Reading into a document's lines is the work of the card that opens it: the
+// window closes with that card.
+void ShowProductTerminalDialog(int target, QWidget *opener = nullptr);

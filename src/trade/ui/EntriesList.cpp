@@ -17,6 +17,7 @@
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
+#include "platform/ui/GridEdits.h"
 #include "printing/PrintAccounts.h"
 #include "printing/PrintEngine.h"
 #include "registers/CompanySelect.h"
@@ -96,6 +97,7 @@ TEntriesListForm::TEntriesListForm(QWidget *parent)
     setModel(new EntriesModel(entriesTable(), this));
     model()->setEditable(true);
     Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    PostRowOnEditorSubmit(Grid, [this] { postGridEdit(); });
     setColumns({{"entryno", "Nr.", 60},
                 {"entrydate", "Dato", 90},
                 {"from_account", "Fra konto", 70},
@@ -170,6 +172,7 @@ void TEntriesListForm::formShow()
 
 void TEntriesListForm::formClose()
 {
+    SubmitOpenEditor(Grid);
     postGridEdit();
     SaveWindowPlacement(this, QStringLiteral("EntriesListForm"), WindowModeName);
 }
@@ -182,7 +185,8 @@ bool TEntriesListForm::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         Dataset *ds = entriesTable();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ds && ds->isEditing()) {
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            ((ds && ds->isEditing()) || GridEditorOpen(Grid))) {
             postGridEdit();
             return true;
         }

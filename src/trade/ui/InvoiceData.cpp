@@ -108,7 +108,7 @@ void sendInvoiceMail()
 
 void invoiceDataShowHandTerminal()
 {
-    ShowProductTerminalDialog(TerminalInvoice);
+    ShowProductTerminalDialog(TerminalInvoice, InvoiceDataForm);
 }
 
 } // namespace

@@ -166,7 +166,8 @@ void TItemsAddForm::formShow()
 {
     TDatabaseModule *m = DatabaseModule;
     m_added = 0;
-    TakeItemsAddIds(m);
+    // The codes of the document's order and project are offered for its lines only.
+    TakeItemsAddIds(m_packageId == 0 ? m : nullptr);
     GetProjectLabel->setVisible(ItemsAddProjectId != 0);
     GetSystemLabel->setVisible(ItemsAddSubProjectId != 0);
     GetOrderLabel->setVisible(ItemsAddOrderId != 0);
@@ -231,7 +232,7 @@ void TItemsAddForm::focusNumber()
 void TItemsAddForm::Edit2Enter()
 {
     switch (ItemsAddEnterNumber(DatabaseModule, Edit2->text(), SkipCount->isChecked(),
-                                Edit3->currentText())) {
+                                Edit3->currentText(), m_packageId)) {
     case ItemsAddStep::Close:
         accept();
         return;
@@ -256,8 +257,8 @@ void TItemsAddForm::Edit2Enter()
 
 void TItemsAddForm::CountEnter()
 {
-    const ItemsAddStep step =
-            ItemsAddEnterCount(DatabaseModule, Edit2->text(), Edit1->text(), Edit3->currentText());
+    const ItemsAddStep step = ItemsAddEnterCount(DatabaseModule, Edit2->text(), Edit1->text(),
+                                                 Edit3->currentText(), m_packageId);
     if (step == ItemsAddStep::BadCount) {
         Edit1->setFocus();
         Edit1->selectAll();
@@ -334,14 +335,16 @@ TItemsAddForm *EnsureItemsAddForm()
     return ItemsAddForm;
 }
 
-int ShowItemsAddForm(int mode)
+int ShowItemsAddForm(int mode, int packageId)
 {
-    // Read-only lines are refused before anything is typed for them.
-    if (DatabaseModule && DatabaseModule->ItemsQuery->isActive() &&
+    // Read-only lines are refused before anything is typed for them; a package's parts are
+    // no document's lines.
+    if (packageId == 0 && DatabaseModule && DatabaseModule->ItemsQuery->isActive() &&
         !RefuseReadOnlyItems(*DatabaseModule))
         return 0;
     ItemsAddMode = mode;
     TItemsAddForm *form = EnsureItemsAddForm();
+    form->setPackageId(packageId);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r = form->frameGeometry();
         r.moveCenter(screen->availableGeometry().center());

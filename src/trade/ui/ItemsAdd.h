@@ -23,6 +23,8 @@ public:
     CaptionPanel *captionPanel() const { return m_caption; }
     // Lines (or package parts) added since the window was last shown.
     int addedCount() const { return m_added; }
+    // The package whose parts the window adds to; 0: the lines of the document open.
+    void setPackageId(int packageId) { m_packageId = packageId; }
 
     QLineEdit *Edit2; // product number or EAN
     QLineEdit *Edit1; // count
@@ -58,11 +60,13 @@ private:
 
     CaptionPanel *m_caption;
     int m_added = 0;
+    int m_packageId = 0; // what the opener edits (ShowItemsAddForm)
 };
 
 extern TItemsAddForm *ItemsAddForm;
 TItemsAddForm *EnsureItemsAddForm();
 
-// Sets ItemsAddMode and shows the window modally, centred on the screen; gives the number of
-// lines (or package parts) added meanwhile.
-int ShowItemsAddForm(int mode);
+// Sets ItemsAddMode and shows the window modally, centred on the screen, for the window that
+// opens it: the parts of package packageId (a package window), or with 0 the lines of the
+// document it shows; gives the number of lines (or package parts) added meanwhile.
+int ShowItemsAddForm(int mode, int packageId = 0);

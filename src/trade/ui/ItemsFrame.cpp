@@ -317,12 +317,12 @@ void TItemsButtonsFram::Image1Click()
 
 void TItemsButtonsFram::SpeedButton15Click()
 {
-    ItemsGoToProductClick();
+    ItemsGoToProductFor(window());
 }
 
 void TItemsButtonsFram::SpeedButton1Click()
 {
-    ItemsPickFromRegisterClick();
+    ItemsPickFromRegisterFor(window());
 }
 
 void TItemsButtonsFram::CalButtonClick()

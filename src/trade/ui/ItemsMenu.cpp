@@ -94,9 +94,16 @@ void run(Result (*command)(TDatabaseModule &))
 
 // The windows these open come with the line imports, the resources panel, the document
 // archive; each connects its opener here.
-void showProductList()
+// The product list picks for the window the command came from: the document it shows.
+void showProductList(QWidget *opener)
 {
-    ShowProductListForPicking();
+    ShowProductListForPicking(opener);
+}
+// A menu command comes from the window of the grid the menu was opened on.
+QWidget *menuOpener()
+{
+    QTableView *grid = ItemsPopupMenu()->grid();
+    return grid ? grid->window() : nullptr;
 }
 // The document's sums follow the lines the quick entry added.
 void itemsAddByNumber()
@@ -114,24 +121,33 @@ void hoursFromCalendar()
 // and purchase cards. With none of them visible the target stays as it was.
 void readHandTerminal()
 {
-    bool order = false, po = false, invoice = false;
+    QWidget *order = nullptr, *po = nullptr, *invoice = nullptr;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
         auto *card = qobject_cast<TTradeCardWindow *>(w);
         if (!card || !card->isVisible())
             continue;
-        order = order || card->kind() == TradeKind::Order;
-        po = po || card->kind() == TradeKind::PO;
-        invoice = invoice || card->kind() == TradeKind::Invoice;
+        if (card->kind() == TradeKind::Order)
+            order = card;
+        else if (card->kind() == TradeKind::PO)
+            po = card;
+        else if (card->kind() == TradeKind::Invoice)
+            invoice = card;
     }
     int target = TerminalTarget;
-    if (order)
+    QWidget *card = nullptr;
+    if (order) {
         target = TerminalOrder;
-    else if (po)
+        card = order;
+    } else if (po) {
         target = TerminalPO;
-    if (invoice)
+        card = po;
+    }
+    if (invoice) {
         target = TerminalInvoice;
-    ShowProductTerminalDialog(target);
+        card = invoice;
+    }
+    ShowProductTerminalDialog(target, card);
 }
 void importInventorParts()
 {
@@ -372,6 +388,11 @@ void ItemsProductDataClick()
 
 void ItemsGoToProductClick()
 {
+    ItemsGoToProductFor(menuOpener());
+}
+
+void ItemsGoToProductFor(QWidget *opener)
+{
     TDatabaseModule *m = itemsMenuModule();
     if (!m || !hasLine())
         return;
@@ -379,7 +400,7 @@ void ItemsGoToProductClick()
     if (!productTableOpen(m))
         return;
     if (LocateProductByCode(m, code))
-        showProductList();
+        showProductList(opener);
     else
         Prompt::refuse(QStringLiteral("Finner ikke varen i vareregisteret"));
 }
@@ -434,7 +455,12 @@ void ItemsSameDiscountClick()
 
 void ItemsPickFromRegisterClick()
 {
-    showProductList();
+    showProductList(menuOpener());
+}
+
+void ItemsPickFromRegisterFor(QWidget *opener)
+{
+    showProductList(opener);
 }
 
 // ---------------------------------------------------------------- the menu

@@ -73,6 +73,10 @@ void ItemsUpdateAllFromRegisterClick(); // "Oppdater alle varer fra vareregister
 void ItemsRoundPricesClick(); // "Rund av utpriser på alle varelinjer"
 void ItemsSameDiscountClick(); // "Sett samme rabatt på alle varelinje"
 void ItemsPickFromRegisterClick(); // "Plukk varer fra vareregisteret"
+// The two that open the product list to pick from, run from a window's own toolbar: the list
+// picks for that window.
+void ItemsGoToProductFor(QWidget *opener);
+void ItemsPickFromRegisterFor(QWidget *opener);
 void ItemsHoursFromCalendarClick(); // "Hent timer fra kalender"
 void ItemsShowFdvDocumentsClick(); // "Vis FDV dokumenter"
 void ItemsShowCertificateClick(); // "Vis sertifikat"

@@ -122,7 +122,7 @@ void showOrderHours()
 }
 void orderDataShowHandTerminal()
 {
-    ShowProductTerminalDialog(TerminalOrder);
+    ShowProductTerminalDialog(TerminalOrder, OrderDataForm);
 }
 void toggleResources()
 {

@@ -303,7 +303,7 @@ void TPODataForm::SendMail1Click()
 
 void TPODataForm::Terminal1Click()
 {
-    ShowProductTerminalDialog(TerminalPO);
+    ShowProductTerminalDialog(TerminalPO, this);
 }
 
 void TPODataForm::VisNotat1Click()

@@ -380,8 +380,9 @@ void TShopCashierForm::SpeedButton1Click()
 {
     // Over the modal cash register the list takes input only when modal itself; the lines
     // picked there join the sale.
-    ProductPickMode = true;
-    EnsureProductListForm()->showModal();
+    TProductListForm *list = EnsureProductListForm();
+    list->pickFor(this, 0);
+    list->showModal();
     Recount();
 }
 
