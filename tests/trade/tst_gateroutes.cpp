@@ -17,6 +17,7 @@
 #include "projects/ProjectList.h"
 #include "projects/ui/ProjectCalc.h"
 #include "registers/ContactFormat.h"
+#include "registers/ContactImportExport.h"
 #include "registers/StockLocations.h"
 #include "trade/InvoiceEHF.h"
 #include "trade/InvoicePayment.h"
@@ -90,6 +91,11 @@ enum class Route {
     POAddress,
     LinesFromPurchases,
     RegistrationForOrder,
+    EstimatedHours,
+    WorkLines,
+    InventorParts,
+    HoursToOrder,
+    ContactVCard,
 };
 
 // Every right on every table, but the letter on the area.
@@ -220,6 +226,20 @@ void TestGateRoutes::routes_data()
     row("Hent varer fra innkjøp: po R", Route::LinesFromPurchases, "po", "R", "box", "items");
     row("new registration for the open order", Route::RegistrationForOrder, "orders", "R", "quiet",
         "");
+    // Sums, copies and look-ups of another table that were written though it was not read.
+    row("Hent beregna timer: product R", Route::EstimatedHours, "product", "R", "box", "orders");
+    row("Hent beregna timer: orders W", Route::EstimatedHours, "orders", "W", "box", "orders");
+    row("Hent timer som egne varelinjer: product R", Route::WorkLines, "product", "R", "box",
+        "items");
+    row("Inventor parts list: product R", Route::InventorParts, "product", "R", "box", "items");
+    row("Hent til ordre: orders R", Route::HoursToOrder, "orders", "R", "box", "items");
+    row("Hent til ordre: project R", Route::HoursToOrder, "project", "R", "box", "items");
+    row("Hent til ordre: subproject R", Route::HoursToOrder, "subproject", "R", "box", "items");
+    row("vCard export: company R", Route::ContactVCard, "company", "R", "quiet", "");
+    row("Kalkulasjon as the window opens: items R", Route::CalcWindowOpens, "items", "R", "quiet",
+        "subproject");
+    row("Kalkulasjon as the window opens: calendar R", Route::CalcWindowOpens, "calendar", "R",
+        "quiet", "subproject");
 }
 
 void TestGateRoutes::routes()
@@ -269,7 +289,17 @@ void TestGateRoutes::routes()
         QVERIFY(f->exec(QStringLiteral("UPDATE po SET projectid=951 WHERE id=1")));
         break;
     case Route::RegistrationForOrder:
+    case Route::HoursToOrder:
         QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=951 WHERE id=2")));
+        RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("100"));
+        RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("50"));
+        break;
+    case Route::EstimatedHours:
+    case Route::WorkLines:
+        QVERIFY(f->exec(QStringLiteral("UPDATE product SET internalwork=2")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET volume=0 WHERE id=1")));
+        RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("100"));
+        RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("50"));
         break;
     case Route::Certificates:
         QVERIFY(f->exec(QStringLiteral("UPDATE items SET user_favorite=3 WHERE orderid=1")));
@@ -334,6 +364,9 @@ void TestGateRoutes::routes()
             m->ReopenDocumentQuery();
             break;
         case Route::Certificates:
+        case Route::EstimatedHours:
+        case Route::WorkLines:
+        case Route::InventorParts:
         case Route::LineFromRegister:
         case Route::AllLinesFromRegister:
         case Route::WeightsFromRegister:
@@ -374,6 +407,14 @@ void TestGateRoutes::routes()
             break;
         case Route::RegistrationForOrder:
             CurrentOrderId = 2;
+            break;
+        case Route::HoursToOrder:
+            CurrentOrderId = 2;
+            ItemsWhere = QStringLiteral("orderid=2");
+            m->ReopenItemsQuery();
+            break;
+        case Route::ContactVCard:
+            m->ReopenContactQuery();
             break;
         default:
             break;
@@ -507,6 +548,32 @@ void TestGateRoutes::routes()
                 m->CalendarTable->cancel();
             }
             break;
+        case Route::EstimatedHours:
+            AddEstimatedHours(*m);
+            break;
+        case Route::WorkLines:
+            AddWorkLines(*m);
+            break;
+        case Route::InventorParts: {
+            const QString path = dir.filePath(QStringLiteral("stykkliste.csv"));
+            writeFile(path, "Pos;Antall;;Varenr;;Tekst\r\n1;2;2;1001;;Kabel\r\n");
+            ImportInventorParts(*m, path);
+            break;
+        }
+        case Route::HoursToOrder:
+            HoursToOpenOrder(*m);
+            break;
+        case Route::ContactVCard: {
+            const QString path = dir.filePath(QStringLiteral("kontakter.vcf"));
+            ExportVCard(*m, path, {});
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray card = file.readAll();
+            QVERIFY(card.contains("BEGIN:VCARD"));
+            if (card.contains("\r\nORG:"))
+                value = QStringLiteral("ORG");
+            break;
+        }
         case Route::EhfContact:
         case Route::EhfUser: {
             EhfInvoice invoice;
