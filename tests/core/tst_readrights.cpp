@@ -20,6 +20,9 @@
 #include "printing/PrintPlans.h"
 #include "printing/PrintProjects.h"
 #include "printing/PrintRegisters.h"
+#include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarProjectList.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
@@ -46,6 +49,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSet>
 #include <QSqlError>
@@ -129,6 +133,8 @@ enum class Route {
     OrderCardLookups,
     InvoiceCardLookups,
     DeviationCardLookups,
+    DeviationCardProduct,
+    HoursDistribution,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -257,6 +263,8 @@ void TestReadRights::cleanup()
     deleteWindow(OrderDataForm);
     deleteWindow(InvoiceDataForm);
     deleteWindow(DeviationDataForm);
+    deleteWindow(CalendarProjectListForm);
+    deleteWindow(CalendarRegListForm);
     deleteWindow(CompanyListForm);
     deleteWindow(ProductListForm);
     ItemsWhere = QStringLiteral("id<1");
@@ -358,6 +366,15 @@ void TestReadRights::routes_data()
              "deviations=RWF;", 1, true},
             {"deviation card's look-up: orders", Route::DeviationCardLookups, "orders",
              "deviations=RWF;", 1, true},
+            {"deviation card's product", Route::DeviationCardProduct, "product", "deviations=RWF;",
+             1, true},
+            {"stock of the lines: product", Route::ItemStock, "product", "items=RWF;", 1, false},
+            {"calendar's Timer fordelt på prosjekt", Route::HoursDistribution, "project", nullptr,
+             0, false},
+            {"calendar's Timer fordelt på ordre", Route::HoursDistribution, "orders", nullptr, 0,
+             false},
+            {"calendar's Timer fordelt på utstyr", Route::HoursDistribution, "asset", nullptr, 0,
+             false},
     };
     // A route judged for several tables is shown once to read with the right: that proves the
     // judging of the route; the rows without the rights are what it is about.
@@ -641,6 +658,30 @@ void TestReadRights::routes()
         rows = rowsOf(list);
         break;
     }
+    case Route::DeviationCardProduct: {
+        QVERIFY(f->exec(QStringLiteral("UPDATE deviations SET productid=(SELECT MIN(id) FROM "
+                                       "product)")));
+        m->TableOpen(m->DeviationTable, false, false);
+        QVERIFY(!m->DeviationTable->isEmpty());
+        ShowDeviationDataForm();
+        QVERIFY(DeviationDataForm && DeviationDataForm->isVisible());
+        rows = DeviationDataForm->ProductLabel->text().isEmpty() ? -1 : 1;
+        break;
+    }
+    case Route::HoursDistribution: {
+        static const QHash<QString, QString> entries = {
+                {QStringLiteral("project"), QStringLiteral("TimerProsjekt1")},
+                {QStringLiteral("orders"), QStringLiteral("TimerOrdre1")},
+                {QStringLiteral("asset"), QStringLiteral("TimerUtstyr1")}};
+        ShowCalendarRegList(false);
+        QVERIFY(CalendarRegListForm && CalendarRegListForm->CalendarMenu);
+        QAction *entry =
+                CalendarRegListForm->CalendarMenu->findChild<QAction *>(entries.value(table));
+        QVERIFY(entry);
+        entry->trigger();
+        rows = rowsShown(CalendarProjectListForm, m->CalProQuery);
+        break;
+    }
     }
 
     const QStringList reads = server.reading(table);
@@ -659,7 +700,9 @@ void TestReadRights::routes()
             {QStringLiteral("offer"), QStringLiteral("Tilbud")},
             {QStringLiteral("po"), QStringLiteral("Innkjøp")},
             {QStringLiteral("invoice"), QStringLiteral("Faktura")},
-            {QStringLiteral("asset"), QStringLiteral("Utstyr")}};
+            {QStringLiteral("asset"), QStringLiteral("Utstyr")},
+            {QStringLiteral("product"), QStringLiteral("Varer")},
+            {QStringLiteral("project"), QStringLiteral("Prosjekt")}};
     const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") +
             norwegian.value(refusedTable, QStringLiteral("?"));
     const QStringList refusals = f->prompt().messages.filter(QStringLiteral("Ingen tilgang"));
