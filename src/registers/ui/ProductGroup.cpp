@@ -420,5 +420,7 @@ void ShowProductGroupDataForm()
         return;
     if (!DatabaseModule->ProductGroupTable->isActive())
         DatabaseModule->TableOpen(DatabaseModule->ProductGroupTable, false, false);
-    ShowInFront(EnsureProductGroupDataForm());
+    // A card on a table that could not be read does not open (the refusal has been shown).
+    if (DatabaseModule->ProductGroupTable->isActive())
+        ShowInFront(EnsureProductGroupDataForm());
 }
