@@ -14,6 +14,7 @@
 #include "core/WindowUnit.h"
 #include "documents/ui/DeviationData.h"
 #include "documents/ui/DeviationStatus.h"
+#include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "printing/PrintEngine.h"
@@ -26,6 +27,7 @@
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
+#include "projects/ui/ProjectAccount.h"
 #include "projects/ui/ProjectItems.h"
 #include "projects/ui/ProjectList.h"
 #include "registers/CompanySelect.h"
@@ -35,6 +37,8 @@
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "shell/ProgramHooks.h"
@@ -135,6 +139,11 @@ enum class Route {
     DeviationCardLookups,
     DeviationCardProduct,
     HoursDistribution,
+    ProjectAccounts,
+    PackageList,
+    ProductGroupCard,
+    DocumentCardLookups,
+    WithdrawalLookups,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -265,6 +274,10 @@ void TestReadRights::cleanup()
     deleteWindow(DeviationDataForm);
     deleteWindow(CalendarProjectListForm);
     deleteWindow(CalendarRegListForm);
+    deleteWindow(ProjectAccountForm);
+    deleteWindow(PackageListForm);
+    deleteWindow(ProductGroupDataForm);
+    deleteWindow(DocumentDataForm);
     deleteWindow(CompanyListForm);
     deleteWindow(ProductListForm);
     ItemsWhere = QStringLiteral("id<1");
@@ -375,6 +388,16 @@ void TestReadRights::routes_data()
              false},
             {"calendar's Timer fordelt på utstyr", Route::HoursDistribution, "asset", nullptr, 0,
              false},
+            {"project's Kontoer", Route::ProjectAccounts, "accounts", "project=RWF;", 1, false},
+            {"package list", Route::PackageList, "package", "product=RWF;", 1, false},
+            {"product group card", Route::ProductGroupCard, "productview", "product=RWF;", 1,
+             false},
+            {"document card's look-up: project", Route::DocumentCardLookups, "project",
+             "document=RWF;", 1, true},
+            {"document card's look-up: deviations", Route::DocumentCardLookups, "deviations",
+             "document=RWF;", 0, true},
+            {"Vareuttak's projects", Route::WithdrawalLookups, "project", "items=RWF;", 1, true},
+            {"Vareuttak's orders", Route::WithdrawalLookups, "orders", "items=RWF;", 1, true},
     };
     // A route judged for several tables is shown once to read with the right: that proves the
     // judging of the route; the rows without the rights are what it is about.
@@ -682,6 +705,40 @@ void TestReadRights::routes()
         rows = rowsShown(CalendarProjectListForm, m->CalProQuery);
         break;
     }
+    case Route::ProjectAccounts:
+        m->TableOpen(m->ProjectTable, false, false);
+        QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 951));
+        m->AccountTable->close();
+        rows = windowsOpenedBy(ShowProjectAccounts);
+        break;
+    case Route::PackageList:
+        m->PackageTable->close();
+        rows = windowsOpenedBy(ShowPackageList);
+        break;
+    case Route::ProductGroupCard:
+        m->ProductGroupTable->close();
+        rows = windowsOpenedBy(ShowProductGroupDataForm);
+        break;
+    case Route::DocumentCardLookups:
+    case Route::WithdrawalLookups: {
+        // The look-up the window opens as it shows: empty (closed) without the right.
+        Dataset *lookup = table == QLatin1String("project") ? m->ProjectTable
+                : table == QLatin1String("orders")          ? m->OrderTable
+                                                            : m->DeviationTable;
+        lookup->close();
+        if (Route(route) == Route::DocumentCardLookups) {
+            DocumentWhere.clear();
+            QVERIFY(m->ReopenDocumentQuery());
+            QVERIFY(!m->DocumentQuery->isEmpty());
+            ShowDocumentCard(false);
+            QVERIFY(DocumentDataForm && DocumentDataForm->isVisible());
+        } else {
+            ShowItemsProjectForm();
+            QVERIFY(ItemsProjectForm && ItemsProjectForm->isVisible());
+        }
+        rows = lookup->isActive() ? rowsOf(lookup) : -1;
+        break;
+    }
     }
 
     const QStringList reads = server.reading(table);
@@ -702,7 +759,10 @@ void TestReadRights::routes()
             {QStringLiteral("invoice"), QStringLiteral("Faktura")},
             {QStringLiteral("asset"), QStringLiteral("Utstyr")},
             {QStringLiteral("product"), QStringLiteral("Varer")},
-            {QStringLiteral("project"), QStringLiteral("Prosjekt")}};
+            {QStringLiteral("project"), QStringLiteral("Prosjekt")},
+            {QStringLiteral("accounts"), QStringLiteral("Kontoer")},
+            {QStringLiteral("package"), QStringLiteral("Pakker")},
+            {QStringLiteral("productview"), QStringLiteral("Varegrupper")}};
     const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") +
             norwegian.value(refusedTable, QStringLiteral("?"));
     const QStringList refusals = f->prompt().messages.filter(QStringLiteral("Ingen tilgang"));
