@@ -140,6 +140,9 @@ Result TDatabaseModule::ExpandPackageLine(bool keepLine)
     if (!RouteAllowed(keepLine ? QStringLiteral("product=R;package=R;items=I;")
                                : QStringLiteral("product=R;package=R;items=ID;")))
         return Result::failure(QString());
+    // The product is found in the register whether or not a window opened it yet.
+    if (!ProductTable->isActive())
+        TableOpen(ProductTable, false, false);
     const QString code = field(*ItemsQuery, "productcode").asString();
     bool found = locateProductExactly(ProductTable, code);
     if (!found && ProductTable->isActive() && !ProductTable->filterSql().isEmpty()) {

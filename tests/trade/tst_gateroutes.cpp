@@ -96,6 +96,7 @@ enum class Route {
     InventorParts,
     HoursToOrder,
     ContactVCard,
+    ExpandPackage,
 };
 
 // Every right on every table, but the letter on the area.
@@ -236,6 +237,9 @@ void TestGateRoutes::routes_data()
     row("Hent til ordre: project R", Route::HoursToOrder, "project", "R", "box", "items");
     row("Hent til ordre: subproject R", Route::HoursToOrder, "subproject", "R", "box", "items");
     row("vCard export: company R", Route::ContactVCard, "company", "R", "quiet", "");
+    row("Ekspandér pakke: package R", Route::ExpandPackage, "package", "R", "box", "items");
+    row("Ekspandér pakke: product R", Route::ExpandPackage, "product", "R", "box", "items");
+    row("Ekspandér pakke: items I", Route::ExpandPackage, "items", "I", "box", "items");
     row("Kalkulasjon as the window opens: items R", Route::CalcWindowOpens, "items", "R", "quiet",
         "subproject");
     row("Kalkulasjon as the window opens: calendar R", Route::CalcWindowOpens, "calendar", "R",
@@ -293,6 +297,9 @@ void TestGateRoutes::routes()
         QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=951 WHERE id=2")));
         RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("100"));
         RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("50"));
+        break;
+    case Route::ExpandPackage:
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET productcode='PAKKE-BAD' WHERE id=8")));
         break;
     case Route::EstimatedHours:
     case Route::WorkLines:
@@ -364,6 +371,7 @@ void TestGateRoutes::routes()
             m->ReopenDocumentQuery();
             break;
         case Route::Certificates:
+        case Route::ExpandPackage:
         case Route::EstimatedHours:
         case Route::WorkLines:
         case Route::InventorParts:
@@ -550,6 +558,10 @@ void TestGateRoutes::routes()
             break;
         case Route::EstimatedHours:
             AddEstimatedHours(*m);
+            break;
+        case Route::ExpandPackage:
+            QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), 8));
+            m->ExpandPackageLine(true);
             break;
         case Route::WorkLines:
             AddWorkLines(*m);
