@@ -18,6 +18,7 @@
 #include "projects/ui/ProjectCalc.h"
 #include "registers/ContactFormat.h"
 #include "registers/ContactImportExport.h"
+#include "registers/ProductTerminal.h"
 #include "registers/StockLocations.h"
 #include "trade/InvoiceEHF.h"
 #include "trade/InvoicePayment.h"
@@ -97,6 +98,8 @@ enum class Route {
     HoursToOrder,
     ContactVCard,
     ExpandPackage,
+    TerminalToStock,
+    TerminalToOrder,
 };
 
 // Every right on every table, but the letter on the area.
@@ -240,6 +243,10 @@ void TestGateRoutes::routes_data()
     row("Ekspandér pakke: package R", Route::ExpandPackage, "package", "R", "box", "items");
     row("Ekspandér pakke: product R", Route::ExpandPackage, "product", "R", "box", "items");
     row("Ekspandér pakke: items I", Route::ExpandPackage, "items", "I", "box", "items");
+    row("hand-held terminal to stock: product R", Route::TerminalToStock, "product", "R", "box",
+        "product");
+    row("hand-held terminal to the order: product R", Route::TerminalToOrder, "product", "R", "box",
+        "items");
     row("Kalkulasjon as the window opens: items R", Route::CalcWindowOpens, "items", "R", "quiet",
         "subproject");
     row("Kalkulasjon as the window opens: calendar R", Route::CalcWindowOpens, "calendar", "R",
@@ -300,6 +307,12 @@ void TestGateRoutes::routes()
         break;
     case Route::ExpandPackage:
         QVERIFY(f->exec(QStringLiteral("UPDATE items SET productcode='PAKKE-BAD' WHERE id=8")));
+        break;
+    case Route::TerminalToStock:
+    case Route::TerminalToOrder:
+        RegWriteString(QStringLiteral("ProductTerminalFilePath"), dir.path());
+        RegWriteString(QStringLiteral("ProductTerminalFilename"), QStringLiteral("FORM.DAT"));
+        RegWriteString(QStringLiteral("TerminalFileSeperator"), QStringLiteral(","));
         break;
     case Route::EstimatedHours:
     case Route::WorkLines:
@@ -372,6 +385,7 @@ void TestGateRoutes::routes()
             break;
         case Route::Certificates:
         case Route::ExpandPackage:
+        case Route::TerminalToOrder:
         case Route::EstimatedHours:
         case Route::WorkLines:
         case Route::InventorParts:
@@ -563,6 +577,21 @@ void TestGateRoutes::routes()
             QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), 8));
             m->ExpandPackageLine(true);
             break;
+        case Route::TerminalToStock:
+        case Route::TerminalToOrder: {
+            TerminalImport terminal(m);
+            // Added to stock (a stock reading ends in a check character); the order's lines
+            // replaced (after the question).
+            if (Route(route) == Route::TerminalToStock) {
+                writeFile(TerminalFilePath(), "10011,2\r\n");
+                terminal.readIn(TerminalStock, 2);
+            } else {
+                writeFile(TerminalFilePath(), "1001,2\r\n");
+                terminal.readIn(TerminalOrder, 0);
+            }
+            QFile::remove(TerminalFilePath());
+            break;
+        }
         case Route::WorkLines:
             AddWorkLines(*m);
             break;
