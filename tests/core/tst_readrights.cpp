@@ -38,6 +38,7 @@
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductData.h"
 #include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
@@ -142,6 +143,7 @@ enum class Route {
     ProjectAccounts,
     PackageList,
     ProductGroupCard,
+    ProductCard,
     DocumentCardLookups,
     WithdrawalLookups,
 };
@@ -277,6 +279,7 @@ void TestReadRights::cleanup()
     deleteWindow(ProjectAccountForm);
     deleteWindow(PackageListForm);
     deleteWindow(ProductGroupDataForm);
+    deleteWindow(ProductDataForm);
     deleteWindow(DocumentDataForm);
     deleteWindow(CompanyListForm);
     deleteWindow(ProductListForm);
@@ -392,6 +395,7 @@ void TestReadRights::routes_data()
             {"package list", Route::PackageList, "package", "product=RWF;", 1, false},
             {"product group card", Route::ProductGroupCard, "productview", "product=RWF;", 1,
              false},
+            {"product card", Route::ProductCard, "product", "items=RWF;", 1, false},
             {"document card's look-up: project", Route::DocumentCardLookups, "project",
              "document=RWF;", 1, true},
             {"document card's look-up: deviations", Route::DocumentCardLookups, "deviations",
@@ -718,6 +722,10 @@ void TestReadRights::routes()
     case Route::ProductGroupCard:
         m->ProductGroupTable->close();
         rows = windowsOpenedBy(ShowProductGroupDataForm);
+        break;
+    case Route::ProductCard:
+        m->ProductTable->close();
+        rows = windowsOpenedBy(ShowProductDataForm);
         break;
     case Route::DocumentCardLookups:
     case Route::WithdrawalLookups: {
