@@ -50,6 +50,7 @@
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsList.h"
+#include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OrderData.h"
 
 #include <QAction>
@@ -144,6 +145,7 @@ enum class Route {
     PackageList,
     ProductGroupCard,
     ProductCard,
+    FdvDocuments,
     DocumentCardLookups,
     WithdrawalLookups,
 };
@@ -396,6 +398,8 @@ void TestReadRights::routes_data()
             {"product group card", Route::ProductGroupCard, "productview", "product=RWF;", 1,
              false},
             {"product card", Route::ProductCard, "product", "items=RWF;", 1, false},
+            {"Vis FDV dokumenter", Route::FdvDocuments, "product",
+             "orders=RWF;items=RWF;document=RWF;", 0, false},
             {"document card's look-up: project", Route::DocumentCardLookups, "project",
              "document=RWF;", 1, true},
             {"document card's look-up: deviations", Route::DocumentCardLookups, "deviations",
@@ -726,6 +730,15 @@ void TestReadRights::routes()
     case Route::ProductCard:
         m->ProductTable->close();
         rows = windowsOpenedBy(ShowProductDataForm);
+        break;
+    case Route::FdvDocuments:
+        // The open order's lines: the documents of their products, or the word that there are
+        // none.
+        CurrentOrderId = 1;
+        rows = windowsOpenedBy(ItemsShowFdvDocumentsClick);
+        CurrentOrderId = 0;
+        if (rows < 0 && f->prompt().messages.contains(NoFdvDocuments))
+            rows = 0;
         break;
     case Route::DocumentCardLookups:
     case Route::WithdrawalLookups: {
