@@ -24,6 +24,7 @@
 #include "trade/InvoicePayment.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
+#include "trade/OrderData.h"
 #include "trade/OrderImports.h"
 #include "trade/OrderResources.h"
 #include "trade/POData.h"
@@ -100,6 +101,7 @@ enum class Route {
     ExpandPackage,
     TerminalToStock,
     TerminalToOrder,
+    DeliverAvailable,
 };
 
 // Every right on every table, but the letter on the area.
@@ -243,6 +245,8 @@ void TestGateRoutes::routes_data()
     row("Ekspandér pakke: package R", Route::ExpandPackage, "package", "R", "box", "items");
     row("Ekspandér pakke: product R", Route::ExpandPackage, "product", "R", "box", "items");
     row("Ekspandér pakke: items I", Route::ExpandPackage, "items", "I", "box", "items");
+    row("purchase order Alt mottatt: product R", Route::POReceived, "product", "R", "box", "items");
+    row("Lever tilgjengelige: product R", Route::DeliverAvailable, "product", "R", "box", "items");
     row("hand-held terminal to stock: product R", Route::TerminalToStock, "product", "R", "box",
         "product");
     row("hand-held terminal to the order: product R", Route::TerminalToOrder, "product", "R", "box",
@@ -384,6 +388,7 @@ void TestGateRoutes::routes()
             m->ReopenDocumentQuery();
             break;
         case Route::Certificates:
+        case Route::DeliverAvailable:
         case Route::ExpandPackage:
         case Route::TerminalToOrder:
         case Route::EstimatedHours:
@@ -572,6 +577,9 @@ void TestGateRoutes::routes()
             break;
         case Route::EstimatedHours:
             AddEstimatedHours(*m);
+            break;
+        case Route::DeliverAvailable:
+            DeliverAvailableOrderItems(*m);
             break;
         case Route::ExpandPackage:
             QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), 8));
