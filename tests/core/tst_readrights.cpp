@@ -145,6 +145,7 @@ enum class Route {
     PackageList,
     ProductGroupCard,
     ProductCard,
+    ProductPicking,
     FdvDocuments,
     DocumentCardLookups,
     WithdrawalLookups,
@@ -398,6 +399,8 @@ void TestReadRights::routes_data()
             {"product group card", Route::ProductGroupCard, "productview", "product=RWF;", 1,
              false},
             {"product card", Route::ProductCard, "product", "items=RWF;", 1, false},
+            {"Plukk varer fra vareregisteret", Route::ProductPicking, "product",
+             "items=RWF;orders=RWF;", 1, false},
             {"Vis FDV dokumenter", Route::FdvDocuments, "product",
              "orders=RWF;items=RWF;document=RWF;", 0, false},
             {"document card's look-up: project", Route::DocumentCardLookups, "project",
@@ -730,6 +733,11 @@ void TestReadRights::routes()
     case Route::ProductCard:
         m->ProductTable->close();
         rows = windowsOpenedBy(ShowProductDataForm);
+        break;
+    case Route::ProductPicking:
+        m->ProductTable->close();
+        rows = windowsOpenedBy(ShowProductListForPicking);
+        ProductPickMode = false;
         break;
     case Route::FdvDocuments:
         // The open order's lines: the documents of their products, or the word that there are
