@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "admin/UserList.h"
+#include "admin/ui/Groups.h"
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
@@ -21,6 +22,7 @@
 #include "printing/PrintPlans.h"
 #include "printing/PrintProjects.h"
 #include "printing/PrintRegisters.h"
+#include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarProjectList.h"
 #include "projects/ui/CalendarRegList.h"
@@ -47,6 +49,7 @@
 #include "trade/AccountList.h"
 #include "trade/OrderResources.h"
 #include "trade/ShopReport.h"
+#include "trade/ui/AccountList.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsList.h"
@@ -146,6 +149,7 @@ enum class Route {
     ProductGroupCard,
     ProductCard,
     ProductPicking,
+    ListWindow,
     FdvDocuments,
     DocumentCardLookups,
     WithdrawalLookups,
@@ -401,6 +405,13 @@ void TestReadRights::routes_data()
             {"product card", Route::ProductCard, "product", "items=RWF;", 1, false},
             {"Plukk varer fra vareregisteret", Route::ProductPicking, "product",
              "items=RWF;orders=RWF;", 1, false},
+            // The lists each of the main window's panels and menus shows, by their own table.
+            {"Firmaer list", Route::ListWindow, "company", nullptr, 1, false},
+            {"Kontoplan list", Route::ListWindow, "accounts", nullptr, 1, false},
+            {"Kalender list", Route::ListWindow, "calendar", nullptr, 1, false},
+            {"Varelager list", Route::ListWindow, "product", nullptr, 1, false},
+            {"Varegrupper list", Route::ListWindow, "productview", nullptr, 1, false},
+            {"Grupper list", Route::ListWindow, "groups", nullptr, 1, false},
             {"Vis FDV dokumenter", Route::FdvDocuments, "product",
              "orders=RWF;items=RWF;document=RWF;", 0, false},
             {"document card's look-up: project", Route::DocumentCardLookups, "project",
@@ -734,6 +745,22 @@ void TestReadRights::routes()
         m->ProductTable->close();
         rows = windowsOpenedBy(ShowProductDataForm);
         break;
+    case Route::ListWindow: {
+        static const QHash<QString, std::pair<Dataset * TDatabaseModule::*, void (*)()>> lists = {
+                {QStringLiteral("company"), {&TDatabaseModule::CompanyTable, ShowCompanyList}},
+                {QStringLiteral("accounts"),
+                 {&TDatabaseModule::AccountTable, [] { ShowAccountList(false); }}},
+                {QStringLiteral("calendar"), {&TDatabaseModule::CalendarTable, ShowCalendarList}},
+                {QStringLiteral("product"), {&TDatabaseModule::ProductTable, ShowProductStore}},
+                {QStringLiteral("productview"),
+                 {&TDatabaseModule::ProductGroupTable, ShowProductGroupList}},
+                {QStringLiteral("groups"), {&TDatabaseModule::GroupTable, ShowGroups}}};
+        const auto list = lists.value(table);
+        QVERIFY(list.second);
+        (m->*list.first)->close();
+        rows = windowsOpenedBy(list.second);
+        break;
+    }
     case Route::ProductPicking:
         m->ProductTable->close();
         rows = windowsOpenedBy(ShowProductListForPicking);
@@ -791,7 +818,8 @@ void TestReadRights::routes()
             {QStringLiteral("project"), QStringLiteral("Prosjekt")},
             {QStringLiteral("accounts"), QStringLiteral("Kontoer")},
             {QStringLiteral("package"), QStringLiteral("Pakker")},
-            {QStringLiteral("productview"), QStringLiteral("Varegrupper")}};
+            {QStringLiteral("productview"), QStringLiteral("Varegrupper")},
+            {QStringLiteral("groups"), QStringLiteral("Grupper")}};
     const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") +
             norwegian.value(refusedTable, QStringLiteral("?"));
     const QStringList refusals = f->prompt().messages.filter(QStringLiteral("Ingen tilgang"));

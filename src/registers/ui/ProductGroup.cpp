@@ -410,7 +410,8 @@ TProductGroupDataForm *EnsureProductGroupDataForm()
 
 void ShowProductGroupList()
 {
-    if (DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("productview")))
         ShowInFront(EnsureProductGroupListForm());
 }
 
