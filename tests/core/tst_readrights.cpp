@@ -55,6 +55,7 @@
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/OrderResources.h"
 
 #include <QAction>
 #include <QFile>
@@ -150,6 +151,7 @@ enum class Route {
     ProductCard,
     ProductPicking,
     ListWindow,
+    OrderResourcesPanel,
     FdvDocuments,
     DocumentCardLookups,
     WithdrawalLookups,
@@ -412,6 +414,8 @@ void TestReadRights::routes_data()
             {"Varelager list", Route::ListWindow, "product", nullptr, 1, false},
             {"Varegrupper list", Route::ListWindow, "productview", nullptr, 1, false},
             {"Grupper list", Route::ListWindow, "groups", nullptr, 1, false},
+            {"order card's Vis resurser", Route::OrderResourcesPanel, "calendar",
+             "orders=RWF;items=RWF;", 0, false},
             {"Vis FDV dokumenter", Route::FdvDocuments, "product",
              "orders=RWF;items=RWF;document=RWF;", 0, false},
             {"document card's look-up: project", Route::DocumentCardLookups, "project",
@@ -761,6 +765,17 @@ void TestReadRights::routes()
         rows = windowsOpenedBy(list.second);
         break;
     }
+    case Route::OrderResourcesPanel:
+        m->OrderTable->setFilterSql(QStringLiteral("id=2"));
+        m->TableOpen(m->OrderTable, false, false);
+        m->CalendarTable->close();
+        ShowOrderDataForm();
+        QVERIFY(OrderDataForm && OrderDataForm->ResPanel->isHidden());
+        f->prompt().messages.clear();
+        f->prompt().kinds.clear();
+        OrderDataForm->runPanelCommand(141);
+        rows = OrderDataForm->ResPanel->isVisible() ? qMax(0, rowsOf(m->CalendarTable)) : -1;
+        break;
     case Route::ProductPicking:
         m->ProductTable->close();
         rows = windowsOpenedBy(ShowProductListForPicking);
