@@ -18,6 +18,7 @@
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintProjects.h"
@@ -152,6 +153,7 @@ enum class Route {
     ProductPicking,
     ListWindow,
     OrderResourcesPanel,
+    ItemsListDocument,
     FdvDocuments,
     DocumentCardLookups,
     WithdrawalLookups,
@@ -416,6 +418,8 @@ void TestReadRights::routes_data()
             {"Grupper list", Route::ListWindow, "groups", nullptr, 1, false},
             {"order card's Vis resurser", Route::OrderResourcesPanel, "calendar",
              "orders=RWF;items=RWF;", 0, false},
+            {"Varetransaksjoner's order", Route::ItemsListDocument, "orders", "items=RWF;", 1,
+             false},
             {"Vis FDV dokumenter", Route::FdvDocuments, "product",
              "orders=RWF;items=RWF;document=RWF;", 0, false},
             {"document card's look-up: project", Route::DocumentCardLookups, "project",
@@ -776,6 +780,21 @@ void TestReadRights::routes()
         OrderDataForm->runPanelCommand(141);
         rows = OrderDataForm->ResPanel->isVisible() ? qMax(0, rowsOf(m->CalendarTable)) : -1;
         break;
+    case Route::ItemsListDocument: {
+        // A double-click on a line's order number.
+        m->OrderTable->close();
+        ShowItemsListWhere(QStringLiteral("orderid=1"), false);
+        QVERIFY(ItemsListForm && ItemsListForm->isVisible());
+        const DatasetModel *model = ItemsListForm->ItemsGrid->datasetModel();
+        int column = 0;
+        while (column < model->columnCount() &&
+               model->fieldName(column) != QLatin1String("ordernumber"))
+            ++column;
+        QVERIFY(column < model->columnCount());
+        rows = windowsOpenedBy([column] { ItemsListForm->openDocument(0, column); });
+        closeWindow(ItemsListForm);
+        break;
+    }
     case Route::ProductPicking:
         m->ProductTable->close();
         rows = windowsOpenedBy(ShowProductListForPicking);
