@@ -98,6 +98,7 @@ enum class Route {
     InventorParts,
     HoursToOrder,
     ContactVCard,
+    ContactOpera,
     ExpandPackage,
     TerminalToStock,
     TerminalToOrder,
@@ -242,6 +243,7 @@ void TestGateRoutes::routes_data()
     row("Hent til ordre: project R", Route::HoursToOrder, "project", "R", "box", "items");
     row("Hent til ordre: subproject R", Route::HoursToOrder, "subproject", "R", "box", "items");
     row("vCard export: company R", Route::ContactVCard, "company", "R", "quiet", "");
+    row("Opera export: company R", Route::ContactOpera, "company", "R", "quiet", "");
     row("Ekspandér pakke: package R", Route::ExpandPackage, "package", "R", "box", "items");
     row("Ekspandér pakke: product R", Route::ExpandPackage, "product", "R", "box", "items");
     row("Ekspandér pakke: items I", Route::ExpandPackage, "items", "I", "box", "items");
@@ -441,6 +443,7 @@ void TestGateRoutes::routes()
             m->ReopenItemsQuery();
             break;
         case Route::ContactVCard:
+        case Route::ContactOpera:
             m->ReopenContactQuery();
             break;
         default:
@@ -612,15 +615,22 @@ void TestGateRoutes::routes()
         case Route::HoursToOrder:
             HoursToOpenOrder(*m);
             break;
-        case Route::ContactVCard: {
-            const QString path = dir.filePath(QStringLiteral("kontakter.vcf"));
-            ExportVCard(*m, path, {});
+        case Route::ContactVCard:
+        case Route::ContactOpera: {
+            // Every contact is written; the companies' lines only as the user may read them.
+            const bool vCard = Route(route) == Route::ContactVCard;
+            const QString path = dir.filePath(QStringLiteral("kontakter"));
+            if (vCard)
+                ExportVCard(*m, path, {});
+            else
+                ExportOperaHotlist(*m, path, {});
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray card = file.readAll();
-            QVERIFY(card.contains("BEGIN:VCARD"));
-            if (card.contains("\r\nORG:"))
-                value = QStringLiteral("ORG");
+            const QByteArray written = file.readAll();
+            QVERIFY(written.contains(vCard ? "BEGIN:VCARD" : "#CONTACT"));
+            static const QRegularExpression company(QStringLiteral("\r\n(ORG:|\tFAX=[^\r])"));
+            if (QString::fromUtf8(written).contains(company))
+                value = QStringLiteral("company");
             break;
         }
         case Route::EhfContact:
