@@ -287,10 +287,12 @@ Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate)
 }
 
 // The summaries keep their select lists and column names; the period is bound.
-static Result sumHoursBy(TDatabaseModule &m, const QString &selectPart, const QString &groupPart)
+static Result sumHoursBy(TDatabaseModule &m, const QString &joined, const QString &selectPart,
+                         const QString &groupPart)
 {
-    // The sums are read from the time registrations; the refusal has been shown.
-    if (!m.MayReadTable(QStringLiteral("calendar"))) {
+    // The sums are read from the time registrations, named by the joined table's numbers and
+    // names: both are refused before anything is read, once; the refusal has been shown.
+    if (!m.MayReadTables({QStringLiteral("calendar"), joined})) {
         m.CalProQuery->close();
         return Result::failure(QString());
     }
@@ -314,7 +316,7 @@ static Result sumHoursBy(TDatabaseModule &m, const QString &selectPart, const QS
 
 Result TDatabaseModule::SumHoursByAsset()
 {
-    return sumHoursBy(*this,
+    return sumHoursBy(*this, QStringLiteral("asset"),
                       QStringLiteral("SELECT count(*) AS Antall, asset.serial as Serienummer, "
                                      "asset.assetnumber AS Utstyrnummer,asset.assetname AS "
                                      "Utstyr,%1 FROM calendar LEFT JOIN asset ON "
@@ -324,7 +326,7 @@ Result TDatabaseModule::SumHoursByAsset()
 
 Result TDatabaseModule::SumHoursByProject()
 {
-    return sumHoursBy(*this,
+    return sumHoursBy(*this, QStringLiteral("project"),
                       QStringLiteral("SELECT count(*) AS Antall,project.department as "
                                      "Avdeling,project.projectnumber AS "
                                      "Prosjektnummer,project.projectname AS Prosjekt,%1 FROM "
@@ -335,7 +337,7 @@ Result TDatabaseModule::SumHoursByProject()
 
 Result TDatabaseModule::SumHoursByOrder()
 {
-    return sumHoursBy(*this,
+    return sumHoursBy(*this, QStringLiteral("orders"),
                       QStringLiteral("SELECT count(*) AS Antall,orders.department as "
                                      "Avdeling,orders.ordernumber AS Ordrenummer,orders.subject "
                                      "AS Ordre,%1 FROM calendar LEFT JOIN orders ON "

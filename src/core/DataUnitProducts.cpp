@@ -135,6 +135,14 @@ Result TDatabaseModule::ExpandPackageLine(bool keepLine)
 {
     if (!dataUnitProductsHasCurrentRow(ItemsQuery))
         return Result::success();
+    // The line's product and its parts are read, and the parts become new lines: a refusal
+    // is told once, before anything is read, rather than the line left as it is unsaid.
+    if (!RouteAllowed(keepLine ? QStringLiteral("product=R;package=R;items=I;")
+                               : QStringLiteral("product=R;package=R;items=ID;")))
+        return Result::failure(QString());
+    // The product is found in the register whether or not a window opened it yet.
+    if (!ProductTable->isActive())
+        TableOpen(ProductTable, false, false);
     const QString code = field(*ItemsQuery, "productcode").asString();
     bool found = locateProductExactly(ProductTable, code);
     if (!found && ProductTable->isActive() && !ProductTable->filterSql().isEmpty()) {

@@ -461,6 +461,9 @@ Result TDatabaseModule::DeliverLineFromStock()
         return Result::success();
     if (const Result right = StockChangeRight(); !right)
         return report(MyConnection, right);
+    // The count delivered is what the product has in stock: a stock not read is no stock.
+    if (!MayReadTable(ProductTable->tableName()))
+        return Result::failure(QString());
     LostConnectionMessage lost(QStringLiteral("Varelinjen ble ikke endret."));
     bool found = true;
     Result result;
@@ -488,9 +491,12 @@ Result TDatabaseModule::DeliverAvailableItems()
 {
     if (!ItemsQuery->isActive())
         return Result::success();
-    // The counts marked here are taken from stock by the order's next delivery.
+    // The counts marked here are taken from stock by the order's next delivery, as far as the
+    // products' stock reaches: read before anything is changed.
     if (const Result right = StockChangeRight(); !right)
         return report(MyConnection, right);
+    if (!MayReadTable(ProductTable->tableName()))
+        return Result::failure(QString());
     LostConnectionMessage lost(QStringLiteral("Varelinjene ble ikke endret."));
     WaitCursor wait(CursorShape::SqlWait);
     QStringList missing;

@@ -15,6 +15,7 @@
 #include "trade/OrderImports.h"
 
 #include <QSet>
+#include <QSqlError>
 
 using namespace DataUnitWrites;
 
@@ -251,6 +252,10 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         return allowed;
     if (const Result r = WorkRatesReadable(m); !r)
         return r;
+    // The order's project decides which registrations come and marks the lines: an order
+    // not read is no order without a project.
+    if (!RouteAllowed(QStringLiteral("orders=R;")))
+        return Result::failure(QString());
     Dataset *cal = m.CalendarTable;
     Dataset *order = m.OrderTable;
     m.TableOpen(cal, false, false);
@@ -262,10 +267,17 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         SqlQuery q(m.MyConnection);
         q.prepare(QStringLiteral("SELECT projectid FROM orders WHERE id=?"));
         q.addBindValue(CurrentOrderId);
-        if (q.exec() && q.next())
+        if (!q.exec())
+            return report(m.MyConnection,
+                          Result::failure(QStringLiteral("Ordren kunne ikke leses."),
+                                          q.lastError().text()));
+        if (q.next())
             projectId = q.value(0).toInt();
     }
     QString mark = CurrentItemMark;
+    // The lines' mark names the project and its part.
+    if (projectId != 0 && !RouteAllowed(QStringLiteral("project=R;subproject=R;")))
+        return Result::failure(QString());
     if (projectId != 0) {
         cal->setFilterSql(QStringLiteral("orderid=") + QString::number(CurrentOrderId) +
                           QStringLiteral(" OR projectid=") + QString::number(projectId));

@@ -49,8 +49,10 @@ Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from
     const QDateTime first(from, QTime(0, 0));
     const QDateTime last(to, QTime(23, 59, 59));
     // Everything the figures are read from first: a window showing half of them would
-    // mislead.
-    if (!RouteAllowed(QStringLiteral("subproject=R;project=R;calendar=R;items=R;")))
+    // mislead. The run as the window opens is no command of the user's: it says nothing and
+    // leaves the figures out.
+    static const QString reads = QStringLiteral("subproject=R;project=R;calendar=R;items=R;");
+    if (tellUnstored ? !RouteAllowed(reads) : !RouteHeld(reads, QStringLiteral("KALKULASJON")))
         return Result::refusal(QString());
     WaitCursor wait(CursorShape::SqlWait);
     auto failed = [&](const SqlQuery &q) {

@@ -35,7 +35,9 @@ struct ProjectCalculation
 // they are stored in one transaction as the registered figures of the project and its parts
 // (ProjectTable and SubProjectTable read again); without it (on either) they are only
 // returned, and the user is told ("Du har ikke skriverett til prosjektene. Tallene er ikke
-// lagret."), or with tellUnstored false (the run as the window opens) only the log is.
+// lagret."), or with tellUnstored false (the run as the window opens) only the log is. A read
+// right missing on any of the four tables refuses the whole: told once, or with tellUnstored
+// false only logged.
 Result RecalcProjectFigures(TDatabaseModule &m, int projectId, const QDate &from, const QDate &to,
                             bool withOrders, bool withPurchases, ProjectCalculation *out,
                             bool tellUnstored = true);

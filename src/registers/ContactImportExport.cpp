@@ -36,10 +36,17 @@ struct Company
     bool found = false;
 };
 
-Company companyById(const QSqlDatabase &db, int id)
+// The companies of an export are read only by a user who may read them: without the right
+// their lines are left out, as a card leaves the company blank, decided once for the file.
+bool exportReadsCompanies()
+{
+    return RouteHeld(QStringLiteral("company=R;"), QStringLiteral("KONTAKTEKSPORT"));
+}
+
+Company companyById(const QSqlDatabase &db, int id, bool mayRead)
 {
     Company c;
-    if (id == 0)
+    if (id == 0 || !mayRead)
         return c;
     SqlQuery q(db);
     q.prepare(QStringLiteral(
@@ -357,6 +364,7 @@ QStringList VCardValue(const QString &value)
 
 Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgress &progress)
 {
+    const bool companies = exportReadsCompanies();
     QStringList lines;
     const Result r = eachContact(m, progress, [&](Dataset &ds) {
         const QString name = VCardEscape(contactImportExportText(ds, "realname"));
@@ -392,8 +400,8 @@ Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgres
         VCardWriteField(lines, QStringLiteral("NOTE:"),
                         VCardEscape(contactImportExportText(ds, "object_text")));
         lines << QStringLiteral("UID:BV6-") + contactImportExportText(ds, "id");
-        const Company c =
-                companyById(m.MyConnection, contactImportExportText(ds, "companyid").toInt());
+        const Company c = companyById(m.MyConnection,
+                                      contactImportExportText(ds, "companyid").toInt(), companies);
         if (c.found) {
             QString org = VCardEscape(c.name);
             if (!contactImportExportText(ds, "department").isEmpty())
@@ -412,6 +420,7 @@ Result ExportVCard(TDatabaseModule &m, const QString &path, const ContactProgres
 
 Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const ContactProgress &progress)
 {
+    const bool companies = exportReadsCompanies();
     QStringList lines {QStringLiteral("Opera Hotlist version 2.0"),
                        QStringLiteral("Options: encoding = utf8, version=3")};
     const Result r = eachContact(m, progress, [&](Dataset &ds) {
@@ -426,8 +435,8 @@ Result ExportOperaHotlist(TDatabaseModule &m, const QString &path, const Contact
         const QString three(3, QChar(2));
         while (address.contains(three))
             address.replace(three, Two);
-        const Company c =
-                companyById(m.MyConnection, contactImportExportText(ds, "companyid").toInt());
+        const Company c = companyById(m.MyConnection,
+                                      contactImportExportText(ds, "companyid").toInt(), companies);
         lines << QString() << QStringLiteral("#CONTACT")
               << QStringLiteral("\tID=") + contactImportExportText(ds, "id")
               << QStringLiteral("\tNAME=") + contactImportExportText(ds, "realname")

@@ -364,6 +364,10 @@ bool TerminalImport::saveFileText(const QString &text)
 
 Result TerminalImport::runAllowed(int target, int mode)
 {
+    // Every reading is looked up in the product register: a reading not looked up is neither
+    // counted into stock nor made a line, so the read right counts before anything is asked.
+    if (!RouteAllowed(QStringLiteral("product=R;")))
+        return Result::failure(QString());
     if (target == TerminalStock)
         return TDatabaseModule::StockChangeAllowed();
     // The readings become new lines, mode 0 deleting the document's lines first.

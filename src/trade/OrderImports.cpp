@@ -19,6 +19,7 @@
 #include "trade/ItemsMenu.h"
 
 #include <QHash>
+#include <QSqlError>
 
 using namespace DataUnitWrites;
 
@@ -176,7 +177,8 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
     LostConnectionMessage lost(QStringLiteral("Stykklisten ble ikke lagt inn i ordren."));
     if (path.isEmpty())
         return orderImportsStopped();
-    if (!InsertAllowed(QStringLiteral("items")))
+    // Each part is looked up in the product register: a part not read is no free-text line.
+    if (!RouteAllowed(QStringLiteral("items=I;product=R;")))
         return Result::failure(QString());
     if (!m.ProductTable->isActive())
         m.TableOpen(m.ProductTable, false, false);
@@ -555,10 +557,10 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
 
 namespace {
 
-// internalwork of the products on the open document's lines, by upper-case code.
-QHash<QString, double> workOfProducts(TDatabaseModule &m)
+// internalwork of the products on the open document's lines, by upper-case code. A read that
+// failed is no product without work: the caller writes nothing.
+Result workOfProducts(TDatabaseModule &m, QHash<QString, double> *work)
 {
-    QHash<QString, double> work;
     Dataset *items = m.ItemsQuery;
     items->fetchAll();
     const int code = items->findField(QStringLiteral("productcode")).index();
@@ -569,16 +571,18 @@ QHash<QString, double> workOfProducts(TDatabaseModule &m)
             codes << SqlText::quote(c);
     }
     if (codes.isEmpty())
-        return work;
+        return Result::success();
     codes.removeDuplicates();
     SqlQuery q(m.MyConnection);
     if (!q.exec(QStringLiteral("SELECT productcode, internalwork FROM ") + productTableName(m) +
                 QStringLiteral(" WHERE productcode IN (") + codes.join(QLatin1Char(',')) +
                 QStringLiteral(") ORDER BY id DESC")))
-        return work;
+        return report(m.MyConnection,
+                      Result::failure(QStringLiteral("Varenes arbeidstid kunne ikke leses."),
+                                      q.lastError().text()));
     while (q.next())
-        work.insert(q.value(0).toString().toUpper(), q.value(1).toDouble());
-    return work;
+        work->insert(q.value(0).toString().toUpper(), q.value(1).toDouble());
+    return Result::success();
 }
 
 } // namespace
@@ -588,12 +592,15 @@ Result AddEstimatedHours(TDatabaseModule &m)
     LostConnectionMessage lost(QStringLiteral("Timene ble ikke hentet til ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
-    // The estimate is the order's own column.
-    if (!WriteAllowed(QStringLiteral("orders")))
+    // The estimate is the order's own column, summed from the products' work content: both
+    // rights count before the question, so a refusal leaves the order as it was.
+    if (!RouteAllowed(QStringLiteral("orders=W;product=R;")))
         return Result::failure(QString());
     if (Prompt::askYesNo(QStringLiteral("Vil du hente timer på alle varelinjer?"), false)) {
         WaitCursor wait(CursorShape::SqlWait);
-        const QHash<QString, double> work = workOfProducts(m);
+        QHash<QString, double> work;
+        if (const Result r = workOfProducts(m, &work); !r)
+            return r;
         Dataset *items = m.ItemsQuery;
         const int code = items->findField(QStringLiteral("productcode")).index();
         const int count = items->findField(QStringLiteral("itemcount")).index();
@@ -621,7 +628,8 @@ Result AddWorkLines(TDatabaseModule &m)
     LostConnectionMessage lost(QStringLiteral("Arbeidslinjene ble ikke lagt inn i ordren."));
     if (CurrentOrderId <= 0 || !m.ItemsQuery->isActive())
         return orderImportsStopped();
-    if (!InsertAllowed(QStringLiteral("items")))
+    // The work lines come from the products' work content.
+    if (!RouteAllowed(QStringLiteral("items=I;product=R;")))
         return Result::failure(QString());
     if (Prompt::askYesNo(
                 QStringLiteral("Vil du hente timer for alle varelinjer som egne varelinjer?"),
@@ -631,7 +639,9 @@ Result AddWorkLines(TDatabaseModule &m)
             return r;
         const QString workCode = RegReadString(QStringLiteral("Arbeid_Varenummer"));
         WaitCursor wait(CursorShape::SqlWait);
-        const QHash<QString, double> work = workOfProducts(m);
+        QHash<QString, double> work;
+        if (const Result r = workOfProducts(m, &work); !r)
+            return r;
         // The product lines as they are before: the new work lines are not examined.
         struct Line
         {

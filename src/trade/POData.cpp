@@ -69,9 +69,11 @@ Result ChangePOStatus(TDatabaseModule &m, const QString &status)
     if (status == ordered || receipt) {
         if (const Result right = TDatabaseModule::StockChangeAllowed(); !right)
             return right;
-        // The head takes the status and a receipt changes its lines: both before the first
-        // question, so that no answer is asked for in vain.
-        if (!RouteAllowed(receipt ? QStringLiteral("po=W;items=W;") : QStringLiteral("po=W;")))
+        // The head takes the status, a receipt changes its lines and the stock moves for the
+        // lines' products found in the register: all before the first question, so that no
+        // answer is asked for in vain.
+        if (!RouteAllowed(receipt ? QStringLiteral("po=W;items=W;product=R;")
+                                  : QStringLiteral("po=W;product=R;")))
             return Result::failure(QString());
     }
     const bool orderDateToday = status == ordered &&

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "admin/UserList.h"
+#include "admin/ui/Groups.h"
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
@@ -14,15 +15,22 @@
 #include "core/WindowUnit.h"
 #include "documents/ui/DeviationData.h"
 #include "documents/ui/DeviationStatus.h"
+#include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintProjects.h"
 #include "printing/PrintRegisters.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarProjectList.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
+#include "projects/ui/ProjectAccount.h"
 #include "projects/ui/ProjectItems.h"
 #include "projects/ui/ProjectList.h"
 #include "registers/CompanySelect.h"
@@ -32,6 +40,9 @@
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductData.h"
+#include "registers/ui/ProductGroup.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "shell/ProgramHooks.h"
@@ -39,13 +50,17 @@
 #include "trade/AccountList.h"
 #include "trade/OrderResources.h"
 #include "trade/ShopReport.h"
+#include "trade/ui/AccountList.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/ItemStatus.h"
 #include "trade/ui/ItemsList.h"
+#include "trade/ui/ItemsMenu.h"
 #include "trade/ui/OrderData.h"
+#include "trade/ui/OrderResources.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSet>
 #include <QSqlError>
@@ -129,6 +144,19 @@ enum class Route {
     OrderCardLookups,
     InvoiceCardLookups,
     DeviationCardLookups,
+    DeviationCardProduct,
+    HoursDistribution,
+    ProjectAccounts,
+    PackageList,
+    ProductGroupCard,
+    ProductCard,
+    ProductPicking,
+    ListWindow,
+    OrderResourcesPanel,
+    ItemsListDocument,
+    FdvDocuments,
+    DocumentCardLookups,
+    WithdrawalLookups,
 };
 
 // The rows a dataset holds, or -1 when it is closed.
@@ -257,6 +285,13 @@ void TestReadRights::cleanup()
     deleteWindow(OrderDataForm);
     deleteWindow(InvoiceDataForm);
     deleteWindow(DeviationDataForm);
+    deleteWindow(CalendarProjectListForm);
+    deleteWindow(CalendarRegListForm);
+    deleteWindow(ProjectAccountForm);
+    deleteWindow(PackageListForm);
+    deleteWindow(ProductGroupDataForm);
+    deleteWindow(ProductDataForm);
+    deleteWindow(DocumentDataForm);
     deleteWindow(CompanyListForm);
     deleteWindow(ProductListForm);
     ItemsWhere = QStringLiteral("id<1");
@@ -358,6 +393,41 @@ void TestReadRights::routes_data()
              "deviations=RWF;", 1, true},
             {"deviation card's look-up: orders", Route::DeviationCardLookups, "orders",
              "deviations=RWF;", 1, true},
+            {"deviation card's product", Route::DeviationCardProduct, "product", "deviations=RWF;",
+             1, true},
+            {"stock of the lines: product", Route::ItemStock, "product", "items=RWF;", 1, false},
+            {"calendar's Timer fordelt på prosjekt", Route::HoursDistribution, "project", nullptr,
+             0, false},
+            {"calendar's Timer fordelt på ordre", Route::HoursDistribution, "orders", nullptr, 0,
+             false},
+            {"calendar's Timer fordelt på utstyr", Route::HoursDistribution, "asset", nullptr, 0,
+             false},
+            {"project's Kontoer", Route::ProjectAccounts, "accounts", "project=RWF;", 1, false},
+            {"package list", Route::PackageList, "package", "product=RWF;", 1, false},
+            {"product group card", Route::ProductGroupCard, "productview", "product=RWF;", 1,
+             false},
+            {"product card", Route::ProductCard, "product", "items=RWF;", 1, false},
+            {"Plukk varer fra vareregisteret", Route::ProductPicking, "product",
+             "items=RWF;orders=RWF;", 1, false},
+            // The lists each of the main window's panels and menus shows, by their own table.
+            {"Firmaer list", Route::ListWindow, "company", nullptr, 1, false},
+            {"Kontoplan list", Route::ListWindow, "accounts", nullptr, 1, false},
+            {"Kalender list", Route::ListWindow, "calendar", nullptr, 1, false},
+            {"Varelager list", Route::ListWindow, "product", nullptr, 1, false},
+            {"Varegrupper list", Route::ListWindow, "productview", nullptr, 1, false},
+            {"Grupper list", Route::ListWindow, "groups", nullptr, 1, false},
+            {"order card's Vis resurser", Route::OrderResourcesPanel, "calendar",
+             "orders=RWF;items=RWF;", 0, false},
+            {"Varetransaksjoner's order", Route::ItemsListDocument, "orders", "items=RWF;", 1,
+             false},
+            {"Vis FDV dokumenter", Route::FdvDocuments, "product",
+             "orders=RWF;items=RWF;document=RWF;", 0, false},
+            {"document card's look-up: project", Route::DocumentCardLookups, "project",
+             "document=RWF;", 1, true},
+            {"document card's look-up: deviations", Route::DocumentCardLookups, "deviations",
+             "document=RWF;", 0, true},
+            {"Vareuttak's projects", Route::WithdrawalLookups, "project", "items=RWF;", 1, true},
+            {"Vareuttak's orders", Route::WithdrawalLookups, "orders", "items=RWF;", 1, true},
     };
     // A route judged for several tables is shown once to read with the right: that proves the
     // judging of the route; the rows without the rights are what it is about.
@@ -641,6 +711,124 @@ void TestReadRights::routes()
         rows = rowsOf(list);
         break;
     }
+    case Route::DeviationCardProduct: {
+        QVERIFY(f->exec(QStringLiteral("UPDATE deviations SET productid=(SELECT MIN(id) FROM "
+                                       "product)")));
+        m->TableOpen(m->DeviationTable, false, false);
+        QVERIFY(!m->DeviationTable->isEmpty());
+        ShowDeviationDataForm();
+        QVERIFY(DeviationDataForm && DeviationDataForm->isVisible());
+        rows = DeviationDataForm->ProductLabel->text().isEmpty() ? -1 : 1;
+        break;
+    }
+    case Route::HoursDistribution: {
+        static const QHash<QString, QString> entries = {
+                {QStringLiteral("project"), QStringLiteral("TimerProsjekt1")},
+                {QStringLiteral("orders"), QStringLiteral("TimerOrdre1")},
+                {QStringLiteral("asset"), QStringLiteral("TimerUtstyr1")}};
+        ShowCalendarRegList(false);
+        QVERIFY(CalendarRegListForm && CalendarRegListForm->CalendarMenu);
+        QAction *entry =
+                CalendarRegListForm->CalendarMenu->findChild<QAction *>(entries.value(table));
+        QVERIFY(entry);
+        entry->trigger();
+        rows = rowsShown(CalendarProjectListForm, m->CalProQuery);
+        break;
+    }
+    case Route::ProjectAccounts:
+        m->TableOpen(m->ProjectTable, false, false);
+        QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 951));
+        m->AccountTable->close();
+        rows = windowsOpenedBy(ShowProjectAccounts);
+        break;
+    case Route::PackageList:
+        m->PackageTable->close();
+        rows = windowsOpenedBy(ShowPackageList);
+        break;
+    case Route::ProductGroupCard:
+        m->ProductGroupTable->close();
+        rows = windowsOpenedBy(ShowProductGroupDataForm);
+        break;
+    case Route::ProductCard:
+        m->ProductTable->close();
+        rows = windowsOpenedBy(ShowProductDataForm);
+        break;
+    case Route::ListWindow: {
+        static const QHash<QString, std::pair<Dataset * TDatabaseModule::*, void (*)()>> lists = {
+                {QStringLiteral("company"), {&TDatabaseModule::CompanyTable, ShowCompanyList}},
+                {QStringLiteral("accounts"),
+                 {&TDatabaseModule::AccountTable, [] { ShowAccountList(false); }}},
+                {QStringLiteral("calendar"), {&TDatabaseModule::CalendarTable, ShowCalendarList}},
+                {QStringLiteral("product"), {&TDatabaseModule::ProductTable, ShowProductStore}},
+                {QStringLiteral("productview"),
+                 {&TDatabaseModule::ProductGroupTable, ShowProductGroupList}},
+                {QStringLiteral("groups"), {&TDatabaseModule::GroupTable, ShowGroups}}};
+        const auto list = lists.value(table);
+        QVERIFY(list.second);
+        (m->*list.first)->close();
+        rows = windowsOpenedBy(list.second);
+        break;
+    }
+    case Route::OrderResourcesPanel:
+        m->OrderTable->setFilterSql(QStringLiteral("id=2"));
+        m->TableOpen(m->OrderTable, false, false);
+        m->CalendarTable->close();
+        ShowOrderDataForm();
+        QVERIFY(OrderDataForm && OrderDataForm->ResPanel->isHidden());
+        f->prompt().messages.clear();
+        f->prompt().kinds.clear();
+        OrderDataForm->runPanelCommand(141);
+        rows = OrderDataForm->ResPanel->isVisible() ? qMax(0, rowsOf(m->CalendarTable)) : -1;
+        break;
+    case Route::ItemsListDocument: {
+        // A double-click on a line's order number.
+        m->OrderTable->close();
+        ShowItemsListWhere(QStringLiteral("orderid=1"), false);
+        QVERIFY(ItemsListForm && ItemsListForm->isVisible());
+        const DatasetModel *model = ItemsListForm->ItemsGrid->datasetModel();
+        int column = 0;
+        while (column < model->columnCount() &&
+               model->fieldName(column) != QLatin1String("ordernumber"))
+            ++column;
+        QVERIFY(column < model->columnCount());
+        rows = windowsOpenedBy([column] { ItemsListForm->openDocument(0, column); });
+        closeWindow(ItemsListForm);
+        break;
+    }
+    case Route::ProductPicking:
+        m->ProductTable->close();
+        rows = windowsOpenedBy(ShowProductListForPicking);
+        ProductPickMode = false;
+        break;
+    case Route::FdvDocuments:
+        // The open order's lines: the documents of their products, or the word that there are
+        // none.
+        CurrentOrderId = 1;
+        rows = windowsOpenedBy(ItemsShowFdvDocumentsClick);
+        CurrentOrderId = 0;
+        if (rows < 0 && f->prompt().messages.contains(NoFdvDocuments))
+            rows = 0;
+        break;
+    case Route::DocumentCardLookups:
+    case Route::WithdrawalLookups: {
+        // The look-up the window opens as it shows: empty (closed) without the right.
+        Dataset *lookup = table == QLatin1String("project") ? m->ProjectTable
+                : table == QLatin1String("orders")          ? m->OrderTable
+                                                            : m->DeviationTable;
+        lookup->close();
+        if (Route(route) == Route::DocumentCardLookups) {
+            DocumentWhere.clear();
+            QVERIFY(m->ReopenDocumentQuery());
+            QVERIFY(!m->DocumentQuery->isEmpty());
+            ShowDocumentCard(false);
+            QVERIFY(DocumentDataForm && DocumentDataForm->isVisible());
+        } else {
+            ShowItemsProjectForm();
+            QVERIFY(ItemsProjectForm && ItemsProjectForm->isVisible());
+        }
+        rows = lookup->isActive() ? rowsOf(lookup) : -1;
+        break;
+    }
     }
 
     const QStringList reads = server.reading(table);
@@ -659,7 +847,13 @@ void TestReadRights::routes()
             {QStringLiteral("offer"), QStringLiteral("Tilbud")},
             {QStringLiteral("po"), QStringLiteral("Innkjøp")},
             {QStringLiteral("invoice"), QStringLiteral("Faktura")},
-            {QStringLiteral("asset"), QStringLiteral("Utstyr")}};
+            {QStringLiteral("asset"), QStringLiteral("Utstyr")},
+            {QStringLiteral("product"), QStringLiteral("Varer")},
+            {QStringLiteral("project"), QStringLiteral("Prosjekt")},
+            {QStringLiteral("accounts"), QStringLiteral("Kontoer")},
+            {QStringLiteral("package"), QStringLiteral("Pakker")},
+            {QStringLiteral("productview"), QStringLiteral("Varegrupper")},
+            {QStringLiteral("groups"), QStringLiteral("Grupper")}};
     const QString refusal = QStringLiteral("Ingen tilgang til tabellen ") +
             norwegian.value(refusedTable, QStringLiteral("?"));
     const QStringList refusals = f->prompt().messages.filter(QStringLiteral("Ingen tilgang"));

@@ -17,11 +17,14 @@
 #include "projects/ProjectList.h"
 #include "projects/ui/ProjectCalc.h"
 #include "registers/ContactFormat.h"
+#include "registers/ContactImportExport.h"
+#include "registers/ProductTerminal.h"
 #include "registers/StockLocations.h"
 #include "trade/InvoiceEHF.h"
 #include "trade/InvoicePayment.h"
 #include "trade/ItemsFrame.h"
 #include "trade/ItemsMenu.h"
+#include "trade/OrderData.h"
 #include "trade/OrderImports.h"
 #include "trade/OrderResources.h"
 #include "trade/POData.h"
@@ -90,6 +93,16 @@ enum class Route {
     POAddress,
     LinesFromPurchases,
     RegistrationForOrder,
+    EstimatedHours,
+    WorkLines,
+    InventorParts,
+    HoursToOrder,
+    ContactVCard,
+    ContactOpera,
+    ExpandPackage,
+    TerminalToStock,
+    TerminalToOrder,
+    DeliverAvailable,
 };
 
 // Every right on every table, but the letter on the area.
@@ -220,6 +233,30 @@ void TestGateRoutes::routes_data()
     row("Hent varer fra innkjøp: po R", Route::LinesFromPurchases, "po", "R", "box", "items");
     row("new registration for the open order", Route::RegistrationForOrder, "orders", "R", "quiet",
         "");
+    // Sums, copies and look-ups of another table that were written though it was not read.
+    row("Hent beregna timer: product R", Route::EstimatedHours, "product", "R", "box", "orders");
+    row("Hent beregna timer: orders W", Route::EstimatedHours, "orders", "W", "box", "orders");
+    row("Hent timer som egne varelinjer: product R", Route::WorkLines, "product", "R", "box",
+        "items");
+    row("Inventor parts list: product R", Route::InventorParts, "product", "R", "box", "items");
+    row("Hent til ordre: orders R", Route::HoursToOrder, "orders", "R", "box", "items");
+    row("Hent til ordre: project R", Route::HoursToOrder, "project", "R", "box", "items");
+    row("Hent til ordre: subproject R", Route::HoursToOrder, "subproject", "R", "box", "items");
+    row("vCard export: company R", Route::ContactVCard, "company", "R", "quiet", "");
+    row("Opera export: company R", Route::ContactOpera, "company", "R", "quiet", "");
+    row("Ekspandér pakke: package R", Route::ExpandPackage, "package", "R", "box", "items");
+    row("Ekspandér pakke: product R", Route::ExpandPackage, "product", "R", "box", "items");
+    row("Ekspandér pakke: items I", Route::ExpandPackage, "items", "I", "box", "items");
+    row("purchase order Alt mottatt: product R", Route::POReceived, "product", "R", "box", "items");
+    row("Lever tilgjengelige: product R", Route::DeliverAvailable, "product", "R", "box", "items");
+    row("hand-held terminal to stock: product R", Route::TerminalToStock, "product", "R", "box",
+        "product");
+    row("hand-held terminal to the order: product R", Route::TerminalToOrder, "product", "R", "box",
+        "items");
+    row("Kalkulasjon as the window opens: items R", Route::CalcWindowOpens, "items", "R", "quiet",
+        "subproject");
+    row("Kalkulasjon as the window opens: calendar R", Route::CalcWindowOpens, "calendar", "R",
+        "quiet", "subproject");
 }
 
 void TestGateRoutes::routes()
@@ -269,7 +306,26 @@ void TestGateRoutes::routes()
         QVERIFY(f->exec(QStringLiteral("UPDATE po SET projectid=951 WHERE id=1")));
         break;
     case Route::RegistrationForOrder:
+    case Route::HoursToOrder:
         QVERIFY(f->exec(QStringLiteral("UPDATE orders SET projectid=951 WHERE id=2")));
+        RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("100"));
+        RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("50"));
+        break;
+    case Route::ExpandPackage:
+        QVERIFY(f->exec(QStringLiteral("UPDATE items SET productcode='PAKKE-BAD' WHERE id=8")));
+        break;
+    case Route::TerminalToStock:
+    case Route::TerminalToOrder:
+        RegWriteString(QStringLiteral("ProductTerminalFilePath"), dir.path());
+        RegWriteString(QStringLiteral("ProductTerminalFilename"), QStringLiteral("FORM.DAT"));
+        RegWriteString(QStringLiteral("TerminalFileSeperator"), QStringLiteral(","));
+        break;
+    case Route::EstimatedHours:
+    case Route::WorkLines:
+        QVERIFY(f->exec(QStringLiteral("UPDATE product SET internalwork=2")));
+        QVERIFY(f->exec(QStringLiteral("UPDATE orders SET volume=0 WHERE id=1")));
+        RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("100"));
+        RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("50"));
         break;
     case Route::Certificates:
         QVERIFY(f->exec(QStringLiteral("UPDATE items SET user_favorite=3 WHERE orderid=1")));
@@ -334,6 +390,12 @@ void TestGateRoutes::routes()
             m->ReopenDocumentQuery();
             break;
         case Route::Certificates:
+        case Route::DeliverAvailable:
+        case Route::ExpandPackage:
+        case Route::TerminalToOrder:
+        case Route::EstimatedHours:
+        case Route::WorkLines:
+        case Route::InventorParts:
         case Route::LineFromRegister:
         case Route::AllLinesFromRegister:
         case Route::WeightsFromRegister:
@@ -374,6 +436,15 @@ void TestGateRoutes::routes()
             break;
         case Route::RegistrationForOrder:
             CurrentOrderId = 2;
+            break;
+        case Route::HoursToOrder:
+            CurrentOrderId = 2;
+            ItemsWhere = QStringLiteral("orderid=2");
+            m->ReopenItemsQuery();
+            break;
+        case Route::ContactVCard:
+        case Route::ContactOpera:
+            m->ReopenContactQuery();
             break;
         default:
             break;
@@ -507,6 +578,61 @@ void TestGateRoutes::routes()
                 m->CalendarTable->cancel();
             }
             break;
+        case Route::EstimatedHours:
+            AddEstimatedHours(*m);
+            break;
+        case Route::DeliverAvailable:
+            DeliverAvailableOrderItems(*m);
+            break;
+        case Route::ExpandPackage:
+            QVERIFY(m->ItemsQuery->locate(QStringLiteral("id"), 8));
+            m->ExpandPackageLine(true);
+            break;
+        case Route::TerminalToStock:
+        case Route::TerminalToOrder: {
+            TerminalImport terminal(m);
+            // Added to stock (a stock reading ends in a check character); the order's lines
+            // replaced (after the question).
+            if (Route(route) == Route::TerminalToStock) {
+                writeFile(TerminalFilePath(), "10011,2\r\n");
+                terminal.readIn(TerminalStock, 2);
+            } else {
+                writeFile(TerminalFilePath(), "1001,2\r\n");
+                terminal.readIn(TerminalOrder, 0);
+            }
+            QFile::remove(TerminalFilePath());
+            break;
+        }
+        case Route::WorkLines:
+            AddWorkLines(*m);
+            break;
+        case Route::InventorParts: {
+            const QString path = dir.filePath(QStringLiteral("stykkliste.csv"));
+            writeFile(path, "Pos;Antall;;Varenr;;Tekst\r\n1;2;2;1001;;Kabel\r\n");
+            ImportInventorParts(*m, path);
+            break;
+        }
+        case Route::HoursToOrder:
+            HoursToOpenOrder(*m);
+            break;
+        case Route::ContactVCard:
+        case Route::ContactOpera: {
+            // Every contact is written; the companies' lines only as the user may read them.
+            const bool vCard = Route(route) == Route::ContactVCard;
+            const QString path = dir.filePath(QStringLiteral("kontakter"));
+            if (vCard)
+                ExportVCard(*m, path, {});
+            else
+                ExportOperaHotlist(*m, path, {});
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray written = file.readAll();
+            QVERIFY(written.contains(vCard ? "BEGIN:VCARD" : "#CONTACT"));
+            static const QRegularExpression company(QStringLiteral("\r\n(ORG:|\tFAX=[^\r])"));
+            if (QString::fromUtf8(written).contains(company))
+                value = QStringLiteral("company");
+            break;
+        }
         case Route::EhfContact:
         case Route::EhfUser: {
             EhfInvoice invoice;

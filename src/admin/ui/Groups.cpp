@@ -93,7 +93,8 @@ bool TGroupForm::eventFilter(QObject *watched, QEvent *event)
 
 void ShowGroups()
 {
-    if (!DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("groups")))
         return;
     TGroupForm form;
     form.showModal();

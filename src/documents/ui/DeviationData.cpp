@@ -1,6 +1,7 @@
 #include "documents/ui/DeviationData.h"
 
 #include "admin/ui/PersonsSelect.h"
+#include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
@@ -311,7 +312,9 @@ void TDeviationDataForm::updateProduct()
     QString text;
     TDatabaseModule *m = DatabaseModule;
     const QString table = m ? m->ProductTable->tableName() : QString();
-    if (id > 0 && SqlText::isPlainIdentifier(table)) {
+    // Shown only to a user who may read the products; otherwise left blank, without a box on
+    // every card.
+    if (id > 0 && SqlText::isPlainIdentifier(table) && HasReadRight(QStringLiteral("product"))) {
         SqlQuery q(m->MyConnection);
         q.prepare(QStringLiteral("SELECT productcode, producttext FROM ") +
                   SqlText::quoteIdentifier(table) + QStringLiteral(" WHERE id=?"));

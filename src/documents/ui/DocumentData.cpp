@@ -1,6 +1,7 @@
 #include "documents/ui/DocumentData.h"
 
 #include "admin/ui/PersonsSelect.h"
+#include "core/AccessRights.h"
 #include "core/CodeSets.h"
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
@@ -256,9 +257,12 @@ void TDocumentDataForm::refreshFromRow()
 
 void TDocumentDataForm::formShow()
 {
+    // The projects and deviations are the card's look-ups: a user who may not read them
+    // finds them empty, without a box each time a document opens.
     if (TDatabaseModule *m = DatabaseModule) {
-        m->TableOpen(m->ProjectTable, true, false);
-        if (!m->DeviationTable->isActive())
+        if (HasReadRight(QStringLiteral("project")))
+            m->TableOpen(m->ProjectTable, true, false);
+        if (!m->DeviationTable->isActive() && HasReadRight(QStringLiteral("deviations")))
             m->TableOpen(m->DeviationTable, true, false);
     }
     PaintCaptionPanel(MainPanel);

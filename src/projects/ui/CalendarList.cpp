@@ -292,6 +292,7 @@ TCalendarListForm *EnsureCalendarListForm()
 
 void ShowCalendarList()
 {
-    if (DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         ShowInFront(EnsureCalendarListForm());
 }

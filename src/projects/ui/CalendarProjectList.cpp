@@ -22,6 +22,16 @@ Dataset *sumQuery()
     return DatabaseModule ? DatabaseModule->CalProQuery : nullptr;
 }
 
+// Whether the user now may read what the sums are read from: the registrations and the table
+// that names them. Asked quietly: a change of user is no command of the user's.
+bool sumsReadable(TCalendarProjectListForm::Sum sum)
+{
+    const QString named = sum == &TDatabaseModule::SumHoursByProject ? QStringLiteral("project")
+            : sum == &TDatabaseModule::SumHoursByOrder               ? QStringLiteral("orders")
+                                                                     : QStringLiteral("asset");
+    return HasReadRight(QStringLiteral("calendar")) && HasReadRight(named);
+}
+
 } // namespace
 
 TCalendarProjectListForm::TCalendarProjectListForm(QWidget *parent) : BvWindow(parent)
@@ -65,7 +75,7 @@ void TCalendarProjectListForm::formShow()
 void TCalendarProjectListForm::rightsChanged()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m || !summedBy || !HasReadRight(QStringLiteral("calendar")))
+    if (!m || !summedBy || !sumsReadable(summedBy))
         return;
     if ((m->*summedBy)())
         showSums();

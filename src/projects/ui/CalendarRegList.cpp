@@ -451,7 +451,8 @@ TCalendarRegListForm *EnsureCalendarRegListForm()
 
 void ShowCalendarRegList(bool byClick)
 {
-    if (!DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
     CalendarShowToDo = false;
     CalendarShowHours = true;

@@ -259,9 +259,10 @@ void ShowItemsProjectForm()
     // The window lists the project's item lines: without the read right it does not open.
     if (!m || !m->MayReadTable(QStringLiteral("items")))
         return;
-    // Opened when closed; an open table keeps its row, which the window starts on.
+    // Opened when closed; an open table keeps its row, which the window starts on. A list the
+    // user may not read stays empty, without a box on opening.
     for (Dataset *ds : {m->ProjectTable, m->OrderTable})
-        if (!ds->isActive())
+        if (!ds->isActive() && HasReadRight(TDatabaseModule::TableArea(ds)))
             m->TableOpen(ds, false, false);
     ShowInFront(EnsureItemsProjectForm());
 }

@@ -138,7 +138,8 @@ bool TProjectAccountForm::eventFilter(QObject *watched, QEvent *event)
 
 void ShowProjectAccountForm()
 {
-    if (!DatabaseModule)
+    // The window is the accounts' list: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("accounts")))
         return;
     if (!ProjectAccountForm) {
         ProjectAccountForm = new TProjectAccountForm;

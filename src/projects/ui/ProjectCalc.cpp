@@ -211,8 +211,13 @@ void TProjectCalcForm::recalculate(bool opening)
         return;
     ProjectCalculation calc;
     if (!RecalcProjectFigures(*m, id, ProjectPeriodDate(PeriodFrom), ProjectPeriodDate(PeriodTo),
-                              cOrders->isChecked(), cPurchases->isChecked(), &calc, !opening))
+                              cOrders->isChecked(), cPurchases->isChecked(), &calc, !opening)) {
+        // Figures not read are blank, never another project's or period's.
+        AccHoursLabel->clear();
+        AccCostLabel->clear();
+        PartGrid->setRowCount(0);
         return;
+    }
     AccHoursLabel->setText(figure(calc.project.accHours));
     AccCostLabel->setText(figure(calc.project.accCost));
     PartGrid->setRowCount(calc.parts.size());

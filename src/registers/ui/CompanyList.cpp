@@ -357,7 +357,8 @@ TCompanyListForm *EnsureCompanyListForm()
 
 void ShowCompanyList()
 {
-    if (!DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("company")))
         return;
     TCompanyListForm *form = EnsureCompanyListForm();
     ShowInFront(form);

@@ -434,7 +434,8 @@ TPackageListForm *EnsurePackageListForm()
 
 void ShowPackageList()
 {
-    if (!DatabaseModule)
+    // The window is the package's parts: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("package")))
         return;
     TPackageListForm *form = EnsurePackageListForm();
     if (form->isVisible())

@@ -665,7 +665,9 @@ void ShowProductDataForm()
     Dataset *ds = productDataProductTable();
     if (!ds->isActive())
         productDataModule()->TableOpen(ds, false, false);
-    EnsureProductDataForm()->showCard();
+    // A card on a register that could not be read does not open (the refusal has been shown).
+    if (ds->isActive())
+        EnsureProductDataForm()->showCard();
 }
 
 void ShowProductTecDataForm()

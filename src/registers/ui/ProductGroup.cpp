@@ -417,7 +417,8 @@ TProductGroupDataForm *EnsureProductGroupDataForm()
 
 void ShowProductGroupList()
 {
-    if (DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("productview")))
         ShowInFront(EnsureProductGroupListForm());
 }
 
@@ -427,5 +428,7 @@ void ShowProductGroupDataForm()
         return;
     if (!DatabaseModule->ProductGroupTable->isActive())
         DatabaseModule->TableOpen(DatabaseModule->ProductGroupTable, false, false);
-    ShowInFront(EnsureProductGroupDataForm());
+    // A card on a table that could not be read does not open (the refusal has been shown).
+    if (DatabaseModule->ProductGroupTable->isActive())
+        ShowInFront(EnsureProductGroupDataForm());
 }

@@ -1171,7 +1171,9 @@ TProductListForm *EnsureProductListForm()
 
 void ShowProductList()
 {
-    if (!productListModule())
+    // The window is the product register's list: refused once, it does not open.
+    TDatabaseModule *m = productListModule();
+    if (!m || !m->MayReadTable(m->ProductTable->tableName()))
         return;
     TProductListForm *form = EnsureProductListForm();
     if (form->isVisible())

@@ -415,7 +415,8 @@ TProductStoreForm *EnsureProductStoreForm()
 
 void ShowProductStore()
 {
-    if (DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (DatabaseModule && DatabaseModule->MayReadTable(DatabaseModule->ProductTable->tableName()))
         ShowInFront(EnsureProductStoreForm());
 }
 
@@ -541,7 +542,8 @@ TProductStatusForm *EnsureProductStatusForm()
 
 void ShowProductStatus()
 {
-    if (!DatabaseModule)
+    // The figures are the product register's: refused once, the window does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(DatabaseModule->ProductTable->tableName()))
         return;
     TProductStatusForm *form = EnsureProductStatusForm();
     if (form->isVisible())

@@ -382,7 +382,8 @@ void TAccountListForm::runPanelCommand(int number)
 
 void ShowAccountList(bool modal)
 {
-    if (!DatabaseModule)
+    // The window is the list of its table: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("accounts")))
         return;
     if (!AccountListForm) {
         AccountListForm = new TAccountListForm;

@@ -50,18 +50,19 @@ TItemStatusForm::~TItemStatusForm()
         ItemStatusForm = nullptr;
 }
 
-void TItemStatusForm::openStock()
+bool TItemStatusForm::openStock()
 {
     TDatabaseModule *m = DatabaseModule;
     if (!m)
-        return;
+        return false;
     const ItemStockQuery stock = BuildItemStockQuery(*m);
     Dataset *q = m->ItemStoreQuery;
     {
         WaitCursor wait(CursorShape::SqlWait);
         q->close();
         q->setSql(stock.sql);
-        q->open();
+        if (!q->open())
+            return false;
     }
     QStringList fields = q->fieldNames();
     m_model->setColumns(fields);
@@ -73,6 +74,7 @@ void TItemStatusForm::openStock()
     }
     SetGridColumnWidth(DBGrid1, 0, 150);
     SetGridColumnWidth(DBGrid1, 1, 500);
+    return true;
 }
 
 void TItemStatusForm::formShow()
@@ -83,7 +85,7 @@ void TItemStatusForm::formShow()
 
 void TItemStatusForm::rightsChanged()
 {
-    if (HasReadRight(QStringLiteral("items")))
+    if (HasReadRight(QStringLiteral("items")) && HasReadRight(QStringLiteral("product")))
         openStock();
 }
 
@@ -109,10 +111,13 @@ TItemStatusForm *EnsureItemStatusForm()
 
 void ShowItemStock()
 {
-    // The lines' stock per location: read only with the read right on the lines.
-    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("items")))
+    // The lines' stock per location: read only with the read right on the lines and on the
+    // products (every location's table goes by the products' rights). A stock not read opens
+    // no window.
+    if (!DatabaseModule ||
+        !DatabaseModule->MayReadTables({QStringLiteral("items"), QStringLiteral("product")}))
         return;
     TItemStatusForm *form = EnsureItemStatusForm();
-    form->openStock();
-    ShowInFront(form);
+    if (form->openStock())
+        ShowInFront(form);
 }

@@ -19,8 +19,8 @@ public:
     CaptionPanel *MainPanel = nullptr;
     QTableView *DBGrid1 = nullptr;
     DatasetModel *model() const { return m_model; }
-    // Replaces the query's SQL and column titles and opens it.
-    void openStock();
+    // Replaces the query's SQL and column titles and opens it; false when it could not be read.
+    bool openStock();
     void Image3Click();
     // The stock read again under the new user's rights (a change of user closed it).
     void rightsChanged() override;

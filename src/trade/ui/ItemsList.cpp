@@ -85,6 +85,9 @@ QColor lineColor(Dataset *ds, int row)
 void showDocumentModally(Dataset *head, int id, const std::function<void()> &show)
 {
     TDatabaseModule *m = DatabaseModule;
+    // The card is the document's: refused once, it does not open.
+    if (!m->MayReadTable(head->tableName()))
+        return;
     head->setFilterSql(QStringLiteral("id=") + QString::number(id));
     m->TableOpen(head, true, false);
     show();

@@ -197,8 +197,11 @@ void showDocumentList(const QString &filter, const QString &caption)
 void itemsMenuShowFdvDocuments()
 {
     TDatabaseModule *m = itemsMenuModule();
-    // The products are found through the document's lines.
-    if (!m || !m->MayReadTables({QStringLiteral("document"), QStringLiteral("items")}))
+    // The products are found through the document's lines and their documents through the
+    // products: a refusal is told once, never followed by a list said to be empty.
+    if (!m ||
+        !m->MayReadTables(
+                {QStringLiteral("document"), QStringLiteral("items"), QStringLiteral("product")}))
         return;
     const FdvSource source = FdvSourceOfOpenDocument(*m);
     if (source.where.isEmpty())

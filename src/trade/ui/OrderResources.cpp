@@ -1,5 +1,6 @@
 #include "trade/ui/OrderResources.h"
 
+#include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
@@ -135,6 +136,9 @@ TOrderResPanel::TOrderResPanel(QWidget *parent) : QFrame(parent)
 
 void TOrderResPanel::toggle()
 {
+    // The panel is the order's registrations: refused once, it does not open.
+    if (isHidden() && DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
+        return;
     setVisible(isHidden());
     if (isHidden())
         ResSetupPanel->hide();
@@ -144,7 +148,9 @@ void TOrderResPanel::toggle()
 void TOrderResPanel::refresh()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (isHidden() || !m || CurrentOrderId <= 0)
+    // Read again as the order card moves on: for a user who may no longer read the
+    // registrations (a change of user), quietly not.
+    if (isHidden() || !m || CurrentOrderId <= 0 || !HasReadRight(QStringLiteral("calendar")))
         return;
     CalendarStatusFilter = false;
     CalendarUserFilter = false;
