@@ -413,6 +413,13 @@ public:
             // SHOW ... WHERE (SELECT ...): what its subqueries read.
             collectReads(out, 1);
             return finish(out);
+        } else if (verb == QStringView(u"BEGIN") && first + 1 < m_t.size() &&
+                   word(first + 1) != QStringView(u"WORK")) {
+            // BEGIN NOT ATOMIC ... END runs the statements it holds.
+            readSchemaChange(first, out);
+        } else if (verb == QStringView(u"END")) {
+            // The end of a trigger's IF ... END IF after its last ";": runs nothing by itself.
+            return out;
         } else if (verb == QStringView(u"START") || verb == QStringView(u"BEGIN") ||
                    verb == QStringView(u"COMMIT") || verb == QStringView(u"ROLLBACK") ||
                    verb == QStringView(u"SAVEPOINT") || verb == QStringView(u"RELEASE") ||

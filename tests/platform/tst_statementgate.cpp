@@ -353,6 +353,13 @@ void TestStatementGate::schemaChanges_data()
         "CREATE TABLE t (a INT, b TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, FOREIGN KEY (a) "
         "REFERENCES items (id) ON DELETE CASCADE)",
         "CREATE TABLE", "t");
+    row("a trigger whose body holds statements",
+        "CREATE TRIGGER `items_sums_delete` AFTER DELETE ON `items` FOR EACH ROW\n"
+        "  IF @bv_itemsums_by_writer IS NULL THEN\n"
+        "    DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=OLD.`orderid`);\n"
+        "  END IF",
+        "CREATE TRIGGER", "items itemsums");
+    row("a block of statements", "BEGIN NOT ATOMIC DELETE FROM invoice; END", "BEGIN", "invoice");
     row("CREATE INDEX", "CREATE UNIQUE INDEX i ON orders (ordernumber)", "CREATE INDEX", "orders");
     row("CREATE USER", "CREATE USER IF NOT EXISTS 'ola'@'%' IDENTIFIED BY 'x'", "CREATE USER", "");
 }
