@@ -284,15 +284,22 @@ bool isJoinWord(const QString &w)
 bool endsCondition(const QString &w)
 {
     static const QSet<QString> words = {
-            QStringLiteral("WHERE"),     QStringLiteral("GROUP"),     QStringLiteral("HAVING"),
-            QStringLiteral("ORDER"),     QStringLiteral("LIMIT"),     QStringLiteral("UNION"),
-            QStringLiteral("EXCEPT"),    QStringLiteral("INTERSECT"), QStringLiteral("WINDOW"),
-            QStringLiteral("INTO"),      QStringLiteral("SET"),       QStringLiteral("PROCEDURE"),
-            QStringLiteral("RETURNING"), QStringLiteral("LOCK"),      QStringLiteral("FOR"),
-            QStringLiteral("ON"),        QStringLiteral("USING"),     QStringLiteral("OFFSET"),
-            QStringLiteral("FETCH"),
+            QStringLiteral("WHERE"),         QStringLiteral("GROUP"),
+            QStringLiteral("HAVING"),        QStringLiteral("ORDER"),
+            QStringLiteral("LIMIT"),         QStringLiteral("UNION"),
+            QStringLiteral("EXCEPT"),        QStringLiteral("INTERSECT"),
+            QStringLiteral("WINDOW"),        QStringLiteral("INTO"),
+            QStringLiteral("SET"),           QStringLiteral("PROCEDURE"),
+            QStringLiteral("RETURNING"),     QStringLiteral("LOCK"),
+            QStringLiteral("FOR"),           QStringLiteral("ON"),
+            QStringLiteral("USING"),         QStringLiteral("OFFSET"),
+            QStringLiteral("FETCH"),         QStringLiteral("JOIN"),
+            QStringLiteral("STRAIGHT_JOIN"), QStringLiteral("LEFT"),
+            QStringLiteral("RIGHT"),         QStringLiteral("INNER"),
+            QStringLiteral("CROSS"),         QStringLiteral("NATURAL"),
+            QStringLiteral("OUTER"),
     };
-    return isJoinWord(w) || words.contains(w);
+    return words.contains(w);
 }
 
 // sql_mode's modes that leave the reading of quotes, backslashes and names as the gate reads
@@ -448,9 +455,10 @@ public:
     }
 
 private:
-    QString word(int i) const
+    const QString &word(int i) const
     {
-        return i >= 0 && i < m_t.size() && m_t[i].kind == Token::Word ? m_t[i].text : QString();
+        static const QString none;
+        return i >= 0 && i < m_t.size() && m_t[i].kind == Token::Word ? m_t[i].text : none;
     }
     bool mark(int i, const char *m) const
     {
@@ -600,11 +608,9 @@ private:
                 ++j;
             j = skipBracket(j);
         }
-        if (!table->isEmpty()) {
-            m_alias.insert(name, *table);
-            if (!as.isEmpty())
-                m_alias.insert(as, *table);
-        }
+        // A table's own name needs no entry: an unknown name stands for itself.
+        if (!table->isEmpty() && !as.isEmpty() && as != *table)
+            m_alias.insert(as, *table);
         if (alias)
             *alias = as;
         return j;
@@ -1042,7 +1048,7 @@ private:
         int to;
     };
 
-    QList<Token> m_t;
+    const QList<Token> m_t;
     // The tokens read as one statement (SET STATEMENT ... FOR reads its statement apart).
     int m_end;
     QList<Common> m_common;
