@@ -193,7 +193,8 @@ QList<Token> tokenize(const QString &sql)
             if (waiting > 0) {
                 const bool query =
                         word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0 ||
-                        word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0;
+                        word.compare(QLatin1String("WITH"), Qt::CaseInsensitive) == 0 ||
+                        word.compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0;
                 for (qsizetype b = brackets.size() - waiting; b < brackets.size(); ++b)
                     brackets[b] = query;
                 waiting = 0;
@@ -701,6 +702,10 @@ private:
                     i = mark(i + 1, "(") ? skipBracket(i + 1) : i + 1;
                 } else if (w == QStringView(u"FOR") && word(i + 1) == QStringView(u"SYSTEM_TIME")) {
                     i = skipCondition(i + 2);
+                } else if (i < m_end && !mark(i, ",") && !mark(i, ")") && !mark(i, ";") &&
+                           !endsCondition(w)) {
+                    // Something the reader does not know: past it, the list may go on.
+                    i = skipCondition(i + 1);
                 } else {
                     break;
                 }

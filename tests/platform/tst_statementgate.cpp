@@ -267,6 +267,11 @@ void TestStatementGate::tablesOf_data()
     row("INSERT row with a subquery behind a line comment",
         "INSERT INTO jobs (name) VALUES (( -- ask\n SELECT passwd FROM users))", "users", "",
         "jobs");
+    row("TABLE in brackets", "SELECT 1 FROM orders WHERE id IN (TABLE users)", "orders users");
+    row("a comma after a table's past", "SELECT * FROM orders o FOR SYSTEM_TIME ALL, users",
+        "orders users");
+    row("a comma after what the reader does not know",
+        "SELECT * FROM orders o TABLESAMPLE BERNOULLI (10), users", "orders users");
     row("INSERT ... TABLE", "INSERT INTO jobs TABLE users", "users", "", "jobs");
     row("SET STATEMENT ... FOR", "SET STATEMENT max_statement_time=1 FOR DELETE FROM invoice", "",
         "", "", "invoice");
