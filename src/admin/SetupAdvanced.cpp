@@ -140,7 +140,12 @@ Result RunSqlStatement(TDatabaseModule &m, const QString &statement, int *rowsCh
     WaitCursor wait(CursorShape::SqlWait);
     const bool secret = IsSecretStatement(statement);
     SqlQuery q(m.MyConnection, &Exempt::UserAdministratorSql);
-    if (!q.exec(statement)) {
+    const bool ran = q.exec(statement);
+    // The program's own statements after it are read by the gate as the session the program
+    // prepared reads them: a change of how text is read stays with the statement typed.
+    if (StatementGate::tablesOf(statement).changesReading)
+        DbConnection::prepareSession(m.MyConnection);
+    if (!ran) {
         // A statement with a password may be quoted in the server's words too.
         const QString server = secret ? QStringLiteral("(serverens melding holdes tilbake)")
                                       : ErrorWords::serverDetail(q.lastError());

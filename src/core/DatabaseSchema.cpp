@@ -383,7 +383,7 @@ QStringList ItemSumsTriggers()
 
 Result DropItemSumsTriggers(QSqlDatabase db)
 {
-    SqlQuery q(db, &Exempt::Setup);
+    SqlQuery q(db, &Exempt::ItemSums);
     for (const QString &name : ItemSumsTriggers()) {
         if (!q.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + SqlText::quoteIdentifier(name)))
             return Result::failure(QStringLiteral("Kunne ikke fjerne triggeren %1.").arg(name),
@@ -451,7 +451,7 @@ Result AddMissingItemSums(QSqlDatabase db, QStringList *added, QString *notMade)
                 "Summene av varelinjene kan ikke legges til mens en transaksjon er åpen."));
     const QString failed = QStringLiteral("Kunne ikke legge til summene av varelinjene.");
     const QString table = QStringLiteral("itemsums");
-    SqlQuery q(db, &Exempt::Setup);
+    SqlQuery q(db, &Exempt::ItemSums);
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE "
                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'itemsums'")) ||
         !q.next())

@@ -26,19 +26,37 @@ struct StatementTables
     QStringList columns;
     // CREATE, DROP, ALTER, RENAME, GRANT, REVOKE, LOCK, CALL and the like: only with a reason.
     bool schemaChange = false;
+    // Such a change's first words in upper case ("CREATE TABLE", "DROP TRIGGER", "GRANT") and
+    // every table it names (more rather than fewer).
+    QString schemaVerb;
+    QStringList schemaTables;
+    // The statement may change how the server reads the text after it: an sql_mode with
+    // ANSI_QUOTES or NO_BACKSLASH_ESCAPES, a character set of the client's text in which a
+    // backslash may end a character, or a value of either the text does not show. The gate
+    // would read what follows wrongly: only with a reason.
+    bool changesReading = false;
     // SHOW, DESCRIBE, EXPLAIN, SET, transactions, dropping a temporary table, SELECT without a
     // table: touch no rows.
     bool touchesNoRows() const
     {
-        return !schemaChange && read.isEmpty() && write.isEmpty() && insert.isEmpty() &&
-                remove.isEmpty();
+        return !schemaChange && !changesReading && read.isEmpty() && write.isEmpty() &&
+                insert.isEmpty() && remove.isEmpty();
     }
 };
 
 namespace StatementGate {
 
+// What an exemption lets pass: the kinds of rows its statements touch.
+enum Touch : unsigned {
+    Reads = 1,
+    Changes = 2,
+    Adds = 4,
+    Deletes = 8,
+};
+
 // A reason for a statement to pass without the user's rights: work the program does for
-// itself, not for the user. Every one is named, with its reason, in core/StatementExemptions.
+// itself, not for the user. Every one is named, with its reason and what it lets pass, in
+// core/StatementExemptions; a statement beyond that is the user's own.
 struct Exemption
 {
     const char *name;
@@ -47,6 +65,22 @@ struct Exemption
     // the user administrator may start); none when null.
     const char *area = nullptr;
     const char *letter = nullptr;
+    // Any statement at all (the user administrator's own SQL); the fields below then say
+    // nothing.
+    bool anyStatement = false;
+    // The rows it may touch (Touch bits) and the tables they are in (names in lower case
+    // separated by blanks; every table when null).
+    unsigned touches = 0;
+    const char *tables = nullptr;
+    // The columns an UPDATE under it may assign, as "table.column" separated by blanks; any
+    // when null.
+    const char *columns = nullptr;
+    // The schema changes it may make, separated by "|": a change's first words
+    // (StatementTables::schemaVerb), and after a ":" the tables it may name (a change that
+    // names another of the business's tables, or none, is not one of them); none when null.
+    const char *schema = nullptr;
+    // A change of how the server reads later text (StatementTables::changesReading).
+    bool changesReading = false;
 };
 
 StatementTables tablesOf(const QString &sql);

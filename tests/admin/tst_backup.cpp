@@ -11,6 +11,7 @@
 #include "core/SqlDump.h"
 #include "platform/Dataset.h"
 #include "platform/DbConnection.h"
+#include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 #include "platform/ui/DbControls.h"
 #include "projects/ui/ProjectItems.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void unreadableScript();
     void typedStatement_data();
     void typedStatement();
+    void typedModeChangeIsPutBack();
     void tableBackupOfUnknownTables_data();
     void tableBackupOfUnknownTables();
 
@@ -1064,6 +1066,18 @@ void TestBackup::typedStatement()
         QVERIFY2(log.contains(r.detail()), qPrintable(log));
     }
     QCOMPARE(log.contains(QLatin1String("hemmelig")), false);
+}
+
+// A typed change of how the server reads text lasts for that statement only: the program's
+// statements after it are read by the statement gate as the server reads them.
+void TestBackup::typedModeChangeIsPutBack()
+{
+    int changed = -1;
+    QVERIFY(RunSqlStatement(*m, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES'"), &changed));
+    SqlQuery q(m->MyConnection);
+    QVERIFY(q.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && q.next());
+    QVERIFY2(!q.value(0).toString().contains(QLatin1String("ANSI_QUOTES")),
+             qPrintable(q.value(0).toString()));
 }
 
 void TestBackup::tableBackupOfUnknownTables_data()

@@ -34,6 +34,9 @@ private Q_SLOTS:
     void eachRightMissing_data();
     void eachRightMissing();
     void exemptionPasses();
+    void exemptionAllows_data();
+    void exemptionAllows();
+    void beyondAnExemptionNothingIsSent();
     void everyConnectionChecked_data();
     void everyConnectionChecked();
     void userAdministratorSql_data();
@@ -279,6 +282,112 @@ void TestStatementRights::exemptionPasses()
     QVERIFY(!mine.exec(QStringLiteral("SELECT MAX(ordernumber) FROM orders")));
     QCOMPARE(f->prompt().messages.size(), 1);
     QCOMPARE(server.reading(QStringLiteral("orders")).size(), 1);
+}
+
+// Each exemption lets pass what it names, and nothing more: beyond that a statement is the
+// user's own. The user holds no table right at all, and "A" on users for the exemptions of the
+// user administrator (which alone would grant every table the rights text does not name).
+void TestStatementRights::exemptionAllows_data()
+{
+    QTest::addColumn<QString>("exemption");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("passes");
+    auto row = [](const char *exemption, const char *sql, bool passes) {
+        QTest::addRow("%s: %s", exemption, sql)
+                << QString::fromLatin1(exemption) << QString::fromUtf8(sql) << passes;
+    };
+    row("LogOn", "SELECT `id`, `realname`, `username` FROM `users` WHERE `username`='ola'", true);
+    row("LogOn", "UPDATE `users` SET `logoncount`=COALESCE(`logoncount`,0)+1 WHERE `id`=?", true);
+    row("LogOn", "UPDATE `users` SET `parameter`='invoice=RWDI;' WHERE `id`=1", false);
+    row("LogOn", "DELETE FROM `users` WHERE `id`=1", false);
+    row("LogOn", "SELECT * FROM invoice", false);
+    row("Numbering", "SELECT MAX(`entryno`) FROM `entries`", true);
+    row("Numbering", "SELECT `ordernumber` FROM `invoice` ORDER BY id DESC LIMIT 1", true);
+    row("Numbering",
+        "SELECT t.n, 0 FROM (SELECT GREATEST(IFNULL(MAX(`usertag`), 0) + 1, 1) AS n FROM "
+        "`items`) t",
+        true);
+    row("Numbering", "DELETE FROM invoice", false);
+    row("Numbering", "UPDATE orders SET ordernumber=1", false);
+    row("Numbering", "SELECT passwd FROM users", false);
+    row("UserAdministratorSql", "DELETE FROM invoice", true);
+    row("UserAdministratorSql", "DROP TABLE invoice", true);
+    row("UserAdministratorSql", "SET sql_mode='ANSI_QUOTES'", true);
+    row("BackupAndRestore", "SELECT `id`,`payd` FROM `invoice` ORDER BY `id`", true);
+    row("BackupAndRestore", "DROP TABLE IF EXISTS `bv_ny_12_invoice`", true);
+    row("BackupAndRestore", "CREATE DATABASE `bv_test_gml`", true);
+    row("BackupAndRestore", "SET SQL_MODE=@OLD_SQL_MODE", true);
+    row("BackupAndRestore", "DROP TABLE invoice", false);
+    row("BackupAndRestore", "DELETE FROM invoice", false);
+    row("BackupAndRestore", "UPDATE users SET parameter='invoice=RWDI;'", false);
+    row("ServerAccounts", "CREATE USER 'ola'@'%' IDENTIFIED BY 'hemmelig1'", true);
+    row("ServerAccounts", "GRANT DELETE, INSERT, SELECT, UPDATE ON `bv`.* TO 'ola'@'%'", true);
+    row("ServerAccounts", "DROP TABLE invoice", false);
+    row("ServerAccounts", "SELECT passwd FROM users", false);
+    row("Setup", "CREATE TABLE `lager3` LIKE `product`", true);
+    row("Setup", "SET SESSION sql_mode = ?", true);
+    row("Setup", "DROP TABLE invoice", false);
+    row("Setup", "DROP DATABASE bv", false);
+    row("ItemSums",
+        "CREATE TRIGGER `items_sums_delete` AFTER DELETE ON `items` FOR EACH ROW\n"
+        "  IF @bv_itemsums_by_writer IS NULL THEN\n"
+        "    DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=OLD.`orderid`);\n"
+        "  END IF",
+        true);
+    row("ItemSums", "DROP TRIGGER IF EXISTS `items_sums_insert`", true);
+    row("ItemSums", "GRANT SELECT, TRIGGER ON `bv`.`items` TO `brevandolin_itemsums`@`localhost`",
+        true);
+    row("ItemSums", "GRANT ALL ON *.* TO 'ola'@'%'", false);
+    row("ItemSums", "CREATE TRIGGER t BEFORE INSERT ON invoice FOR EACH ROW SET NEW.payd=0", false);
+    row("ItemSums", "DROP TABLE invoice", false);
+    // Without an exemption a change of how text is read is refused; the program's own modes
+    // pass.
+    row("", "SET sql_mode='ANSI_QUOTES'", false);
+    row("", "SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'", true);
+}
+
+void TestStatementRights::exemptionAllows()
+{
+    QFETCH(QString, exemption);
+    QFETCH(QString, sql);
+    QFETCH(bool, passes);
+    static const QHash<QString, const StatementGate::Exemption *> byName = {
+            {QStringLiteral("LogOn"), &Exempt::LogOn},
+            {QStringLiteral("Numbering"), &Exempt::Numbering},
+            {QStringLiteral("UserAdministratorSql"), &Exempt::UserAdministratorSql},
+            {QStringLiteral("BackupAndRestore"), &Exempt::BackupAndRestore},
+            {QStringLiteral("ServerAccounts"), &Exempt::ServerAccounts},
+            {QStringLiteral("Setup"), &Exempt::Setup},
+            {QStringLiteral("ItemSums"), &Exempt::ItemSums},
+    };
+    const StatementGate::Exemption *e = byName.value(exemption);
+    QVERIFY(exemption.isEmpty() || e);
+    IsAdministrator = false;
+    UserRights.clear();
+    for (const QString &area : TableNames)
+        UserRights += area + QStringLiteral("=F;");
+    if (e && e->area)
+        UserRights.replace(QStringLiteral("users=F;"), QStringLiteral("users=AF;"));
+    QCOMPARE(StatementGate::permits(m->MyConnection, sql, e), passes);
+    QVERIFY(f->prompt().messages.isEmpty());
+}
+
+// A statement beyond its exemption is refused before the server sees it, told once.
+void TestStatementRights::beyondAnExemptionNothingIsSent()
+{
+    IsAdministrator = false;
+    UserRights = rightsWithout(QStringLiteral("invoice"), QStringLiteral("D"));
+    const int invoices = f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt();
+    QVERIFY(invoices > 0);
+    const ServerLog server(f->db().databaseName());
+    SqlQuery numbering(m->MyConnection, &Exempt::Numbering);
+    QVERIFY(!numbering.exec(QStringLiteral("DELETE FROM invoice")));
+    QCoreApplication::processEvents();
+    SqlQuery setup(m->MyConnection, &Exempt::Setup);
+    QVERIFY(!setup.exec(QStringLiteral("DROP TABLE invoice")));
+    QCOMPARE(f->prompt().messages.size(), 2);
+    QVERIFY2(server.writing().isEmpty(), qPrintable(server.writing().join(QLatin1Char('\n'))));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM invoice")).toInt(), invoices);
 }
 
 // Every connection is the user's but the two the program opens to another's database, known by

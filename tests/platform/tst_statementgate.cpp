@@ -14,6 +14,8 @@ class TestStatementGate : public QObject
 private Q_SLOTS:
     void tablesOf_data();
     void tablesOf();
+    void schemaChanges_data();
+    void schemaChanges();
     void noStatementOfTheProgramEscapes();
 };
 
@@ -44,16 +46,24 @@ void TestStatementGate::tablesOf_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<bool>("schemaChange");
     QTest::addColumn<bool>("noRows");
+    QTest::addColumn<bool>("changesReading");
 
     auto row = [](const char *tag, const char *sql, const char *read, const char *write = "",
                   const char *insert = "", const char *remove = "", const char *columns = "") {
         QTest::newRow(tag) << QString::fromUtf8(sql) << names(read) << names(write) << names(insert)
                            << names(remove) << names(columns) << false
-                           << (!*read && !*write && !*insert && !*remove);
+                           << (!*read && !*write && !*insert && !*remove) << false;
     };
     auto schema = [](const char *tag, const char *sql) {
         QTest::newRow(tag) << QString::fromUtf8(sql) << QStringList() << QStringList()
-                           << QStringList() << QStringList() << QStringList() << true << false;
+                           << QStringList() << QStringList() << QStringList() << true << false
+                           << false;
+    };
+    // A SET after which the server would read text otherwise than the gate does.
+    auto rereads = [](const char *tag, const char *sql) {
+        QTest::newRow(tag) << QString::fromUtf8(sql) << QStringList() << QStringList()
+                           << QStringList() << QStringList() << QStringList() << false << false
+                           << true;
     };
 
     // Reads.
@@ -204,6 +214,88 @@ void TestStatementGate::tablesOf_data()
         "SELECT id FROM orders WHERE id=1; DELETE FROM users WHERE id=2", "orders", "", "",
         "users");
 
+    // Shapes the server takes as well.
+    row("a table after a dot", "SELECT passwd FROM .users WHERE id=1", "users");
+    row("a joined table after a dot", "SELECT 1 FROM orders JOIN .`users` ON 1", "orders users");
+    row("UPDATE of a table after a dot", "UPDATE .users SET passwd=NULL WHERE id=1", "", "users",
+        "", "", "users.passwd");
+    row("DELETE of a table after a dot", "DELETE FROM .invoice WHERE id=1", "", "", "", "invoice");
+    row("INSERT into a table after a dot", "INSERT INTO .jobs (name) VALUES ('x')", "", "", "jobs");
+    row("a comma after ON",
+        "SELECT * FROM orders o JOIN items i ON i.orderid=o.id, users u WHERE u.id=1",
+        "orders items users");
+    row("a comma after USING", "SELECT * FROM orders JOIN items USING (id), users",
+        "orders items users");
+    row("a comma after a derived table", "SELECT * FROM (SELECT 1 AS x) d, users", "users");
+    row("a comma after a bracket of tables",
+        "SELECT * FROM (orders JOIN items ON items.orderid=orders.id), `users`",
+        "orders items users");
+    row("JOIN of a bracketed list", "SELECT * FROM orders JOIN (users, invoice) ON 1",
+        "orders users invoice");
+    row("LEFT() in a join condition is no join",
+        "SELECT * FROM orders o JOIN company c ON LEFT(c.zip, 2)=o.zip, users",
+        "orders company users");
+    row("SHOW with a subquery",
+        "SHOW TABLES WHERE (SELECT COUNT(*) FROM users WHERE passwd LIKE 'a%') > 0", "users");
+    row("EXPLAIN of a SELECT", "EXPLAIN SELECT passwd FROM users", "users");
+    row("TABLE in a UNION", "SELECT 1 UNION TABLE users", "users");
+    row("unqualified column in an UPDATE of two tables",
+        "UPDATE orders, items SET itemdelivered=5 WHERE items.orderid=orders.id", "",
+        "orders items", "", "", "orders.itemdelivered items.itemdelivered");
+    row("UPDATE of a bracket of tables",
+        "UPDATE (orders JOIN items ON items.orderid=orders.id) SET volume=0", "", "orders items",
+        "", "", "orders.volume items.volume");
+    row("UPDATE of a column named with its database",
+        "UPDATE orders o JOIN bv.items i ON i.orderid=o.id SET bv.items.volume=0", "orders",
+        "items", "", "", "items.volume");
+    row("WITH name inside a subquery hides no table outside it",
+        "SELECT passwd FROM users WHERE id IN (WITH users AS (SELECT 1 AS id) SELECT id FROM "
+        "users)",
+        "users");
+    row("WITH part reading the table it is named after",
+        "WITH users AS (SELECT * FROM users) SELECT passwd FROM users", "users");
+    row("WITH name and a database's table", "WITH users AS (SELECT 1) SELECT * FROM bv.users",
+        "users");
+    row("WITH before UPDATE", "WITH x AS (SELECT 1) UPDATE orders SET status=0", "", "orders", "",
+        "", "orders.status");
+    row("INSERT row with a subquery behind a comment",
+        "INSERT INTO jobs (name) VALUES ((/* ask */ SELECT passwd FROM users LIMIT 1))", "users",
+        "", "jobs");
+    row("INSERT row with a quote in a comment",
+        "INSERT INTO jobs (name, note) VALUES ('a', /* ' */ (SELECT passwd FROM users) /* ' */)",
+        "users", "", "jobs");
+    row("INSERT row with a subquery behind a line comment",
+        "INSERT INTO jobs (name) VALUES (( -- ask\n SELECT passwd FROM users))", "users", "",
+        "jobs");
+    row("TABLE in brackets", "SELECT 1 FROM orders WHERE id IN (TABLE users)", "orders users");
+    row("a comma after a table's past", "SELECT * FROM orders o FOR SYSTEM_TIME ALL, users",
+        "orders users");
+    row("a comma after what the reader does not know",
+        "SELECT * FROM orders o TABLESAMPLE BERNOULLI (10), users", "orders users");
+    row("INSERT ... TABLE", "INSERT INTO jobs TABLE users", "users", "", "jobs");
+    row("SET STATEMENT ... FOR", "SET STATEMENT max_statement_time=1 FOR DELETE FROM invoice", "",
+        "", "", "invoice");
+
+    // Changes of how the server reads the text after them.
+    rereads("ANSI_QUOTES", "SET sql_mode='ANSI_QUOTES'");
+    rereads("NO_BACKSLASH_ESCAPES", "SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'");
+    rereads("among other modes", "SET @@sql_mode='STRICT_TRANS_TABLES,ansi_quotes'");
+    rereads("a mode that includes ANSI_QUOTES", "SET @@session.sql_mode='ANSI'");
+    rereads("a mode the text does not show", "SET @@SESSION.sql_mode=CONCAT(@@sql_mode, ',X')");
+    rereads("a bound mode", "SET SESSION sql_mode = ?");
+    rereads("a mode kept before", "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */");
+    rereads("the global mode", "SET GLOBAL sql_mode='ANSI_QUOTES'");
+    rereads("with another setting", "SET time_zone='+00:00', sql_mode='ANSI_QUOTES'");
+    rereads("a character set ending in backslashes", "SET NAMES gbk");
+    rereads("the client's character set", "SET character_set_client = sjis");
+    rereads("for one statement", "SET STATEMENT sql_mode='ANSI_QUOTES' FOR SELECT 1");
+    row("modes read as before",
+        "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='STRICT_ALL_TABLES,NO_AUTO_VALUE_ON_ZERO'", "");
+    row("the program's own modes",
+        "SET SESSION sql_mode='STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'", "");
+    row("a variable of one's own", "SET @sql_mode='ANSI_QUOTES'", "");
+    row("SET NAMES in quotes", "SET NAMES 'utf8mb4' COLLATE 'utf8mb4_danish_ci'", "");
+
     // Statements that touch no rows.
     row("SET", "SET SESSION sql_mode='STRICT_TRANS_TABLES'", "");
     row("SET NAMES", "SET NAMES utf8mb4", "");
@@ -230,6 +322,7 @@ void TestStatementGate::tablesOf()
     QFETCH(QStringList, columns);
     QFETCH(bool, schemaChange);
     QFETCH(bool, noRows);
+    QFETCH(bool, changesReading);
     const StatementTables t = StatementGate::tablesOf(sql);
     QCOMPARE(sorted(t.read), read);
     QCOMPARE(sorted(t.write), write);
@@ -238,6 +331,53 @@ void TestStatementGate::tablesOf()
     QCOMPARE(sorted(t.columns), columns);
     QCOMPARE(t.schemaChange, schemaChange);
     QCOMPARE(t.touchesNoRows(), noRows);
+    QCOMPARE(t.changesReading, changesReading);
+}
+
+// What a change of the schema is and every table it names, as an exemption's allowance is
+// judged by them.
+void TestStatementGate::schemaChanges_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QStringList>("tables");
+    auto row = [](const char *tag, const char *sql, const char *verb, const char *tables) {
+        QTest::newRow(tag) << QString::fromUtf8(sql) << QString::fromUtf8(verb) << names(tables);
+    };
+    row("DROP TABLE of two", "DROP TABLE IF EXISTS invoice, .bv_x", "DROP TABLE", "invoice bv_x");
+    row("CREATE TRIGGER with a definer",
+        "CREATE OR REPLACE DEFINER=`a`@`localhost` TRIGGER `t` AFTER INSERT ON `items` FOR EACH "
+        "ROW DELETE FROM `itemsums` WHERE docid=NEW.orderid",
+        "CREATE TRIGGER", "items itemsums");
+    row("RENAME TABLE", "RENAME TABLE `bv`.`orders` TO `kept`.`orders`, bv_new_orders TO orders",
+        "RENAME TABLE", "orders bv_new_orders");
+    row("GRANT on a table",
+        "GRANT SELECT, DELETE ON `bv`.`itemsums` TO `brevandolin_itemsums`@`localhost`", "GRANT",
+        "itemsums");
+    row("CREATE TABLE with column and key rules",
+        "CREATE TABLE t (a INT, b TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, FOREIGN KEY (a) "
+        "REFERENCES items (id) ON DELETE CASCADE)",
+        "CREATE TABLE", "t");
+    row("a trigger whose body holds statements",
+        "CREATE TRIGGER `items_sums_delete` AFTER DELETE ON `items` FOR EACH ROW\n"
+        "  IF @bv_itemsums_by_writer IS NULL THEN\n"
+        "    DELETE FROM `itemsums` WHERE (`linkcolumn`='orderid' AND `docid`=OLD.`orderid`);\n"
+        "  END IF",
+        "CREATE TRIGGER", "items itemsums");
+    row("a block of statements", "BEGIN NOT ATOMIC DELETE FROM invoice; END", "BEGIN", "invoice");
+    row("CREATE INDEX", "CREATE UNIQUE INDEX i ON orders (ordernumber)", "CREATE INDEX", "orders");
+    row("CREATE USER", "CREATE USER IF NOT EXISTS 'ola'@'%' IDENTIFIED BY 'x'", "CREATE USER", "");
+}
+
+void TestStatementGate::schemaChanges()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, verb);
+    QFETCH(QStringList, tables);
+    const StatementTables t = StatementGate::tablesOf(sql);
+    QVERIFY(t.schemaChange);
+    QCOMPARE(t.schemaVerb, verb);
+    QCOMPARE(sorted(t.schemaTables), tables);
 }
 
 // Every statement the sources write out whole (adjacent literals joined) that names a table
