@@ -795,11 +795,14 @@ void TestReadRights::routes()
         closeWindow(ItemsListForm);
         break;
     }
-    case Route::ProductPicking:
+    case Route::ProductPicking: {
         m->ProductTable->close();
-        rows = windowsOpenedBy(ShowProductListForPicking);
+        // The order card the pick is for: the list picks for it until it closes.
+        QWidget opener;
+        rows = windowsOpenedBy([&opener] { ShowProductListForPicking(&opener); });
         ProductPickMode = false;
         break;
+    }
     case Route::FdvDocuments:
         // The open order's lines: the documents of their products, or the word that there are
         // none.
