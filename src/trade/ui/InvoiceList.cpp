@@ -296,7 +296,7 @@ void TInvoiceListForm::Slett1Click()
 
 void TInvoiceListForm::Oppdater1Click()
 {
-    refreshListRows(invoiceListInvoiceTable());
+    refreshListRows(invoiceListInvoiceTable(), this);
 }
 
 void TInvoiceListForm::UtskriftAvListen1Click()

@@ -195,7 +195,7 @@ void TOfferListForm::chooseFilter(int position)
 
 void TOfferListForm::Oppdater1Click()
 {
-    refreshListRows(offerListOfferTable());
+    refreshListRows(offerListOfferTable(), this);
 }
 
 // ---------------------------------------------------------------- filters

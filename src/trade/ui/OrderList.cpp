@@ -540,7 +540,7 @@ void TOrderListForm::Slett1Click()
 
 void TOrderListForm::Oppdater1Click()
 {
-    refreshListRows(orderListOrderTable());
+    refreshListRows(orderListOrderTable(), this);
 }
 
 void TOrderListForm::UtskriftAvListen1Click()

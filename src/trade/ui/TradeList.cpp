@@ -266,7 +266,7 @@ void TTradeListWindow::chooseFilter(int position)
 
 void TTradeListWindow::Oppdater1Click()
 {
-    refreshListRows(m_head);
+    refreshListRows(m_head, this);
 }
 
 bool TTradeListWindow::hasRow() const
