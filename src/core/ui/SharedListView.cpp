@@ -106,6 +106,12 @@ bool SharedListView::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void SharedListView::adoptIn(const QWidget *window)
+{
+    if (SharedListView *view = of(window))
+        view->adoptFilter();
+}
+
 SharedListView *SharedListView::of(const QWidget *window)
 {
     return window ? window->findChild<SharedListView *>(QStringLiteral("SharedListView"),

@@ -50,6 +50,9 @@ public:
     // The view of a window, or nullptr: what a re-read of the module's datasets calls to put
     // the front window's filter back.
     static SharedListView *of(const QWidget *window);
+    // A list shown by an opener that set the dataset's filter for it (or shown as the
+    // dataset stands): that filter becomes the list's own. Nothing for a window without one.
+    static void adoptIn(const QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,6 +11,7 @@
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/SharedListView.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -71,6 +72,7 @@ bool offerListFilterFollowsShow = false;
 
 TOfferListForm::TOfferListForm(QWidget *parent) : BvWindow(parent)
 {
+    new SharedListView(this, offerListOfferTable());
     setObjectName(QStringLiteral("OfferListForm"));
     setWindowTitle(QStringLiteral("Tilbud"));
     auto *layout = new QVBoxLayout(this);
@@ -183,8 +185,8 @@ bool TOfferListForm::hasRow() const
 
 void TOfferListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = offerListOfferTable())
-        ds->setFilterSql(filter);
+    if (offerListOfferTable())
+        SharedListView::of(this)->setFilter(filter);
 }
 
 void TOfferListForm::chooseFilter(int position)
@@ -337,6 +339,7 @@ void ShowOfferList()
     // window exists: a refused list shows no window.
     if (!offerListModule() || !offerListModule()->MayReadTable(QStringLiteral("offer")))
         return;
+    SharedListView::adoptIn(EnsureOfferListForm());
     ShowInFront(EnsureOfferListForm());
 }
 

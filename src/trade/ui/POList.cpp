@@ -14,6 +14,7 @@
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/SharedListView.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -330,8 +331,10 @@ TPOListForm *EnsurePOListForm()
 
 void ShowPOList()
 {
-    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("po")))
-        ShowInFront(EnsurePOListForm());
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("po")))
+        return;
+    SharedListView::adoptIn(EnsurePOListForm());
+    ShowInFront(POListForm);
 }
 
 void ShowPOListFromMain()
