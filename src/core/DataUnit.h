@@ -110,9 +110,12 @@ struct CalendarSwitches
     bool readFilter = false;
     bool showRead = false;
     QString extraWhere;
-    // The module's switches now (as an opener set them).
+    // The period of a list of registrations (showHours): PeriodFrom and PeriodTo.
+    QString periodFrom;
+    QString periodTo;
+    // The module's switches and the program's period now (as an opener set them).
     static CalendarSwitches current();
-    // These become the module's switches.
+    // These become the module's switches (and, for registrations, the program's period).
     void makeCurrent() const;
 };
 

@@ -269,6 +269,8 @@ CalendarSwitches CalendarSwitches::current()
     s.readFilter = CalendarReadFilter;
     s.showRead = CalendarShowRead;
     s.extraWhere = CalendarExtraWhere;
+    s.periodFrom = PeriodFrom;
+    s.periodTo = PeriodTo;
     return s;
 }
 
@@ -283,6 +285,10 @@ void CalendarSwitches::makeCurrent() const
     CalendarReadFilter = readFilter;
     CalendarShowRead = showRead;
     CalendarExtraWhere = extraWhere;
+    if (showHours) {
+        PeriodFrom = periodFrom;
+        PeriodTo = periodTo;
+    }
 }
 
 QString TDatabaseModule::CalendarFilterText(const QString &extraWhere) const
@@ -298,9 +304,9 @@ QString TDatabaseModule::CalendarFilterText(const CalendarSwitches &s) const
                                       : QStringLiteral("event_type<>1024");
     if (s.showHours) {
         filter += QStringLiteral(" AND timetype>0");
-        filter += QStringLiteral(" AND (time_from>=") + SqlText::quote(PeriodFrom) +
+        filter += QStringLiteral(" AND (time_from>=") + SqlText::quote(s.periodFrom) +
                 QStringLiteral(" AND time_to<=") +
-                SqlText::quote(PeriodTo + QStringLiteral(" 23:59:59")) + QLatin1Char(')');
+                SqlText::quote(s.periodTo + QStringLiteral(" 23:59:59")) + QLatin1Char(')');
     } else {
         filter += QStringLiteral(" AND timetype=0");
     }

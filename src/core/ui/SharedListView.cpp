@@ -11,6 +11,13 @@ SharedListView::SharedListView(QWidget *window, Dataset *dataset)
 {
     setObjectName(QStringLiteral("SharedListView"));
     window->installEventFilter(this);
+    // The row is noted while the list's filter is on: once another window has set its own,
+    // the moves are that window's.
+    if (dataset)
+        connect(dataset, &Dataset::dataChanged, this, [this](int field) {
+            if (field == -1)
+                noteRow();
+        });
 }
 
 QString SharedListView::filter() const
@@ -58,7 +65,7 @@ void SharedListView::putOn()
 
 void SharedListView::apply()
 {
-    if (!m_dataset || m_dataset->isEditing())
+    if (!m_dataset)
         return;
     m_hasFilter = true;
     m_row = QVariant();
@@ -69,9 +76,10 @@ bool SharedListView::reapply()
 {
     if (!m_dataset || !m_hasFilter || m_dataset->isEditing() || holdsOwnFilter())
         return false;
+    const QVariant row = m_row; // reading from the first row notes that one
     putOn();
-    if (m_row.isValid() && m_dataset->isActive())
-        m_dataset->seekBookmark(m_row);
+    if (row.isValid() && m_dataset->isActive())
+        m_dataset->seekBookmark(row);
     return true;
 }
 
@@ -92,8 +100,11 @@ void SharedListView::refresh()
 
 void SharedListView::noteRow()
 {
-    if (m_dataset && m_hasFilter && m_dataset->isActive() && !m_dataset->isEmpty() &&
-        holdsOwnFilter())
+    // Moves made while another window works (a card of the list going to the next row, a
+    // page reading its own rows) are not the list's.
+    const auto *window = static_cast<const QWidget *>(parent());
+    if (m_dataset && m_hasFilter && window->isActiveWindow() && m_dataset->isActive() &&
+        !m_dataset->isEmpty() && holdsOwnFilter())
         m_row = m_dataset->bookmark();
 }
 
@@ -101,8 +112,6 @@ bool SharedListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         reapply();
-    else if (event->type() == QEvent::WindowDeactivate)
-        noteRow();
     return QObject::eventFilter(watched, event);
 }
 

@@ -41,7 +41,8 @@ public:
     // dataset only takes the filter text, for its next open. True when it was put back.
     bool reapply();
     // The list's filter put on the dataset whether or not it holds it already (a filter
-    // command of the list's own that changed the values its filter is worked out from).
+    // command of the list's own that changed the values its filter is worked out from); the
+    // list then stands on the first row.
     void apply();
     // "Oppdater": the list's filter put back, or the rows read again keeping the row; a
     // closed dataset is opened through TableOpen.

@@ -258,8 +258,8 @@ void TCalendarRegListForm::UpdateButtons()
     FerdigButton->setChecked(own.statusFilter && own.showDone);
     IkkeAnfortButton->setChecked(own.readFilter && !own.showRead);
     AnfortButton->setChecked(own.readFilter && own.showRead);
-    FromEdit->setText(SwapDateDots(PeriodFrom));
-    ToEdit->setText(SwapDateDots(PeriodTo));
+    FromEdit->setText(SwapDateDots(own.periodFrom));
+    ToEdit->setText(SwapDateDots(own.periodTo));
 }
 
 void TCalendarRegListForm::refilter()
@@ -316,8 +316,14 @@ void TCalendarRegListForm::AnfortClick(bool down)
 
 void TCalendarRegListForm::PeriodClick()
 {
-    if (SelectPeriod())
+    // The chooser starts from this list's period and sets the program's, which the list
+    // then takes as its own.
+    CalendarMenu->UseOwnRows();
+    if (SelectPeriod()) {
+        CalendarMenu->Switches.periodFrom = PeriodFrom;
+        CalendarMenu->Switches.periodTo = PeriodTo;
         refilter();
+    }
     UpdateButtons();
 }
 

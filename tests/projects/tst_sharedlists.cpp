@@ -1,0 +1,221 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "core/DataUnit.h"
+#include "core/DateUnit.h"
+#include "core/LogonState.h"
+#include "documents/DeviationData.h"
+#include "documents/ui/DeviationList.h"
+#include "platform/Dataset.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarTodoList.h"
+#include "trade/OrderList.h"
+#include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
+
+#include <QApplication>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+// Two windows on one table of the data module, on the seed business: list A opened with a
+// filter of its own, then window B, which sets its own filter on the same table; then A
+// brought to the front, refreshed (F5) or filtered by one of its own commands. A shows its
+// own filter and rows again, on the row it stood on, whatever B set.
+class TestSharedLists : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listKeepsItsFilter_data();
+    void listKeepsItsFilter();
+
+private:
+    struct Window
+    {
+        std::function<Dataset *()> table;
+        // Opened as the main window opens it.
+        std::function<QWidget *()> open;
+        std::function<void(QWidget *)> refresh;
+        std::function<void(QWidget *)> filterCommand;
+        QString filterMark; // in the filter after the command
+    };
+    Window window(const QString &name);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestSharedLists::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    // Two registrations of the user's own in a week (the seed's are other users' rows).
+    for (int day : {1, 2})
+        QVERIFY(f->exec(QStringLiteral(
+                "INSERT INTO calendar (user, usergroup, userid, event_type, status, timetype, "
+                "time_from, time_to, subject, hours) VALUES (1, 147, 1, 0, %1, 1, "
+                "'2026-12-0%2 07:00:00', '2026-12-0%2 15:00:00', 'Montering', 7.5)")
+                                .arg(day == 1 ? 20 : 0)
+                                .arg(day)));
+    SetPeriod(QDate(2026, 11, 30), QDate(2026, 12, 6));
+}
+
+void TestSharedLists::cleanup()
+{
+    delete CalendarListForm;
+    delete CalendarRegListForm;
+    delete CalendarToDoListForm;
+    delete DeviationListForm;
+    delete OrderListForm;
+    delete POListForm;
+    m = nullptr;
+    f.reset();
+}
+
+TestSharedLists::Window TestSharedLists::window(const QString &name)
+{
+    Window w;
+    if (name == QLatin1String("Timeregistrering")) {
+        w.table = [this] { return m->CalendarTable; };
+        w.open = [] {
+            // The main window's "Timeregistrering", then "Alle".
+            CalendarShowToDo = false;
+            CalendarShowHours = true;
+            CalendarStatusFilter = false;
+            CalendarReadFilter = false;
+            CalendarExtraWhere.clear();
+            ShowCalendarRegList(false);
+            CalendarRegListForm->AlleButton->click();
+            return CalendarRegListForm;
+        };
+        w.refresh = [](QWidget *) { CalendarRegListForm->CalendarMenu->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { CalendarRegListForm->IkkeUtfortButton->click(); };
+        w.filterMark = QStringLiteral("timetype>0 AND (time_from>=");
+    } else if (name == QLatin1String("Kalender")) {
+        w.table = [this] { return m->CalendarTable; };
+        w.open = [] {
+            CalendarShowToDo = false;
+            CalendarShowHours = false;
+            CalendarStatusFilter = true;
+            CalendarReadFilter = false;
+            ShowCalendarList();
+            return CalendarListForm;
+        };
+        w.refresh = [](QWidget *) { CalendarListForm->CalendarMenu->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { CalendarListForm->FerdigButton->click(); };
+        w.filterMark = QStringLiteral("AND status=20");
+    } else if (name == QLatin1String("To Do")) {
+        w.open = [] {
+            ShowToDoList();
+            return CalendarToDoListForm;
+        };
+    } else if (name == QLatin1String("Avvik og RUH")) {
+        w.table = [this] { return m->DeviationTable; };
+        w.open = [] {
+            ShowDeviationListFiltered(QStringLiteral("status<5"));
+            DeviationListForm->chooseFilter(DeviationFilterFinished);
+            return DeviationListForm;
+        };
+        w.refresh = [](QWidget *) { DeviationListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { DeviationListForm->chooseFilter(DeviationFilterAllEvents); };
+        w.filterMark = QStringLiteral("object_tag=1");
+    } else if (name == QLatin1String("Ordre")) {
+        w.table = [this] { return m->OrderTable; };
+        w.open = [] {
+            ShowOrderListFromMain();
+            OrderListForm->chooseFilter(OrderFilterAll);
+            return OrderListForm;
+        };
+        w.refresh = [](QWidget *) { OrderListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { OrderListForm->chooseFilter(OrderFilterInvoice); };
+        w.filterMark = QStringLiteral("Faktura");
+    } else if (name == QStringLiteral("Innkjøp")) {
+        w.table = [this] { return m->POTable; };
+        w.open = [] {
+            ShowPOListFromMain();
+            return POListForm;
+        };
+        w.refresh = [](QWidget *) { POListForm->Oppdater1Click(); };
+    }
+    return w;
+}
+
+void TestSharedLists::listKeepsItsFilter_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("action");
+    const QList<std::pair<QString, QString>> pairs = {
+            {QStringLiteral("Timeregistrering"), QStringLiteral("Kalender")},
+            {QStringLiteral("Kalender"), QStringLiteral("Timeregistrering")},
+            {QStringLiteral("Timeregistrering"), QStringLiteral("To Do")},
+            {QStringLiteral("Kalender"), QStringLiteral("To Do")},
+            {QStringLiteral("Avvik og RUH"), QStringLiteral("To Do")},
+            {QStringLiteral("Ordre"), QStringLiteral("To Do")},
+            {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
+    };
+    for (const auto &[first, second] : pairs) {
+        for (const char *action : {"front", "F5", "filter"}) {
+            // The purchase list's filter box of the seed gives no second filter to choose.
+            if (first == QStringLiteral("Innkjøp") && qstrcmp(action, "filter") == 0)
+                continue;
+            QTest::addRow("%s, %s, %s", qPrintable(first), qPrintable(second), action)
+                    << first << second << QString::fromLatin1(action);
+        }
+    }
+}
+
+void TestSharedLists::listKeepsItsFilter()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, action);
+    const Window a = window(first);
+    const Window b = window(second);
+    Dataset *ds = a.table();
+    QWidget *listA = a.open();
+    QVERIFY(listA && listA->isVisible());
+    QApplication::setActiveWindow(listA);
+    const QString own = ds->filterSql();
+    const int ownRows = ds->recordCount();
+    QVERIFY2(ownRows > 0, qPrintable(own));
+    ds->last(); // a row that is not the first
+    const qint64 ownRow = ds->bookmark().toLongLong();
+
+    // B is opened from the main window: A is no longer the active window meanwhile.
+    QWidget mainWindow;
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    QWidget *listB = b.open();
+    QVERIFY(listB && listB->isVisible());
+    QApplication::setActiveWindow(listB);
+    const QString other = ds->filterSql();
+    QVERIFY2(other != own, qPrintable(other)); // the fault needs another filter
+
+    if (action == QLatin1String("front")) {
+        QApplication::setActiveWindow(listA);
+    } else if (action == QLatin1String("F5")) {
+        a.refresh(listA);
+    } else {
+        a.filterCommand(listA);
+        const QString filtered = ds->filterSql();
+        QVERIFY2(filtered.contains(a.filterMark), qPrintable(filtered));
+        QVERIFY2(!filtered.contains(other), qPrintable(filtered));
+        QCOMPARE(ds->recordCount(),
+                 f->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + ds->tableName() +
+                           QStringLiteral(" WHERE ") + filtered)
+                         .toInt());
+        return;
+    }
+    QCOMPARE(ds->filterSql(), own);
+    QCOMPARE(ds->recordCount(), ownRows);
+    QCOMPARE(ds->bookmark().toLongLong(), ownRow);
+}
+
+QTEST_MAIN(TestSharedLists)
+#include "tst_sharedlists.moc"
