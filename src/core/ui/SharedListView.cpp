@@ -44,6 +44,15 @@ void SharedListView::adoptFilter()
     m_row = QVariant();
 }
 
+void SharedListView::claimFilter(const QString &where)
+{
+    m_filter = where;
+    m_wanted = nullptr;
+    m_putOn = nullptr;
+    m_hasFilter = true;
+    m_row = QVariant();
+}
+
 void SharedListView::setFilterSource(std::function<QString()> wanted, std::function<void()> putOn)
 {
     m_wanted = std::move(wanted);

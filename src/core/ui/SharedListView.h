@@ -29,6 +29,9 @@ public:
     // The filter the dataset holds now becomes the list's: a list shown after an opener set
     // the dataset's filter for it.
     void adoptFilter();
+    // A filter the list's own command is about to set on the dataset through a routine of
+    // its own (the filter that shows a new document): the list's from now on.
+    void claimFilter(const QString &where);
     // A list whose filter is worked out each time from values of its own (the calendar's
     // switches): the text it wants now, and how it puts its filter on the dataset.
     void setFilterSource(std::function<QString()> wanted, std::function<void()> putOn);

@@ -280,7 +280,10 @@ void TInvoiceListForm::Ny1Click()
         return;
     ComboBox1->setCurrentIndex(InvoiceFilterLastWeek);
     Edit1->hide();
-    if (InsertNewInvoice(*m, QDate::currentDate()))
+    // The new row's filter, chosen above, is the list's own.
+    const QDate today = QDate::currentDate();
+    SharedListView::of(this)->claimFilter(InvoiceLastWeekFilter(today));
+    if (InsertNewInvoice(*m, today))
         ShowInvoiceForm(false);
 }
 

@@ -359,6 +359,9 @@ bool NewOfferNy1Click()
         return false;
     if (OfferListForm)
         OfferListForm->ComboBox1->setCurrentIndex(OfferFilterNotSent);
+    // The new row's filter, chosen above, is the list's own.
+    if (SharedListView *view = SharedListView::of(OfferListForm))
+        view->claimFilter(OfferListFilterText(OfferFilterNotSent, 0, CurrentUserId));
     if (!InsertNewOffer(*m))
         return false;
     OfferMadeByNew(m->OfferTable->fieldByName(QStringLiteral("id")).asInteger());

@@ -365,7 +365,11 @@ bool NewPONy1Click()
     const POListBoxes boxes = POListForm ? POListBoxes {POListForm->cMine->isChecked(),
                                                         POListForm->DepartmentCombo->currentText()}
                                          : POListBoxes {};
-    if (!InsertNewPO(*m, POListFilterText(POFilterNotReceived, boxes)))
+    // The new row's filter, chosen above, is the list's own.
+    const QString filter = POListFilterText(POFilterNotReceived, boxes);
+    if (SharedListView *view = SharedListView::of(POListForm))
+        view->claimFilter(filter);
+    if (!InsertNewPO(*m, filter))
         return false;
     ShowPOForm(false);
     return true;
