@@ -300,8 +300,8 @@ QString TDatabaseModule::CalendarFilterText(const QString &extraWhere) const
 
 QString TDatabaseModule::CalendarFilterText(const CalendarSwitches &s) const
 {
-    QString filter = s.showToDo ? QStringLiteral("event_type=1024")
-                                      : QStringLiteral("event_type<>1024");
+    QString filter =
+            s.showToDo ? QStringLiteral("event_type=1024") : QStringLiteral("event_type<>1024");
     if (s.showHours) {
         filter += QStringLiteral(" AND timetype>0");
         filter += QStringLiteral(" AND (time_from>=") + SqlText::quote(s.periodFrom) +
@@ -313,11 +313,10 @@ QString TDatabaseModule::CalendarFilterText(const CalendarSwitches &s) const
     if (s.onlyMine && s.userFilter)
         filter += QStringLiteral(" AND userid=") + QString::number(CurrentUserId);
     if (s.statusFilter)
-        filter += s.showDone ? QStringLiteral(" AND status=20")
-                                   : QStringLiteral(" AND status<20");
+        filter += s.showDone ? QStringLiteral(" AND status=20") : QStringLiteral(" AND status<20");
     if (s.readFilter)
         filter += s.showRead ? QStringLiteral(" AND read_order=1")
-                                   : QStringLiteral(" AND read_order=0");
+                             : QStringLiteral(" AND read_order=0");
     if (!s.extraWhere.isEmpty())
         filter += QStringLiteral(" AND ") + s.extraWhere;
     filter = RowAccessFilter(QStringLiteral("calendar"), false) + QStringLiteral(" AND ") + filter;

@@ -56,12 +56,13 @@ void TestSharedLists::init()
     m = f->module();
     // Two registrations of the user's own in a week (the seed's are other users' rows).
     for (int day : {1, 2})
-        QVERIFY(f->exec(QStringLiteral(
-                "INSERT INTO calendar (user, usergroup, userid, event_type, status, timetype, "
-                "time_from, time_to, subject, hours) VALUES (1, 147, 1, 0, %1, 1, "
-                "'2026-12-0%2 07:00:00', '2026-12-0%2 15:00:00', 'Montering', 7.5)")
-                                .arg(day == 1 ? 20 : 0)
-                                .arg(day)));
+        QVERIFY(f->exec(
+                QStringLiteral("INSERT INTO calendar (user, usergroup, userid, event_type, status, "
+                               "timetype, "
+                               "time_from, time_to, subject, hours) VALUES (1, 147, 1, 0, %1, 1, "
+                               "'2026-12-0%2 07:00:00', '2026-12-0%2 15:00:00', 'Montering', 7.5)")
+                        .arg(day == 1 ? 20 : 0)
+                        .arg(day)));
     SetPeriod(QDate(2026, 11, 30), QDate(2026, 12, 6));
 }
 
@@ -122,7 +123,9 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
             return DeviationListForm;
         };
         w.refresh = [](QWidget *) { DeviationListForm->Oppdater1Click(); };
-        w.filterCommand = [](QWidget *) { DeviationListForm->chooseFilter(DeviationFilterAllEvents); };
+        w.filterCommand = [](QWidget *) {
+            DeviationListForm->chooseFilter(DeviationFilterAllEvents);
+        };
         w.filterMark = QStringLiteral("object_tag=1");
     } else if (name == QLatin1String("Ordre")) {
         w.table = [this] { return m->OrderTable; };
