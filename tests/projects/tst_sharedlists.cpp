@@ -4,7 +4,9 @@
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
+#include "documents/CertificateList.h"
 #include "documents/DeviationData.h"
+#include "documents/ui/CertificateList.h"
 #include "documents/ui/DeviationList.h"
 #include "platform/Dataset.h"
 #include "projects/ui/CalendarList.h"
@@ -72,6 +74,7 @@ void TestSharedLists::cleanup()
     delete CalendarRegListForm;
     delete CalendarToDoListForm;
     delete DeviationListForm;
+    delete CertificateListForm;
     delete OrderListForm;
     delete POListForm;
     m = nullptr;
@@ -127,6 +130,16 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
             DeviationListForm->chooseFilter(DeviationFilterAllEvents);
         };
         w.filterMark = QStringLiteral("object_tag=1");
+    } else if (name == QLatin1String("Sertifikater")) {
+        w.table = [this] { return m->CertificateTable; };
+        w.open = [] {
+            ShowCertificateList();
+            CertificateListForm->applyItem(CertificateFilterAll);
+            return CertificateListForm;
+        };
+        w.refresh = [](QWidget *) { CertificateListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { CertificateListForm->applyItem(CertificateFilterValid); };
+        w.filterMark = QStringLiteral("date_expire>");
     } else if (name == QLatin1String("Ordre")) {
         w.table = [this] { return m->OrderTable; };
         w.open = [] {
@@ -159,6 +172,7 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Timeregistrering"), QStringLiteral("To Do")},
             {QStringLiteral("Kalender"), QStringLiteral("To Do")},
             {QStringLiteral("Avvik og RUH"), QStringLiteral("To Do")},
+            {QStringLiteral("Sertifikater"), QStringLiteral("To Do")},
             {QStringLiteral("Ordre"), QStringLiteral("To Do")},
             {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
     };
