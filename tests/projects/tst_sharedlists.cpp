@@ -13,6 +13,9 @@
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
+#include "registers/ui/CompanyData.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactList.h"
 #include "trade/OrderList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
@@ -77,6 +80,8 @@ void TestSharedLists::cleanup()
     delete CertificateListForm;
     delete OrderListForm;
     delete POListForm;
+    delete ContactListForm;
+    delete CompanyDataForm;
     m = nullptr;
     f.reset();
 }
@@ -130,6 +135,21 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
             DeviationListForm->chooseFilter(DeviationFilterAllEvents);
         };
         w.filterMark = QStringLiteral("object_tag=1");
+    } else if (name == QLatin1String("Kontakter")) {
+        w.table = [this] { return m->ContactQuery; };
+        w.open = [] {
+            ShowContactList();
+            ContactListForm->search(QStringLiteral("a"));
+            return ContactListForm;
+        };
+        w.refresh = [](QWidget *) { ContactListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { ContactListForm->TilknyttetFirma1Click(); };
+        w.filterMark = QStringLiteral("companyid<>0");
+    } else if (name == QLatin1String("Firma")) {
+        w.open = [] {
+            ShowCompanyCardById(5);
+            return CompanyDataForm;
+        };
     } else if (name == QLatin1String("Sertifikater")) {
         w.table = [this] { return m->CertificateTable; };
         w.open = [] {
@@ -173,6 +193,7 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Kalender"), QStringLiteral("To Do")},
             {QStringLiteral("Avvik og RUH"), QStringLiteral("To Do")},
             {QStringLiteral("Sertifikater"), QStringLiteral("To Do")},
+            {QStringLiteral("Kontakter"), QStringLiteral("Firma")},
             {QStringLiteral("Ordre"), QStringLiteral("To Do")},
             {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
     };
@@ -187,6 +208,12 @@ void TestSharedLists::listKeepsItsFilter_data()
     }
 }
 
+// What a dataset selects: a table's filter, a shared query's SQL.
+static QString selection(Dataset *ds)
+{
+    return ds->kind() == Dataset::Kind::Query ? ds->sql() : ds->filterSql();
+}
+
 void TestSharedLists::listKeepsItsFilter()
 {
     QFETCH(QString, first);
@@ -198,7 +225,7 @@ void TestSharedLists::listKeepsItsFilter()
     QWidget *listA = a.open();
     QVERIFY(listA && listA->isVisible());
     QApplication::setActiveWindow(listA);
-    const QString own = ds->filterSql();
+    const QString own = selection(ds);
     const int ownRows = ds->recordCount();
     QVERIFY2(ownRows > 0, qPrintable(own));
     ds->last(); // a row that is not the first
@@ -211,7 +238,7 @@ void TestSharedLists::listKeepsItsFilter()
     QWidget *listB = b.open();
     QVERIFY(listB && listB->isVisible());
     QApplication::setActiveWindow(listB);
-    const QString other = ds->filterSql();
+    const QString other = selection(ds);
     QVERIFY2(other != own, qPrintable(other)); // the fault needs another filter
 
     if (action == QLatin1String("front")) {
@@ -220,16 +247,20 @@ void TestSharedLists::listKeepsItsFilter()
         a.refresh(listA);
     } else {
         a.filterCommand(listA);
-        const QString filtered = ds->filterSql();
+        const QString filtered = selection(ds);
         QVERIFY2(filtered.contains(a.filterMark), qPrintable(filtered));
         QVERIFY2(!filtered.contains(other), qPrintable(filtered));
+        const QString select = ds->kind() == Dataset::Kind::Query
+                ? filtered
+                : QStringLiteral("SELECT id FROM ") + ds->tableName() + QStringLiteral(" WHERE ") +
+                        filtered;
         QCOMPARE(ds->recordCount(),
-                 f->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + ds->tableName() +
-                           QStringLiteral(" WHERE ") + filtered)
+                 f->scalar(QStringLiteral("SELECT COUNT(*) FROM (") + select +
+                           QStringLiteral(") AS shown"))
                          .toInt());
         return;
     }
-    QCOMPARE(ds->filterSql(), own);
+    QCOMPARE(selection(ds), own);
     QCOMPARE(ds->recordCount(), ownRows);
     QCOMPARE(ds->bookmark().toLongLong(), ownRow);
 }

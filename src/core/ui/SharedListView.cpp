@@ -53,6 +53,13 @@ void SharedListView::claimFilter(const QString &where)
     m_row = QVariant();
 }
 
+void SharedListView::setQuerySource(std::function<void()> putOn)
+{
+    m_query = true;
+    m_wanted = nullptr;
+    m_putOn = std::move(putOn);
+}
+
 void SharedListView::setFilterSource(std::function<QString()> wanted, std::function<void()> putOn)
 {
     m_wanted = std::move(wanted);
@@ -61,6 +68,8 @@ void SharedListView::setFilterSource(std::function<QString()> wanted, std::funct
 
 bool SharedListView::holdsOwnFilter() const
 {
+    if (m_query)
+        return m_dataset && m_dataset->isActive() && m_dataset->sql() == m_appliedSql;
     return m_dataset && m_dataset->filterSql() == filter();
 }
 
@@ -70,6 +79,8 @@ void SharedListView::putOn()
         m_putOn();
     else
         m_dataset->setFilterSql(m_filter);
+    if (m_query)
+        m_appliedSql = m_dataset->sql();
 }
 
 void SharedListView::apply()
@@ -96,14 +107,14 @@ void SharedListView::refresh()
 {
     if (!m_dataset)
         return;
-    if (!m_dataset->isActive()) {
+    if (!m_dataset->isActive() && !m_query) {
         if (m_hasFilter && !m_dataset->isEditing() && !holdsOwnFilter())
             putOn();
         if (DatabaseModule)
             DatabaseModule->TableOpen(m_dataset, true, false);
         return;
     }
-    if (!reapply())
+    if (!reapply() && m_dataset->isActive())
         m_dataset->refresh();
 }
 

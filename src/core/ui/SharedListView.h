@@ -35,6 +35,10 @@ public:
     // A list whose filter is worked out each time from values of its own (the calendar's
     // switches): the text it wants now, and how it puts its filter on the dataset.
     void setFilterSource(std::function<QString()> wanted, std::function<void()> putOn);
+    // A list over a shared query of the module that is rebuilt from parts (the contacts):
+    // putOn hands the list's parts to the module and reopens the query. The list holds its
+    // selection while the query's SQL is the one putOn left.
+    void setQuerySource(std::function<void()> putOn);
     // The filter the list wants now; empty before the list has one.
     QString filter() const;
     bool hasFilter() const { return m_hasFilter; }
@@ -71,5 +75,7 @@ private:
     bool m_hasFilter = false;
     std::function<QString()> m_wanted;
     std::function<void()> m_putOn;
+    bool m_query = false;
+    QString m_appliedSql; // the query's SQL the list's parts gave
     QVariant m_row; // the id of the row the list stood on under its filter
 };
