@@ -96,6 +96,10 @@ bool SharedListView::reapply()
 {
     if (!m_dataset || !m_hasFilter || m_dataset->isEditing() || holdsOwnFilter())
         return false;
+    // A query closed meanwhile (a change of user to one who may not read it) is not read
+    // again from here: opening it is the opener's, with its question of the right.
+    if (m_query && !m_dataset->isActive())
+        return false;
     const QVariant row = m_row; // reading from the first row notes that one
     putOn();
     if (row.isValid() && m_dataset->isActive())

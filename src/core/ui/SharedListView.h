@@ -45,7 +45,8 @@ public:
 
     // The list's filter back on the dataset, at the row the list stood on, when the dataset
     // holds another; nothing while a row is edited or before the list has a filter. A closed
-    // dataset only takes the filter text, for its next open. True when it was put back.
+    // table only takes the filter text, for its next open; a closed query is left closed.
+    // True when it was put back.
     bool reapply();
     // The list's filter put on the dataset whether or not it holds it already (a filter
     // command of the list's own that changed the values its filter is worked out from); the
