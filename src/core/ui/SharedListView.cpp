@@ -13,11 +13,14 @@ SharedListView::SharedListView(QWidget *window, Dataset *dataset)
     window->installEventFilter(this);
     // The row is noted while the list's filter is on: once another window has set its own,
     // the moves are that window's.
-    if (dataset)
-        connect(dataset, &Dataset::dataChanged, this, [this](int field) {
-            if (field == -1)
-                noteRow();
-        });
+    if (!dataset)
+        return;
+    connect(dataset, &Dataset::dataChanged, this, [this](int field) {
+        if (field == -1)
+            noteRow();
+    });
+    // Windows kept to the program's end may outlive the module's datasets.
+    connect(dataset, &QObject::destroyed, this, [this] { m_dataset = nullptr; });
 }
 
 QString SharedListView::filter() const
@@ -35,19 +38,16 @@ void SharedListView::setFilter(const QString &where)
 
 void SharedListView::adoptFilter()
 {
-    if (!m_dataset)
-        return;
-    m_filter = m_dataset->filterSql();
-    m_wanted = nullptr;
-    m_putOn = nullptr;
-    m_hasFilter = true;
-    m_row = QVariant();
+    if (m_dataset)
+        claimFilter(m_dataset->filterSql());
 }
 
 void SharedListView::claimFilter(const QString &where)
 {
+    // A list that works its filter out itself hands it over through its own values.
+    if (m_wanted || m_query)
+        return;
     m_filter = where;
-    m_wanted = nullptr;
     m_putOn = nullptr;
     m_hasFilter = true;
     m_row = QVariant();
@@ -111,7 +111,13 @@ void SharedListView::refresh()
 {
     if (!m_dataset)
         return;
-    if (!m_dataset->isActive() && !m_query) {
+    if (!m_dataset->isActive()) {
+        // A query is built again from the list's parts (the module asks the right); a table
+        // takes the list's filter and is opened.
+        if (m_query && m_hasFilter) {
+            putOn();
+            return;
+        }
         if (m_hasFilter && !m_dataset->isEditing() && !holdsOwnFilter())
             putOn();
         if (DatabaseModule)

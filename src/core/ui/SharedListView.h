@@ -30,7 +30,8 @@ public:
     // the dataset's filter for it.
     void adoptFilter();
     // A filter the list's own command is about to set on the dataset through a routine of
-    // its own (the filter that shows a new document): the list's from now on.
+    // its own (the filter that shows a new document): the list's from now on. Neither this
+    // nor adoptFilter applies to a list with a filter or query source of its own.
     void claimFilter(const QString &where);
     // A list whose filter is worked out each time from values of its own (the calendar's
     // switches): the text it wants now, and how it puts its filter on the dataset.
