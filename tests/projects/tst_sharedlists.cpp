@@ -8,6 +8,8 @@
 #include "documents/DeviationData.h"
 #include "documents/ui/CertificateList.h"
 #include "documents/ui/DeviationList.h"
+#include "documents/ui/DocumentDrawList.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarPopup.h"
@@ -21,6 +23,8 @@
 #include "trade/ui/POList.h"
 
 #include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -81,6 +85,8 @@ void TestSharedLists::cleanup()
     delete OrderListForm;
     delete POListForm;
     delete ContactListForm;
+    delete DocumentListForm;
+    delete DocumentDrawListForm;
     delete CompanyDataForm;
     m = nullptr;
     f.reset();
@@ -145,6 +151,20 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
         w.refresh = [](QWidget *) { ContactListForm->Oppdater1Click(); };
         w.filterCommand = [](QWidget *) { ContactListForm->TilknyttetFirma1Click(); };
         w.filterMark = QStringLiteral("companyid<>0");
+    } else if (name == QLatin1String("Dokument")) {
+        w.table = [this] { return m->DocumentQuery; };
+        w.open = [] {
+            ShowDocumentListFromMain();
+            return DocumentListForm;
+        };
+        w.refresh = [](QWidget *) { DocumentListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { DocumentListForm->search(QStringLiteral("tavle")); };
+        w.filterMark = QStringLiteral("tavle");
+    } else if (name == QLatin1String("Tegningsliste")) {
+        w.open = [] {
+            ShowDocumentDrawList(951, QStringLiteral("P-2026-01"), QStringLiteral("Montasje"));
+            return DocumentDrawListForm;
+        };
     } else if (name == QLatin1String("Firma")) {
         w.open = [] {
             ShowCompanyCardById(5);
@@ -194,6 +214,7 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Avvik og RUH"), QStringLiteral("To Do")},
             {QStringLiteral("Sertifikater"), QStringLiteral("To Do")},
             {QStringLiteral("Kontakter"), QStringLiteral("Firma")},
+            {QStringLiteral("Dokument"), QStringLiteral("Tegningsliste")},
             {QStringLiteral("Ordre"), QStringLiteral("To Do")},
             {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
     };
@@ -254,10 +275,12 @@ void TestSharedLists::listKeepsItsFilter()
                 ? filtered
                 : QStringLiteral("SELECT id FROM ") + ds->tableName() + QStringLiteral(" WHERE ") +
                         filtered;
-        QCOMPARE(ds->recordCount(),
-                 f->scalar(QStringLiteral("SELECT COUNT(*) FROM (") + select +
-                           QStringLiteral(") AS shown"))
-                         .toInt());
+        QSqlQuery rows(f->db());
+        QVERIFY2(rows.exec(select), qPrintable(rows.lastError().text()));
+        int count = 0;
+        while (rows.next())
+            ++count;
+        QCOMPARE(ds->recordCount(), count);
         return;
     }
     QCOMPARE(selection(ds), own);
