@@ -86,7 +86,8 @@ extern int LastProductId;
 extern int LastProjectId;
 extern int LastSubProjectId;
 
-// Calendar view switches (SetCalendarFilter)
+// Calendar view switches (SetCalendarFilter): those of the calendar list that last put its
+// filter on CalendarTable, or of the opener about to show one.
 extern bool CalendarShowToDo;
 extern bool CalendarShowHours;
 extern bool CalendarOnlyMine;
