@@ -93,7 +93,8 @@ extern int LastProductId;
 extern int LastProjectId;
 extern int LastSubProjectId;
 
-// Calendar view switches (SetCalendarFilter)
+// Calendar view switches (SetCalendarFilter): those of the calendar list that last put its
+// filter on CalendarTable, or of the opener about to show one.
 extern bool CalendarShowToDo;
 extern bool CalendarShowHours;
 extern bool CalendarOnlyMine;
@@ -103,6 +104,28 @@ extern bool CalendarShowDone;
 extern bool CalendarReadFilter;
 extern bool CalendarShowRead;
 extern QString CalendarExtraWhere;
+
+// One calendar list's own values of the switches above: each list keeps its own and hands
+// them to the module when it puts its filter on CalendarTable.
+struct CalendarSwitches
+{
+    bool showToDo = false;
+    bool showHours = false;
+    bool onlyMine = false;
+    bool userFilter = false;
+    bool statusFilter = false;
+    bool showDone = false;
+    bool readFilter = false;
+    bool showRead = false;
+    QString extraWhere;
+    // The period of a list of registrations (showHours): PeriodFrom and PeriodTo.
+    QString periodFrom;
+    QString periodTo;
+    // The module's switches and the program's period now (as an opener set them).
+    static CalendarSwitches current();
+    // These become the module's switches (and, for registrations, the program's period).
+    void makeCurrent() const;
+};
 
 // Parts of the four shared queries (set them right before the matching Reopen... call).
 extern QString ItemsFields;
@@ -443,6 +466,8 @@ public:
     // The filter SetCalendarFilter would set, without touching CalendarTable or
     // CalendarExtraWhere: prints read other selections of the calendar through their own query.
     QString CalendarFilterText(const QString &extraWhere) const;
+    // The filter SetCalendarFilter sets under these switches (and their extra condition).
+    QString CalendarFilterText(const CalendarSwitches &switches) const;
     // Each first tests the read right on its table (MayReadTable): without it the query is
     // closed, so no rows of an earlier read stay in view, and false is answered.
     bool ReopenItemsQuery();

@@ -257,28 +257,68 @@ int TDatabaseModule::FindProductId(const QString &productCode)
     return locateId(ProductTable, QStringLiteral("productcode"), productCode);
 }
 
+CalendarSwitches CalendarSwitches::current()
+{
+    CalendarSwitches s;
+    s.showToDo = CalendarShowToDo;
+    s.showHours = CalendarShowHours;
+    s.onlyMine = CalendarOnlyMine;
+    s.userFilter = CalendarUserFilter;
+    s.statusFilter = CalendarStatusFilter;
+    s.showDone = CalendarShowDone;
+    s.readFilter = CalendarReadFilter;
+    s.showRead = CalendarShowRead;
+    s.extraWhere = CalendarExtraWhere;
+    s.periodFrom = PeriodFrom;
+    s.periodTo = PeriodTo;
+    return s;
+}
+
+void CalendarSwitches::makeCurrent() const
+{
+    CalendarShowToDo = showToDo;
+    CalendarShowHours = showHours;
+    CalendarOnlyMine = onlyMine;
+    CalendarUserFilter = userFilter;
+    CalendarStatusFilter = statusFilter;
+    CalendarShowDone = showDone;
+    CalendarReadFilter = readFilter;
+    CalendarShowRead = showRead;
+    CalendarExtraWhere = extraWhere;
+    if (showHours) {
+        PeriodFrom = periodFrom;
+        PeriodTo = periodTo;
+    }
+}
+
 QString TDatabaseModule::CalendarFilterText(const QString &extraWhere) const
 {
-    QString filter = CalendarShowToDo ? QStringLiteral("event_type=1024")
-                                      : QStringLiteral("event_type<>1024");
-    if (CalendarShowHours) {
+    CalendarSwitches s = CalendarSwitches::current();
+    s.extraWhere = extraWhere;
+    return CalendarFilterText(s);
+}
+
+QString TDatabaseModule::CalendarFilterText(const CalendarSwitches &s) const
+{
+    QString filter =
+            s.showToDo ? QStringLiteral("event_type=1024") : QStringLiteral("event_type<>1024");
+    if (s.showHours) {
         filter += QStringLiteral(" AND timetype>0");
-        filter += QStringLiteral(" AND (time_from>=") + SqlText::quote(PeriodFrom) +
+        filter += QStringLiteral(" AND (time_from>=") + SqlText::quote(s.periodFrom) +
                 QStringLiteral(" AND time_to<=") +
-                SqlText::quote(PeriodTo + QStringLiteral(" 23:59:59")) + QLatin1Char(')');
+                SqlText::quote(s.periodTo + QStringLiteral(" 23:59:59")) + QLatin1Char(')');
     } else {
         filter += QStringLiteral(" AND timetype=0");
     }
-    if (CalendarOnlyMine && CalendarUserFilter)
+    if (s.onlyMine && s.userFilter)
         filter += QStringLiteral(" AND userid=") + QString::number(CurrentUserId);
-    if (CalendarStatusFilter)
-        filter += CalendarShowDone ? QStringLiteral(" AND status=20")
-                                   : QStringLiteral(" AND status<20");
-    if (CalendarReadFilter)
-        filter += CalendarShowRead ? QStringLiteral(" AND read_order=1")
-                                   : QStringLiteral(" AND read_order=0");
-    if (!extraWhere.isEmpty())
-        filter += QStringLiteral(" AND ") + extraWhere;
+    if (s.statusFilter)
+        filter += s.showDone ? QStringLiteral(" AND status=20") : QStringLiteral(" AND status<20");
+    if (s.readFilter)
+        filter += s.showRead ? QStringLiteral(" AND read_order=1")
+                             : QStringLiteral(" AND read_order=0");
+    if (!s.extraWhere.isEmpty())
+        filter += QStringLiteral(" AND ") + s.extraWhere;
     filter = RowAccessFilter(QStringLiteral("calendar"), false) + QStringLiteral(" AND ") + filter;
     if (ProjectFilterId > 0)
         filter += QStringLiteral(" AND projectid=") + QString::number(ProjectFilterId);

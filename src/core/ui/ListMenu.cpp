@@ -1,6 +1,7 @@
 #include "core/ui/ListMenu.h"
 
 #include "core/DataUnit.h"
+#include "core/ui/SharedListView.h"
 #include "platform/Dataset.h"
 
 #include <QAction>
@@ -44,10 +45,14 @@ QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy
     return filter;
 }
 
-void refreshListRows(Dataset *rows)
+void refreshListRows(Dataset *rows, const QWidget *list)
 {
     if (!rows)
         return;
+    if (SharedListView *view = SharedListView::of(list); view && view->dataset() == rows) {
+        view->refresh();
+        return;
+    }
     if (rows->isActive())
         rows->refresh();
     else if (DatabaseModule)

@@ -29,5 +29,6 @@ void addListEditEntries(QWidget *owner, QMenu *menu, const ListEditHandlers &han
 QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy);
 // "Oppdater": the list's rows read again. A list whose read was stopped by a lost connection
 // may have been left without its dataset open: it is opened again, its read right asked
-// first as at any open.
-void refreshListRows(Dataset *rows);
+// first as at any open. A list that shares its dataset with other windows (a SharedListView
+// of the list window) first puts its own filter back.
+void refreshListRows(Dataset *rows, const QWidget *list = nullptr);

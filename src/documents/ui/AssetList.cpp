@@ -9,6 +9,7 @@
 #include "core/ui/InputDialog.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/AssetList.h"
 #include "documents/ui/AssetData.h"
@@ -372,7 +373,7 @@ void ShowAssetListFiltered(const QString &filter)
         return;
     TAssetListForm *list = EnsureAssetListForm();
     ShowInFront(list);
-    DatabaseModule->AssetTable->setFilterSql(filter);
+    SharedListView::of(list)->setFilter(filter);
 }
 
 // ---------------------------------------------------------------- print options

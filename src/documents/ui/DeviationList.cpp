@@ -6,6 +6,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationData.h"
@@ -221,8 +222,10 @@ TDeviationListForm *EnsureDeviationListForm()
 
 void ShowDeviationList()
 {
-    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("deviations")))
-        ShowInFront(EnsureDeviationListForm());
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("deviations")))
+        return;
+    SharedListView::adoptIn(EnsureDeviationListForm());
+    ShowInFront(DeviationListForm);
 }
 
 void ShowDeviationListFiltered(const QString &filter)

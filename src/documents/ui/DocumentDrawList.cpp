@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ListMenu.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DocumentData.h"
 #include "documents/ui/DocumentData.h"
@@ -32,6 +33,13 @@ TDocumentDrawListForm::TDocumentDrawListForm(QWidget *parent) : BvWindow(parent)
 {
     setObjectName(QStringLiteral("DocumentDrawListForm"));
     setWindowTitle(QStringLiteral("Tegningsliste"));
+    if (DatabaseModule) {
+        auto *view = new SharedListView(this, DatabaseModule->DocumentQuery);
+        view->setQuerySource([this] {
+            DocumentWhere = m_where;
+            DatabaseModule->ReopenDocumentQuery();
+        });
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -104,16 +112,28 @@ void TDocumentDrawListForm::formClose()
     SaveWindowPlacement(this, QStringLiteral("DocumentDrawListForm"), WindowModeName);
 }
 
+bool TDocumentDrawListForm::selectDrawings(const QString &where)
+{
+    m_where = where;
+    SharedListView *view = SharedListView::of(this);
+    if (!view || !DatabaseModule->MayReadTable(QStringLiteral("document")))
+        return false;
+    view->apply();
+    return true;
+}
+
 void ShowDocumentDrawList(int projectId, const QString &projectNumber, const QString &projectName)
 {
-    DocumentWhere = QStringLiteral("document.projectid=") + QString::number(projectId) +
-            QStringLiteral(" AND document_type=1030");
-    if (DatabaseModule && !DatabaseModule->ReopenDocumentQuery())
+    if (!DatabaseModule)
         return;
     if (!DocumentDrawListForm) {
         DocumentDrawListForm = new TDocumentDrawListForm;
         DeleteAtQuit(DocumentDrawListForm, [] { DocumentDrawListForm = nullptr; });
     }
+    if (!DocumentDrawListForm->selectDrawings(QStringLiteral("document.projectid=") +
+                                              QString::number(projectId) +
+                                              QStringLiteral(" AND document_type=1030")))
+        return;
     const QString caption =
             QStringLiteral("Tegningsliste for ") + projectNumber + QLatin1Char(' ') + projectName;
     DocumentDrawListForm->setWindowTitle(caption);

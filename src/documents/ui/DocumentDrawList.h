@@ -21,12 +21,19 @@ public:
 
     // Enter on a row being edited (from the card) makes it a drawing.
     void confirmAsDrawing();
+    // The shared document query read with the project's drawings, which the list puts back
+    // whenever another window has read it with its own selection. False when the user may not
+    // read documents (refused, shown).
+    bool selectDrawings(const QString &where);
 
 protected:
     void formShow() override;
     void formClose() override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QString m_where;
 };
 
 extern TDocumentDrawListForm *DocumentDrawListForm;

@@ -18,6 +18,7 @@
 #include "core/ui/FolderPicker.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ArchiveImages.h"
@@ -264,6 +265,11 @@ TDocumentListForm::TDocumentListForm(QWidget *parent)
 {
     setObjectName(QStringLiteral("DocumentListForm"));
     setWindowTitle(QStringLiteral("Dokumenter"));
+    SharedListView::of(this)->setQuerySource([this] {
+        DocumentWhere = m_where;
+        DocumentOrderBy = m_order;
+        DatabaseModule->ReopenDocumentQuery();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -565,7 +571,9 @@ void TDocumentListForm::reload()
     if (!DatabaseModule)
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    DatabaseModule->ReopenDocumentQuery();
+    m_where = DocumentWhere;
+    m_order = DocumentOrderBy;
+    SharedListView::of(this)->apply();
     setCount();
     DocumentGrid->showCurrentRow();
 }

@@ -75,6 +75,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // The list's own parts of the shared document query (the card's look-up of one document
+    // and the drawing list read it with theirs), taken at each read of the list's own.
+    QString m_where;
+    QString m_order;
     bool searchBoxReady(int item, const QString &text);
     void buildPopupMenu();
     void buildSwitchPanels(QBoxLayout *layout);

@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/WebNews.h"
 #include "documents/ui/DocumentList.h"
@@ -37,6 +38,7 @@ TFilterListForm::TFilterListForm(Dataset *dataset, const QString &objectName,
                                  bool withLanguages, QWidget *parent)
     : TRegisterListForm(dataset, objectName, caption, QString(), parent)
 {
+    new SharedListView(this, dataset);
     GotoEdit->hide();
     InfoLabel->hide();
     auto *bar = qobject_cast<QHBoxLayout *>(SortPanel->layout());
@@ -81,7 +83,7 @@ void TFilterListForm::setFilter(const QString &where)
     if (!dataset())
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    dataset()->setFilterSql(where);
+    SharedListView::of(this)->setFilter(where);
     if (!dataset()->isActive() && DatabaseModule)
         DatabaseModule->TableOpen(dataset(), false, false);
 }
@@ -130,6 +132,8 @@ void TFilterListForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, objectName(), WindowModeName);
+    // What an opener set is the list's until it chooses a filter of its own.
+    SharedListView::adoptIn(this);
     openTable();
 }
 

@@ -122,13 +122,18 @@ void TCalendarListForm::formShow()
     MainPanel->setCaption(QStringLiteral("Kalender"));
     Grid->setColumnHidden(0, false);
     RestoreWindowPlacement(this, CalendarListPlacementName, WindowModeName);
-    m->SetCalendarFilter(QString());
+    // The opener's switches become the list's own; the status buttons always filter here.
+    CalendarSwitches &own = CalendarMenu->Switches;
+    own = CalendarSwitches::current();
+    own.extraWhere.clear();
+    own.statusFilter = true;
+    CalendarMenu->DirectFilter.clear();
+    CalendarMenu->ApplyFilter();
     m->TableOpen(m->CalendarTable, false, false);
-    MineButton->setChecked(CalendarOnlyMine);
-    AlleButton->setChecked(!CalendarOnlyMine);
-    CalendarStatusFilter = true;
-    FerdigButton->setChecked(CalendarShowDone);
-    IkkeUtfortButton->setChecked(!CalendarShowDone);
+    MineButton->setChecked(own.onlyMine);
+    AlleButton->setChecked(!own.onlyMine);
+    FerdigButton->setChecked(own.showDone);
+    IkkeUtfortButton->setChecked(!own.showDone);
     showCurrentRow();
     Grid->setFocus();
 }
@@ -147,49 +152,53 @@ void TCalendarListForm::changeEvent(QEvent *event)
 
 void TCalendarListForm::UpdateButtons()
 {
+    const CalendarSwitches &own = CalendarMenu->Switches;
     // Both buttons of a group may be up: the group is not exclusive while the switches say so.
     for (QToolButton *b : {MineButton, AlleButton})
         b->group()->setExclusive(false);
-    MineButton->setChecked(CalendarUserFilter && CalendarOnlyMine);
-    AlleButton->setChecked(CalendarUserFilter && !CalendarOnlyMine);
+    MineButton->setChecked(own.userFilter && own.onlyMine);
+    AlleButton->setChecked(own.userFilter && !own.onlyMine);
     MineButton->group()->setExclusive(true);
-    IkkeUtfortButton->setChecked(CalendarStatusFilter && !CalendarShowDone);
-    FerdigButton->setChecked(CalendarStatusFilter && CalendarShowDone);
+    IkkeUtfortButton->setChecked(own.statusFilter && !own.showDone);
+    FerdigButton->setChecked(own.statusFilter && own.showDone);
 }
 
 void TCalendarListForm::refilter()
 {
-    if (TDatabaseModule *m = DatabaseModule) {
-        WaitCursor wait(CursorShape::SqlWait);
-        m->SetCalendarFilter(CalendarExtraWhere);
-    }
+    if (!DatabaseModule)
+        return;
+    WaitCursor wait(CursorShape::SqlWait);
+    CalendarMenu->SetExtraFilter(CalendarMenu->Switches.extraWhere);
 }
 
 void TCalendarListForm::MineClick()
 {
-    CalendarOnlyMine = true;
+    // The owner condition needs both: an opener of the registration list that turned the
+    // user filter off leaves this list alone.
+    CalendarMenu->Switches.onlyMine = true;
+    CalendarMenu->Switches.userFilter = true;
     refilter();
 }
 
 void TCalendarListForm::AlleClick()
 {
-    CalendarOnlyMine = false;
+    CalendarMenu->Switches.onlyMine = false;
     refilter();
 }
 
 void TCalendarListForm::IkkeUtfortClick(bool down)
 {
-    CalendarStatusFilter = down;
+    CalendarMenu->Switches.statusFilter = down;
     if (down)
-        CalendarShowDone = false;
+        CalendarMenu->Switches.showDone = false;
     refilter();
 }
 
 void TCalendarListForm::FerdigClick(bool down)
 {
-    CalendarStatusFilter = down;
+    CalendarMenu->Switches.statusFilter = down;
     if (down)
-        CalendarShowDone = true;
+        CalendarMenu->Switches.showDone = true;
     refilter();
 }
 

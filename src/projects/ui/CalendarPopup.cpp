@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/InputDialog.h"
 #include "core/ui/ListMenu.h"
+#include "core/ui/SharedListView.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "projects/CalendarList.h"
@@ -47,6 +48,19 @@ QString orderNumberOf(int orderId)
 TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(owner)
 {
     setObjectName(QStringLiteral("CalendarPopupMenu"));
+    View = new SharedListView(owner, calendarPopupCalendar());
+    View->setFilterSource([this] { return FilterText(); },
+                          [this] {
+                              TDatabaseModule *m = DatabaseModule;
+                              Switches.makeCurrent();
+                              if (DirectFilter.isEmpty()) {
+                                  m->SetCalendarFilter(Switches.extraWhere);
+                                  return;
+                              }
+                              if (m->CalendarTable->orderFields().isEmpty())
+                                  m->CalendarTable->setOrderFields(QStringLiteral("time_from"));
+                              m->CalendarTable->setFilterSql(DirectFilter);
+                          });
     addListEditEntries(owner, this,
                        {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
                         [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
@@ -124,7 +138,8 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
             {"TimerUtstyr1", "Timer fordelt på utstyr", &TDatabaseModule::SumHoursByAsset}};
     for (const Distribution &d : distributions)
         addMenuEntry(owner, this, QString::fromLatin1(d.name), QString::fromUtf8(d.caption), {},
-                     [sum = d.sum] {
+                     [this, sum = d.sum] {
+                         UseOwnRows();
                          if (DatabaseModule && (DatabaseModule->*sum)().ok())
                              ShowCalendarProjectList(sum);
                      });
@@ -152,6 +167,28 @@ void TCalendarPopupMenu::updateEntries()
                                     orderNumberOf(CurrentOrderId));
 }
 
+QString TCalendarPopupMenu::FilterText() const
+{
+    if (!DirectFilter.isEmpty() || !DatabaseModule)
+        return DirectFilter;
+    return DatabaseModule->CalendarFilterText(Switches);
+}
+
+void TCalendarPopupMenu::ApplyFilter()
+{
+    if (DatabaseModule)
+        View->apply();
+}
+
+void TCalendarPopupMenu::UseOwnRows()
+{
+    if (!DatabaseModule)
+        return;
+    View->reapply();
+    // Prints and sums read the module's switches.
+    Switches.makeCurrent();
+}
+
 void TCalendarPopupMenu::EksporterKalender1Click()
 {
     const QString fileName = QFileDialog::getSaveFileName(
@@ -169,6 +206,7 @@ void TCalendarPopupMenu::ExportTo(const QString &fileName)
     Dataset *ds = calendarPopupCalendar();
     if (!ds)
         return;
+    UseOwnRows();
     WaitCursor wait;
     const Result r = ExportCalendarFile(*ds, fileName, UserEmail);
     if (!r.ok())
@@ -210,7 +248,7 @@ void TCalendarPopupMenu::Slett1Click()
 
 void TCalendarPopupMenu::Oppdater1Click()
 {
-    refreshListRows(calendarPopupCalendar());
+    refreshListRows(calendarPopupCalendar(), m_owner);
 }
 
 void TCalendarPopupMenu::FiltrerEtter1Click()
@@ -229,22 +267,24 @@ void TCalendarPopupMenu::SetExtraFilter(const QString &extraWhere)
     if (!DatabaseModule)
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    DatabaseModule->SetCalendarFilter(extraWhere);
+    DirectFilter.clear();
+    Switches.extraWhere = extraWhere;
+    ApplyFilter();
     if (filterChanged)
         filterChanged();
 }
 
 void TCalendarPopupMenu::StatusFilter(bool done)
 {
-    CalendarStatusFilter = true;
-    CalendarShowDone = done;
-    SetExtraFilter(CalendarExtraWhere);
+    Switches.statusFilter = true;
+    Switches.showDone = done;
+    SetExtraFilter(Switches.extraWhere);
 }
 
 void TCalendarPopupMenu::AlleMine1Click()
 {
-    CalendarOnlyMine = true;
-    SetExtraFilter(CalendarExtraWhere);
+    Switches.onlyMine = true;
+    SetExtraFilter(Switches.extraWhere);
 }
 
 void TCalendarPopupMenu::HentTilOrdre1Click()
@@ -252,7 +292,11 @@ void TCalendarPopupMenu::HentTilOrdre1Click()
     if (!DatabaseModule || CurrentOrderId == 0)
         return;
     int lines = 0;
+    UseOwnRows();
     const Result r = HoursToOpenOrder(*DatabaseModule, &lines);
+    // The order's registrations stay in view: this list's filter now.
+    if (const QString now = DatabaseModule->CalendarTable->filterSql(); now != FilterText())
+        DirectFilter = now;
     if (!r && !r.message().isEmpty())
         Prompt::error(r.message());
     if (OrderHoursChangedHook)
@@ -263,6 +307,7 @@ void TCalendarPopupMenu::HentTilOrdre1Click()
 
 void TCalendarPopupMenu::Timeoversikt1Click()
 {
+    UseOwnRows();
     ShowCalendarRegSum();
 }
 

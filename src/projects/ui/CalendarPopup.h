@@ -4,12 +4,15 @@
 // filters, "Hent til ordre", the overview and the summaries, acting on whatever rows
 // CalendarTable holds.
 
+#include "core/DataUnit.h"
+
 #include <QMenu>
 
 #include <functional>
 
 class QAbstractItemView;
 class QAction;
+class SharedListView;
 
 class TCalendarPopupMenu : public QMenu
 {
@@ -26,6 +29,21 @@ public:
     std::function<void(bool insert)> showCard;
     // Called after every filter change, so the list can show its buttons and counts.
     std::function<void()> filterChanged;
+
+    // The owning list's own filter on CalendarTable: its switches, or a filter an opener or
+    // "Hent til ordre" set in their place (DirectFilter, until a filter command of the list
+    // brings the switches back). The view puts it back whenever the list comes to the front,
+    // is refreshed or filters, whatever another window has set meanwhile.
+    CalendarSwitches Switches;
+    QString DirectFilter;
+    SharedListView *View = nullptr;
+    // The list's filter as it stands now.
+    QString FilterText() const;
+    // The switches (and direct filter) put on CalendarTable, which reads its rows again.
+    void ApplyFilter();
+    // Before a command that acts on the rows CalendarTable holds (an export, a print, a sum):
+    // the list's own rows and switches.
+    void UseOwnRows();
 
     QAction *NyAction = nullptr;
     QAction *RedigerAction = nullptr;

@@ -211,16 +211,14 @@ void TCalendarRegListForm::formShow()
         return;
     PaintCaptionPanel(MainPanel);
     paintPanel(FilterBar, DesktopColorDetailPanel);
-    CalendarShowToDo = false;
-    if (PendingFilter.isEmpty()) {
-        m->SetCalendarFilter(CalendarExtraWhere);
-    } else {
+    // The opener's switches (or its filter) become the list's own.
+    CalendarMenu->Switches = CalendarSwitches::current();
+    CalendarMenu->Switches.showToDo = false;
+    CalendarMenu->DirectFilter = PendingFilter;
+    if (!PendingFilter.isEmpty())
         FilterBar->hide();
-        if (m->CalendarTable->orderFields().isEmpty())
-            m->CalendarTable->setOrderFields(QStringLiteral("time_from"));
-        m->CalendarTable->setFilterSql(PendingFilter);
-        PendingFilter.clear();
-    }
+    PendingFilter.clear();
+    CalendarMenu->ApplyFilter();
     RestoreWindowPlacement(this, CalendarRegListPlacementName, WindowModeName);
     m->TableOpen(m->CalendarTable, false, false);
     UpdateButtons();
@@ -250,77 +248,82 @@ bool TCalendarRegListForm::eventFilter(QObject *watched, QEvent *event)
 
 void TCalendarRegListForm::UpdateButtons()
 {
+    const CalendarSwitches &own = CalendarMenu->Switches;
     const bool admin = HasAdminRight(QStringLiteral("calendar"));
     MineButton->setEnabled(admin);
     AlleButton->setEnabled(admin);
-    MineButton->setChecked(CalendarUserFilter && CalendarOnlyMine);
-    AlleButton->setChecked(CalendarUserFilter && !CalendarOnlyMine);
-    IkkeUtfortButton->setChecked(CalendarStatusFilter && !CalendarShowDone);
-    FerdigButton->setChecked(CalendarStatusFilter && CalendarShowDone);
-    IkkeAnfortButton->setChecked(CalendarReadFilter && !CalendarShowRead);
-    AnfortButton->setChecked(CalendarReadFilter && CalendarShowRead);
-    FromEdit->setText(SwapDateDots(PeriodFrom));
-    ToEdit->setText(SwapDateDots(PeriodTo));
+    MineButton->setChecked(own.userFilter && own.onlyMine);
+    AlleButton->setChecked(own.userFilter && !own.onlyMine);
+    IkkeUtfortButton->setChecked(own.statusFilter && !own.showDone);
+    FerdigButton->setChecked(own.statusFilter && own.showDone);
+    IkkeAnfortButton->setChecked(own.readFilter && !own.showRead);
+    AnfortButton->setChecked(own.readFilter && own.showRead);
+    FromEdit->setText(SwapDateDots(own.periodFrom));
+    ToEdit->setText(SwapDateDots(own.periodTo));
 }
 
 void TCalendarRegListForm::refilter()
 {
     if (!DatabaseModule)
         return;
-    WaitCursor wait(CursorShape::SqlWait);
-    DatabaseModule->SetCalendarFilter(CalendarExtraWhere);
-    UpdateButtons();
+    CalendarMenu->SetExtraFilter(CalendarMenu->Switches.extraWhere);
 }
 
 void TCalendarRegListForm::MineClick()
 {
-    CalendarOnlyMine = true;
-    CalendarUserFilter = true;
+    CalendarMenu->Switches.onlyMine = true;
+    CalendarMenu->Switches.userFilter = true;
     refilter();
 }
 
 void TCalendarRegListForm::AlleClick()
 {
-    CalendarOnlyMine = false;
+    CalendarMenu->Switches.onlyMine = false;
     refilter();
 }
 
 void TCalendarRegListForm::IkkeUtfortClick(bool down)
 {
-    CalendarStatusFilter = down;
+    CalendarMenu->Switches.statusFilter = down;
     if (down)
-        CalendarShowDone = false;
+        CalendarMenu->Switches.showDone = false;
     refilter();
 }
 
 void TCalendarRegListForm::FerdigClick(bool down)
 {
-    CalendarStatusFilter = down;
+    CalendarMenu->Switches.statusFilter = down;
     if (down)
-        CalendarShowDone = true;
+        CalendarMenu->Switches.showDone = true;
     refilter();
 }
 
 void TCalendarRegListForm::IkkeAnfortClick(bool down)
 {
-    CalendarReadFilter = down;
+    CalendarMenu->Switches.readFilter = down;
     if (down)
-        CalendarShowRead = false;
+        CalendarMenu->Switches.showRead = false;
     refilter();
 }
 
 void TCalendarRegListForm::AnfortClick(bool down)
 {
-    CalendarReadFilter = down;
+    CalendarMenu->Switches.readFilter = down;
     if (down)
-        CalendarShowRead = true;
+        CalendarMenu->Switches.showRead = true;
     refilter();
 }
 
 void TCalendarRegListForm::PeriodClick()
 {
-    if (SelectPeriod())
+    // The chooser starts from this list's period and sets the program's, which the list
+    // then takes as its own.
+    CalendarMenu->UseOwnRows();
+    if (SelectPeriod()) {
+        CalendarMenu->Switches.periodFrom = PeriodFrom;
+        CalendarMenu->Switches.periodTo = PeriodTo;
         refilter();
+    }
     UpdateButtons();
 }
 
@@ -383,6 +386,7 @@ void TCalendarRegListForm::runPanelCommand(int number)
         Slett1Click();
         break;
     case 5:
+        CalendarMenu->UseOwnRows();
         ShowCalendarRegSum();
         break;
     case 6:
@@ -395,6 +399,7 @@ void TCalendarRegListForm::runPanelCommand(int number)
                             ds->fieldByName(QStringLiteral("subject")).asString());
         break;
     case 7:
+        CalendarMenu->UseOwnRows();
         if (ds && ds->isActive()) {
             ds->setOrderFields(QStringLiteral("time_from"));
             ds->refresh();
@@ -411,17 +416,15 @@ void TCalendarRegListForm::runPanelCommand(int number)
         Oppdater1Click();
         break;
     case 31:
-        if (DatabaseModule)
-            DatabaseModule->SetCalendarFilter(QString());
-        UpdateButtons();
+        CalendarMenu->SetExtraFilter(QString());
         break;
     case 109:
         ShowJobList();
         break;
     case 150:
         if (ShowSelectUser()) {
-            CalendarOnlyMine = true;
-            CalendarUserFilter = true;
+            CalendarMenu->Switches.onlyMine = true;
+            CalendarMenu->Switches.userFilter = true;
             refilter();
         }
         break;
@@ -433,10 +436,10 @@ void TCalendarRegListForm::runPanelCommand(int number)
 void TCalendarRegListForm::showFiltered(const QString &filter)
 {
     FilterBar->hide();
-    Dataset *ds = calendarRegListCalendar();
-    if (!ds)
+    if (!DatabaseModule)
         return;
-    ds->setFilterSql(filter);
+    CalendarMenu->DirectFilter = filter;
+    CalendarMenu->ApplyFilter();
     UpdateButtons();
 }
 

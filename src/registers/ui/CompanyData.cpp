@@ -13,6 +13,7 @@
 #include "core/ui/FolderPicker.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -346,13 +347,9 @@ void TCompanyDataForm::Kontakter1Click()
         return;
     const int id = currentId();
     CurrentCompanyId = id;
-    ContactWhere = QStringLiteral("companyid=") + QString::number(id);
     TContactListForm *list = EnsureContactListForm();
     list->MainPanel->setCaption(QStringLiteral("Kontakter for ") + companyText("companyname"));
-    if (list->isVisible())
-        DatabaseModule->ReopenContactQuery();
-    else
-        list->show();
+    list->showWhere(QStringLiteral("companyid=") + QString::number(id));
     list->raise();
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -102,6 +103,12 @@ TContactListForm::TContactListForm(QWidget *parent)
                         QStringLiteral("Kontaktliste"), QStringLiteral("realname"), parent)
 {
     MainPanel->setCaption(QStringLiteral("Kontakter"));
+    m_view = new SharedListView(this, contactListContactQuery());
+    m_view->setQuerySource([this] {
+        ContactWhere = m_where;
+        ContactOrderBy = m_order;
+        DatabaseModule->ReopenContactQuery();
+    });
     m_normalModel = model();
     setColumns({{"realname", "Navn", 200},
                 {"mobilephone", "Mobiltelefon", 110},
@@ -181,7 +188,10 @@ void TContactListForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, ContactListPlacementName, WindowModeName);
-    DatabaseModule->ReopenContactQuery();
+    // The opener's selection (a company's contacts) becomes the list's own.
+    m_where = ContactWhere;
+    m_order = ContactOrderBy;
+    m_view->apply();
     showCurrentRow();
     GotoEdit->setFocus();
 }
@@ -192,24 +202,35 @@ void TContactListForm::formClose()
     Alle1Click();
 }
 
+void TContactListForm::showWhere(const QString &where)
+{
+    if (!isVisible()) {
+        ContactWhere = where;
+        show();
+        return;
+    }
+    m_where = where;
+    m_view->apply();
+}
+
 void TContactListForm::Alle1Click()
 {
-    ContactWhere.clear();
+    m_where.clear();
     if (DatabaseModule)
-        DatabaseModule->ReopenContactQuery();
+        m_view->apply();
     MainPanel->setCaption(QStringLiteral("Kontakter"));
 }
 
 void TContactListForm::TilknyttetFirma1Click()
 {
-    ContactWhere = ContactWithCompanyWhere();
-    DatabaseModule->ReopenContactQuery();
+    m_where = ContactWithCompanyWhere();
+    m_view->apply();
 }
 
 void TContactListForm::IkkeTilknyttetFirma1Click()
 {
-    ContactWhere = ContactWithoutCompanyWhere();
-    DatabaseModule->ReopenContactQuery();
+    m_where = ContactWithoutCompanyWhere();
+    m_view->apply();
 }
 
 void TContactListForm::GridTitleClick(int column)
@@ -217,8 +238,8 @@ void TContactListForm::GridTitleClick(int column)
     const QString field = qobject_cast<DatasetModel *>(Grid->model())->fieldName(column);
     if (field.isEmpty() || !DatabaseModule)
         return;
-    ContactOrderBy = field;
-    DatabaseModule->ReopenContactQuery();
+    m_order = field;
+    m_view->apply();
 }
 
 void TContactListForm::FiltrerEtter1Click()
@@ -232,8 +253,8 @@ void TContactListForm::search(const QString &text)
 {
     if (text.isEmpty() || !DatabaseModule)
         return;
-    ContactWhere = ContactSearchWhere(text);
-    DatabaseModule->ReopenContactQuery();
+    m_where = ContactSearchWhere(text);
+    m_view->apply();
     RegWriteString(QStringLiteral("LastSearchContact"), text);
 }
 

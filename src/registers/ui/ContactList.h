@@ -4,6 +4,8 @@
 
 // "Kontaktliste": the contacts of ContactQuery, searched and filtered, with a hidden
 // administrator view of the hosted-database accounts (passwords masked).
+class SharedListView;
+
 class TContactListForm : public TRegisterListForm
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     void GridTitleClick(int column);
     void Image6Click();
     void runPanelCommand(int number);
+    // An opener's selection (a company's contacts): the list's own, read now when the list is
+    // shown already, else when it is shown.
+    void showWhere(const QString &where);
 
 protected:
     void formShow() override;
@@ -39,6 +44,11 @@ private:
     DatasetModel *m_normalModel = nullptr;
     DatasetModel *m_adminModel = nullptr;
     bool m_adminView = false;
+    // The list's own parts of the shared contact query, put back whenever another window has
+    // read the query with its own.
+    QString m_where;
+    QString m_order;
+    SharedListView *m_view = nullptr;
 };
 
 extern TContactListForm *ContactListForm;

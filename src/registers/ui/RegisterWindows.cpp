@@ -153,7 +153,7 @@ void TRegisterListForm::Slett1Click()
 
 void TRegisterListForm::Oppdater1Click()
 {
-    refreshListRows(m_dataset);
+    refreshListRows(m_dataset, this);
 }
 
 void TRegisterListForm::GotoEditChange(const QString &text)

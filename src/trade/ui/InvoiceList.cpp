@@ -8,6 +8,7 @@
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -78,6 +79,7 @@ QColor invoiceRowColor(Dataset *ds, int row)
 
 TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
 {
+    new SharedListView(this, invoiceListInvoiceTable());
     setObjectName(QStringLiteral("InvoiceListForm"));
     setWindowTitle(QStringLiteral("Fakturaer"));
     auto *layout = new QVBoxLayout(this);
@@ -192,6 +194,8 @@ void TInvoiceListForm::FormShow()
     paintPanel(this, DesktopColorFormBackground);
     paintPanel(FilterPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, InvoiceListPlacementName, WindowModeName);
+    // Shown by its opener: the filter the opener set is the list's own until it chooses one.
+    SharedListView::adoptIn(this);
     // The filter chosen right after reads the list once.
     if (keepFilter || !m->InvoiceTable->isActive())
         m->TableOpen(m->InvoiceTable, true, keepFilter);
@@ -223,8 +227,8 @@ void TInvoiceListForm::contextMenuEvent(QContextMenuEvent *event)
 
 void TInvoiceListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = invoiceListInvoiceTable())
-        ds->setFilterSql(filter);
+    if (invoiceListInvoiceTable())
+        SharedListView::of(this)->setFilter(filter);
 }
 
 void TInvoiceListForm::chooseFilter(int position)
@@ -276,7 +280,10 @@ void TInvoiceListForm::Ny1Click()
         return;
     ComboBox1->setCurrentIndex(InvoiceFilterLastWeek);
     Edit1->hide();
-    if (InsertNewInvoice(*m, QDate::currentDate()))
+    // The new row's filter, chosen above, is the list's own.
+    const QDate today = QDate::currentDate();
+    SharedListView::of(this)->claimFilter(InvoiceLastWeekFilter(today));
+    if (InsertNewInvoice(*m, today))
         ShowInvoiceForm(false);
 }
 
@@ -296,7 +303,7 @@ void TInvoiceListForm::Slett1Click()
 
 void TInvoiceListForm::Oppdater1Click()
 {
-    refreshListRows(invoiceListInvoiceTable());
+    refreshListRows(invoiceListInvoiceTable(), this);
 }
 
 void TInvoiceListForm::UtskriftAvListen1Click()

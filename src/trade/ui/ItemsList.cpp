@@ -339,7 +339,7 @@ void TItemsListForm::Slett1Click()
 
 void TItemsListForm::Oppdater1Click()
 {
-    refreshListRows(itemsListItems());
+    refreshListRows(itemsListItems(), this);
 }
 
 void TItemsListForm::Image6Click()

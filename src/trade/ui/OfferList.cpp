@@ -10,6 +10,7 @@
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -71,6 +72,7 @@ bool offerListFilterFollowsShow = false;
 
 TOfferListForm::TOfferListForm(QWidget *parent) : BvWindow(parent)
 {
+    new SharedListView(this, offerListOfferTable());
     setObjectName(QStringLiteral("OfferListForm"));
     setWindowTitle(QStringLiteral("Tilbud"));
     auto *layout = new QVBoxLayout(this);
@@ -183,8 +185,8 @@ bool TOfferListForm::hasRow() const
 
 void TOfferListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = offerListOfferTable())
-        ds->setFilterSql(filter);
+    if (offerListOfferTable())
+        SharedListView::of(this)->setFilter(filter);
 }
 
 void TOfferListForm::chooseFilter(int position)
@@ -195,7 +197,7 @@ void TOfferListForm::chooseFilter(int position)
 
 void TOfferListForm::Oppdater1Click()
 {
-    refreshListRows(offerListOfferTable());
+    refreshListRows(offerListOfferTable(), this);
 }
 
 // ---------------------------------------------------------------- filters
@@ -337,6 +339,7 @@ void ShowOfferList()
     // window exists: a refused list shows no window.
     if (!offerListModule() || !offerListModule()->MayReadTable(QStringLiteral("offer")))
         return;
+    SharedListView::adoptIn(EnsureOfferListForm());
     ShowInFront(EnsureOfferListForm());
 }
 
@@ -356,6 +359,9 @@ bool NewOfferNy1Click()
         return false;
     if (OfferListForm)
         OfferListForm->ComboBox1->setCurrentIndex(OfferFilterNotSent);
+    // The new row's filter, chosen above, is the list's own.
+    if (SharedListView *view = SharedListView::of(OfferListForm))
+        view->claimFilter(OfferListFilterText(OfferFilterNotSent, 0, CurrentUserId));
     if (!InsertNewOffer(*m))
         return false;
     OfferMadeByNew(m->OfferTable->fieldByName(QStringLiteral("id")).asInteger());

@@ -15,6 +15,7 @@
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -31,6 +32,7 @@
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
+#include "trade/ui/OrderList.h"
 #include "trade/ui/OrderPrint.h"
 #include "trade/ui/OrderResources.h"
 #include "trade/ui/OrderSetup.h"
@@ -653,6 +655,9 @@ bool NewOrderNy1Click(const QString &extraCondition)
     TDatabaseModule *m = orderDataModule();
     if (!m)
         return false;
+    // The order list shows the new order under the open orders' filter, its own from now.
+    if (SharedListView *view = SharedListView::of(OrderListForm))
+        view->claimFilter(OpenOrdersFilter(extraCondition));
     if (!InsertNewOrder(*m, extraCondition))
         return false;
     ShowOrderDataForm();

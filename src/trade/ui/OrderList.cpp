@@ -14,6 +14,7 @@
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -151,6 +152,7 @@ public:
 
 TOrderListForm::TOrderListForm(QWidget *parent) : BvWindow(parent)
 {
+    new SharedListView(this, orderListOrderTable());
     setObjectName(QStringLiteral("OrderListForm"));
     setWindowTitle(QStringLiteral("Ordre"));
     auto *layout = new QVBoxLayout(this);
@@ -443,8 +445,8 @@ QString TOrderListForm::OtherSearchStr() const
 
 void TOrderListForm::setFilter(const QString &filter)
 {
-    if (Dataset *ds = orderListOrderTable())
-        ds->setFilterSql(filter);
+    if (orderListOrderTable())
+        SharedListView::of(this)->setFilter(filter);
 }
 
 void TOrderListForm::chooseFilter(int position)
@@ -540,7 +542,7 @@ void TOrderListForm::Slett1Click()
 
 void TOrderListForm::Oppdater1Click()
 {
-    refreshListRows(orderListOrderTable());
+    refreshListRows(orderListOrderTable(), this);
 }
 
 void TOrderListForm::UtskriftAvListen1Click()
@@ -637,6 +639,7 @@ void ShowOrderList()
 {
     if (!orderListModule() || !orderListModule()->MayReadTable(QStringLiteral("orders")))
         return;
+    SharedListView::adoptIn(EnsureOrderListForm());
     ShowInFront(EnsureOrderListForm());
 }
 

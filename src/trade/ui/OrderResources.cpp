@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -158,6 +159,11 @@ void TOrderResPanel::refresh()
     Dataset *cal = m->CalendarTable;
     const QString filter = ResourcesCalendarFilter(CurrentOrderId, RegReadBool(ShowCalKey),
                                                    RegReadBool(ShowCalRegKey));
+    // The calendar lists share the table: the card puts its order's rows back when it comes
+    // to the front again.
+    if (!m_view)
+        m_view = new SharedListView(this, cal);
+    m_view->claimFilter(filter);
     if (!cal->isActive()) {
         cal->setFilterSql(filter);
         m->TableOpen(cal, true, false);

@@ -7,6 +7,7 @@ class QCheckBox;
 class QTableView;
 class QToolButton;
 class DatasetModel;
+class SharedListView;
 
 // "Vis resurser": the calendar entries and time registrations booked on the open order, in a
 // panel right of the order's lines. Which of the two show is set on its set-up panel, which
@@ -38,6 +39,7 @@ public:
 
 private:
     DatasetModel *m_model = nullptr;
+    SharedListView *m_view = nullptr; // the order's rows of the shared calendar table
 };
 
 // Paints the status column: a white cell with a square, green for a done row, else yellow.

@@ -12,6 +12,7 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -330,8 +331,10 @@ TPOListForm *EnsurePOListForm()
 
 void ShowPOList()
 {
-    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("po")))
-        ShowInFront(EnsurePOListForm());
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("po")))
+        return;
+    SharedListView::adoptIn(EnsurePOListForm());
+    ShowInFront(POListForm);
 }
 
 void ShowPOListFromMain()
@@ -362,7 +365,11 @@ bool NewPONy1Click()
     const POListBoxes boxes = POListForm ? POListBoxes {POListForm->cMine->isChecked(),
                                                         POListForm->DepartmentCombo->currentText()}
                                          : POListBoxes {};
-    if (!InsertNewPO(*m, POListFilterText(POFilterNotReceived, boxes)))
+    // The new row's filter, chosen above, is the list's own.
+    const QString filter = POListFilterText(POFilterNotReceived, boxes);
+    if (SharedListView *view = SharedListView::of(POListForm))
+        view->claimFilter(filter);
+    if (!InsertNewPO(*m, filter))
         return false;
     ShowPOForm(false);
     return true;

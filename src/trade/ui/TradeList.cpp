@@ -6,6 +6,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -120,6 +121,8 @@ void ShowListFrame(QWidget *list, CaptionPanel *caption, QFrame *filterPanel,
     TDatabaseModule *m = DatabaseModule;
     if (!m || !ds)
         return;
+    // Shown by its opener: the filter the opener set is the list's own until it chooses one.
+    SharedListView::adoptIn(list);
     if (!filterFollows)
         m->TableOpen(ds, true, true);
     else if (!ds->isActive())
@@ -256,7 +259,9 @@ void TradeListGrid::keyPressEvent(QKeyEvent *event)
 // ---------------------------------------------------------------- TTradeStatusWindow
 
 TTradeListWindow::TTradeListWindow(Dataset *head, QWidget *parent) : BvWindow(parent), m_head(head)
-{ }
+{
+    new SharedListView(this, head);
+}
 
 void TTradeListWindow::chooseFilter(int position)
 {
@@ -266,7 +271,7 @@ void TTradeListWindow::chooseFilter(int position)
 
 void TTradeListWindow::Oppdater1Click()
 {
-    refreshListRows(m_head);
+    refreshListRows(m_head, this);
 }
 
 bool TTradeListWindow::hasRow() const
@@ -277,7 +282,7 @@ bool TTradeListWindow::hasRow() const
 void TTradeListWindow::setFilter(const QString &filter)
 {
     if (m_head)
-        m_head->setFilterSql(filter);
+        SharedListView::of(this)->setFilter(filter);
 }
 
 void TTradeListWindow::keyPressEvent(QKeyEvent *event)

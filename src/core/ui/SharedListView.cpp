@@ -1,0 +1,159 @@
+#include "core/ui/SharedListView.h"
+
+#include "core/DataUnit.h"
+#include "platform/Dataset.h"
+
+#include <QEvent>
+#include <QWidget>
+
+SharedListView::SharedListView(QWidget *window, Dataset *dataset)
+    : QObject(window), m_dataset(dataset)
+{
+    setObjectName(QStringLiteral("SharedListView"));
+    window->installEventFilter(this);
+    // The row is noted while the list's filter is on: once another window has set its own,
+    // the moves are that window's.
+    if (!dataset)
+        return;
+    connect(dataset, &Dataset::dataChanged, this, [this](int field) {
+        if (field == -1)
+            noteRow();
+    });
+    // Windows kept to the program's end may outlive the module's datasets.
+    connect(dataset, &QObject::destroyed, this, [this] { m_dataset = nullptr; });
+}
+
+QString SharedListView::filter() const
+{
+    return m_wanted ? m_wanted() : m_filter;
+}
+
+void SharedListView::setFilter(const QString &where)
+{
+    m_filter = where;
+    m_wanted = nullptr;
+    m_putOn = nullptr;
+    apply();
+}
+
+void SharedListView::adoptFilter()
+{
+    if (m_dataset)
+        claimFilter(m_dataset->filterSql());
+}
+
+void SharedListView::claimFilter(const QString &where)
+{
+    // A list that works its filter out itself hands it over through its own values.
+    if (m_wanted || m_query)
+        return;
+    m_filter = where;
+    m_putOn = nullptr;
+    m_hasFilter = true;
+    m_row = QVariant();
+}
+
+void SharedListView::setQuerySource(std::function<void()> putOn)
+{
+    m_query = true;
+    m_wanted = nullptr;
+    m_putOn = std::move(putOn);
+}
+
+void SharedListView::setFilterSource(std::function<QString()> wanted, std::function<void()> putOn)
+{
+    m_wanted = std::move(wanted);
+    m_putOn = std::move(putOn);
+}
+
+bool SharedListView::holdsOwnFilter() const
+{
+    if (m_query)
+        return m_dataset && m_dataset->isActive() && m_dataset->sql() == m_appliedSql;
+    return m_dataset && m_dataset->filterSql() == filter();
+}
+
+void SharedListView::putOn()
+{
+    if (m_putOn)
+        m_putOn();
+    else
+        m_dataset->setFilterSql(m_filter);
+    if (m_query)
+        m_appliedSql = m_dataset->sql();
+}
+
+void SharedListView::apply()
+{
+    if (!m_dataset)
+        return;
+    m_hasFilter = true;
+    m_row = QVariant();
+    putOn();
+}
+
+bool SharedListView::reapply()
+{
+    if (!m_dataset || !m_hasFilter || m_dataset->isEditing() || holdsOwnFilter())
+        return false;
+    // A query closed meanwhile (a change of user to one who may not read it) is not read
+    // again from here: opening it is the opener's, with its question of the right.
+    if (m_query && !m_dataset->isActive())
+        return false;
+    const QVariant row = m_row; // reading from the first row notes that one
+    putOn();
+    if (row.isValid() && m_dataset->isActive())
+        m_dataset->seekBookmark(row);
+    return true;
+}
+
+void SharedListView::refresh()
+{
+    if (!m_dataset)
+        return;
+    if (!m_dataset->isActive()) {
+        // A query is built again from the list's parts (the module asks the right); a table
+        // takes the list's filter and is opened.
+        if (m_query && m_hasFilter) {
+            putOn();
+            return;
+        }
+        if (m_hasFilter && !m_dataset->isEditing() && !holdsOwnFilter())
+            putOn();
+        if (DatabaseModule)
+            DatabaseModule->TableOpen(m_dataset, true, false);
+        return;
+    }
+    if (!reapply() && m_dataset->isActive())
+        m_dataset->refresh();
+}
+
+void SharedListView::noteRow()
+{
+    // Moves made while another window works (a card of the list going to the next row, a
+    // page reading its own rows) are not the list's.
+    const auto *window = static_cast<const QWidget *>(parent());
+    if (m_dataset && m_hasFilter && window->isActiveWindow() && m_dataset->isActive() &&
+        !m_dataset->isEmpty() && holdsOwnFilter())
+        m_row = m_dataset->bookmark();
+}
+
+bool SharedListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        reapply();
+    return QObject::eventFilter(watched, event);
+}
+
+void SharedListView::adoptIn(const QWidget *window)
+{
+    if (SharedListView *view = of(window))
+        view->adoptFilter();
+}
+
+SharedListView *SharedListView::of(const QWidget *window)
+{
+    return window ? window->findChild<SharedListView *>(QStringLiteral("SharedListView"),
+                                                        Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}

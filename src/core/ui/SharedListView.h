@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class Dataset;
+class QWidget;
+
+// What one list window shows of a dataset of the data module that other windows filter too:
+// the list's own filter and the row it stood on. The dataset holds one filter at a time, so
+// whenever the list becomes the active window, and before the list reads on its own (a
+// refresh, a filter command of its own), its filter is put back when another window has set
+// another, and the list lands on the row it stood on. A child of the list window; the list
+// hands it every filter it sets.
+class SharedListView : public QObject
+{
+    Q_OBJECT
+public:
+    SharedListView(QWidget *window, Dataset *dataset);
+
+    Dataset *dataset() const { return m_dataset; }
+
+    // The list's own filter (its filter commands and its openers'), remembered and set on the
+    // dataset now, which reads its rows again.
+    void setFilter(const QString &where);
+    // The filter the dataset holds now becomes the list's: a list shown after an opener set
+    // the dataset's filter for it.
+    void adoptFilter();
+    // A filter the list's own command is about to set on the dataset through a routine of
+    // its own (the filter that shows a new document): the list's from now on. Neither this
+    // nor adoptFilter applies to a list with a filter or query source of its own.
+    void claimFilter(const QString &where);
+    // A list whose filter is worked out each time from values of its own (the calendar's
+    // switches): the text it wants now, and how it puts its filter on the dataset.
+    void setFilterSource(std::function<QString()> wanted, std::function<void()> putOn);
+    // A list over a shared query of the module that is rebuilt from parts (the contacts):
+    // putOn hands the list's parts to the module and reopens the query. The list holds its
+    // selection while the query's SQL is the one putOn left.
+    void setQuerySource(std::function<void()> putOn);
+    // The filter the list wants now; empty before the list has one.
+    QString filter() const;
+    bool hasFilter() const { return m_hasFilter; }
+
+    // The list's filter back on the dataset, at the row the list stood on, when the dataset
+    // holds another; nothing while a row is edited or before the list has a filter. A closed
+    // table only takes the filter text, for its next open; a closed query is left closed.
+    // True when it was put back.
+    bool reapply();
+    // The list's filter put on the dataset whether or not it holds it already (a filter
+    // command of the list's own that changed the values its filter is worked out from); the
+    // list then stands on the first row.
+    void apply();
+    // "Oppdater": the list's filter put back, or the rows read again keeping the row; a
+    // closed dataset is opened through TableOpen.
+    void refresh();
+
+    // The view of a window, or nullptr: what a re-read of the module's datasets calls to put
+    // the front window's filter back.
+    static SharedListView *of(const QWidget *window);
+    // A list shown by an opener that set the dataset's filter for it (or shown as the
+    // dataset stands): that filter becomes the list's own. Nothing for a window without one.
+    static void adoptIn(const QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool holdsOwnFilter() const;
+    void noteRow();
+    void putOn();
+
+    Dataset *m_dataset;
+    QString m_filter;
+    bool m_hasFilter = false;
+    std::function<QString()> m_wanted;
+    std::function<void()> m_putOn;
+    bool m_query = false;
+    QString m_appliedSql; // the query's SQL the list's parts gave
+    QVariant m_row; // the id of the row the list stood on under its filter
+};

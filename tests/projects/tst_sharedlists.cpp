@@ -1,0 +1,292 @@
+#include "DataModuleFixture.h"
+#include "TestDatabase.h"
+
+#include "core/DataUnit.h"
+#include "core/DateUnit.h"
+#include "core/LogonState.h"
+#include "documents/CertificateList.h"
+#include "documents/DeviationData.h"
+#include "documents/ui/CertificateList.h"
+#include "documents/ui/DeviationList.h"
+#include "documents/ui/DocumentDrawList.h"
+#include "documents/ui/DocumentList.h"
+#include "platform/Dataset.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarTodoList.h"
+#include "registers/ui/CompanyData.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactList.h"
+#include "trade/OrderList.h"
+#include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+// Two windows on one table of the data module, on the seed business: list A opened with a
+// filter of its own, then window B, which sets its own filter on the same table; then A
+// brought to the front, refreshed (F5) or filtered by one of its own commands. A shows its
+// own filter and rows again, on the row it stood on, whatever B set.
+class TestSharedLists : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void listKeepsItsFilter_data();
+    void listKeepsItsFilter();
+
+private:
+    struct Window
+    {
+        std::function<Dataset *()> table;
+        // Opened as the main window opens it.
+        std::function<QWidget *()> open;
+        std::function<void(QWidget *)> refresh;
+        std::function<void(QWidget *)> filterCommand;
+        QString filterMark; // in the filter after the command
+    };
+    Window window(const QString &name);
+    std::unique_ptr<DataModuleFixture> f;
+    TDatabaseModule *m = nullptr;
+};
+
+void TestSharedLists::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    // Two registrations of the user's own in a week (the seed's are other users' rows).
+    for (int day : {1, 2})
+        QVERIFY(f->exec(
+                QStringLiteral("INSERT INTO calendar (user, usergroup, userid, event_type, status, "
+                               "timetype, "
+                               "time_from, time_to, subject, hours) VALUES (1, 147, 1, 0, %1, 1, "
+                               "'2026-12-0%2 07:00:00', '2026-12-0%2 15:00:00', 'Montering', 7.5)")
+                        .arg(day == 1 ? 20 : 0)
+                        .arg(day)));
+    SetPeriod(QDate(2026, 11, 30), QDate(2026, 12, 6));
+}
+
+void TestSharedLists::cleanup()
+{
+    delete CalendarListForm;
+    delete CalendarRegListForm;
+    delete CalendarToDoListForm;
+    delete DeviationListForm;
+    delete CertificateListForm;
+    delete OrderListForm;
+    delete POListForm;
+    delete ContactListForm;
+    delete DocumentListForm;
+    delete DocumentDrawListForm;
+    delete CompanyDataForm;
+    m = nullptr;
+    f.reset();
+}
+
+TestSharedLists::Window TestSharedLists::window(const QString &name)
+{
+    Window w;
+    if (name == QLatin1String("Timeregistrering")) {
+        w.table = [this] { return m->CalendarTable; };
+        w.open = [] {
+            // The main window's "Timeregistrering", then "Alle".
+            CalendarShowToDo = false;
+            CalendarShowHours = true;
+            CalendarStatusFilter = false;
+            CalendarReadFilter = false;
+            CalendarExtraWhere.clear();
+            ShowCalendarRegList(false);
+            CalendarRegListForm->AlleButton->click();
+            return CalendarRegListForm;
+        };
+        w.refresh = [](QWidget *) { CalendarRegListForm->CalendarMenu->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { CalendarRegListForm->IkkeUtfortButton->click(); };
+        w.filterMark = QStringLiteral("timetype>0 AND (time_from>=");
+    } else if (name == QLatin1String("Kalender")) {
+        w.table = [this] { return m->CalendarTable; };
+        w.open = [] {
+            CalendarShowToDo = false;
+            CalendarShowHours = false;
+            CalendarStatusFilter = true;
+            CalendarReadFilter = false;
+            ShowCalendarList();
+            return CalendarListForm;
+        };
+        w.refresh = [](QWidget *) { CalendarListForm->CalendarMenu->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { CalendarListForm->FerdigButton->click(); };
+        w.filterMark = QStringLiteral("AND status=20");
+    } else if (name == QLatin1String("To Do")) {
+        w.open = [] {
+            ShowToDoList();
+            return CalendarToDoListForm;
+        };
+    } else if (name == QLatin1String("Avvik og RUH")) {
+        w.table = [this] { return m->DeviationTable; };
+        w.open = [] {
+            ShowDeviationListFiltered(QStringLiteral("status<5"));
+            DeviationListForm->chooseFilter(DeviationFilterFinished);
+            return DeviationListForm;
+        };
+        w.refresh = [](QWidget *) { DeviationListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) {
+            DeviationListForm->chooseFilter(DeviationFilterAllEvents);
+        };
+        w.filterMark = QStringLiteral("object_tag=1");
+    } else if (name == QLatin1String("Kontakter")) {
+        w.table = [this] { return m->ContactQuery; };
+        w.open = [] {
+            ShowContactList();
+            ContactListForm->search(QStringLiteral("a"));
+            return ContactListForm;
+        };
+        w.refresh = [](QWidget *) { ContactListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { ContactListForm->TilknyttetFirma1Click(); };
+        w.filterMark = QStringLiteral("companyid<>0");
+    } else if (name == QLatin1String("Dokument")) {
+        w.table = [this] { return m->DocumentQuery; };
+        w.open = [] {
+            ShowDocumentListFromMain();
+            return DocumentListForm;
+        };
+        w.refresh = [](QWidget *) { DocumentListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { DocumentListForm->search(QStringLiteral("tavle")); };
+        w.filterMark = QStringLiteral("tavle");
+    } else if (name == QLatin1String("Tegningsliste")) {
+        w.open = [] {
+            ShowDocumentDrawList(951, QStringLiteral("P-2026-01"), QStringLiteral("Montasje"));
+            return DocumentDrawListForm;
+        };
+    } else if (name == QLatin1String("Firma")) {
+        w.open = [] {
+            ShowCompanyCardById(5);
+            return CompanyDataForm;
+        };
+    } else if (name == QLatin1String("Sertifikater")) {
+        w.table = [this] { return m->CertificateTable; };
+        w.open = [] {
+            ShowCertificateList();
+            CertificateListForm->applyItem(CertificateFilterAll);
+            return CertificateListForm;
+        };
+        w.refresh = [](QWidget *) { CertificateListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { CertificateListForm->applyItem(CertificateFilterValid); };
+        w.filterMark = QStringLiteral("date_expire>");
+    } else if (name == QLatin1String("Ordre")) {
+        w.table = [this] { return m->OrderTable; };
+        w.open = [] {
+            ShowOrderListFromMain();
+            OrderListForm->chooseFilter(OrderFilterAll);
+            return OrderListForm;
+        };
+        w.refresh = [](QWidget *) { OrderListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { OrderListForm->chooseFilter(OrderFilterInvoice); };
+        w.filterMark = QStringLiteral("Faktura");
+    } else if (name == QStringLiteral("Innkjøp")) {
+        w.table = [this] { return m->POTable; };
+        w.open = [] {
+            ShowPOListFromMain();
+            return POListForm;
+        };
+        w.refresh = [](QWidget *) { POListForm->Oppdater1Click(); };
+    }
+    return w;
+}
+
+void TestSharedLists::listKeepsItsFilter_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("action");
+    const QList<std::pair<QString, QString>> pairs = {
+            {QStringLiteral("Timeregistrering"), QStringLiteral("Kalender")},
+            {QStringLiteral("Kalender"), QStringLiteral("Timeregistrering")},
+            {QStringLiteral("Timeregistrering"), QStringLiteral("To Do")},
+            {QStringLiteral("Kalender"), QStringLiteral("To Do")},
+            {QStringLiteral("Avvik og RUH"), QStringLiteral("To Do")},
+            {QStringLiteral("Sertifikater"), QStringLiteral("To Do")},
+            {QStringLiteral("Kontakter"), QStringLiteral("Firma")},
+            {QStringLiteral("Dokument"), QStringLiteral("Tegningsliste")},
+            {QStringLiteral("Ordre"), QStringLiteral("To Do")},
+            {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
+    };
+    for (const auto &[first, second] : pairs) {
+        for (const char *action : {"front", "F5", "filter"}) {
+            // The purchase list's filter box of the seed gives no second filter to choose.
+            if (first == QStringLiteral("Innkjøp") && qstrcmp(action, "filter") == 0)
+                continue;
+            QTest::addRow("%s, %s, %s", qPrintable(first), qPrintable(second), action)
+                    << first << second << QString::fromLatin1(action);
+        }
+    }
+}
+
+// What a dataset selects: a table's filter, a shared query's SQL.
+static QString selection(Dataset *ds)
+{
+    return ds->kind() == Dataset::Kind::Query ? ds->sql() : ds->filterSql();
+}
+
+void TestSharedLists::listKeepsItsFilter()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, action);
+    const Window a = window(first);
+    const Window b = window(second);
+    Dataset *ds = a.table();
+    QWidget *listA = a.open();
+    QVERIFY(listA && listA->isVisible());
+    QApplication::setActiveWindow(listA);
+    const QString own = selection(ds);
+    const int ownRows = ds->recordCount();
+    QVERIFY2(ownRows > 0, qPrintable(own));
+    ds->last(); // a row that is not the first
+    const qint64 ownRow = ds->bookmark().toLongLong();
+
+    // B is opened from the main window: A is no longer the active window meanwhile.
+    QWidget mainWindow;
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    QWidget *listB = b.open();
+    QVERIFY(listB && listB->isVisible());
+    QApplication::setActiveWindow(listB);
+    const QString other = selection(ds);
+    QVERIFY2(other != own, qPrintable(other)); // the fault needs another filter
+
+    if (action == QLatin1String("front")) {
+        QApplication::setActiveWindow(listA);
+    } else if (action == QLatin1String("F5")) {
+        a.refresh(listA);
+    } else {
+        a.filterCommand(listA);
+        const QString filtered = selection(ds);
+        QVERIFY2(filtered.contains(a.filterMark), qPrintable(filtered));
+        QVERIFY2(!filtered.contains(other), qPrintable(filtered));
+        const QString select = ds->kind() == Dataset::Kind::Query
+                ? filtered
+                : QStringLiteral("SELECT id FROM ") + ds->tableName() + QStringLiteral(" WHERE ") +
+                        filtered;
+        QSqlQuery rows(f->db());
+        QVERIFY2(rows.exec(select), qPrintable(rows.lastError().text()));
+        int count = 0;
+        while (rows.next())
+            ++count;
+        QCOMPARE(ds->recordCount(), count);
+        return;
+    }
+    QCOMPARE(selection(ds), own);
+    QCOMPARE(ds->recordCount(), ownRows);
+    QCOMPARE(ds->bookmark().toLongLong(), ownRow);
+}
+
+QTEST_MAIN(TestSharedLists)
+#include "tst_sharedlists.moc"
