@@ -677,24 +677,33 @@ void TestStockLocations::stockListEditOnOneRow_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("byClose");
+    // How the cell is left: "Enter", the window "closed", or "hidden" behind another panel.
+    QTest::addColumn<QString>("leftBy");
     QTest::newRow("tekst, Enter") << "producttext"
-                                  << "Kabel i bilen" << false;
+                                  << "Kabel i bilen"
+                                  << "Enter";
     QTest::newRow("gruppe, Enter") << "productgroup"
-                                   << "BIL" << false;
+                                   << "BIL"
+                                   << "Enter";
     QTest::newRow("minimum, Enter") << "minstock"
-                                    << "7" << false;
+                                    << "7"
+                                    << "Enter";
     QTest::newRow("tekst, closed") << "producttext"
-                                   << "Kabel i bilen" << true;
+                                   << "Kabel i bilen"
+                                   << "closed";
     QTest::newRow("minimum, closed") << "minstock"
-                                     << "7" << true;
+                                     << "7"
+                                     << "closed";
+    QTest::newRow("tekst, hidden") << "producttext"
+                                   << "Kabel i bilen"
+                                   << "hidden";
 }
 
 void TestStockLocations::stockListEditOnOneRow()
 {
     QFETCH(QString, column);
     QFETCH(QString, typed);
-    QFETCH(bool, byClose);
+    QFETCH(QString, leftBy);
     QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product WHERE id=2")));
     QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=4")));
     QVERIFY(bool(SwitchProductLocation(*m, QStringLiteral("lager2"))));
@@ -711,8 +720,10 @@ void TestStockLocations::stockListEditOnOneRow()
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != store->Grid);
-    if (byClose) {
+    if (leftBy == QLatin1String("closed")) {
         store->close();
+    } else if (leftBy == QLatin1String("hidden")) {
+        store->hide();
     } else {
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
