@@ -1130,12 +1130,24 @@ void TestDataModule::upDateIniFiles()
     RegWriteString(QStringLiteral("ServerPassword"), ScramblePassword(QStringLiteral("hemmelig4")));
     RegUseMainIni();
 
+    // The company list and the user list stand filtered, on rows not their first.
+    m->CompanyTable->setFilterSql(QStringLiteral("id>4"));
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 7));
+    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=100"));
+    m->TableOpen(m->UserTable, false, false);
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    const QString companyFilter = m->CompanyTable->filterSql();
+    const QString userFilter = m->UserTable->filterSql();
+
     ConnectionState = 0;
     m->UpDateIniFiles();
     QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM users WHERE id=1")).isNull());
 
     ConnectionState = 1;
     m->UpDateIniFiles();
+    QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), 7);
+    QCOMPARE(m->UserTable->fieldByName(QStringLiteral("id")).asInteger(), 3);
     QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM users WHERE id=1"))
                     .toString()
                     .contains(QStringLiteral("BrevandolinWEB=https://web.example")));
@@ -1161,18 +1173,31 @@ void TestDataModule::upDateIniFiles()
     QCOMPARE(UnscramblePassword(RegReadString(QStringLiteral("Password"))),
              QStringLiteral("hemmelig1"));
     RegDefaultSection();
-    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("username='hakon'"));
-    QCOMPARE(m->CompanyTable->filterSql(), QStringLiteral("id=1"));
+    // The tables the windows show keep their filters: the rows are stored by statements.
+    QCOMPARE(m->UserTable->filterSql(), userFilter);
+    QCOMPARE(m->CompanyTable->filterSql(), companyFilter);
     QCOMPARE(SettingsIni->path(), SettingsIniPath);
+    QVERIFY(f->prompt().messages.isEmpty());
 
-    // A user name is a value in the filter, never SQL of its own.
+    // A user name is a value, never SQL of its own; what is not stored is said once.
     LoggedOnUserName = QStringLiteral("x' OR '1'='1");
     m->UpDateIniFiles();
-    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("username='x\\' OR \\'1\\'=\\'1'"));
-    QCOMPARE(m->UserTable->recordCount(), 0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE inifile IS NOT NULL"))
                      .toInt(),
              1);
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Innstillingsfilen til brukeren x' OR '1'='1 er ikke lagret: brukeren "
+                          "finnes ikke i databasen."});
+    // A user of no company: the business's file is not stored, and the one box says so.
+    f->prompt().messages.clear();
+    LoggedOnUserName = QStringLiteral("hakon");
+    UserCompanyId = 0;
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET inifile=NULL")));
+    m->UpDateIniFiles();
+    QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM company WHERE id=1")).isNull());
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Firmaets innstillingsfil (pluvento.ini) er ikke lagret: brukeren "
+                          "hakon er ikke knyttet til noe firma."});
 }
 
 // At log-on the company table is read along the name index: the first rows come before the
