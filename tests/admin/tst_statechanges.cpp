@@ -11,6 +11,8 @@
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
+#include "documents/DeviationData.h"
+#include "documents/ui/DeviationList.h"
 #include "platform/Dataset.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/CompanyList.h"
@@ -135,6 +137,20 @@ QWidget *TestStateChanges::openWindow(const QString &window, Dataset **shown)
         ShowProductDataForm();
         return ProductDataForm;
     }
+    if (window == QLatin1String("avviksliste")) {
+        // "Alle Avvik" chosen in its box, on a deviation that is not the first.
+        ShowDeviationList();
+        *shown = m->DeviationTable;
+        if (!DeviationListForm)
+            return nullptr;
+        DeviationListForm->ComboBox1->setCurrentIndex(DeviationFilterAllDeviations);
+        DeviationListForm->ComboBox1CloseUp();
+        if (m->DeviationTable->filterSql() !=
+                    DeviationListFilterText(DeviationFilterAllDeviations) ||
+            !m->DeviationTable->locate(QStringLiteral("id"), 903))
+            return nullptr;
+        return DeviationListForm;
+    }
     // The company list, searched to the customers, on one that is not the first.
     *shown = m->CompanyTable;
     m->CompanyTable->setFilterSql(QStringLiteral("id>4"));
@@ -209,23 +225,33 @@ void TestStateChanges::windowsKeepTheirRows_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("after"); // "beholdt", "skrivebeskyttet", "lukket"
+    // "beholdt", "skrivebeskyttet", "lukket", or "filter beholdt" (a list whose row is gone)
+    QTest::addColumn<QString>("after");
     const QStringList windows = {QStringLiteral("kontaktkort"), QStringLiteral("ordrekort"),
-                                 QStringLiteral("produktkort"), QStringLiteral("firmaliste")};
+                                 QStringLiteral("produktkort"), QStringLiteral("firmaliste"),
+                                 QStringLiteral("avviksliste")};
     const QList<std::pair<QString, QStringList>> changes = {
-            {QStringLiteral("Bytt bruker"), {"beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Bytt bruker"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             {QStringLiteral("Bytt bruker, bare lese"),
-             {"skrivebeskyttet", "skrivebeskyttet", "skrivebeskyttet", "skrivebeskyttet"}},
+             {"skrivebeskyttet", "skrivebeskyttet", "skrivebeskyttet", "skrivebeskyttet",
+              "skrivebeskyttet"}},
             {QStringLiteral("Bytt bruker, uten kontakter"),
-             {"lukket", "beholdt", "beholdt", "beholdt"}},
-            {QStringLiteral("Kjør SQL fra fil"), {"beholdt", "beholdt", "beholdt", "beholdt"}},
+             {"lukket", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Kjør SQL fra fil"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             {QStringLiteral("Hent konfigurasjonsfil"),
-             {"beholdt", "beholdt", "beholdt", "beholdt"}},
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             // Another location's table holds other products under the same ids.
-            {QStringLiteral("Bytt lager"), {"beholdt", "beholdt", "lukket", "beholdt"}},
-            {QStringLiteral("Importer kontoplan"), {"beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Bytt lager"), {"beholdt", "beholdt", "lukket", "beholdt", "beholdt"}},
+            {QStringLiteral("Importer kontoplan"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             // The import replaces the contacts: contact 8 is gone.
-            {QStringLiteral("Importer kontakter"), {"lukket", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Importer kontakter"),
+             {"lukket", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            // Every register replaced: the cards' rows are gone, the lists keep their filters.
+            {QStringLiteral("Importér Alt"),
+             {"lukket", "lukket", "lukket", "filter beholdt", "beholdt"}},
     };
     for (const auto &[how, after] : changes) {
         for (int i = 0; i < windows.size(); ++i)
@@ -259,10 +285,11 @@ void TestStateChanges::windowsKeepTheirRows()
     QVERIFY(shown->isVisible());
     QVERIFY(!f->prompt().messages.contains(CardClosedText));
     QVERIFY(ds->isActive());
-    QCOMPARE(ds->bookmark(), row);
+    if (after != QLatin1String("filter beholdt"))
+        QCOMPARE(ds->bookmark(), row);
     QCOMPARE(ds->kind() == Dataset::Kind::Table ? ds->filterSql() : ContactWhere, filter);
     QCOMPARE(ds->isReadOnly(), after == QLatin1String("skrivebeskyttet"));
-    if (window == QLatin1String("firmaliste") || ds->isReadOnly())
+    if (window.endsWith(QLatin1String("liste")) || ds->isReadOnly())
         return;
 
     // A save stores the row the card shows, and no other.
