@@ -534,8 +534,8 @@ public:
     // The totals of many documents of the kind at once, in one transaction and a few
     // statements for the whole set: each stored as RecalcTotals stores it standing on the
     // document (lines stamped, kept sums, head totals). Documents without lines keep theirs.
-    // The head dataset is read again afterwards, filtered as it was; the item query is not
-    // read again.
+    // The head dataset and the item query are read again afterwards, each with the filter and
+    // on the row it had (PutBackSharedViews).
     Result RecalcTotalsOf(TradeKind kind, const QList<int> &ids);
     // An invoice's totals are stored only while the database holds it as "Ikke fakturert":
     // a sent invoice keeps the totals its booking used. RecalcInvoiceTotals (and RecalcTotals)
