@@ -397,7 +397,7 @@ class TRavlo4Import::StepDataset
 {
 public:
     StepDataset(TDatabaseModule *module, Dataset *ds, const QString &filter)
-        : m_module(module), m_ds(ds), m_shown(module->NoteSharedViews({ds}))
+        : m_module(module), m_ds(ds), m_shown(*module, {ds})
     {
         m_ds->disableControls();
         SetChosenRowsUnchecked(m_ds, true);
@@ -416,7 +416,6 @@ public:
             m_ds->cancel();
         SetChosenRowsUnchecked(m_ds, false);
         m_ds->enableControls();
-        m_module->PutBackSharedViews(m_shown);
     }
     StepDataset(const StepDataset &) = delete;
     StepDataset &operator=(const StepDataset &) = delete;
@@ -426,7 +425,8 @@ public:
 private:
     TDatabaseModule *m_module;
     Dataset *m_ds;
-    QList<TDatabaseModule::SharedView> m_shown;
+    // Last: put back once the dataset's own state is.
+    TDatabaseModule::ViewsKept m_shown;
 };
 
 // One INSERT for many rows, its values written out as literals: binding tens of thousands

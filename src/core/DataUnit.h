@@ -423,6 +423,22 @@ public:
     // write right, and the row by its id (not on another location's table). The datasets
     // whose row could not be put back (gone, or out of the user's reach) are answered.
     QList<Dataset *> PutBackSharedViews(const QList<SharedView> &views);
+    // For work that re-filters or re-reads shared datasets for itself: what they show is
+    // noted while this lives and put back (PutBackSharedViews) when it goes.
+    class ViewsKept
+    {
+    public:
+        ViewsKept(TDatabaseModule &module, const QList<Dataset *> &datasets)
+            : m_module(module), m_views(module.NoteSharedViews(datasets))
+        { }
+        ~ViewsKept() { m_module.PutBackSharedViews(m_views); }
+        ViewsKept(const ViewsKept &) = delete;
+        ViewsKept &operator=(const ViewsKept &) = delete;
+
+    private:
+        TDatabaseModule &m_module;
+        QList<SharedView> m_views;
+    };
     // The one way a state change of the program re-reads or re-filters the shared datasets
     // (a change of user, "Kjør SQL fra fil", the version-4 import, a change of stock
     // location): what each shows is noted, change runs, every dataset is read again for the

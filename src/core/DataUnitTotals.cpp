@@ -1090,7 +1090,7 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
         // totals change reads itself again after the post. Afterwards it, and the item query
         // the totals read, show what they showed: their filters and rows.
         Dataset *head = HeadTable(kind);
-        const QList<SharedView> shown = NoteSharedViews({head, ItemsQuery});
+        const ViewsKept shown(*this, {head, ItemsQuery});
         for (int id : std::as_const(single)) {
             head->setFilterSql(QStringLiteral("id=%1").arg(id));
             if (!head->isActive())
@@ -1101,7 +1101,6 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
             if (!r)
                 break;
         }
-        PutBackSharedViews(shown);
         return r;
     });
     // The head dataset shows the totals written, as after a post of its row.
