@@ -13,7 +13,11 @@
 #include "core/SettingsStore.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationList.h"
+#include "documents/ui/DocumentData.h"
 #include "platform/Dataset.h"
+#include "projects/ui/CalendarData.h"
+#include "projects/ui/JobData.h"
+#include "projects/ui/ProjectData.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactData.h"
@@ -65,6 +69,8 @@ private Q_SLOTS:
     void cleanup();
     void windowsKeepTheirRows_data();
     void windowsKeepTheirRows();
+    void everyCardKeepsItsRowThroughAChangeOfUser_data();
+    void everyCardKeepsItsRowThroughAChangeOfUser();
 
 private:
     // The window opened as the user opens it; the dataset it shows.
@@ -310,6 +316,95 @@ void TestStateChanges::windowsKeepTheirRows()
                                .arg(table, column))
                      .toString(),
              row.toString());
+}
+
+void TestStateChanges::everyCardKeepsItsRowThroughAChangeOfUser_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<int>("id"); // the row, not its list's first
+    QTest::addColumn<bool>("readOnly"); // the new user may only read
+    QTest::addColumn<bool>("kept"); // else out of the new user's reach: the card closes
+    const struct
+    {
+        const char *card;
+        int id;
+        bool kept;
+    } cards[] = {{"dokumentkort", 2, true},
+                 {"jobbkort", 2, true},
+                 {"varelinje i ordrekort", 12, true},
+                 {"prosjektkort", 952, true},
+                 // Håkon's own appointment: Ørjan's calendar does not hold it.
+                 {"kalenderkort", 905, false}};
+    for (const auto &c : cards) {
+        QTest::addRow("%s", c.card) << QString::fromUtf8(c.card) << c.id << false << c.kept;
+        QTest::addRow("%s, bare lese", c.card)
+                << QString::fromUtf8(c.card) << c.id << true << c.kept;
+    }
+}
+
+// The shared queries a card shows are built again for the new user, the tables read again:
+// each card stays on its row, read-only when the user may only read; one whose row the new
+// user may not read closes, with one message.
+void TestStateChanges::everyCardKeepsItsRowThroughAChangeOfUser()
+{
+    QFETCH(QString, card);
+    QFETCH(int, id);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, kept);
+    Dataset *ds = nullptr;
+    QWidget *shown = nullptr;
+    if (card == QLatin1String("dokumentkort")) {
+        ds = m->DocumentQuery;
+        DocumentWhere.clear();
+        m->ReopenDocumentQuery();
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowDocumentCard(false);
+        shown = EnsureDocumentDataForm();
+    } else if (card == QLatin1String("jobbkort")) {
+        ds = m->JobQuery;
+        JobWhere.clear();
+        m->ReopenJobQuery();
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowJobDataForm();
+        shown = EnsureJobDataForm();
+    } else if (card == QLatin1String("varelinje i ordrekort")) {
+        ds = m->ItemsQuery;
+        m->OrderTable->setFilterSql(QStringLiteral("id=1"));
+        m->TableOpen(m->OrderTable, false, false);
+        ShowOrderDataForm();
+        shown = OrderDataForm;
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+    } else if (card == QLatin1String("prosjektkort")) {
+        ds = m->ProjectTable;
+        m->TableOpen(ds, false, false);
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowProjectDataForm();
+        shown = EnsureProjectDataForm();
+    } else {
+        ds = m->CalendarTable;
+        m->TableOpen(ds, false, false);
+        m->SetCalendarFilter(QString());
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowCalendarData();
+        shown = EnsureCalendarDataForm();
+    }
+    QVERIFY(shown && shown->isVisible());
+    ds->first();
+    QVERIFY(ds->bookmark().toInt() != id);
+    QVERIFY(ds->locate(QStringLiteral("id"), id));
+
+    change(readOnly ? QStringLiteral("Bytt bruker, bare lese") : QStringLiteral("Bytt bruker"));
+    QCoreApplication::processEvents();
+    if (!kept) {
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
+        return;
+    }
+    QVERIFY(shown->isVisible());
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->bookmark().toInt(), id);
+    QCOMPARE(ds->isReadOnly(), readOnly);
+    QCOMPARE(f->prompt().messages, QStringList());
 }
 
 QTEST_MAIN(TestStateChanges)
