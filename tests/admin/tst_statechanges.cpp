@@ -1,3 +1,4 @@
+#include "ChangeOfUser.h"
 #include "DataModuleFixture.h"
 #include "ProgramWindows.h"
 #include "ServerLog.h"
@@ -88,20 +89,8 @@ void TestStateChanges::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
-    DatabaseServer = TestDatabase::socketPath();
-    DatabaseName = f->database().name();
-    RegWriteBool(QStringLiteral("NotLoadParameters"), true);
-    LoggedOnUserName = QStringLiteral("hakon");
-    UserRights = f->scalar(QStringLiteral("SELECT CAST(parameter AS CHAR) FROM users WHERE id=1"))
-                         .toString();
-    IsAdministrator = false;
-    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=147"));
-    m->TableOpen(m->UserTable, false, false);
-    InstallSelectUser();
-    m_main = std::make_unique<TMainForm6>();
-    MainForm6 = m_main.get();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main = LogOnForChangeOfUser(*f);
+    QVERIFY(m_main);
 }
 
 void TestStateChanges::cleanup()
