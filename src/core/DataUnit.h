@@ -447,6 +447,10 @@ public:
     // touches no other). A card whose row could not be put back hears of it (SharedRowsGone).
     void ReadSharedAgain(const std::function<void()> &change = {},
                          const QList<Dataset *> &only = {});
+    // Its second half, for a change that notes the views itself before it begins (the change
+    // of user reads the new user's row through the user table, which then shows the new
+    // user's group).
+    void ReadNotedAgain(const QList<SharedView> &views);
 
     // ---- table access and SQL
     // Opens, reopens or refreshes a table of the module after checking the read right on its

@@ -337,13 +337,17 @@ QList<Dataset *> TDatabaseModule::putBackViews(const QList<SharedView> &views, b
         }
         if (!readable) {
             // The change of user closed it: a card on it closes too.
-            if (v.row.isValid())
-                gone.append(ds);
+            gone.append(ds);
             continue;
         }
         if (table) {
             writeParts(partsOf(*this, ds), v.parts);
-            if (ds == CalendarTable && !readAgain && ds->isActive()) {
+            if (ds == UserTable && !readAgain) {
+                // The change of user shows the new user's group (and has read the user's own
+                // row through the table): the card on it stays where that group holds it.
+                if (!ds->isActive())
+                    TableOpen(ds, false, false);
+            } else if (ds == CalendarTable && !readAgain && ds->isActive()) {
                 // The change of user gave the calendar the filter its extra condition names
                 // for the new user.
             } else if (!ds->isActive()) {
@@ -401,10 +405,14 @@ void TDatabaseModule::ReadSharedAgain(const std::function<void()> &change,
     const QList<SharedView> views = NoteSharedViews(only);
     if (change)
         change();
-    if (!only.isEmpty()) {
+    if (only.isEmpty())
+        ReadNotedAgain(views);
+    else
         PutBackSharedViews(views);
-        return;
-    }
+}
+
+void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
+{
     // The windows' query parts and filters first, so that the reading below builds them.
     for (const SharedView &v : views) {
         writeParts(partsOf(*this, v.dataset), v.parts);
