@@ -417,11 +417,13 @@ public:
         QVariant row;
     };
     QList<SharedView> NoteSharedViews(const QList<Dataset *> &only = {}) const;
-    // Each back as noted after a state change re-read or re-filtered it: the query parts and
-    // the filter as before (re-read when they differ), one that stood open and was closed by
-    // the change opened again where the user may read it, the read-only flag by the user's
-    // write right, and the row by its id (not on another location's table). The datasets
-    // whose row could not be put back (gone, or out of the user's reach) are answered.
+    // Each back as noted after a state change re-read or re-filtered it, read again: the
+    // query parts and the filter as before, one that stood open and was closed by the change
+    // opened again where the user may read it (one closed before is closed again), the
+    // read-only flag by the user's write right, and the row by its id (not on another
+    // location's table). The datasets that could not be put back on their rows (the row gone,
+    // out of the user's reach, or the table no longer readable) are answered, and the cards
+    // showing them told (SharedRowsGone).
     QList<Dataset *> PutBackSharedViews(const QList<SharedView> &views);
     // For work that re-filters or re-reads shared datasets for itself: what they show is
     // noted while this lives and put back (PutBackSharedViews) when it goes.
