@@ -37,7 +37,7 @@ private Q_SLOTS:
     void firstOrderInEmptyUnfilteredTable();
     void nonNumericNewestNumberStopsTheInsert();
     void purchaseOrdersSortByNumberAfterInsert();
-    void entriesNumberingClearsTheFilter();
+    void entriesNumberingKeepsTheFilter();
     void deleteQuestions_data();
     void deleteQuestions();
     void refreshCascade();
@@ -478,17 +478,18 @@ void TestDataModule::purchaseOrdersSortByNumberAfterInsert()
     m->POTable->cancel();
 }
 
-void TestDataModule::entriesNumberingClearsTheFilter()
+// The number comes from the whole table, while the entries list keeps the period it shows.
+void TestDataModule::entriesNumberingKeepsTheFilter()
 {
     QVERIFY(f->exec(
             QStringLiteral("INSERT INTO entries (id, entryno, entrydate, sum, vatcode) VALUES "
                            "(1, 7, '2026-11-02', 100, 0), (2, 3, '2026-12-02', 50, 0)")));
-    m->EntriesTable->setFilterSql(
-            QStringLiteral("entrydate>='2026.12.01' AND entrydate<='2026.12.31'"));
+    const QString december = QStringLiteral("entrydate>='2026.12.01' AND entrydate<='2026.12.31'");
+    m->EntriesTable->setFilterSql(december);
     open(m->EntriesTable);
     QCOMPARE(m->EntriesTable->recordCount(), 1);
     QVERIFY(m->EntriesTable->append());
-    QCOMPARE(m->EntriesTable->filterSql(), QString());
+    QCOMPARE(m->EntriesTable->filterSql(), december);
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("entryno")).asInteger(), 8);
     m->EntriesTable->fieldByName(QStringLiteral("entrydate")).setAsDate(QDate(2026, 11, 20));
     m->EntriesTable->fieldByName(QStringLiteral("sum")).setAsFloat(200);
@@ -496,7 +497,7 @@ void TestDataModule::entriesNumberingClearsTheFilter()
     QVERIFY(m->EntriesTable->post());
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("vatsum")).asFloat(), 30.0);
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("inclvat")).asFloat(), 230.0);
-    QCOMPARE(m->EntriesTable->recordCount(), 3);
+    QCOMPARE(m->EntriesTable->filterSql(), december);
     // The next entry takes the date of the last one saved.
     QVERIFY(m->EntriesTable->append());
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("entrydate")).asDate(),
