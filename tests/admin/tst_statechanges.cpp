@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include "admin/Ravlo4Import.h"
+#include "admin/SetupAdvanced.h"
 #include "admin/ui/Ravlo4Import.h"
 #include "admin/ui/SelectUser.h"
 #include "admin/ui/SetupAdvanced.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -172,19 +174,30 @@ void TestStateChanges::change(const QString &how)
         QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
         QVERIFY(ChangeUserFromCurrentRow());
         QCOMPARE(CurrentUserId, 3);
-    } else if (how == QStringLiteral("Kjør SQL fra fil")) {
-        const QString file = m_dir.filePath(QStringLiteral("script.sql"));
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write("UPDATE company SET telefax='55 00 00 00' WHERE id>1;\n"
-                  "UPDATE contact SET title='Kontakt' WHERE id>0;\n");
-        out.close();
+    } else if (how.startsWith(QStringLiteral("Kjør SQL fra fil"))) {
+        QString file = m_dir.filePath(QStringLiteral("script.sql"));
+        if (how.endsWith(QLatin1String("sikkerhetskopi"))) {
+            // A whole backup put in: every table replaced by the one backed up.
+            QVERIFY(FullBackup(*m, m_dir.path(), &file).ok());
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("UPDATE company SET telefax='55 00 00 00' WHERE id>1;\n"
+                      "UPDATE contact SET title='Kontakt' WHERE id>0;\n");
+        }
         f->prompt().yesNoAnswers = {true};
         TSetupAdvForm form;
         form.RunSqlScriptFile(file);
-        QVERIFY2(f->prompt().messages.value(0).startsWith(QStringLiteral("Utført.")),
-                 qPrintable(f->prompt().messages.join(u'|')));
+        const QString done = f->prompt().messages.value(0);
+        QVERIFY2(done.startsWith(QStringLiteral("Utført.")), qPrintable(done));
         f->prompt().messages.removeFirst();
+        // The tables the backup replaced, kept in a database of their own, go again.
+        const QString kept =
+                QRegularExpression(QStringLiteral("i databasen (\\S+);")).match(done).captured(1);
+        if (!kept.isEmpty()) {
+            QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("kept"));
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE `") + kept + QLatin1Char('`'));
+        }
     } else if (how == QLatin1String("Hent konfigurasjonsfil")) {
         TSetupAdvForm form;
         form.show();
@@ -234,6 +247,8 @@ void TestStateChanges::windowsKeepTheirRows_data()
             {QStringLiteral("Bytt bruker, uten kontakter"),
              {"lukket", "beholdt", "beholdt", "beholdt", "beholdt"}},
             {QStringLiteral("Kjør SQL fra fil"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"),
              {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             {QStringLiteral("Hent konfigurasjonsfil"),
              {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
