@@ -19,6 +19,8 @@
 
 #include <QPointer>
 
+#include <cmath>
+
 TDatabaseModule *DatabaseModule = nullptr;
 
 // ---------------------------------------------------------------- state of the unit
@@ -269,6 +271,11 @@ namespace DataUnitRows {
 Field field(Dataset &ds, const char *name)
 {
     return ds.fieldByName(QString::fromLatin1(name));
+}
+
+bool differs(double a, double b)
+{
+    return std::abs(a - b) > 1e-9;
 }
 
 void setOwner(Dataset &ds)

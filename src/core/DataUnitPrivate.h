@@ -14,6 +14,9 @@ class TDatabaseModule;
 namespace DataUnitRows {
 
 Field field(Dataset &ds, const char *name);
+// Amounts computed in floating point land a hair beside the stored one (6.86 as
+// 6.860000000000001): only a real difference counts as a change.
+bool differs(double a, double b);
 // The owner columns every new row gets: the user's group and id, and no access for all.
 void setOwner(Dataset &ds);
 // The id of the dataset's current row, 0 when it is closed, empty or the id is not set.

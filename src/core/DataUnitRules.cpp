@@ -569,7 +569,7 @@ static void productBeforePost(Dataset &ds)
     NewProductUnit = field(ds, "piece").asString();
     NewProductGroup = field(ds, "productgroup").asString();
     NewProductAddPercent = addPercent;
-    if (realCost != ProductRealCostBeforeEdit || price != ProductPriceBeforeEdit)
+    if (differs(realCost, ProductRealCostBeforeEdit) || differs(price, ProductPriceBeforeEdit))
         field(ds, "lastpriceupdate").setAsDate(QDate::currentDate());
     if (field(ds, "recalc_id").asInteger() != 1)
         field(ds, "recalc_id").setAsInteger(0);

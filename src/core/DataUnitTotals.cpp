@@ -38,13 +38,6 @@ std::function<void()> OrderHoursChangedHook;
 
 namespace {
 
-// Amounts computed in floating point land a hair beside the stored one; a header is only
-// written again when its price or cost really changes.
-bool differs(double a, double b)
-{
-    return std::abs(a - b) > 1e-9;
-}
-
 // The amount a DECIMAL column of the scale stores for v, in units of its last decimal: the
 // server takes the shortest decimal text that reads back as v and rounds it half away from
 // zero.

@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/ProgramLog.h"
+#include "core/StatementExemptions.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 
@@ -37,13 +38,12 @@ bool allowed(const QString &area, Letter letter)
     return false;
 }
 
-// The area whose rights guard the dataset's writes; empty for a dataset on another
-// connection: the rights text speaks of the business database's tables, and windows on the
-// central server's tables are guarded by that server's own account.
+// The area whose rights guard the dataset's writes; empty for a dataset on another's
+// connection (the statement gate's rule): the rights text speaks of the business database's
+// tables, and windows on the central server's tables are guarded by that server's own account.
 QString areaOf(const Dataset &ds)
 {
-    if (!DatabaseModule ||
-        ds.database().connectionName() != DatabaseModule->MyConnection.connectionName())
+    if (!DatabaseModule || IsOthersConnection(ds.database()))
         return QString();
     QString area = TDatabaseModule::TableArea(&ds);
     if (area.isEmpty())

@@ -33,9 +33,10 @@
 
 namespace FirstUseSetup {
 
+const QString SetupConnection = QStringLiteral("brevandolin_oppsett");
+
 namespace {
 
-const QString SetupConnection = QStringLiteral("brevandolin_oppsett");
 const QString FirstUseSetupLogonSection = QStringLiteral("RAVLO_SQL");
 // Longest socket path the server accepts (dbserver.sh refuses longer ones).
 constexpr int MaxSocketBytes = 100;
@@ -912,6 +913,31 @@ Result loadSampleDataAsAdministrator(const PrivateServer &server, const QString 
     return r;
 }
 
+// On the machine the set-up serves, documents kept as files (not in the database) are the
+// user's own: the local document folder ("DOC_LOCAL") becomes the home folder when none is
+// chosen, so a file from any of the user's folders is taken in where it lies. No web folder
+// ("DOC_URL") is named. A folder the user chose stays.
+Result addDocumentFolder(const QString &settingsPath, QStringList *report)
+{
+    IniFile current;
+    if (!current.load(settingsPath))
+        return Result::failure(QStringLiteral("Kan ikke lese innstillingsfilen ") + settingsPath);
+    const QString key = QStringLiteral("DOC_LOCAL");
+    if (!current.value(QStringLiteral("STANDARD"), key).trimmed().isEmpty())
+        return Result::success();
+    const QString home = Env::userProfile();
+    if (home.isEmpty() || !QFileInfo(home).isDir())
+        return Result::success();
+    const QString folder = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
+    current.setValue(QStringLiteral("STANDARD"), key, folder);
+    QString error;
+    if (!current.save(&error))
+        return Result::failure(QStringLiteral("Kan ikke lagre innstillingsfilen ") + settingsPath,
+                               error);
+    report->append(QStringLiteral("Lokal dokumentmappe (DOC_LOCAL) er satt til %1.").arg(folder));
+    return Result::success();
+}
+
 // What goes with the sample business once it is loaded: its settings and its postal codes.
 Result addSampleFiles(const QString &settingsPath, const QString &sampleScript, QStringList *report)
 {
@@ -965,6 +991,9 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         }
         report->append(
                 QStringLiteral("Den lokale databaseserveren kjører (%1).").arg(server.socketPath));
+        r = addDocumentFolder(settingsPath, report);
+        if (!r)
+            return r;
         QString database =
                 current.value(FirstUseSetupLogonSection, QStringLiteral("Database")).trimmed();
         if (database.isEmpty())
@@ -1017,6 +1046,8 @@ Result run(const QString &serverScript, QStringList *report, const QString &samp
         if (r)
             report->append(QStringLiteral("Påloggingen for %1 er lagret i %2.")
                                    .arg(account, settingsPath));
+        if (r)
+            r = addDocumentFolder(settingsPath, report);
         if (r && loaded)
             r = addSampleFiles(settingsPath, sampleScript, report);
     }

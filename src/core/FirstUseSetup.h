@@ -16,6 +16,9 @@
 namespace FirstUseSetup {
 
 QString databaseName(); // "brevandolin"
+// The connection the set-up opens to the database server as its administrator: another's than
+// the business's, so the rights of the user logged on do not apply on it.
+extern const QString SetupConnection; // "brevandolin_oppsett"
 
 // Where the private server lives. Its folder is "db" in the maker's data folder, readable by
 // the user only. A unix socket path may not be much longer than 100 bytes: when the folder's

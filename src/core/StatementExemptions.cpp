@@ -3,9 +3,11 @@
 #include "core/StatementExemptions.h"
 
 #include "core/AccessRights.h"
+#include "core/CentralServer.h"
 #include "core/DataUnit.h"
 #include "core/DatabaseSchema.h"
 #include "core/DeleteRight.h"
+#include "core/FirstUseSetup.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "platform/Prompt.h"
@@ -28,15 +30,6 @@ const StatementGate::Exemption Setup {"Setup", "the set-up of the database"};
 
 namespace {
 namespace gaterights {
-
-bool sameDatabase(const QSqlDatabase &db, const QSqlDatabase &business)
-{
-    if (db.connectionName() == business.connectionName())
-        return true;
-    return db.databaseName() == business.databaseName() && db.hostName() == business.hostName() &&
-            db.port() == business.port() && db.userName() == business.userName() &&
-            db.connectOptions() == business.connectOptions();
-}
 
 // The rights area of a table a statement names; empty for one the gate does not guard.
 QString areaOfTable(const QString &table)
@@ -150,7 +143,7 @@ void tell(const Verdict &v)
 bool checkStatement(const QSqlDatabase &db, const QString &sql,
                     const StatementGate::Exemption *exemption, bool tellRefusal)
 {
-    if (!DatabaseModule || !sameDatabase(db, DatabaseModule->MyConnection))
+    if (!DatabaseModule || IsOthersConnection(db))
         return true;
     if (exemption && !exemption->area)
         return true;
@@ -164,6 +157,15 @@ bool checkStatement(const QSqlDatabase &db, const QString &sql,
 
 } // namespace gaterights
 } // namespace
+
+// Every other connection is the business's, whatever it is connected with: a copy of the
+// program's own made with other options, another account's, one to no database that names the
+// business's tables with the database in front.
+bool IsOthersConnection(const QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    return name == CentralServer::ConnectionName || name == FirstUseSetup::SetupConnection;
+}
 
 void InstallStatementRights()
 {

@@ -15,9 +15,10 @@
 //   right on them, and emptied by the triggers of `items`;
 // - tables whose name begins with "bv_": the program's own work tables (the price-list
 //   import's temporary table, a restore's tables before they are swapped in);
-// - statements on any other connection than the business database's (the central server,
-//   whose own accounts guard it; the set-up program, which runs as the database's
-//   administrator before anyone logs on).
+// - statements on the two connections the program opens to another's database, known by their
+//   names: the central server's (CentralServer::ConnectionName), whose own accounts guard it,
+//   and the set-up's (FirstUseSetup::SetupConnection), which runs as the database server's
+//   administrator. Every other connection is checked, however it was opened.
 // Every other table is a business table and needs its letter: R to read, W to change, I to
 // add, D to delete; a table outside the business schema is a stock location's and goes by the
 // rights of "product"; changing the delivered or moved counts of item lines takes the stock
@@ -46,6 +47,11 @@ extern const StatementGate::Exemption ServerAccounts;
 extern const StatementGate::Exemption Setup;
 
 } // namespace Exempt
+
+// Whether the connection is one of the two the program opens to another's database than the
+// business's, known by their names: the central server's and the set-up's. The rights of the
+// user logged on apply on every other connection.
+bool IsOthersConnection(const QSqlDatabase &db);
 
 // Installs the check of the rights of the user logged on now as the statement gate's check
 // (TDatabaseModule does, for its connection's database).

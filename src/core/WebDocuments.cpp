@@ -109,6 +109,9 @@ QString DocumentLocalPath(const QString &doc, bool noDownload)
             downloaddocument(doc, local);
         return local;
     }
+    // A file kept where it lies (no web folder named its address) is its own local copy.
+    if (doc.startsWith(QLatin1Char('/')))
+        return doc;
     const QString docLocal = RegReadString(QStringLiteral("DOC_LOCAL"));
     QString relative;
     QString address;
@@ -149,12 +152,13 @@ QString DocumentWebUrl(const QString &localPath, bool noDownload)
         const QString docLocal = RegReadString(QStringLiteral("DOC_LOCAL"));
         if (docLocal.isEmpty() || !localPath.startsWith(docLocal) ||
             !staysInside(localPath.mid(docLocal.size()))) {
-            Prompt::message(QStringLiteral("Oppsettet av WEB-mappe er feil, filen ") + localPath +
-                                    QStringLiteral(" ligger utenfor ") + docLocal +
-                                    QLatin1Char('.'),
-                            QString(), MessageKind::Warning);
+            Prompt::message(OutsideWebFolderText(localPath), QString(), MessageKind::Warning);
             return QString();
         }
+        // Without a web address the file stays where it lies, named by its whole path: a name
+        // relative to the folder would be opened from wherever the program was started.
+        if (docUrl.isEmpty())
+            return localPath;
         address = docUrl + localPath.mid(docLocal.size());
     } else {
         if (!staysInside(localPath)) {
@@ -166,6 +170,19 @@ QString DocumentWebUrl(const QString &localPath, bool noDownload)
     if (!noDownload && !QFileInfo::exists(localPath) && fetchActive())
         downloaddocument(address, localPath);
     return address;
+}
+
+QString OutsideWebFolderText(const QString &localPath)
+{
+    const QString docLocal = RegReadString(QStringLiteral("DOC_LOCAL"));
+    if (docLocal.isEmpty())
+        return QStringLiteral("Oppsettet av WEB-mappe er feil, filen %1 ligger utenfor den lokale "
+                              "dokumentmappen, som ikke er valgt. Velg «Lokal dokumentmappe» under "
+                              "Dokumenter → Oppsett → WEB-MAPPER.")
+                .arg(localPath);
+    return QStringLiteral("Oppsettet av WEB-mappe er feil, filen %1 ligger utenfor %2. Velg en "
+                          "annen «Lokal dokumentmappe» under Dokumenter → Oppsett → WEB-MAPPER.")
+            .arg(localPath, docLocal);
 }
 
 bool InsideWebFolders(const QString &localPath)

@@ -15,11 +15,15 @@ QString LocalFolderForUrl(const QString &url);
 // when no pair matches or the address points outside the folder.
 QString UrlToLocalDocument(const QString &url, bool force);
 // The local path of a document address or a name in the web folder; unless noDownload is
-// set, a missing copy is fetched (through "DOC_URL" only when "DOC_URL_ACTIVE" is set).
+// set, a missing copy is fetched (through "DOC_URL" only when "DOC_URL_ACTIVE" is set). A
+// whole local path that no pair names is itself.
 QString DocumentLocalPath(const QString &doc, bool noDownload);
 // The web address of a local path. Empty after the message "Oppsettet av WEB-mappe er feil,
-// ..." for a path outside the web folder: the caller stops there.
+// ..." for a path outside the web folder: the caller stops there. Without "DOC_URL" a path
+// inside "DOC_LOCAL" is its own address (the file is kept where it lies, nothing is fetched).
 QString DocumentWebUrl(const QString &localPath, bool noDownload);
+// That message for a path outside the web folders: it names "DOC_LOCAL" and where it is set.
+QString OutsideWebFolderText(const QString &localPath);
 // Whether DocumentWebUrl gives the path an address, asked without its message.
 bool InsideWebFolders(const QString &localPath);
 // Fetches the address into the local path, making the path's folder first. Gives 0.

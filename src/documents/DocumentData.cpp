@@ -511,6 +511,15 @@ bool OpenDocumentSafely(const QString &pathOrUrl, const QString &name, int docum
     return true;
 }
 
+void OpenDocumentAddress(const QString &address, const QString &name, int documentType)
+{
+    if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ||
+        address.startsWith(QLatin1Char('/')))
+        OpenDocumentSafely(address, name, documentType);
+    else
+        OpenWebPage(address);
+}
+
 // ---------------------------------------------------------------- bytes
 
 qint64 MaxStorableBytes(const QSqlDatabase &database)
@@ -776,6 +785,9 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
     ds->fieldByName(QStringLiteral("document_created")).setAsDateTime(storableTime(fileTime));
     const bool done = FillDocumentFromFile(working, store,
                                            RegReadBool(QStringLiteral("AutodocumentShowForm")));
+    // The row made for this file goes with it when the file was not taken.
+    if (!done && ds->state() == Dataset::State::Insert)
+        ds->cancel();
     if (!copy.isEmpty())
         QFile::remove(copy);
     // The bytes are committed once the fill returns true: only then may the file go.
@@ -791,12 +803,11 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
     Dataset *ds = query();
     if (!ds || !ds->isActive())
         return false;
+    // A file that is refused before anything is written leaves the row as it was, with what
+    // the user typed into it: the caller that made the row for the file takes it away.
     const qint64 size = FileSizeOf(path);
-    if (size <= 0) {
-        if (ds->state() == Dataset::State::Insert)
-            ds->cancel();
+    if (size <= 0)
         return false;
-    }
     QString name;
     QString folder;
     PreparedBytes bytes;
@@ -805,18 +816,13 @@ bool FillDocumentFromFile(const QString &path, bool store, bool show)
         const qint64 limit = MaxStorableBytes(documentDataDb());
         if (size > limit) {
             Prompt::message(TooLargeForDatabaseText(name, size, limit));
-            if (ds->state() == Dataset::State::Insert)
-                ds->cancel();
             return false;
         }
         bytes = prepareBytes(path);
     } else {
         const QString url = DocumentWebUrl(path, false);
-        if (url.isEmpty()) {
-            if (ds->state() == Dataset::State::Insert)
-                ds->cancel();
+        if (url.isEmpty())
             return false;
-        }
         name = UrlFileName(url);
         folder = url.left(url.size() - name.size());
     }
@@ -1055,11 +1061,7 @@ void OpenCurrentDocument()
         return;
     }
     if (RegReadBool(QStringLiteral("AutoDocument_UseBrowser"))) {
-        const QString address = folder + name;
-        if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            OpenDocumentSafely(address, name, type);
-        else
-            OpenWebPage(address);
+        OpenDocumentAddress(folder + name, name, type);
         return;
     }
     if (RegReadBool(QStringLiteral("DOC_URL_ACTIVE"))) {

@@ -62,6 +62,10 @@ QString ProgramDocumentRefusal(const QString &name);
 // Hands a file or an address to the desktop unless it is a program ("file:" links are
 // checked as files); false after the refusal was shown.
 bool OpenDocumentSafely(const QString &pathOrUrl, const QString &name, int documentType);
+// A document's address for the browser: a file of this machine (a "file:" address, or the
+// whole path of a file kept where it lies) is opened as OpenDocumentSafely does, any other
+// address as a web page.
+void OpenDocumentAddress(const QString &address, const QString &name, int documentType);
 
 // ---- bytes
 // The most bytes one statement may carry to the server: max_allowed_packet less 64 KiB.
@@ -94,6 +98,8 @@ enum class ImportOutcome {
 };
 ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shortName, qint64 size,
                                         const QDateTime &fileTime);
+// Fills the current row from the file and posts it. A file refused before anything is written
+// (empty, too large, outside the web folders) gives false with the row as it was.
 bool FillDocumentFromFile(const QString &path, bool store, bool show);
 bool StoreDocumentData(int id, const QString &path);
 bool SaveDocumentDataToFile(int id, const QString &path);

@@ -155,9 +155,7 @@ Taken takeFile(const QString &path)
             webMessageShown = true;
             DocumentWebUrl(path, true);
         } else {
-            LogLine(QStringLiteral("Oppsettet av WEB-mappe er feil, filen ") + path +
-                    QStringLiteral(" ligger utenfor ") +
-                    RegReadString(QStringLiteral("DOC_LOCAL")) + QLatin1Char('.'));
+            LogLine(OutsideWebFolderText(path));
         }
         return Taken::Abandon;
     }

@@ -22,6 +22,11 @@ bool SqlQuery::exec()
     return QSqlQuery::exec();
 }
 
+bool SqlQuery::prepare(const QString &text)
+{
+    return QSqlQuery::prepare(text);
+}
+
 QSqlError SqlQuery::lastError() const
 {
     if (m_refused)

@@ -24,6 +24,9 @@ public:
     bool exec(const QString &text);
     // The statement prepare() was given, with the values bound since.
     bool exec();
+    // Hands the statement to the server to be parsed; nothing runs until exec(), which asks
+    // the gate. Out of line, so that the send stays in the gate's own files.
+    bool prepare(const QString &text);
     QSqlError lastError() const;
     // Whether the last exec() was refused by the gate (nothing was sent).
     bool wasRefused() const { return m_refused; }
@@ -49,7 +52,6 @@ public:
     using QSqlQuery::next;
     using QSqlQuery::nextResult;
     using QSqlQuery::numRowsAffected;
-    using QSqlQuery::prepare;
     using QSqlQuery::previous;
     using QSqlQuery::record;
     using QSqlQuery::seek;

@@ -167,7 +167,7 @@ void TestDataModule::newRowDefaults_data()
                             << with({{"orderdate", today},
                                      {"userid", "1"},
                                      {"status", "Ikke startet"},
-                                     {"ordernumber", "5125"},
+                                     {"ordernumber", "5130"},
                                      {"department", "Administrasjon"},
                                      {"vatcode", "0"},
                                      {"external_contact", "0"},
@@ -303,10 +303,10 @@ void TestDataModule::numbering_data()
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("shown");
-    // "Last" is the newest row (highest id), not the highest number: order 3 has 5124.
+    // The newest row (highest id) gives it: order 3 has 5129.
     QTest::newRow("order") << "OrderTable"
                            << "orders"
-                           << "5125";
+                           << "5130";
     QTest::newRow("offer") << "OfferTable"
                            << "offer"
                            << "3042";
@@ -325,6 +325,12 @@ void TestDataModule::numbering()
     QFETCH(QString, shown);
     auto *ds = m->findChild<Dataset *>(dataset);
     open(ds);
+    // The sample's numbers rise with their ids: a new document goes above every one of them.
+    const int highest =
+            f->scalar(QStringLiteral("SELECT MAX(CAST(ordernumber AS UNSIGNED)) FROM `%1`")
+                              .arg(table))
+                    .toInt();
+    QVERIFY(shown.toInt() > highest);
     QVERIFY(ds->append());
     QCOMPARE(ds->fieldByName(QStringLiteral("ordernumber")).asString(), shown);
     QVERIFY(ds->post());
@@ -346,7 +352,8 @@ void TestDataModule::numbering()
 void TestDataModule::numberTakenMeanwhileIsTakenAgain()
 {
     // Two workstations show the same number on their new orders; the second to save gets the
-    // next free one after the newest.
+    // next free one after the newest. An older order holds a number typed above the newest.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordernumber='5132' WHERE id=1")));
     QSqlDatabase other = f->database().openExtraConnection(QStringLiteral("second"));
     QVERIFY(other.isOpen());
     TDatabaseModule second(other);
@@ -356,21 +363,21 @@ void TestDataModule::numberTakenMeanwhileIsTakenAgain()
     QVERIFY(m->OrderTable->append());
     QVERIFY(second.OrderTable->append());
     QCOMPARE(second.OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
-             QStringLiteral("5125"));
+             QStringLiteral("5130"));
     TDatabaseModule third(f->database().openExtraConnection(QStringLiteral("third")));
     third.TableOpen(third.OrderTable, false, false);
     QVERIFY(third.OrderTable->append());
 
     QVERIFY(m->OrderTable->post());
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
-             QStringLiteral("5125"));
+             QStringLiteral("5130"));
     QVERIFY(second.OrderTable->post());
     QCOMPARE(second.OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
-             QStringLiteral("5126"));
-    // 5126 + 1 = 5127 and 5128 belong to the seed's orders.
+             QStringLiteral("5131"));
+    // 5131 + 1 = 5132 belongs to order 1.
     QVERIFY(third.OrderTable->post());
     QCOMPARE(third.OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
-             QStringLiteral("5129"));
+             QStringLiteral("5133"));
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT ordernumber) FROM orders"))
                      .toInt(),
              0);
@@ -394,7 +401,7 @@ void TestDataModule::busyNumberLockStopsTheSave()
     held.release();
     QVERIFY(m->OrderTable->post());
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("ordernumber")).asString(),
-             QStringLiteral("5125"));
+             QStringLiteral("5130"));
 }
 
 void TestDataModule::numberLockIsPerDatabaseAndTable()

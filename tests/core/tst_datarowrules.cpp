@@ -1,4 +1,5 @@
 #include "DataModuleFixture.h"
+#include "SeedData.h"
 #include "TestDatabase.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void productPrices();
     void productBookkeeping();
     void productPriceChangeDate();
+    void sampleProductsKeepTheirPrices();
     void itemLineSums();
     void cashLineBelongsToTheSale();
     void secondItemQueryHasTheSameRules();
@@ -186,6 +188,34 @@ void TestDataRowRules::productPriceChangeDate()
     QVERIFY(p->post());
     QCOMPARE(f->scalar(QStringLiteral("SELECT lastpriceupdate FROM product WHERE id=1")).toDate(),
              QDate::currentDate());
+}
+
+// The sample business with its own settings, as the set-up gives them: a product saved with
+// a change that is not about its price (a minimum stock typed in the stock list) keeps the
+// price, and the date of its last price change, it was listed with.
+void TestDataRowRules::sampleProductsKeepTheirPrices()
+{
+    QVERIFY(SeedData::applySettings());
+    // As the program reads it at start-up.
+    RoundPriceToKrone = RegReadBool(QStringLiteral("KroneAvrunding"));
+    RoundPriceToKrone4 = RegReadBool(QStringLiteral("Krone4Avrunding"));
+    const QString listed = QStringLiteral(
+            "SELECT GROUP_CONCAT(productcode, ' ', price, ' ', lastpriceupdate ORDER BY id "
+            "SEPARATOR '; ') FROM product");
+    const QString before = f->scalar(listed).toString();
+    Dataset *p = m->ProductTable;
+    p->setFilterSql(QStringLiteral("id>0"));
+    m->TableOpen(p, false, false);
+    const int count = f->scalar(QStringLiteral("SELECT COUNT(*) FROM product")).toInt();
+    QCOMPARE(p->recordCount(), count);
+    for (int id = 1; id <= count; ++id) {
+        QVERIFY(p->locate(QStringLiteral("id"), id));
+        QVERIFY(p->edit());
+        p->fieldByName(QStringLiteral("minstock"))
+                .setAsFloat(p->fieldByName(QStringLiteral("minstock")).asFloat() + 1);
+        QVERIFY(p->post());
+    }
+    QCOMPARE(f->scalar(listed).toString(), before);
 }
 
 void TestDataRowRules::itemLineSums()

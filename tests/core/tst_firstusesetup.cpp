@@ -689,6 +689,12 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
     // The sample business's work day, for its registrations' hours.
     QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("Arbeid_ArbeidstidStart")),
              QStringLiteral("07:00"));
+    // Documents kept as files are taken in from the user's own folders, where they lie.
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("DOC_LOCAL")),
+             QDir::homePath() + QLatin1Char('/'));
+    QCOMPARE(ini.value(QStringLiteral("STANDARD"), QStringLiteral("DOC_URL")), QString());
+    QVERIFY2(first.output.contains(QStringLiteral("Lokal dokumentmappe (DOC_LOCAL) er satt til ")),
+             qPrintable(first.output));
     QVERIFY2(first.output.contains(QStringLiteral("Innstillingene til eksempeldataene")),
              qPrintable(first.output));
     // The business's identity and invoice settings, and its postal codes in the import folder.

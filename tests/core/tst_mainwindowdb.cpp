@@ -221,10 +221,10 @@ void TestMainWindowDb::lastOpenedRowOpensTheRecord()
     orders->setFilterSql(QStringLiteral("id=1"));
     QVERIFY(orders->open());
     LastOrderId = 3;
-    LastOrderText = QStringLiteral("Ordre 5124");
+    LastOrderText = QStringLiteral("Ordre 5129");
     TWindowForm *form = EnsureWindowForm();
     onNextModal([form](QWidget *) {
-        QCOMPARE(form->rowLabel(LastRecordKind::Order)->text(), QStringLiteral("Ordre 5124"));
+        QCOMPARE(form->rowLabel(LastRecordKind::Order)->text(), QStringLiteral("Ordre 5129"));
         QTest::mouseClick(form->row(LastRecordKind::Order), Qt::LeftButton);
     });
     form->exec();

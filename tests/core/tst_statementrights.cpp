@@ -2,7 +2,10 @@
 #include "ServerLog.h"
 #include "TestDatabase.h"
 
+#include "core/CentralServer.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
+#include "core/FirstUseSetup.h"
 #include "core/LogonState.h"
 #include "core/StatementExemptions.h"
 #include "platform/BlobStream.h"
@@ -31,7 +34,8 @@ private Q_SLOTS:
     void eachRightMissing_data();
     void eachRightMissing();
     void exemptionPasses();
-    void otherConnectionPasses();
+    void everyConnectionChecked_data();
+    void everyConnectionChecked();
     void userAdministratorSql_data();
     void userAdministratorSql();
     void oneBoxPerRefusal();
@@ -267,7 +271,7 @@ void TestStatementRights::exemptionPasses()
     SqlQuery q(m->MyConnection, &Exempt::Numbering);
     QVERIFY(q.exec(QStringLiteral("SELECT MAX(ordernumber) FROM orders")));
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), 5128);
+    QCOMPARE(q.value(0).toInt(), 5129); // the sample's highest order number
     QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(server.reading(QStringLiteral("orders")).size(), 1);
     // The same statement without the reason is the user's, and refused.
@@ -277,26 +281,70 @@ void TestStatementRights::exemptionPasses()
     QCOMPARE(server.reading(QStringLiteral("orders")).size(), 1);
 }
 
-// Only the business database's connection is the user's: another (the central server's, the
-// set-up's) is guarded by its own account.
-void TestStatementRights::otherConnectionPasses()
+// Every connection is the user's but the two the program opens to another's database, known by
+// their names (the central server's, whose own accounts guard it; the set-up's, as the
+// database server's administrator): a copy of the program's own connection with one more
+// option, or an administrator's connection to no database that names the business's table
+// with its database in front, is checked as the program's own.
+void TestStatementRights::everyConnectionChecked_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cloned"); // else the server's administrator, to no database
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("the program's own, copied with compression")
+            << QStringLiteral("statementrights_copy") << true << false;
+    QTest::newRow("an administrator's")
+            << QStringLiteral("statementrights_admin") << false << false;
+    QTest::newRow("the central server's") << CentralServer::ConnectionName << false << true;
+    QTest::newRow("the set-up's") << FirstUseSetup::SetupConnection << false << true;
+}
+
+void TestStatementRights::everyConnectionChecked()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, cloned);
+    QFETCH(bool, passes);
     IsAdministrator = false;
-    UserRights = rightsWithout(QStringLiteral("orders"), QStringLiteral("R"));
-    const QString name = QStringLiteral("statementrights_other");
+    UserRights = EveryRightBut({QStringLiteral("orders")}) + QStringLiteral("orders=WIF;");
+    const ServerLog server(f->db().databaseName());
     {
-        QSqlDatabase other = TestDatabase::openAdminConnection(name);
+        QSqlDatabase other;
+        if (cloned) {
+            other = QSqlDatabase::cloneDatabase(m->MyConnection, name);
+            other.setConnectOptions(other.connectOptions() + QStringLiteral(";CLIENT_COMPRESS"));
+            QVERIFY(other.open());
+        } else {
+            other = TestDatabase::openAdminConnection(name);
+        }
         QVERIFY(other.isOpen());
         SqlQuery q(other);
-        QVERIFY2(q.exec(QStringLiteral("SELECT ordernumber FROM `%1`.orders WHERE id=1")
-                                .arg(f->db().databaseName())),
-                 qPrintable(q.lastError().text()));
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 5127);
+        const bool sent = q.exec(QStringLiteral("SELECT ordernumber FROM `%1`.orders WHERE id=1")
+                                         .arg(f->db().databaseName()));
+        QCOMPARE(sent, passes);
+        QCOMPARE(q.wasRefused(), !passes);
+        if (passes) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 5127);
+        }
+        q.finish();
+        QCOMPARE(f->prompt().messages,
+                 passes ? QStringList()
+                        : QStringList {QStringLiteral("Ingen tilgang til tabellen ") +
+                                       TableCaption(QStringLiteral("orders"))});
+
+        // A dataset's own question before a delete goes by the same rule.
+        f->prompt().messages.clear();
+        StatementGate::forgetRefusalTold();
+        Dataset orders(Dataset::Kind::Table);
+        orders.setDatabase(other);
+        orders.setTableName(QStringLiteral("orders"));
+        QCOMPARE(DeleteAllowed(orders), passes);
+        QCOMPARE(f->prompt().messages.size(), passes ? 0 : 1);
         other.close();
     }
     QSqlDatabase::removeDatabase(name);
-    QVERIFY(f->prompt().messages.isEmpty());
+    if (cloned)
+        QCOMPARE(server.reading(QStringLiteral("orders")).size(), passes ? 1 : 0);
 }
 
 // "Kjør SQL" passes the user's table rights by its reason, for the user administrator alone.

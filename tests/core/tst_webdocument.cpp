@@ -232,11 +232,21 @@ private Q_SLOTS:
         QCOMPARE(totalGets() - before, fetched ? 1 : 0);
         if (fetched)
             QVERIFY(QFileInfo::exists(path));
-        if (address.isEmpty())
+        // The message names the setting to change, also when none is chosen.
+        if (address.isEmpty() && docLocal.isEmpty())
             QCOMPARE(prompt->messages,
-                     QStringList {QStringLiteral("Oppsettet av WEB-mappe er feil, filen ") + path +
-                                  QStringLiteral(" ligger utenfor ") +
-                                  RegReadString(QStringLiteral("DOC_LOCAL")) + QLatin1Char('.')});
+                     QStringList {QStringLiteral("Oppsettet av WEB-mappe er feil, filen %1 ligger "
+                                                 "utenfor den lokale dokumentmappen, som ikke er "
+                                                 "valgt. Velg «Lokal dokumentmappe» under "
+                                                 "Dokumenter → Oppsett → WEB-MAPPER.")
+                                          .arg(path)});
+        else if (address.isEmpty())
+            QCOMPARE(prompt->messages,
+                     QStringList {QStringLiteral("Oppsettet av WEB-mappe er feil, filen %1 ligger "
+                                                 "utenfor %2. Velg en annen «Lokal "
+                                                 "dokumentmappe» under Dokumenter → Oppsett → "
+                                                 "WEB-MAPPER.")
+                                          .arg(path, RegReadString(QStringLiteral("DOC_LOCAL")))});
         else
             QVERIFY(prompt->messages.isEmpty());
     }

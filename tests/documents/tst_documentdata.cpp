@@ -3,10 +3,12 @@
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
+#include "core/WebDocuments.h"
 #include "documents/DocumentData.h"
 #include "platform/Dataset.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void importStores();
     void sizeBoundary();
     void emptyFileLeavesNoRow();
+    void cardTakesFileFromUsersFolder();
     void duplicatesFoundAgain();
     void failureMidStoreLeavesNothing();
     void largeFileStreamed_data();
@@ -278,6 +281,61 @@ void TestDocumentData::emptyFileLeavesNoRow()
     QCOMPARE(importFile(writeFile(QStringLiteral("tom.txt"), {})), 0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), before);
     QVERIFY(!m->DocumentQuery->isEditing());
+}
+
+// The card's file button on a row the user is making, with the folders as the set-up leaves
+// them: the home folder (here the test's folder) as the local document folder and no web
+// folder. A file from a folder of the user's is taken in where it lies; one outside gets the
+// one message, which names the setting, and the row keeps what was typed.
+void TestDocumentData::cardTakesFileFromUsersFolder()
+{
+    RegWriteString(QStringLiteral("DOC_LOCAL"), dir->path() + QLatin1Char('/'));
+    RegWriteString(QStringLiteral("DOC_URL"), QString());
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Dokumenter")));
+    const QString path = writeFile(QStringLiteral("Dokumenter/testdok.txt"), "tekst");
+    Dataset *ds = m->DocumentQuery;
+    m->ReopenDocumentQuery();
+    const int before = f->scalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt();
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Tekst"));
+    QVERIFY(FillDocumentFromFile(path, false, false));
+    const int id = ds->fieldByName(QStringLiteral("id")).asInteger();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT CONCAT_WS('|', subject, document_path, "
+                                      "document_name, dataincluded) FROM document WHERE id=%1")
+                               .arg(id))
+                     .toString(),
+             QStringLiteral("Tekst|%1/Dokumenter/|testdok.txt|0").arg(dir->path()));
+    QCOMPARE(DocumentLocalPath(ds->fieldByName(QStringLiteral("document_path")).asString() +
+                                       ds->fieldByName(QStringLiteral("document_name")).asString(),
+                               true),
+             path);
+    // Opened from where it lies, also with the browser setting.
+    for (const bool browser : {false, true}) {
+        RegWriteBool(QStringLiteral("AutoDocument_UseBrowser"), browser);
+        desktop.opened.clear();
+        OpenCurrentDocument();
+        QCOMPARE(desktop.opened, QList<QUrl> {QUrl::fromLocalFile(path)});
+    }
+    RegWriteBool(QStringLiteral("AutoDocument_UseBrowser"), false);
+    QVERIFY(f->prompt().messages.isEmpty());
+
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("annen.txt"));
+    QFile file(outside);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("annen") == 5);
+    file.close();
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("subject")).setAsString(QStringLiteral("Annen tekst"));
+    QVERIFY(!FillDocumentFromFile(outside, false, false));
+    QCOMPARE(ds->state(), Dataset::State::Insert);
+    QCOMPARE(ds->fieldByName(QStringLiteral("subject")).asString(), QStringLiteral("Annen tekst"));
+    QCOMPARE(f->prompt().messages,
+             QStringList {QStringLiteral("Oppsettet av WEB-mappe er feil, filen %1 ligger utenfor "
+                                         "%2/. Velg en annen «Lokal dokumentmappe» under "
+                                         "Dokumenter → Oppsett → WEB-MAPPER.")
+                                  .arg(outside, dir->path())});
+    ds->cancel();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM document")).toInt(), before + 1);
 }
 
 void TestDocumentData::duplicatesFoundAgain()

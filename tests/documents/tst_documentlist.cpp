@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The archive's windows driven offscreen on the seed business: the list of an order's
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void noteWrittenAndSaved();
     void certificateTags();
     void deleteTakesBlobRow();
+    void saveAllCopiesFilesKeptWhereTheyLie();
     void drawingListOfProjectWithoutDrawings();
 
 private:
@@ -308,6 +310,28 @@ void TestDocumentList::deleteTakesBlobRow()
     DocumentListForm->deleteCurrent();
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM document_blob WHERE id=3")).toInt(), 0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE id=3")).toInt(), 0);
+}
+
+// "Lagre alle valgte til disk" on a document whose file lies in one of the user's folders
+// (no web folder): the file is copied, not fetched.
+void TestDocumentList::saveAllCopiesFilesKeptWhereTheyLie()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QFile file(source.filePath(QStringLiteral("testdok.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("tekst") == 5);
+    file.close();
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO document (id, user, usergroup, subject, "
+                                   "document_name, document_path, dataincluded, document_type) "
+                                   "VALUES (70, 1, 147, 'Tekst', 'testdok.txt', '%1/', 0, 4)")
+                            .arg(source.path())));
+    ShowDocumentList(QStringLiteral("document.id=70"), QStringLiteral("Dokument"));
+    QCOMPARE(rows(), 1);
+    DocumentListForm->saveAllToDisk(target.path());
+    QFile copy(target.filePath(QStringLiteral("testdok.txt")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("tekst"));
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestDocumentList::drawingListOfProjectWithoutDrawings()

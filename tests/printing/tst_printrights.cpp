@@ -227,7 +227,7 @@ const QList<Case> &cases()
              {{"deviations", true, nullptr},
               {"company", false, "Åsane Borettslag"},
               {"contact", false, "Arne Åsheim"},
-              {"orders", false, "5124"},
+              {"orders", false, "5129"},
               {"invoice", false, "10418"},
               {"po", false, "7012"},
               {"users", false, "ØB"}}},

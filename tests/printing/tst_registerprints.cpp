@@ -494,7 +494,7 @@ void TestRegisterPrints::noteLookUps()
              (QStringList {
                      "Dato:", "Fra:", "Dok.ID:", "Dok. kat.:", "Ordre:", "Tilbud:", "Avvik:"}));
     const QStringList values = textsAtLeft(rec, 131);
-    QCOMPARE(values.mid(1), (QStringList {"Håkon Sæther", "60", "Brev", "5124", "3041", "40"}));
+    QCOMPARE(values.mid(1), (QStringList {"Håkon Sæther", "60", "Brev", "5129", "3041", "40"}));
     QCOMPARE(m->OrderTable->filterSql(), QStringLiteral("status<>'Ferdig'"));
 
     // Not as a letter: "NOTAT" and the id as the title, the author line at the right.

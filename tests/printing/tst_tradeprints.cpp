@@ -424,7 +424,7 @@ void TestTradePrints::purchaseOrderLinkedOrder_data()
 
     QTest::newRow("project found, order open") << 100 << 2 << QStringLiteral("5128");
     QTest::newRow("project found, order finished (hidden by the order filter)")
-            << 100 << 3 << QStringLiteral("5124");
+            << 100 << 3 << QStringLiteral("5129");
     QTest::newRow("project found, not linked") << 100 << 0 << QStringLiteral("-");
     // A label whose value is empty is left out.
     QTest::newRow("project found, order gone") << 100 << 999 << QStringLiteral("-");

@@ -571,7 +571,7 @@ void TestProjects::transfer()
     ItemsProjectForm->ProjectClick();
     const QString moved = QStringLiteral("SELECT COUNT(*) FROM items WHERE id IN (101,106) AND "
                                          "orderid=1");
-    // No order, then a closed order (5124, "Faktura"): refused.
+    // No order, then a closed order (5129, "Faktura"): refused.
     m->OrderTable->setFilterSql(QStringLiteral("id=0"));
     QVERIFY(!TransferWithdrawalsToOrder(*m));
     m->OrderTable->setFilterSql(QString());

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void datesFromItemLines();
     void selectionsApplied();
     void selectionOpensCardWithoutList();
+    void selectionFileOutsideTheWebFolderKeepsTheStoredOne();
     void pickModeIntoAnOpenOrder();
     void favouriteAndStatusbar();
     void countFollowsTheRowsShown();
@@ -742,6 +743,34 @@ void TestProductList::selectionOpensCardWithoutList()
     ApplyProductSelection();
     QVERIFY(ProductGroupDataForm && ProductGroupDataForm->isVisible());
     QVERIFY(!ProductListForm);
+}
+
+// A picture or document file chosen for a selection from outside the web folder is refused
+// with the one message; the one it had stays.
+void TestProductList::selectionFileOutsideTheWebFolderKeepsTheStoredOne()
+{
+    RegWriteString(QStringLiteral("DOC_LOCAL"), QStringLiteral("/srv/dok/"));
+    RegWriteString(QStringLiteral("DOC_URL"), QStringLiteral("http://srv/dok/"));
+    ApplyProductSelection();
+    QVERIFY(ProductGroupDataForm);
+    Dataset *ds = m->ProductGroupTable;
+    QVERIFY(ds->edit());
+    ds->fieldByName(QStringLiteral("picture")).setAsString(QStringLiteral("http://srv/dok/a.png"));
+    ds->fieldByName(QStringLiteral("object_url"))
+            .setAsString(QStringLiteral("http://srv/dok/a.pdf"));
+    ProductGroupDataForm->setPictureFile(QStringLiteral("/home/annen/b.png"));
+    ProductGroupDataForm->setDocumentFile(QStringLiteral("/home/annen/b.pdf"));
+    QCOMPARE(ds->fieldByName(QStringLiteral("picture")).asString(),
+             QStringLiteral("http://srv/dok/a.png"));
+    QCOMPARE(ds->fieldByName(QStringLiteral("object_url")).asString(),
+             QStringLiteral("http://srv/dok/a.pdf"));
+    QCOMPARE(f->prompt().messages.size(), 2);
+    QVERIFY(f->prompt().messages.first().startsWith(
+            QStringLiteral("Oppsettet av WEB-mappe er feil, filen /home/annen/b.png")));
+    ProductGroupDataForm->setPictureFile(QStringLiteral("/srv/dok/bilder/c.png"));
+    QCOMPARE(ds->fieldByName(QStringLiteral("picture")).asString(),
+             QStringLiteral("http://srv/dok/bilder/c.png"));
+    ds->cancel();
 }
 
 // The order card's "Plukk varer fra vareregisteret": the list shows the order's lines, and

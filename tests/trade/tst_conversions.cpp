@@ -458,7 +458,7 @@ void TestConversions::offerToOrder()
     QCOMPARE(value(*f, QStringLiteral("orders"), orderId, QStringLiteral("status")).toString(),
              QStringLiteral("Ikke startet"));
     QCOMPARE(value(*f, QStringLiteral("orders"), orderId, QStringLiteral("ordernumber")).toString(),
-             QStringLiteral("5125")); // the newest order (no. 5124) + 1
+             QStringLiteral("5130")); // the newest order (no. 5129) + 1
 
     // Copies of the seven lines, owned by the order only; the offer keeps its own.
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1").arg(orderId)), 7);

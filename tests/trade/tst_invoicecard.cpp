@@ -33,7 +33,7 @@
 using namespace TradeTest;
 
 // The invoice card on the seed business (invoice 1 no. 10418 "Ikke fakturert", its lines 33-41
-// shared with order 3 no. 5124) and on invoices the tests add with lines of their own, driven
+// shared with order 3 no. 5129) and on invoices the tests add with lines of their own, driven
 // through its commands with scripted answers; the print window is answered as a user would.
 class TestInvoiceCard : public QObject
 {
@@ -278,7 +278,7 @@ void TestInvoiceCard::creditNoteRefusedForLinesOfAnOrder()
     Q_EMIT combo->activated(combo->findText(QStringLiteral("Kreditnota")));
     QCoreApplication::processEvents();
     QCOMPARE(f->prompt().messages,
-             QStringList {QStringLiteral("Fakturaen deler varelinjer med ordre 5124. Lag en "
+             QStringList {QStringLiteral("Fakturaen deler varelinjer med ordre 5129. Lag en "
                                          "kreditordre fra ordren i stedet.")});
     QCOMPARE(f->scalar(QStringLiteral("SELECT SUM(itemcount) FROM items")), before);
     QCOMPARE(stored(1, "status"), QStringLiteral("Ikke fakturert"));

@@ -183,15 +183,15 @@ void TestOrderCard::newOrderIsSavedAndShown()
     QVERIFY(id > 3);
     QCOMPARE(CurrentOrderId, id);
     QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("ordernumber")),
-             QStringLiteral("5125"));
+             QStringLiteral("5130"));
     QCOMPARE(stored(QStringLiteral("orders"), id, QStringLiteral("status")),
              QStringLiteral("Ikke startet"));
-    QCOMPARE(form->OrderNumberEdit->text(), QStringLiteral("5125"));
+    QCOMPARE(form->OrderNumberEdit->text(), QStringLiteral("5130"));
     QCOMPARE(form->StatusCombo->currentText(), QStringLiteral("Ikke startet"));
     QCOMPARE(form->MainPanel->caption(), QStringLiteral("Ordredata"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Ordredata [%1]").arg(id));
     QCOMPARE(LastOrderId, id);
-    QCOMPARE(LastOrderText, QStringLiteral("Ordre 5125"));
+    QCOMPARE(LastOrderText, QStringLiteral("Ordre 5130"));
     QVERIFY(form->StdPanel->isEnabled());
     QVERIFY(!form->OrderGrid->linesReadOnly());
     QCOMPARE(form->OrderGrid->model()->rowCount(), 0);
@@ -814,7 +814,7 @@ void TestOrderCard::newPostAndCopyOrder()
     QVERIFY(fresh > 3);
     QVERIFY(OrderDataForm->isVisible());
     QCOMPARE(stored(QStringLiteral("orders"), fresh, QStringLiteral("ordernumber")),
-             QStringLiteral("5125"));
+             QStringLiteral("5130"));
 
     showOrder(1);
     f->prompt().yesNoAnswers = {true};
@@ -824,7 +824,7 @@ void TestOrderCard::newPostAndCopyOrder()
     const int copy = CurrentOrderId;
     QVERIFY(copy > fresh);
     QCOMPARE(stored(QStringLiteral("orders"), copy, QStringLiteral("ordernumber")),
-             QStringLiteral("5126"));
+             QStringLiteral("5131"));
     QCOMPARE(stored(QStringLiteral("orders"), copy, QStringLiteral("companyid")),
              QStringLiteral("5"));
     QCOMPARE(stored(QStringLiteral("orders"), copy, QStringLiteral("subject")),

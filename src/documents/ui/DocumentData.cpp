@@ -306,9 +306,12 @@ void TDocumentDataForm::LoadButtonClick()
     const bool included =
             ds->fieldByName(QStringLiteral("dataincluded")).asString() != QLatin1String("0") &&
             !ds->fieldByName(QStringLiteral("dataincluded")).asString().isEmpty();
-    const QString folder = included
-            ? UserDocumentsFolder()
-            : LocalFolderForUrl(ds->fieldByName(QStringLiteral("document_path")).asString());
+    const QString stored = ds->fieldByName(QStringLiteral("document_path")).asString();
+    QString folder = included ? UserDocumentsFolder() : LocalFolderForUrl(stored);
+    // A file kept where it lies names its folder itself; a new row starts among the user's
+    // documents rather than at the root.
+    if (folder.isEmpty())
+        folder = stored.startsWith(QLatin1Char('/')) ? stored : UserDocumentsFolder();
     const QString path = QFileDialog::getOpenFileName(
             this, QString(),
             folder + QLatin1Char('/') +

@@ -400,16 +400,12 @@ void TDocumentListForm::buildPopupMenu()
                  QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { editCard(false); });
     addMenuEntry(this, p, QStringLiteral("Redigersomnotat1"), QStringLiteral("Rediger som notat"),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), [] { ShowDocumentNote(); });
-    addMenuEntry(this, p, QStringLiteral("Lastdirekte1"),
-                 QStringLiteral("Last direkte i nettleser"),
-                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O), [] {
-                     const QString address = current("document_path") + current("document_name");
-                     if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-                         OpenDocumentSafely(address, current("document_name"),
-                                            current("document_type").toInt());
-                     else
-                         OpenWebPage(address);
-                 });
+    addMenuEntry(
+            this, p, QStringLiteral("Lastdirekte1"), QStringLiteral("Last direkte i nettleser"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O), [] {
+                OpenDocumentAddress(current("document_path") + current("document_name"),
+                                    current("document_name"), current("document_type").toInt());
+            });
     addMenuEntry(this, p, QStringLiteral("Slett1"), QStringLiteral("Slett"),
                  QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteCurrent(); });
     addMenuEntry(this, p, QStringLiteral("Visifullskjerm1"), QStringLiteral("Vis i fullskjerm"), {},
@@ -854,9 +850,20 @@ void TDocumentListForm::saveAllToDisk(const QString &folderPath)
             if (!r)
                 LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + folder + name);
         } else {
-            downloaddocument(rowValue(ds, row, "document_path").toString() +
-                                     rowValue(ds, row, "document_name").toString(),
-                             folder + name);
+            const QString address = rowValue(ds, row, "document_path").toString() +
+                    rowValue(ds, row, "document_name").toString();
+            const QString target = folder + name;
+            // A file kept where it lies is copied; one in a web folder is fetched.
+            if (!address.startsWith(QLatin1Char('/'))) {
+                downloaddocument(address, target);
+            } else if (!QFileInfo(address).isFile()) {
+                LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + target);
+            } else if (QFileInfo(address).canonicalFilePath() !=
+                       QFileInfo(target).canonicalFilePath()) {
+                QFile::remove(target);
+                if (!QFile::copy(address, target))
+                    LogLine(QStringLiteral("DOCEXPORT: Feil under lagring av ") + target);
+            }
         }
     }
 }

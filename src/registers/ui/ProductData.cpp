@@ -606,9 +606,13 @@ void TProductTecDataForm::chooseDocumentInto(const QString &fieldName, const QSt
         return;
     const QString chosen = QFileDialog::getOpenFileName(
             this, QString(), RegReadString(QStringLiteral("DOC_LOCAL")), filter);
-    if (chosen.isEmpty() || !ds->edit())
+    if (chosen.isEmpty())
         return;
-    ds->fieldByName(fieldName).setAsString(DocumentWebUrl(chosen, true));
+    // A file outside the web folders is refused with its message; the stored one stays.
+    const QString url = DocumentWebUrl(chosen, true);
+    if (url.isEmpty() || !ds->edit())
+        return;
+    ds->fieldByName(fieldName).setAsString(url);
 }
 
 void TProductTecDataForm::PictureButtonClick()

@@ -360,17 +360,24 @@ void TProductGroupDataForm::DocumentButtonClick()
 void TProductGroupDataForm::setPictureFile(const QString &path)
 {
     Dataset *ds = dataset();
-    if (!ds || !ds->edit())
+    if (!ds)
         return;
-    ds->fieldByName(QStringLiteral("picture")).setAsString(DocumentWebUrl(path, true));
+    // A file outside the web folders is refused with its message; the stored one stays.
+    const QString url = DocumentWebUrl(path, true);
+    if (url.isEmpty() || !ds->edit())
+        return;
+    ds->fieldByName(QStringLiteral("picture")).setAsString(url);
 }
 
 void TProductGroupDataForm::setDocumentFile(const QString &path)
 {
     Dataset *ds = dataset();
-    if (!ds || !ds->edit())
+    if (!ds)
         return;
-    ds->fieldByName(QStringLiteral("object_url")).setAsString(DocumentWebUrl(path, true));
+    const QString url = DocumentWebUrl(path, true);
+    if (url.isEmpty() || !ds->edit())
+        return;
+    ds->fieldByName(QStringLiteral("object_url")).setAsString(url);
 }
 
 void TProductGroupDataForm::DocumentLabelDblClick()
