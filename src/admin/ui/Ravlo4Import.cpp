@@ -3,6 +3,7 @@
 #include "admin/Ravlo4Import.h"
 #include "core/DataUnit.h"
 #include "core/SettingsStore.h"
+#include "core/ui/BvWindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,13 +27,16 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
     TRavlo4Import *imp = m_import.get();
-    // Every window shows the imported rows afterwards, each with its own filter and row.
+    // Every window shows the imported rows afterwards, each with its own filter and row; the
+    // windows' own queries follow, as after a restore.
     const auto readAgain = [](const std::function<void()> &run) {
         return [run] {
-            if (DatabaseModule)
-                DatabaseModule->ReadSharedAgain(run);
-            else
+            if (!DatabaseModule) {
                 run();
+                return;
+            }
+            DatabaseModule->ReadSharedAgain(run);
+            ApplyRightsToOpenWindows();
         };
     };
     using S = TRavlo4Import::Step;
