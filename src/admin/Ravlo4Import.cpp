@@ -391,21 +391,20 @@ void TRavlo4Import::emitStatus(bool force)
 
 // The module's own dataset takes the rows, so they meet its row rules; for the step it reads
 // only the rows named by filter (none by default), so that reading it again after each post
-// costs nothing, and its controls stay off. Afterwards it shows what it showed before.
+// costs nothing, and its controls stay off. Afterwards it shows what it showed before, through
+// the data module's one way back: its filter or query parts, and its row by id.
 class TRavlo4Import::StepDataset
 {
 public:
     StepDataset(TDatabaseModule *module, Dataset *ds, const QString &filter)
-        : m_module(module), m_ds(ds), m_wasActive(ds->isActive())
+        : m_module(module), m_ds(ds), m_shown(*module, {ds})
     {
         m_ds->disableControls();
         SetChosenRowsUnchecked(m_ds, true);
         if (m_ds == m_module->ContactQuery) {
-            m_where = ContactWhere;
             ContactWhere = filter.isEmpty() ? QStringLiteral("contact.id<1") : filter;
             m_module->ReopenContactQuery();
         } else {
-            m_filter = m_ds->filterSql();
             m_ds->setFilterSql(filter.isEmpty() ? QStringLiteral("1=0") : filter);
             if (!m_ds->isActive())
                 m_ds->open();
@@ -415,19 +414,6 @@ public:
     {
         if (m_ds->isEditing())
             m_ds->cancel();
-        if (m_ds == m_module->ContactQuery) {
-            ContactWhere = m_where;
-            if (m_wasActive)
-                m_module->ReopenContactQuery();
-            else
-                m_ds->close();
-        } else {
-            m_ds->setFilterSql(m_filter);
-            if (!m_wasActive)
-                m_ds->close();
-            else if (!m_ds->isActive())
-                m_ds->open();
-        }
         SetChosenRowsUnchecked(m_ds, false);
         m_ds->enableControls();
     }
@@ -439,9 +425,8 @@ public:
 private:
     TDatabaseModule *m_module;
     Dataset *m_ds;
-    bool m_wasActive;
-    QString m_filter;
-    QString m_where;
+    // Last: put back once the dataset's own state is.
+    TDatabaseModule::ViewsKept m_shown;
 };
 
 // One INSERT for many rows, its values written out as literals: binding tens of thousands

@@ -75,6 +75,8 @@ bool ChangeToUserId(int id)
                         QString(), MessageKind::Warning);
         return false;
     }
+    // What every window shows, before the user's row is read through the user table.
+    const QList<TDatabaseModule::SharedView> shown = m->NoteSharedViews();
     Dataset *users = m->UserTable;
     const QString groupFilter = users->filterSql();
     const bool wasOpen = users->isActive();
@@ -96,8 +98,9 @@ bool ChangeToUserId(int id)
     users->close();
     users->setFilterSql(QStringLiteral("defaultgroup=") + QString::number(CurrentGroupId));
     // Nothing read or opened for the user before stays as it was: what the new user may not
-    // read goes, the rest is read again with the new user's write rights.
-    ReopenDatasetsForUser(*m);
+    // read goes, the rest is read again with the new user's write rights, each window on its
+    // filter and row.
+    m->ReadNotedAgain(shown);
     OpenLookupList(*m, users);
     return true;
 }

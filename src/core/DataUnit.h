@@ -10,11 +10,13 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 class Dataset;
 class DataSource;
@@ -285,6 +287,7 @@ private:
 class TDatabaseModule : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("platform/Dataset.h")
 public:
     explicit TDatabaseModule(const QSqlDatabase &connection, QObject *parent = nullptr);
     ~TDatabaseModule() override;
@@ -424,6 +427,63 @@ public:
     // table dropped and created again, then its rows. Written whole or not at all.
     Result TableDump(const QString &tableName, const QString &fileName);
 
+    // ---- what the windows show of the shared datasets, through the program's own state changes
+    // The datasets the windows show: the tables TableOpen opens and the shared queries, each
+    // with its rights area.
+    QList<std::pair<Dataset *, QString>> SharedTables() const;
+    QList<std::pair<Dataset *, QString>> SharedQueries() const;
+    // What one shared dataset shows: the table it reads (a stock location), its filter and
+    // order, the parts a shared query is built from (and the calendar's extra condition, from
+    // which its filter follows), and the id of its row.
+    struct SharedView
+    {
+        Dataset *dataset = nullptr;
+        QString area;
+        bool active = false;
+        QString table;
+        QString filter;
+        QString order;
+        QStringList parts;
+        QVariant row;
+    };
+    QList<SharedView> NoteSharedViews(const QList<Dataset *> &only = {}) const;
+    // Each back as noted after a state change re-read or re-filtered it, read again: the
+    // query parts and the filter as before, one that stood open and was closed by the change
+    // opened again where the user may read it (one closed before is closed again), the
+    // read-only flag by the user's write right, and the row by its id (not on another
+    // location's table). The datasets that could not be put back on their rows (the row gone,
+    // out of the user's reach, or the table no longer readable) are answered, and the cards
+    // showing them told (SharedRowsGone).
+    QList<Dataset *> PutBackSharedViews(const QList<SharedView> &views);
+    // For work that re-filters or re-reads shared datasets for itself: what they show is
+    // noted while this lives and put back (PutBackSharedViews) when it goes.
+    class ViewsKept
+    {
+    public:
+        ViewsKept(TDatabaseModule &module, const QList<Dataset *> &datasets)
+            : m_module(module), m_views(module.NoteSharedViews(datasets))
+        { }
+        ~ViewsKept() { m_module.PutBackSharedViews(m_views); }
+        ViewsKept(const ViewsKept &) = delete;
+        ViewsKept &operator=(const ViewsKept &) = delete;
+
+    private:
+        TDatabaseModule &m_module;
+        QList<SharedView> m_views;
+    };
+    // The one way a state change of the program re-reads or re-filters the shared datasets
+    // (a change of user, "Kjør SQL fra fil", the version-4 import, a change of stock
+    // location): what each shows is noted, change runs, every dataset is read again for the
+    // user logged on now (ReopenDatasetsForUser's work) and each is put back as noted. With
+    // only given, just those datasets are noted, read again and put back (a change that
+    // touches no other). A card whose row could not be put back hears of it (SharedRowsGone).
+    void ReadSharedAgain(const std::function<void()> &change = {},
+                         const QList<Dataset *> &only = {});
+    // Its second half, for a change that notes the views itself before it begins (the change
+    // of user reads the new user's row through the user table, which then shows the new
+    // user's group).
+    void ReadNotedAgain(const QList<SharedView> &views);
+
     // ---- table access and SQL
     // Opens, reopens or refreshes a table of the module after checking the read right on its
     // area; read-only without the write right. Never throws; refusals and failures are logged
@@ -528,8 +588,8 @@ public:
     // The totals of many documents of the kind at once, in one transaction and a few
     // statements for the whole set: each stored as RecalcTotals stores it standing on the
     // document (lines stamped, kept sums, head totals). Documents without lines keep theirs.
-    // The head dataset is read again afterwards, filtered as it was; the item query is not
-    // read again.
+    // The head dataset and the item query are read again afterwards, each with the filter and
+    // on the row it had (PutBackSharedViews).
     Result RecalcTotalsOf(TradeKind kind, const QList<int> &ids);
     // An invoice's totals are stored only while the database holds it as "Ikke fakturert":
     // a sent invoice keeps the totals its booking used. RecalcInvoiceTotals (and RecalcTotals)
@@ -718,6 +778,11 @@ Q_SIGNALS:
     void DocumentsourceDataChange();
     // The caption the note window takes when it exists ("Notat " + the document's id).
     void DocumentNoteCaptionChange(const QString &caption);
+    // A state change could not put these datasets back on the rows they stood on (the rows are
+    // gone, or the user now may not read them): a card showing one of them closes rather than
+    // show, and save, another row.
+    // told: set by the first card that says so, so that one message tells it.
+    void SharedRowsGone(const QList<Dataset *> &datasets, bool *told);
 
 private:
     bool readAllowed(const QString &area, const QString &fullName);
@@ -747,6 +812,8 @@ private:
     std::map<Dataset *, std::shared_ptr<NumberBatch>> m_numberBatches;
 
     bool m_reopening = false;
+    // PutBackSharedViews; readAgain false when the datasets have just been read for the user.
+    QList<Dataset *> putBackViews(const QList<SharedView> &views, bool readAgain);
 
     // Trade routines (DataUnitTotals.cpp)
     Result recalcDocumentTotals(TradeKind kind);

@@ -5,33 +5,61 @@
 #include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/ParameterUnit.h"
+#include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
-#include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
+#include "platform/ErrorWords.h"
 #include "platform/Prompt.h"
-#include "platform/SqlText.h"
+#include "platform/SqlQuery.h"
 
-// Reads a settings file into the inifile column of the table's one row, without the log-on
-// and the passwords: every user who may read the table reads the column, and the program's
-// own unscrambling gives a scrambled password back. A file that cannot be read is shown and
-// leaves the row in edit, as a failed load into a card does.
-static bool storeFileInRow(Dataset *table, const QString &filter, const QString &path)
+namespace {
+
+// A settings file as the inifile column keeps it, without the log-on and the passwords:
+// every user who may read the table reads the column, and the program's own unscrambling
+// gives a scrambled password back.
+Result settingsText(const QString &path, QString *text)
 {
-    table->setFilterSql(filter);
-    if (!table->isActive() && !table->open())
-        return false;
-    if (table->isEmpty())
-        return true;
-    if (!table->edit())
-        return false;
-    Field inifile = table->fieldByName(QStringLiteral("inifile"));
-    const Result loaded = inifile.loadFromFile(path);
-    if (!loaded) {
-        Prompt::error(loaded.message());
-        return false;
-    }
-    inifile.setAsString(SettingsTextWithoutPasswords(inifile.asString()));
-    return bool(table->post());
+    QByteArray bytes;
+    Result r = DatasetValues::readFile(path, &bytes);
+    if (r)
+        r = DatasetValues::decodeText(path, bytes, text);
+    if (r)
+        *text = SettingsTextWithoutPasswords(*text);
+    return r;
 }
+
+// The file into the inifile column of the row whose column `key` holds value, by statements
+// of their own: the windows' datasets on the table keep their filters and rows. Empty when it
+// was stored; otherwise what the message says of it (missing: when no row has the value).
+QString storeFile(const QSqlDatabase &db, const QString &table, const QString &key,
+                  const QVariant &value, const QString &path, const QString &what,
+                  const QString &missing)
+{
+    SqlQuery find(db);
+    find.prepare(QStringLiteral("SELECT `id` FROM `") + table + QStringLiteral("` WHERE `") + key +
+                 QStringLiteral("`=?"));
+    find.addBindValue(value);
+    if (!find.exec())
+        return ErrorWords::serverMessage(what + QStringLiteral(" er ikke lagret"),
+                                         find.lastError());
+    if (!find.next())
+        return what + QStringLiteral(" er ikke lagret: ") + missing;
+    const QVariant id = find.value(0);
+    QString text;
+    if (const Result read = settingsText(path, &text); !read)
+        return what + QStringLiteral(" er ikke lagret: ") + read.message();
+    SqlQuery store(db);
+    store.prepare(QStringLiteral("UPDATE `") + table +
+                  QStringLiteral("` SET `inifile`=? WHERE `id`=?"));
+    store.addBindValue(text);
+    store.addBindValue(id);
+    if (!store.exec())
+        return ErrorWords::serverMessage(what + QStringLiteral(" er ikke lagret"),
+                                         store.lastError());
+    return QString();
+}
+
+} // namespace
 
 void TDatabaseModule::UpDateIniFiles()
 {
@@ -40,12 +68,25 @@ void TDatabaseModule::UpDateIniFiles()
     // Both rows or neither: the user's own and the business's.
     if (!RouteAllowed(QStringLiteral("users=RW;company=RW;")))
         return;
-    if (!storeFileInRow(UserTable, QStringLiteral("username=") + SqlText::quote(LoggedOnUserName),
-                        UserIniPath()))
-        return;
+    QStringList notStored;
+    notStored << storeFile(MyConnection, QStringLiteral("users"), QStringLiteral("username"),
+                           LoggedOnUserName, UserIniPath(),
+                           QStringLiteral("Innstillingsfilen til brukeren ") + LoggedOnUserName,
+                           QStringLiteral("brukeren finnes ikke i databasen."));
     // Switching files writes the main settings file to disk first.
     RegUseUserIni();
-    storeFileInRow(CompanyTable, QStringLiteral("id=") + QString::number(UserCompanyId),
-                   SettingsIniPath);
     RegUseMainIni();
+    const QString companyFile = QStringLiteral("Firmaets innstillingsfil (pluvento.ini)");
+    const QString noCompany = QStringLiteral("brukeren ") + LoggedOnUserName +
+            QStringLiteral(" er ikke knyttet til noe firma.");
+    notStored << (UserCompanyId > 0
+                          ? storeFile(MyConnection, QStringLiteral("company"), QStringLiteral("id"),
+                                      UserCompanyId, SettingsIniPath, companyFile, noCompany)
+                          : companyFile + QStringLiteral(" er ikke lagret: ") + noCompany);
+    notStored.removeAll(QString());
+    if (notStored.isEmpty())
+        return;
+    for (const QString &line : std::as_const(notStored))
+        LogLine(QStringLiteral("FEIL: ") + line);
+    Prompt::message(notStored.join(QLatin1Char('\n')), QString(), MessageKind::Warning);
 }

@@ -196,25 +196,19 @@ void TDatabaseModule::installNumbering()
         ds.setOrderFields(QStringLiteral("ordernumber"));
         readLastNumber(PoQS, &LastPONumber);
     });
-    EntriesTable->setHandler(Dataset::BeforeInsert, [](Dataset &ds) {
+    EntriesTable->setHandler(Dataset::BeforeInsert, [this](Dataset &) {
         if (NoEntryNumbering)
             return;
-        ds.disableControls();
+        // The highest number of the whole table, read by a statement: the entries list keeps
+        // the period, order and row it shows.
         try {
-            ds.setFilterSql(QString());
-            ds.setOrderFields(QStringLiteral("entryno"));
-            ds.refresh();
-            if (ds.isEmpty()) {
-                NextEntryNo = 1;
-            } else {
-                ds.last();
-                NextEntryNo = field(ds, "entryno").asInteger() + 1;
-            }
-        } catch (...) {
-            ds.enableControls();
-            throw;
+            WaitCursor wait(CursorShape::SqlWait);
+            NextEntryNo = int(numberAfterNewest(MyConnection, QStringLiteral("entries"),
+                                                QStringLiteral("entryno")));
+        } catch (const DatasetError &e) {
+            Prompt::error(QString::fromUtf8(e.what()));
+            Dataset::abort();
         }
-        ds.enableControls();
     });
 
     // The number is confirmed after the checks of the write, in its transaction; refused, the

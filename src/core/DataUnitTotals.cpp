@@ -1080,9 +1080,10 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
         if (single.isEmpty())
             return Result::success();
         // The head dataset stands on each in turn. It holds one document at a time: one whose
-        // totals change reads itself again after the post.
+        // totals change reads itself again after the post. Afterwards it, and the item query
+        // the totals read, show what they showed: their filters and rows.
         Dataset *head = HeadTable(kind);
-        const QString filter = head->filterSql();
+        const ViewsKept shown(*this, {head, ItemsQuery});
         for (int id : std::as_const(single)) {
             head->setFilterSql(QStringLiteral("id=%1").arg(id));
             if (!head->isActive())
@@ -1093,7 +1094,6 @@ Result TDatabaseModule::RecalcTotalsOf(TradeKind kind, const QList<int> &ids)
             if (!r)
                 break;
         }
-        head->setFilterSql(filter);
         return r;
     });
     // The head dataset shows the totals written, as after a post of its row.

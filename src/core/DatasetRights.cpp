@@ -45,6 +45,30 @@ bool OpenLookupList(TDatabaseModule &m, Dataset *list)
     return list->isActive();
 }
 
+QList<std::pair<Dataset *, QString>> TDatabaseModule::SharedTables() const
+{
+    QList<std::pair<Dataset *, QString>> tables;
+    for (Dataset *table :
+         {CompanyTable,    UserTable,    GroupTable,        CalendarTable,  ProjectTable,
+          SubProjectTable, ProductTable, ProductGroupTable, PackageTable,   NewsTable,
+          BannerTable,     AssetTable,   OrderTable,        OfferTable,     POTable,
+          InvoiceTable,    AccountTable, EntriesTable,      DeviationTable, CertificateTable,
+          KmTable})
+        tables.append({table, TableArea(table)});
+    // The document data table ("document_blob" too) goes by the table whose rows it holds.
+    tables.append({DocumentTable, QStringLiteral("document")});
+    return tables;
+}
+
+QList<std::pair<Dataset *, QString>> TDatabaseModule::SharedQueries() const
+{
+    return {{ContactQuery, QStringLiteral("contact")},
+            {DocumentQuery, QStringLiteral("document")},
+            {JobQuery, QStringLiteral("jobs")},
+            {ItemsQuery, QStringLiteral("items")},
+            {ItemsQuery2, QStringLiteral("items")}};
+}
+
 namespace {
 
 // The datasets of the module a change of user goes through, with the rights area of each.
@@ -59,25 +83,75 @@ struct ModuleDatasets
 ModuleDatasets moduleDatasets(const TDatabaseModule &m)
 {
     ModuleDatasets d;
-    for (Dataset *table : {m.CompanyTable, m.UserTable,       m.GroupTable,     m.CalendarTable,
-                           m.ProjectTable, m.SubProjectTable, m.ProductTable,   m.ProductGroupTable,
-                           m.PackageTable, m.NewsTable,       m.BannerTable,    m.AssetTable,
-                           m.OrderTable,   m.OfferTable,      m.POTable,        m.InvoiceTable,
-                           m.AccountTable, m.EntriesTable,    m.DeviationTable, m.CertificateTable,
-                           m.KmTable})
-        d.tables.append({table, TDatabaseModule::TableArea(table)});
-    // The document data table ("document_blob" too) goes by the table whose rows it holds.
-    d.tables.append({m.DocumentTable, QStringLiteral("document")});
-    d.queries = {{m.ContactQuery, QStringLiteral("contact")},
-                 {m.DocumentQuery, QStringLiteral("document")},
-                 {m.JobQuery, QStringLiteral("jobs")},
-                 {m.ItemsQuery, QStringLiteral("items")},
-                 {m.ItemsQuery2, QStringLiteral("items")}};
+    d.tables = m.SharedTables();
+    d.queries = m.SharedQueries();
     d.lookups = {m.CompanyQS, m.ContactQS, m.UserQS, m.ProjectQS, m.SystemQS,
                  m.OfferQS,   m.OrderQS,   m.PoQS,   m.InvoiceQS, m.AssetQS};
     d.ownQueries = {m.CompanyMiniQuery, m.ProductCountQuery, m.CalProQuery, m.ProductMiniQuery,
                     m.ItemStoreQuery,   m.ListQuery,         m.ThumbQuery};
     return d;
+}
+
+// The module's parts a shared query is built from (the windows set them before they reopen
+// it), and for the calendar the extra condition its filter follows.
+struct Parts
+{
+    QList<QString *> texts;
+    bool *flag = nullptr;
+};
+
+Parts partsOf(const TDatabaseModule &m, const Dataset *ds)
+{
+    if (ds == m.ContactQuery)
+        return {{&ContactFields, &ContactJoinTable, &ContactJoinOn, &ContactWhere,
+                 &ContactExtraWhere, &ContactOrderBy}};
+    if (ds == m.DocumentQuery)
+        return {{&DocumentFields, &DocumentJoinTable, &DocumentJoinOn, &DocumentWhere,
+                 &DocumentExtraWhere, &DocumentOrderBy}};
+    if (ds == m.JobQuery)
+        return {{&JobFields, &JobJoinTable, &JobJoinOn, &JobWhere, &JobExtraWhere, &JobOrderBy}};
+    if (ds == m.ItemsQuery)
+        return {{&ItemsFields, &ItemsJoinTable, &ItemsJoinOn, &ItemsWhere, &ItemsExtraWhere,
+                 &ItemsOrderBy},
+                &ItemsOwnOnly};
+    if (ds == m.CalendarTable)
+        return {{&CalendarExtraWhere}};
+    return {};
+}
+
+QStringList readParts(const Parts &p)
+{
+    QStringList values;
+    for (const QString *text : p.texts)
+        values << *text;
+    if (p.flag)
+        values << (*p.flag ? QStringLiteral("1") : QStringLiteral("0"));
+    return values;
+}
+
+void writeParts(const Parts &p, const QStringList &values)
+{
+    if (values.size() != p.texts.size() + (p.flag ? 1 : 0))
+        return;
+    for (qsizetype i = 0; i < p.texts.size(); ++i)
+        *p.texts[i] = values.at(i);
+    if (p.flag)
+        *p.flag = values.last() == QLatin1String("1");
+}
+
+// A shared query built again from its parts, for the user logged on now.
+void rebuildQuery(TDatabaseModule &m, Dataset *query)
+{
+    if (query == m.ContactQuery)
+        m.ReopenContactQuery();
+    else if (query == m.DocumentQuery)
+        m.ReopenDocumentQuery();
+    else if (query == m.JobQuery)
+        m.ReopenJobQuery();
+    else if (query == m.ItemsQuery)
+        m.ReopenItemsQuery();
+    else
+        query->refreshKeepingCurrent();
 }
 
 // Set on a dataset a change of user closed, as the new user may not read it: the id of the
@@ -136,7 +210,10 @@ bool AnyDatasetEditing(const TDatabaseModule &m)
     return editing(d.tables) || editing(d.queries);
 }
 
-void ReopenDatasetsForUser(TDatabaseModule &m)
+namespace {
+
+// Every dataset of the module read again for the user logged on now.
+void readForUser(TDatabaseModule &m)
 {
     const ModuleDatasets d = moduleDatasets(m);
     const QHash<Dataset *, qint64> tablesBefore = openRows(d.tables);
@@ -145,6 +222,9 @@ void ReopenDatasetsForUser(TDatabaseModule &m)
     // refreshes below, which read their look-up lists again, read none of those.
     m.CloseUnreadableDatasets();
     for (const auto &[table, area] : d.tables) {
+        // A row being edited stays with its card (a change of user waits for it).
+        if (table->isEditing())
+            continue;
         if (!HasReadRight(area)) {
             table->close();
             continue;
@@ -174,6 +254,8 @@ void ReopenDatasetsForUser(TDatabaseModule &m)
     }
     markClosed(d.tables, tablesBefore);
     for (const auto &[query, area] : d.queries) {
+        if (query->isEditing())
+            continue;
         // A closed query takes the new user's flag too: a card opens it later with what it
         // holds, and would otherwise post under the earlier user's right.
         query->setReadOnly(!HasWriteRight(area));
@@ -181,16 +263,7 @@ void ReopenDatasetsForUser(TDatabaseModule &m)
         if (!query->isActive() && !reopen)
             continue;
         // Built again: their joins and row access follow the user's rights.
-        if (query == m.ContactQuery)
-            m.ReopenContactQuery();
-        else if (query == m.DocumentQuery)
-            m.ReopenDocumentQuery();
-        else if (query == m.JobQuery)
-            m.ReopenJobQuery();
-        else if (query == m.ItemsQuery)
-            m.ReopenItemsQuery();
-        else
-            query->refreshKeepingCurrent();
+        rebuildQuery(m, query);
         if (reopen)
             backAtClosedRow(query);
     }
@@ -205,4 +278,153 @@ void ReopenDatasetsForUser(TDatabaseModule &m)
     }
     for (Dataset *query : d.ownQueries)
         query->close();
+}
+
+} // namespace
+
+void ReopenDatasetsForUser(TDatabaseModule &m)
+{
+    m.ReadSharedAgain();
+}
+
+QList<TDatabaseModule::SharedView>
+TDatabaseModule::NoteSharedViews(const QList<Dataset *> &only) const
+{
+    QList<SharedView> views;
+    for (const auto &[ds, area] : SharedTables() + SharedQueries()) {
+        if (!only.isEmpty() && !only.contains(ds))
+            continue;
+        SharedView v;
+        v.dataset = ds;
+        v.area = area;
+        v.active = ds->isActive();
+        if (ds->kind() == Dataset::Kind::Table) {
+            v.table = ds->tableName();
+            v.filter = ds->filterSql();
+            v.order = ds->orderFields();
+        } else {
+            v.filter = ds->sql();
+        }
+        v.parts = readParts(partsOf(*this, ds));
+        if (v.active && !ds->isEmpty())
+            v.row = ds->bookmark();
+        views.append(v);
+    }
+    return views;
+}
+
+QList<Dataset *> TDatabaseModule::putBackViews(const QList<SharedView> &views, bool readAgain)
+{
+    QList<Dataset *> gone;
+    for (const SharedView &v : views) {
+        Dataset *ds = v.dataset;
+        if (ds->isEditing())
+            continue;
+        const bool table = ds->kind() == Dataset::Kind::Table;
+        const bool readable = HasReadRight(table ? TableArea(ds) : v.area);
+        // Closed before: closed again when the change opened it for itself (the version-4
+        // import's steps), not when the change of user opened it again for the new user.
+        if (!v.active) {
+            if (readAgain) {
+                ds->close();
+                if (table) {
+                    ds->setFilterSql(v.filter);
+                    ds->setOrderFields(v.order);
+                }
+                writeParts(partsOf(*this, ds), v.parts);
+            }
+            continue;
+        }
+        if (!readable) {
+            // The change of user closed it: a card on it closes too.
+            gone.append(ds);
+            continue;
+        }
+        if (table) {
+            writeParts(partsOf(*this, ds), v.parts);
+            if (ds == UserTable && !readAgain) {
+                // The change of user shows the new user's group (and has read the user's own
+                // row through the table): the card on it stays where that group holds it.
+                if (!ds->isActive())
+                    TableOpen(ds, false, false);
+            } else if (ds == CalendarTable && !readAgain && ds->isActive()) {
+                // The change of user gave the calendar the filter its extra condition names
+                // for the new user.
+            } else if (!ds->isActive()) {
+                ds->setFilterSql(v.filter);
+                ds->setOrderFields(v.order);
+                TableOpen(ds, false, false);
+            } else if (ds->filterSql() != v.filter || ds->orderFields() != v.order) {
+                ds->setFilterSql(v.filter);
+                ds->setOrderFields(v.order);
+            } else if (readAgain) {
+                ds->refreshKeepingCurrent();
+            }
+            if (ds->isActive())
+                ds->setReadOnly(!HasWriteRight(TableArea(ds)));
+        } else {
+            const Parts parts = partsOf(*this, ds);
+            const bool partsChanged = readParts(parts) != v.parts;
+            writeParts(parts, v.parts);
+            if (readAgain || partsChanged || !ds->isActive()) {
+                ds->setReadOnly(!HasWriteRight(v.area));
+                if (parts.texts.isEmpty()) {
+                    if (ds->sql() != v.filter)
+                        ds->setSql(v.filter);
+                    ds->refreshKeepingCurrent();
+                } else {
+                    rebuildQuery(*this, ds);
+                }
+            }
+        }
+        if (!v.row.isValid())
+            continue;
+        // A row of another location's table is not this one's row of the same id.
+        const bool sameTable = !table || ds->tableName() == v.table;
+        const bool back = ds->isActive() && !ds->isEmpty() && sameTable &&
+                (ds->bookmark() == v.row || ds->seekBookmark(v.row));
+        if (!back)
+            gone.append(ds);
+    }
+    return gone;
+}
+
+QList<Dataset *> TDatabaseModule::PutBackSharedViews(const QList<SharedView> &views)
+{
+    const QList<Dataset *> gone = putBackViews(views, true);
+    if (!gone.isEmpty()) {
+        bool told = false;
+        Q_EMIT SharedRowsGone(gone, &told);
+    }
+    return gone;
+}
+
+void TDatabaseModule::ReadSharedAgain(const std::function<void()> &change,
+                                      const QList<Dataset *> &only)
+{
+    const QList<SharedView> views = NoteSharedViews(only);
+    if (change)
+        change();
+    if (only.isEmpty())
+        ReadNotedAgain(views);
+    else
+        PutBackSharedViews(views);
+}
+
+void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
+{
+    // The windows' query parts and filters first, so that the reading below builds them.
+    for (const SharedView &v : views) {
+        writeParts(partsOf(*this, v.dataset), v.parts);
+        if (v.dataset->kind() == Dataset::Kind::Table && !v.active) {
+            v.dataset->setFilterSql(v.filter);
+            v.dataset->setOrderFields(v.order);
+        }
+    }
+    readForUser(*this);
+    const QList<Dataset *> gone = putBackViews(views, false);
+    if (!gone.isEmpty()) {
+        bool told = false;
+        Q_EMIT SharedRowsGone(gone, &told);
+    }
 }

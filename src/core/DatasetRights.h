@@ -28,7 +28,9 @@ bool AnyDatasetEditing(const TDatabaseModule &m);
 // again, keeping its current row (the shared queries and the calendar rebuilt for the new
 // user's row access); the look-up lists the user may read are read again or opened; the
 // queries the windows set up for themselves are closed, to be set up again under the new
-// rights. Call it with no row being edited (AnyDatasetEditing). "Kjør SQL fra fil" calls it
+// rights. It goes through the module's one path (TDatabaseModule::ReadSharedAgain): every
+// open window's filter, query parts and row (by id) are put back afterwards. Call it with no
+// row being edited (AnyDatasetEditing). "Kjør SQL fra fil" calls it
 // too, after a backup or script has changed the database: under the same user it reads every
 // open dataset and look-up list again.
 void ReopenDatasetsForUser(TDatabaseModule &m);

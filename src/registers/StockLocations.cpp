@@ -106,9 +106,12 @@ Result SwitchProductLocation(TDatabaseModule &m, const QString &tableName)
         Prompt::refuse(RefusedLocationText(tableName));
         return Result::refusal(RefusedLocationText(tableName));
     }
-    m.SetProductTableName(tableName);
+    // Every window keeps its filter and row; the product table, open before, reads the new
+    // location under the filter it had.
+    m.ReadSharedAgain([&m, &tableName] { m.SetProductTableName(tableName); }, {m.ProductTable});
     RegWriteString(key, tableName);
-    m.TableOpen(m.ProductTable, false, false);
+    if (!m.ProductTable->isActive())
+        m.TableOpen(m.ProductTable, false, false);
     return Result::success();
 }
 

@@ -154,22 +154,6 @@ Result readPartsList(TDatabaseModule &m, const QString &path, QList<PartLine> *p
     return Result::success();
 }
 
-// Puts the shared product table back on the user's filter, whatever happened.
-class ProductFilterKept
-{
-public:
-    explicit ProductFilterKept(Dataset *table) : m_table(table), m_filter(table->filterSql()) { }
-    ~ProductFilterKept()
-    {
-        if (m_table->isActive() && m_table->filterSql() != m_filter)
-            m_table->setFilterSql(m_filter);
-    }
-
-private:
-    Dataset *m_table;
-    QString m_filter;
-};
-
 } // namespace
 
 Result ImportInventorParts(TDatabaseModule &m, const QString &path)
@@ -196,7 +180,8 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
     WaitCursor wait(CursorShape::SqlWait);
     Dataset *items = m.ItemsQuery;
     Dataset *products = m.ProductTable;
-    ProductFilterKept keep(products);
+    // The product table back on the user's filter and row, whatever happened.
+    const TDatabaseModule::ViewsKept kept(m, {products});
     return runWrite(m.MyConnection, {items, products, m.PackageTable}, [&]() -> Result {
         ControlsOff quiet(items);
         for (const PartLine &part : std::as_const(parts)) {

@@ -1,3 +1,4 @@
+#include "ChangeOfUser.h"
 #include "DataModuleFixture.h"
 #include "NextModal.h"
 #include "TestDatabase.h"
@@ -85,19 +86,8 @@ void TestUserList::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
-    DatabaseServer = TestDatabase::socketPath();
-    DatabaseName = f->database().name();
-    RegWriteBool(QStringLiteral("NotLoadParameters"), true);
-    LoggedOnUserName = QStringLiteral("hakon");
-    UserRights = rightsOf(1);
-    IsAdministrator = false;
-    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=147"));
-    m->TableOpen(m->UserTable, false, false);
-    InstallSelectUser();
-    m_main = std::make_unique<TMainForm6>();
-    MainForm6 = m_main.get();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main = LogOnForChangeOfUser(*f);
+    QVERIFY(m_main);
 }
 
 void TestUserList::cleanup()

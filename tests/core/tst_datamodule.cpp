@@ -37,7 +37,7 @@ private Q_SLOTS:
     void firstOrderInEmptyUnfilteredTable();
     void nonNumericNewestNumberStopsTheInsert();
     void purchaseOrdersSortByNumberAfterInsert();
-    void entriesNumberingClearsTheFilter();
+    void entriesNumberingKeepsTheFilter();
     void deleteQuestions_data();
     void deleteQuestions();
     void refreshCascade();
@@ -485,17 +485,18 @@ void TestDataModule::purchaseOrdersSortByNumberAfterInsert()
     m->POTable->cancel();
 }
 
-void TestDataModule::entriesNumberingClearsTheFilter()
+// The number comes from the whole table, while the entries list keeps the period it shows.
+void TestDataModule::entriesNumberingKeepsTheFilter()
 {
     QVERIFY(f->exec(
             QStringLiteral("INSERT INTO entries (id, entryno, entrydate, sum, vatcode) VALUES "
                            "(1, 7, '2026-11-02', 100, 0), (2, 3, '2026-12-02', 50, 0)")));
-    m->EntriesTable->setFilterSql(
-            QStringLiteral("entrydate>='2026.12.01' AND entrydate<='2026.12.31'"));
+    const QString december = QStringLiteral("entrydate>='2026.12.01' AND entrydate<='2026.12.31'");
+    m->EntriesTable->setFilterSql(december);
     open(m->EntriesTable);
     QCOMPARE(m->EntriesTable->recordCount(), 1);
     QVERIFY(m->EntriesTable->append());
-    QCOMPARE(m->EntriesTable->filterSql(), QString());
+    QCOMPARE(m->EntriesTable->filterSql(), december);
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("entryno")).asInteger(), 8);
     m->EntriesTable->fieldByName(QStringLiteral("entrydate")).setAsDate(QDate(2026, 11, 20));
     m->EntriesTable->fieldByName(QStringLiteral("sum")).setAsFloat(200);
@@ -503,7 +504,7 @@ void TestDataModule::entriesNumberingClearsTheFilter()
     QVERIFY(m->EntriesTable->post());
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("vatsum")).asFloat(), 30.0);
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("inclvat")).asFloat(), 230.0);
-    QCOMPARE(m->EntriesTable->recordCount(), 3);
+    QCOMPARE(m->EntriesTable->filterSql(), december);
     // The next entry takes the date of the last one saved.
     QVERIFY(m->EntriesTable->append());
     QCOMPARE(m->EntriesTable->fieldByName(QStringLiteral("entrydate")).asDate(),
@@ -1137,12 +1138,24 @@ void TestDataModule::upDateIniFiles()
     RegWriteString(QStringLiteral("ServerPassword"), ScramblePassword(QStringLiteral("hemmelig4")));
     RegUseMainIni();
 
+    // The company list and the user list stand filtered, on rows not their first.
+    m->CompanyTable->setFilterSql(QStringLiteral("id>4"));
+    m->TableOpen(m->CompanyTable, false, false);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 7));
+    m->UserTable->setFilterSql(QStringLiteral("defaultgroup=100"));
+    m->TableOpen(m->UserTable, false, false);
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    const QString companyFilter = m->CompanyTable->filterSql();
+    const QString userFilter = m->UserTable->filterSql();
+
     ConnectionState = 0;
     m->UpDateIniFiles();
     QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM users WHERE id=1")).isNull());
 
     ConnectionState = 1;
     m->UpDateIniFiles();
+    QCOMPARE(m->CompanyTable->fieldByName(QStringLiteral("id")).asInteger(), 7);
+    QCOMPARE(m->UserTable->fieldByName(QStringLiteral("id")).asInteger(), 3);
     QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM users WHERE id=1"))
                     .toString()
                     .contains(QStringLiteral("BrevandolinWEB=https://web.example")));
@@ -1168,18 +1181,31 @@ void TestDataModule::upDateIniFiles()
     QCOMPARE(UnscramblePassword(RegReadString(QStringLiteral("Password"))),
              QStringLiteral("hemmelig1"));
     RegDefaultSection();
-    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("username='hakon'"));
-    QCOMPARE(m->CompanyTable->filterSql(), QStringLiteral("id=1"));
+    // The tables the windows show keep their filters: the rows are stored by statements.
+    QCOMPARE(m->UserTable->filterSql(), userFilter);
+    QCOMPARE(m->CompanyTable->filterSql(), companyFilter);
     QCOMPARE(SettingsIni->path(), SettingsIniPath);
+    QVERIFY(f->prompt().messages.isEmpty());
 
-    // A user name is a value in the filter, never SQL of its own.
+    // A user name is a value, never SQL of its own; what is not stored is said once.
     LoggedOnUserName = QStringLiteral("x' OR '1'='1");
     m->UpDateIniFiles();
-    QCOMPARE(m->UserTable->filterSql(), QStringLiteral("username='x\\' OR \\'1\\'=\\'1'"));
-    QCOMPARE(m->UserTable->recordCount(), 0);
     QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE inifile IS NOT NULL"))
                      .toInt(),
              1);
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Innstillingsfilen til brukeren x' OR '1'='1 er ikke lagret: brukeren "
+                          "finnes ikke i databasen."});
+    // A user of no company: the business's file is not stored, and the one box says so.
+    f->prompt().messages.clear();
+    LoggedOnUserName = QStringLiteral("hakon");
+    UserCompanyId = 0;
+    QVERIFY(f->exec(QStringLiteral("UPDATE company SET inifile=NULL")));
+    m->UpDateIniFiles();
+    QVERIFY(f->scalar(QStringLiteral("SELECT inifile FROM company WHERE id=1")).isNull());
+    QCOMPARE(f->prompt().messages,
+             QStringList {"Firmaets innstillingsfil (pluvento.ini) er ikke lagret: brukeren "
+                          "hakon er ikke knyttet til noe firma."});
 }
 
 // At log-on the company table is read along the name index: the first rows come before the

@@ -34,6 +34,7 @@
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
+#include "core/ui/BvWindow.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CardParts.h"
 #include "core/ui/CentralServerStatus.h"
@@ -1188,8 +1189,9 @@ void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser_data()
 
 // The administrator has a list or a card open, changes to a user who may read less and back:
 // the list had no rows and the company card showed "Firmadata [0]" and empty fields until
-// "Oppfrisk", the order card's "Deres kontakt" stayed blank. Every open list and card shows
-// its rows again as they were, look-up fields included.
+// "Oppfrisk", the order card's "Deres kontakt" stayed blank. Every open list shows its rows
+// again as they were, look-up fields included. A card, whose row the user who may read
+// nothing cannot be shown, closes at the change, with one message.
 void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser()
 {
     QFETCH(int, card);
@@ -1220,19 +1222,38 @@ void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser()
     for (QWidget *w : windows)
         before << shownTexts(w);
 
+    // A card, which shows one row, closes when the user may not read it (it may be gone).
+    QList<QPointer<BvWindow>> cards;
+    QList<bool> isCard;
+    for (QWidget *w : windows) {
+        auto *window = qobject_cast<BvWindow *>(w);
+        isCard << (window && window->cardDataset());
+        if (isCard.last())
+            cards << window;
+    }
+    QVERIFY(card < 0 || !cards.isEmpty());
     changeUserTo(QStringLiteral("Ørjan"), QString());
     QCOMPARE(CurrentUserId, 3);
+    for (const QPointer<BvWindow> &w : std::as_const(cards))
+        QVERIFY2(!w || !w->isVisible(), qPrintable(w->objectName()));
+    const QStringList told = f->prompt().messages;
     changeUserTo(QStringLiteral("Håkon"), QStringLiteral("hakons-passord"));
     QCOMPARE(CurrentUserId, 1);
     QCoreApplication::processEvents();
     for (int i = 0; i < windows.size(); ++i) {
+        if (isCard.at(i))
+            continue;
         QWidget *w = windows.at(i);
         QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
         const QStringList after = shownTexts(w);
         QVERIFY2(after == before.at(i),
                  qPrintable(w->objectName() + differences(before.at(i), after)));
     }
-    QVERIFY2(f->prompt().messages.isEmpty(), qPrintable(f->prompt().messages.join(u'|')));
+    QCOMPARE(told,
+             cards.isEmpty() ? QStringList()
+                             : QStringList {"Posten i kortet finnes ikke lenger, eller du "
+                                            "har ikke tilgang til den. Kortet er lukket."});
+    QCOMPARE(f->prompt().messages, told);
 }
 
 void TestEveryWindow::cardShowsStoredRowAfterRefusedSave_data()

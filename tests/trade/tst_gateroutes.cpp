@@ -508,6 +508,11 @@ void TestGateRoutes::routes()
             RefreshPackageCost(*m, 44);
             break;
         case Route::IniFiles:
+            // Håkon's own settings file and his row: both files have a row to go to.
+            LoggedOnUserName = QStringLiteral("hakon");
+            RegUseUserIni();
+            RegWriteString(QStringLiteral("BrevandolinWEB"), QStringLiteral("https://web.example"));
+            RegUseMainIni();
             m->UpDateIniFiles();
             break;
         case Route::EmptiedDocument:

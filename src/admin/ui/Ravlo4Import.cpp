@@ -3,6 +3,7 @@
 #include "admin/Ravlo4Import.h"
 #include "core/DataUnit.h"
 #include "core/SettingsStore.h"
+#include "core/ui/BvWindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,35 +27,54 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
     TRavlo4Import *imp = m_import.get();
+    // Every window shows the imported rows afterwards, each with its own filter and row; the
+    // windows' own queries follow, as after a restore.
+    const auto readAgain = [](const std::function<void()> &run) {
+        return [run] {
+            if (!DatabaseModule) {
+                run();
+                return;
+            }
+            DatabaseModule->ReadSharedAgain(run);
+            ApplyRightsToOpenWindows();
+        };
+    };
     using S = TRavlo4Import::Step;
     const QList<std::pair<QString, std::function<void()>>> left = {
-            {QStringLiteral("Importér Ansatte"), [imp] { imp->runEmployees(); }},
-            {QStringLiteral("Importer kontakter"), [imp] { imp->runSingle(S::Contacts); }},
-            {QStringLiteral("ImporterFirmaer"), [imp] { imp->runSingle(S::Companies); }},
-            {QStringLiteral("Importer kontoplan"), [imp] { imp->runSingle(S::Accounts); }},
-            {QStringLiteral("Importer Utstyr"), [imp] { imp->runSingle(S::Assets); }},
-            {QStringLiteral("Importér Prosjekt"), [imp] { imp->runSingle(S::Projects); }},
-            {QStringLiteral("Importer Systemer"), [imp] { imp->runSingle(S::SubProjects); }},
+            {QStringLiteral("Importér Ansatte"), readAgain([imp] { imp->runEmployees(); })},
+            {QStringLiteral("Importer kontakter"),
+             readAgain([imp] { imp->runSingle(S::Contacts); })},
+            {QStringLiteral("ImporterFirmaer"), readAgain([imp] { imp->runSingle(S::Companies); })},
+            {QStringLiteral("Importer kontoplan"),
+             readAgain([imp] { imp->runSingle(S::Accounts); })},
+            {QStringLiteral("Importer Utstyr"), readAgain([imp] { imp->runSingle(S::Assets); })},
+            {QStringLiteral("Importér Prosjekt"),
+             readAgain([imp] { imp->runSingle(S::Projects); })},
+            {QStringLiteral("Importer Systemer"),
+             readAgain([imp] { imp->runSingle(S::SubProjects); })},
             {QStringLiteral("Importer regnnskapsposteringer"),
-             [imp] { imp->runSingle(S::Entries); }},
+             readAgain([imp] { imp->runSingle(S::Entries); })},
             {QStringLiteral("Importér Kalender / Timeregistreringer"),
-             [imp] { imp->runSingle(S::Times); }},
+             readAgain([imp] { imp->runSingle(S::Times); })},
     };
     const QList<std::pair<QString, std::function<void()>>> right = {
-            {QStringLiteral("Slett varetransaksjoner"), [imp] { imp->runDeleteItemLines(); }},
+            {QStringLiteral("Slett varetransaksjoner"),
+             readAgain([imp] { imp->runDeleteItemLines(); })},
             {QStringLiteral("Importér Bestillinger"),
-             [imp] { imp->runDocuments(QLatin1Char('i')); }},
-            {QStringLiteral("Importér Ordrer"), [imp] { imp->runDocuments(QLatin1Char('o')); }},
-            {QStringLiteral("Importér Tilbud"), [imp] { imp->runDocuments(QLatin1Char('t')); }},
-            {QStringLiteral("Importér Faktura"), [imp] { imp->runDocuments(QLatin1Char('f')); }},
+             readAgain([imp] { imp->runDocuments(QLatin1Char('i')); })},
+            {QStringLiteral("Importér Ordrer"),
+             readAgain([imp] { imp->runDocuments(QLatin1Char('o')); })},
+            {QStringLiteral("Importér Tilbud"),
+             readAgain([imp] { imp->runDocuments(QLatin1Char('t')); })},
+            {QStringLiteral("Importér Faktura"),
+             readAgain([imp] { imp->runDocuments(QLatin1Char('f')); })},
     };
     for (int i = 0; i < left.size(); ++i)
         grid->addWidget(addButton(left[i].first, left[i].second), i, 0);
     for (int i = 0; i < right.size(); ++i)
         grid->addWidget(addButton(right[i].first, right[i].second), i, 1);
 
-    grid->addWidget(addButton(QStringLiteral("Importér Produkter"),
-                              [this] {
+    grid->addWidget(addButton(QStringLiteral("Importér Produkter"), readAgain([this] {
                                   TRavlo4Import &imp = *m_import;
                                   imp.productFile.clear();
                                   if (VelgFil->isChecked()) {
@@ -67,7 +87,7 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
                                   }
                                   imp.emptyProducts = TomProduktliste->isChecked();
                                   imp.runProducts();
-                              }),
+                              })),
                     5, 1);
     TomProduktliste = new QCheckBox(QStringLiteral("Tøm produktlisten"), this);
     VelgFil = new QCheckBox(QStringLiteral("Velg fil"), this);
@@ -88,7 +108,8 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
 
     Hurtig = new QCheckBox(QStringLiteral("Hurtig innlesing uten statusinje"), this);
     layout->addWidget(Hurtig);
-    layout->addWidget(addButton(QStringLiteral("Importér Alt"), [imp] { imp->runImportAll(); }));
+    layout->addWidget(
+            addButton(QStringLiteral("Importér Alt"), readAgain([imp] { imp->runImportAll(); })));
     Fremdrift = new QProgressBar(this);
     Fremdrift->setRange(0, 1000);
     Fremdrift->setValue(0);

@@ -1,9 +1,11 @@
 #include "core/ui/BvWindow.h"
 
+#include "core/DataUnit.h"
 #include "core/ui/Docking.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
 #include "platform/DbConnection.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +18,20 @@
 BvWindow::BvWindow(QWidget *parent) : QWidget(parent)
 {
     InstallWindowShowRules();
+    if (DatabaseModule)
+        connect(DatabaseModule, &TDatabaseModule::SharedRowsGone, this,
+                [this](const QList<Dataset *> &gone, bool *told) {
+                    Dataset *shown = cardDataset();
+                    if (!shown || !isVisible() || !gone.contains(shown))
+                        return;
+                    close();
+                    if (!*told)
+                        Prompt::message(QStringLiteral("Posten i kortet finnes ikke lenger, "
+                                                       "eller du har ikke tilgang til den. "
+                                                       "Kortet er lukket."),
+                                        QString(), MessageKind::Information);
+                    *told = true;
+                });
 }
 
 BvWindow::~BvWindow()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Dataset;
 class QEventLoop;
 
 // A list or card window of the system. formShow runs each time the window is about to
@@ -25,6 +26,11 @@ public:
     // shown (caption marks, enabled panels and entries, read-only grids), worked out again
     // for the rights now, without the rest of the show work.
     virtual void rightsChanged() { }
+    // A card: the data module's dataset whose current row it shows. A state change of the
+    // program that cannot put that dataset back on the card's row (the row is gone, or the
+    // user now may not read it) closes the card, with one message for every card it closes,
+    // rather than leave it showing, and saving, another row.
+    virtual Dataset *cardDataset() const { return nullptr; }
 
 protected:
     virtual void formShow() { }

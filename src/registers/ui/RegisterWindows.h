@@ -109,6 +109,7 @@ public:
     void UpdateButtons();
     // The save pictures and the caption for the user now; the fields follow the dataset.
     void rightsChanged() override { UpdateButtons(); }
+    Dataset *cardDataset() const override { return m_dataset; }
     // A card that builds its row's values before the post (the access window) does it here.
     virtual void Lagre1Click();
     virtual void Avbryt1Click();

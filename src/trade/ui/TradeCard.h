@@ -105,6 +105,7 @@ public:
     void UpdateButtons();
     // The head's panels, the grid's lines and the caption's marks for the user now.
     void rightsChanged() override;
+    Dataset *cardDataset() const override { return head(); }
 
     virtual void Lagre1Click() = 0;
     virtual void Avbryt1Click();

@@ -1,0 +1,415 @@
+#include "ChangeOfUser.h"
+#include "DataModuleFixture.h"
+#include "ProgramWindows.h"
+#include "ServerLog.h"
+#include "TestDatabase.h"
+
+#include "admin/Ravlo4Import.h"
+#include "admin/SetupAdvanced.h"
+#include "admin/ui/Ravlo4Import.h"
+#include "admin/ui/SelectUser.h"
+#include "admin/ui/SetupAdvanced.h"
+#include "core/DataUnit.h"
+#include "core/LogonState.h"
+#include "core/MainUnit.h"
+#include "core/SettingsStore.h"
+#include "documents/DeviationData.h"
+#include "documents/ui/DeviationList.h"
+#include "documents/ui/DocumentData.h"
+#include "platform/Dataset.h"
+#include "projects/ui/CalendarData.h"
+#include "projects/ui/JobData.h"
+#include "projects/ui/ProjectData.h"
+#include "registers/StockLocations.h"
+#include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactData.h"
+#include "registers/ui/ContactList.h"
+#include "registers/ui/ProductData.h"
+#include "registers/ui/RegisterWindows.h"
+#include "shell/MainUnit.h"
+#include "trade/ui/OrderData.h"
+#include "trade/ui/OrderList.h"
+#include "trade/ui/TradeCard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString CardClosedText = QStringLiteral(
+        "Posten i kortet finnes ikke lenger, eller du har ikke tilgang til den. Kortet er lukket.");
+
+// Every letter but administration on every table, but the tables given (none on those); with
+// readOnly only R.
+QString rightsText(const QStringList &without, bool readOnly)
+{
+    QString rights = EveryRightBut(without);
+    if (readOnly)
+        rights.replace(QRegularExpression(QStringLiteral("=[A-Z]+;")), QStringLiteral("=R;"));
+    return rights;
+}
+
+} // namespace
+
+// The program's own state changes (a change of user, a script run from a file, the version-4
+// import, the settings download, a change of stock location) while windows stand open on the
+// data module's shared tables and queries: a card on a row that is not its list's first, a
+// list with a filter of its own. Each window shows afterwards the row (by id) and the filter it
+// showed before, read-only when the user may no longer write, and a save writes that row; a
+// card whose row is gone, or out of the user's reach, is closed with one message.
+class TestStateChanges : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void windowsKeepTheirRows_data();
+    void windowsKeepTheirRows();
+    void everyCardKeepsItsRowThroughAChangeOfUser_data();
+    void everyCardKeepsItsRowThroughAChangeOfUser();
+
+private:
+    // The window opened as the user opens it; the dataset it shows.
+    QWidget *openWindow(const QString &window, Dataset **shown);
+    void change(const QString &how);
+
+    std::unique_ptr<DataModuleFixture> f;
+    std::unique_ptr<TMainForm6> m_main;
+    TDatabaseModule *m = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestStateChanges::init()
+{
+    f = std::make_unique<DataModuleFixture>();
+    QVERIFY2(f->isValid(), qPrintable(f->error()));
+    m = f->module();
+    m_main = LogOnForChangeOfUser(*f);
+    QVERIFY(m_main);
+}
+
+void TestStateChanges::cleanup()
+{
+    DeleteWindowsBut(m_main.get());
+    m_main.reset();
+    MainForm6 = nullptr;
+    SetSwitchUserHook({});
+    DatabaseServer.clear();
+    DatabaseName.clear();
+    m = nullptr;
+    f.reset();
+}
+
+QWidget *TestStateChanges::openWindow(const QString &window, Dataset **shown)
+{
+    if (window == QLatin1String("kontaktkort")) {
+        ShowContactList();
+        *shown = m->ContactQuery;
+        if (!m->ContactQuery->isActive() || m->ContactQuery->bookmark().toInt() == 8)
+            return nullptr;
+        ShowContactCardById(8);
+        return ContactDataForm;
+    }
+    if (window == QLatin1String("ordrekort")) {
+        ShowOrderListFromMain();
+        *shown = m->OrderTable;
+        if (!m->OrderTable->isActive() || m->OrderTable->bookmark().toInt() == 2 ||
+            !m->OrderTable->locate(QStringLiteral("id"), 2))
+            return nullptr;
+        ShowOrderDataForm();
+        return OrderDataForm;
+    }
+    if (window == QLatin1String("produktkort")) {
+        *shown = m->ProductTable;
+        m->TableOpen(m->ProductTable, false, false);
+        if (!m->ProductTable->locate(QStringLiteral("id"), 9))
+            return nullptr;
+        ShowProductDataForm();
+        return ProductDataForm;
+    }
+    if (window == QLatin1String("avviksliste")) {
+        // "Alle Avvik" chosen in its box, on a deviation that is not the first.
+        ShowDeviationList();
+        *shown = m->DeviationTable;
+        if (!DeviationListForm)
+            return nullptr;
+        DeviationListForm->ComboBox1->setCurrentIndex(DeviationFilterAllDeviations);
+        DeviationListForm->ComboBox1CloseUp();
+        if (m->DeviationTable->filterSql() !=
+                    DeviationListFilterText(DeviationFilterAllDeviations) ||
+            !m->DeviationTable->locate(QStringLiteral("id"), 903))
+            return nullptr;
+        return DeviationListForm;
+    }
+    // The company list, searched to the customers, on one that is not the first.
+    *shown = m->CompanyTable;
+    m->CompanyTable->setFilterSql(QStringLiteral("id>4"));
+    m->TableOpen(m->CompanyTable, false, false);
+    TCompanyListForm *list = EnsureCompanyListForm();
+    list->show();
+    if (!m->CompanyTable->locate(QStringLiteral("id"), 7))
+        return nullptr;
+    return list;
+}
+
+void TestStateChanges::change(const QString &how)
+{
+    if (how.startsWith(QLatin1String("Bytt bruker"))) {
+        const QString rights = how.endsWith(QLatin1String("bare lese"))
+                ? rightsText({}, true)
+                : rightsText(how.endsWith(QLatin1String("uten kontakter"))
+                                     ? QStringList {QStringLiteral("contact")}
+                                     : QStringList(),
+                             false);
+        QVERIFY(f->exec(QStringLiteral("UPDATE users SET parameter='") + rights +
+                        QStringLiteral("' WHERE id=3")));
+        m->UserTable->setFilterSql(QString());
+        QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+        QVERIFY(ChangeUserFromCurrentRow());
+        QCOMPARE(CurrentUserId, 3);
+    } else if (how.startsWith(QStringLiteral("Kjør SQL fra fil"))) {
+        QString file = m_dir.filePath(QStringLiteral("script.sql"));
+        if (how.endsWith(QLatin1String("sikkerhetskopi"))) {
+            // A whole backup put in: every table replaced by the one backed up.
+            QVERIFY(FullBackup(*m, m_dir.path(), &file).ok());
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write("UPDATE company SET telefax='55 00 00 00' WHERE id>1;\n"
+                      "UPDATE contact SET title='Kontakt' WHERE id>0;\n");
+        }
+        f->prompt().yesNoAnswers = {true};
+        TSetupAdvForm form;
+        form.RunSqlScriptFile(file);
+        const QString done = f->prompt().messages.value(0);
+        QVERIFY2(done.startsWith(QStringLiteral("Utført.")), qPrintable(done));
+        f->prompt().messages.removeFirst();
+        // The tables the backup replaced, kept in a database of their own, go again.
+        const QString kept =
+                QRegularExpression(QStringLiteral("i databasen (\\S+);")).match(done).captured(1);
+        if (!kept.isEmpty()) {
+            QSqlDatabase admin = TestDatabase::openAdminConnection(QStringLiteral("kept"));
+            QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE `") + kept + QLatin1Char('`'));
+        }
+    } else if (how == QLatin1String("Hent konfigurasjonsfil")) {
+        TSetupAdvForm form;
+        form.show();
+        auto *command = form.findChild<QToolButton *>(QStringLiteral("Image7"));
+        QVERIFY(command);
+        command->click();
+        QCOMPARE(f->scalar(QStringLiteral("SELECT inifile IS NOT NULL FROM company WHERE id=1"))
+                         .toInt(),
+                 1);
+    } else if (how == QLatin1String("Bytt lager")) {
+        QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product WHERE id>20")));
+        QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
+    } else {
+        // The version-4 import of one register through its window.
+        const QDir source(QProcessEnvironment::systemEnvironment().value("BV_TEST_DATA") +
+                          QStringLiteral("/v4"));
+        for (const QString &name : source.entryList({QStringLiteral("*.csv")}, QDir::Files)) {
+            QFile::remove(m_dir.filePath(name));
+            QVERIFY(QFile::copy(source.filePath(name), m_dir.filePath(name)));
+        }
+        TRavlo4ImportForm form;
+        form.import().importFolder = m_dir.path();
+        form.import().quick = true;
+        f->prompt().yesNoAnswers = {true};
+        QPushButton *button = form.button(how);
+        QVERIFY(button);
+        button->click();
+    }
+}
+
+void TestStateChanges::windowsKeepTheirRows_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("window");
+    // "beholdt", "skrivebeskyttet", "lukket", or "filter beholdt" (a list whose row is gone)
+    QTest::addColumn<QString>("after");
+    const QStringList windows = {QStringLiteral("kontaktkort"), QStringLiteral("ordrekort"),
+                                 QStringLiteral("produktkort"), QStringLiteral("firmaliste"),
+                                 QStringLiteral("avviksliste")};
+    const QList<std::pair<QString, QStringList>> changes = {
+            {QStringLiteral("Bytt bruker"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Bytt bruker, bare lese"),
+             {"skrivebeskyttet", "skrivebeskyttet", "skrivebeskyttet", "skrivebeskyttet",
+              "skrivebeskyttet"}},
+            {QStringLiteral("Bytt bruker, uten kontakter"),
+             {"lukket", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Kjør SQL fra fil"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            {QStringLiteral("Hent konfigurasjonsfil"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            // Another location's table holds other products under the same ids.
+            {QStringLiteral("Bytt lager"), {"beholdt", "beholdt", "lukket", "beholdt", "beholdt"}},
+            {QStringLiteral("Importer kontoplan"),
+             {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            // The import replaces the contacts: contact 8 is gone.
+            {QStringLiteral("Importer kontakter"),
+             {"lukket", "beholdt", "beholdt", "beholdt", "beholdt"}},
+            // Every register replaced: the cards' rows are gone, the lists keep their filters.
+            {QStringLiteral("Importér Alt"),
+             {"lukket", "lukket", "lukket", "filter beholdt", "beholdt"}},
+    };
+    for (const auto &[how, after] : changes) {
+        for (int i = 0; i < windows.size(); ++i)
+            QTest::addRow("%s, %s", qPrintable(how), qPrintable(windows.at(i)))
+                    << how << windows.at(i) << after.at(i);
+    }
+}
+
+void TestStateChanges::windowsKeepTheirRows()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, window);
+    QFETCH(QString, after);
+    Dataset *ds = nullptr;
+    const QPointer<QWidget> shown = openWindow(window, &ds);
+    QVERIFY2(shown && shown->isVisible(), "the window stands on a row that is not its first");
+    const QVariant row = ds->bookmark();
+    const QString filter = ds->kind() == Dataset::Kind::Table ? ds->filterSql() : ContactWhere;
+    f->prompt().messages.clear();
+
+    change(how);
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+
+    if (after == QLatin1String("lukket")) {
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(f->prompt().messages.count(CardClosedText), 1);
+        return;
+    }
+    QVERIFY(shown->isVisible());
+    QVERIFY(!f->prompt().messages.contains(CardClosedText));
+    QVERIFY(ds->isActive());
+    if (after != QLatin1String("filter beholdt"))
+        QCOMPARE(ds->bookmark(), row);
+    QCOMPARE(ds->kind() == Dataset::Kind::Table ? ds->filterSql() : ContactWhere, filter);
+    QCOMPARE(ds->isReadOnly(), after == QLatin1String("skrivebeskyttet"));
+    if (window.endsWith(QLatin1String("liste")) || ds->isReadOnly())
+        return;
+
+    // A save stores the row the card shows, and no other.
+    const auto [table, column] = window == QLatin1String("kontaktkort")
+            ? std::pair {QStringLiteral("contact"), QStringLiteral("email")}
+            : window == QLatin1String("ordrekort")
+            ? std::pair {QStringLiteral("orders"), QStringLiteral("subject")}
+            : std::pair {ds->tableName(), QStringLiteral("producttext")};
+    QVERIFY(ds->edit());
+    ds->fieldByName(column).setAsString(QStringLiteral("Lagret etter byttet"));
+    if (auto *card = qobject_cast<TRegisterCardForm *>(shown.data()))
+        card->Lagre1Click();
+    else
+        qobject_cast<TTradeCardWindow *>(shown.data())->Lagre1Click();
+    QVERIFY(!ds->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM `%1` WHERE `%2`='Lagret "
+                                      "etter byttet'")
+                               .arg(table, column))
+                     .toString(),
+             row.toString());
+}
+
+void TestStateChanges::everyCardKeepsItsRowThroughAChangeOfUser_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<int>("id"); // the row, not its list's first
+    QTest::addColumn<bool>("readOnly"); // the new user may only read
+    QTest::addColumn<bool>("kept"); // else out of the new user's reach: the card closes
+    const struct
+    {
+        const char *card;
+        int id;
+        bool kept;
+    } cards[] = {{"dokumentkort", 2, true},
+                 {"jobbkort", 2, true},
+                 {"varelinje i ordrekort", 12, true},
+                 {"prosjektkort", 952, true},
+                 // Håkon's own appointment: Ørjan's calendar does not hold it.
+                 {"kalenderkort", 905, false}};
+    for (const auto &c : cards) {
+        QTest::addRow("%s", c.card) << QString::fromUtf8(c.card) << c.id << false << c.kept;
+        QTest::addRow("%s, bare lese", c.card)
+                << QString::fromUtf8(c.card) << c.id << true << c.kept;
+    }
+}
+
+// The shared queries a card shows are built again for the new user, the tables read again:
+// each card stays on its row, read-only when the user may only read; one whose row the new
+// user may not read closes, with one message.
+void TestStateChanges::everyCardKeepsItsRowThroughAChangeOfUser()
+{
+    QFETCH(QString, card);
+    QFETCH(int, id);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, kept);
+    Dataset *ds = nullptr;
+    QWidget *shown = nullptr;
+    if (card == QLatin1String("dokumentkort")) {
+        ds = m->DocumentQuery;
+        DocumentWhere.clear();
+        m->ReopenDocumentQuery();
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowDocumentCard(false);
+        shown = EnsureDocumentDataForm();
+    } else if (card == QLatin1String("jobbkort")) {
+        ds = m->JobQuery;
+        JobWhere.clear();
+        m->ReopenJobQuery();
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowJobDataForm();
+        shown = EnsureJobDataForm();
+    } else if (card == QLatin1String("varelinje i ordrekort")) {
+        ds = m->ItemsQuery;
+        m->OrderTable->setFilterSql(QStringLiteral("id=1"));
+        m->TableOpen(m->OrderTable, false, false);
+        ShowOrderDataForm();
+        shown = OrderDataForm;
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+    } else if (card == QLatin1String("prosjektkort")) {
+        ds = m->ProjectTable;
+        m->TableOpen(ds, false, false);
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowProjectDataForm();
+        shown = EnsureProjectDataForm();
+    } else {
+        ds = m->CalendarTable;
+        m->TableOpen(ds, false, false);
+        m->SetCalendarFilter(QString());
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowCalendarData();
+        shown = EnsureCalendarDataForm();
+    }
+    QVERIFY(shown && shown->isVisible());
+    ds->first();
+    QVERIFY(ds->bookmark().toInt() != id);
+    QVERIFY(ds->locate(QStringLiteral("id"), id));
+
+    change(readOnly ? QStringLiteral("Bytt bruker, bare lese") : QStringLiteral("Bytt bruker"));
+    QCoreApplication::processEvents();
+    if (!kept) {
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
+        return;
+    }
+    QVERIFY(shown->isVisible());
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->bookmark().toInt(), id);
+    QCOMPARE(ds->isReadOnly(), readOnly);
+    QCOMPARE(f->prompt().messages, QStringList());
+}
+
+QTEST_MAIN(TestStateChanges)
+#include "tst_statechanges.moc"
