@@ -285,10 +285,12 @@ QString ProductCountSql(const QString &kind, const QString &sortColumn)
     QString where = QStringLiteral("WHERE (date>=:fra AND date<:til) ");
     if (!kind.isEmpty())
         where += QStringLiteral("AND ") + kind + QStringLiteral(">0 ");
+    // Products of equal sums come in the order of their codes: the server's own order of ties
+    // changes from one reading to the next, and the list would shuffle as it is read again.
     return QStringLiteral("select productcode as varenummer,COUNT(*) as varelinjer, "
                           "sum(itemcount) as antall, producttext as tekst from items ") +
             where + QStringLiteral("GROUP by productcode ORDER by ") + sortColumn +
-            QStringLiteral(" DESC");
+            QStringLiteral(" DESC, productcode");
 }
 
 Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QString &sortColumn)
