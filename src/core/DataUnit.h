@@ -455,6 +455,12 @@ public:
     // out of the user's reach, or the table no longer readable) are answered, and the cards
     // showing them told (SharedRowsGone).
     QList<Dataset *> PutBackSharedViews(const QList<SharedView> &views);
+    // The parts a shared query of the module is built from as they stand (empty for a dataset
+    // built from none), and the query built again from parts noted so: what a window that
+    // owns its view of the query puts back when another window has built it from others.
+    QStringList SharedQueryParts(const Dataset *query) const;
+    // Without read, the parts are only set, for a read the caller makes next.
+    void PutSharedQueryParts(Dataset *query, const QStringList &parts, bool read = true);
     // For work that re-filters or re-reads shared datasets for itself: what they show is
     // noted while this lives and put back (PutBackSharedViews) when it goes.
     class ViewsKept

@@ -389,6 +389,21 @@ QList<Dataset *> TDatabaseModule::putBackViews(const QList<SharedView> &views, b
     return gone;
 }
 
+QStringList TDatabaseModule::SharedQueryParts(const Dataset *query) const
+{
+    return readParts(partsOf(*this, query));
+}
+
+void TDatabaseModule::PutSharedQueryParts(Dataset *query, const QStringList &parts, bool read)
+{
+    const Parts p = partsOf(*this, query);
+    if (p.texts.isEmpty() || query->isEditing())
+        return;
+    writeParts(p, parts);
+    if (read)
+        rebuildQuery(*this, query);
+}
+
 QList<Dataset *> TDatabaseModule::PutBackSharedViews(const QList<SharedView> &views)
 {
     const QList<Dataset *> gone = putBackViews(views, true);

@@ -11,6 +11,7 @@
 #include "documents/ui/DocumentDrawList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegList.h"
@@ -19,9 +20,16 @@
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
 #include "trade/OrderList.h"
+#include "trade/ui/ItemsGrid.h"
+#include "trade/ui/ItemsList.h"
+#include "trade/ui/ItemsMenu.h"
+#include "trade/ui/OfferData.h"
+#include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
+#include "trade/ui/TradeList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +50,8 @@ private Q_SLOTS:
     void cleanup();
     void listKeepsItsFilter_data();
     void listKeepsItsFilter();
+    void cardKeepsItsLines_data();
+    void cardKeepsItsLines();
 
 private:
     struct Window
@@ -88,6 +98,9 @@ void TestSharedLists::cleanup()
     delete DocumentListForm;
     delete DocumentDrawListForm;
     delete CompanyDataForm;
+    delete ItemsListForm;
+    delete OrderDataForm;
+    delete OfferDataForm;
     m = nullptr;
     f.reset();
 }
@@ -286,6 +299,93 @@ void TestSharedLists::listKeepsItsFilter()
     QCOMPARE(selection(ds), own);
     QCOMPARE(ds->recordCount(), ownRows);
     QCOMPARE(ds->bookmark().toLongLong(), ownRow);
+}
+
+void TestSharedLists::cardKeepsItsLines_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("action");
+    for (const char *card : {"Ordre", "Tilbud"}) {
+        for (const char *action : {"front", "edit", "delete"})
+            QTest::addRow("%s, Varetransaksjoner, %s", card, action)
+                    << QString::fromLatin1(card) << QString::fromLatin1(action);
+    }
+}
+
+// A trade card's line grid over the shared item query while "Varetransaksjoner" shows every
+// line of the business ("Vis alle"): the card lists its own document's lines again when it
+// comes to the front, and a line typed into or deleted from the card (its menu run while the
+// list is still in front) is one of its own document's.
+void TestSharedLists::cardKeepsItsLines()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, action);
+    const bool order = card == QLatin1String("Ordre");
+    const QString link = order ? QStringLiteral("orderid") : QStringLiteral("offerid");
+    const int document = order ? 2 : 1;
+    const auto count = [this](const QString &where) {
+        return f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + where).toInt();
+    };
+    const QString ownWhere = link + QLatin1Char('=') + QString::number(document);
+    const int own = count(ownWhere);
+    const int all = count(QStringLiteral("1"));
+
+    ShowItemsListFromMain();
+    QVERIFY(ItemsListForm && ItemsListForm->isVisible());
+    Dataset *head = order ? m->OrderTable : m->OfferTable;
+    head->setFilterSql(QString());
+    m->TableOpen(head, false, false);
+    QVERIFY(head->locate(QStringLiteral("id"), document));
+    if (order)
+        ShowOrderDataForm();
+    else
+        ShowOfferDataForm();
+    QCoreApplication::processEvents();
+    QWidget *cardWindow = order ? static_cast<QWidget *>(OrderDataForm) : OfferDataForm;
+    TItemsGrid *grid = order ? OrderDataForm->OrderGrid : OfferDataForm->OfferGrid;
+    QVERIFY(cardWindow && cardWindow->isVisible());
+    QApplication::setActiveWindow(cardWindow);
+    Dataset *items = m->ItemsQuery;
+    QCOMPARE(items->recordCount(), own);
+    items->last();
+    const qint64 line = items->bookmark().toLongLong();
+
+    QApplication::setActiveWindow(ItemsListForm);
+    ItemsListForm->VisAlle1Click();
+    QCOMPARE(items->recordCount(), all); // the fault needs other documents' lines
+
+    if (action == QLatin1String("delete")) {
+        f->prompt().yesNoAnswers = {true};
+        TItemsPopupMenu *menu = ItemsPopupMenu();
+        menu->updateEntries(grid);
+        QAction *entry = menu->entry(QStringLiteral("DeleteItem1"));
+        QVERIFY(entry && entry->isEnabled());
+        entry->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(count(QStringLiteral("id=") + QString::number(line)), 0);
+        QCOMPARE(count(ownWhere), own - 1);
+        QCOMPARE(count(QStringLiteral("1")), all - 1);
+        return;
+    }
+    QApplication::setActiveWindow(cardWindow);
+    if (action == QLatin1String("front")) {
+        QCOMPARE(items->recordCount(), own);
+        QCOMPARE(grid->model()->rowCount(), own);
+        for (int row = 0; row < items->recordCount(); ++row)
+            QCOMPARE(ListRowValue(items, row, link).toInt(), document);
+        QCOMPARE(items->bookmark().toLongLong(), line);
+        return;
+    }
+    // Typed into the line the card stands on.
+    const int column = grid->datasetModel()->columnOf(QStringLiteral("producttext"));
+    QVERIFY(column >= 0);
+    const QModelIndex cell = grid->model()->index(items->currentRow(), column);
+    QVERIFY(grid->model()->setData(cell, QStringLiteral("Endret i kortet")));
+    if (items->isEditing())
+        QVERIFY(items->post());
+    QCOMPARE(count(QStringLiteral("producttext='Endret i kortet'")), 1);
+    QCOMPARE(count(QStringLiteral("producttext='Endret i kortet' AND id=") + QString::number(line)),
+             1);
 }
 
 QTEST_MAIN(TestSharedLists)

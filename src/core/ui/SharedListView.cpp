@@ -60,6 +60,32 @@ void SharedListView::setQuerySource(std::function<void()> putOn)
     m_putOn = std::move(putOn);
 }
 
+void SharedListView::setModuleQuery(std::function<bool()> mine)
+{
+    setQuerySource([this] {
+        if (DatabaseModule)
+            DatabaseModule->PutSharedQueryParts(m_dataset, m_parts);
+    });
+    m_mine = std::move(mine);
+    if (m_mine && m_dataset)
+        connect(m_dataset, &Dataset::resetDone, this, [this] {
+            if (m_dataset && m_dataset->isActive() && m_dataset->sql() != m_appliedSql && m_mine())
+                noteQuery();
+        });
+}
+
+void SharedListView::noteQuery()
+{
+    if (!m_dataset || !m_query || !DatabaseModule || !m_dataset->isActive())
+        return;
+    // Other rows: the row stood on under the former parts is not one of them.
+    if (m_dataset->sql() != m_appliedSql)
+        m_row = QVariant();
+    m_parts = DatabaseModule->SharedQueryParts(m_dataset);
+    m_appliedSql = m_dataset->sql();
+    m_hasFilter = true;
+}
+
 void SharedListView::setFilterSource(std::function<QString()> wanted, std::function<void()> putOn)
 {
     m_wanted = std::move(wanted);
@@ -149,6 +175,26 @@ void SharedListView::adoptIn(const QWidget *window)
 {
     if (SharedListView *view = of(window))
         view->adoptFilter();
+}
+
+bool SharedListView::reapplyFor(const QWidget *widget)
+{
+    SharedListView *view = widget ? of(widget->window()) : nullptr;
+    return view && view->reapply();
+}
+
+void SharedListView::noteQueryFor(const QWidget *widget)
+{
+    if (SharedListView *view = widget ? of(widget->window()) : nullptr)
+        view->noteQuery();
+}
+
+void SharedListView::takePartsFor(const QWidget *widget)
+{
+    SharedListView *view = widget ? of(widget->window()) : nullptr;
+    if (view && view->m_query && view->m_hasFilter && view->m_dataset && DatabaseModule &&
+        !view->holdsOwnFilter())
+        DatabaseModule->PutSharedQueryParts(view->m_dataset, view->m_parts, false);
 }
 
 SharedListView *SharedListView::of(const QWidget *window)

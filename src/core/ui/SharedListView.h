@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -40,6 +41,13 @@ public:
     // putOn hands the list's parts to the module and reopens the query. The list holds its
     // selection while the query's SQL is the one putOn left.
     void setQuerySource(std::function<void()> putOn);
+    // A window over a shared query of the module that other windows build from parts of
+    // their own too (the item lines of a card, of a list): the parts the query is built from
+    // when the window reads it (noteQuery), or whenever it is read while mine holds, are the
+    // window's, and putting them back hands them to the module, which reads the query again.
+    void setModuleQuery(std::function<bool()> mine = {});
+    // The parts the module's query is built from now are the window's: a read of its own.
+    void noteQuery();
     // The filter the list wants now; empty before the list has one.
     QString filter() const;
     bool hasFilter() const { return m_hasFilter; }
@@ -63,6 +71,16 @@ public:
     // A list shown by an opener that set the dataset's filter for it (or shown as the
     // dataset stands): that filter becomes the list's own. Nothing for a window without one.
     static void adoptIn(const QWidget *window);
+    // A command of a window about to act on the rows it shows (a line command of a card's
+    // grid): the view of the window the widget is in put back first (reapply). True when it
+    // was, which moved the dataset's rows under the widget.
+    static bool reapplyFor(const QWidget *widget);
+    // A read of the module's query by a part several windows share (a grid's sort, its
+    // "Mine"): the parts are those of the window the widget is in (noteQuery).
+    static void noteQueryFor(const QWidget *widget);
+    // Before such a read: the parts of the widget's window set on the module again when the
+    // query holds another window's, without reading (the read that follows builds them).
+    static void takePartsFor(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,5 +97,7 @@ private:
     std::function<void()> m_putOn;
     bool m_query = false;
     QString m_appliedSql; // the query's SQL the list's parts gave
+    QStringList m_parts; // a module query's parts, as the window last read it
+    std::function<bool()> m_mine;
     QVariant m_row; // the id of the row the list stood on under its filter
 };

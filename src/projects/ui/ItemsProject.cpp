@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -100,6 +101,10 @@ TItemsProjectForm::TItemsProjectForm(QWidget *parent) : BvWindow(parent)
     ItemsButtonsFram1->setObjectName(QStringLiteral("ItemsButtonsFram1"));
     rightLayout->addWidget(ItemsButtonsFram1);
     ItemsGrid = new TItemsGrid(m ? m->ItemsSource : nullptr, QStringLiteral("ItemsGrid"), right);
+    // The withdrawals shown are the project's, whatever another window reads into the
+    // shared item query meanwhile.
+    if (m)
+        (new SharedListView(this, m->ItemsQuery))->setModuleQuery();
     ItemsGrid->setGridColumns({{QStringLiteral("date"), QStringLiteral("Dato"), 90},
                                {QStringLiteral("productcode"), QStringLiteral("Varenr."), 90},
                                {QStringLiteral("producttext"), QStringLiteral("Varetekst"), 220},
@@ -149,8 +154,10 @@ void TItemsProjectForm::reopen(const QString &where)
 {
     if (!DatabaseModule)
         return;
+    SharedListView::takePartsFor(this);
     ItemsWhere = where;
     DatabaseModule->ReopenItemsQuery();
+    SharedListView::noteQueryFor(this);
 }
 
 void TItemsProjectForm::formShow()
@@ -240,8 +247,11 @@ void TItemsProjectForm::CaptionDoubleClick()
 
 void TItemsProjectForm::OrderButtonClick()
 {
-    if (DatabaseModule)
-        TransferWithdrawalsToOrder(*DatabaseModule);
+    if (!DatabaseModule)
+        return;
+    // The lines moved are those this window shows, read again from its own parts.
+    SharedListView::takePartsFor(this);
+    TransferWithdrawalsToOrder(*DatabaseModule);
 }
 
 TItemsProjectForm *EnsureItemsProjectForm()

@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DesktopLook.h"
 #include "core/ui/BvIcons.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -267,6 +268,10 @@ void TItemsButtonsFram::takeGridLine()
 {
     if (!itemsModel(m_grid))
         return;
+    // A command acts on the lines the grid's window shows: put back first when another
+    // window has read others into the query (the grid's row then no longer names a line).
+    if (SharedListView::reapplyFor(m_grid))
+        return;
     Dataset *items = DatabaseModule->ItemsQuery;
     const int row = m_grid->currentIndex().row();
     if (items->isActive() && row >= 0 && row != items->currentRow())
@@ -454,7 +459,9 @@ void TItemsButtonsFram::cMineClick(bool checked)
 {
     if (!DatabaseModule)
         return;
+    SharedListView::takePartsFor(this);
     showOwnLinesOnly(DatabaseModule, checked);
+    SharedListView::noteQueryFor(this);
     showDatasetLine();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -374,8 +375,10 @@ void TItemsGrid::GridTitleClick(int column)
         return;
     if (Dataset *ds = m_model->dataset(); ds && ds->isActive() && !ds->checkBrowseMode())
         return;
+    SharedListView::takePartsFor(this);
     ItemsOrderBy = m_orderOf ? m_orderOf(field) : ItemsOrderForColumn(field);
     m->ReopenItemsQuery();
+    SharedListView::noteQueryFor(this);
 }
 
 void TItemsGrid::GridEditButtonClick()
@@ -451,6 +454,18 @@ bool TItemsGrid::GridKeyDown(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+bool TItemsGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // A cell is typed in on a line of the window's own: when another window has read other
+    // lines into the query since, they are put back and the cell is not opened on a line that
+    // has moved under it. (A current cell moved by another window's read opens nothing.)
+    const bool opens = trigger == AllEditTriggers ||
+            (trigger != CurrentChanged && (editTriggers() & trigger) != 0);
+    if (opens && state() != EditingState && SharedListView::reapplyFor(this))
+        return false;
+    return QTableView::edit(index, trigger, event);
 }
 
 void TItemsGrid::keyPressEvent(QKeyEvent *event)

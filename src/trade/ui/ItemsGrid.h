@@ -84,6 +84,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void currentRowMoved(const QModelIndex &current);

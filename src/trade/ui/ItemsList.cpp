@@ -12,6 +12,7 @@
 #include "core/ui/InputDialog.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -117,6 +118,10 @@ TItemsListForm::TItemsListForm(QWidget *parent) : BvWindow(parent)
     ItemsGrid->setItemDelegate(
             new TradeListDelegate(ItemsGrid->datasetModel(), lineColor, ItemsGrid));
     connect(ItemsGrid, &TradeListGrid::titleClicked, this, &TItemsListForm::sortBy);
+    // The list's filter and order are its own, whatever a card or another window reads into
+    // the shared item query meanwhile.
+    if (Dataset *items = itemsListItems())
+        (new SharedListView(this, items))->setModuleQuery();
     // Enter posts a pending edit; a double-click opens the cell's document.
     connect(ItemsGrid, &TradeListGrid::rowOpened, this, [] {
         if (Dataset *ds = itemsListItems(); ds && ds->isEditing())
@@ -203,6 +208,7 @@ void TItemsListForm::FormShow()
     ClosePOForm();
     CloseOfferForm();
     m->ReopenItemsQuery();
+    SharedListView::noteQueryFor(this);
     rightsChanged();
     ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ItemTransactions);
     LoadGridLayout(ItemsGrid);
@@ -235,9 +241,11 @@ void TItemsListForm::contextMenuEvent(QContextMenuEvent *event)
 
 void TItemsListForm::setWhere(const QString &where)
 {
+    SharedListView::takePartsFor(this);
     ItemsWhere = where;
     if (DatabaseModule)
         DatabaseModule->ReopenItemsQuery();
+    SharedListView::noteQueryFor(this);
 }
 
 void TItemsListForm::VisAlle1Click()
@@ -276,9 +284,11 @@ void TItemsListForm::searchFor(const QString &text)
 
 void TItemsListForm::sortBy(const QString &field)
 {
+    SharedListView::takePartsFor(this);
     ItemsOrderBy = ItemsListSortField(field);
     if (DatabaseModule)
         DatabaseModule->ReopenItemsQuery();
+    SharedListView::noteQueryFor(this);
 }
 
 // ---------------------------------------------------------------- the line's document
@@ -316,8 +326,11 @@ void TItemsListForm::openDocument(int row, int column)
     case ItemDocument::None:
         return;
     }
+    // The card read its own lines, in its own order, into the query: the list's come back.
+    SharedListView::takePartsFor(this);
     ItemsWhere = where;
     m->ReopenItemsQuery();
+    SharedListView::noteQueryFor(this);
     ds->gotoBookmark(mark);
     ItemsGrid->showCurrentRow();
 }

@@ -4,6 +4,7 @@
 #include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
@@ -632,7 +633,10 @@ QAction *TItemsPopupMenu::add(QMenu *menu, const QString &objectName, const QStr
         a->setShortcutContext(Qt::WidgetShortcut);
     }
     if (handler)
-        connect(a, &QAction::triggered, this, [handler] { handler(); });
+        connect(a, &QAction::triggered, this, [this, handler] {
+            SharedListView::reapplyFor(m_grid);
+            handler();
+        });
     return a;
 }
 
@@ -643,6 +647,7 @@ QAction *TItemsPopupMenu::addChanging(QMenu *menu, const QString &objectName,
     QAction *a = add(menu, objectName, caption, nullptr, shortcut);
     // Read-only lines are refused here, whoever triggers the entry.
     connect(a, &QAction::triggered, this, [this, handler] {
+        SharedListView::reapplyFor(m_grid);
         if (linesRefused(m_grid))
             return;
         handler();
@@ -690,6 +695,8 @@ bool ItemsGridReadOnly(QTableView *grid)
 void TItemsPopupMenu::updateEntries(QTableView *grid)
 {
     m_grid = grid;
+    // The entries act on the lines the grid's window shows.
+    SharedListView::reapplyFor(grid);
     const bool orderOpen = CurrentOrderId != 0;
     for (QAction *a : std::as_const(m_orderOnly))
         a->setVisible(orderOpen);

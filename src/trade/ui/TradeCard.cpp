@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
+#include "core/HeldLines.h"
 #include "core/ItemsReadInStep.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -10,6 +11,7 @@
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -168,6 +170,16 @@ void TTradeCardWindow::buildCard(const QString &gridName, const QList<ItemsGridC
             m_linesEditing = editing;
         });
         connect(items, &Dataset::rowRemoved, this, &TTradeCardWindow::queueTotals);
+        // The grid shows the card's own document's lines, whatever another window (the item
+        // list, the project's withdrawals) has read into the shared item query meanwhile:
+        // they come back when the card comes to the front or runs a line command.
+        auto *view = new SharedListView(this, items);
+        view->setModuleQuery([this] {
+            TradeKind kind = m_kind;
+            int id = 0;
+            return HeldLinesDocument(&kind, &id) && kind == m_kind &&
+                    id == *TradeKindOf(m_kind).currentId;
+        });
     }
     buildPopupMenu();
 }
