@@ -82,6 +82,8 @@ public:
     QColor lineTextColor(int row) const;
     QBrush cellBackground(const QModelIndex &index) const;
 
+    using QTableView::edit;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
