@@ -66,6 +66,7 @@ void SharedListView::setModuleQuery(std::function<bool()> mine)
         if (DatabaseModule)
             DatabaseModule->PutSharedQueryParts(m_dataset, m_parts);
     });
+    m_module = true;
     m_mine = std::move(mine);
     if (m_mine && m_dataset)
         connect(m_dataset, &Dataset::resetDone, this, [this] {
@@ -168,6 +169,10 @@ bool SharedListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         reapply();
+    // A window over a module query reads its rows again when it is shown again: what it
+    // showed before is no view of its any more.
+    if (event->type() == QEvent::Hide && watched == parent() && m_module)
+        m_hasFilter = false;
     return QObject::eventFilter(watched, event);
 }
 

@@ -99,5 +99,6 @@ private:
     QString m_appliedSql; // the query's SQL the list's parts gave
     QStringList m_parts; // a module query's parts, as the window last read it
     std::function<bool()> m_mine;
+    bool m_module = false;
     QVariant m_row; // the id of the row the list stood on under its filter
 };
