@@ -12,10 +12,12 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "projects/ItemsProject.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
+#include "projects/ui/ItemsProject.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
@@ -101,6 +103,7 @@ void TestSharedLists::cleanup()
     delete ItemsListForm;
     delete OrderDataForm;
     delete OfferDataForm;
+    delete ItemsProjectForm;
     m = nullptr;
     f.reset();
 }
@@ -305,7 +308,7 @@ void TestSharedLists::cardKeepsItsLines_data()
 {
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("action");
-    for (const char *card : {"Ordre", "Tilbud"}) {
+    for (const char *card : {"Ordre", "Tilbud", "Vareuttak"}) {
         for (const char *action : {"front", "edit", "delete"})
             QTest::addRow("%s, Varetransaksjoner, %s", card, action)
                     << QString::fromLatin1(card) << QString::fromLatin1(action);
@@ -320,29 +323,49 @@ void TestSharedLists::cardKeepsItsLines()
 {
     QFETCH(QString, card);
     QFETCH(QString, action);
-    const bool order = card == QLatin1String("Ordre");
-    const QString link = order ? QStringLiteral("orderid") : QStringLiteral("offerid");
-    const int document = order ? 2 : 1;
     const auto count = [this](const QString &where) {
         return f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + where).toInt();
     };
-    const QString ownWhere = link + QLatin1Char('=') + QString::number(document);
+    const bool order = card == QLatin1String("Ordre");
+    const bool project = card == QLatin1String("Vareuttak");
+    // Two withdrawals of the project, lines of no document.
+    if (project)
+        QVERIFY(f->exec(QStringLiteral(
+                "INSERT INTO items (projectid, date, productcode, producttext, itemcount) "
+                "VALUES (951, '2026-12-01', '1001', 'Kabel', 10), "
+                "(951, '2026-12-02', '2001', 'Boks', 3)")));
+    const QString link = order ? QStringLiteral("orderid")
+            : project          ? QStringLiteral("projectid")
+                               : QStringLiteral("offerid");
+    const int document = order ? 2 : project ? 951 : 1;
+    const QString ownWhere = link + QLatin1Char('=') + QString::number(document) +
+            (project ? WithdrawalCondition : QString());
     const int own = count(ownWhere);
     const int all = count(QStringLiteral("1"));
 
     ShowItemsListFromMain();
     QVERIFY(ItemsListForm && ItemsListForm->isVisible());
-    Dataset *head = order ? m->OrderTable : m->OfferTable;
+    Dataset *head = order ? m->OrderTable : project ? m->ProjectTable : m->OfferTable;
     head->setFilterSql(QString());
     m->TableOpen(head, false, false);
     QVERIFY(head->locate(QStringLiteral("id"), document));
-    if (order)
+    QWidget *cardWindow = nullptr;
+    TItemsGrid *grid = nullptr;
+    if (order) {
         ShowOrderDataForm();
-    else
+        cardWindow = OrderDataForm;
+        grid = OrderDataForm->OrderGrid;
+    } else if (project) {
+        m->SubProjectTable->close(); // the whole project's withdrawals
+        ShowItemsProjectForm();
+        cardWindow = ItemsProjectForm;
+        grid = ItemsProjectForm->ItemsGrid;
+    } else {
         ShowOfferDataForm();
+        cardWindow = OfferDataForm;
+        grid = OfferDataForm->OfferGrid;
+    }
     QCoreApplication::processEvents();
-    QWidget *cardWindow = order ? static_cast<QWidget *>(OrderDataForm) : OfferDataForm;
-    TItemsGrid *grid = order ? OrderDataForm->OrderGrid : OfferDataForm->OfferGrid;
     QVERIFY(cardWindow && cardWindow->isVisible());
     QApplication::setActiveWindow(cardWindow);
     Dataset *items = m->ItemsQuery;
