@@ -158,6 +158,11 @@ static bool selectSale(TDatabaseModule *m, int number)
     return true;
 }
 
+bool ShopSaleLinesSelected()
+{
+    return ItemsWhere.startsWith(QLatin1String("usertag")) || ItemsWhere == QLatin1String("1=0");
+}
+
 void ShowShopSale(TDatabaseModule *m, int number)
 {
     if (selectSale(m, number))

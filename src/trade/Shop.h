@@ -57,6 +57,9 @@ void ShowShopSale(TDatabaseModule *m, int number);
 // The same for a number ShopSaleNumber::take has just given: above every line's usertag and
 // held, so no line carries it yet, and the empty sale is shown without reading.
 void ShowNewShopSale(TDatabaseModule *m, int number);
+// Whether the item query is built to select lines of the register's sales (a sale, or every
+// sale of today): the register's own read.
+bool ShopSaleLinesSelected();
 // The sum of sumVAT over the lines ItemsQuery shows.
 double ShopSaleTotal(TDatabaseModule *m);
 

@@ -7,6 +7,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -112,6 +113,11 @@ TShopForm::TShopForm(QWidget *parent) : BvWindow(parent)
     layout->addWidget(ItemsButtonsFram1);
     DBGrid1 = new TItemsGrid(DatabaseModule ? DatabaseModule->ItemsSource : nullptr,
                              QStringLiteral("DBGrid1"), this);
+    // The sale's lines are the register's, whatever another window reads into the shared item
+    // query meanwhile: they come back when the register is in front and before it pays.
+    if (DatabaseModule)
+        (new SharedListView(this, DatabaseModule->ItemsQuery))
+                ->setModuleQuery(ShopSaleLinesSelected);
     DBGrid1->setGridColumns({{QStringLiteral("EAN"), QStringLiteral("EAN"), 110},
                              {QStringLiteral("producttext"), QStringLiteral("produkt"), 240},
                              {QStringLiteral("priceVAT"), QStringLiteral("pris"), 80},
@@ -274,6 +280,7 @@ void TShopForm::pay(int kind)
 {
     if (m_state != SaleState::Selling)
         return;
+    SharedListView::reapplyFor(this);
     UpdateSumButtonClick();
     // A payment that fails leaves the sale open and unpaid.
     if (!ShopPay(DatabaseModule, kind))
@@ -319,6 +326,7 @@ void TShopForm::BitBtn1Click()
     TDatabaseModule *m = DatabaseModule;
     if (m_state != SaleState::Selling || !m)
         return;
+    SharedListView::reapplyFor(this);
     if (ShopSaleHasUnpaidLines(m)) {
         // Asked only when "Ja" may delete the sale's lines.
         if (!DeleteAllowed(QStringLiteral("items")))

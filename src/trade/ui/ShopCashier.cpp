@@ -9,6 +9,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ScreenKeyboard.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -103,6 +104,11 @@ TShopCashierForm::TShopCashierForm(QWidget *parent) : BvWindow(parent)
     auto *left = new QVBoxLayout;
     DBGrid1 = new TItemsGrid(DatabaseModule ? DatabaseModule->ItemsSource : nullptr,
                              QStringLiteral("DBGrid1"), this);
+    // The sale's lines are the register's, whatever another window reads into the shared item
+    // query meanwhile: they come back when the register is in front and before it pays.
+    if (DatabaseModule)
+        (new SharedListView(this, DatabaseModule->ItemsQuery))
+                ->setModuleQuery(ShopSaleLinesSelected);
     DBGrid1->setGridColumns({{QStringLiteral("producttext"), QStringLiteral("produkt"), 200},
                              {QStringLiteral("priceVAT"), QStringLiteral("pris"), 90},
                              {QStringLiteral("itemcount"), QStringLiteral("antall"), 70},
@@ -313,6 +319,7 @@ void TShopCashierForm::pay(int kind)
     TDatabaseModule *m = DatabaseModule;
     if (!m || !SalePanel->isEnabled())
         return;
+    SharedListView::reapplyFor(this);
     const bool hadLines = !m->ItemsQuery->isEmpty();
     // The payment is stored before anything is printed: a receipt that fails loses nothing.
     if (!ShopPay(m, kind))
@@ -357,6 +364,8 @@ void TShopCashierForm::BongCopyButtonClick()
 void TShopCashierForm::DeleteButtonClick()
 {
     TDatabaseModule *m = DatabaseModule;
+    // The sale's own lines, on the line the cashier stood on, when another window read others.
+    SharedListView::reapplyFor(this);
     if (!m || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty())
         return;
     const int row = DBGrid1->currentIndex().row();
