@@ -312,6 +312,7 @@ void TItemsButtonsFram::run(const std::function<Result()> &command, bool changes
 
 void TItemsButtonsFram::NewButtonClick()
 {
+    takeGridLine();
     ItemsProductDataClick();
 }
 
@@ -322,11 +323,13 @@ void TItemsButtonsFram::Image1Click()
 
 void TItemsButtonsFram::SpeedButton15Click()
 {
+    takeGridLine();
     ItemsGoToProductFor(window());
 }
 
 void TItemsButtonsFram::SpeedButton1Click()
 {
+    SharedListView::reapplyFor(this);
     ItemsPickFromRegisterFor(window());
 }
 
@@ -347,6 +350,7 @@ void TItemsButtonsFram::CalPlusButtonClick()
 
 void TItemsButtonsFram::SpeedButton12Click()
 {
+    takeGridLine();
     NewProductFromItemLineClick();
 }
 
@@ -361,6 +365,7 @@ void TItemsButtonsFram::PrintItemsButtonClick()
     // The print reads the lines again at every repaint: asked once here.
     if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("items")))
         return;
+    SharedListView::reapplyFor(this);
     PrintTitle = QStringLiteral("Varetransaksjoner");
     PrintItemPrice = false;
     PrintCost = false;
@@ -419,6 +424,7 @@ void TItemsButtonsFram::SpeedButton3Click()
 
 void TItemsButtonsFram::SpeedButton6Click()
 {
+    SharedListView::reapplyFor(this);
     if (DatabaseModule)
         DatabaseModule->OpenItemsClipFile();
 }
