@@ -77,7 +77,7 @@ void SharedListView::setModuleQuery(std::function<bool()> mine)
 
 void SharedListView::noteQuery()
 {
-    if (!m_dataset || !m_query || !DatabaseModule || !m_dataset->isActive())
+    if (!m_dataset || !m_module || !DatabaseModule || !m_dataset->isActive())
         return;
     // Other rows: the row stood on under the former parts is not one of them.
     if (m_dataset->sql() != m_appliedSql)
@@ -197,7 +197,7 @@ void SharedListView::noteQueryFor(const QWidget *widget)
 void SharedListView::takePartsFor(const QWidget *widget)
 {
     SharedListView *view = widget ? of(widget->window()) : nullptr;
-    if (view && view->m_query && view->m_hasFilter && view->m_dataset && DatabaseModule &&
+    if (view && view->m_module && view->m_hasFilter && view->m_dataset && DatabaseModule &&
         !view->holdsOwnFilter())
         DatabaseModule->PutSharedQueryParts(view->m_dataset, view->m_parts, false);
 }
