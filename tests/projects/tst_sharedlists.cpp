@@ -15,9 +15,12 @@
 #include "projects/ui/CalendarPopup.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
+#include "registers/ProductList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "trade/OrderList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
@@ -88,6 +91,9 @@ void TestSharedLists::cleanup()
     delete DocumentListForm;
     delete DocumentDrawListForm;
     delete CompanyDataForm;
+    delete ProductListForm;
+    delete ProductStoreForm;
+    delete ProductStatusForm;
     m = nullptr;
     f.reset();
 }
@@ -190,6 +196,30 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
         w.refresh = [](QWidget *) { OrderListForm->Oppdater1Click(); };
         w.filterCommand = [](QWidget *) { OrderListForm->chooseFilter(OrderFilterInvoice); };
         w.filterMark = QStringLiteral("Faktura");
+    } else if (name == QLatin1String("Vareregister")) {
+        w.table = [this] { return m->ProductTable; };
+        w.open = [] {
+            ShowProductList();
+            ProductListForm->chooseFilter(ProductFilterPopular);
+            return ProductListForm;
+        };
+        w.refresh = [](QWidget *) { ProductListForm->OppdaterClick(); };
+        w.filterCommand = [](QWidget *) { ProductListForm->chooseFilter(ProductFilterFavourites); };
+        w.filterMark = QStringLiteral("user_favorite=1");
+    } else if (name == QLatin1String("Varelager")) {
+        w.table = [this] { return m->ProductTable; };
+        w.open = [] {
+            ShowProductStore();
+            return ProductStoreForm;
+        };
+        w.refresh = [](QWidget *) { ProductStoreForm->runPanelCommand(13); };
+        w.filterCommand = [](QWidget *) { ProductStoreForm->search(QStringLiteral("Kabel")); };
+        w.filterMark = QStringLiteral("Kabel");
+    } else if (name == QLatin1String("Varelagerstatus")) {
+        w.open = [] {
+            ShowProductStatus();
+            return ProductStatusForm;
+        };
     } else if (name == QStringLiteral("Innkjøp")) {
         w.table = [this] { return m->POTable; };
         w.open = [] {
@@ -217,6 +247,10 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Dokument"), QStringLiteral("Tegningsliste")},
             {QStringLiteral("Ordre"), QStringLiteral("To Do")},
             {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
+            {QStringLiteral("Vareregister"), QStringLiteral("Varelager")},
+            {QStringLiteral("Varelager"), QStringLiteral("Vareregister")},
+            {QStringLiteral("Vareregister"), QStringLiteral("Varelagerstatus")},
+            {QStringLiteral("Varelager"), QStringLiteral("Varelagerstatus")},
     };
     for (const auto &[first, second] : pairs) {
         for (const char *action : {"front", "F5", "filter"}) {

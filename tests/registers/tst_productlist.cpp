@@ -1002,7 +1002,8 @@ void TestProductList::shownAgainShowsWhatIsStored_data()
 // After a cash sale the list showed stock 10 where 9 was stored until F5: a list shows what is
 // stored when it comes back to the front, reading the rows on screen again (not the list).
 // The cash register's scan had cleared the list's filter before the sale: the list, read whole
-// then, still showed the stock before the sale, and its filter box and count the filter gone.
+// then, still showed the stock before the sale. Brought to the front it has its own filter
+// back; shown again it shows the products as they stand; its filter box and count tell which.
 void TestProductList::shownAgainShowsWhatIsStored()
 {
     QFETCH(bool, hidden);
@@ -1052,13 +1053,29 @@ void TestProductList::shownAgainShowsWhatIsStored()
         list->show();
     list->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(list));
+    // Another window's filter does not stay on a list brought to the front.
+    const bool ownFilterBack = filterClearedFirst && !hidden;
+    if (ownFilterBack) {
+        QCOMPARE(m->ProductTable->filterSql(),
+                 ProductListFilterText(ProductFilterInStock, {}, QDate::currentDate()));
+        row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, codeColumn).data().toString() == QLatin1String("100"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+    } else {
+        QCOMPARE(reset.count(), 0);
+    }
     QCOMPARE(model->index(row, stockColumn).data().toDouble(), 9.0);
     QVERIFY(model->index(row, saleColumn).data().toString() != saleBefore);
-    QCOMPARE(reset.count(), 0);
     // The filter box and the count tell the filter in force and the rows it gives.
-    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterAll));
+    QCOMPARE(list->ComboBox1->currentIndex(),
+             int(ownFilterBack ? ProductFilterInStock : ProductFilterAll));
     QSqlQuery all(m->ProductTable->database());
-    QVERIFY(all.exec(QStringLiteral("SELECT COUNT(*) FROM product")) && all.next());
+    QVERIFY(all.exec(QStringLiteral("SELECT COUNT(*) FROM product") +
+                     (ownFilterBack ? QStringLiteral(" WHERE instock>0") : QString())) &&
+            all.next());
     QTRY_COMPARE(list->InfoLabel->text(), all.value(0).toString() + QStringLiteral(" stk"));
 }
 
