@@ -11,10 +11,13 @@
 #include "documents/ui/DocumentDrawList.h"
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
+#include "projects/ui/JobList.h"
 #include "registers/ProductList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void cleanup();
     void listKeepsItsFilter_data();
     void listKeepsItsFilter();
+    void jobLookUpIsNotTheJobListsSearch();
 
 private:
     struct Window
@@ -80,6 +84,9 @@ void TestSharedLists::init()
 
 void TestSharedLists::cleanup()
 {
+    delete JobListForm;
+    delete CalendarRegDataForm;
+    JobWhere.clear();
     delete CalendarListForm;
     delete CalendarRegListForm;
     delete CalendarToDoListForm;
@@ -320,6 +327,42 @@ void TestSharedLists::listKeepsItsFilter()
     QCOMPARE(selection(ds), own);
     QCOMPARE(ds->recordCount(), ownRows);
     QCOMPARE(ds->bookmark().toLongLong(), ownRow);
+}
+
+// The registration card's "Jobb" lists every job and copies the one its registration names,
+// whatever the job list searched for; the job list keeps its search.
+void TestSharedLists::jobLookUpIsNotTheJobListsSearch()
+{
+    ShowJobListFromMain();
+    QVERIFY(JobListForm && JobListForm->isVisible());
+    JobListForm->SearchFor(QStringLiteral("nødlys"));
+    const QString search = m->JobQuery->sql();
+    QCOMPARE(m->JobQuery->recordCount(), 1);
+    const int outside = f->scalar(QStringLiteral("SELECT MIN(id) FROM jobs WHERE id<>") +
+                                  m->JobQuery->fieldByName(QStringLiteral("id")).asString())
+                                .toInt();
+    QVERIFY(outside > 0);
+
+    const int row = f->scalar(QStringLiteral("SELECT MIN(id) FROM calendar")).toInt();
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE calendar SET job=%1 WHERE id=%2").arg(outside).arg(row)));
+    m->TableOpen(m->CalendarTable, false, false);
+    m->CalendarTable->setFilterSql(QStringLiteral("1=1"));
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), row));
+    ShowCalendarRegData();
+    QVERIFY(CalendarRegDataForm && CalendarRegDataForm->isVisible());
+    auto *box = CalendarRegDataForm->findChild<DbLookupCombo *>(QStringLiteral("JobCombo"));
+    QVERIFY(box);
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), f->scalar(QStringLiteral("SELECT COUNT(*) FROM jobs")).toInt());
+
+    const int rows = f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
+    CalendarRegDataForm->JobButtonClick();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), rows + 1);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT job FROM calendar ORDER BY id DESC LIMIT 1")).toInt(),
+             outside);
+    QCOMPARE(m->JobQuery->sql(), search);
 }
 
 QTEST_MAIN(TestSharedLists)

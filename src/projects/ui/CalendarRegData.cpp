@@ -325,9 +325,14 @@ void TCalendarRegDataForm::buildFields()
                     cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
                                QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
                                panel));
+    m_jobs = new Dataset(Dataset::Kind::Query, this);
+    m_jobs->setObjectName(QStringLiteral("CalendarRegJobs"));
+    m_jobs->setReadOnly(true);
+    m_jobs->setUpdatingTable(QStringLiteral("jobs"));
+    m_jobs->setSql(QStringLiteral("SELECT * FROM `jobs` ORDER BY `id`"));
     DbLookupCombo *jobCombo =
-            cardLookup(src, QStringLiteral("job"), m ? m->JobQuery : nullptr,
-                       QStringLiteral("id;subject"), 15, QStringLiteral("JobCombo"), panel);
+            cardLookup(src, QStringLiteral("job"), m_jobs, QStringLiteral("id;subject"), 15,
+                       QStringLiteral("JobCombo"), panel);
     panel->addField(0, QStringLiteral("Jobb:"), jobCombo);
     panel->finish();
 
@@ -600,14 +605,28 @@ void TCalendarRegDataForm::JobButtonClick()
     const int job = ds->fieldByName(QStringLiteral("job")).asInteger();
     if (job <= 0)
         return;
-    if (!DatabaseModule->JobQuery->isActive())
-        DatabaseModule->ReopenJobQuery();
-    if (!DatabaseModule->JobQuery->locate(QStringLiteral("id"), job))
+    // The job as stored now, whatever the job list's search holds.
+    if (m_jobs->isActive())
+        m_jobs->refresh();
+    else
+        openJobs();
+    if (!m_jobs->isActive() || !m_jobs->locate(QStringLiteral("id"), job))
         return;
-    const Result r = DatabaseModule->CopyJobToCalendar(true, true);
+    const Result r = DatabaseModule->CopyJobToCalendar(true, true, m_jobs);
     if (!r && !r.message().isEmpty() && !ds->reportErrors())
         Prompt::error(r.message());
     showTimes();
+}
+
+void TCalendarRegDataForm::openJobs()
+{
+    // The jobs are the card's look-up list: without the right they stay closed, without a
+    // message on every card.
+    if (!DatabaseModule)
+        return;
+    if (!m_jobs->isActive())
+        m_jobs->setDatabase(DatabaseModule->MyConnection);
+    OpenLookupList(*DatabaseModule, m_jobs);
 }
 
 void TCalendarRegDataForm::TimeTypeChanged(int timetype)
@@ -688,10 +707,7 @@ void TCalendarRegDataForm::formShow()
     for (Dataset *t :
          {m->ProjectTable, m->SubProjectTable, m->OrderTable, m->AssetTable, m->UserTable})
         OpenLookupList(*m, t);
-    // The jobs are the card's look-up list: without the right they stay closed, without a
-    // message on every card.
-    if (!m->JobQuery->isActive() && HasReadRight(QStringLiteral("jobs")))
-        m->ReopenJobQuery();
+    openJobs();
     RestoreWindowPlacement(this, CalendarRegDataPlacementName, WindowModeName);
     const bool mayChange = HasRight(QStringLiteral("calendar"), QStringLiteral("D"));
     UserCombo->setEnabled(mayChange);

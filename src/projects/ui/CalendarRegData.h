@@ -76,12 +76,15 @@ private:
     // The box whose text the save could not read, marked.
     void markRefusedTime();
     void buildFields();
+    void openJobs();
     bool m_showingTimes = false;
     // The three texts hold what the user typed, not (yet) what the row holds.
     bool m_timesTyped = false;
     int m_shownId = -1;
     bool m_leftForAnotherWindow = false;
     int m_calendarIdSet = 0; // the CurrentCalendarId the card set when shown
+    // Its own list of the jobs, not the job query the job list searches in.
+    Dataset *m_jobs = nullptr;
 };
 
 extern TCalendarRegDataForm *CalendarRegDataForm;
