@@ -1,6 +1,8 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 
+#include "admin/ui/PersonsSelect.h"
+#include "admin/ui/UserList.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
@@ -25,6 +27,8 @@
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "trade/OrderList.h"
+#include "trade/ui/AccountList.h"
+#include "trade/ui/EntriesList.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
 
@@ -63,6 +67,7 @@ private:
     Window window(const QString &name);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
+    std::unique_ptr<QWidget> m_picker; // a picker shown as a window of its own
 };
 
 void TestSharedLists::init()
@@ -84,6 +89,10 @@ void TestSharedLists::init()
 
 void TestSharedLists::cleanup()
 {
+    m_picker.reset();
+    delete UserListForm;
+    delete EntriesListForm;
+    delete AccountListForm;
     delete JobListForm;
     delete CalendarRegDataForm;
     JobWhere.clear();
@@ -227,6 +236,43 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
             ShowProductStatus();
             return ProductStatusForm;
         };
+    } else if (name == QLatin1String("Personal")) {
+        w.table = [this] { return m->UserTable; };
+        w.open = [] {
+            ShowUserList(false);
+            UserListForm->ComboBox1->setCurrentIndex(0); // "Alle"
+            UserListForm->ComboBox1CloseUp(0);
+            return UserListForm;
+        };
+        w.refresh = [](QWidget *) { UserListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { UserListForm->ComboBox1CloseUp(3); }; // those who left
+        w.filterMark = QStringLiteral("activ=0");
+    } else if (name == QLatin1String("Personvelger")) {
+        w.open = [this] {
+            m_picker = std::make_unique<TPersonsSelectForm>();
+            m_picker->show();
+            return m_picker.get();
+        };
+    } else if (name == QLatin1String("Posteringsliste")) {
+        w.table = [this] { return m->EntriesTable; };
+        w.open = [this] {
+            for (int no : {1, 2})
+                f->exec(QStringLiteral("INSERT INTO entries (entryno, entrydate, to_account, "
+                                       "from_account, sum, entrytext) VALUES (%1, '2026-12-0%1', "
+                                       "1920, 3000, 100, 'Montering %1')")
+                                .arg(no));
+            ShowEntriesListFromMain();
+            EntriesListForm->search(QStringLiteral("Montering"));
+            return EntriesListForm;
+        };
+        w.refresh = [](QWidget *) { EntriesListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { EntriesListForm->search(QStringLiteral("ring 2")); };
+        w.filterMark = QStringLiteral("ring 2");
+    } else if (name == QLatin1String("Kontoplan")) {
+        w.open = [] {
+            ShowAccountList(false);
+            return AccountListForm;
+        };
     } else if (name == QStringLiteral("Innkjøp")) {
         w.table = [this] { return m->POTable; };
         w.open = [] {
@@ -258,11 +304,17 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Varelager"), QStringLiteral("Vareregister")},
             {QStringLiteral("Vareregister"), QStringLiteral("Varelagerstatus")},
             {QStringLiteral("Varelager"), QStringLiteral("Varelagerstatus")},
+            {QStringLiteral("Personal"), QStringLiteral("Personvelger")},
+            {QStringLiteral("Posteringsliste"), QStringLiteral("Kontoplan")},
     };
     for (const auto &[first, second] : pairs) {
         for (const char *action : {"front", "F5", "filter"}) {
-            // The purchase list's filter box of the seed gives no second filter to choose.
-            if (first == QStringLiteral("Innkjøp") && qstrcmp(action, "filter") == 0)
+            // The purchase list's filter box of the seed gives no second filter to choose; the
+            // entries list's filters all hold the period, the filter the chart of accounts
+            // leaves.
+            if ((first == QStringLiteral("Innkjøp") ||
+                 first == QStringLiteral("Posteringsliste")) &&
+                qstrcmp(action, "filter") == 0)
                 continue;
             QTest::addRow("%s, %s, %s", qPrintable(first), qPrintable(second), action)
                     << first << second << QString::fromLatin1(action);

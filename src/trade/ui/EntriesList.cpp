@@ -11,6 +11,7 @@
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -86,6 +87,10 @@ TEntriesListForm::TEntriesListForm(QWidget *parent)
     : TRegisterListForm(entriesTable(), QStringLiteral("EntriesListForm"),
                         QStringLiteral("Posteringsliste"), QStringLiteral("entryno"), parent)
 {
+    // Its openers (the account list, the company and equipment cards) and the recomputation
+    // of the balances filter the same entries: the list's own filter comes back when it is in
+    // front again or refreshed.
+    new SharedListView(this, entriesTable());
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
     MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TEntriesListForm::Image6Click);
@@ -165,6 +170,7 @@ void TEntriesListForm::formShow()
         m->TableOpen(m->EntriesTable, true, true);
     else
         m->EntriesTable->last();
+    SharedListView::adoptIn(this);
     Period.show();
     showCurrentRow();
     Grid->setFocus();
@@ -205,7 +211,7 @@ void TEntriesListForm::setFilter(const QString &filter)
     if (!ds)
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    ds->setFilterSql(filter);
+    SharedListView::of(this)->setFilter(filter);
 }
 
 void TEntriesListForm::FiltrerEtterClick()
