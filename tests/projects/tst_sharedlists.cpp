@@ -53,6 +53,7 @@ private Q_SLOTS:
     void listKeepsItsFilter_data();
     void listKeepsItsFilter();
     void jobLookUpIsNotTheJobListsSearch();
+    void accountLookUpIsNotTheAccountListsSearch();
 
 private:
     struct Window
@@ -92,6 +93,7 @@ void TestSharedLists::cleanup()
     m_picker.reset();
     delete UserListForm;
     delete EntriesListForm;
+    delete EntriesDataForm;
     delete AccountListForm;
     delete JobListForm;
     delete CalendarRegDataForm;
@@ -415,6 +417,30 @@ void TestSharedLists::jobLookUpIsNotTheJobListsSearch()
     QCOMPARE(f->scalar(QStringLiteral("SELECT job FROM calendar ORDER BY id DESC LIMIT 1")).toInt(),
              outside);
     QCOMPARE(m->JobQuery->sql(), search);
+}
+
+// The entry card's accounts list the whole chart, whatever the account list searched for.
+void TestSharedLists::accountLookUpIsNotTheAccountListsSearch()
+{
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO entries (entryno, entrydate, to_account, "
+                           "from_account, sum) VALUES (1, '2026-12-01', 1920, 3000, 100)")));
+    ShowAccountList(false);
+    QVERIFY(AccountListForm && AccountListForm->isVisible());
+    AccountListForm->search(QStringLiteral("1920"));
+    const int accounts = f->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts")).toInt();
+    QVERIFY(m->AccountTable->recordCount() < accounts);
+    m->EntriesTable->setFilterSql(QString());
+    m->TableOpen(m->EntriesTable, true, false);
+    QVERIFY(m->EntriesTable->locate(QStringLiteral("entryno"), 1));
+    ShowEntryForm(false);
+    QVERIFY(EntriesDataForm && EntriesDataForm->isVisible());
+    auto *box = EntriesDataForm->findChild<DbLookupCombo *>(QStringLiteral("FromAccountCombo"));
+    QVERIFY(box);
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), accounts);
+    QCOMPARE(box->currentText().section(QLatin1Char(' '), 0, 0), QStringLiteral("3000"));
 }
 
 QTEST_MAIN(TestSharedLists)

@@ -12,6 +12,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/ShellLinks.h"
@@ -325,11 +326,8 @@ void TCalendarRegDataForm::buildFields()
                     cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
                                QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
                                panel));
-    m_jobs = new Dataset(Dataset::Kind::Query, this);
-    m_jobs->setObjectName(QStringLiteral("CalendarRegJobs"));
-    m_jobs->setReadOnly(true);
-    m_jobs->setUpdatingTable(QStringLiteral("jobs"));
-    m_jobs->setSql(QStringLiteral("SELECT * FROM `jobs` ORDER BY `id`"));
+    m_jobs = cardList(this, QStringLiteral("jobs"),
+                      QStringLiteral("SELECT * FROM `jobs` ORDER BY `id`"));
     DbLookupCombo *jobCombo =
             cardLookup(src, QStringLiteral("job"), m_jobs, QStringLiteral("id;subject"), 15,
                        QStringLiteral("JobCombo"), panel);
@@ -606,27 +604,13 @@ void TCalendarRegDataForm::JobButtonClick()
     if (job <= 0)
         return;
     // The job as stored now, whatever the job list's search holds.
-    if (m_jobs->isActive())
-        m_jobs->refresh();
-    else
-        openJobs();
+    openCardList(m_jobs);
     if (!m_jobs->isActive() || !m_jobs->locate(QStringLiteral("id"), job))
         return;
     const Result r = DatabaseModule->CopyJobToCalendar(true, true, m_jobs);
     if (!r && !r.message().isEmpty() && !ds->reportErrors())
         Prompt::error(r.message());
     showTimes();
-}
-
-void TCalendarRegDataForm::openJobs()
-{
-    // The jobs are the card's look-up list: without the right they stay closed, without a
-    // message on every card.
-    if (!DatabaseModule)
-        return;
-    if (!m_jobs->isActive())
-        m_jobs->setDatabase(DatabaseModule->MyConnection);
-    OpenLookupList(*DatabaseModule, m_jobs);
 }
 
 void TCalendarRegDataForm::TimeTypeChanged(int timetype)
@@ -707,7 +691,9 @@ void TCalendarRegDataForm::formShow()
     for (Dataset *t :
          {m->ProjectTable, m->SubProjectTable, m->OrderTable, m->AssetTable, m->UserTable})
         OpenLookupList(*m, t);
-    openJobs();
+    // The jobs are the card's look-up list: without the right they stay closed, without a
+    // message on every card.
+    openCardList(m_jobs);
     RestoreWindowPlacement(this, CalendarRegDataPlacementName, WindowModeName);
     const bool mayChange = HasRight(QStringLiteral("calendar"), QStringLiteral("D"));
     UserCombo->setEnabled(mayChange);

@@ -76,7 +76,6 @@ private:
     // The box whose text the save could not read, marked.
     void markRefusedTime();
     void buildFields();
-    void openJobs();
     bool m_showingTimes = false;
     // The three texts hold what the user typed, not (yet) what the row holds.
     bool m_timesTyped = false;

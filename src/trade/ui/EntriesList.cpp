@@ -7,6 +7,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
@@ -411,14 +412,14 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
             0, QStringLiteral("Firma:"),
             lookup("companyid", m ? m->CompanyQS : nullptr, "companyname", 25, "CompanyCombo"));
     // The entries name their accounts by number, not by row.
+    m_accounts = cardList(this, QStringLiteral("accounts"), AccountChoicesSql());
     for (const auto &[label, field, name] :
          {std::tuple {"INN:", "to_account", "ToAccountCombo"},
           std::tuple {"UT:", "from_account", "FromAccountCombo"}}) {
         auto *account = new DbLookupCombo(panel);
         account->setObjectName(QString::fromLatin1(name));
-        if (m)
-            account->setList(m->AccountTable, QStringLiteral("account"),
-                             QStringLiteral("account;accountname"));
+        account->setList(m_accounts, QStringLiteral("account"),
+                         QStringLiteral("account;accountname"));
         account->setDropDownRows(20);
         account->setField(s, QString::fromLatin1(field));
         panel->addField(0, QString::fromLatin1(label), account);
@@ -528,7 +529,7 @@ void TEntriesDataForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("EntriesDataForm"), WindowModeName);
     m->OpenLookupTables();
-    OpenLookupList(*m, m->AccountTable);
+    openCardList(m_accounts);
     UpdateButtons();
     showInclVat();
     CurrentEntryId = currentId();
