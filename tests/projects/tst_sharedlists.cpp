@@ -29,6 +29,7 @@
 #include "trade/OrderList.h"
 #include "trade/ui/AccountList.h"
 #include "trade/ui/EntriesList.h"
+#include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
 
@@ -97,6 +98,7 @@ void TestSharedLists::cleanup()
     delete AccountListForm;
     delete JobListForm;
     delete CalendarRegDataForm;
+    delete OrderDataForm;
     JobWhere.clear();
     delete CalendarListForm;
     delete CalendarRegListForm;
@@ -405,11 +407,22 @@ void TestSharedLists::jobLookUpIsNotTheJobListsSearch()
     QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), row));
     ShowCalendarRegData();
     QVERIFY(CalendarRegDataForm && CalendarRegDataForm->isVisible());
+    const int jobs = f->scalar(QStringLiteral("SELECT COUNT(*) FROM jobs")).toInt();
     auto *box = CalendarRegDataForm->findChild<DbLookupCombo *>(QStringLiteral("JobCombo"));
     QVERIFY(box);
     box->showPopup();
     box->hidePopup();
-    QCOMPARE(box->count(), f->scalar(QStringLiteral("SELECT COUNT(*) FROM jobs")).toInt());
+    QCOMPARE(box->count(), jobs);
+    // The order card's "Jobb:" likewise.
+    InstallOrderCard();
+    ShowOrderDataForm();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    auto *orderBox = OrderDataForm->findChild<DbLookupCombo *>(QStringLiteral("JobCombo"));
+    QVERIFY(orderBox);
+    orderBox->showPopup();
+    orderBox->hidePopup();
+    QCOMPARE(orderBox->count(), jobs);
+    QApplication::setActiveWindow(CalendarRegDataForm);
 
     const int rows = f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
     CalendarRegDataForm->JobButtonClick();
