@@ -727,6 +727,18 @@ void TestProductList::selectionsApplied()
         list->GroupgridDblClick();
         QCOMPARE(listed(), codes);
     }
+    // Chosen in the selection list the list showed, the selection is the list's own filter:
+    // it stays when the list is in front again.
+    list->chooseFilter(ProductFilterSelections);
+    QVERIFY(ProductGroupListForm && ProductGroupListForm->isVisible());
+    ProductGroupListForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ProductGroupListForm));
+    QVERIFY(m->ProductGroupTable->locate(QStringLiteral("id"), 4));
+    ProductGroupListForm->runPanelCommand(2);
+    QVERIFY(!ProductGroupListForm->isVisible());
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(listed(), (QStringList {"200"}));
     QVERIFY(f->prompt().messages.isEmpty());
     // A code field changed afterwards re-applies the list's own filter, not the selection.
     list->chooseFilter(ProductFilterFavourites);

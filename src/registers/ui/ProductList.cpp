@@ -774,7 +774,7 @@ void TProductListForm::ComboBox1CloseUp()
         FiltrerEtter1Click();
         return;
     case ProductFilterSelections:
-        ShowProductGroupList();
+        ShowProductGroupListFor(filterOwner());
         return;
     case ProductFilterChooseVendor:
     case ProductFilterChooseProducer: {
@@ -1113,8 +1113,7 @@ void TProductListForm::SkiftLagerClick()
 
 void TProductListForm::GroupgridDblClick()
 {
-    ApplyProductSelection();
-    SharedListView::adoptIn(filterOwner());
+    ApplyProductSelection(filterOwner());
 }
 
 // ---------------------------------------------------------------- the side panel

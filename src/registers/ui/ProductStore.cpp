@@ -176,8 +176,7 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     connect(Groupgrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (DatabaseModule && index.isValid())
             DatabaseModule->ProductGroupTable->setRecNo(index.row() + 1);
-        ApplyProductSelection();
-        SharedListView::adoptIn(this);
+        ApplyProductSelection(this);
         UpdateStatusbar();
     });
     splitter->addWidget(Groupgrid);
