@@ -3,9 +3,11 @@
 
 #include "admin/ui/PersonsSelect.h"
 #include "admin/ui/UserList.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
+#include "core/ui/BvWindow.h"
 #include "documents/CertificateList.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/CertificateList.h"
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void listKeepsItsFilter();
     void jobLookUpIsNotTheJobListsSearch();
     void accountLookUpIsNotTheAccountListsSearch();
+    void consumptionKeepsItsPeriod();
 
 private:
     struct Window
@@ -114,6 +117,7 @@ void TestSharedLists::cleanup()
     delete ProductListForm;
     delete ProductStoreForm;
     delete ProductStatusForm;
+    delete ProductCountForm;
     m = nullptr;
     f.reset();
 }
@@ -454,6 +458,25 @@ void TestSharedLists::accountLookUpIsNotTheAccountListsSearch()
     box->hidePopup();
     QCOMPARE(box->count(), accounts);
     QCOMPARE(box->currentText().section(QLatin1Char(' '), 0, 0), QStringLiteral("3000"));
+}
+
+// "Forbruk av varer" reads its lines again for a new user over the period it shows, though
+// the time registration list, in front again after the calendar list, put its own week in the
+// shared period.
+void TestSharedLists::consumptionKeepsItsPeriod()
+{
+    QWidget *registrations = window(QStringLiteral("Timeregistrering")).open();
+    window(QStringLiteral("Kalender")).open();
+    SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    ShowProductCount();
+    QVERIFY(ProductCountForm && ProductCountForm->isVisible());
+    const int rows = m->ProductCountQuery->recordCount();
+    QVERIFY(rows > 0);
+    QApplication::setActiveWindow(registrations);
+    QCOMPARE(PeriodFrom, QStringLiteral("2026.11.30"));
+    ApplyRightsToOpenWindows(); // as a change of user does
+    QCOMPARE(ProductCountForm->FromEdit->text(), QStringLiteral("01.11.2026"));
+    QCOMPARE(m->ProductCountQuery->recordCount(), rows);
 }
 
 QTEST_MAIN(TestSharedLists)

@@ -634,7 +634,7 @@ void TProductCountForm::BuildProductCountQuery(const QString &kind)
 {
     if (!DatabaseModule)
         return;
-    const Result r = ::BuildProductCountQuery(*DatabaseModule, kind, SortColumn);
+    const Result r = ::BuildProductCountQuery(*DatabaseModule, kind, SortColumn, m_from, m_to);
     if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
     SetGridColumnWidth(Grid, 0, 100);
@@ -657,8 +657,7 @@ void TProductCountForm::PeriodClick()
 {
     if (!SelectPeriod())
         return;
-    FromEdit->setText(SwapDateDots(PeriodFrom));
-    ToEdit->setText(SwapDateDots(PeriodTo));
+    showPeriod();
     BuildProductCountQuery(Kind);
 }
 
@@ -675,9 +674,16 @@ void TProductCountForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("ProductCountForm"), WindowModeName);
-    FromEdit->setText(SwapDateDots(PeriodFrom));
-    ToEdit->setText(SwapDateDots(PeriodTo));
+    showPeriod();
     showKind(QString(), QStringLiteral("Forbruk av varer"));
+}
+
+void TProductCountForm::showPeriod()
+{
+    m_from = PeriodFrom;
+    m_to = PeriodTo;
+    FromEdit->setText(SwapDateDots(m_from));
+    ToEdit->setText(SwapDateDots(m_to));
 }
 
 void TProductCountForm::formClose()

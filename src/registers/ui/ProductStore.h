@@ -120,7 +120,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The shared period becomes the window's, shown in "Fra:" and "Til:".
+    void showPeriod();
+
     DatasetModel *m_model = nullptr;
+    // The period the window shows: the shared period when shown or chosen here. Other windows
+    // put their own in the shared one (a time registration list in front again).
+    QString m_from;
+    QString m_to;
 };
 
 extern TProductCountForm *ProductCountForm;
