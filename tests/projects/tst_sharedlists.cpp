@@ -58,6 +58,7 @@ private Q_SLOTS:
     void jobLookUpIsNotTheJobListsSearch();
     void accountLookUpIsNotTheAccountListsSearch();
     void consumptionKeepsItsPeriod();
+    void closedListPutsNothingBack();
 
 private:
     struct Window
@@ -477,6 +478,21 @@ void TestSharedLists::consumptionKeepsItsPeriod()
     ApplyRightsToOpenWindows(); // as a change of user does
     QCOMPARE(ProductCountForm->FromEdit->text(), QStringLiteral("01.11.2026"));
     QCOMPARE(m->ProductCountQuery->recordCount(), rows);
+}
+
+// An activation the window system queued while the list showed reaches it after its close:
+// the list puts neither its filter nor its period back under the windows that show.
+void TestSharedLists::closedListPutsNothingBack()
+{
+    QWidget *registrations = window(QStringLiteral("Timeregistrering")).open();
+    window(QStringLiteral("Kalender")).open();
+    const QString calendar = m->CalendarTable->filterSql();
+    registrations->close();
+    SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(registrations, &activate);
+    QCOMPARE(m->CalendarTable->filterSql(), calendar);
+    QCOMPARE(PeriodFrom, QStringLiteral("2026.11.01"));
 }
 
 QTEST_MAIN(TestSharedLists)
