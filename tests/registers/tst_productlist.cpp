@@ -88,6 +88,7 @@ private Q_SLOTS:
     void shownAgainShowsWhatIsStored_data();
     void shownAgainShowsWhatIsStored();
     void stockListFilterShownInTheList();
+    void goneToProductShownInTheOpenList();
     void searchFindsTheProductTyped_data();
     void searchFindsTheProductTyped();
 
@@ -1089,6 +1090,25 @@ void TestProductList::shownAgainShowsWhatIsStored()
                      (ownFilterBack ? QStringLiteral(" WHERE instock>0") : QString())) &&
             all.next());
     QTRY_COMPARE(list->InfoLabel->text(), all.value(0).toString() + QStringLiteral(" stk"));
+}
+
+// "Gå til denne varen i vareregisteret" with the list open under a filter that leaves the
+// product out: the list in front shows the product, not its filter of before.
+void TestProductList::goneToProductShownInTheOpenList()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterPopular);
+    QWidget opener;
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    QVERIFY(LocateProductByCode(m, QStringLiteral("250")));
+    ShowProductListForPicking(&opener);
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("productcode")).asString(),
+             QStringLiteral("250"));
+    QVERIFY(m->ProductTable->filterSql().isEmpty());
 }
 
 // The stock list shares the products with the product list and sets their filter: the

@@ -1209,6 +1209,11 @@ void ShowProductListForPicking(QWidget *opener, int packageId)
 {
     if (!productListModule())
         return;
-    EnsureProductListForm()->pickFor(opener, packageId);
+    TProductListForm *form = EnsureProductListForm();
+    form->pickFor(opener, packageId);
+    // The opener went to a product in the table ("Gå til denne varen i vareregisteret"): the
+    // list, open already, shows the products as the opener left them.
+    if (form->isVisible())
+        SharedListView::adoptIn(form);
     ShowProductList();
 }
