@@ -26,6 +26,7 @@
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "trade/OrderList.h"
@@ -119,6 +120,7 @@ void TestSharedLists::cleanup()
     delete ProductStoreForm;
     delete ProductStatusForm;
     delete ProductCountForm;
+    delete PackageListForm;
     m = nullptr;
     f.reset();
 }
@@ -282,6 +284,26 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
             ShowAccountList(false);
             return AccountListForm;
         };
+    } else if (name == QLatin1String("Pakkelinjer")) {
+        w.table = [this] { return m->PackageTable; };
+        w.open = [this] {
+            m->TableOpen(m->ProductTable, false, false);
+            m->ProductTable->locate(QStringLiteral("id"), 44);
+            ShowPackageList();
+            return PackageListForm;
+        };
+    } else if (name == QLatin1String("Ordre med pakke")) {
+        // The order card takes the parts of another package.
+        w.open = [this] {
+            f->exec(QStringLiteral("INSERT INTO package (productid, packagecode, productcode, "
+                                   "packagetext, itemcount) VALUES (1, '1', '2006', 'Boks', 2)"));
+            m->TableOpen(m->OrderTable, false, false);
+            m->OrderTable->locate(QStringLiteral("id"), 1);
+            InstallOrderCard();
+            ShowOrderDataForm();
+            m->AddPackageLinesToItems(1, 1);
+            return OrderDataForm;
+        };
     } else if (name == QStringLiteral("Innkjøp")) {
         w.table = [this] { return m->POTable; };
         w.open = [] {
@@ -315,6 +337,7 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Varelager"), QStringLiteral("Varelagerstatus")},
             {QStringLiteral("Personal"), QStringLiteral("Personvelger")},
             {QStringLiteral("Posteringsliste"), QStringLiteral("Kontoplan")},
+            {QStringLiteral("Pakkelinjer"), QStringLiteral("Ordre med pakke")},
     };
     for (const auto &[first, second] : pairs) {
         for (const char *action : {"front", "F5", "filter"}) {
@@ -324,6 +347,9 @@ void TestSharedLists::listKeepsItsFilter_data()
             if ((first == QStringLiteral("Innkjøp") ||
                  first == QStringLiteral("Posteringsliste")) &&
                 qstrcmp(action, "filter") == 0)
+                continue;
+            // The package list has no command of its own that reads its parts again.
+            if (first == QStringLiteral("Pakkelinjer") && qstrcmp(action, "front") != 0)
                 continue;
             QTest::addRow("%s, %s, %s", qPrintable(first), qPrintable(second), action)
                     << first << second << QString::fromLatin1(action);
