@@ -563,10 +563,10 @@ public:
 
     // ---- row rules
     void DuplicateCalendarEntry(bool nextDay);
-    // A calendar row from JobQuery's current job: a new row (insertNew) or the current one,
-    // timed from the current row's start plus the job's day interval (fromEntryDate) or from
-    // today and the job's clock times; posted. A failed post is returned.
-    Result CopyJobToCalendar(bool insertNew, bool fromEntryDate);
+    // A calendar row from the current job of jobs (JobQuery when none given): a new row (insertNew)
+    // or the current one, timed from the current row's start plus the job's day interval
+    // (fromEntryDate) or from today and the job's clock times; posted. A failed post is returned.
+    Result CopyJobToCalendar(bool insertNew, bool fromEntryDate, Dataset *jobs = nullptr);
     // CalProQuery on the hours of the period (and of the user with CalendarOnlyMine) summed
     // by equipment, project or order. Without the read right on calendar: refused (shown),
     // CalProQuery closed, a failure with no message.

@@ -236,10 +236,10 @@ void TDatabaseModule::DuplicateCalendarEntry(bool nextDay)
         field(ds, copied[i]).setValue(values[i]);
 }
 
-Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate)
+Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate, Dataset *jobs)
 {
     Dataset &cal = *CalendarTable;
-    Dataset &job = *JobQuery;
+    Dataset &job = jobs ? *jobs : *JobQuery;
     if (!job.isActive() || job.isEmpty())
         return Result::failure(QString());
     const QDateTime base = fromEntryDate ? field(cal, "time_from").asDateTime()

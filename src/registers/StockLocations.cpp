@@ -293,7 +293,8 @@ QString ProductCountSql(const QString &kind, const QString &sortColumn)
             QStringLiteral(" DESC, productcode");
 }
 
-Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QString &sortColumn)
+Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QString &sortColumn,
+                              const QString &fromText, const QString &toText)
 {
     static const QStringList sorts = {"varenummer", "varelinjer", "antall", "tekst"};
     if (!IsProductCountKind(kind) || !sorts.contains(sortColumn))
@@ -303,8 +304,10 @@ Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QSt
         q->close();
         return Result::failure(QString());
     }
-    const QDate from = QDate::fromString(PeriodFrom, QStringLiteral("yyyy.MM.dd"));
-    const QDate to = QDate::fromString(PeriodTo, QStringLiteral("yyyy.MM.dd"));
+    const QDate from = QDate::fromString(fromText.isEmpty() ? PeriodFrom : fromText,
+                                         QStringLiteral("yyyy.MM.dd"));
+    const QDate to =
+            QDate::fromString(toText.isEmpty() ? PeriodTo : toText, QStringLiteral("yyyy.MM.dd"));
     WaitCursor wait(CursorShape::SqlWait);
     q->close();
     q->setSql(ProductCountSql(kind, sortColumn));

@@ -68,9 +68,11 @@ bool IsProductCountKind(const QString &kind);
 // The query over the item lines of PeriodFrom to PeriodTo (the last day whole), with the
 // two dates as parameters ":fra" and ":til".
 QString ProductCountSql(const QString &kind, const QString &sortColumn);
-// Rebuilds and opens ProductCountQuery; an unknown kind or sort column is refused. Without
+// Rebuilds and opens ProductCountQuery over the period from to to (year.month.day texts;
+// PeriodFrom and PeriodTo when not given); an unknown kind or sort column is refused. Without
 // the read right on item lines: refused (shown), the query closed, a failure with no message.
-Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QString &sortColumn);
+Result BuildProductCountQuery(TDatabaseModule &m, const QString &kind, const QString &sortColumn,
+                              const QString &from = QString(), const QString &to = QString());
 
 // ---- price updates
 

@@ -76,8 +76,7 @@ void InstallWindowHooks()
     w.showOrderHours = [](int orderId) { ShowOrderHours(orderId); };
     w.showJobs = [] {
         if (JobListForm && JobListForm->isActiveWindow()) {
-            if (DatabaseModule)
-                DatabaseModule->ReopenJobQuery();
+            JobListForm->showOpenersJobs();
         } else {
             ShowJobList();
         }

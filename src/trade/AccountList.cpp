@@ -204,6 +204,12 @@ QString AccountSearchFilter(const QString &typed)
     return filter;
 }
 
+QString AccountChoicesSql()
+{
+    return QStringLiteral(
+            "SELECT `id`, `account`, `accountname` FROM `accounts` ORDER BY `account`");
+}
+
 QString AccountEntriesFilter(int account)
 {
     const QString a = QString::number(account);

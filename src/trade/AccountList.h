@@ -35,6 +35,8 @@ Result TransferSumsToLastYear(TDatabaseModule &m);
 QString AccountSearchFilter(const QString &typed);
 // The entries of one account in the period.
 QString AccountEntriesFilter(int account);
+// The chart a card's account look-ups list: number and name of every account, by number.
+QString AccountChoicesSql();
 
 // Sets EntriesTable to the entries of the account in the period, ordered by date, and
 // installs the balance list with the title "Saldoliste". Print or preview it after. False

@@ -1,9 +1,13 @@
 #include "DataModuleFixture.h"
 #include "TestDatabase.h"
 
+#include "admin/ui/PersonsSelect.h"
+#include "admin/ui/UserList.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DateUnit.h"
 #include "core/LogonState.h"
+#include "core/ui/BvWindow.h"
 #include "documents/CertificateList.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/CertificateList.h"
@@ -12,16 +16,25 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
 #include "projects/ItemsProject.h"
 #include "projects/ui/CalendarList.h"
 #include "projects/ui/CalendarPopup.h"
+#include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
+#include "projects/ui/JobList.h"
+#include "registers/ProductList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactList.h"
+#include "registers/ui/PriceUpdate.h"
+#include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "trade/OrderList.h"
+#include "trade/ui/AccountList.h"
+#include "trade/ui/EntriesList.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsList.h"
 #include "trade/ui/ItemsMenu.h"
@@ -54,6 +67,10 @@ private Q_SLOTS:
     void listKeepsItsFilter();
     void cardKeepsItsLines_data();
     void cardKeepsItsLines();
+    void jobLookUpIsNotTheJobListsSearch();
+    void accountLookUpIsNotTheAccountListsSearch();
+    void consumptionKeepsItsPeriod();
+    void closedListPutsNothingBack();
 
 private:
     struct Window
@@ -68,6 +85,7 @@ private:
     Window window(const QString &name);
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
+    std::unique_ptr<QWidget> m_picker; // a picker shown as a window of its own
 };
 
 void TestSharedLists::init()
@@ -89,6 +107,15 @@ void TestSharedLists::init()
 
 void TestSharedLists::cleanup()
 {
+    m_picker.reset();
+    delete UserListForm;
+    delete EntriesListForm;
+    delete EntriesDataForm;
+    delete AccountListForm;
+    delete JobListForm;
+    delete CalendarRegDataForm;
+    delete OrderDataForm;
+    JobWhere.clear();
     delete CalendarListForm;
     delete CalendarRegListForm;
     delete CalendarToDoListForm;
@@ -101,9 +128,13 @@ void TestSharedLists::cleanup()
     delete DocumentDrawListForm;
     delete CompanyDataForm;
     delete ItemsListForm;
-    delete OrderDataForm;
     delete OfferDataForm;
     delete ItemsProjectForm;
+    delete ProductListForm;
+    delete ProductStoreForm;
+    delete ProductStatusForm;
+    delete ProductCountForm;
+    delete PackageListForm;
     m = nullptr;
     f.reset();
 }
@@ -206,6 +237,87 @@ TestSharedLists::Window TestSharedLists::window(const QString &name)
         w.refresh = [](QWidget *) { OrderListForm->Oppdater1Click(); };
         w.filterCommand = [](QWidget *) { OrderListForm->chooseFilter(OrderFilterInvoice); };
         w.filterMark = QStringLiteral("Faktura");
+    } else if (name == QLatin1String("Vareregister")) {
+        w.table = [this] { return m->ProductTable; };
+        w.open = [] {
+            ShowProductList();
+            ProductListForm->chooseFilter(ProductFilterPopular);
+            return ProductListForm;
+        };
+        w.refresh = [](QWidget *) { ProductListForm->OppdaterClick(); };
+        w.filterCommand = [](QWidget *) { ProductListForm->chooseFilter(ProductFilterFavourites); };
+        w.filterMark = QStringLiteral("user_favorite=1");
+    } else if (name == QLatin1String("Varelager")) {
+        w.table = [this] { return m->ProductTable; };
+        w.open = [] {
+            ShowProductStore();
+            return ProductStoreForm;
+        };
+        w.refresh = [](QWidget *) { ProductStoreForm->runPanelCommand(13); };
+        w.filterCommand = [](QWidget *) { ProductStoreForm->search(QStringLiteral("Kabel")); };
+        w.filterMark = QStringLiteral("Kabel");
+    } else if (name == QLatin1String("Varelagerstatus")) {
+        w.open = [] {
+            ShowProductStatus();
+            return ProductStatusForm;
+        };
+    } else if (name == QLatin1String("Personal")) {
+        w.table = [this] { return m->UserTable; };
+        w.open = [] {
+            ShowUserList(false);
+            UserListForm->ComboBox1->setCurrentIndex(0); // "Alle"
+            UserListForm->ComboBox1CloseUp(0);
+            return UserListForm;
+        };
+        w.refresh = [](QWidget *) { UserListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { UserListForm->ComboBox1CloseUp(3); }; // those who left
+        w.filterMark = QStringLiteral("activ=0");
+    } else if (name == QLatin1String("Personvelger")) {
+        w.open = [this] {
+            m_picker = std::make_unique<TPersonsSelectForm>();
+            m_picker->show();
+            return m_picker.get();
+        };
+    } else if (name == QLatin1String("Posteringsliste")) {
+        w.table = [this] { return m->EntriesTable; };
+        w.open = [this] {
+            for (int no : {1, 2})
+                f->exec(QStringLiteral("INSERT INTO entries (entryno, entrydate, to_account, "
+                                       "from_account, sum, entrytext) VALUES (%1, '2026-12-0%1', "
+                                       "1920, 3000, 100, 'Montering %1')")
+                                .arg(no));
+            ShowEntriesListFromMain();
+            EntriesListForm->search(QStringLiteral("Montering"));
+            return EntriesListForm;
+        };
+        w.refresh = [](QWidget *) { EntriesListForm->Oppdater1Click(); };
+        w.filterCommand = [](QWidget *) { EntriesListForm->search(QStringLiteral("ring 2")); };
+        w.filterMark = QStringLiteral("ring 2");
+    } else if (name == QLatin1String("Kontoplan")) {
+        w.open = [] {
+            ShowAccountList(false);
+            return AccountListForm;
+        };
+    } else if (name == QLatin1String("Pakkelinjer")) {
+        w.table = [this] { return m->PackageTable; };
+        w.open = [this] {
+            m->TableOpen(m->ProductTable, false, false);
+            m->ProductTable->locate(QStringLiteral("id"), 44);
+            ShowPackageList();
+            return PackageListForm;
+        };
+    } else if (name == QLatin1String("Ordre med pakke")) {
+        // The order card takes the parts of another package.
+        w.open = [this] {
+            f->exec(QStringLiteral("INSERT INTO package (productid, packagecode, productcode, "
+                                   "packagetext, itemcount) VALUES (1, '1', '2006', 'Boks', 2)"));
+            m->TableOpen(m->OrderTable, false, false);
+            m->OrderTable->locate(QStringLiteral("id"), 1);
+            InstallOrderCard();
+            ShowOrderDataForm();
+            m->AddPackageLinesToItems(1, 1);
+            return OrderDataForm;
+        };
     } else if (name == QStringLiteral("Innkjøp")) {
         w.table = [this] { return m->POTable; };
         w.open = [] {
@@ -233,11 +345,25 @@ void TestSharedLists::listKeepsItsFilter_data()
             {QStringLiteral("Dokument"), QStringLiteral("Tegningsliste")},
             {QStringLiteral("Ordre"), QStringLiteral("To Do")},
             {QStringLiteral("Innkjøp"), QStringLiteral("To Do")},
+            {QStringLiteral("Vareregister"), QStringLiteral("Varelager")},
+            {QStringLiteral("Varelager"), QStringLiteral("Vareregister")},
+            {QStringLiteral("Vareregister"), QStringLiteral("Varelagerstatus")},
+            {QStringLiteral("Varelager"), QStringLiteral("Varelagerstatus")},
+            {QStringLiteral("Personal"), QStringLiteral("Personvelger")},
+            {QStringLiteral("Posteringsliste"), QStringLiteral("Kontoplan")},
+            {QStringLiteral("Pakkelinjer"), QStringLiteral("Ordre med pakke")},
     };
     for (const auto &[first, second] : pairs) {
         for (const char *action : {"front", "F5", "filter"}) {
-            // The purchase list's filter box of the seed gives no second filter to choose.
-            if (first == QStringLiteral("Innkjøp") && qstrcmp(action, "filter") == 0)
+            // The purchase list's filter box of the seed gives no second filter to choose; the
+            // entries list's filters all hold the period, the filter the chart of accounts
+            // leaves.
+            if ((first == QStringLiteral("Innkjøp") ||
+                 first == QStringLiteral("Posteringsliste")) &&
+                qstrcmp(action, "filter") == 0)
+                continue;
+            // The package list has no command of its own that reads its parts again.
+            if (first == QStringLiteral("Pakkelinjer") && qstrcmp(action, "front") != 0)
                 continue;
             QTest::addRow("%s, %s, %s", qPrintable(first), qPrintable(second), action)
                     << first << second << QString::fromLatin1(action);
@@ -409,6 +535,111 @@ void TestSharedLists::cardKeepsItsLines()
     QCOMPARE(count(QStringLiteral("producttext='Endret i kortet'")), 1);
     QCOMPARE(count(QStringLiteral("producttext='Endret i kortet' AND id=") + QString::number(line)),
              1);
+}
+
+// The registration card's "Jobb" lists every job and copies the one its registration names,
+// whatever the job list searched for; the job list keeps its search.
+void TestSharedLists::jobLookUpIsNotTheJobListsSearch()
+{
+    ShowJobListFromMain();
+    QVERIFY(JobListForm && JobListForm->isVisible());
+    JobListForm->SearchFor(QStringLiteral("nødlys"));
+    const QString search = m->JobQuery->sql();
+    QCOMPARE(m->JobQuery->recordCount(), 1);
+    const int outside = f->scalar(QStringLiteral("SELECT MIN(id) FROM jobs WHERE id<>") +
+                                  m->JobQuery->fieldByName(QStringLiteral("id")).asString())
+                                .toInt();
+    QVERIFY(outside > 0);
+
+    const int row = f->scalar(QStringLiteral("SELECT MIN(id) FROM calendar")).toInt();
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE calendar SET job=%1 WHERE id=%2").arg(outside).arg(row)));
+    m->TableOpen(m->CalendarTable, false, false);
+    m->CalendarTable->setFilterSql(QStringLiteral("1=1"));
+    QVERIFY(m->CalendarTable->locate(QStringLiteral("id"), row));
+    ShowCalendarRegData();
+    QVERIFY(CalendarRegDataForm && CalendarRegDataForm->isVisible());
+    const int jobs = f->scalar(QStringLiteral("SELECT COUNT(*) FROM jobs")).toInt();
+    auto *box = CalendarRegDataForm->findChild<DbLookupCombo *>(QStringLiteral("JobCombo"));
+    QVERIFY(box);
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), jobs);
+    // The order card's "Jobb:" likewise.
+    InstallOrderCard();
+    ShowOrderDataForm();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    auto *orderBox = OrderDataForm->findChild<DbLookupCombo *>(QStringLiteral("JobCombo"));
+    QVERIFY(orderBox);
+    orderBox->showPopup();
+    orderBox->hidePopup();
+    QCOMPARE(orderBox->count(), jobs);
+    QApplication::setActiveWindow(CalendarRegDataForm);
+
+    const int rows = f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
+    CalendarRegDataForm->JobButtonClick();
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), rows + 1);
+    QCOMPARE(f->scalar(QStringLiteral("SELECT job FROM calendar ORDER BY id DESC LIMIT 1")).toInt(),
+             outside);
+    QCOMPARE(m->JobQuery->sql(), search);
+}
+
+// The entry card's accounts list the whole chart, whatever the account list searched for.
+void TestSharedLists::accountLookUpIsNotTheAccountListsSearch()
+{
+    QVERIFY(f->exec(
+            QStringLiteral("INSERT INTO entries (entryno, entrydate, to_account, "
+                           "from_account, sum) VALUES (1, '2026-12-01', 1920, 3000, 100)")));
+    ShowAccountList(false);
+    QVERIFY(AccountListForm && AccountListForm->isVisible());
+    AccountListForm->search(QStringLiteral("1920"));
+    const int accounts = f->scalar(QStringLiteral("SELECT COUNT(*) FROM accounts")).toInt();
+    QVERIFY(m->AccountTable->recordCount() < accounts);
+    m->EntriesTable->setFilterSql(QString());
+    m->TableOpen(m->EntriesTable, true, false);
+    QVERIFY(m->EntriesTable->locate(QStringLiteral("entryno"), 1));
+    ShowEntryForm(false);
+    QVERIFY(EntriesDataForm && EntriesDataForm->isVisible());
+    auto *box = EntriesDataForm->findChild<DbLookupCombo *>(QStringLiteral("FromAccountCombo"));
+    QVERIFY(box);
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), accounts);
+    QCOMPARE(box->currentText().section(QLatin1Char(' '), 0, 0), QStringLiteral("3000"));
+}
+
+// "Forbruk av varer" reads its lines again for a new user over the period it shows, though
+// the time registration list, in front again after the calendar list, put its own week in the
+// shared period.
+void TestSharedLists::consumptionKeepsItsPeriod()
+{
+    QWidget *registrations = window(QStringLiteral("Timeregistrering")).open();
+    window(QStringLiteral("Kalender")).open();
+    SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    ShowProductCount();
+    QVERIFY(ProductCountForm && ProductCountForm->isVisible());
+    const int rows = m->ProductCountQuery->recordCount();
+    QVERIFY(rows > 0);
+    QApplication::setActiveWindow(registrations);
+    QCOMPARE(PeriodFrom, QStringLiteral("2026.11.30"));
+    ApplyRightsToOpenWindows(); // as a change of user does
+    QCOMPARE(ProductCountForm->FromEdit->text(), QStringLiteral("01.11.2026"));
+    QCOMPARE(m->ProductCountQuery->recordCount(), rows);
+}
+
+// An activation the window system queued while the list showed reaches it after its close:
+// the list puts neither its filter nor its period back under the windows that show.
+void TestSharedLists::closedListPutsNothingBack()
+{
+    QWidget *registrations = window(QStringLiteral("Timeregistrering")).open();
+    window(QStringLiteral("Kalender")).open();
+    const QString calendar = m->CalendarTable->filterSql();
+    registrations->close();
+    SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(registrations, &activate);
+    QCOMPARE(m->CalendarTable->filterSql(), calendar);
+    QCOMPARE(PeriodFrom, QStringLiteral("2026.11.01"));
 }
 
 QTEST_MAIN(TestSharedLists)

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void shownAgainShowsWhatIsStored_data();
     void shownAgainShowsWhatIsStored();
     void stockListFilterShownInTheList();
+    void goneToProductShownInTheOpenList();
     void searchFindsTheProductTyped_data();
     void searchFindsTheProductTyped();
 
@@ -727,6 +728,18 @@ void TestProductList::selectionsApplied()
         list->GroupgridDblClick();
         QCOMPARE(listed(), codes);
     }
+    // Chosen in the selection list the list showed, the selection is the list's own filter:
+    // it stays when the list is in front again.
+    list->chooseFilter(ProductFilterSelections);
+    QVERIFY(ProductGroupListForm && ProductGroupListForm->isVisible());
+    ProductGroupListForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ProductGroupListForm));
+    QVERIFY(m->ProductGroupTable->locate(QStringLiteral("id"), 4));
+    ProductGroupListForm->runPanelCommand(2);
+    QVERIFY(!ProductGroupListForm->isVisible());
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(listed(), (QStringList {"200"}));
     QVERIFY(f->prompt().messages.isEmpty());
     // A code field changed afterwards re-applies the list's own filter, not the selection.
     list->chooseFilter(ProductFilterFavourites);
@@ -1002,7 +1015,8 @@ void TestProductList::shownAgainShowsWhatIsStored_data()
 // After a cash sale the list showed stock 10 where 9 was stored until F5: a list shows what is
 // stored when it comes back to the front, reading the rows on screen again (not the list).
 // The cash register's scan had cleared the list's filter before the sale: the list, read whole
-// then, still showed the stock before the sale, and its filter box and count the filter gone.
+// then, still showed the stock before the sale. Brought to the front it has its own filter
+// back; shown again it shows the products as they stand; its filter box and count tell which.
 void TestProductList::shownAgainShowsWhatIsStored()
 {
     QFETCH(bool, hidden);
@@ -1052,14 +1066,49 @@ void TestProductList::shownAgainShowsWhatIsStored()
         list->show();
     list->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(list));
+    // Another window's filter does not stay on a list brought to the front.
+    const bool ownFilterBack = filterClearedFirst && !hidden;
+    if (ownFilterBack) {
+        QCOMPARE(m->ProductTable->filterSql(),
+                 ProductListFilterText(ProductFilterInStock, {}, QDate::currentDate()));
+        row = -1;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, codeColumn).data().toString() == QLatin1String("100"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+    } else {
+        QCOMPARE(reset.count(), 0);
+    }
     QCOMPARE(model->index(row, stockColumn).data().toDouble(), 9.0);
     QVERIFY(model->index(row, saleColumn).data().toString() != saleBefore);
-    QCOMPARE(reset.count(), 0);
     // The filter box and the count tell the filter in force and the rows it gives.
-    QCOMPARE(list->ComboBox1->currentIndex(), int(ProductFilterAll));
+    QCOMPARE(list->ComboBox1->currentIndex(),
+             int(ownFilterBack ? ProductFilterInStock : ProductFilterAll));
     QSqlQuery all(m->ProductTable->database());
-    QVERIFY(all.exec(QStringLiteral("SELECT COUNT(*) FROM product")) && all.next());
+    QVERIFY(all.exec(QStringLiteral("SELECT COUNT(*) FROM product") +
+                     (ownFilterBack ? QStringLiteral(" WHERE instock>0") : QString())) &&
+            all.next());
     QTRY_COMPARE(list->InfoLabel->text(), all.value(0).toString() + QStringLiteral(" stk"));
+}
+
+// "Gå til denne varen i vareregisteret" with the list open under a filter that leaves the
+// product out: the list in front shows the product, not its filter of before.
+void TestProductList::goneToProductShownInTheOpenList()
+{
+    TProductListForm *list = showList();
+    list->chooseFilter(ProductFilterPopular);
+    QWidget opener;
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+    QVERIFY(LocateProductByCode(m, QStringLiteral("250")));
+    ShowProductListForPicking(&opener);
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QCOMPARE(m->ProductTable->fieldByName(QStringLiteral("productcode")).asString(),
+             QStringLiteral("250"));
+    QVERIFY(m->ProductTable->filterSql().isEmpty());
 }
 
 // The stock list shares the products with the product list and sets their filter: the

@@ -16,6 +16,7 @@
 #include "core/ui/CountAfterPaint.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
@@ -100,6 +101,9 @@ TUserListForm::TUserListForm(QWidget *parent)
     : TRegisterListForm(userListUserTable(), QStringLiteral("UserListForm"),
                         QStringLiteral("Personal"), QStringLiteral("realname"), parent)
 {
+    // The picker of persons and the change of user filter the same users: the list's own
+    // filter comes back when it is in front again or refreshed.
+    new SharedListView(this, userListUserTable());
     setColumns({{"initials", "Initialer", 60},
                 {"realname", "Navn", 180},
                 {"homephone", "Telefon", 100},
@@ -203,6 +207,7 @@ void TUserListForm::formShow()
         m->TableOpen(users, true, false);
         if (row.isValid() && users->isActive())
             users->gotoBookmark(row);
+        SharedListView::adoptIn(this);
         IsAdministrator = true;
     }
     showCurrentRow();
@@ -242,7 +247,7 @@ void TUserListForm::setFilter(const QString &filter)
     if (!ds)
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    ds->setFilterSql(filter);
+    SharedListView::of(this)->setFilter(filter);
     updateCount();
 }
 

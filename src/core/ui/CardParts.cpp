@@ -2,6 +2,7 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DatasetRights.h"
 #include "core/RecordLookup.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CalendarSelectDate.h"
@@ -226,6 +227,29 @@ DbComboBox *cardCombo(DataSource *source, const QString &field, const QStringLis
     c->addItems(items);
     c->setField(source, field);
     return c;
+}
+
+Dataset *cardList(QObject *owner, const QString &table, const QString &sql)
+{
+    auto *list = new Dataset(Dataset::Kind::Query, owner);
+    list->setReadOnly(true);
+    list->setUpdatingTable(table);
+    list->setSql(sql);
+    return list;
+}
+
+void openCardList(Dataset *list)
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m || !list)
+        return;
+    if (list->isActive() && HasReadRight(list->updatingTable())) {
+        list->refresh();
+        return;
+    }
+    list->close();
+    list->setDatabase(m->MyConnection);
+    OpenLookupList(*m, list);
 }
 
 DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *list,

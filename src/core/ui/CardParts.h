@@ -96,6 +96,12 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
                           QWidget *parent);
 DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString &objectName,
                          QWidget *parent);
+// A card's own read-only list of a table's rows (sql reads them) for its look-ups, where the
+// module's shared dataset lists what a list window's search left. openCardList reads it on the
+// module's connection for a user who may read the table, and closes it quietly for one who may
+// not; a list open already is read again.
+Dataset *cardList(QObject *owner, const QString &table, const QString &sql);
+void openCardList(Dataset *list);
 // A card's contact look-up over the shared contact query, which lists what the last company
 // chosen, company card or contact search left in ContactWhere. Each time the card's row is
 // read again (another row, a cancel, a save refused and read again, a change of user) while

@@ -167,7 +167,10 @@ void SharedListView::noteRow()
 
 bool SharedListView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // An activation that reaches a list after its close (queued by the window system while
+    // it showed) puts nothing back: the list shows nothing, and its switches would become the
+    // program's under the windows that do.
+    if (event->type() == QEvent::WindowActivate && static_cast<QWidget *>(parent())->isVisible())
         reapply();
     // A window over a module query reads its rows again when it is shown again: what it
     // showed before is no view of its any more.

@@ -12,6 +12,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/ShellLinks.h"
@@ -325,9 +326,11 @@ void TCalendarRegDataForm::buildFields()
                     cardLookup(src, QStringLiteral("external_company"), m ? m->CompanyQS : nullptr,
                                QStringLiteral("companyname"), 15, QStringLiteral("CompanyCombo"),
                                panel));
+    m_jobs = cardList(this, QStringLiteral("jobs"),
+                      QStringLiteral("SELECT * FROM `jobs` ORDER BY `id`"));
     DbLookupCombo *jobCombo =
-            cardLookup(src, QStringLiteral("job"), m ? m->JobQuery : nullptr,
-                       QStringLiteral("id;subject"), 15, QStringLiteral("JobCombo"), panel);
+            cardLookup(src, QStringLiteral("job"), m_jobs, QStringLiteral("id;subject"), 15,
+                       QStringLiteral("JobCombo"), panel);
     panel->addField(0, QStringLiteral("Jobb:"), jobCombo);
     panel->finish();
 
@@ -600,11 +603,11 @@ void TCalendarRegDataForm::JobButtonClick()
     const int job = ds->fieldByName(QStringLiteral("job")).asInteger();
     if (job <= 0)
         return;
-    if (!DatabaseModule->JobQuery->isActive())
-        DatabaseModule->ReopenJobQuery();
-    if (!DatabaseModule->JobQuery->locate(QStringLiteral("id"), job))
+    // The job as stored now, whatever the job list's search holds.
+    openCardList(m_jobs);
+    if (!m_jobs->isActive() || !m_jobs->locate(QStringLiteral("id"), job))
         return;
-    const Result r = DatabaseModule->CopyJobToCalendar(true, true);
+    const Result r = DatabaseModule->CopyJobToCalendar(true, true, m_jobs);
     if (!r && !r.message().isEmpty() && !ds->reportErrors())
         Prompt::error(r.message());
     showTimes();
@@ -690,8 +693,7 @@ void TCalendarRegDataForm::formShow()
         OpenLookupList(*m, t);
     // The jobs are the card's look-up list: without the right they stay closed, without a
     // message on every card.
-    if (!m->JobQuery->isActive() && HasReadRight(QStringLiteral("jobs")))
-        m->ReopenJobQuery();
+    openCardList(m_jobs);
     RestoreWindowPlacement(this, CalendarRegDataPlacementName, WindowModeName);
     const bool mayChange = HasRight(QStringLiteral("calendar"), QStringLiteral("D"));
     UserCombo->setEnabled(mayChange);

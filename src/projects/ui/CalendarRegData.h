@@ -82,6 +82,8 @@ private:
     int m_shownId = -1;
     bool m_leftForAnotherWindow = false;
     int m_calendarIdSet = 0; // the CurrentCalendarId the card set when shown
+    // Its own list of the jobs, not the job query the job list searches in.
+    Dataset *m_jobs = nullptr;
 };
 
 extern TCalendarRegDataForm *CalendarRegDataForm;

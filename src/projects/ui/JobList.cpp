@@ -6,6 +6,7 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/DocumentList.h"
@@ -47,6 +48,15 @@ TJobListForm::TJobListForm(QWidget *parent)
 {
     // The list searches through its filter, not by typing a number.
     SortPanel->hide();
+    // The job query is also the jobs of other windows (the equipment card's): the list's own
+    // search and order come back when it is in front again or refreshed.
+    m_order = JobOrderBy;
+    m_view = new SharedListView(this, jobListJobQuery());
+    m_view->setQuerySource([this] {
+        JobWhere = m_where;
+        JobOrderBy = m_order;
+        DatabaseModule->ReopenJobQuery();
+    });
     setColumns({{"job", "Jobbnr.", 70}, {"subject", "Jobbtekst", 320}, {"location", "Sted", 200}});
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TJobListForm::GridTitleClick);
@@ -93,14 +103,22 @@ void TJobListForm::buildPopupMenu()
 
 void TJobListForm::formShow()
 {
-    TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    if (!DatabaseModule)
         return;
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("JobListForm"), WindowModeName);
-    m->ReopenJobQuery();
+    showOpenersJobs();
     showCurrentRow();
     Grid->setFocus();
+}
+
+void TJobListForm::showOpenersJobs()
+{
+    if (!DatabaseModule)
+        return;
+    m_where = JobWhere;
+    m_order = JobOrderBy;
+    m_view->apply();
 }
 
 void TJobListForm::formClose()
@@ -163,27 +181,26 @@ void TJobListForm::FiltrerEtterClick()
 
 void TJobListForm::SearchFor(const QString &text)
 {
-    TDatabaseModule *m = DatabaseModule;
-    if (!m || text.isEmpty())
+    if (!DatabaseModule || text.isEmpty())
         return;
-    JobWhere = JobSearchWhere(text);
-    m->ReopenJobQuery();
+    m_where = JobSearchWhere(text);
+    m_view->apply();
 }
 
 void TJobListForm::VisAlleClick()
 {
-    if (TDatabaseModule *m = DatabaseModule) {
-        JobWhere.clear();
-        m->ReopenJobQuery();
+    if (DatabaseModule) {
+        m_where.clear();
+        m_view->apply();
     }
 }
 
 void TJobListForm::GridTitleClick(int column)
 {
     const QString field = model()->fieldName(column);
-    if (TDatabaseModule *m = DatabaseModule; m && !field.isEmpty()) {
-        JobOrderBy = field;
-        m->ReopenJobQuery();
+    if (DatabaseModule && !field.isEmpty()) {
+        m_order = field;
+        m_view->apply();
     }
 }
 

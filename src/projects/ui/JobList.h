@@ -3,6 +3,7 @@
 #include "registers/ui/RegisterWindows.h"
 
 class QToolButton;
+class SharedListView;
 
 // "Standardjobber": the standard jobs of JobQuery; a job becomes a time registration with
 // "Lag oppføring".
@@ -29,6 +30,8 @@ public:
     void ShowRelated(int kind);
     void Image6Click();
     void runPanelCommand(int number);
+    // The jobs its opener set (JobWhere, JobOrderBy) become the list's own and are read.
+    void showOpenersJobs();
 
 protected:
     void formShow() override;
@@ -38,6 +41,12 @@ protected:
 private:
     void buildPopupMenu();
     int jobId() const;
+
+    // The list's own parts of the shared job query, put back when another window has set
+    // others.
+    QString m_where;
+    QString m_order;
+    SharedListView *m_view = nullptr;
 };
 
 extern TJobListForm *JobListForm;

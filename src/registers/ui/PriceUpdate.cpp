@@ -8,6 +8,7 @@
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -294,6 +295,9 @@ TPackageListForm::TPackageListForm(QWidget *parent) : BvWindow(parent)
     Grid->verticalHeader()->hide();
     Grid->installEventFilter(this);
     m_model = new DatasetModel(DatabaseModule ? DatabaseModule->PackageTable : nullptr, this);
+    // A document taking a package's parts reads the parts of its package from the same table:
+    // the list's package comes back when it is in front again.
+    new SharedListView(this, DatabaseModule ? DatabaseModule->PackageTable : nullptr);
     m_model->setColumns({QStringLiteral("packagecode"), QStringLiteral("productcode"),
                          QStringLiteral("packagetext"), QStringLiteral("itemcount"),
                          QStringLiteral("cost"), QStringLiteral("sumcost")});
@@ -341,7 +345,9 @@ void TPackageListForm::formShow()
                               product->fieldByName(QStringLiteral("producttext")).asString());
     }
     CurrentPackageId = m_packageId;
-    m->PackageTable->setFilterSql(QStringLiteral("productid=") + QString::number(m_packageId));
+    const QString parts = QStringLiteral("productid=") + QString::number(m_packageId);
+    SharedListView::of(this)->claimFilter(parts);
+    m->PackageTable->setFilterSql(parts);
     if (!m->PackageTable->isActive())
         m->TableOpen(m->PackageTable, false, false);
     PaintCaptionPanel(MainPanel);

@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -60,7 +61,7 @@ void OpenSelectionFile(const QString &storedUrl)
     Shell::openDocument(local);
 }
 
-void ApplyProductSelection()
+void ApplyProductSelection(QWidget *forList)
 {
     TDatabaseModule *m = DatabaseModule;
     if (!m)
@@ -84,6 +85,13 @@ void ApplyProductSelection()
             m->TableOpen(m->ProductTable, false, false);
         m->ProductTable->setFilterSql(filter);
     }
+    if (!forList && ProductGroupListForm)
+        forList = ProductGroupListForm->ForList;
+    if (!forList || !forList->isVisible())
+        forList = ProductListForm && ProductListForm->isVisible()
+                ? static_cast<QWidget *>(ProductListForm)
+                : ProductStoreForm;
+    SharedListView::adoptIn(forList);
     if (ProductListForm)
         ProductListForm->UpdateStatusbar();
     if (storeShown)
@@ -417,9 +425,16 @@ TProductGroupDataForm *EnsureProductGroupDataForm()
 
 void ShowProductGroupList()
 {
+    ShowProductGroupListFor(nullptr);
+}
+
+void ShowProductGroupListFor(QWidget *forList)
+{
     // The window is the list of its table: refused once, it does not open.
-    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("productview")))
-        ShowInFront(EnsureProductGroupListForm());
+    if (DatabaseModule && DatabaseModule->MayReadTable(QStringLiteral("productview"))) {
+        EnsureProductGroupListForm()->ForList = forList;
+        ShowInFront(ProductGroupListForm);
+    }
 }
 
 void ShowProductGroupDataForm()

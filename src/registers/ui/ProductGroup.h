@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "registers/ui/RegisterWindows.h"
 
 class DbEdit;
@@ -19,6 +21,9 @@ public:
 
     QAction *Dokumentasjon1 = nullptr;
     QAction *VisBilde1 = nullptr;
+    // The list of products (the product list or the stock list) whose filter a selection
+    // applied here becomes; null: the one that shows.
+    QPointer<QWidget> ForList;
 
     void NyClick();
     void RedigerClick();
@@ -82,8 +87,12 @@ extern TProductGroupDataForm *ProductGroupDataForm;
 TProductGroupListForm *EnsureProductGroupListForm();
 TProductGroupDataForm *EnsureProductGroupDataForm();
 void ShowProductGroupList();
+// Shown for a list of products (forList), whose filter a selection applied becomes.
+void ShowProductGroupListFor(QWidget *forList);
 void ShowProductGroupDataForm();
-// The current selection as the product list's filter; the card when no product list shows.
-void ApplyProductSelection();
+// The current selection as the products' filter, the own filter of forList (else of the list
+// the selection list was shown for, else of the product list or stock list that shows); the
+// card when no list of products shows.
+void ApplyProductSelection(QWidget *forList = nullptr);
 // Opens a stored web-folder address's local file with the desktop's handler.
 void OpenSelectionFile(const QString &storedUrl);

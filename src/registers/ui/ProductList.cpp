@@ -13,8 +13,10 @@
 #include "core/ui/Docking.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/OpenerWatch.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -223,6 +225,14 @@ TProductListForm::TProductListForm(QWidget *parent)
             Grid->viewport(), [this] { showCount(); }, this);
     // The count is of the rows shown: a product added, saved or deleted here changes it.
     if (Dataset *ds = productListProductTable()) {
+        // The stock list and the look-ups filter the same products: this list's own filter
+        // comes back when it is in front again or refreshed.
+        new SharedListView(this, ds);
+        // The entry the filter box shows for this list's own filter, chosen here.
+        connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (!FilterFor)
+                m_ownEntry = index;
+        });
         connect(ds, &Dataset::rowRemoved, this, &TProductListForm::countWhenShown);
         // The list's products are shared: a scan or find elsewhere (the cash register, "Hent
         // vare") reads them again with the filter cleared.
@@ -562,6 +572,10 @@ void TProductListForm::formShow()
     OpenLookupList(*m, m->ProductGroupTable);
     UpdateStatusbar();
     showFilterInForce();
+    // Shown as the table stands (an opener's filter, or another list's): that filter is this
+    // list's from now on.
+    SharedListView::adoptIn(this);
+    m_ownEntry = ComboBox1->currentIndex();
     updatePickMode();
     showCodeFrame();
     showCurrentRow();
@@ -575,7 +589,10 @@ void TProductListForm::showFilterInForce()
         return;
     m_filterShown = ds->filterSql();
     const QSignalBlocker quiet(ComboBox1);
-    if (m_filterShown.isEmpty())
+    const SharedListView *view = SharedListView::of(this);
+    if (view && view->hasFilter() && view->filter() == m_filterShown)
+        ComboBox1->setCurrentIndex(m_ownEntry);
+    else if (m_filterShown.isEmpty())
         ComboBox1->setCurrentIndex(ProductFilterAll);
     else if (m_filterShown == ProductListFilterText(ProductFilterPopular, {}, QDate::currentDate()))
         ComboBox1->setCurrentIndex(ProductFilterPopular);
@@ -671,6 +688,8 @@ void TProductListForm::applyFilter(const QString &filter)
         SetTableHint(m->ProductTable, filter, hint);
         // The filter box already tells the filter chosen here.
         m_filterShown = filter;
+        if (SharedListView *view = SharedListView::of(filterOwner()))
+            view->claimFilter(filter);
         if (m->ProductTable->isActive())
             m->ProductTable->setFilterSql(filter);
         else {
@@ -679,6 +698,11 @@ void TProductListForm::applyFilter(const QString &filter)
         }
     }
     UpdateStatusbar();
+}
+
+QWidget *TProductListForm::filterOwner()
+{
+    return FilterFor ? FilterFor.data() : this;
 }
 
 void TProductListForm::UpdateStatusbar()
@@ -750,7 +774,7 @@ void TProductListForm::ComboBox1CloseUp()
         FiltrerEtter1Click();
         return;
     case ProductFilterSelections:
-        ShowProductGroupList();
+        ShowProductGroupListFor(filterOwner());
         return;
     case ProductFilterChooseVendor:
     case ProductFilterChooseProducer: {
@@ -940,7 +964,7 @@ void TProductListForm::OppdaterClick()
 {
     if (Dataset *ds = productListProductTable(); ds && ds->isActive()) {
         WaitCursor wait(CursorShape::SqlWait);
-        ds->refresh();
+        refreshListRows(ds, filterOwner());
     }
     UpdateStatusbar();
 }
@@ -1089,7 +1113,7 @@ void TProductListForm::SkiftLagerClick()
 
 void TProductListForm::GroupgridDblClick()
 {
-    ApplyProductSelection();
+    ApplyProductSelection(filterOwner());
 }
 
 // ---------------------------------------------------------------- the side panel
@@ -1185,6 +1209,11 @@ void ShowProductListForPicking(QWidget *opener, int packageId)
 {
     if (!productListModule())
         return;
-    EnsureProductListForm()->pickFor(opener, packageId);
+    TProductListForm *form = EnsureProductListForm();
+    form->pickFor(opener, packageId);
+    // The opener went to a product in the table ("Gå til denne varen i vareregisteret"): the
+    // list, open already, shows the products as the opener left them.
+    if (form->isVisible())
+        SharedListView::adoptIn(form);
     ShowProductList();
 }

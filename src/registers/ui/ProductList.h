@@ -37,6 +37,9 @@ public:
     QSplitter *ItemsSplitter = nullptr;
     QMenu *GroupPopup = nullptr;
     QString CurrentProductFilter;
+    // The list the filter routines work for while another window (the stock list) runs them:
+    // the filter set becomes that list's own, not this list's. Null: this list's own.
+    QPointer<QWidget> FilterFor;
 
     // Sets the fragment, with the code fields and "Brukt siste år", as the product table's
     // filter; a filter the server rejects is reported and the table keeps its state.
@@ -115,6 +118,8 @@ private:
     // The filter box set to the filter in force.
     void showFilterInForce();
     void endPicking();
+    // The list a filter set now belongs to: FilterFor, or this list.
+    QWidget *filterOwner();
 
     QAction *m_thisGroup = nullptr;
     QAction *m_vendorFavourites = nullptr;
@@ -128,6 +133,7 @@ private:
     DatasetModel *m_itemsModel = nullptr;
     CountAfterPaint *m_counter = nullptr;
     QString m_filterShown; // the filter the filter box tells
+    int m_ownEntry = 0; // the filter box's entry for this list's own filter
     QString m_tableShown; // the location the caption names
     QPointer<QWidget> m_pickOpener; // the window products are picked for
     int m_pickPackageId = 0; // its package, 0 for a document's lines

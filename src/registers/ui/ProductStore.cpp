@@ -11,6 +11,7 @@
 #include "core/ui/DateUnit.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
@@ -74,6 +76,9 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     // Its cost price is computed by the price formula: the model leaves it uneditable.
     setModel(new DatasetModel(productStoreProductTable(), this));
     model()->setEditable(true);
+    // The product list's filter routines set this list's filters on the products both show;
+    // each list keeps its own.
+    new SharedListView(this, productStoreProductTable());
     Grid->setObjectName(QStringLiteral("ProductStoreGrid"));
     m_counter = new CountAfterPaint(
             Grid->viewport(), [this] { InfoLabel->setText(ProductCountText()); }, this);
@@ -171,7 +176,7 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     connect(Groupgrid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (DatabaseModule && index.isValid())
             DatabaseModule->ProductGroupTable->setRecNo(index.row() + 1);
-        ApplyProductSelection();
+        ApplyProductSelection(this);
         UpdateStatusbar();
     });
     splitter->addWidget(Groupgrid);
@@ -214,10 +219,11 @@ void TProductStoreForm::formShow()
     PaintCaptionPanel(MainPanel);
     paintPanel(SortPanel, DesktopColorDetailPanel);
     RestoreWindowPlacement(this, QStringLiteral("ProductStoreForm"), WindowModeName);
-    TProductListForm *list = EnsureProductListForm();
-    list->ApplyProductFilterAs(
-            ProductFilterStock,
-            ProductListFilterText(ProductFilterStock, ProductFilterRow(), QDate::currentDate()));
+    forThisList([](TProductListForm *list) {
+        list->ApplyProductFilterAs(ProductFilterStock,
+                                   ProductListFilterText(ProductFilterStock, ProductFilterRow(),
+                                                         QDate::currentDate()));
+    });
     m->TableOpen(m->ProductTable, true, false);
     OpenLookupList(*m, m->ProductGroupTable);
     {
@@ -277,7 +283,8 @@ void TProductStoreForm::codesChanged()
         list->ProductCodeFrame1->Data[i]->setText(ProductCodeFrame1->Data[i]->text());
     list->ProductCodeFrame1->Standard->setText(ProductCodeFrame1->Standard->text());
     list->OftenUSe->setChecked(OftenUSe->isChecked());
-    list->ApplyProductFilter(list->CurrentProductFilter);
+    forThisList(
+            [](TProductListForm *list) { list->ApplyProductFilter(list->CurrentProductFilter); });
     UpdateStatusbar();
 }
 
@@ -291,8 +298,8 @@ void TProductStoreForm::ComboBox1CloseUp()
             search(text);
         return;
     }
-    TProductListForm *list = EnsureProductListForm();
-    list->chooseFilter(ProductListPosition(entry));
+    forThisList(
+            [entry](TProductListForm *list) { list->chooseFilter(ProductListPosition(entry)); });
     UpdateStatusbar();
 }
 
@@ -301,10 +308,19 @@ void TProductStoreForm::search(const QString &text)
     const QString filter = ProductSearchFilter(text, true);
     if (!filter.isEmpty()) {
         RegWriteString(StoreSearchKey, text);
-        EnsureProductListForm()->ApplyProductFilterAs(ProductFilterText, filter);
+        forThisList([&filter](TProductListForm *list) {
+            list->ApplyProductFilterAs(ProductFilterText, filter);
+        });
     }
     ComboBox1->setCurrentIndex(ProductFilterText);
     UpdateStatusbar();
+}
+
+void TProductStoreForm::forThisList(const std::function<void(TProductListForm *)> &run)
+{
+    TProductListForm *list = EnsureProductListForm();
+    const QScopedValueRollback<QPointer<QWidget>> forStore(list->FilterFor, this);
+    run(list);
 }
 
 void TProductStoreForm::postEdit()
@@ -328,8 +344,8 @@ bool TProductStoreForm::eventFilter(QObject *watched, QEvent *event)
 
 void TProductStoreForm::contextMenuEvent(QContextMenuEvent *event)
 {
-    // The product list's commands, on the same product table.
-    EnsureProductListForm()->PopupMenu1->popup(event->globalPos());
+    // The product list's commands, on the same product table, for this list.
+    forThisList([event](TProductListForm *list) { list->PopupMenu1->exec(event->globalPos()); });
 }
 
 void TProductStoreForm::openCard()
@@ -383,10 +399,10 @@ void TProductStoreForm::runPanelCommand(int number)
         ShowProductTerminalDialog(TerminalStock);
         break;
     case 13:
-        list->OppdaterClick();
+        forThisList([](TProductListForm *list) { list->OppdaterClick(); });
         break;
     case 31:
-        list->chooseFilter(ProductFilterAll);
+        forThisList([](TProductListForm *list) { list->chooseFilter(ProductFilterAll); });
         {
             const QSignalBlocker quiet(ComboBox1);
             ComboBox1->setCurrentIndex(ProductFilterAll);
@@ -618,7 +634,7 @@ void TProductCountForm::BuildProductCountQuery(const QString &kind)
 {
     if (!DatabaseModule)
         return;
-    const Result r = ::BuildProductCountQuery(*DatabaseModule, kind, SortColumn);
+    const Result r = ::BuildProductCountQuery(*DatabaseModule, kind, SortColumn, m_from, m_to);
     if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
     SetGridColumnWidth(Grid, 0, 100);
@@ -641,8 +657,7 @@ void TProductCountForm::PeriodClick()
 {
     if (!SelectPeriod())
         return;
-    FromEdit->setText(SwapDateDots(PeriodFrom));
-    ToEdit->setText(SwapDateDots(PeriodTo));
+    showPeriod();
     BuildProductCountQuery(Kind);
 }
 
@@ -659,9 +674,16 @@ void TProductCountForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("ProductCountForm"), WindowModeName);
-    FromEdit->setText(SwapDateDots(PeriodFrom));
-    ToEdit->setText(SwapDateDots(PeriodTo));
+    showPeriod();
     showKind(QString(), QStringLiteral("Forbruk av varer"));
+}
+
+void TProductCountForm::showPeriod()
+{
+    m_from = PeriodFrom;
+    m_to = PeriodTo;
+    FromEdit->setText(SwapDateDots(m_from));
+    ToEdit->setText(SwapDateDots(m_to));
 }
 
 void TProductCountForm::formClose()

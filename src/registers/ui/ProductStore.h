@@ -3,6 +3,8 @@
 #include "registers/StockLocations.h"
 #include "registers/ui/RegisterWindows.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -10,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TProductCodeFrame;
+class TProductListForm;
 
 // "Lagerliste": the stock columns of the product table in use, edited in place, under the
 // product list's filters.
@@ -47,6 +50,9 @@ protected:
 private:
     void showCodeFrame();
     void codesChanged();
+    // Runs the product list's filter routines for this list: the filter they set is this
+    // list's own.
+    void forThisList(const std::function<void(TProductListForm *)> &run);
 
     CountAfterPaint *m_counter = nullptr;
     QString m_tableShown; // the location the caption names
@@ -114,7 +120,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The shared period becomes the window's, shown in "Fra:" and "Til:".
+    void showPeriod();
+
     DatasetModel *m_model = nullptr;
+    // The period the window shows: the shared period when shown or chosen here. Other windows
+    // put their own in the shared one (a time registration list in front again).
+    QString m_from;
+    QString m_to;
 };
 
 extern TProductCountForm *ProductCountForm;

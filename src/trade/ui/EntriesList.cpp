@@ -7,10 +7,12 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -86,6 +88,10 @@ TEntriesListForm::TEntriesListForm(QWidget *parent)
     : TRegisterListForm(entriesTable(), QStringLiteral("EntriesListForm"),
                         QStringLiteral("Posteringsliste"), QStringLiteral("entryno"), parent)
 {
+    // Its openers (the account list, the company and equipment cards) and the recomputation
+    // of the balances filter the same entries: the list's own filter comes back when it is in
+    // front again or refreshed.
+    new SharedListView(this, entriesTable());
     MainPanel->menuButton()->setObjectName(QStringLiteral("Image6"));
     MainPanel->menuButton()->setToolTip(QStringLiteral("Vis meny"));
     connect(MainPanel, &CaptionPanel::menuRequested, this, &TEntriesListForm::Image6Click);
@@ -165,6 +171,7 @@ void TEntriesListForm::formShow()
         m->TableOpen(m->EntriesTable, true, true);
     else
         m->EntriesTable->last();
+    SharedListView::adoptIn(this);
     Period.show();
     showCurrentRow();
     Grid->setFocus();
@@ -205,7 +212,7 @@ void TEntriesListForm::setFilter(const QString &filter)
     if (!ds)
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    ds->setFilterSql(filter);
+    SharedListView::of(this)->setFilter(filter);
 }
 
 void TEntriesListForm::FiltrerEtterClick()
@@ -405,14 +412,14 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
             0, QStringLiteral("Firma:"),
             lookup("companyid", m ? m->CompanyQS : nullptr, "companyname", 25, "CompanyCombo"));
     // The entries name their accounts by number, not by row.
+    m_accounts = cardList(this, QStringLiteral("accounts"), AccountChoicesSql());
     for (const auto &[label, field, name] :
          {std::tuple {"INN:", "to_account", "ToAccountCombo"},
           std::tuple {"UT:", "from_account", "FromAccountCombo"}}) {
         auto *account = new DbLookupCombo(panel);
         account->setObjectName(QString::fromLatin1(name));
-        if (m)
-            account->setList(m->AccountTable, QStringLiteral("account"),
-                             QStringLiteral("account;accountname"));
+        account->setList(m_accounts, QStringLiteral("account"),
+                         QStringLiteral("account;accountname"));
         account->setDropDownRows(20);
         account->setField(s, QString::fromLatin1(field));
         panel->addField(0, QString::fromLatin1(label), account);
@@ -522,7 +529,7 @@ void TEntriesDataForm::formShow()
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("EntriesDataForm"), WindowModeName);
     m->OpenLookupTables();
-    OpenLookupList(*m, m->AccountTable);
+    openCardList(m_accounts);
     UpdateButtons();
     showInclVat();
     CurrentEntryId = currentId();

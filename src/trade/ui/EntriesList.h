@@ -84,6 +84,9 @@ protected:
 
 private:
     QToolButton *clearButton(const QString &objectName, const char *field, QWidget *parent);
+
+    // Its own list of the accounts, not the chart the account list searches in.
+    Dataset *m_accounts = nullptr;
 };
 
 extern TEntriesDataForm *EntriesDataForm;

@@ -248,7 +248,7 @@ void TInvoiceDataForm::buildExtended()
              15, "SystemCombo", "System:"},
             {&AssetCombo, "assetid", m ? m->AssetTable : nullptr, "assetnumber;assetname", 20,
              "AssetCombo", "Utstyr:"},
-            {&JobCombo, "jobid", m ? m->JobQuery : nullptr, "job;subject", 15, "JobCombo", "Jobb:"},
+            {&JobCombo, "jobid", jobList(), "job;subject", 15, "JobCombo", "Jobb:"},
     };
     for (const Linked &l : links) {
         const QString name = QString::fromLatin1(l.name);
@@ -349,8 +349,7 @@ void TInvoiceDataForm::FormShow()
     paintPanel(StdPanel, DesktopColorDetailPanel);
     paintPanel(ExtPanel, DesktopColorDetailPanel);
     paintPanel(ItemsButtonsPanel, DesktopColorSmallPanel);
-    for (Dataset *list : {m->CompanyQS, m->UserQS})
-        OpenLookupList(*m, list);
+    openLookupLists();
     Dataset *invoice = m->InvoiceTable;
     if (invoice->isEditing() && invoice->state() == Dataset::State::Insert)
         invoice->post();

@@ -10,6 +10,7 @@
 #include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
+#include "trade/AccountList.h"
 #include "trade/InvoicePayment.h"
 #include "trade/ui/TradeCard.h"
 
@@ -28,14 +29,12 @@ Dataset *entries()
     return DatabaseModule ? DatabaseModule->EntriesTable : nullptr;
 }
 
-DbLookupCombo *accountLookup(DataSource *source, const QString &field, const QString &objectName,
-                             QWidget *parent)
+DbLookupCombo *accountLookup(DataSource *source, const QString &field, Dataset *accounts,
+                             const QString &objectName, QWidget *parent)
 {
     auto *c = new DbLookupCombo(parent);
     c->setObjectName(objectName);
-    if (DatabaseModule)
-        c->setList(DatabaseModule->AccountTable, QStringLiteral("account"),
-                   QStringLiteral("account;accountname"));
+    c->setList(accounts, QStringLiteral("account"), QStringLiteral("account;accountname"));
     c->setDropDownRows(15);
     c->setField(source, field);
     return c;
@@ -103,10 +102,12 @@ TInvoicePaymentForm::TInvoicePaymentForm(const QString &objectName, const QStrin
             s, QStringLiteral("companyid"), DatabaseModule ? DatabaseModule->CompanyQS : nullptr,
             QStringLiteral("companyname"), 25, QStringLiteral("CompanyCombo"), panel);
     panel->addField(0, QStringLiteral("Firma:"), CompanyCombo);
-    ToAccountCombo =
-            accountLookup(s, QStringLiteral("to_account"), QStringLiteral("ToAccountCombo"), panel);
+    // Its own chart, not the one the account list searches in.
+    m_accounts = cardList(this, QStringLiteral("accounts"), AccountChoicesSql());
+    ToAccountCombo = accountLookup(s, QStringLiteral("to_account"), m_accounts,
+                                   QStringLiteral("ToAccountCombo"), panel);
     panel->addField(0, QStringLiteral("INN:"), ToAccountCombo);
-    FromAccountCombo = accountLookup(s, QStringLiteral("from_account"),
+    FromAccountCombo = accountLookup(s, QStringLiteral("from_account"), m_accounts,
                                      QStringLiteral("FromAccountCombo"), panel);
     panel->addField(0, QStringLiteral("UT:"), FromAccountCombo);
     SumEdit = cardEdit(s, QStringLiteral("sum"), QStringLiteral("SumEdit"), panel);
@@ -164,6 +165,7 @@ void TInvoicePaymentForm::formShow()
     const QString title = shownTitle();
     if (!title.isEmpty())
         setWindowTitle(title);
+    openCardList(m_accounts);
     InclVatEdit->setText(inclVatText());
     EntryDateEdit->setFocus();
     EntryDateEdit->selectAll();

@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 
 class CaptionPanel;
+class Dataset;
 class DbDateEdit;
 class DbEdit;
 class DbLookupCombo;
@@ -51,6 +52,7 @@ protected:
 
 private:
     bool m_prepared = false;
+    Dataset *m_accounts = nullptr; // the chart its account look-ups list
 };
 
 extern TInvoicePaymentForm *InvoicePaymentForm;

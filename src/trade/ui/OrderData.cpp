@@ -245,8 +245,8 @@ void TOrderDataForm::buildExtended()
     AssetClearButton = clearingButton(QStringLiteral("AssetClearButton"), "assetid", p);
     ExtPanel->addField(0, QStringLiteral("Utstyr:"), AssetCombo,
                        {AssetPickButton, AssetClearButton});
-    JobCombo = cardLookup(s, QStringLiteral("jobid"), m ? m->JobQuery : nullptr,
-                          QStringLiteral("job;subject"), 15, QStringLiteral("JobCombo"), p);
+    JobCombo = cardLookup(s, QStringLiteral("jobid"), jobList(), QStringLiteral("job;subject"), 15,
+                          QStringLiteral("JobCombo"), p);
     JobClearButton = clearingButton(QStringLiteral("JobClearButton"), "jobid", p);
     ExtPanel->addField(0, QStringLiteral("Jobb:"), JobCombo, {JobClearButton});
 

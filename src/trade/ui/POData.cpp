@@ -141,7 +141,7 @@ void TPODataForm::buildExtended()
             addLinkedField(p, 0, QStringLiteral("Utstyr:"), "assetid", m ? m->AssetTable : nullptr,
                            QStringLiteral("assetnumber;assetname"), 20,
                            QStringLiteral("AssetCombo"), {AssetPickButton});
-    JobCombo = addLinkedField(p, 0, QStringLiteral("Jobb:"), "jobid", m ? m->JobQuery : nullptr,
+    JobCombo = addLinkedField(p, 0, QStringLiteral("Jobb:"), "jobid", jobList(),
                               QStringLiteral("job;subject"), 15, QStringLiteral("JobCombo"));
     addPriceLockField(p, 1);
     p->addField(1, QStringLiteral("Fastpris tekst:"),

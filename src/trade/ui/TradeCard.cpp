@@ -663,6 +663,17 @@ void TTradeCardWindow::openLookupLists()
 {
     for (Dataset *list : {DatabaseModule->CompanyQS, DatabaseModule->UserQS})
         OpenLookupList(*DatabaseModule, list);
+    if (m_jobs)
+        openCardList(m_jobs);
+}
+
+Dataset *TTradeCardWindow::jobList()
+{
+    if (!m_jobs)
+        m_jobs = cardList(
+                this, QStringLiteral("jobs"),
+                QStringLiteral("SELECT `id`, `job`, `subject` FROM `jobs` ORDER BY `job`"));
+    return m_jobs;
 }
 
 void TTradeCardWindow::finishShow()

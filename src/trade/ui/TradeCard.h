@@ -189,6 +189,9 @@ protected:
     void paintCard(const QString &placementName, int toolbarColour);
     // The look-up lists of the head (the log-on opens them; a failed one stays closed).
     void openLookupLists();
+    // The card's own list of the jobs for its "Jobb:", not the job query the job list
+    // searches in; openLookupLists reads it.
+    Dataset *jobList();
     // The end of the show work: the shown row taken as the card's, the labels and buttons
     // brought up to date; a new head starts with its customer, another with its total.
     void finishShow();
@@ -234,6 +237,7 @@ private:
 
     TradeKind m_kind;
     TItemsGrid *m_grid = nullptr;
+    Dataset *m_jobs = nullptr;
     QBoxLayout *m_toolbarSlot = nullptr;
     bool m_idCheckQueued = false;
     bool m_totalsQueued = false;
