@@ -20,6 +20,7 @@
 #include "projects/ui/ItemsProject.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "trade/OrderList.h"
 #include "trade/ui/ItemsGrid.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void listKeepsItsFilter();
     void cardKeepsItsLines_data();
     void cardKeepsItsLines();
+    void cardKeepsItsRow_data();
+    void cardKeepsItsRow();
 
 private:
     struct Window
@@ -100,6 +103,7 @@ void TestSharedLists::cleanup()
     delete DocumentListForm;
     delete DocumentDrawListForm;
     delete CompanyDataForm;
+    delete ContactDataForm;
     delete ItemsListForm;
     delete OrderDataForm;
     delete OfferDataForm;
@@ -409,6 +413,137 @@ void TestSharedLists::cardKeepsItsLines()
     QCOMPARE(count(QStringLiteral("producttext='Endret i kortet'")), 1);
     QCOMPARE(count(QStringLiteral("producttext='Endret i kortet' AND id=") + QString::number(line)),
              1);
+}
+
+void TestSharedLists::cardKeepsItsRow_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("listFilter");
+    // The order card on 5128 under "Ordre": "Ferdig" lists no order, "Ikke startet" only 5127.
+    QTest::addRow("Ordre 5128, Ferdig") << QStringLiteral("Ordre") << QStringLiteral("utenfor");
+    QTest::addRow("Ordre 5128, Ikke startet") << QStringLiteral("Ordre") << QStringLiteral("andre");
+    // The contact card on Bjørn Vikøren under "Kontakter": a search finding nobody, and one
+    // finding Kari Bakke only.
+    QTest::addRow("Kontakt 8, ingen treff")
+            << QStringLiteral("Kontakt") << QStringLiteral("utenfor");
+    QTest::addRow("Kontakt 8, Kari") << QStringLiteral("Kontakt") << QStringLiteral("andre");
+    // The card's row deleted at another workstation meanwhile.
+    QTest::addRow("Kontakt 8, Kari, slettet")
+            << QStringLiteral("Kontakt") << QStringLiteral("slettet");
+}
+
+// A card on a row of a dataset its list filters too: the list brought to the front and given a
+// filter that leaves the card's row out (no rows, or only other rows). The card brought back
+// shows its own row again, with its own lines, and a field typed and saved there changes that
+// row and no other.
+void TestSharedLists::cardKeepsItsRow()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, listFilter);
+    const bool order = card == QLatin1String("Ordre");
+    const bool deleted = listFilter == QLatin1String("slettet");
+    const bool others = deleted || listFilter == QLatin1String("andre");
+    const QString table = order ? QStringLiteral("orders") : QStringLiteral("contact");
+    const int id = order ? 2 : 8;
+    const QString field = order ? QStringLiteral("deliveryaddress") : QStringLiteral("email");
+    // What a save may change of the other rows.
+    const QString columns = order ? QStringLiteral("status, subject, deliveryaddress, companyid, "
+                                                   "ordertotal, ordercost, orderVAT, profit")
+                                  : QStringLiteral("realname, title, email, companyid");
+    const auto otherRowsNow = [this, &table, &columns, id] {
+        return f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, %1) ORDER BY id "
+                                        "SEPARATOR '/') FROM %2 WHERE id<>%3")
+                                 .arg(columns, table)
+                                 .arg(id))
+                .toString();
+    };
+    const auto lines = [this](const QString &where) {
+        return f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + where).toInt();
+    };
+    const int ownLines = lines(QStringLiteral("orderid=2"));
+    // Sums of 5127 that its lines do not give: a card working out another order's sums would
+    // store them.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1, profit=1 WHERE id=1")));
+
+    Dataset *ds = nullptr;
+    QWidget *list = nullptr;
+    QWidget *cardWindow = nullptr;
+    if (order) {
+        ds = m->OrderTable;
+        ShowOrderListFromMain();
+        OrderListForm->chooseFilter(OrderFilterAll);
+        list = OrderListForm;
+        QApplication::setActiveWindow(list);
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowOrderDataForm();
+        cardWindow = OrderDataForm;
+    } else {
+        ds = m->ContactQuery;
+        ShowContactList();
+        list = ContactListForm;
+        QApplication::setActiveWindow(list);
+        ShowContactCardById(id);
+        cardWindow = ContactDataForm;
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(cardWindow && cardWindow->isVisible());
+    QApplication::setActiveWindow(cardWindow);
+    QCoreApplication::processEvents();
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
+    if (order)
+        QCOMPARE(m->ItemsQuery->recordCount(), ownLines);
+    const QString otherRows = otherRowsNow();
+
+    QApplication::setActiveWindow(list);
+    if (order)
+        OrderListForm->chooseFilter(others ? OrderFilterNotStarted : OrderFilterDone);
+    else
+        ContactListForm->search(others ? QStringLiteral("Kari") : QStringLiteral("Xyzzy"));
+    QCoreApplication::processEvents();
+    // The fault needs the list's rows without the card's.
+    QCOMPARE(ds->isActive() && !ds->isEmpty(), others);
+    if (others)
+        QVERIFY(ds->fieldByName(QStringLiteral("id")).asInteger() != id);
+
+    if (deleted)
+        QVERIFY(f->exec(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(table).arg(id)));
+
+    QApplication::setActiveWindow(cardWindow);
+    QCoreApplication::processEvents();
+    if (deleted) {
+        QVERIFY(!cardWindow->isVisible());
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Posten i kortet finnes ikke lenger, eller du har "
+                                             "ikke tilgang til den. Kortet er lukket.")});
+        QCOMPARE(otherRowsNow(), otherRows);
+        return;
+    }
+    QVERIFY(cardWindow->isVisible());
+    QVERIFY(f->prompt().messages.isEmpty());
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
+    if (order) {
+        QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
+        QCOMPARE(CurrentOrderId, id);
+        Dataset *items = m->ItemsQuery;
+        QCOMPARE(items->recordCount(), ownLines);
+        QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), ownLines);
+        for (int row = 0; row < items->recordCount(); ++row)
+            QCOMPARE(ListRowValue(items, row, QStringLiteral("orderid")).toInt(), id);
+        QTest::keyClicks(OrderDataForm->DeliveryAddressMemo, QStringLiteral("Port 2 "));
+        OrderDataForm->Lagre1Click();
+    } else {
+        QCOMPARE(ContactDataForm->NameEdit->text(), QStringLiteral("Bjørn Vikøren"));
+        ContactDataForm->EmailEdit->clear();
+        QTest::keyClicks(ContactDataForm->EmailEdit, QStringLiteral("bv@olenfisk.no"));
+        ContactDataForm->Lagre1Click();
+    }
+    QVERIFY(!ds->isEditing());
+    const QString stored =
+            f->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id=%3").arg(field, table).arg(id))
+                    .toString();
+    QVERIFY2(stored.contains(order ? QStringLiteral("Port 2 ") : QStringLiteral("bv@olenfisk.no")),
+             qPrintable(stored));
+    QCOMPARE(otherRowsNow(), otherRows);
 }
 
 QTEST_MAIN(TestSharedLists)
