@@ -103,6 +103,7 @@ void TestSharedLists::cleanup()
     delete DocumentListForm;
     delete DocumentDrawListForm;
     delete CompanyDataForm;
+    delete CompanyListForm;
     delete ContactDataForm;
     delete ItemsListForm;
     delete OrderDataForm;
@@ -419,16 +420,16 @@ void TestSharedLists::cardKeepsItsRow_data()
 {
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("listFilter");
-    // The order card on 5128 under "Ordre": "Ferdig" lists no order, "Ikke startet" only 5127.
-    QTest::addRow("Ordre 5128, Ferdig") << QStringLiteral("Ordre") << QStringLiteral("utenfor");
-    QTest::addRow("Ordre 5128, Ikke startet") << QStringLiteral("Ordre") << QStringLiteral("andre");
-    // The contact card on Bjørn Vikøren under "Kontakter": a search finding nobody, and one
-    // finding Kari Bakke only.
-    QTest::addRow("Kontakt 8, ingen treff")
-            << QStringLiteral("Kontakt") << QStringLiteral("utenfor");
-    QTest::addRow("Kontakt 8, Kari") << QStringLiteral("Kontakt") << QStringLiteral("andre");
+    // The order card on 5128 under "Ordre" ("Ferdig" lists no order, "Ikke startet" only
+    // 5127), the contact card on Bjørn Vikøren under "Kontakter" and the company card on
+    // Bakeriet på Torget under "Firmaer" (a search finding nobody, one finding another).
+    for (const char *card : {"Ordre", "Kontakt", "Firma"}) {
+        for (const char *filter : {"utenfor", "andre"})
+            QTest::addRow("%s, %s", card, filter)
+                    << QString::fromLatin1(card) << QString::fromLatin1(filter);
+    }
     // The card's row deleted at another workstation meanwhile.
-    QTest::addRow("Kontakt 8, Kari, slettet")
+    QTest::addRow("Kontakt, andre, slettet")
             << QStringLiteral("Kontakt") << QStringLiteral("slettet");
 }
 
@@ -441,15 +442,23 @@ void TestSharedLists::cardKeepsItsRow()
     QFETCH(QString, card);
     QFETCH(QString, listFilter);
     const bool order = card == QLatin1String("Ordre");
+    const bool contact = card == QLatin1String("Kontakt");
     const bool deleted = listFilter == QLatin1String("slettet");
     const bool others = deleted || listFilter == QLatin1String("andre");
-    const QString table = order ? QStringLiteral("orders") : QStringLiteral("contact");
-    const int id = order ? 2 : 8;
+    const QString table = order ? QStringLiteral("orders")
+            : contact           ? QStringLiteral("contact")
+                                : QStringLiteral("company");
+    const int id = order ? 2 : contact ? 8 : 7;
+    const QString shownName = order ? QStringLiteral("5128")
+            : contact               ? QStringLiteral("Bjørn Vikøren")
+                                    : QStringLiteral("Bakeriet på Torget AS");
     const QString field = order ? QStringLiteral("deliveryaddress") : QStringLiteral("email");
+    const QString typed = order ? QStringLiteral("Port 2 ") : QStringLiteral("ny@torget.no");
     // What a save may change of the other rows.
     const QString columns = order ? QStringLiteral("status, subject, deliveryaddress, companyid, "
                                                    "ordertotal, ordercost, orderVAT, profit")
-                                  : QStringLiteral("realname, title, email, companyid");
+            : contact             ? QStringLiteral("realname, title, email, companyid")
+                                  : QStringLiteral("name, email");
     const auto otherRowsNow = [this, &table, &columns, id] {
         return f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, %1) ORDER BY id "
                                         "SEPARATOR '/') FROM %2 WHERE id<>%3")
@@ -457,17 +466,15 @@ void TestSharedLists::cardKeepsItsRow()
                                  .arg(id))
                 .toString();
     };
-    const auto lines = [this](const QString &where) {
-        return f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE ") + where).toInt();
-    };
-    const int ownLines = lines(QStringLiteral("orderid=2"));
+    const int ownLines =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt();
     // Sums of 5127 that its lines do not give: a card working out another order's sums would
     // store them.
     QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1, profit=1 WHERE id=1")));
 
     Dataset *ds = nullptr;
     QWidget *list = nullptr;
-    QWidget *cardWindow = nullptr;
+    TRegisterCardForm *registerCard = nullptr;
     if (order) {
         ds = m->OrderTable;
         ShowOrderListFromMain();
@@ -476,15 +483,16 @@ void TestSharedLists::cardKeepsItsRow()
         QApplication::setActiveWindow(list);
         QVERIFY(ds->locate(QStringLiteral("id"), id));
         ShowOrderDataForm();
-        cardWindow = OrderDataForm;
     } else {
-        ds = m->ContactQuery;
-        ShowContactList();
-        list = ContactListForm;
+        ds = contact ? m->ContactQuery : m->CompanyTable;
+        (contact ? ShowContactList : ShowCompanyList)();
+        list = contact ? static_cast<QWidget *>(ContactListForm) : CompanyListForm;
         QApplication::setActiveWindow(list);
-        ShowContactCardById(id);
-        cardWindow = ContactDataForm;
+        (contact ? ShowContactCardById : ShowCompanyCardById)(id);
+        registerCard =
+                contact ? static_cast<TRegisterCardForm *>(ContactDataForm) : CompanyDataForm;
     }
+    QWidget *cardWindow = order ? static_cast<QWidget *>(OrderDataForm) : registerCard;
     QCoreApplication::processEvents();
     QVERIFY(cardWindow && cardWindow->isVisible());
     QApplication::setActiveWindow(cardWindow);
@@ -495,10 +503,13 @@ void TestSharedLists::cardKeepsItsRow()
     const QString otherRows = otherRowsNow();
 
     QApplication::setActiveWindow(list);
+    const QString found = contact ? QStringLiteral("Kari") : QStringLiteral("Fjellheim");
     if (order)
         OrderListForm->chooseFilter(others ? OrderFilterNotStarted : OrderFilterDone);
+    else if (contact)
+        ContactListForm->search(others ? found : QStringLiteral("Xyzzy"));
     else
-        ContactListForm->search(others ? QStringLiteral("Kari") : QStringLiteral("Xyzzy"));
+        CompanyListForm->search(others ? found : QStringLiteral("Xyzzy"));
     QCoreApplication::processEvents();
     // The fault needs the list's rows without the card's.
     QCOMPARE(ds->isActive() && !ds->isEmpty(), others);
@@ -522,27 +533,28 @@ void TestSharedLists::cardKeepsItsRow()
     QVERIFY(f->prompt().messages.isEmpty());
     QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
     if (order) {
-        QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
+        QCOMPARE(OrderDataForm->OrderNumberEdit->text(), shownName);
         QCOMPARE(CurrentOrderId, id);
         Dataset *items = m->ItemsQuery;
         QCOMPARE(items->recordCount(), ownLines);
         QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), ownLines);
         for (int row = 0; row < items->recordCount(); ++row)
             QCOMPARE(ListRowValue(items, row, QStringLiteral("orderid")).toInt(), id);
-        QTest::keyClicks(OrderDataForm->DeliveryAddressMemo, QStringLiteral("Port 2 "));
+        QTest::keyClicks(OrderDataForm->DeliveryAddressMemo, typed);
         OrderDataForm->Lagre1Click();
     } else {
-        QCOMPARE(ContactDataForm->NameEdit->text(), QStringLiteral("Bjørn Vikøren"));
-        ContactDataForm->EmailEdit->clear();
-        QTest::keyClicks(ContactDataForm->EmailEdit, QStringLiteral("bv@olenfisk.no"));
-        ContactDataForm->Lagre1Click();
+        DbEdit *name = contact ? ContactDataForm->NameEdit : CompanyDataForm->NameEdit;
+        DbEdit *email = contact ? ContactDataForm->EmailEdit : CompanyDataForm->EmailEdit;
+        QCOMPARE(name->text(), shownName);
+        email->clear();
+        QTest::keyClicks(email, typed);
+        registerCard->Lagre1Click();
     }
     QVERIFY(!ds->isEditing());
     const QString stored =
             f->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id=%3").arg(field, table).arg(id))
                     .toString();
-    QVERIFY2(stored.contains(order ? QStringLiteral("Port 2 ") : QStringLiteral("bv@olenfisk.no")),
-             qPrintable(stored));
+    QVERIFY2(stored.contains(typed), qPrintable(stored));
     QCOMPARE(otherRowsNow(), otherRows);
 }
 

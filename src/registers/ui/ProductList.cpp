@@ -671,6 +671,8 @@ void TProductListForm::applyFilter(const QString &filter)
         SetTableHint(m->ProductTable, filter, hint);
         // The filter box already tells the filter chosen here.
         m_filterShown = filter;
+        // A product card open behind the list keeps its row.
+        Q_EMIT m->ProductTable->viewAboutToChange();
         if (m->ProductTable->isActive())
             m->ProductTable->setFilterSql(filter);
         else {
