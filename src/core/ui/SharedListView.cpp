@@ -263,7 +263,7 @@ bool SharedCardView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_card) {
         if (event->type() == QEvent::WindowActivate)
             putBack();
-        else if (event->type() == QEvent::Hide)
+        else if (event->type() == QEvent::Hide && !event->spontaneous()) // not minimised
             forget();
     }
     return QObject::eventFilter(watched, event);
