@@ -354,6 +354,9 @@ Q_SIGNALS:
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void fieldsChanged(); // the field list changed (reopened with other columns)
+    // A window that shares the dataset with others is about to put its own filter or query on
+    // it: a window showing one row of it notes that row and what selected it first.
+    void viewAboutToChange();
 
 private:
     Result refreshRows(bool keepCurrent);

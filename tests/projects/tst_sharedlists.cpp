@@ -28,6 +28,7 @@
 #include "registers/ProductList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
+#include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/PriceUpdate.h"
 #include "registers/ui/ProductList.h"
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void accountLookUpIsNotTheAccountListsSearch();
     void consumptionKeepsItsPeriod();
     void closedListPutsNothingBack();
+    void cardKeepsItsRow_data();
+    void cardKeepsItsRow();
 
 private:
     struct Window
@@ -127,6 +130,8 @@ void TestSharedLists::cleanup()
     delete DocumentListForm;
     delete DocumentDrawListForm;
     delete CompanyDataForm;
+    delete CompanyListForm;
+    delete ContactDataForm;
     delete ItemsListForm;
     delete OfferDataForm;
     delete ItemsProjectForm;
@@ -640,6 +645,148 @@ void TestSharedLists::closedListPutsNothingBack()
     QCoreApplication::sendEvent(registrations, &activate);
     QCOMPARE(m->CalendarTable->filterSql(), calendar);
     QCOMPARE(PeriodFrom, QStringLiteral("2026.11.01"));
+}
+
+void TestSharedLists::cardKeepsItsRow_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("listFilter");
+    // The order card on 5128 under "Ordre" ("Ferdig" lists no order, "Ikke startet" only
+    // 5127), the contact card on Bjørn Vikøren under "Kontakter" and the company card on
+    // Bakeriet på Torget under "Firmaer" (a search finding nobody, one finding another).
+    for (const char *card : {"Ordre", "Kontakt", "Firma"}) {
+        for (const char *filter : {"utenfor", "andre"})
+            QTest::addRow("%s, %s", card, filter)
+                    << QString::fromLatin1(card) << QString::fromLatin1(filter);
+    }
+    // The card's row deleted at another workstation meanwhile.
+    QTest::addRow("Kontakt, andre, slettet")
+            << QStringLiteral("Kontakt") << QStringLiteral("slettet");
+}
+
+// A card on a row of a dataset its list filters too: the list brought to the front and given a
+// filter that leaves the card's row out (no rows, or only other rows). The card brought back
+// shows its own row again, with its own lines, and a field typed and saved there changes that
+// row and no other.
+void TestSharedLists::cardKeepsItsRow()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, listFilter);
+    const bool order = card == QLatin1String("Ordre");
+    const bool contact = card == QLatin1String("Kontakt");
+    const bool deleted = listFilter == QLatin1String("slettet");
+    const bool others = deleted || listFilter == QLatin1String("andre");
+    const QString table = order ? QStringLiteral("orders")
+            : contact           ? QStringLiteral("contact")
+                                : QStringLiteral("company");
+    const int id = order ? 2 : contact ? 8 : 7;
+    const QString shownName = order ? QStringLiteral("5128")
+            : contact               ? QStringLiteral("Bjørn Vikøren")
+                                    : QStringLiteral("Bakeriet på Torget AS");
+    const QString field = order ? QStringLiteral("deliveryaddress") : QStringLiteral("email");
+    const QString typed = order ? QStringLiteral("Port 2 ") : QStringLiteral("ny@torget.no");
+    // What a save may change of the other rows.
+    const QString columns = order ? QStringLiteral("status, subject, deliveryaddress, companyid, "
+                                                   "ordertotal, ordercost, orderVAT, profit")
+            : contact             ? QStringLiteral("realname, title, email, companyid")
+                                  : QStringLiteral("name, email");
+    const auto otherRowsNow = [this, &table, &columns, id] {
+        return f->scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, %1) ORDER BY id "
+                                        "SEPARATOR '/') FROM %2 WHERE id<>%3")
+                                 .arg(columns, table)
+                                 .arg(id))
+                .toString();
+    };
+    const int ownLines =
+            f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=2")).toInt();
+    // Sums of 5127 that its lines do not give: a card working out another order's sums would
+    // store them.
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET ordertotal=1, profit=1 WHERE id=1")));
+
+    Dataset *ds = nullptr;
+    QWidget *list = nullptr;
+    TRegisterCardForm *registerCard = nullptr;
+    if (order) {
+        ds = m->OrderTable;
+        ShowOrderListFromMain();
+        OrderListForm->chooseFilter(OrderFilterAll);
+        list = OrderListForm;
+        QApplication::setActiveWindow(list);
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowOrderDataForm();
+    } else {
+        ds = contact ? m->ContactQuery : m->CompanyTable;
+        (contact ? ShowContactList : ShowCompanyList)();
+        list = contact ? static_cast<QWidget *>(ContactListForm) : CompanyListForm;
+        QApplication::setActiveWindow(list);
+        (contact ? ShowContactCardById : ShowCompanyCardById)(id);
+        registerCard =
+                contact ? static_cast<TRegisterCardForm *>(ContactDataForm) : CompanyDataForm;
+    }
+    QWidget *cardWindow = order ? static_cast<QWidget *>(OrderDataForm) : registerCard;
+    QCoreApplication::processEvents();
+    QVERIFY(cardWindow && cardWindow->isVisible());
+    QApplication::setActiveWindow(cardWindow);
+    QCoreApplication::processEvents();
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
+    if (order)
+        QCOMPARE(m->ItemsQuery->recordCount(), ownLines);
+    const QString otherRows = otherRowsNow();
+
+    QApplication::setActiveWindow(list);
+    const QString found = contact ? QStringLiteral("Kari") : QStringLiteral("Fjellheim");
+    if (order)
+        OrderListForm->chooseFilter(others ? OrderFilterNotStarted : OrderFilterDone);
+    else if (contact)
+        ContactListForm->search(others ? found : QStringLiteral("Xyzzy"));
+    else
+        CompanyListForm->search(others ? found : QStringLiteral("Xyzzy"));
+    QCoreApplication::processEvents();
+    // The fault needs the list's rows without the card's.
+    QCOMPARE(ds->isActive() && !ds->isEmpty(), others);
+    if (others)
+        QVERIFY(ds->fieldByName(QStringLiteral("id")).asInteger() != id);
+
+    if (deleted)
+        QVERIFY(f->exec(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(table).arg(id)));
+
+    QApplication::setActiveWindow(cardWindow);
+    QCoreApplication::processEvents();
+    if (deleted) {
+        QVERIFY(!cardWindow->isVisible());
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Posten i kortet finnes ikke lenger, eller du har "
+                                             "ikke tilgang til den. Kortet er lukket.")});
+        QCOMPARE(otherRowsNow(), otherRows);
+        return;
+    }
+    QVERIFY(cardWindow->isVisible());
+    QVERIFY(f->prompt().messages.isEmpty());
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
+    if (order) {
+        QCOMPARE(OrderDataForm->OrderNumberEdit->text(), shownName);
+        QCOMPARE(CurrentOrderId, id);
+        Dataset *items = m->ItemsQuery;
+        QCOMPARE(items->recordCount(), ownLines);
+        QCOMPARE(OrderDataForm->OrderGrid->model()->rowCount(), ownLines);
+        for (int row = 0; row < items->recordCount(); ++row)
+            QCOMPARE(ListRowValue(items, row, QStringLiteral("orderid")).toInt(), id);
+        QTest::keyClicks(OrderDataForm->DeliveryAddressMemo, typed);
+        OrderDataForm->Lagre1Click();
+    } else {
+        DbEdit *name = contact ? ContactDataForm->NameEdit : CompanyDataForm->NameEdit;
+        DbEdit *email = contact ? ContactDataForm->EmailEdit : CompanyDataForm->EmailEdit;
+        QCOMPARE(name->text(), shownName);
+        email->clear();
+        QTest::keyClicks(email, typed);
+        registerCard->Lagre1Click();
+    }
+    QVERIFY(!ds->isEditing());
+    const QString stored =
+            f->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id=%3").arg(field, table).arg(id))
+                    .toString();
+    QVERIFY2(stored.contains(typed), qPrintable(stored));
+    QCOMPARE(otherRowsNow(), otherRows);
 }
 
 QTEST_MAIN(TestSharedLists)

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/ui/Docking.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
 #include "platform/DbConnection.h"
@@ -43,6 +44,10 @@ BvWindow::~BvWindow()
 void BvWindow::setVisible(bool visible)
 {
     if (visible && !isVisible() && !m_inFormShow && !placementReshowing()) {
+        // A card keeps its row through what lists do to its dataset meanwhile.
+        if (!SharedCardView::of(this))
+            if (Dataset *shown = cardDataset())
+                new SharedCardView(this, shown);
         const int losses = DbConnection::lossesNoticed();
         {
             // Also when the show work throws: a window left marked would show from then on
@@ -143,6 +148,9 @@ void ShowInFront(QWidget *window)
 {
     if (!window)
         return;
+    // An opener shows the card on the row it has put the card's dataset on.
+    if (SharedCardView *card = SharedCardView::of(window))
+        card->forget();
     // Behind a modal window that blocks it, it is shown again on that window; taken off the
     // screen by the window system while the program counts it shown, only a new showing
     // brings it back.

@@ -102,6 +102,7 @@ bool SharedListView::holdsOwnFilter() const
 
 void SharedListView::putOn()
 {
+    Q_EMIT m_dataset->viewAboutToChange();
     if (m_putOn)
         m_putOn();
     else
@@ -210,4 +211,76 @@ SharedListView *SharedListView::of(const QWidget *window)
     return window ? window->findChild<SharedListView *>(QStringLiteral("SharedListView"),
                                                         Qt::FindDirectChildrenOnly)
                   : nullptr;
+}
+
+struct SharedCardView::Noted
+{
+    QList<TDatabaseModule::SharedView> views;
+};
+
+SharedCardView::SharedCardView(QWidget *card, Dataset *dataset)
+    : QObject(card), m_card(card), m_dataset(dataset)
+{
+    setObjectName(QStringLiteral("SharedCardView"));
+    card->installEventFilter(this);
+    connect(dataset, &Dataset::viewAboutToChange, this, &SharedCardView::note);
+    connect(dataset, &QObject::destroyed, this, [this] {
+        m_dataset = nullptr;
+        m_noted.reset();
+    });
+}
+
+SharedCardView::~SharedCardView() = default;
+
+void SharedCardView::forget()
+{
+    m_noted.reset();
+}
+
+void SharedCardView::note()
+{
+    // A list's filter put on while the card is in front is the card's own command's doing; a
+    // row being inserted has no id to come back to.
+    if (m_noted || !m_dataset || !DatabaseModule || !m_card->isVisible() ||
+        m_card->isActiveWindow() || !m_dataset->isActive() || m_dataset->isEmpty() ||
+        m_dataset->state() == Dataset::State::Insert)
+        return;
+    const QList<TDatabaseModule::SharedView> views = DatabaseModule->NoteSharedViews({m_dataset});
+    if (views.isEmpty() || !views.first().row.isValid())
+        return;
+    m_noted = std::make_unique<Noted>(Noted {views});
+}
+
+void SharedCardView::putBack()
+{
+    // A row another window edits is left to it: the card comes back at its next activation.
+    if (!m_noted || !m_dataset || !DatabaseModule || m_dataset->isEditing())
+        return;
+    const QList<TDatabaseModule::SharedView> views = m_noted->views;
+    m_noted.reset();
+    DatabaseModule->PutBackSharedViews(views);
+}
+
+bool SharedCardView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card) {
+        if (event->type() == QEvent::WindowActivate)
+            putBack();
+        else if (event->type() == QEvent::Hide && !event->spontaneous()) // not minimised
+            forget();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+SharedCardView *SharedCardView::of(const QWidget *window)
+{
+    return window ? static_cast<SharedCardView *>(window->findChild<QObject *>(
+                            QStringLiteral("SharedCardView"), Qt::FindDirectChildrenOnly))
+                  : nullptr;
+}
+
+bool SharedCardView::displacedIn(const QWidget *window)
+{
+    const SharedCardView *view = of(window);
+    return view && view->displaced();
 }

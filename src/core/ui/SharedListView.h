@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class Dataset;
 class QWidget;
@@ -101,4 +102,41 @@ private:
     std::function<bool()> m_mine;
     bool m_module = false;
     QVariant m_row; // the id of the row the list stood on under its filter
+};
+
+// What a card shows of a dataset of the data module that lists filter too: the one row it
+// stands on. A list about to put its own filter on the dataset while the card is open behind
+// it (Dataset::viewAboutToChange) would leave the card on another row, or on none: what the
+// dataset shows then is noted, and put back at the card's row when the card comes to the
+// front again, before the card's other parts (its lines) take theirs back. A card whose row
+// has gone meanwhile, or is out of the user's reach, closes with the one message of the
+// program's state changes. A card an opener brings to the front (ShowInFront), or one hidden,
+// forgets what it noted: it shows the row it is opened on. A child of the card, made when the
+// card is first shown.
+class SharedCardView : public QObject
+{
+public:
+    SharedCardView(QWidget *card, Dataset *dataset);
+    ~SharedCardView() override;
+
+    // What was noted is dropped: the card shows the dataset's row as it stands.
+    void forget();
+    // True while the dataset shows another window's rows rather than the card's: the card does
+    // not follow them.
+    bool displaced() const { return m_noted != nullptr; }
+
+    static SharedCardView *of(const QWidget *window);
+    static bool displacedIn(const QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void note();
+    void putBack();
+
+    QWidget *m_card;
+    Dataset *m_dataset;
+    struct Noted;
+    std::unique_ptr<Noted> m_noted;
 };

@@ -191,6 +191,8 @@ void TCompanyListForm::setFilter(const QString &filter)
     if (!ds)
         return;
     WaitCursor wait(CursorShape::SqlWait);
+    // A company card open behind the list keeps its row.
+    Q_EMIT ds->viewAboutToChange();
     ds->setFilterSql(filter);
 }
 

@@ -690,6 +690,8 @@ void TProductListForm::applyFilter(const QString &filter)
         m_filterShown = filter;
         if (SharedListView *view = SharedListView::of(filterOwner()))
             view->claimFilter(filter);
+        // A product card open behind the list keeps its row.
+        Q_EMIT m->ProductTable->viewAboutToChange();
         if (m->ProductTable->isActive())
             m->ProductTable->setFilterSql(filter);
         else {

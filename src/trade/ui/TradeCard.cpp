@@ -739,6 +739,10 @@ void TTradeCardWindow::ContactCloseUp()
 
 void TTradeCardWindow::sourceDataChanged()
 {
+    // Another window's rows on the head dataset are not the card's: it keeps its document,
+    // its id and its lines until its row is put back.
+    if (SharedCardView::displacedIn(this))
+        return;
     applyEditRights();
     rowShown();
     if (!m_idCheckQueued) {
@@ -750,7 +754,8 @@ void TTradeCardWindow::sourceDataChanged()
 void TTradeCardWindow::runIdCheck()
 {
     m_idCheckQueued = false;
-    idChanged();
+    if (!SharedCardView::displacedIn(this))
+        idChanged();
 }
 
 void TTradeCardWindow::queueTotals()
