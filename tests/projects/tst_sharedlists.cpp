@@ -25,6 +25,7 @@
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/ItemsProject.h"
 #include "projects/ui/JobList.h"
+#include "projects/ui/ProjectData.h"
 #include "registers/ProductList.h"
 #include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void closedListPutsNothingBack();
     void cardKeepsItsRow_data();
     void cardKeepsItsRow();
+    void projectCardKeepsItsRowAsADocumentCardOpens();
 
 private:
     struct Window
@@ -130,6 +132,7 @@ void TestSharedLists::cleanup()
     delete DocumentListForm;
     delete DocumentDrawListForm;
     delete CompanyDataForm;
+    delete ProjectDataForm;
     delete CompanyListForm;
     delete ContactDataForm;
     delete ItemsListForm;
@@ -787,6 +790,36 @@ void TestSharedLists::cardKeepsItsRow()
                     .toString();
     QVERIFY2(stored.contains(typed), qPrintable(stored));
     QCOMPARE(otherRowsNow(), otherRows);
+}
+
+// A document card's "Prosjekt:" lists the running projects from a list of its own: showing it
+// leaves the project table, and a project card open on a finished project, as they were.
+void TestSharedLists::projectCardKeepsItsRowAsADocumentCardOpens()
+{
+    QVERIFY(f->exec(QStringLiteral("UPDATE project SET projectstatus=20 WHERE id=952")));
+    m->ProjectTable->setFilterSql(QString());
+    m->TableOpen(m->ProjectTable, false, false);
+    QVERIFY(m->ProjectTable->locate(QStringLiteral("id"), 952));
+    ShowProjectDataForm();
+    QVERIFY(ProjectDataForm && ProjectDataForm->isVisible());
+    m->TableOpen(m->OrderTable, false, false);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 2));
+    ShowOrderDataForm();
+    QCoreApplication::processEvents();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    QCOMPARE(m->ProjectTable->filterSql(), QString());
+    QCOMPARE(m->ProjectTable->fieldByName(QStringLiteral("id")).asInteger(), 952);
+    // The order card offers the running project only.
+    DbLookupCombo *offered = OrderDataForm->ProjectCombo;
+    offered->showPopup();
+    QStringList entries;
+    for (int i = 0; i < offered->count(); ++i)
+        entries << offered->itemText(i);
+    offered->hidePopup();
+    QVERIFY2(entries.join('|').contains(QStringLiteral("P-2026-01")),
+             qPrintable(entries.join('|')));
+    QVERIFY2(!entries.join('|').contains(QStringLiteral("P-2026-02")),
+             qPrintable(entries.join('|')));
 }
 
 QTEST_MAIN(TestSharedLists)

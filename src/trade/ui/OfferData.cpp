@@ -208,7 +208,6 @@ void TOfferDataForm::FormShow()
     ItemsButtons->CalPlusButton->hide();
     fillDepartments();
     fillTextCombo();
-    m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
 
     if (headId() != madeByNew)
         madeByNew = 0;

@@ -398,7 +398,6 @@ void TOrderDataForm::FormShow()
     applyEditRights();
 
     fillDepartments();
-    m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
 
     finishShow();
 }

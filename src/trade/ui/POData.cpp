@@ -231,7 +231,6 @@ void TPODataForm::FormShow()
     ItemsButtons->CalButton->hide();
     ItemsButtons->CalPlusButton->hide();
     fillDepartments();
-    m->ProjectTable->setFilterSql(QStringLiteral("projectstatus=10"));
     finishShow();
 }
 

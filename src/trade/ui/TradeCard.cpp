@@ -466,7 +466,7 @@ DbLookupCombo *TTradeCardWindow::addLinkedField(CardFieldPanel *panel, int colum
 void TTradeCardWindow::addProjectFields(CardFieldPanel *panel, int column)
 {
     TDatabaseModule *m = DatabaseModule;
-    ProjectCombo = cardLookup(m_source, QStringLiteral("projectid"), m ? m->ProjectTable : nullptr,
+    ProjectCombo = cardLookup(m_source, QStringLiteral("projectid"), m ? projectList() : nullptr,
                               QStringLiteral("projectnumber;projectname"), 20,
                               QStringLiteral("ProjectCombo"), panel);
     ProjectClearButton = clearingButton(QStringLiteral("ProjectClearButton"), "projectid", panel);
@@ -665,6 +665,18 @@ void TTradeCardWindow::openLookupLists()
         OpenLookupList(*DatabaseModule, list);
     if (m_jobs)
         openCardList(m_jobs);
+    if (m_projects)
+        openCardList(m_projects);
+}
+
+Dataset *TTradeCardWindow::projectList()
+{
+    if (!m_projects)
+        m_projects = cardList(this, QStringLiteral("project"),
+                              QStringLiteral("SELECT `id`, `projectnumber`, `projectname` FROM "
+                                             "`project` WHERE projectstatus=10 ORDER BY "
+                                             "startdate, projectnumber"));
+    return m_projects;
 }
 
 Dataset *TTradeCardWindow::jobList()

@@ -192,6 +192,10 @@ protected:
     // The card's own list of the jobs for its "Jobb:", not the job query the job list
     // searches in; openLookupLists reads it.
     Dataset *jobList();
+    // The running projects the card's "Prosjekt:" offers, a list of the card's own: the
+    // project list's filter on the shared project table is that list's, and a project card
+    // open on another project stays on it.
+    Dataset *projectList();
     // The end of the show work: the shown row taken as the card's, the labels and buttons
     // brought up to date; a new head starts with its customer, another with its total.
     void finishShow();
@@ -238,6 +242,7 @@ private:
     TradeKind m_kind;
     TItemsGrid *m_grid = nullptr;
     Dataset *m_jobs = nullptr;
+    Dataset *m_projects = nullptr;
     QBoxLayout *m_toolbarSlot = nullptr;
     bool m_idCheckQueued = false;
     bool m_totalsQueued = false;
