@@ -76,6 +76,7 @@ private Q_SLOTS:
     void cardKeepsItsRow_data();
     void cardKeepsItsRow();
     void projectCardKeepsItsRowAsADocumentCardOpens();
+    void orderCardKeepsItsRowThroughAnOpener();
 
 private:
     struct Window
@@ -820,6 +821,35 @@ void TestSharedLists::projectCardKeepsItsRowAsADocumentCardOpens()
              qPrintable(entries.join('|')));
     QVERIFY2(!entries.join('|').contains(QStringLiteral("P-2026-02")),
              qPrintable(entries.join('|')));
+}
+
+// The company list's "Ordrer" filters the order table for the orders of another company and
+// shows the order list: the order card open on 5128 behind it shows 5128 again when it comes
+// to the front.
+void TestSharedLists::orderCardKeepsItsRowThroughAnOpener()
+{
+    ShowOrderListFromMain();
+    OrderListForm->chooseFilter(OrderFilterAll);
+    QApplication::setActiveWindow(OrderListForm);
+    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 2));
+    ShowOrderDataForm();
+    QCoreApplication::processEvents();
+    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
+    QApplication::setActiveWindow(OrderDataForm);
+    QCoreApplication::processEvents();
+
+    ShowCompanyList();
+    QApplication::setActiveWindow(CompanyListForm);
+    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+    CompanyListForm->Ordrer1Click();
+    QCoreApplication::processEvents();
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
+
+    QApplication::setActiveWindow(OrderDataForm);
+    QCoreApplication::processEvents();
+    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 2);
+    QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
+    QCOMPARE(CurrentOrderId, 2);
 }
 
 QTEST_MAIN(TestSharedLists)

@@ -284,3 +284,11 @@ bool SharedCardView::displacedIn(const QWidget *window)
     const SharedCardView *view = of(window);
     return view && view->displaced();
 }
+
+void SetSharedFilter(Dataset *dataset, const QString &filter)
+{
+    if (!dataset)
+        return;
+    Q_EMIT dataset->viewAboutToChange();
+    dataset->setFilterSql(filter);
+}

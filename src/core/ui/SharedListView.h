@@ -104,6 +104,11 @@ private:
     QVariant m_row; // the id of the row the list stood on under its filter
 };
 
+// Another window's filter put on a shared dataset of the module (an opener filtering the list
+// it opens, a list clearing its filter as it closes): a card open on the dataset behind it
+// notes its row first, to come back to it (SharedCardView).
+void SetSharedFilter(Dataset *dataset, const QString &filter);
+
 // What a card shows of a dataset of the data module that lists filter too: the one row it
 // stands on. A list about to put its own filter on the dataset while the card is open behind
 // it (Dataset::viewAboutToChange) would leave the card on another row, or on none: what the

@@ -223,11 +223,11 @@ void TJobListForm::ShowRelated(int kind)
         break;
     }
     case 3:
-        m->OrderTable->setFilterSql(QStringLiteral("jobid=") + filter);
+        SetSharedFilter(m->OrderTable, QStringLiteral("jobid=") + filter);
         ShowOrderList();
         break;
     case 4:
-        m->POTable->setFilterSql(QStringLiteral("jobid=") + filter);
+        SetSharedFilter(m->POTable, QStringLiteral("jobid=") + filter);
         EnsurePOListForm()->showModal();
         break;
     default:

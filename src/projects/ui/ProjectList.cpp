@@ -11,6 +11,7 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/AssetList.h"
@@ -115,7 +116,7 @@ void filterAndShow(Dataset *table, const QString &filter, void (*show)())
 {
     if (!table)
         return;
-    table->setFilterSql(filter);
+    SetSharedFilter(table, filter);
     show();
 }
 
@@ -191,12 +192,12 @@ void ShowProjectRelated(ProjectRelated kind, int projectId, int partId)
         ShowPOListFiltered(filter);
         break;
     case ProjectRelated::Invoices:
-        m->InvoiceTable->setFilterSql(filter);
+        SetSharedFilter(m->InvoiceTable, filter);
         ShowInvoiceList(false, true);
         break;
     case ProjectRelated::Entries:
-        m->EntriesTable->setFilterSql(
-                ProjectRelatedFilter(projectId, partId, QStringLiteral("subprojectid")));
+        SetSharedFilter(m->EntriesTable,
+                        ProjectRelatedFilter(projectId, partId, QStringLiteral("subprojectid")));
         ShowEntriesList(true);
         break;
     case ProjectRelated::Deviations:

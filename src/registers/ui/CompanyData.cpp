@@ -488,22 +488,22 @@ void ShowCompanyLinks(QWidget *owner)
         OpenWindow(&WindowHooks::showAssetList,
                    QStringLiteral("vendor=") + QString::number(companyText("id").toInt()));
     } else if (choice == 4) {
-        DatabaseModule->OfferTable->setFilterSql(QStringLiteral("companyid=") +
-                                                 QString::number(companyText("id").toInt()));
+        SetSharedFilter(DatabaseModule->OfferTable,
+                        QStringLiteral("companyid=") + QString::number(companyText("id").toInt()));
         OpenWindow(&WindowHooks::showOfferList);
     } else if (choice == 5) {
-        DatabaseModule->OrderTable->setFilterSql(QStringLiteral("companyid=") +
-                                                 QString::number(companyText("id").toInt()));
+        SetSharedFilter(DatabaseModule->OrderTable,
+                        QStringLiteral("companyid=") + QString::number(companyText("id").toInt()));
         OpenWindow(&WindowHooks::showOrderList);
     } else if (choice == 6) {
         OpenWindow(&WindowHooks::showPOList, QStringLiteral("companyid=") + companyText("id"));
     } else if (choice == 7) {
-        DatabaseModule->InvoiceTable->setFilterSql(QStringLiteral("companyid=") +
-                                                   QString::number(companyText("id").toInt()));
+        SetSharedFilter(DatabaseModule->InvoiceTable,
+                        QStringLiteral("companyid=") + QString::number(companyText("id").toInt()));
         OpenWindow(&WindowHooks::showInvoiceList, false, true);
     } else if (choice == 8) {
-        DatabaseModule->EntriesTable->setFilterSql(QStringLiteral("companyid=") +
-                                                   QString::number(companyText("id").toInt()));
+        SetSharedFilter(DatabaseModule->EntriesTable,
+                        QStringLiteral("companyid=") + QString::number(companyText("id").toInt()));
         OpenWindow(&WindowHooks::showEntriesList, true);
     } else if (choice == 1) {
         OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->CompanyTable,

@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
@@ -174,8 +175,8 @@ void TCompanyListForm::formShow()
 void TCompanyListForm::formClose()
 {
     SaveWindowPlacement(this, CompanyListPlacementName, WindowModeName);
-    if (Dataset *ds = companyListCompanyTable())
-        ds->setFilterSql(QString());
+    // A company card open on a row the list's filter showed stays on it.
+    SetSharedFilter(companyListCompanyTable(), QString());
 }
 
 void TCompanyListForm::GridTitleClick(int column)
@@ -222,9 +223,10 @@ void TCompanyListForm::Ordrer1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->OrderTable->setFilterSql(
+    SetSharedFilter(
+            m->OrderTable,
             QStringLiteral("companyid=") +
-            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
+                    QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showOrderList);
 }
 
@@ -233,9 +235,10 @@ void TCompanyListForm::Fakturaer1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->InvoiceTable->setFilterSql(
+    SetSharedFilter(
+            m->InvoiceTable,
             QStringLiteral("companyid=") +
-            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
+                    QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showInvoiceList, false, true);
 }
 
@@ -244,9 +247,10 @@ void TCompanyListForm::Regnskapsposteringer1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->EntriesTable->setFilterSql(
+    SetSharedFilter(
+            m->EntriesTable,
             QStringLiteral("companyid=") +
-            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
+                    QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showEntriesList, true);
 }
 
@@ -255,9 +259,10 @@ void TCompanyListForm::Tilbud1Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->OfferTable->setFilterSql(
+    SetSharedFilter(
+            m->OfferTable,
             QStringLiteral("companyid=") +
-            QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
+                    QString::number(companyListCompanyTable()->fieldByName("id").asInteger()));
     OpenWindow(&WindowHooks::showOfferList);
 }
 

@@ -8,6 +8,7 @@
 #include "core/TradeKinds.h"
 #include "core/WindowUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -361,7 +362,7 @@ void TPODataForm::ProjectCloseUp()
 void TPODataForm::OrderClearClick()
 {
     if (TDatabaseModule *m = pODataModule())
-        m->OrderTable->setFilterSql(QString());
+        SetSharedFilter(m->OrderTable, QString());
 }
 
 // ---------------------------------------------------------------- openers
