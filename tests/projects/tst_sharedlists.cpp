@@ -11,6 +11,7 @@
 #include "documents/CertificateList.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/CertificateList.h"
+#include "documents/ui/DeviationData.h"
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentDrawList.h"
 #include "documents/ui/DocumentList.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void cardKeepsItsRow();
     void projectCardKeepsItsRowAsADocumentCardOpens();
     void orderCardKeepsItsRowThroughAnOpener();
+    void deviationCardKeepsItsRowThroughAnOpener();
 
 private:
     struct Window
@@ -134,6 +136,7 @@ void TestSharedLists::cleanup()
     delete DocumentDrawListForm;
     delete CompanyDataForm;
     delete ProjectDataForm;
+    delete DeviationDataForm;
     delete CompanyListForm;
     delete ContactDataForm;
     delete ItemsListForm;
@@ -850,6 +853,30 @@ void TestSharedLists::orderCardKeepsItsRowThroughAnOpener()
     QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 2);
     QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
     QCOMPARE(CurrentOrderId, 2);
+}
+
+// An opener showing the deviations of another company ("Avvik" of a company, a project, a
+// purchase) leaves a deviation card open behind on its own deviation.
+void TestSharedLists::deviationCardKeepsItsRowThroughAnOpener()
+{
+    ShowDeviationList();
+    QApplication::setActiveWindow(DeviationListForm);
+    m->DeviationTable->setFilterSql(QString());
+    QVERIFY(m->DeviationTable->locate(QStringLiteral("id"), 905));
+    ShowDeviationDataForm();
+    QCoreApplication::processEvents();
+    QVERIFY(DeviationDataForm && DeviationDataForm->isVisible());
+    QApplication::setActiveWindow(DeviationDataForm);
+    QCoreApplication::processEvents();
+
+    QApplication::setActiveWindow(DeviationListForm);
+    ShowDeviationListFiltered(QStringLiteral("companyid=6"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m->DeviationTable->fieldByName(QStringLiteral("id")).asInteger(), 903);
+
+    QApplication::setActiveWindow(DeviationDataForm);
+    QCoreApplication::processEvents();
+    QCOMPARE(m->DeviationTable->fieldByName(QStringLiteral("id")).asInteger(), 905);
 }
 
 QTEST_MAIN(TestSharedLists)

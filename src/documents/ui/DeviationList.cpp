@@ -233,6 +233,6 @@ void ShowDeviationListFiltered(const QString &filter)
     Dataset *ds = deviationListDeviationTable();
     if (!ds || !DatabaseModule->MayReadTable(QStringLiteral("deviations")))
         return;
-    ds->setFilterSql(filter);
+    SetSharedFilter(ds, filter);
     ShowDeviationList();
 }

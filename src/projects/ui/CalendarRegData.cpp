@@ -15,6 +15,7 @@
 #include "core/ui/CardParts.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/ScreenKeyboard.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/AssetSelect.h"
@@ -565,7 +566,7 @@ void TCalendarRegDataForm::Nypost1Click()
     if (LockBox->isChecked() && keptUser > 0)
         ds->fieldByName(QStringLiteral("userid")).setAsInteger(keptUser);
     if (DatabaseModule)
-        DatabaseModule->OrderTable->setFilterSql(TradeKindOf(TradeKind::Order).openFilter);
+        SetSharedFilter(DatabaseModule->OrderTable, TradeKindOf(TradeKind::Order).openFilter);
     showTimes();
     DateEdit->setFocus();
     DateEdit->selectAll();

@@ -10,6 +10,7 @@
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -269,7 +270,7 @@ void TAccountListForm::EtterDatoClick()
     if (!m)
         return;
     if (SelectPeriod()) {
-        m->EntriesTable->setFilterSql(EntryDateFilter);
+        SetSharedFilter(m->EntriesTable, EntryDateFilter);
         OppdaterClick();
     }
     Period.show();
@@ -329,7 +330,7 @@ void TAccountListForm::VisPosteringerClick()
     TDatabaseModule *m = DatabaseModule;
     if (!m || !hasRow())
         return;
-    m->EntriesTable->setFilterSql(AccountEntriesFilter(currentAccount()));
+    SetSharedFilter(m->EntriesTable, AccountEntriesFilter(currentAccount()));
     ShowEntriesList(true);
 }
 

@@ -337,7 +337,7 @@ void ShowEntriesListFromMain()
     if (!m || !m->MayReadTable(QStringLiteral("entries")))
         return;
     if (m->EntriesTable->filterSql() != EntryDateFilter)
-        m->EntriesTable->setFilterSql(EntryDateFilter);
+        SetSharedFilter(m->EntriesTable, EntryDateFilter);
     ShowEntriesList(false);
 }
 

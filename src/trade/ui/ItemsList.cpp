@@ -460,9 +460,9 @@ void emptyDocumentFilters(bool company)
 {
     TDatabaseModule *m = DatabaseModule;
     for (Dataset *table : {m->POTable, m->OrderTable, m->OfferTable, m->InvoiceTable})
-        table->setFilterSql(QString());
+        SetSharedFilter(table, QString());
     if (company)
-        m->CompanyTable->setFilterSql(QString());
+        SetSharedFilter(m->CompanyTable, QString());
 }
 } // namespace
 

@@ -351,7 +351,7 @@ void ShowPOListFiltered(const QString &filter)
     Dataset *po = pOListPoTable();
     if (!po || !DatabaseModule->MayReadTable(QStringLiteral("po")))
         return;
-    po->setFilterSql(filter);
+    SetSharedFilter(po, filter);
     ShowPOList();
 }
 
