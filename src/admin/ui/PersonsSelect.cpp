@@ -5,6 +5,7 @@
 #include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 
@@ -48,7 +49,7 @@ void TPersonsSelectForm::formShow()
     Dataset *users = DatabaseModule ? DatabaseModule->UserTable : nullptr;
     if (!users)
         return;
-    users->setFilterSql(UserActiveFilter());
+    SetSharedFilter(users, UserActiveFilter());
     if (!OpenLookupList(*DatabaseModule, users))
         return;
     const QStringList chosen = PersonsEntries(SelectedPersons);

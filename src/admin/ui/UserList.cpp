@@ -203,7 +203,7 @@ void TUserListForm::formShow()
         const QVariant row = users->isActive() ? users->bookmark() : QVariant();
         QString filter;
         if (choiceFilter(ComboBox1->currentIndex(), &filter) && users->filterSql() != filter)
-            users->setFilterSql(filter);
+            SetSharedFilter(users, filter);
         m->TableOpen(users, true, false);
         if (row.isValid() && users->isActive())
             users->gotoBookmark(row);
@@ -218,7 +218,7 @@ void TUserListForm::formClose()
 {
     SaveWindowPlacement(this, UserListPlacementName, WindowModeName);
     if (Dataset *ds = userListUserTable())
-        ds->setFilterSql(UserActiveFilter());
+        SetSharedFilter(ds, UserActiveFilter());
     CloseUserData();
     CloseUserAccess();
 }

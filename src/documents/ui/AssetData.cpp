@@ -8,6 +8,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
@@ -111,25 +112,25 @@ void ShowAssetRelated(AssetRelated kind)
         OpenWindow(&WindowHooks::showJobs);
         break;
     case AssetRelated::Entries:
-        m->EntriesTable->setFilterSql(condition);
+        SetSharedFilter(m->EntriesTable, condition);
         ShowEntriesList(true);
         break;
     case AssetRelated::Items:
         ShowItemsListWhere(condition, false);
         break;
     case AssetRelated::Offers:
-        m->OfferTable->setFilterSql(condition);
+        SetSharedFilter(m->OfferTable, condition);
         ShowOfferList();
         break;
     case AssetRelated::Orders:
-        m->OrderTable->setFilterSql(condition);
+        SetSharedFilter(m->OrderTable, condition);
         ShowOrderList();
         break;
     case AssetRelated::Purchases:
         ShowPOListFiltered(condition);
         break;
     case AssetRelated::Invoices:
-        m->InvoiceTable->setFilterSql(condition);
+        SetSharedFilter(m->InvoiceTable, condition);
         ShowInvoiceList(false, true);
         break;
     case AssetRelated::Deviations:

@@ -5,6 +5,7 @@
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/AssetList.h"
 #include "platform/Dataset.h"
@@ -82,8 +83,9 @@ void TAssetSelectForm::applyFilter()
     Dataset *ds = assetSelectAssetTable();
     if (!ds || !DatabaseModule)
         return;
-    ds->setFilterSql(AssetSelectFilter(SearchEdit->text(), MineCheck->isChecked(),
-                                       InvolvedCheck->isChecked(), CurrentUserId, UserInitials));
+    SetSharedFilter(ds,
+                    AssetSelectFilter(SearchEdit->text(), MineCheck->isChecked(),
+                                      InvolvedCheck->isChecked(), CurrentUserId, UserInitials));
     if (!ds->isActive())
         DatabaseModule->TableOpen(ds, false, false);
 }
@@ -116,7 +118,7 @@ void TAssetSelectForm::hideEvent(QHideEvent *event)
 {
     // The list shares the dataset: it shows available equipment again.
     if (Dataset *ds = assetSelectAssetTable())
-        ds->setFilterSql(QStringLiteral("status<5"));
+        SetSharedFilter(ds, QStringLiteral("status<5"));
     RegWriteBool(QStringLiteral("AssetSelectMine"), MineCheck->isChecked());
     RegWriteBool(QStringLiteral("AssetSelectInvolved"), InvolvedCheck->isChecked());
     RegWriteString(QStringLiteral("AssetSelectText"), SearchEdit->text());

@@ -4,6 +4,7 @@
 #include "core/DesktopLook.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationList.h"
@@ -119,7 +120,7 @@ void TDeviationStatusForm::SummerStatus()
     const QString filter = useFilter ? m_savedFilter : QString();
     Dataset *ds = m->DeviationTable;
     if (ds->filterSql() != filter)
-        ds->setFilterSql(filter);
+        SetSharedFilter(ds, filter);
     else if (ds->isActive())
         ds->refresh();
     DeviationStatusCounts counts;

@@ -59,7 +59,7 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
                               }
                               if (m->CalendarTable->orderFields().isEmpty())
                                   m->CalendarTable->setOrderFields(QStringLiteral("time_from"));
-                              m->CalendarTable->setFilterSql(DirectFilter);
+                              SetSharedFilter(m->CalendarTable, DirectFilter);
                           });
     addListEditEntries(owner, this,
                        {[this] { Ny1Click(); }, [this] { Rediger1Click(); },

@@ -7,6 +7,7 @@
 #include "core/ui/CalendarSelectDate.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -104,7 +105,7 @@ void TProjectAccountForm::formShow()
     if (Dataset *ds = accountTable()) {
         if (!ds->isActive() && DatabaseModule)
             DatabaseModule->TableOpen(ds, false, false);
-        ds->setFilterSql(QStringLiteral("projectid=") + QString::number(CurrentProjectId));
+        SetSharedFilter(ds, QStringLiteral("projectid=") + QString::number(CurrentProjectId));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -160,13 +161,13 @@ void TSubProjectListForm::search(const QString &text)
     if (text.isEmpty() || !partTable())
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    partTable()->setFilterSql(SubProjectSearchFilter(text));
+    SetSharedFilter(partTable(), SubProjectSearchFilter(text));
 }
 
 void TSubProjectListForm::VisAlle1Click()
 {
     if (partTable())
-        partTable()->setFilterSql(QString());
+        SetSharedFilter(partTable(), QString());
 }
 
 void TSubProjectListForm::Image6Click()

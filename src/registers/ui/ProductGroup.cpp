@@ -83,7 +83,7 @@ void ApplyProductSelection(QWidget *forList)
         SetTableHint(m->ProductTable, filter, hint);
         if (!m->ProductTable->isActive())
             m->TableOpen(m->ProductTable, false, false);
-        m->ProductTable->setFilterSql(filter);
+        SetSharedFilter(m->ProductTable, filter);
     }
     if (!forList && ProductGroupListForm)
         forList = ProductGroupListForm->ForList;

@@ -564,7 +564,7 @@ void TProductListForm::formShow()
     RestoreWindowPlacement(this, ProductListPlacementName, WindowModeName);
     Dataset *ds = m->ProductTable;
     if (RegReadBool(QStringLiteral("OpenProductsEmpty")))
-        ds->setFilterSql(QStringLiteral("id=0"));
+        SetSharedFilter(ds, QStringLiteral("id=0"));
     if (!ds->isActive())
         m->TableOpen(ds, false, false);
     // The selections' pane stays empty for a user who may not read them: the product list

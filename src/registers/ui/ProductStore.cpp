@@ -513,7 +513,7 @@ void TProductStatusForm::formShow()
     for (int i = 0; i < Values.size(); ++i)
         Values[i]->setText(texts.value(i));
     if (ds->filterSql() != inStock) {
-        ds->setFilterSql(inStock);
+        SetSharedFilter(ds, inStock);
         if (!ds->isActive())
             m->TableOpen(ds, false, false);
     }
@@ -525,7 +525,7 @@ void TProductStatusForm::formClose()
 {
     SaveWindowPlacement(this, QStringLiteral("ProductStatusForm"), WindowModeName);
     if (m_holding && DatabaseModule) {
-        DatabaseModule->ProductTable->setFilterSql(m_keptFilter);
+        SetSharedFilter(DatabaseModule->ProductTable, m_keptFilter);
         if (ProductListForm)
             ProductListForm->UpdateStatusbar();
         if (ProductStoreForm && ProductStoreForm->isVisible())

@@ -288,13 +288,13 @@ void TAccountListForm::search(const QString &text)
     if (text.isEmpty() || !dataset())
         return;
     WaitCursor wait(CursorShape::SqlWait);
-    dataset()->setFilterSql(AccountSearchFilter(text));
+    SetSharedFilter(dataset(), AccountSearchFilter(text));
 }
 
 void TAccountListForm::VisAlleClick()
 {
     if (dataset())
-        dataset()->setFilterSql(QString());
+        SetSharedFilter(dataset(), QString());
 }
 
 void TAccountListForm::KontolisteClick(bool preview)
