@@ -77,8 +77,8 @@ private Q_SLOTS:
     void cardKeepsItsRow_data();
     void cardKeepsItsRow();
     void projectCardKeepsItsRowAsADocumentCardOpens();
-    void orderCardKeepsItsRowThroughAnOpener();
-    void deviationCardKeepsItsRowThroughAnOpener();
+    void cardKeepsItsRowThroughAnOpener_data();
+    void cardKeepsItsRowThroughAnOpener();
 
 private:
     struct Window
@@ -826,57 +826,65 @@ void TestSharedLists::projectCardKeepsItsRowAsADocumentCardOpens()
              qPrintable(entries.join('|')));
 }
 
-// The company list's "Ordrer" filters the order table for the orders of another company and
-// shows the order list: the order card open on 5128 behind it shows 5128 again when it comes
-// to the front.
-void TestSharedLists::orderCardKeepsItsRowThroughAnOpener()
+void TestSharedLists::cardKeepsItsRowThroughAnOpener_data()
 {
-    ShowOrderListFromMain();
-    OrderListForm->chooseFilter(OrderFilterAll);
-    QApplication::setActiveWindow(OrderListForm);
-    QVERIFY(m->OrderTable->locate(QStringLiteral("id"), 2));
-    ShowOrderDataForm();
-    QCoreApplication::processEvents();
-    QVERIFY(OrderDataForm && OrderDataForm->isVisible());
-    QApplication::setActiveWindow(OrderDataForm);
-    QCoreApplication::processEvents();
-
-    ShowCompanyList();
-    QApplication::setActiveWindow(CompanyListForm);
-    QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
-    CompanyListForm->Ordrer1Click();
-    QCoreApplication::processEvents();
-    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 1);
-
-    QApplication::setActiveWindow(OrderDataForm);
-    QCoreApplication::processEvents();
-    QCOMPARE(m->OrderTable->fieldByName(QStringLiteral("id")).asInteger(), 2);
-    QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
-    QCOMPARE(CurrentOrderId, 2);
+    QTest::addColumn<QString>("card");
+    // The company list's "Ordrer" for Fjellheim Bygg (5127 only) behind the order card on
+    // 5128; the deviations of Åsane borettslag (903 only) behind the deviation card on 905.
+    QTest::newRow("Ordre, Firmaer: Ordrer") << QStringLiteral("Ordre");
+    QTest::newRow("Avvik, avvik for et firma") << QStringLiteral("Avvik");
 }
 
-// An opener showing the deviations of another company ("Avvik" of a company, a project, a
-// purchase) leaves a deviation card open behind on its own deviation.
-void TestSharedLists::deviationCardKeepsItsRowThroughAnOpener()
+// An opener filters another window's table for the rows of another company and shows that
+// window's list: the card open behind on a row the filter leaves out shows its own row again
+// when it comes to the front.
+void TestSharedLists::cardKeepsItsRowThroughAnOpener()
 {
-    ShowDeviationList();
-    QApplication::setActiveWindow(DeviationListForm);
-    m->DeviationTable->setFilterSql(QString());
-    QVERIFY(m->DeviationTable->locate(QStringLiteral("id"), 905));
-    ShowDeviationDataForm();
+    QFETCH(QString, card);
+    const bool order = card == QLatin1String("Ordre");
+    Dataset *ds = order ? m->OrderTable : m->DeviationTable;
+    const int own = order ? 2 : 905;
+    const int other = order ? 1 : 903;
+    QWidget *cardWindow = nullptr;
+    if (order) {
+        ShowOrderListFromMain();
+        OrderListForm->chooseFilter(OrderFilterAll);
+        QApplication::setActiveWindow(OrderListForm);
+        QVERIFY(ds->locate(QStringLiteral("id"), own));
+        ShowOrderDataForm();
+        cardWindow = OrderDataForm;
+    } else {
+        ShowDeviationList();
+        QApplication::setActiveWindow(DeviationListForm);
+        ds->setFilterSql(QString());
+        QVERIFY(ds->locate(QStringLiteral("id"), own));
+        ShowDeviationDataForm();
+        cardWindow = DeviationDataForm;
+    }
     QCoreApplication::processEvents();
-    QVERIFY(DeviationDataForm && DeviationDataForm->isVisible());
-    QApplication::setActiveWindow(DeviationDataForm);
+    QVERIFY(cardWindow && cardWindow->isVisible());
+    QApplication::setActiveWindow(cardWindow);
     QCoreApplication::processEvents();
 
-    QApplication::setActiveWindow(DeviationListForm);
-    ShowDeviationListFiltered(QStringLiteral("companyid=6"));
+    if (order) {
+        ShowCompanyList();
+        QApplication::setActiveWindow(CompanyListForm);
+        QVERIFY(m->CompanyTable->locate(QStringLiteral("id"), 5));
+        CompanyListForm->Ordrer1Click();
+    } else {
+        QApplication::setActiveWindow(DeviationListForm);
+        ShowDeviationListFiltered(QStringLiteral("companyid=6"));
+    }
     QCoreApplication::processEvents();
-    QCOMPARE(m->DeviationTable->fieldByName(QStringLiteral("id")).asInteger(), 903);
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), other);
 
-    QApplication::setActiveWindow(DeviationDataForm);
+    QApplication::setActiveWindow(cardWindow);
     QCoreApplication::processEvents();
-    QCOMPARE(m->DeviationTable->fieldByName(QStringLiteral("id")).asInteger(), 905);
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), own);
+    if (order) {
+        QCOMPARE(OrderDataForm->OrderNumberEdit->text(), QStringLiteral("5128"));
+        QCOMPARE(CurrentOrderId, own);
+    }
 }
 
 QTEST_MAIN(TestSharedLists)
