@@ -157,10 +157,10 @@ def undefined_symbols(objects):
     return {o: [names[s] for s in syms] for o, syms in refs.items()}
 
 
-def judge(objects, rules):
-    """objects: (object path, [sources relative to src]); the complaints, one a line."""
+def judge(objects, rules, refs):
+    """objects: (object path, [sources relative to src]); refs: undefined_symbols of them; the
+    complaints, one a line."""
     complaints = []
-    refs = undefined_symbols([o for o, _ in objects])
     for obj, sources in objects:
         senders = sorted({s for s in refs[obj] if is_sender(s)})
         if not senders:
@@ -238,12 +238,11 @@ def program_objects(build):
     return objects, complaints
 
 
-def binaries_cover(build, objects):
+def binaries_cover(build, objects, refs):
     """Each shared library and program of the build references no sender its own objects do
     not: a stale or missing object would otherwise hide one."""
     complaints = []
     by_target = {}
-    refs = undefined_symbols([o for o, _ in objects])
     for obj, _ in objects:
         target = target_of(obj)
         if target:
@@ -269,11 +268,14 @@ def main():
     args = parser.parse_args()
     rules = read_rules(args.rules)
     if args.object:
-        complaints = judge([(args.object, args.source)], rules)
+        complaints = judge([(args.object, args.source)], rules, undefined_symbols([args.object]))
     else:
         build = os.path.abspath(args.build or os.path.join(ROOT, "build"))
         objects, missing = program_objects(build)
-        complaints = missing + judge(objects, rules) + binaries_cover(build, objects)
+        # nm over every object of the program once, for both checks.
+        refs = undefined_symbols([o for o, _ in objects])
+        complaints = (missing + judge(objects, rules, refs) +
+                      binaries_cover(build, objects, refs))
     if complaints:
         print("Setninger sendt utenom porten som sjekker brukerens rettigheter:")
         print("\n".join(complaints))
