@@ -71,8 +71,7 @@ void TGroupForm::formShow()
 void TGroupForm::formClose()
 {
     SaveWindowPlacement(this, GroupsPlacementName, WindowModeName);
-    SubmitOpenEditor(Grid);
-    if (Dataset *ds = groupTable(); ds && ds->isEditing())
+    if (Dataset *ds = groupTable(); !SubmitOpenEditor(Grid) && ds && ds->isEditing())
         ds->post();
 }
 

@@ -56,14 +56,15 @@ bool GridEditorOpen(const QAbstractItemView *grid)
     return index.isValid() && grid->indexWidget(index) != nullptr;
 }
 
-void SubmitOpenEditor(QAbstractItemView *grid)
+bool SubmitOpenEditor(QAbstractItemView *grid)
 {
     const QModelIndex index = grid->currentIndex();
     QWidget *editor = index.isValid() ? grid->indexWidget(index) : nullptr;
     QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
     if (!editor || !delegate)
-        return;
+        return false;
     // What Enter in the editor makes the delegate announce.
     Q_EMIT delegate->commitData(editor);
     Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return true;
 }

@@ -14,5 +14,7 @@ void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRo
 // belongs to the edit (the row is stored once the editor has closed), not to the grid.
 bool GridEditorOpen(const QAbstractItemView *grid);
 // Closes a cell editor still open as Enter closes it (its window closing, say): the typed
-// text goes into the row and the row is handed to postRow.
-void SubmitOpenEditor(QAbstractItemView *grid);
+// text goes into the row and the row is handed to postRow. False when no editor was open: a
+// row the user typed into is then stored by the caller, which otherwise would store it (and
+// tell a refusal) a second time.
+bool SubmitOpenEditor(QAbstractItemView *grid);

@@ -94,8 +94,7 @@ void TKmListForm::formShow()
 void TKmListForm::formClose()
 {
     SaveWindowPlacement(this, KmListPlacementName, WindowModeName);
-    SubmitOpenEditor(DBGrid1);
-    if (Dataset *ds = kmTable(); ds && ds->isEditing())
+    if (Dataset *ds = kmTable(); !SubmitOpenEditor(DBGrid1) && ds && ds->isEditing())
         ds->post();
 }
 

@@ -112,8 +112,7 @@ void TProjectAccountForm::formShow()
 void TProjectAccountForm::formClose()
 {
     SaveWindowPlacement(this, objectName(), WindowModeName);
-    SubmitOpenEditor(Grid);
-    if (Dataset *ds = accountTable(); ds && ds->isEditing())
+    if (Dataset *ds = accountTable(); !SubmitOpenEditor(Grid) && ds && ds->isEditing())
         ds->post();
 }
 

@@ -193,8 +193,7 @@ void TCompanyListForm::setFilter(const QString &filter)
         return;
     WaitCursor wait(CursorShape::SqlWait);
     // A company card open behind the list keeps its row.
-    Q_EMIT ds->viewAboutToChange();
-    ds->setFilterSql(filter);
+    SetSharedFilter(ds, filter);
 }
 
 void TCompanyListForm::FiltrerEtter1Click()

@@ -356,8 +356,7 @@ void TPackageListForm::formShow()
 
 void TPackageListForm::formClose()
 {
-    SubmitOpenEditor(Grid);
-    if (DatabaseModule && DatabaseModule->PackageTable->isEditing())
+    if (!SubmitOpenEditor(Grid) && DatabaseModule && DatabaseModule->PackageTable->isEditing())
         DatabaseModule->PackageTable->post();
     SaveWindowPlacement(this, QStringLiteral("PackageListForm"), WindowModeName);
     ReleaseCurrentId(CurrentPackageId, m_packageId);

@@ -691,13 +691,9 @@ void TProductListForm::applyFilter(const QString &filter)
         if (SharedListView *view = SharedListView::of(filterOwner()))
             view->claimFilter(filter);
         // A product card open behind the list keeps its row.
-        Q_EMIT m->ProductTable->viewAboutToChange();
-        if (m->ProductTable->isActive())
-            m->ProductTable->setFilterSql(filter);
-        else {
-            m->ProductTable->setFilterSql(filter);
+        SetSharedFilter(m->ProductTable, filter);
+        if (!m->ProductTable->isActive())
             m->TableOpen(m->ProductTable, false, false);
-        }
     }
     UpdateStatusbar();
 }

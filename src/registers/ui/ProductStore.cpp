@@ -255,8 +255,8 @@ void TProductStoreForm::showCodeFrame()
 
 void TProductStoreForm::formClose()
 {
-    SubmitOpenEditor(Grid);
-    postEdit();
+    if (!SubmitOpenEditor(Grid))
+        postEdit();
     // A refused row (told once) is not left pending in the table every product window shares.
     if (Dataset *ds = productStoreProductTable(); ds && ds->isEditing())
         ds->cancel();

@@ -179,8 +179,8 @@ void TEntriesListForm::formShow()
 
 void TEntriesListForm::formClose()
 {
-    SubmitOpenEditor(Grid);
-    postGridEdit();
+    if (!SubmitOpenEditor(Grid))
+        postGridEdit();
     SaveWindowPlacement(this, QStringLiteral("EntriesListForm"), WindowModeName);
 }
 

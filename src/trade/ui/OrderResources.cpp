@@ -164,14 +164,7 @@ void TOrderResPanel::refresh()
     if (!m_view)
         m_view = new SharedListView(this, cal);
     m_view->claimFilter(filter);
-    if (!cal->isActive()) {
-        cal->setFilterSql(filter);
-        m->TableOpen(cal, true, false);
-    } else if (cal->filterSql() != filter) {
-        cal->setFilterSql(filter);
-    } else {
-        cal->refresh();
-    }
+    m_view->refresh();
 }
 
 void TOrderResPanel::showSetup()

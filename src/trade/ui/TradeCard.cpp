@@ -663,10 +663,8 @@ void TTradeCardWindow::openLookupLists()
 {
     for (Dataset *list : {DatabaseModule->CompanyQS, DatabaseModule->UserQS})
         OpenLookupList(*DatabaseModule, list);
-    if (m_jobs)
-        openCardList(m_jobs);
-    if (m_projects)
-        openCardList(m_projects);
+    openCardList(m_jobs);
+    openCardList(m_projects);
 }
 
 Dataset *TTradeCardWindow::projectList()
