@@ -404,13 +404,23 @@ void TDatabaseModule::PutSharedQueryParts(Dataset *query, const QStringList &par
         rebuildQuery(*this, query);
 }
 
+namespace {
+
+// The cards on rows that could not be put back close, with one message for them all.
+void tellRowsGone(TDatabaseModule &m, const QList<Dataset *> &gone)
+{
+    if (gone.isEmpty())
+        return;
+    bool told = false;
+    Q_EMIT m.SharedRowsGone(gone, &told);
+}
+
+} // namespace
+
 QList<Dataset *> TDatabaseModule::PutBackSharedViews(const QList<SharedView> &views)
 {
     const QList<Dataset *> gone = putBackViews(views, true);
-    if (!gone.isEmpty()) {
-        bool told = false;
-        Q_EMIT SharedRowsGone(gone, &told);
-    }
+    tellRowsGone(*this, gone);
     return gone;
 }
 
@@ -437,9 +447,5 @@ void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
         }
     }
     readForUser(*this);
-    const QList<Dataset *> gone = putBackViews(views, false);
-    if (!gone.isEmpty()) {
-        bool told = false;
-        Q_EMIT SharedRowsGone(gone, &told);
-    }
+    tellRowsGone(*this, putBackViews(views, false));
 }

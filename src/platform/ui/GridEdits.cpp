@@ -2,34 +2,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
-#include <QEvent>
-
-namespace {
-
-// A grid hidden with a cell still being typed in (its window put behind another, the main
-// window's home panel shown) would keep the text in the editor and the shared row pending,
-// where nothing stores it and a change of user or location finds the row in edit.
-class SubmitOnHide : public QObject
-{
-public:
-    explicit SubmitOnHide(QAbstractItemView *grid) : QObject(grid), m_grid(grid)
-    {
-        grid->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_grid && event->type() == QEvent::Hide)
-            SubmitOpenEditor(m_grid);
-        return false;
-    }
-
-private:
-    QAbstractItemView *m_grid;
-};
-
-} // namespace
 
 void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRow)
 {
@@ -47,7 +19,6 @@ void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRo
                          if (hint == QAbstractItemDelegate::SubmitModelCache || hiding)
                              postRow();
                      });
-    new SubmitOnHide(grid);
 }
 
 bool GridEditorOpen(const QAbstractItemView *grid)

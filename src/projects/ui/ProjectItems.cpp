@@ -10,6 +10,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -231,7 +232,7 @@ void TProjectItemsForm::ShowTransactions(TradeListGrid *from)
         project = CurrentProjectRowId();
     for (Dataset *head :
          {m->POTable, m->OrderTable, m->OfferTable, m->InvoiceTable, m->CompanyTable})
-        head->setFilterSql(QString());
+        SetSharedFilter(head, QString());
     const QString code = source->fieldByName(QStringLiteral("varenr")).asString();
     ShowItemsListWhere(QStringLiteral("projectid=") + QString::number(project) + PartCondition +
                                QStringLiteral(" and productcode=") + SqlText::quote(code),
