@@ -11,6 +11,7 @@
 #include "platform/ErrorWords.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
+#include "platform/SqlText.h"
 
 namespace {
 
@@ -36,12 +37,15 @@ QString storeFile(const QSqlDatabase &db, const QString &table, const QString &k
                   const QString &missing)
 {
     SqlQuery find(db);
-    find.prepare(QStringLiteral("SELECT `id` FROM `") + table + QStringLiteral("` WHERE `") + key +
-                 QStringLiteral("`=?"));
+    find.prepare(QStringLiteral("SELECT `id` FROM ") + SqlText::quoteIdentifier(table) +
+                 QStringLiteral(" WHERE ") + SqlText::quoteIdentifier(key) + QStringLiteral("=?"));
     find.addBindValue(value);
-    if (!find.exec())
+    if (!find.exec()) {
+        // The server's own words go to the log; the message says what was not stored.
+        LogLine(QStringLiteral("SQLERROR: ") + ErrorWords::serverDetail(find.lastError()));
         return ErrorWords::serverMessage(what + QStringLiteral(" er ikke lagret"),
                                          find.lastError());
+    }
     if (!find.next())
         return what + QStringLiteral(" er ikke lagret: ") + missing;
     const QVariant id = find.value(0);
@@ -49,13 +53,16 @@ QString storeFile(const QSqlDatabase &db, const QString &table, const QString &k
     if (const Result read = settingsText(path, &text); !read)
         return what + QStringLiteral(" er ikke lagret: ") + read.message();
     SqlQuery store(db);
-    store.prepare(QStringLiteral("UPDATE `") + table +
-                  QStringLiteral("` SET `inifile`=? WHERE `id`=?"));
+    store.prepare(QStringLiteral("UPDATE ") + SqlText::quoteIdentifier(table) +
+                  QStringLiteral(" SET `inifile`=? WHERE `id`=?"));
     store.addBindValue(text);
     store.addBindValue(id);
-    if (!store.exec())
+    if (!store.exec()) {
+        // The server's own words go to the log; the message says what was not stored.
+        LogLine(QStringLiteral("SQLERROR: ") + ErrorWords::serverDetail(store.lastError()));
         return ErrorWords::serverMessage(what + QStringLiteral(" er ikke lagret"),
                                          store.lastError());
+    }
     return QString();
 }
 

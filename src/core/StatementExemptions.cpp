@@ -229,7 +229,9 @@ bool withinAllowance(const StatementGate::Exemption &e, const StatementTables &t
 // rights.
 Verdict verdictOf(const QString &sql, const StatementGate::Exemption *e)
 {
-    const StatementTables t = StatementGate::tablesOf(sql);
+    // The user administrator's own SQL is not read: its exemption allows any statement.
+    const StatementTables t =
+            e && e->anyStatement ? StatementTables() : StatementGate::tablesOf(sql);
     if (!e)
         return judge(t);
     if (!withinAllowance(*e, t)) {

@@ -472,8 +472,7 @@ private:
     {
         return nameAt(i) &&
                 !(m_t[i].kind == Token::Word &&
-                  (isClauseWord(m_t[i].text) || isJoinWord(m_t[i].text) ||
-                   m_t[i].text == QStringView(u"TABLE")));
+                  (isClauseWord(m_t[i].text) || m_t[i].text == QStringView(u"TABLE")));
     }
 
     // The names WITH gives its parts, each with the tokens where it names that part rather
