@@ -206,6 +206,13 @@ void SharedListView::takePartsFor(const QWidget *widget)
         DatabaseModule->PutSharedQueryParts(view->m_dataset, view->m_parts, false);
 }
 
+void SharedListView::readQueryFor(const QWidget *widget, const std::function<void()> &read)
+{
+    takePartsFor(widget);
+    read();
+    noteQueryFor(widget);
+}
+
 SharedListView *SharedListView::of(const QWidget *window)
 {
     return window ? window->findChild<SharedListView *>(QStringLiteral("SharedListView"),

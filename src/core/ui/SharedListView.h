@@ -82,6 +82,9 @@ public:
     // Before such a read: the parts of the widget's window set on the module again when the
     // query holds another window's, without reading (the read that follows builds them).
     static void takePartsFor(const QWidget *widget);
+    // A read of the module's query for the widget's window: its parts taken back, read (which
+    // changes what it reads, as a filter or a sort, and reopens the query), then noted.
+    static void readQueryFor(const QWidget *widget, const std::function<void()> &read);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -154,10 +154,10 @@ void TItemsProjectForm::reopen(const QString &where)
 {
     if (!DatabaseModule)
         return;
-    SharedListView::takePartsFor(this);
-    ItemsWhere = where;
-    DatabaseModule->ReopenItemsQuery();
-    SharedListView::noteQueryFor(this);
+    SharedListView::readQueryFor(this, [&where] {
+        ItemsWhere = where;
+        DatabaseModule->ReopenItemsQuery();
+    });
 }
 
 void TItemsProjectForm::formShow()

@@ -465,9 +465,7 @@ void TItemsButtonsFram::cMineClick(bool checked)
 {
     if (!DatabaseModule)
         return;
-    SharedListView::takePartsFor(this);
-    showOwnLinesOnly(DatabaseModule, checked);
-    SharedListView::noteQueryFor(this);
+    SharedListView::readQueryFor(this, [checked] { showOwnLinesOnly(DatabaseModule, checked); });
     showDatasetLine();
 }
 

@@ -375,10 +375,10 @@ void TItemsGrid::GridTitleClick(int column)
         return;
     if (Dataset *ds = m_model->dataset(); ds && ds->isActive() && !ds->checkBrowseMode())
         return;
-    SharedListView::takePartsFor(this);
-    ItemsOrderBy = m_orderOf ? m_orderOf(field) : ItemsOrderForColumn(field);
-    m->ReopenItemsQuery();
-    SharedListView::noteQueryFor(this);
+    SharedListView::readQueryFor(this, [this, m, &field] {
+        ItemsOrderBy = m_orderOf ? m_orderOf(field) : ItemsOrderForColumn(field);
+        m->ReopenItemsQuery();
+    });
 }
 
 void TItemsGrid::GridEditButtonClick()

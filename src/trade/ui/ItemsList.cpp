@@ -241,11 +241,11 @@ void TItemsListForm::contextMenuEvent(QContextMenuEvent *event)
 
 void TItemsListForm::setWhere(const QString &where)
 {
-    SharedListView::takePartsFor(this);
-    ItemsWhere = where;
-    if (DatabaseModule)
-        DatabaseModule->ReopenItemsQuery();
-    SharedListView::noteQueryFor(this);
+    SharedListView::readQueryFor(this, [&where] {
+        ItemsWhere = where;
+        if (DatabaseModule)
+            DatabaseModule->ReopenItemsQuery();
+    });
 }
 
 void TItemsListForm::VisAlle1Click()
@@ -284,11 +284,11 @@ void TItemsListForm::searchFor(const QString &text)
 
 void TItemsListForm::sortBy(const QString &field)
 {
-    SharedListView::takePartsFor(this);
-    ItemsOrderBy = ItemsListSortField(field);
-    if (DatabaseModule)
-        DatabaseModule->ReopenItemsQuery();
-    SharedListView::noteQueryFor(this);
+    SharedListView::readQueryFor(this, [&field] {
+        ItemsOrderBy = ItemsListSortField(field);
+        if (DatabaseModule)
+            DatabaseModule->ReopenItemsQuery();
+    });
 }
 
 // ---------------------------------------------------------------- the line's document
@@ -327,10 +327,7 @@ void TItemsListForm::openDocument(int row, int column)
         return;
     }
     // The card read its own lines, in its own order, into the query: the list's come back.
-    SharedListView::takePartsFor(this);
-    ItemsWhere = where;
-    m->ReopenItemsQuery();
-    SharedListView::noteQueryFor(this);
+    setWhere(where);
     ds->gotoBookmark(mark);
     ItemsGrid->showCurrentRow();
 }
