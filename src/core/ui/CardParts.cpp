@@ -311,6 +311,88 @@ DbLookupCombo *cardLookup(DataSource *source, const QString &field, Dataset *lis
     return c;
 }
 
+namespace {
+
+// Reads a card's list of project parts again for the project of the card's row.
+class PartListFollower : public QObject
+{
+public:
+    PartListFollower(DbLookupCombo *combo, Dataset *list, DataSource *source,
+                     const QString &projectField)
+        : QObject(combo), m_combo(combo), m_list(list), m_source(source),
+          m_projectField(projectField)
+    {
+        combo->installEventFilter(this);
+        connect(source, &DataSource::dataChanged, this, [this](const Field &changed) {
+            if (!changed.isValid() ||
+                changed.name().compare(m_projectField, Qt::CaseInsensitive) == 0)
+                queueRead();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_combo && event->type() == QEvent::Show)
+            read(true);
+        return false;
+    }
+
+private:
+    // Once the dataset has finished what it is doing; a combo not on screen reads when shown.
+    void queueRead()
+    {
+        if (m_queued)
+            return;
+        m_queued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_queued = false;
+            if (m_combo->isVisible())
+                read(false);
+        });
+    }
+
+    // A user who may not read the parts was told in the log as the combo showed, not again on
+    // every row.
+    void read(bool shown)
+    {
+        if (!shown && !m_list->isActive() && !HasReadRight(m_list->updatingTable()))
+            return;
+        Dataset *row = m_source ? m_source->dataset() : nullptr;
+        int project = 0;
+        if (row && row->isActive()) {
+            const Field f = row->findField(m_projectField);
+            if (f.isValid() && !f.isNull())
+                project = f.asInteger();
+        }
+        m_list->setParam(QStringLiteral("project"), project);
+        openCardList(m_list);
+    }
+
+    DbLookupCombo *m_combo;
+    Dataset *m_list;
+    QPointer<DataSource> m_source;
+    QString m_projectField;
+    bool m_queued = false;
+};
+
+} // namespace
+
+DbLookupCombo *cardPartLookup(DataSource *source, const QString &field, const QString &projectField,
+                              const QString &listFields, int rows, const QString &objectName,
+                              QWidget *parent)
+{
+    Dataset *list = cardList(nullptr, QStringLiteral("subproject"),
+                             QStringLiteral("SELECT `id`, `systemnumber`, `systemname` FROM "
+                                            "`subproject` WHERE `project`=:project ORDER BY "
+                                            "`systemnumber`, `id`"));
+    list->setParam(QStringLiteral("project"), 0);
+    DbLookupCombo *combo = cardLookup(source, field, list, listFields, rows, objectName, parent);
+    list->setParent(combo);
+    if (source)
+        new PartListFollower(combo, list, source, projectField);
+    return combo;
+}
+
 void KeepRowContactListed(DbLookupCombo *contacts, DataSource *source, const QString &companyField)
 {
     if (!contacts || !source)

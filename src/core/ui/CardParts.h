@@ -102,6 +102,16 @@ DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString
 // not; a list open already is read again.
 Dataset *cardList(QObject *owner, const QString &table, const QString &sql);
 void openCardList(Dataset *list);
+// A card's look-up of the project parts (table subproject) of the project its own row names in
+// projectField: "System:", "Prosjektdel:". The module's project parts follow the row the shared
+// project table stands on, which is another window's; this look-up lists from a list of its
+// own, read through openCardList each time it is shown, as the card's row is read again while
+// it shows (another row, a cancel, a save refused and read again, a change of user) and as the
+// row's project changes. A row without a project lists the parts of project 0, as the module's
+// parts do. A stored part of another project (older data) is shown by its id, as by cardLookup.
+DbLookupCombo *cardPartLookup(DataSource *source, const QString &field, const QString &projectField,
+                              const QString &listFields, int rows, const QString &objectName,
+                              QWidget *parent);
 // A card's contact look-up over the shared contact query, which lists what the last company
 // chosen, company card or contact search left in ContactWhere. Each time the card's row is
 // read again (another row, a cancel, a save refused and read again, a change of user) while

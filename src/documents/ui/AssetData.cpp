@@ -250,9 +250,9 @@ void TAssetDataForm::buildFields()
                                QStringLiteral("projectnumber;projectname"), 15,
                                QStringLiteral("ProjectCombo"), panel));
     panel->addField(1, QStringLiteral("System:"),
-                    cardLookup(s, QStringLiteral("systemid"), m ? m->SystemQS : nullptr,
-                               QStringLiteral("systemnumber;systemname"), 15,
-                               QStringLiteral("SystemCombo"), panel));
+                    cardPartLookup(s, QStringLiteral("systemid"), QStringLiteral("projectid"),
+                                   QStringLiteral("systemnumber;systemname"), 15,
+                                   QStringLiteral("SystemCombo"), panel));
     panel->addField(1, QStringLiteral("Reservedelsbehov:"), memo("sparepart", "SparePartMemo"), {},
                     2);
     panel->addField(1, QStringLiteral("Notat:"), memo("object_text", "NoteMemo"), {}, 2);

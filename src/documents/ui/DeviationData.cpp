@@ -192,8 +192,9 @@ void TDeviationDataForm::buildFields()
                     lookup("projectid", m ? m->ProjectQS : nullptr, "projectnumber;projectname",
                            "ProjectCombo"));
     panel->addField(1, QStringLiteral("System:"),
-                    lookup("systemid", m ? m->SystemQS : nullptr, "systemnumber;systemname",
-                           "SystemCombo"));
+                    cardPartLookup(s, QStringLiteral("systemid"), QStringLiteral("projectid"),
+                                   QStringLiteral("systemnumber;systemname"), 15,
+                                   QStringLiteral("SystemCombo"), panel));
     AssetButton =
             cardPickButton(QStringLiteral("AssetButton"), QStringLiteral("Velg utstyr"), panel);
     connect(AssetButton, &QToolButton::clicked, this, &TDeviationDataForm::AssetClick);

@@ -143,13 +143,15 @@ void TDocumentDataForm::buildFields()
         Dataset *list;
         const char *listFields;
         int column;
+        // The parts of the document's own project, from a list of the card's own.
+        bool projectParts = false;
     };
     const QList<Link> links = {
             {"Jobb:", "jobid", nullptr, nullptr, 1},
             {"Firma:", "companyid", m ? m->CompanyQS : nullptr, "companyname", 1},
             {"Kontakt:", "userid", m ? m->ContactQS : nullptr, "realname", 1},
             {"Prosjekt:", "projectid", m ? m->ProjectQS : nullptr, "projectnumber;projectname", 1},
-            {"System:", "systemid", m ? m->SystemQS : nullptr, "systemnumber;systemname", 1},
+            {"System:", "systemid", nullptr, "systemnumber;systemname", 1, true},
             {"Produkt:", "productid", nullptr, nullptr, 1},
             {"Utstyr:", "assetid", m ? m->AssetQS : nullptr, "assetnumber;assetname", 1},
             {"Tilbud:", "offerid", m ? m->OfferQS : nullptr, "ordernumber", 1},
@@ -162,11 +164,16 @@ void TDocumentDataForm::buildFields()
             {"Kalender:", "calendarid", nullptr, nullptr, 2}};
     for (const Link &l : links) {
         const QString field = QString::fromLatin1(l.field);
-        QWidget *control = l.list
-                ? static_cast<QWidget *>(cardLookup(s, field, l.list,
-                                                    QString::fromLatin1(l.listFields), 15,
-                                                    field + QStringLiteral("Combo"), panel))
-                : static_cast<QWidget *>(cardEdit(s, field, field + QStringLiteral("Edit"), panel));
+        QWidget *control = nullptr;
+        if (l.projectParts)
+            control = cardPartLookup(s, field, QStringLiteral("projectid"),
+                                     QString::fromLatin1(l.listFields), 15,
+                                     field + QStringLiteral("Combo"), panel);
+        else if (l.list)
+            control = cardLookup(s, field, l.list, QString::fromLatin1(l.listFields), 15,
+                                 field + QStringLiteral("Combo"), panel);
+        else
+            control = cardEdit(s, field, field + QStringLiteral("Edit"), panel);
         QToolButton *clear = cardClearButton(field + QStringLiteral("Clear"), panel);
         connect(clear, &QToolButton::clicked, this, [this, field] {
             Dataset *ds = dataset();

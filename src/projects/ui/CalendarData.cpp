@@ -141,9 +141,9 @@ TCalendarDataForm::TCalendarDataForm(QWidget *parent)
                               QStringLiteral("projectnumber;projectname"), 15,
                               QStringLiteral("ProjectCombo"), project);
     project->addField(0, QStringLiteral("Prosjekt:"), ProjectCombo);
-    SystemCombo = cardLookup(src, QStringLiteral("systemid"), m ? m->SystemQS : nullptr,
-                             QStringLiteral("systemnumber;systemname"), 15,
-                             QStringLiteral("SystemCombo"), project);
+    SystemCombo = cardPartLookup(src, QStringLiteral("systemid"), QStringLiteral("projectid"),
+                                 QStringLiteral("systemnumber;systemname"), 15,
+                                 QStringLiteral("SystemCombo"), project);
     project->addField(0, QString(), SystemCombo);
     project->finish();
     ProjectPanel = project;

@@ -293,11 +293,8 @@ void TCalendarRegDataForm::buildFields()
     check("timetype", "Kalender", "CalendarBox", "0", "1");
     panel->addField(0, QString(), checks);
 
-    auto lookupWithClear = [&](const char *field, Dataset *list, const char *listFields,
-                               const char *name, const char *label, QList<QWidget *> beside) {
-        DbLookupCombo *combo =
-                cardLookup(src, QString::fromLatin1(field), list, QString::fromLatin1(listFields),
-                           15, QString::fromLatin1(name), panel);
+    auto withClear = [&](DbLookupCombo *combo, const char *field, const char *name,
+                         const char *label, QList<QWidget *> beside) {
         QToolButton *clear =
                 cardClearButton(QString::fromLatin1(name) + QStringLiteral("ClearButton"), panel);
         const char *column = field;
@@ -305,10 +302,18 @@ void TCalendarRegDataForm::buildFields()
         beside.prepend(clear);
         panel->addField(0, QString::fromUtf8(label), combo, beside);
     };
+    auto lookupWithClear = [&](const char *field, Dataset *list, const char *listFields,
+                               const char *name, const char *label, QList<QWidget *> beside) {
+        withClear(cardLookup(src, QString::fromLatin1(field), list, QString::fromLatin1(listFields),
+                             15, QString::fromLatin1(name), panel),
+                  field, name, label, beside);
+    };
     lookupWithClear("projectid", m ? m->ProjectTable : nullptr, "projectnumber;projectname",
                     "ProjectCombo", "Prosjekt:", {});
-    lookupWithClear("systemid", m ? m->SubProjectTable : nullptr, "systemnumber;systemname",
-                    "SystemCombo", "System:", {});
+    withClear(cardPartLookup(src, QStringLiteral("systemid"), QStringLiteral("projectid"),
+                             QStringLiteral("systemnumber;systemname"), 15,
+                             QStringLiteral("SystemCombo"), panel),
+              "systemid", "SystemCombo", "System:", {});
     QToolButton *sum = cardTextButton(QStringLiteral("OrderSumButton"), QStringLiteral("S"),
                                       QStringLiteral("Vis timer på ordren"), panel);
     connect(sum, &QToolButton::clicked, this, &TCalendarRegDataForm::OrderSumClick);

@@ -106,8 +106,10 @@ TJobDataForm::TJobDataForm(QWidget *parent)
     panel->addField(1, QStringLiteral("Personer:"), PersonsEdit, {PersonsButton});
     ProjectCombo = lookup("projectid", m ? m->ProjectQS : nullptr, "projectname", "ProjectCombo",
                           "Prosjekt:", 1);
-    SystemCombo = lookup("systemid", m ? m->SystemQS : nullptr, "systemname", "SystemCombo",
-                         "System:", 1);
+    SystemCombo =
+            cardPartLookup(src, QStringLiteral("systemid"), QStringLiteral("projectid"),
+                           QStringLiteral("systemname"), 15, QStringLiteral("SystemCombo"), panel);
+    panel->addField(1, QStringLiteral("System:"), SystemCombo);
     AssetCombo =
             lookup("assetid", m ? m->AssetQS : nullptr, "assetname", "AssetCombo", "Utstyr:", 1);
     OutdoorBox = new DbCheckBox(QStringLiteral("Ute"), panel);

@@ -446,8 +446,9 @@ TEntriesDataForm::TEntriesDataForm(QWidget *parent)
             lookup("projectid", m ? m->ProjectTable : nullptr, "projectname", 20, "ProjectCombo"),
             {clearButton(QStringLiteral("ProjectClearButton"), "projectid", panel)});
     panel->addField(1, QStringLiteral("Prosjektdel:"),
-                    lookup("subprojectid", m ? m->SubProjectTable : nullptr, "systemname", 20,
-                           "SubProjectCombo"),
+                    cardPartLookup(s, QStringLiteral("subprojectid"), QStringLiteral("projectid"),
+                                   QStringLiteral("systemname"), 20,
+                                   QStringLiteral("SubProjectCombo"), panel),
                     {clearButton(QStringLiteral("SubProjectClearButton"), "subprojectid", panel)});
     panel->addField(1, QStringLiteral("Utstyr:"),
                     lookup("assetid", m ? m->AssetTable : nullptr, "assetnumber", 20, "AssetCombo"),

@@ -240,20 +240,25 @@ void TInvoiceDataForm::buildExtended()
         int rows;
         const char *name;
         const char *label;
+        // The parts of the invoice's own project, from a list of the card's own.
+        bool projectParts = false;
     };
     const Linked links[] = {
             {&ProjectCombo, "projectid", m ? m->ProjectTable : nullptr, "projectnumber;projectname",
              20, "ProjectCombo", "Prosjekt:"},
-            {&SystemCombo, "systemid", m ? m->SubProjectTable : nullptr, "systemnumber;systemname",
-             15, "SystemCombo", "System:"},
+            {&SystemCombo, "systemid", nullptr, "systemnumber;systemname", 15, "SystemCombo",
+             "System:", true},
             {&AssetCombo, "assetid", m ? m->AssetTable : nullptr, "assetnumber;assetname", 20,
              "AssetCombo", "Utstyr:"},
             {&JobCombo, "jobid", jobList(), "job;subject", 15, "JobCombo", "Jobb:"},
     };
     for (const Linked &l : links) {
         const QString name = QString::fromLatin1(l.name);
-        *l.combo = cardLookup(s, QString::fromLatin1(l.field), l.list,
-                              QString::fromLatin1(l.listFields), l.rows, name, p);
+        *l.combo = l.projectParts
+                ? cardPartLookup(s, QString::fromLatin1(l.field), QStringLiteral("projectid"),
+                                 QString::fromLatin1(l.listFields), l.rows, name, p)
+                : cardLookup(s, QString::fromLatin1(l.field), l.list,
+                             QString::fromLatin1(l.listFields), l.rows, name, p);
         QToolButton *clear = cardClearButton(name + QStringLiteral("ClearButton"), p);
         const char *field = l.field;
         connect(clear, &QToolButton::clicked, this, [this, field] { clearField(field); });

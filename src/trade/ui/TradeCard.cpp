@@ -471,9 +471,9 @@ void TTradeCardWindow::addProjectFields(CardFieldPanel *panel, int column)
                               QStringLiteral("ProjectCombo"), panel);
     ProjectClearButton = clearingButton(QStringLiteral("ProjectClearButton"), "projectid", panel);
     panel->addField(column, QStringLiteral("Prosjekt:"), ProjectCombo, {ProjectClearButton});
-    SystemCombo = cardLookup(m_source, QStringLiteral("systemid"), m ? m->SubProjectTable : nullptr,
-                             QStringLiteral("systemnumber;systemname"), 15,
-                             QStringLiteral("SystemCombo"), panel);
+    SystemCombo = cardPartLookup(m_source, QStringLiteral("systemid"), QStringLiteral("projectid"),
+                                 QStringLiteral("systemnumber;systemname"), 15,
+                                 QStringLiteral("SystemCombo"), panel);
     SystemClearButton = clearingButton(QStringLiteral("SystemClearButton"), "systemid", panel);
     panel->addField(column, QStringLiteral("System:"), SystemCombo, {SystemClearButton});
 }
