@@ -843,14 +843,32 @@ private:
         while (set < m_t.size() &&
                !(word(set) == QStringView(u"SET") && m_t[set].depth == m_t[first].depth))
             ++set;
+        // Joined to another table (or a derived one), every table listed is read to match the
+        // rows, the ones written included: W alone would let a join read what R keeps back.
+        const bool joined = listed.size() > 1 || listsMore(i, set);
         listed.removeDuplicates();
         QStringList targets;
         readAssignments(set + 1, listed, out, &targets);
         out.write << targets;
         for (const QString &t : std::as_const(listed)) {
-            if (!targets.contains(t))
+            if (joined || !targets.contains(t))
                 out.read << t;
         }
+    }
+
+    // Whether the table list from i to end joins a table to another: a JOIN or a comma at the
+    // list's own depth.
+    bool listsMore(int i, int end) const
+    {
+        const int depth = i < m_t.size() ? m_t[i].depth : 0;
+        for (int k = i; k < end && k < m_t.size(); ++k) {
+            if (m_t[k].depth != depth)
+                continue;
+            if (mark(k, ",") || word(k) == QStringView(u"JOIN") ||
+                word(k) == QStringView(u"STRAIGHT_JOIN"))
+                return true;
+        }
+        return false;
     }
 
     void readDelete(int first, StatementTables &out)
@@ -871,14 +889,14 @@ private:
                     break;
                 ++after;
             }
-            m_deleted = out.remove;
             // DELETE FROM t, u USING t JOIN u JOIN v: the USING list is read, the targets
             // deleted.
             if (word(after) == QStringView(u"USING"))
                 tableList(after + 1, out.read);
             return;
         }
-        // DELETE a, b.* FROM a JOIN b ...: the names before FROM are deleted from.
+        // DELETE a, b.* FROM a JOIN b ...: the names before FROM are deleted from; the FROM
+        // list, targets included, is read below, as the join matches their rows.
         QStringList names;
         for (; i < m_t.size() && word(i) != QStringView(u"FROM"); ++i) {
             if (isName(m_t[i]) && !(mark(i + 1, ".") && !mark(i + 2, "*")))
@@ -892,7 +910,6 @@ private:
             if (!out.remove.contains(table))
                 out.remove << table;
         }
-        m_deleted = out.remove;
     }
 
     // SET: whether a setting changes how later text is read; SET STATEMENT ... FOR runs the
@@ -1037,10 +1054,6 @@ private:
     {
         for (QStringList *list : {&out.read, &out.write, &out.insert, &out.remove})
             list->removeDuplicates();
-        // A multi-table DELETE lists its targets in FROM as well: they are deleted, not only
-        // read.
-        for (const QString &t : std::as_const(m_deleted))
-            out.read.removeAll(t);
         out.columns.removeDuplicates();
         return out;
     }
@@ -1060,7 +1073,6 @@ private:
     QSet<int> m_skip;
     // The JOINs a list of tables has read.
     QSet<int> m_joined;
-    QStringList m_deleted;
 };
 
 StatementGate::Check &installedCheck()

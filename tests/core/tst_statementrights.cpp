@@ -57,6 +57,7 @@ enum class Kind {
     Delete,
     InsertSelect,
     UpdateJoin,
+    UpdateJoinRead,
     StockUpdate,
     DatasetOpen,
     DatasetPost,
@@ -87,6 +88,11 @@ const QList<KindCase> &kinds()
              "UPDATE joining a second table",
              {"W:items", "R:product"},
              "^UPDATE items"},
+            // The join reads the table it writes: W without R does not let it.
+            {Kind::UpdateJoinRead,
+             "UPDATE of a table joined to itself",
+             {"W:items", "R:items"},
+             "^UPDATE items i JOIN"},
             {Kind::StockUpdate,
              "UPDATE of the delivered count",
              {"W:items", "S:product"},
@@ -205,6 +211,10 @@ void TestStatementRights::eachRightMissing()
                                      "product WHERE productcode='1001') t SET "
                                      "items.cost=t.real_cost, items.price=t.price WHERE "
                                      "items.id=8"));
+        break;
+    case Kind::UpdateJoinRead:
+        done = q.exec(QStringLiteral("UPDATE items i JOIN items j ON j.id=i.id SET "
+                                     "i.user_favorite=1 WHERE j.id=8"));
         break;
     case Kind::StockUpdate:
         done = q.exec(QStringLiteral("UPDATE items SET itemdelivered=volume WHERE id=24"));

@@ -169,41 +169,41 @@ void TestStatementGate::tablesOf_data()
     row("UPDATE a JOIN b",
         "UPDATE items JOIN orders ON orders.id=items.orderid SET items.invoiceid=0 WHERE "
         "items.invoiceid=?",
-        "orders", "items", "", "", "items.invoiceid");
+        "items orders", "items", "", "", "items.invoiceid");
     row("UPDATE joining a derived table",
         "UPDATE items INNER JOIN (SELECT real_cost,price FROM product WHERE "
         "product.productcode=?) t SET items.cost=t.real_cost, items.price=t.price WHERE "
         "(items.id=? AND items.productcode<>'')",
-        "product", "items", "", "", "items.cost items.price");
+        "items product", "items", "", "", "items.cost items.price");
     row("UPDATE with aliases and a derived table",
         "UPDATE subproject p LEFT JOIN (SELECT c.systemid, MIN(c.time_from) AS f FROM calendar c "
         "WHERE c.status=20 GROUP BY c.systemid) a ON a.systemid=p.id SET p.startdate=DATE(a.f) "
         "WHERE p.project=?",
-        "calendar", "subproject", "", "", "subproject.startdate");
+        "calendar subproject", "subproject", "", "", "subproject.startdate");
     row("UPDATE with a subquery in SET",
         "UPDATE orders SET `sum`=(SELECT SUM(sum) FROM items WHERE items.orderid=orders.id) "
         "WHERE id=?",
         "items", "orders", "", "", "orders.sum");
     row("UPDATE of two tables",
-        "UPDATE orders o, items i SET o.status='Fakturert', i.invoiceid=? WHERE i.orderid=o.id", "",
-        "orders items", "", "", "orders.status items.invoiceid");
+        "UPDATE orders o, items i SET o.status='Fakturert', i.invoiceid=? WHERE i.orderid=o.id",
+        "items orders", "orders items", "", "", "orders.status items.invoiceid");
     row("DELETE with a subquery",
         "DELETE FROM items WHERE orderid IN (SELECT id FROM orders WHERE status='Slettet')",
         "orders", "", "", "items");
     row("multi-table DELETE",
         "DELETE s FROM `itemsums` s JOIN (SELECT 1 AS l, id AS d FROM orders UNION SELECT 2, id "
         "FROM offer) x ON s.linkcolumn=ELT(x.l,'orderid','offerid') AND s.docid=x.d",
-        "orders offer", "", "", "itemsums");
-    row("multi-table DELETE of two", "DELETE a, b FROM orders a JOIN items b ON b.orderid=a.id", "",
-        "", "", "orders items");
-    row("DELETE a.*", "DELETE i.* FROM items i JOIN orders o ON o.id=i.orderid", "orders", "", "",
-        "items");
+        "itemsums offer orders", "", "", "itemsums");
+    row("multi-table DELETE of two", "DELETE a, b FROM orders a JOIN items b ON b.orderid=a.id",
+        "items orders", "", "", "orders items");
+    row("DELETE a.*", "DELETE i.* FROM items i JOIN orders o ON o.id=i.orderid", "items orders", "",
+        "", "items");
     row("DELETE USING", "DELETE FROM items USING items JOIN orders ON orders.id=items.orderid",
-        "orders", "", "", "items");
+        "items orders", "", "", "items");
     row("DELETE of two USING",
         "DELETE FROM items, itemsums USING items JOIN itemsums ON itemsums.docid=items.orderid, "
         "orders WHERE orders.id=items.orderid",
-        "orders", "", "", "items itemsums");
+        "items itemsums orders", "", "", "items itemsums");
     row("TRUNCATE", "TRUNCATE TABLE itemsums", "", "", "", "itemsums");
     row("CREATE TEMPORARY TABLE",
         "CREATE TEMPORARY TABLE bv_import (PRIMARY KEY (`productcode`)) SELECT `productcode`, "
@@ -240,14 +240,18 @@ void TestStatementGate::tablesOf_data()
     row("EXPLAIN of a SELECT", "EXPLAIN SELECT passwd FROM users", "users");
     row("TABLE in a UNION", "SELECT 1 UNION TABLE users", "users");
     row("unqualified column in an UPDATE of two tables",
-        "UPDATE orders, items SET itemdelivered=5 WHERE items.orderid=orders.id", "",
+        "UPDATE orders, items SET itemdelivered=5 WHERE items.orderid=orders.id", "items orders",
         "orders items", "", "", "orders.itemdelivered items.itemdelivered");
     row("UPDATE of a bracket of tables",
-        "UPDATE (orders JOIN items ON items.orderid=orders.id) SET volume=0", "", "orders items",
-        "", "", "orders.volume items.volume");
+        "UPDATE (orders JOIN items ON items.orderid=orders.id) SET volume=0", "items orders",
+        "orders items", "", "", "orders.volume items.volume");
     row("UPDATE of a column named with its database",
-        "UPDATE orders o JOIN bv.items i ON i.orderid=o.id SET bv.items.volume=0", "orders",
+        "UPDATE orders o JOIN bv.items i ON i.orderid=o.id SET bv.items.volume=0", "items orders",
         "items", "", "", "items.volume");
+    // The join reads every table it names, the one written too: W alone does not let it.
+    row("UPDATE of a table joined to another",
+        "UPDATE items i JOIN users u ON u.id=i.id SET pwd='x'", "items users", "items users", "",
+        "", "items.pwd users.pwd");
     row("WITH name inside a subquery hides no table outside it",
         "SELECT passwd FROM users WHERE id IN (WITH users AS (SELECT 1 AS id) SELECT id FROM "
         "users)",
