@@ -139,6 +139,8 @@ protected:
     TTradeListWindow(Dataset *head, QWidget *parent);
     bool hasRow() const;
     void setFilter(const QString &filter);
+    // A filter that names the user logged on: the new user's after a change of user.
+    void setUserFilter(std::function<QString()> workOut);
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
