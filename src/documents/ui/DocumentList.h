@@ -36,6 +36,8 @@ public:
     void search(const QString &text);
     void filterCategory(const QString &text);
     void setCount();
+    // The count of the rows the list shows for the user logged on now.
+    void rightsChanged() override { setCount(); }
     void reload();
     void DocumentGridDblClick();
     void runPanelCommand(int number);

@@ -163,6 +163,8 @@ public:
 
     // The sums of the listed rows of the head dataset, worked out again.
     void ShowStatus();
+    // The sums of the rows the list shows for the user logged on now.
+    void rightsChanged() override { ShowStatus(); }
 
 protected:
     TTradeStatusWindow(const QString &objectName, const QString &caption, Dataset *head,
