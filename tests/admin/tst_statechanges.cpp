@@ -16,27 +16,42 @@
 #include "documents/DeviationData.h"
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentData.h"
+#include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetModel.h"
+#include "projects/ProjectList.h"
 #include "projects/ui/CalendarData.h"
+#include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarRegList.h"
+#include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/JobData.h"
 #include "projects/ui/ProjectData.h"
+#include "projects/ui/ProjectList.h"
 #include "registers/StockLocations.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductData.h"
+#include "registers/ui/ProductList.h"
+#include "registers/ui/ProductStore.h"
 #include "registers/ui/RegisterWindows.h"
 #include "shell/MainUnit.h"
+#include "trade/OrderList.h"
+#include "trade/POData.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
+#include "trade/ui/POList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -74,6 +89,8 @@ private Q_SLOTS:
     void windowsKeepTheirRows();
     void everyCardKeepsItsRowThroughAChangeOfUser_data();
     void everyCardKeepsItsRowThroughAChangeOfUser();
+    void everyListFollowsTheChangeOfUser_data();
+    void everyListFollowsTheChangeOfUser();
 
 private:
     // The window opened as the user opens it; the dataset it shows.
@@ -409,6 +426,209 @@ void TestStateChanges::everyCardKeepsItsRowThroughAChangeOfUser()
     QCOMPARE(ds->bookmark().toInt(), id);
     QCOMPARE(ds->isReadOnly(), readOnly);
     QCOMPARE(f->prompt().messages, QStringList());
+}
+
+namespace {
+
+// A list as Håkon opens it from the main window and filters it: the filter that names him (or
+// none), the dataset it shows and the label that counts its rows.
+struct ListCase
+{
+    const char *name;
+    MainModule module;
+    const char *area; // the rights area of its rows
+    const char *before; // the ids Håkon sees ("*": whatever the product table holds)
+    const char *after; // the ids Ørjan sees with every right ("*": the same)
+    QString (*count)(int rows); // the count label's text, or null
+    std::function<QWidget *(TDatabaseModule &, Dataset **, QLabel **)> open;
+};
+
+QString documentCount(int rows)
+{
+    return QStringLiteral("Antall: %1 ").arg(rows);
+}
+
+QString productCount(int rows)
+{
+    return QStringLiteral("%1 stk").arg(rows);
+}
+
+const QList<ListCase> &listCases()
+{
+    static const QList<ListCase> cases = {
+            // His own task; 902, which only names him, shows with "Vis alle oppgaver" only.
+            {"To Do", MainModule::ToDo, "calendar", "901,902,903", "990", nullptr,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **) {
+                 *ds = m.CalendarTable;
+                 return CalendarToDoListForm;
+             }},
+            {"Kalender, Mine", MainModule::Calendar, "calendar", "904,905", "991", nullptr,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **) {
+                 CalendarListForm->MineClick();
+                 *ds = m.CalendarTable;
+                 return CalendarListForm;
+             }},
+            {"Timeregistrering, Mine", MainModule::TimeReg, "calendar", "992", "993", nullptr,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **) {
+                 CalendarRegListForm->MineClick();
+                 *ds = m.CalendarTable;
+                 return CalendarRegListForm;
+             }},
+            {"Ordre, Mine pågående/involverte", MainModule::Order, "orders", "", "1,2", nullptr,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **) {
+                 OrderListForm->chooseFilter(OrderFilterMineOpen);
+                 *ds = m.OrderTable;
+                 return OrderListForm;
+             }},
+            {"Prosjekt, Alle mine", MainModule::Project, "project", "951", "952", nullptr,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **) {
+                 ProjectListForm->applyFilter(ProjectFilterAllMine);
+                 *ds = m.ProjectTable;
+                 return ProjectListForm;
+             }},
+            {"Innkjøp, Alle mine", MainModule::PO, "po", "", "1", nullptr,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **) {
+                 POListForm->applyFilter(POFilterAllMine);
+                 *ds = m.POTable;
+                 return POListForm;
+             }},
+            {"Dokumenter, Mine dokument", MainModule::Document, "document", "1,2,3,4", "5",
+             documentCount,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **count) {
+                 DocumentListForm->chooseFilter(3);
+                 *ds = m.DocumentQuery;
+                 *count = DocumentListForm->CountCaption;
+                 return DocumentListForm;
+             }},
+            // The documents Ørjan may read: his own and those shown to all.
+            {"Dokumenter, Siste 20", MainModule::Document, "document", "1,2,3,4,5", "2,5",
+             documentCount,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **count) {
+                 DocumentListForm->chooseFilter(2);
+                 *ds = m.DocumentQuery;
+                 *count = DocumentListForm->CountCaption;
+                 return DocumentListForm;
+             }},
+            {"Vareregister", MainModule::Product, "product", "*", "*", productCount,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **count) {
+                 *ds = m.ProductTable;
+                 *count = ProductListForm->InfoLabel;
+                 return ProductListForm;
+             }},
+            {"Varelager", MainModule::ProductStore, "product", "*", "*", productCount,
+             [](TDatabaseModule &m, Dataset **ds, QLabel **count) {
+                 *ds = m.ProductTable;
+                 *count = ProductStoreForm->InfoLabel;
+                 return ProductStoreForm;
+             }},
+    };
+    return cases;
+}
+
+// The ids of the rows a list window shows, in id order: the lines of the to-do page's task
+// list, or the rows of the dataset under the window's grid (which must show them all).
+QString shownIds(QWidget *window, Dataset *ds)
+{
+    QList<int> ids;
+    if (auto *todo = qobject_cast<TCalendarToDoListForm *>(window)) {
+        for (int i = 0; i < todo->ToDoList->count(); ++i)
+            ids << todo->ToDoList->item(i)->data(Qt::UserRole).toInt();
+    } else if (ds->isActive()) {
+        ds->fetchAll();
+        const int id = ds->fieldByName(QStringLiteral("id")).index();
+        for (int row = 0; row < ds->fetchedCount(); ++row)
+            ids << ds->valueAt(row, id).toInt();
+    }
+    for (QTableView *grid : window->findChildren<QTableView *>()) {
+        const auto *model = qobject_cast<const DatasetModel *>(grid->model());
+        if (model && model->dataset() == ds && model->rowCount() != ids.size())
+            return QStringLiteral("%1 rader i tabellen").arg(model->rowCount());
+    }
+    std::sort(ids.begin(), ids.end());
+    QStringList texts;
+    for (int id : std::as_const(ids))
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void TestStateChanges::everyListFollowsTheChangeOfUser_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("readable"); // else Ørjan may not read the list's rows
+    for (int i = 0; i < listCases().size(); ++i) {
+        QTest::addRow("%s, alle rettigheter", listCases().at(i).name) << i << true;
+        QTest::addRow("%s, uten lesing", listCases().at(i).name) << i << false;
+    }
+}
+
+// Håkon has a list open on a filter that names him ("Mine"), or one that counts its rows;
+// "Bytt bruker" to Ørjan: the to-do page kept Håkon's tasks, the product list "25 stk" and the
+// document list "Antall: 5" over an empty grid for a user who may not read them. Each list
+// shows Ørjan's rows under its filter worked out for him, and counts them; without the read
+// right none, counted as none, and no box. "Oppdater" on the to-do page reads his tasks.
+void TestStateChanges::everyListFollowsTheChangeOfUser()
+{
+    QFETCH(int, index);
+    QFETCH(bool, readable);
+    const ListCase &list = listCases().at(index);
+    // Rows of Ørjan's own beside Håkon's: a task, an appointment, this week's registration
+    // of each, a project he leads and a document he owns.
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO calendar (id, user, usergroup, rwx_group, userid, event_type, status, "
+            "timetype, subject, time_from, time_to) VALUES "
+            "(990, 3, 100, 7, 3, 1024, 0, 0, 'Ørjans oppgave', NOW(), NOW()),"
+            "(991, 3, 100, 7, 3, 2, 0, 0, 'Ørjans avtale', NOW(), NOW()),"
+            "(992, 1, 147, 7, 1, 0, 0, 1, 'Håkons timer', CURDATE(), CURDATE()),"
+            "(993, 3, 100, 7, 3, 0, 0, 1, 'Ørjans timer', CURDATE(), CURDATE())")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE project SET internalcontact=3 WHERE id=952")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE document SET user=3 WHERE id=5")));
+    QTest::mouseClick(m_main->modulePanel(list.module), Qt::LeftButton);
+    Dataset *ds = nullptr;
+    QLabel *count = nullptr;
+    const QPointer<QWidget> window = list.open(*m, &ds, &count);
+    QVERIFY(window && window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString products = shownIds(window, ds);
+    auto ids = [&products](const char *expected) {
+        return qstrcmp(expected, "*") == 0 ? products : QString::fromLatin1(expected);
+    };
+    auto counted = [&list](const QString &shown) {
+        return list.count(shown.isEmpty() ? 0 : int(shown.count(QLatin1Char(','))) + 1);
+    };
+    QCOMPARE(shownIds(window, ds), ids(list.before));
+    if (count)
+        QTRY_COMPARE(count->text(), counted(ids(list.before)));
+    f->prompt().messages.clear();
+
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET parameter='") +
+                    EveryRightBut(readable ? QStringList() : QStringList {list.area}) +
+                    QStringLiteral("' WHERE id=3")));
+    m->UserTable->setFilterSql(QString());
+    QVERIFY(m->UserTable->locate(QStringLiteral("id"), 3));
+    QVERIFY(ChangeUserFromCurrentRow());
+    QCOMPARE(CurrentUserId, 3);
+    QCoreApplication::processEvents();
+
+    const QString after = readable ? ids(list.after) : QString();
+    QVERIFY(window->isVisible());
+    QCOMPARE(shownIds(window, ds), after);
+    if (count)
+        QTRY_COMPARE(count->text(), counted(after));
+    QCOMPARE(f->prompt().messages, QStringList());
+    if (list.module != MainModule::ToDo)
+        return;
+    // "Oppdater" reads Ørjan's tasks again; the page does not read what he may not read.
+    const ServerLog server(f->db().databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    QTest::keyClick(CalendarToDoListForm->ToDoList, Qt::Key_F5);
+    const QStringList reads =
+            server.reading(QStringLiteral("calendar")).filter(QStringLiteral("event_type=1024"));
+    QCOMPARE(reads.size(), readable ? 1 : 0);
+    if (readable)
+        QVERIFY2(reads.first().contains(QStringLiteral("(userid=3)")), qPrintable(reads.first()));
+    QCOMPARE(shownIds(window, ds), after);
 }
 
 QTEST_MAIN(TestStateChanges)

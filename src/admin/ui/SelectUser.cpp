@@ -9,6 +9,7 @@
 #include "core/StatementExemptions.h"
 #include "core/ui/BvWindow.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
@@ -112,10 +113,11 @@ void TSelectUserForm::GridDblClick()
     close();
 }
 
-// The change of user, and the open windows showing at once what the new user may do.
+// The change of user, and the open windows showing at once what the new user may do: each
+// list its rows for the new user, under its own filter worked out for him.
 static bool changeToUser(int id)
 {
-    if (!ChangeToUserId(id))
+    if (!SharedListView::followChangeOfUser([id] { return ChangeToUserId(id); }))
         return false;
     ApplyRightsToOpenWindows();
     return true;

@@ -22,6 +22,12 @@ void CountAfterPaint::request()
         m_view->update();
 }
 
+void CountAfterPaint::countNow()
+{
+    m_pending = true;
+    run();
+}
+
 bool CountAfterPaint::eventFilter(QObject *watched, QEvent *event)
 {
     // Queued from the paint: it runs once the window's paint is done and on the screen.

@@ -18,6 +18,9 @@ public:
     CountAfterPaint(QWidget *view, std::function<void()> count, QObject *parent);
 
     void request();
+    // The count at once, a request pending with it: a list whose rows are on screen already
+    // (read again by a change of user) has nothing to wait for.
+    void countNow();
     bool pending() const { return m_pending; }
 
 protected:

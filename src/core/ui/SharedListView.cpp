@@ -1,10 +1,40 @@
 #include "core/ui/SharedListView.h"
 
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "platform/Dataset.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
+
+namespace {
+
+// What the lists' filters read of the program besides the user: the project mark and the
+// period. A filter worked out again for a new user keeps those it was chosen with, whatever
+// other windows have chosen since.
+struct ChosenWith
+{
+    int project = ProjectFilterId;
+    QString periodFrom = PeriodFrom;
+    QString periodTo = PeriodTo;
+    QString orderDates = OrderDateFilter;
+    QString entryDates = EntryDateFilter;
+
+    QString workOut(const std::function<QString()> &filter) const
+    {
+        const QScopedValueRollback chosenProject(ProjectFilterId, project);
+        const QScopedValueRollback chosenFrom(PeriodFrom, periodFrom);
+        const QScopedValueRollback chosenTo(PeriodTo, periodTo);
+        const QScopedValueRollback chosenOrderDates(OrderDateFilter, orderDates);
+        const QScopedValueRollback chosenEntryDates(EntryDateFilter, entryDates);
+        return filter();
+    }
+};
+
+} // namespace
 
 SharedListView::SharedListView(QWidget *window, Dataset *dataset)
     : QObject(window), m_dataset(dataset)
@@ -31,9 +61,30 @@ QString SharedListView::filter() const
 void SharedListView::setFilter(const QString &where)
 {
     m_filter = where;
+    m_forUser = nullptr;
     m_wanted = nullptr;
     m_putOn = nullptr;
     apply();
+}
+
+void SharedListView::setUserFilter(std::function<QString()> workOut)
+{
+    setFilter(workOut());
+    workOutForUser(std::move(workOut));
+}
+
+void SharedListView::claimUserFilter(std::function<QString()> workOut)
+{
+    claimFilter(workOut());
+    if (!m_wanted && !m_query)
+        workOutForUser(std::move(workOut));
+}
+
+void SharedListView::workOutForUser(std::function<QString()> workOut)
+{
+    m_forUser = [workOut = std::move(workOut), with = ChosenWith()] {
+        return with.workOut(workOut);
+    };
 }
 
 void SharedListView::adoptFilter()
@@ -48,6 +99,7 @@ void SharedListView::claimFilter(const QString &where)
     if (m_wanted || m_query)
         return;
     m_filter = where;
+    m_forUser = nullptr;
     m_putOn = nullptr;
     m_hasFilter = true;
     m_row = QVariant();
@@ -154,6 +206,49 @@ void SharedListView::refresh()
     }
     if (!reapply() && m_dataset->isActive())
         m_dataset->refresh();
+}
+
+bool SharedListView::followChangeOfUser(const std::function<bool()> &change)
+{
+    QList<QPointer<SharedListView>> views;
+    QList<SharedListView *> held;
+    for (QWidget *w : QApplication::allWidgets()) {
+        SharedListView *view = of(w);
+        // The item lines of the cards and lists are built again from their parts by the
+        // change itself, for the new user; the user table shows the new user's group, as the
+        // change sets it.
+        if (!view || view->m_module || !DatabaseModule ||
+            view->m_dataset == DatabaseModule->UserTable)
+            continue;
+        views << view;
+        if (w->isVisible() && view->m_hasFilter && view->holdsOwnFilter())
+            held << view;
+    }
+    if (!change())
+        return false;
+    for (const QPointer<SharedListView> &view : std::as_const(views)) {
+        if (view)
+            view->followUser(held.contains(view.data()));
+    }
+    return true;
+}
+
+void SharedListView::followUser(bool held)
+{
+    if (!m_dataset)
+        return;
+    if (m_forUser)
+        m_filter = m_forUser();
+    if (!held || m_dataset->isEditing() || holdsOwnFilter())
+        return;
+    // A query the new user may not read stays closed: opening it is the opener's.
+    if (m_query && !m_dataset->isActive())
+        return;
+    const QVariant row =
+            m_dataset->isActive() && !m_dataset->isEmpty() ? m_dataset->bookmark() : m_row;
+    putOn();
+    if (row.isValid() && m_dataset->isActive())
+        m_dataset->seekBookmark(row);
 }
 
 void SharedListView::noteRow()

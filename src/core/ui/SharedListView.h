@@ -28,6 +28,10 @@ public:
     // The list's own filter (its filter commands and its openers'), remembered and set on the
     // dataset now, which reads its rows again.
     void setFilter(const QString &where);
+    // setFilter with a filter that names the user logged on ("Mine", the user's initials):
+    // worked out now, and worked out again for the new user after a change of user, under the
+    // project mark and period it was chosen with.
+    void setUserFilter(std::function<QString()> workOut);
     // The filter the dataset holds now becomes the list's: a list shown after an opener set
     // the dataset's filter for it.
     void adoptFilter();
@@ -35,6 +39,8 @@ public:
     // its own (the filter that shows a new document): the list's from now on. Neither this
     // nor adoptFilter applies to a list with a filter or query source of its own.
     void claimFilter(const QString &where);
+    // claimFilter with a filter that names the user, worked out again as setUserFilter's.
+    void claimUserFilter(std::function<QString()> workOut);
     // A list whose filter is worked out each time from values of its own (the calendar's
     // switches): the text it wants now, and how it puts its filter on the dataset.
     void setFilterSource(std::function<QString()> wanted, std::function<void()> putOn);
@@ -69,6 +75,13 @@ public:
     // The view of a window, or nullptr: what a re-read of the module's datasets calls to put
     // the front window's filter back.
     static SharedListView *of(const QWidget *window);
+    // A change of the user logged on, made by change (true when it was made): every list
+    // follows it. A filter that names the user (setUserFilter, one worked out from the list's
+    // own values) becomes the new user's; a list shown whose own filter its dataset held
+    // before the change has it put back now, which reads its rows again for the new user, on
+    // the row the dataset stands on where that is still one of them. The others take theirs
+    // when they come to the front.
+    static bool followChangeOfUser(const std::function<bool()> &change);
     // A list shown by an opener that set the dataset's filter for it (or shown as the
     // dataset stands): that filter becomes the list's own. Nothing for a window without one.
     static void adoptIn(const QWidget *window);
@@ -93,9 +106,12 @@ private:
     bool holdsOwnFilter() const;
     void noteRow();
     void putOn();
+    void followUser(bool held);
+    void workOutForUser(std::function<QString()> workOut);
 
     Dataset *m_dataset;
     QString m_filter;
+    std::function<QString()> m_forUser; // how m_filter is worked out for the user logged on
     bool m_hasFilter = false;
     std::function<QString()> m_wanted;
     std::function<void()> m_putOn;

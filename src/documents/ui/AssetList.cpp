@@ -258,7 +258,8 @@ void TAssetListForm::applyFilter(int position)
         return;
     }
     WaitCursor wait(CursorShape::SqlWait);
-    setFilter(AssetListFilterText(position, CurrentUserId, UserInitials));
+    setUserFilter(
+            [position] { return AssetListFilterText(position, CurrentUserId, UserInitials); });
 }
 
 void TAssetListForm::search(const QString &text)

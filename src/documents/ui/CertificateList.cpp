@@ -73,7 +73,8 @@ void TCertificateListForm::ComboBox1CloseUp()
         search(Edit1->text());
         return;
     }
-    setFilter(CertificateFilterWhere(item, today(), CurrentUserId));
+    setUserFilter(
+            [item, day = today()] { return CertificateFilterWhere(item, day, CurrentUserId); });
 }
 
 void TCertificateListForm::applyItem(int item)

@@ -266,6 +266,8 @@ TDocumentListForm::TDocumentListForm(QWidget *parent)
     setObjectName(QStringLiteral("DocumentListForm"));
     setWindowTitle(QStringLiteral("Dokumenter"));
     SharedListView::of(this)->setQuerySource([this] {
+        if (m_whereForUser)
+            m_where = m_whereForUser();
         DocumentWhere = m_where;
         DocumentOrderBy = m_order;
         DatabaseModule->ReopenDocumentQuery();
@@ -571,6 +573,9 @@ void TDocumentListForm::reload()
     if (!DatabaseModule)
         return;
     WaitCursor wait(CursorShape::SqlWait);
+    // Another filter than the one worked out for the user is the list's own as it is.
+    if (DocumentWhere != m_where)
+        m_whereForUser = nullptr;
     m_where = DocumentWhere;
     m_order = DocumentOrderBy;
     SharedListView::of(this)->apply();
@@ -624,6 +629,13 @@ void TDocumentListForm::applyComboItem(int item)
     // One query may go past the type index (a large archive's newest pictures).
     if (item == 12 && RegReadBool(QStringLiteral("AutoDocument_NoTypeIndex")))
         QueryHint = QStringLiteral("ignore key(document_type_index)");
+    // The item's filter is worked out again for a new user ("Alle", which asks first, names
+    // nobody).
+    m_whereForUser = nullptr;
+    if (item != 0) {
+        m_where = DocumentWhere;
+        m_whereForUser = [item] { return DocumentComboFilter(item).where; };
+    }
     reload();
 }
 

@@ -36,6 +36,8 @@ public:
     void search(const QString &text);
     void filterCategory(const QString &text);
     void setCount();
+    // The count of the rows the list shows for the user logged on now.
+    void rightsChanged() override { setCount(); }
     void reload();
     void DocumentGridDblClick();
     void runPanelCommand(int number);
@@ -79,6 +81,9 @@ private:
     // and the drawing list read it with theirs), taken at each read of the list's own.
     QString m_where;
     QString m_order;
+    // m_where worked out for the user logged on, while it is a filter item's that names him
+    // ("Mine dokument"): the new user's after a change of user.
+    std::function<QString()> m_whereForUser;
     bool searchBoxReady(int item, const QString &text);
     void buildPopupMenu();
     void buildSwitchPanels(QBoxLayout *layout);

@@ -88,6 +88,16 @@ void TFilterListForm::setFilter(const QString &where)
         DatabaseModule->TableOpen(dataset(), false, false);
 }
 
+void TFilterListForm::setUserFilter(std::function<QString()> workOut)
+{
+    if (!dataset())
+        return;
+    WaitCursor wait(CursorShape::SqlWait);
+    SharedListView::of(this)->setUserFilter(std::move(workOut));
+    if (!dataset()->isActive() && DatabaseModule)
+        DatabaseModule->TableOpen(dataset(), false, false);
+}
+
 void TFilterListForm::runPanel(const QString &caption, const QString &code)
 {
     panelCommand(BuildMenuPanel(0, 0, caption, code, this));

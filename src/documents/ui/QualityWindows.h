@@ -31,6 +31,8 @@ public:
     void GridTitleClick(int column);
     // Sets the filter of the list's table (an empty text removes it).
     void setFilter(const QString &where);
+    // A filter that names the user logged on: the new user's after a change of user.
+    void setUserFilter(std::function<QString()> workOut);
     // The menu picture: the side command panel.
     virtual void Image6Click() { }
 

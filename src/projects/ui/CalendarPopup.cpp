@@ -94,8 +94,10 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
             {"Utfort1", "Utført", [this] { StatusFilter(true); }},
             {"MineIkkeUtfort1", "Mine ikke utført",
              [this] {
-                 SetExtraFilter(QStringLiteral("status<20 AND userid=") +
-                                QString::number(CurrentUserId));
+                 SetUserExtraFilter([] {
+                     return QStringLiteral("status<20 AND userid=") +
+                             QString::number(CurrentUserId);
+                 });
              }},
             {"IkkeAnfort1", "Ikke anført",
              [this] {
@@ -167,10 +169,14 @@ void TCalendarPopupMenu::updateEntries()
                                     orderNumberOf(CurrentOrderId));
 }
 
-QString TCalendarPopupMenu::FilterText() const
+QString TCalendarPopupMenu::FilterText()
 {
     if (!DirectFilter.isEmpty() || !DatabaseModule)
         return DirectFilter;
+    if (m_extraForUser && Switches.extraWhere == m_extraMade)
+        Switches.extraWhere = m_extraMade = m_extraForUser();
+    else
+        m_extraForUser = nullptr;
     return DatabaseModule->CalendarFilterText(Switches);
 }
 
@@ -272,6 +278,13 @@ void TCalendarPopupMenu::SetExtraFilter(const QString &extraWhere)
     ApplyFilter();
     if (filterChanged)
         filterChanged();
+}
+
+void TCalendarPopupMenu::SetUserExtraFilter(std::function<QString()> workOut)
+{
+    m_extraMade = workOut();
+    SetExtraFilter(m_extraMade);
+    m_extraForUser = std::move(workOut);
 }
 
 void TCalendarPopupMenu::StatusFilter(bool done)

@@ -37,8 +37,9 @@ public:
     CalendarSwitches Switches;
     QString DirectFilter;
     SharedListView *View = nullptr;
-    // The list's filter as it stands now.
-    QString FilterText() const;
+    // The list's filter as it stands now, its extra condition worked out for the user logged
+    // on where it names him ("Mine ikke utført").
+    QString FilterText();
     // The switches (and direct filter) put on CalendarTable, which reads its rows again.
     void ApplyFilter();
     // Before a command that acts on the rows CalendarTable holds (an export, a print, a sum):
@@ -65,6 +66,8 @@ public:
     void FilterBy(const QString &text);
     // An extra condition through SetCalendarFilter (empty: "Vis alle").
     void SetExtraFilter(const QString &extraWhere);
+    // One that names the user logged on: the new user's after a change of user.
+    void SetUserExtraFilter(std::function<QString()> workOut);
     void StatusFilter(bool done);
     void AlleMine1Click();
     void HentTilOrdre1Click();
@@ -78,4 +81,7 @@ public:
 private:
     void updateEntries();
     QWidget *m_owner;
+    // How the extra condition was worked out, while Switches still holds the one it gave.
+    std::function<QString()> m_extraForUser;
+    QString m_extraMade;
 };

@@ -23,6 +23,7 @@
 #include "trade/ui/OrderList.h"
 #include "trade/ui/POList.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -219,6 +220,12 @@ TCalendarToDoListForm::TCalendarToDoListForm(QWidget *parent) : BvWindow(parent)
     LeftOutLabel = textLabel("LeftOutLabel", this);
     LeftOutLabel->hide();
     layout->addWidget(LeftOutLabel);
+    auto *refresh = new QAction(QStringLiteral("Oppdater"), this);
+    refresh->setObjectName(QStringLiteral("Oppdater1"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QAction::triggered, this, &TCalendarToDoListForm::updateForm);
+    addAction(refresh);
     resize(scaledPixels(1100, this), scaledPixels(640, this));
 }
 
@@ -269,6 +276,17 @@ void TCalendarToDoListForm::updateForm()
     const QString leftOut = ToDoLeftOutLine(ToDoListsLeftOut(*DatabaseModule));
     LeftOutLabel->setText(leftOut);
     LeftOutLabel->setVisible(!leftOut.isEmpty());
+}
+
+void TCalendarToDoListForm::rightsChanged()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    const TDatabaseModule::ViewsKept shown(
+            *m,
+            {m->CalendarTable, m->CertificateTable, m->DeviationTable, m->OrderTable, m->POTable});
+    updateForm();
 }
 
 void TCalendarToDoListForm::RefreshToDOlist()

@@ -56,7 +56,11 @@ public:
     void setToday(const QDate &today) { m_today = today; }
     QDate today() const;
 
+    // "Oppdater" (F5): the lists and reminders read again.
     void updateForm();
+    // After a change of user: the lists and reminders read again for the new user; the
+    // other windows keep what they show of the tables the page reads.
+    void rightsChanged() override;
     void RefreshToDOlist();
     void RefreshCalendarlist();
     void CheckReminders();

@@ -400,7 +400,8 @@ void TProjectListForm::applyFilter(int position)
         return;
     }
     WaitCursor wait(CursorShape::SqlWait);
-    setFilter(ProjectListFilterText(position, CurrentUserId, UserInitials));
+    setUserFilter(
+            [position] { return ProjectListFilterText(position, CurrentUserId, UserInitials); });
 }
 
 void TProjectListForm::search(const QString &text)

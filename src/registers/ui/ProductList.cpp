@@ -714,6 +714,12 @@ void TProductListForm::UpdateStatusbar()
     m_counter->request();
 }
 
+void TProductListForm::rightsChanged()
+{
+    UpdateStatusbar();
+    m_counter->countNow();
+}
+
 void TProductListForm::countWhenShown()
 {
     if (isVisible())

@@ -49,6 +49,9 @@ public:
     void ApplyProductFilterAs(int position, const QString &where);
     // The caption at once; the count once the first rows show (at once when all are read).
     void UpdateStatusbar();
+    // The caption and count of the rows shown for the user logged on now (none without the
+    // read right).
+    void rightsChanged() override;
     void showCount();
     // The entry of the filter list at the position, as the list shows it afterwards.
     void chooseFilter(int position);

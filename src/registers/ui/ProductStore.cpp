@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
 #include "core/DesktopLook.h"
+#include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CountAfterPaint.h"
@@ -275,6 +276,12 @@ void TProductStoreForm::UpdateStatusbar()
     m_counter->request();
 }
 
+void TProductStoreForm::rightsChanged()
+{
+    UpdateStatusbar();
+    m_counter->countNow();
+}
+
 void TProductStoreForm::codesChanged()
 {
     TProductListForm *list = EnsureProductListForm();
@@ -500,6 +507,32 @@ void TProductStatusForm::formShow()
     const Result r = ReadStockStatus(*m, m_keptFilter, &Figures);
     if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
+    showFigures();
+    if (ds->filterSql() != inStock) {
+        SetSharedFilter(ds, inStock);
+        if (!ds->isActive())
+            m->TableOpen(ds, false, false);
+    }
+    if (ProductListForm)
+        ProductListForm->UpdateStatusbar();
+}
+
+void TProductStatusForm::rightsChanged()
+{
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    Figures = StockStatusFigures();
+    if (HasReadRight(QStringLiteral("product"))) {
+        const Result r = ReadStockStatus(*m, m_keptFilter, &Figures);
+        if (!r)
+            LogLine(QStringLiteral("Varelagerstatus: ") + r.detail());
+    }
+    showFigures();
+}
+
+void TProductStatusForm::showFigures()
+{
     const StockStatusFigures &f = Figures;
     auto count = [](qint64 n) { return QString::number(n); };
     auto money = [](double x) { return FormatAmount(x, 12, 2).trimmed(); };
@@ -512,13 +545,6 @@ void TProductStatusForm::formShow()
                                weight(f.stockWeight)};
     for (int i = 0; i < Values.size(); ++i)
         Values[i]->setText(texts.value(i));
-    if (ds->filterSql() != inStock) {
-        SetSharedFilter(ds, inStock);
-        if (!ds->isActive())
-            m->TableOpen(ds, false, false);
-    }
-    if (ProductListForm)
-        ProductListForm->UpdateStatusbar();
 }
 
 void TProductStatusForm::formClose()

@@ -35,6 +35,8 @@ public:
     void ComboBox1CloseUp();
     void search(const QString &text);
     void UpdateStatusbar();
+    // The caption and count of the rows shown for the user logged on now.
+    void rightsChanged() override;
     void runPanelCommand(int number);
     void Image6Click();
     // Enter: a row being edited is posted; a refusal keeps it in edit with its message.
@@ -79,12 +81,16 @@ public:
 
     static const QStringList &StockStatusLabels();
     void UtskriftClick();
+    // The figures for the user logged on now: none without the read right, without a box.
+    void rightsChanged() override;
 
 protected:
     void formShow() override;
     void formClose() override;
 
 private:
+    void showFigures();
+
     QString m_keptFilter;
     bool m_holding = false;
 };

@@ -189,6 +189,12 @@ void TOfferListForm::setFilter(const QString &filter)
         SharedListView::of(this)->setFilter(filter);
 }
 
+void TOfferListForm::setUserFilter(std::function<QString()> workOut)
+{
+    if (offerListOfferTable())
+        SharedListView::of(this)->setUserFilter(std::move(workOut));
+}
+
 void TOfferListForm::chooseFilter(int position)
 {
     ComboBox1->setCurrentIndex(position);
@@ -217,11 +223,14 @@ void TOfferListForm::ComboBox1CloseUp()
         search(text);
         return;
     }
-    case OfferFilterThisCustomer:
-        setFilter(OfferListFilterText(
-                position, hasRow() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0,
-                CurrentUserId));
+    case OfferFilterThisCustomer: {
+        const int companyId =
+                hasRow() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0;
+        setUserFilter([position, companyId] {
+            return OfferListFilterText(position, companyId, CurrentUserId);
+        });
         break;
+    }
     case OfferFilterChooseCustomer: {
         const int companyId = SelectCompany(CompanySelectOffers);
         if (companyId > 0) {
@@ -231,7 +240,7 @@ void TOfferListForm::ComboBox1CloseUp()
         break;
     }
     default:
-        setFilter(OfferListFilterText(position, 0, CurrentUserId));
+        setUserFilter([position] { return OfferListFilterText(position, 0, CurrentUserId); });
         break;
     }
     if (ds->isActive())
@@ -361,7 +370,8 @@ bool NewOfferNy1Click()
         OfferListForm->ComboBox1->setCurrentIndex(OfferFilterNotSent);
     // The new row's filter, chosen above, is the list's own.
     if (SharedListView *view = SharedListView::of(OfferListForm))
-        view->claimFilter(OfferListFilterText(OfferFilterNotSent, 0, CurrentUserId));
+        view->claimUserFilter(
+                [] { return OfferListFilterText(OfferFilterNotSent, 0, CurrentUserId); });
     if (!InsertNewOffer(*m))
         return false;
     OfferMadeByNew(m->OfferTable->fieldByName(QStringLiteral("id")).asInteger());

@@ -58,6 +58,8 @@ private:
     void buildPopupMenu();
     void search(const QString &text);
     void setFilter(const QString &filter);
+    // A filter that names the user logged on: the new user's after a change of user.
+    void setUserFilter(std::function<QString()> workOut);
     bool hasRow() const;
 };
 

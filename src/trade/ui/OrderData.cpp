@@ -649,15 +649,16 @@ void ShowOrderDataForm()
     form->showCard();
 }
 
-bool NewOrderNy1Click(const QString &extraCondition)
+bool NewOrderNy1Click(const std::function<QString()> &extraCondition)
 {
     TDatabaseModule *m = orderDataModule();
     if (!m)
         return false;
+    auto extra = [extraCondition] { return extraCondition ? extraCondition() : QString(); };
     // The order list shows the new order under the open orders' filter, its own from now.
     if (SharedListView *view = SharedListView::of(OrderListForm))
-        view->claimFilter(OpenOrdersFilter(extraCondition));
-    if (!InsertNewOrder(*m, extraCondition))
+        view->claimUserFilter([extra] { return OpenOrdersFilter(extra()); });
+    if (!InsertNewOrder(*m, extra()))
         return false;
     ShowOrderDataForm();
     return true;

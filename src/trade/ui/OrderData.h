@@ -119,9 +119,9 @@ extern TOrderMemoForm *OrderMemoForm;
 TOrderMemoForm *EnsureOrderMemoForm();
 
 // "Ny" of the order list, which the card's "Ny post" and "Kopier ordre" run too: a new order
-// (InsertNewOrder with the list's extra condition) shown in the card. False when no order was
-// made (the reason has been shown).
-bool NewOrderNy1Click(const QString &extraCondition = QString());
+// (InsertNewOrder with the list's extra condition, which may name the user logged on) shown in
+// the card. False when no order was made (the reason has been shown).
+bool NewOrderNy1Click(const std::function<QString()> &extraCondition = {});
 // The order list installs its own "Ny" here (with its filter boxes); unset, the card's
 // commands run NewOrderNy1Click without an extra condition.
 extern std::function<void()> OrderListNy1ClickHook;

@@ -449,6 +449,12 @@ void TOrderListForm::setFilter(const QString &filter)
         SharedListView::of(this)->setFilter(filter);
 }
 
+void TOrderListForm::setUserFilter(std::function<QString()> workOut)
+{
+    if (orderListOrderTable())
+        SharedListView::of(this)->setUserFilter(std::move(workOut));
+}
+
 void TOrderListForm::chooseFilter(int position)
 {
     ComboBox1->setCurrentIndex(position);
@@ -482,18 +488,18 @@ void TOrderListForm::ComboBox1CloseUp()
         break;
     case OrderFilterPeriod:
         if (SelectPeriod())
-            setFilter(OrderPeriodFilter(b));
+            setUserFilter([b] { return OrderPeriodFilter(b); });
         break;
     case OrderFilterCustomerList: {
         const int companyId = SelectCompany(CompanySelectOrders);
         if (companyId > 0) {
             WaitCursor wait(CursorShape::SqlWait);
-            setFilter(OrderCompanyFilter(companyId, b));
+            setUserFilter([companyId, b] { return OrderCompanyFilter(companyId, b); });
         }
         break;
     }
     default:
-        setFilter(OrderListFilterText(position, b));
+        setUserFilter([position, b] { return OrderListFilterText(position, b); });
         break;
     }
 }
@@ -514,7 +520,7 @@ void TOrderListForm::Edit1Change(const QString &text)
 
 void TOrderListForm::MineInvolverte1Click()
 {
-    setFilter(OrderMineInvolvedFilter(boxes()));
+    setUserFilter([b = boxes()] { return OrderMineInvolvedFilter(b); });
 }
 
 // ---------------------------------------------------------------- commands
@@ -522,10 +528,10 @@ void TOrderListForm::MineInvolverte1Click()
 void TOrderListForm::Ny1Click()
 {
     // The new order is made among the open orders, as the filter box then says.
-    const QString extra = OtherSearchStr();
     ComboBox1->setCurrentIndex(OrderFilterOpen);
     Edit1->hide();
-    NewOrderNy1Click(extra);
+    NewOrderNy1Click(
+            [b = boxes()] { return OrderListOtherSearchStr(b, CurrentUserId, UserInitials); });
 }
 
 void TOrderListForm::Rediger1Click()

@@ -93,6 +93,8 @@ private:
     void buildGrid();
     void buildPopupMenu();
     void setFilter(const QString &filter);
+    // A filter that names the user logged on: the new user's after a change of user.
+    void setUserFilter(std::function<QString()> workOut);
     void showCurrentRow();
     void fillDepartments();
 

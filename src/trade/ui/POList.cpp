@@ -229,21 +229,24 @@ void TPOListForm::applyFilter(int position)
         const int companyId = SelectCompany(CompanySelectPO);
         if (companyId > 0) {
             WaitCursor wait(CursorShape::SqlWait);
-            setFilter(POCompanyFilter(companyId, boxes));
+            setUserFilter([companyId, boxes] { return POCompanyFilter(companyId, boxes); });
         }
         break;
     }
     case POFilterPeriod:
         if (SelectPeriod())
-            setFilter(POPeriodFilter(boxes));
+            setUserFilter([boxes] { return POPeriodFilter(boxes); });
         break;
     case POFilterNone:
         break;
-    default:
-        setFilter(POListFilterText(
-                position, boxes,
-                hasRow() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0));
+    default: {
+        const int companyId =
+                hasRow() ? ds->fieldByName(QStringLiteral("companyid")).asInteger() : 0;
+        setUserFilter([position, boxes, companyId] {
+            return POListFilterText(position, boxes, companyId);
+        });
         break;
+    }
     }
 }
 
@@ -251,7 +254,9 @@ void TPOListForm::search(const QString &text)
 {
     if (text.isEmpty())
         return;
-    setFilter(POTextFilter(text, {cMine->isChecked(), DepartmentCombo->currentText()}));
+    setUserFilter([text, boxes = POListBoxes {cMine->isChecked(), DepartmentCombo->currentText()}] {
+        return POTextFilter(text, boxes);
+    });
     RegWriteString(POListSearchKey, text);
 }
 
@@ -368,7 +373,7 @@ bool NewPONy1Click()
     // The new row's filter, chosen above, is the list's own.
     const QString filter = POListFilterText(POFilterNotReceived, boxes);
     if (SharedListView *view = SharedListView::of(POListForm))
-        view->claimFilter(filter);
+        view->claimUserFilter([boxes] { return POListFilterText(POFilterNotReceived, boxes); });
     if (!InsertNewPO(*m, filter))
         return false;
     ShowPOForm(false);

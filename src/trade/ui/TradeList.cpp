@@ -285,6 +285,12 @@ void TTradeListWindow::setFilter(const QString &filter)
         SharedListView::of(this)->setFilter(filter);
 }
 
+void TTradeListWindow::setUserFilter(std::function<QString()> workOut)
+{
+    if (m_head)
+        SharedListView::of(this)->setUserFilter(std::move(workOut));
+}
+
 void TTradeListWindow::keyPressEvent(QKeyEvent *event)
 {
     if (!CloseListOnEscape(this, event))

@@ -139,6 +139,8 @@ protected:
     TTradeListWindow(Dataset *head, QWidget *parent);
     bool hasRow() const;
     void setFilter(const QString &filter);
+    // A filter that names the user logged on: the new user's after a change of user.
+    void setUserFilter(std::function<QString()> workOut);
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -161,6 +163,8 @@ public:
 
     // The sums of the listed rows of the head dataset, worked out again.
     void ShowStatus();
+    // The sums of the rows the list shows for the user logged on now.
+    void rightsChanged() override { ShowStatus(); }
 
 protected:
     TTradeStatusWindow(const QString &objectName, const QString &caption, Dataset *head,
