@@ -91,6 +91,8 @@ private Q_SLOTS:
     void everyCardKeepsItsRowThroughAChangeOfUser();
     void everyListFollowsTheChangeOfUser_data();
     void everyListFollowsTheChangeOfUser();
+    void cardsOwnListsFollow_data();
+    void cardsOwnListsFollow();
 
 private:
     // The window opened as the user opens it; the dataset it shows.
@@ -183,6 +185,8 @@ void TestStateChanges::change(const QString &how)
                 ? rightsText({}, true)
                 : rightsText(how.endsWith(QLatin1String("uten kontakter"))
                                      ? QStringList {QStringLiteral("contact")}
+                                     : how.endsWith(QLatin1String("uten prosjekter"))
+                                     ? QStringList {QStringLiteral("project")}
                                      : QStringList(),
                              false);
         QVERIFY(f->exec(QStringLiteral("UPDATE users SET parameter='") + rights +
@@ -629,6 +633,47 @@ void TestStateChanges::everyListFollowsTheChangeOfUser()
     if (readable)
         QVERIFY2(reads.first().contains(QStringLiteral("(userid=3)")), qPrintable(reads.first()));
     QCOMPARE(shownIds(window, ds), after);
+}
+
+void TestStateChanges::cardsOwnListsFollow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("listed"); // the project added meanwhile is offered
+    QTest::newRow("Bytt bruker") << QStringLiteral("Bytt bruker") << true;
+    QTest::newRow("Bytt bruker, uten prosjekter")
+            << QStringLiteral("Bytt bruker, uten prosjekter") << false;
+    QTest::newRow("Kjør SQL fra fil") << QStringLiteral("Kjør SQL fra fil") << true;
+}
+
+// A card's own look-up list ("Prosjekt:" of the order card) is read again by the state
+// changes: it offers the rows the user logged on now may read, as they are now.
+void TestStateChanges::cardsOwnListsFollow()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, listed);
+    Dataset *ds = nullptr;
+    const QPointer<QWidget> card = openWindow(QStringLiteral("ordrekort"), &ds);
+    QVERIFY(card && card->isVisible());
+    Dataset *projects = nullptr;
+    for (Dataset *list : card->findChildren<Dataset *>()) {
+        if (list->updatingTable() == QLatin1String("project"))
+            projects = list;
+    }
+    QVERIFY(projects && projects->isActive());
+    // Added at another workstation while the card stands open.
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO project (id, projectnumber, projectname, "
+                                   "projectstatus) VALUES (990, 'P-ANNEN', 'Fra en annen "
+                                   "arbeidsstasjon', 10)")));
+    QVERIFY(!projects->locate(QStringLiteral("id"), 990));
+
+    change(how);
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+    QVERIFY(card->isVisible());
+    QCOMPARE(projects->isActive() && !projects->isEmpty(), listed);
+    if (listed)
+        QVERIFY(projects->locate(QStringLiteral("id"), 990));
 }
 
 QTEST_MAIN(TestStateChanges)

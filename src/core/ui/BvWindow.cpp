@@ -1,6 +1,7 @@
 #include "core/ui/BvWindow.h"
 
 #include "core/DataUnit.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/Docking.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
@@ -188,7 +189,9 @@ void ApplyRightsToOpenWindows()
         return open;
     }();
     for (const QPointer<BvWindow> &window : windows) {
-        if (window)
-            window->rightsChanged();
+        if (!window)
+            continue;
+        ReadCardListsAgain(window);
+        window->rightsChanged();
     }
 }

@@ -229,13 +229,38 @@ DbComboBox *cardCombo(DataSource *source, const QString &field, const QStringLis
     return c;
 }
 
+namespace {
+
+// Marks a card's own look-up list, and one a card has read (ReadCardListsAgain).
+const char *const CardListProperty = "bvCardList";
+const char *const CardListReadProperty = "bvCardListRead";
+
+} // namespace
+
 Dataset *cardList(QObject *owner, const QString &table, const QString &sql)
 {
     auto *list = new Dataset(Dataset::Kind::Query, owner);
     list->setReadOnly(true);
     list->setUpdatingTable(table);
     list->setSql(sql);
+    list->setProperty(CardListProperty, true);
     return list;
+}
+
+void ReadCardListsAgain(QWidget *window)
+{
+    if (!window)
+        return;
+    const QList<Dataset *> lists = window->findChildren<Dataset *>();
+    for (Dataset *list : lists) {
+        if (!list->property(CardListProperty).toBool())
+            continue;
+        // A list never read (its look-up not shown yet) is read when it is shown.
+        const auto *owner = qobject_cast<const QWidget *>(list->parent());
+        if ((owner && !owner->isVisible()) || !list->property(CardListReadProperty).toBool())
+            continue;
+        openCardList(list);
+    }
 }
 
 void openCardList(Dataset *list)
@@ -243,6 +268,7 @@ void openCardList(Dataset *list)
     TDatabaseModule *m = DatabaseModule;
     if (!m || !list)
         return;
+    list->setProperty(CardListReadProperty, true);
     if (list->isActive() && HasReadRight(list->updatingTable())) {
         list->refresh();
         return;

@@ -102,6 +102,10 @@ DbDateEdit *cardDateEdit(DataSource *source, const QString &field, const QString
 // not; a list open already is read again.
 Dataset *cardList(QObject *owner, const QString &table, const QString &sql);
 void openCardList(Dataset *list);
+// After a change of user, a restore or an import: the window's own look-up lists that it has
+// read are read again (openCardList), so that none offers rows read for the user before, or
+// rows gone since.
+void ReadCardListsAgain(QWidget *window);
 // A card's look-up of the project parts (table subproject) of the project its own row names in
 // projectField: "System:", "Prosjektdel:". The module's project parts follow the row the shared
 // project table stands on, which is another window's; this look-up lists from a list of its
