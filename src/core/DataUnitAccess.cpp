@@ -100,8 +100,9 @@ void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
         // A writable table must be reopened read-only for a user who may not write.
         if (!mayWrite && !table->isReadOnly())
             refresh = false;
-        // Opened anew, or taken to its last row, an open table leaves the row it stood on.
-        if (table->isActive() && (!refresh || goLast))
+        // Opened anew, or taken to its last row, an open table leaves the row it stood on (a
+        // log-on opens every table anew for the connection it makes).
+        if (table->isActive() && (!refresh || goLast) && !LogonInProgress)
             AnnounceViewChange(table);
         if (refresh) {
             ok = table->isActive() ? bool(table->refresh()) : bool(table->open());

@@ -350,8 +350,18 @@ void TestCardsBehind::cardKeepsItsRowThroughARoute()
     QCOMPARE(shown.shown->fieldByName(QStringLiteral("id")).asInteger(), shown.id);
     if (card == QLatin1String("varekort"))
         QCOMPARE(ProductDataForm->MainPanel->caption(), QStringLiteral("Varedata [17]"));
-    if (card == QLatin1String("ordrekort"))
+    if (card == QLatin1String("ordrekort")) {
+        // With its own lines.
         QCOMPARE(CurrentOrderId, shown.id);
+        Dataset *items = m->ItemsQuery;
+        QCOMPARE(items->recordCount(),
+                 f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=%1")
+                                   .arg(shown.id))
+                         .toInt());
+        const int orderId = items->fieldByName(QStringLiteral("orderid")).index();
+        for (int row = 0; row < items->recordCount(); ++row)
+            QCOMPARE(items->valueAt(row, orderId).toInt(), shown.id);
+    }
 
     typeAndSave(shown, QStringLiteral("-PX9"));
     QCOMPARE(rowsHolding(shown, QStringLiteral("-PX9")), QString::number(shown.id));
