@@ -845,6 +845,13 @@ private:
 // The one data module of the program (set while it exists).
 extern TDatabaseModule *DatabaseModule;
 
+// A routine about to put a shared dataset of the module on another row, or to read it under
+// another filter, order or query, to show a result (a scan, a look-up, the document a
+// conversion made), before its first move: a card open on the dataset behind the window at
+// work notes its row first, and comes back to it when it is brought to the front
+// (Dataset::viewAboutToChange). A walk that always ends on the row it started from needs none.
+void AnnounceViewChange(Dataset *dataset);
+
 // Rows copied from another system (the version-4 import) keep the ids they point at, whether
 // those rows came along or not: a dataset marked so skips the check that a chosen company or
 // contact still exists.

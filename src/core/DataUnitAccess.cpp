@@ -100,6 +100,10 @@ void TDatabaseModule::TableOpen(Dataset *table, bool refresh, bool goLast)
         // A writable table must be reopened read-only for a user who may not write.
         if (!mayWrite && !table->isReadOnly())
             refresh = false;
+        // Opened anew, or taken to its last row, an open table leaves the row it stood on (a
+        // log-on opens every table anew for the connection it makes).
+        if (table->isActive() && (!refresh || goLast) && !LogonInProgress)
+            AnnounceViewChange(table);
         if (refresh) {
             ok = table->isActive() ? bool(table->refresh()) : bool(table->open());
         } else {
@@ -210,11 +214,15 @@ void TDatabaseModule::OpenLookupTables()
 }
 
 // The finders keep the datasets' SQL filters (the rows a window chose stay as they are),
-// except the product finder, which fetches the one product by its code.
+// except the product finder, which fetches the one product by its code. They stand the
+// dataset on the row found: a card open on it notes its own row first.
 static int locateId(Dataset *ds, const QString &fieldName, const QString &text)
 {
     WaitCursor wait(CursorShape::SqlWait);
-    if (!ds->isActive() || !ds->locate(fieldName, text))
+    if (!ds->isActive())
+        return 0;
+    AnnounceViewChange(ds);
+    if (!ds->locate(fieldName, text))
         return 0;
     return ds->fieldByName(QStringLiteral("id")).asInteger();
 }
@@ -234,6 +242,7 @@ int TDatabaseModule::FindUserId(const QString &initialsOrName)
 int TDatabaseModule::FindContactId(const QString &realName)
 {
     if (!ContactWhere.isEmpty()) {
+        AnnounceViewChange(ContactQuery);
         ContactWhere.clear();
         ReopenContactQuery();
     }
@@ -252,8 +261,10 @@ int TDatabaseModule::FindAssetId(const QString &assetNumber)
 
 int TDatabaseModule::FindProductId(const QString &productCode)
 {
-    if (!ProductTable->filterSql().isEmpty())
+    if (!ProductTable->filterSql().isEmpty()) {
+        AnnounceViewChange(ProductTable);
         ProductTable->setFilterSql(QStringLiteral("productcode=") + SqlText::quote(productCode));
+    }
     return locateId(ProductTable, QStringLiteral("productcode"), productCode);
 }
 

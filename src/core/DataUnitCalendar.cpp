@@ -215,6 +215,8 @@ void TDatabaseModule::DuplicateCalendarEntry(bool nextDay)
         return;
     if (ds.isEmpty())
         return;
+    // The calendar is left on the copy: another calendar card keeps its own row.
+    AnnounceViewChange(&ds);
     static const char *const copied[] = {"status",          "subject",    "projectid", "systemid",
                                          "orderid",         "userid",     "assetid",   "timetype",
                                          "timetype2",       "event_type", "job",       "outdoor",
@@ -245,6 +247,8 @@ Result TDatabaseModule::CopyJobToCalendar(bool insertNew, bool fromEntryDate, Da
     const QDateTime base = fromEntryDate ? field(cal, "time_from").asDateTime()
                                          : QDateTime(QDate::currentDate(), QTime(0, 0));
     if (insertNew) {
+        // The calendar is left on the new row: another calendar card keeps its own.
+        AnnounceViewChange(&cal);
         if (!cal.insert())
             return Result::failure(QString());
     } else if (!cal.isEditing() && !cal.edit()) {

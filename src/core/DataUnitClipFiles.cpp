@@ -476,6 +476,8 @@ Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
     const QString path = ProductClipFilePath();
     if (!ProductTable->isActive() || !InsertAllowed(*ProductTable))
         return Result::failure(QString());
+    // Every product, then the new ones, each shown in the product card.
+    AnnounceViewChange(ProductTable);
     if (!ProductTable->filterSql().isEmpty())
         ProductTable->setFilterSql(QString());
     QString text;

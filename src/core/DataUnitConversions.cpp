@@ -245,6 +245,8 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
     WaitCursor wait(CursorShape::SqlWait);
     MessagesAfterWork held;
     bool told = true;
+    // The invoices are left filtered and on the new invoice.
+    AnnounceViewChange(InvoiceTable);
     try {
         InvoiceTable->setFilterSql(
                 QStringLiteral("orderdate>") +
@@ -385,6 +387,7 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
         WaitCursor wait(CursorShape::SqlWait);
         MessagesAfterWork held;
         // The list then shows every document, the new one among them.
+        AnnounceViewChange(head);
         if (!head->filterSql().isEmpty())
             head->setFilterSql(QString());
         if (!head->isActive())
@@ -531,6 +534,8 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
         return Result::failure(QString());
     const int invoiceAccount = PostingAccount(QStringLiteral("PosteringKontoFaktura"));
     const int receivablesAccount = PostingAccount(QStringLiteral("PosteringKontoFordring"));
+    // The entries stand on the new entry, which the entry card then shows.
+    AnnounceViewChange(EntriesTable);
     TableOpen(EntriesTable, true, false);
     if (!EntriesTable->isActive())
         return Result::failure(QString());

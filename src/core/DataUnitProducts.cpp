@@ -109,6 +109,9 @@ Result TDatabaseModule::AddPackageLinesToItems(int productId, double factor)
         TableOpen(PackageTable, false, false);
     if (!ProductTable->isActive() || !PackageTable->isActive())
         return Result::failure(QString());
+    // Both are left on the last part: a card open on a product notes its own row first.
+    AnnounceViewChange(ProductTable);
+    AnnounceViewChange(PackageTable);
     return runWrite(MyConnection, {ItemsQuery, ProductTable, PackageTable}, [&]() -> Result {
         FlagGuard expanding(PackageExpansionActive, true);
         // Every product must be found, whatever the product list shows.
@@ -144,6 +147,8 @@ Result TDatabaseModule::ExpandPackageLine(bool keepLine)
     if (!ProductTable->isActive())
         TableOpen(ProductTable, false, false);
     const QString code = field(*ItemsQuery, "productcode").asString();
+    // The product table is left on the line's product, or on the last part.
+    AnnounceViewChange(ProductTable);
     bool found = locateProductExactly(ProductTable, code);
     if (!found && ProductTable->isActive() && !ProductTable->filterSql().isEmpty()) {
         ProductTable->setFilterSql(QString());
@@ -343,6 +348,7 @@ void TDatabaseModule::OpenDocumentItems(const QString &kind, int id)
     }
     // The contacts are the card's look-up list too.
     if (HasReadRight(QStringLiteral("contact"))) {
+        AnnounceViewChange(ContactQuery);
         ContactWhere.clear();
         ReopenContactQuery();
     }

@@ -150,6 +150,9 @@ Result editEachRow(const QSqlDatabase &db, Dataset *ds,
                    const std::function<void(Dataset &)> &change, const QString &editFailed,
                    const std::function<void(int, int)> &progress)
 {
+    // The walk ends on the last row, or on the row it stopped at: a card open on the dataset
+    // notes its own row first.
+    AnnounceViewChange(ds);
     return runWrite(db, {ds}, [&]() -> Result {
         ControlsOff quiet(ds);
         const int rows = progress ? ds->recordCount() : 0;

@@ -200,6 +200,12 @@ void backAtClosedRow(Dataset *ds)
 
 } // namespace
 
+void AnnounceViewChange(Dataset *dataset)
+{
+    if (dataset)
+        Q_EMIT dataset->viewAboutToChange();
+}
+
 bool AnyDatasetEditing(const TDatabaseModule &m)
 {
     const ModuleDatasets d = moduleDatasets(m);

@@ -178,6 +178,9 @@ bool LocateLastRecord(LastRecordKind kind)
         return false;
     const int id = *LastRecordRowOf(kind).id;
     const QString idField = QStringLiteral("id");
+    // The card opened on the row forgets what it noted; another card on the dataset keeps
+    // its own row.
+    AnnounceViewChange(ds);
     if (kind == LastRecordKind::Document || kind == LastRecordKind::Memo) {
         DocumentWhere = QStringLiteral("document.id=") + QString::number(id);
         DatabaseModule->ReopenDocumentQuery();

@@ -760,6 +760,8 @@ ImportOutcome ImportDocumentFileOutcome(const QString &path, const QString &shor
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         working = copy;
     }
+    // The documents are left on the file's row: a document card open behind keeps its own.
+    AnnounceViewChange(ds);
     if (existing) {
         LogLine(QStringLiteral("DOCIMPORT: Oppdaterer ") + working);
         DocumentWhere = QStringLiteral("document.id=") + QString::number(existing);
@@ -974,6 +976,7 @@ bool OpenDocumentById(int id)
                         QLatin1Char('.'));
         return false;
     }
+    AnnounceViewChange(m->DocumentQuery);
     DocumentWhere = QStringLiteral("document.id=") + QString::number(id) + QStringLiteral(" AND ") +
             RowAccessFilter(QStringLiteral("document"), true);
     // Without the read right the refusal has been shown.

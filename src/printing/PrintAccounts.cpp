@@ -180,6 +180,9 @@ void PrintAccountsReport()
     Dataset *table = accountTable();
     if (!OpenForPrint(table))
         return;
+    // The accounts are left unfiltered on the last account printed: an account card open
+    // behind keeps its own row.
+    AnnounceViewChange(table);
     WaitCursor wait;
     PrintPageHeader(QStringLiteral("Regnskap"), true);
     PrintSetFontSize(9);

@@ -181,6 +181,7 @@ void ScanHourSums(Dataset &ds, int year)
                           ds.valueAt(row, h).toDouble(), ds.valueAt(row, h50).toDouble(),
                           ds.valueAt(row, h100).toDouble());
         }
+        AnnounceViewChange(&ds);
         ds.last();
         ds.enableControls();
     }
@@ -258,6 +259,8 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
         return Result::failure(QString());
     Dataset *cal = m.CalendarTable;
     Dataset *order = m.OrderTable;
+    // The calendar is left on the order's registrations.
+    AnnounceViewChange(cal);
     m.TableOpen(cal, false, false);
     if (!cal->isActive())
         return Result::failure(QString());

@@ -53,6 +53,10 @@ void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QStr
 {
     if (!pageMayRead(ds))
         return;
+    // The page's rows are not a card's: a card open on the table notes its own row first.
+    if (ds->isActive() &&
+        (ds->filterSql() != filter || (!order.isNull() && ds->orderFields() != order)))
+        AnnounceViewChange(ds);
     if (ds->isActive() && !order.isNull() && ds->orderFields() != order)
         ds->close();
     if (!order.isNull())
@@ -188,6 +192,8 @@ bool AddToDo(TDatabaseModule &m, const QString &subject)
     Dataset *ds = m.CalendarTable;
     if (!ds->isActive())
         m.TableOpen(ds, false, false);
+    // The calendar is left on the new to-do.
+    AnnounceViewChange(ds);
     if (!ds->isActive() || !ds->insert())
         return false;
     ds->fieldByName(QStringLiteral("event_type")).setAsInteger(1024);

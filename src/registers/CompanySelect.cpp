@@ -140,6 +140,9 @@ QString CompanyAddressText(TDatabaseModule *module, int companyId)
     if (!module || companyId <= 0)
         return QString();
     Dataset *table = module->CompanyTable;
+    // The company table is left on the company read: a company card open on another keeps it.
+    if (table->isActive())
+        AnnounceViewChange(table);
     if (table->isActive() && table->locate(QStringLiteral("id"), companyId)) {
         auto text = [table](const char *name) {
             return table->fieldByName(QString::fromLatin1(name)).asString();

@@ -473,6 +473,8 @@ int CompanyFromOrg(TDatabaseModule &m, const QString &name, bool createCompany)
     Dataset *companies = m.CompanyTable;
     if (!companies->isActive())
         m.TableOpen(companies, false, false);
+    // The company table is left on the new company: a company card keeps its own row.
+    AnnounceViewChange(companies);
     if (!companies->isActive() || !companies->insert())
         return -1;
     companies->fieldByName(QStringLiteral("companyname")).setAsString(name);
@@ -614,6 +616,8 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
     Dataset *contacts = m.ContactQuery;
     if (!contacts->isActive())
         m.ReopenContactQuery();
+    // The contacts are left on the last one imported: a contact card keeps its own row.
+    AnnounceViewChange(contacts);
     int done = 0;
     Result r = Result::success();
     {

@@ -174,6 +174,9 @@ bool MoveToProductWhere(TDatabaseModule *module, const QString &condition, const
     QVariantList place;
     for (int i = 1; i < q.record().count(); ++i)
         place << q.value(i);
+    // The product found is shown for the window that looked for it (a scan, "Hent vare", the
+    // list's quick find): a product card open behind keeps its own.
+    AnnounceViewChange(products);
     return SetFilterAt(products, everyProduct ? QString() : products->filterSql(), q.value(0),
                        place);
 }
@@ -682,6 +685,8 @@ Result AddListedProductsToPO(TDatabaseModule &m)
     Dataset *ds = m.ProductTable;
     if (!ds->isActive() || CurrentPOId <= 0)
         return Result::success();
+    // The walk ends on the last product listed: a product card open behind keeps its own.
+    AnnounceViewChange(ds);
     return runWrite(m.MyConnection, {ds, m.ItemsQuery}, [&]() -> Result {
         ControlsOff quiet(ds);
         ds->first();

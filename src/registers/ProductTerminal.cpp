@@ -591,6 +591,9 @@ Result TerminalImport::applyToDocument(int target, int mode)
     const bool split = anyPackage &&
             Prompt::askYesNo(QStringLiteral("Vil du splitte opp pakken i varelinjer"), false);
     Result r = Result::success();
+    // The product table stands on each product read and keeps only its filter afterwards: a
+    // product card open behind notes its own row first.
+    AnnounceViewChange(products);
     {
         DataUnitWrites::ControlsOff frozen(m->ItemsQuery);
         DataUnitWrites::MessagesAfterWork held;

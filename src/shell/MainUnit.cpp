@@ -170,8 +170,10 @@ void showCertificateList()
 void showUserList()
 {
     ShowUserList(true);
-    if (DatabaseModule)
+    if (DatabaseModule) {
+        AnnounceViewChange(DatabaseModule->UserTable);
         DatabaseModule->UserTable->setFilterSql(UserActiveFilter());
+    }
 }
 // Open deviations and open unwanted events alike, whatever the list's filter box reads.
 void showDeviationList()

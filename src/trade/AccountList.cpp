@@ -27,8 +27,10 @@ QDate periodDate(const QString &text)
 // The period filter stays on the entries the windows show after a recomputation.
 void keepPeriodFilter(TDatabaseModule &m)
 {
-    if (m.EntriesTable->filterSql() != EntryDateFilter)
+    if (m.EntriesTable->filterSql() != EntryDateFilter) {
+        AnnounceViewChange(m.EntriesTable);
         m.EntriesTable->setFilterSql(EntryDateFilter);
+    }
 }
 
 const QString failedText = QStringLiteral("Kunne ikke regne ut saldoene.");
@@ -223,6 +225,8 @@ bool PrepareBalanceList(TDatabaseModule &m, int account)
     if (!m.MayReadTable(QStringLiteral("entries")))
         return false;
     Dataset *entries = m.EntriesTable;
+    // The print reads the account's entries: an entry card open behind keeps its own row.
+    AnnounceViewChange(entries);
     entries->disableControls();
     entries->setOrderFields(QStringLiteral("entrydate"));
     entries->setFilterSql(AccountEntriesFilter(account));

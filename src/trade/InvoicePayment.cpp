@@ -60,6 +60,8 @@ Result insertEntry(TDatabaseModule &m, Dataset *head, const char *sumField, cons
     Dataset *entry = m.EntriesTable;
     if (!entry->isActive())
         return Result::failure(QString());
+    // The entries are left on the payment's entry: an entry card open behind keeps its own.
+    AnnounceViewChange(entry);
     if (!entry->insert())
         return report(m.MyConnection, failedInsert(*entry, postFailed));
     proposal = {headIdOf(head), field(*head, sumField).asFloat(),
@@ -236,8 +238,12 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
     const QSqlDatabase db = m.MyConnection;
     const int invoiceId = proposal.headId;
     auto ready = [&](double sum) -> Result {
-        if (currentId(invoice) != invoiceId && !invoice->gotoBookmark(invoiceId))
-            return report(db, Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
+        if (currentId(invoice) != invoiceId) {
+            // Back on the invoice paid: a card open on another invoice keeps it.
+            AnnounceViewChange(invoice);
+            if (!invoice->gotoBookmark(invoiceId))
+                return report(db, Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
+        }
         const double invoiceTotal = field(*invoice, "ordertotal").asFloat();
         if (RoundToOre(sum) < RoundToOre(invoiceTotal) &&
             !Prompt::askYesNo(QStringLiteral("Beløpet er mindre enn fakturasummen. Vil du "

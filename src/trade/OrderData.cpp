@@ -214,6 +214,8 @@ void ApplyHeadCompany(TDatabaseModule &m, Dataset *order, bool fillAddress)
             lastCompanyFill.contact = contact;
         }
     }
+    // The card's contact look-up: a contact card open behind keeps its own row.
+    AnnounceViewChange(m.ContactQuery);
     ContactWhere = QStringLiteral("companyid=") + QString::number(companyId);
     m.ReopenContactQuery();
 }
@@ -384,6 +386,7 @@ Result InsertNewHead(TDatabaseModule &m, Dataset *order, const QString &filter)
     // Refused before the list's filter changes: nothing is read or stored for it.
     if (!InsertAllowed(*order))
         return Result::failure(QString());
+    AnnounceViewChange(order);
     order->setFilterSql(filter);
     if (!order->isActive())
         m.TableOpen(order, true, false);

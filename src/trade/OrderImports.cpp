@@ -525,6 +525,8 @@ Result AddHoursFromCalendar(TDatabaseModule &m, int *added)
     if (!cal->isActive())
         return orderImportsStopped();
     WaitCursor wait(CursorShape::SqlWait);
+    // The calendar is left on the registrations taken.
+    AnnounceViewChange(cal);
     cal->setFilterSql(QStringLiteral("read_order<>1 AND status=20 AND (timetype=1 OR timetype=3)") +
                       condition);
     int sum = 0;

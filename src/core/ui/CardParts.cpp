@@ -442,6 +442,7 @@ void KeepRowContactListed(DbLookupCombo *contacts, DataSource *source, const QSt
             if (company.isValid() &&
                 ContactWhere == QStringLiteral("companyid=") + QString::number(company.asInteger()))
                 return;
+            AnnounceViewChange(m->ContactQuery);
             ContactWhere.clear();
             m->ReopenContactQuery();
         });

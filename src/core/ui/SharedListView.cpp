@@ -154,7 +154,7 @@ bool SharedListView::holdsOwnFilter() const
 
 void SharedListView::putOn()
 {
-    Q_EMIT m_dataset->viewAboutToChange();
+    AnnounceViewChange(m_dataset);
     if (m_putOn)
         m_putOn();
     else
@@ -324,7 +324,9 @@ SharedCardView::SharedCardView(QWidget *card, Dataset *dataset)
     : QObject(card), m_card(card), m_dataset(dataset)
 {
     setObjectName(QStringLiteral("SharedCardView"));
-    card->installEventFilter(this);
+    // Every window's activation is watched, not only the card's: which window was active last
+    // tells whether the card is at work while none is.
+    qApp->installEventFilter(this);
     connect(dataset, &Dataset::viewAboutToChange, this, &SharedCardView::note);
     connect(dataset, &QObject::destroyed, this, [this] {
         m_dataset = nullptr;
@@ -339,12 +341,35 @@ void SharedCardView::forget()
     m_noted.reset();
 }
 
+bool SharedCardView::isOwnWindow(const QWidget *window) const
+{
+    // A card docked in the main window is at work while that window is.
+    const QWidget *card = m_card->window();
+    for (const QWidget *w = window; w;) {
+        if (w == card)
+            return true;
+        const QWidget *parent = w->parentWidget();
+        w = parent ? parent->window() : nullptr;
+    }
+    return false;
+}
+
+bool SharedCardView::atWork() const
+{
+    // A question of the card's own command is parented to the window that was active, and is
+    // the active window while it is up; once it has closed, no window is active until the
+    // window system gives the card the focus back.
+    if (const QWidget *active = QApplication::activeWindow())
+        return isOwnWindow(active);
+    return m_ownWindowActiveLast;
+}
+
 void SharedCardView::note()
 {
-    // A list's filter put on while the card is in front is the card's own command's doing; a
-    // row being inserted has no id to come back to.
-    if (m_noted || !m_dataset || !DatabaseModule || !m_card->isVisible() ||
-        m_card->isActiveWindow() || !m_dataset->isActive() || m_dataset->isEmpty() ||
+    // A change made while the card is at work is its own command's doing; a row being
+    // inserted has no id to come back to.
+    if (m_noted || !m_dataset || !DatabaseModule || !m_card->isVisible() || atWork() ||
+        !m_dataset->isActive() || m_dataset->isEmpty() ||
         m_dataset->state() == Dataset::State::Insert)
         return;
     const QList<TDatabaseModule::SharedView> views = DatabaseModule->NoteSharedViews({m_dataset});
@@ -365,6 +390,9 @@ void SharedCardView::putBack()
 
 bool SharedCardView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow())
+        m_ownWindowActiveLast = isOwnWindow(static_cast<QWidget *>(watched));
     if (watched == m_card) {
         if (event->type() == QEvent::WindowActivate)
             putBack();
@@ -391,6 +419,6 @@ void SetSharedFilter(Dataset *dataset, const QString &filter)
 {
     if (!dataset)
         return;
-    Q_EMIT dataset->viewAboutToChange();
+    AnnounceViewChange(dataset);
     dataset->setFilterSql(filter);
 }

@@ -129,14 +129,15 @@ private:
 void SetSharedFilter(Dataset *dataset, const QString &filter);
 
 // What a card shows of a dataset of the data module that lists filter too: the one row it
-// stands on. A list about to put its own filter on the dataset while the card is open behind
-// it (Dataset::viewAboutToChange) would leave the card on another row, or on none: what the
-// dataset shows then is noted, and put back at the card's row when the card comes to the
-// front again, before the card's other parts (its lines) take theirs back. A card whose row
-// has gone meanwhile, or is out of the user's reach, closes with the one message of the
-// program's state changes. A card an opener brings to the front (ShowInFront), or one hidden,
-// forgets what it noted: it shows the row it is opened on. A child of the card, made when the
-// card is first shown.
+// stands on. A list about to put its own filter on the dataset, or a routine about to show a
+// result on it (a scan, a look-up, a page reading it for itself), while the card is open
+// behind and not at work (AnnounceViewChange) would leave the card on another row, or on
+// none: what the dataset shows then is noted, and put back at the card's row when the card
+// comes to the front again, before the card's other parts (its lines) take theirs back. A card
+// whose row has gone meanwhile, or is out of the user's reach, closes with the one message of
+// the program's state changes. A card an opener brings to the front (ShowInFront), or one
+// hidden, forgets what it noted: it shows the row it is opened on. A child of the card, made
+// when the card is first shown.
 class SharedCardView : public QObject
 {
 public:
@@ -156,6 +157,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window is the card or one of its own (a question it asked, a window it opened).
+    bool isOwnWindow(const QWidget *window) const;
+    // The card is at work: it or a window of its own is active, or was the last active.
+    bool atWork() const;
     void note();
     void putBack();
 
@@ -163,4 +168,5 @@ private:
     Dataset *m_dataset;
     struct Noted;
     std::unique_ptr<Noted> m_noted;
+    bool m_ownWindowActiveLast = false;
 };

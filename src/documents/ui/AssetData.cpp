@@ -108,6 +108,7 @@ void ShowAssetRelated(AssetRelated kind)
         OpenWindow(&WindowHooks::showAssetHours, id);
         break;
     case AssetRelated::Jobs:
+        AnnounceViewChange(m->JobQuery);
         JobWhere = condition;
         OpenWindow(&WindowHooks::showJobs);
         break;

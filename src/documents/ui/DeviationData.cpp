@@ -373,6 +373,7 @@ void TDeviationDataForm::CompanyCloseUp(const QVariant &companyId)
 {
     if (!DatabaseModule)
         return;
+    AnnounceViewChange(DatabaseModule->ContactQuery);
     ContactWhere = QStringLiteral("companyid=") + QString::number(companyId.toInt());
     DatabaseModule->ReopenContactQuery();
 }

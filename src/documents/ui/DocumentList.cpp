@@ -967,6 +967,8 @@ void TDocumentListForm::printAll()
     // One refusal for the whole run, not one for every document.
     if (!DatabaseModule->MayReadTable(QStringLiteral("document")))
         return;
+    // The walk ends past the last document: a document card open behind keeps its own.
+    AnnounceViewChange(ds);
     for (ds->first(); !ds->eof(); ds->next())
         PrintCurrentDocument();
 }
@@ -985,6 +987,8 @@ void TDocumentListForm::makeThumbnails(bool all, bool missingOnly)
         one();
         return;
     }
+    // The walk ends past the last document: a document card open behind keeps its own.
+    AnnounceViewChange(ds);
     // A picture stored in the database takes its thumbnail into its row: refused once for the
     // whole run, not once for each picture.
     bool stored = false;

@@ -516,6 +516,7 @@ void ShowCompanyHours(int companyId)
         return;
     CalendarShowToDo = false;
     CalendarShowHours = true;
+    AnnounceViewChange(DatabaseModule->CalendarTable);
     DatabaseModule->SetCalendarFilter(QStringLiteral("external_company=") +
                                       QString::number(companyId));
     TCalendarRegListForm *list = EnsureCalendarRegListForm();

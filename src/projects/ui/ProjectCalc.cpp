@@ -192,8 +192,10 @@ void TProjectCalcForm::PeriodClick()
 {
     if (!SelectPeriod())
         return;
-    if (DatabaseModule)
+    if (DatabaseModule) {
+        AnnounceViewChange(DatabaseModule->CalendarTable);
         DatabaseModule->SetCalendarFilter(CalendarExtraWhere);
+    }
     showPeriod();
     SpeedButton5Click();
 }

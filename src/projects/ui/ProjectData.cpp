@@ -218,8 +218,10 @@ void TProjectDataForm::formShow()
     UpdateProjectMark();
     // The contacts are the card's look-up list: without the right they stay closed, without a
     // message on every card.
-    if (HasReadRight(QStringLiteral("contact")))
+    if (HasReadRight(QStringLiteral("contact"))) {
+        AnnounceViewChange(m->ContactQuery);
         m->ReopenContactQuery();
+    }
     for (Dataset *ds : {m->CompanyTable, m->UserTable})
         OpenLookupList(*m, ds);
     // Emptied before it is filled: each line once however often the card opens.
@@ -286,6 +288,7 @@ void TProjectDataForm::CompanyChosen(const QVariant &companyId)
         if (q.exec() && q.next())
             ds->fieldByName(QStringLiteral("projectcontact")).setAsInteger(q.value(0).toInt());
     }
+    AnnounceViewChange(m->ContactQuery);
     ContactWhere = QStringLiteral("companyid=") + QString::number(company);
     m->ReopenContactQuery();
 }
@@ -297,6 +300,7 @@ void TProjectDataForm::ContactClearClick()
     if (!m || !hasRow() || !ds->edit())
         return;
     ds->fieldByName(QStringLiteral("projectcontact")).setAsInteger(0);
+    AnnounceViewChange(m->ContactQuery);
     ContactWhere.clear();
     m->ReopenContactQuery();
 }

@@ -265,6 +265,7 @@ void TCompanyDataForm::formShow()
     // The company's contacts are read only with the read right on them; without it the card
     // opens on its company without a message each time.
     if (ds->state() != Dataset::State::Insert && HasReadRight(QStringLiteral("contact"))) {
+        AnnounceViewChange(DatabaseModule->ContactQuery);
         ContactWhere = QStringLiteral("companyid=") + QString::number(id);
         DatabaseModule->ReopenContactQuery();
     }
@@ -361,6 +362,7 @@ void TCompanyDataForm::DefaultContactButtonClick()
     const int id = currentId();
     CurrentCompanyId = id;
     // The contact card edits the shared contact query: it is given this company's contacts.
+    AnnounceViewChange(m->ContactQuery);
     ContactWhere = QStringLiteral("companyid=") + QString::number(id);
     if (!m->ReopenContactQuery())
         return;

@@ -456,6 +456,9 @@ bool LocateRegisterRow(Dataset *table, int id)
 {
     if (!table || !DatabaseModule || id <= 0)
         return false;
+    // The card opened on the row forgets what it noted; another card on the dataset keeps its
+    // own row.
+    AnnounceViewChange(table);
     const bool contacts = table == DatabaseModule->ContactQuery;
     if (!table->isActive()) {
         if (contacts)

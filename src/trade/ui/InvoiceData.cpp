@@ -384,6 +384,7 @@ void TInvoiceDataForm::FormShow()
     // The contacts are the card's look-up list: without the right they stay closed, without a
     // message on every card.
     if (HasReadRight(QStringLiteral("contact"))) {
+        AnnounceViewChange(m->ContactQuery);
         ContactWhere.clear();
         m->ReopenContactQuery();
     }

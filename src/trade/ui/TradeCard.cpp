@@ -524,6 +524,7 @@ void TTradeCardWindow::ContactClearClick()
     if (!m)
         return;
     clearField("external_contact");
+    AnnounceViewChange(m->ContactQuery);
     ContactWhere.clear();
     m->ReopenContactQuery();
 }
@@ -742,6 +743,7 @@ void TTradeCardWindow::Avbryt1Click()
 void TTradeCardWindow::ContactCloseUp()
 {
     if (TDatabaseModule *m = DatabaseModule) {
+        AnnounceViewChange(m->ContactQuery);
         ContactWhere.clear();
         m->ReopenContactQuery();
     }
