@@ -10,6 +10,7 @@
 #include "admin/ui/SelectUser.h"
 #include "admin/ui/SetupAdvanced.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
@@ -17,22 +18,29 @@
 #include "documents/ui/DeviationList.h"
 #include "documents/ui/DocumentData.h"
 #include "platform/Dataset.h"
+#include "platform/ui/DbControls.h"
 #include "projects/ui/CalendarData.h"
+#include "projects/ui/CalendarRegData.h"
+#include "projects/ui/CalendarRegList.h"
 #include "projects/ui/JobData.h"
 #include "projects/ui/ProjectData.h"
 #include "registers/StockLocations.h"
+#include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
 #include "registers/ui/ProductData.h"
 #include "registers/ui/RegisterWindows.h"
+#include "registers/ui/StockLocations.h"
 #include "shell/MainUnit.h"
+#include "trade/OrderList.h"
 #include "trade/ui/OrderData.h"
 #include "trade/ui/OrderList.h"
 #include "trade/ui/TradeCard.h"
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,6 +53,12 @@ namespace {
 
 const QString CardClosedText = QStringLiteral(
         "Posten i kortet finnes ikke lenger, eller du har ikke tilgang til den. Kortet er lukket.");
+// The location left by a change of stock location, by its name.
+QString locationClosedText(const QString &name)
+{
+    return QStringLiteral("Kortet viste en vare på lageret ") + name +
+            QStringLiteral(" og er lukket.");
+}
 
 // Every letter but administration on every table, but the tables given (none on those); with
 // readOnly only R.
@@ -74,13 +88,23 @@ private Q_SLOTS:
     void windowsKeepTheirRows();
     void everyCardKeepsItsRowThroughAChangeOfUser_data();
     void everyCardKeepsItsRowThroughAChangeOfUser();
+    void productCardThroughAChangeOfLocation_data();
+    void productCardThroughAChangeOfLocation();
+    void cardOnARowGoneCloses_data();
+    void cardOnARowGoneCloses();
+    void timeCardKeepsItsRowUnderItsListsFilters_data();
+    void timeCardKeepsItsRowUnderItsListsFilters();
 
 private:
     // The window opened as the user opens it; the dataset it shows.
     QWidget *openWindow(const QString &window, Dataset **shown);
     void change(const QString &how);
+    // The time registration list on every registration of November and December ("Alle", or
+    // the user's own), and its card opened on the registration with "Rediger".
+    TCalendarRegDataForm *openTimeCard(int id, bool onlyMine);
 
     std::unique_ptr<DataModuleFixture> f;
+    QString m_backup; // a backup made before the test's own rows, which "Kjør SQL fra fil" puts in
     std::unique_ptr<TMainForm6> m_main;
     TDatabaseModule *m = nullptr;
     QTemporaryDir m_dir;
@@ -91,6 +115,7 @@ void TestStateChanges::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    m_backup.clear();
     m_main = LogOnForChangeOfUser(*f);
     QVERIFY(m_main);
 }
@@ -178,7 +203,10 @@ void TestStateChanges::change(const QString &how)
         QString file = m_dir.filePath(QStringLiteral("script.sql"));
         if (how.endsWith(QLatin1String("sikkerhetskopi"))) {
             // A whole backup put in: every table replaced by the one backed up.
-            QVERIFY(FullBackup(*m, m_dir.path(), &file).ok());
+            if (m_backup.isEmpty())
+                QVERIFY(FullBackup(*m, m_dir.path(), &file).ok());
+            else
+                file = m_backup;
         } else {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -188,9 +216,14 @@ void TestStateChanges::change(const QString &how)
         f->prompt().yesNoAnswers = {true};
         TSetupAdvForm form;
         form.RunSqlScriptFile(file);
-        const QString done = f->prompt().messages.value(0);
-        QVERIFY2(done.startsWith(QStringLiteral("Utført.")), qPrintable(done));
-        f->prompt().messages.removeFirst();
+        // A card closed on the way says so first.
+        QStringList &messages = f->prompt().messages;
+        const auto at = std::find_if(messages.begin(), messages.end(), [](const QString &text) {
+            return text.startsWith(QStringLiteral("Utført."));
+        });
+        QVERIFY2(at != messages.end(), qPrintable(messages.join(QLatin1Char('\n'))));
+        const QString done = *at;
+        messages.erase(at);
         // The tables the backup replaced, kept in a database of their own, go again.
         const QString kept =
                 QRegularExpression(QStringLiteral("i databasen (\\S+);")).match(done).captured(1);
@@ -208,6 +241,7 @@ void TestStateChanges::change(const QString &how)
                          .toInt(),
                  1);
     } else if (how == QLatin1String("Bytt lager")) {
+        RegWriteString(QStringLiteral("ProductLocationName_1"), QStringLiteral("Hovedlager"));
         QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
         QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product WHERE id>20")));
         QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
@@ -233,7 +267,8 @@ void TestStateChanges::windowsKeepTheirRows_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("window");
-    // "beholdt", "skrivebeskyttet", "lukket", or "filter beholdt" (a list whose row is gone)
+    // "beholdt", "skrivebeskyttet", "lukket", "filter beholdt" (a list whose row is gone), or
+    // "annet lager" (a card closed as its product is the location left's)
     QTest::addColumn<QString>("after");
     const QStringList windows = {QStringLiteral("kontaktkort"), QStringLiteral("ordrekort"),
                                  QStringLiteral("produktkort"), QStringLiteral("firmaliste"),
@@ -253,7 +288,8 @@ void TestStateChanges::windowsKeepTheirRows_data()
             {QStringLiteral("Hent konfigurasjonsfil"),
              {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             // Another location's table holds other products under the same ids.
-            {QStringLiteral("Bytt lager"), {"beholdt", "beholdt", "lukket", "beholdt", "beholdt"}},
+            {QStringLiteral("Bytt lager"),
+             {"beholdt", "beholdt", "annet lager", "beholdt", "beholdt"}},
             {QStringLiteral("Importer kontoplan"),
              {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             // The import replaces the contacts: contact 8 is gone.
@@ -290,6 +326,11 @@ void TestStateChanges::windowsKeepTheirRows()
     if (after == QLatin1String("lukket")) {
         QVERIFY(!shown->isVisible());
         QCOMPARE(f->prompt().messages.count(CardClosedText), 1);
+        return;
+    }
+    if (after == QLatin1String("annet lager")) {
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(f->prompt().messages, QStringList {locationClosedText("Hovedlager")});
         return;
     }
     QVERIFY(shown->isVisible());
@@ -409,6 +450,266 @@ void TestStateChanges::everyCardKeepsItsRowThroughAChangeOfUser()
     QCOMPARE(ds->bookmark().toInt(), id);
     QCOMPARE(ds->isReadOnly(), readOnly);
     QCOMPARE(f->prompt().messages, QStringList());
+}
+
+void TestStateChanges::productCardThroughAChangeOfLocation_data()
+{
+    QTest::addColumn<bool>("back"); // from bil1 to the standard location, else the other way
+    QTest::addColumn<bool>("technical"); // the technical card open on the product too
+    QTest::addColumn<bool>("typed"); // "-U" typed in "Lagerposisjon", not saved
+    for (bool back : {false, true}) {
+        for (bool typed : {false, true})
+            QTest::addRow("%s, %s", back ? "tilbake fra Bil 1" : "til Bil 1",
+                          typed ? "skrevet" : "uendret")
+                    << back << false << typed;
+    }
+    QTest::addRow("til Bil 1, med teknisk kort") << false << true << false;
+}
+
+// "Bytt lager" chosen in the location picker with a product card open: with typing not saved
+// the change is refused, the typing kept and nothing stored; an unedited card (and the
+// technical card on its row) closes with one message naming the location it showed, never the
+// message of a row that is gone (the same id is another product on the other location).
+void TestStateChanges::productCardThroughAChangeOfLocation()
+{
+    QFETCH(bool, back);
+    QFETCH(bool, technical);
+    QFETCH(bool, typed);
+    QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE bil1 SET producttext=CONCAT('Bil: ', producttext)")));
+    RegWriteString(QStringLiteral("ProductLocationName_1"), QStringLiteral("Hovedlager"));
+    RegWriteString(QStringLiteral("ProductLocationName_2"), QStringLiteral("Bil 1"));
+    RegWriteString(QStringLiteral("ProductLocationTable_2"), QStringLiteral("bil1"));
+    const QString from = back ? QStringLiteral("bil1") : QStringLiteral("product");
+    if (back)
+        QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
+    Dataset *ds = m->ProductTable;
+    m->TableOpen(ds, false, false);
+    QVERIFY(ds->locate(QStringLiteral("id"), 9));
+    ShowProductDataForm();
+    const QPointer<QWidget> card = ProductDataForm;
+    QVERIFY(card && card->isVisible());
+    QPointer<QWidget> technicalCard;
+    if (technical) {
+        ProductDataForm->TecDataClick();
+        technicalCard = ProductTecDataForm;
+        QVERIFY(technicalCard && technicalCard->isVisible());
+    }
+    QApplication::setActiveWindow(card);
+    auto *position = card->findChild<DbEdit *>(QStringLiteral("LocationPosEdit"));
+    QVERIFY(position);
+    if (typed) {
+        position->setFocus();
+        position->end(false);
+        QTest::keyClicks(position, QStringLiteral("-U"));
+        QVERIFY(ds->isEditing());
+    }
+    const QString typedText = position->text();
+    const QStringList stored = f->tableChecksums();
+    f->prompt().messages.clear();
+
+    TProductLocationSelectForm *picker = EnsureProductLocationSelectForm();
+    picker->show();
+    picker->Store->setCurrentRow(back ? 0 : 1);
+    picker->VelgClick();
+    QCoreApplication::processEvents();
+
+    if (typed) {
+        QCOMPARE(f->prompt().messages,
+                 QStringList {QStringLiteral("Lagre eller avbryt endringene du holder på med før "
+                                             "du bytter lager.")});
+        QVERIFY(card->isVisible());
+        QCOMPARE(ds->tableName(), from);
+        QVERIFY(ds->isEditing());
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 9);
+        QCOMPARE(position->text(), typedText);
+        QVERIFY(typedText.endsWith(QLatin1String("-U")));
+        QCOMPARE(f->tableChecksums(), stored);
+        return;
+    }
+    QCOMPARE(f->prompt().messages,
+             QStringList {locationClosedText(back ? QStringLiteral("Bil 1")
+                                                  : QStringLiteral("Hovedlager"))});
+    QVERIFY(!card->isVisible());
+    QVERIFY(!technicalCard || !technicalCard->isVisible());
+    QCOMPARE(ds->tableName(), back ? QStringLiteral("product") : QStringLiteral("bil1"));
+    QVERIFY(ds->isActive());
+    QCOMPARE(f->tableChecksums(), stored);
+}
+
+TCalendarRegDataForm *TestStateChanges::openTimeCard(int id, bool onlyMine)
+{
+    SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    ShowCalendarRegList(false);
+    TCalendarRegListForm *list = CalendarRegListForm;
+    if (!list || !list->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(list);
+    (onlyMine ? list->MineButton : list->AlleButton)->click();
+    if (!m->CalendarTable->locate(QStringLiteral("id"), id))
+        return nullptr;
+    list->Rediger1Click();
+    TCalendarRegDataForm *card = CalendarRegDataForm;
+    if (!card || !card->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(card);
+    QCoreApplication::processEvents();
+    return card;
+}
+
+void TestStateChanges::cardOnARowGoneCloses_data()
+{
+    QTest::addColumn<QString>("card");
+    // "slettet": deleted at another workstation, then "Bytt bruker"; "sikkerhetskopi": a row
+    // made after the backup that "Kjør SQL fra fil" puts in
+    QTest::addColumn<QString>("how");
+    for (const char *card : {"firmakort", "ordrekort", "timekort"}) {
+        for (const char *how : {"slettet", "sikkerhetskopi"})
+            QTest::addRow("%s, %s", card, how)
+                    << QString::fromLatin1(card) << QString::fromLatin1(how);
+    }
+}
+
+// A card whose row has gone from its table, found so by a state change that reads every
+// dataset again, closes with the one message; nothing is written to its table (no save, no
+// closing work of the row now current).
+void TestStateChanges::cardOnARowGoneCloses()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, how);
+    const bool restore = how == QLatin1String("sikkerhetskopi");
+    const auto [table, id] = card == QLatin1String("firmakort")
+            ? std::pair {QStringLiteral("company"), restore ? 13 : 7}
+            : card == QLatin1String("ordrekort")
+            ? std::pair {QStringLiteral("orders"), restore ? 99 : 2}
+            : std::pair {QStringLiteral("calendar"), restore ? 960 : 951};
+    if (restore) {
+        QVERIFY(FullBackup(*m, m_dir.path(), &m_backup).ok());
+        const QString made = table == QLatin1String("company")
+                ? QStringLiteral("INSERT INTO company (id, user, usergroup, companyname, customer) "
+                                 "VALUES (13, 1, 147, 'Etter kopien AS', 1)")
+                : table == QLatin1String("orders")
+                ? QStringLiteral("INSERT INTO orders (id, user, usergroup, ordernumber, status, "
+                                 "subject, companyid) SELECT 99, user, usergroup, 5999, status, "
+                                 "'Etter kopien', companyid FROM orders WHERE id=2")
+                : QStringLiteral("INSERT INTO calendar (id, user, usergroup, userid, event_type, "
+                                 "status, timetype, time_from, time_to, subject, hours) VALUES "
+                                 "(960, 1, 147, 1, 0, 0, 1, '2026-11-03 07:00:00', "
+                                 "'2026-11-03 15:00:00', 'Etter kopien', 7.5)");
+        QVERIFY(f->exec(made));
+    }
+    Dataset *ds = nullptr;
+    QPointer<QWidget> shown;
+    if (table == QLatin1String("company")) {
+        ds = m->CompanyTable;
+        ShowCompanyList();
+        ShowCompanyCardById(id);
+        shown = CompanyDataForm;
+    } else if (table == QLatin1String("orders")) {
+        ds = m->OrderTable;
+        ShowOrderListFromMain();
+        OrderListForm->chooseFilter(OrderFilterAll);
+        QVERIFY(ds->locate(QStringLiteral("id"), id));
+        ShowOrderDataForm();
+        shown = OrderDataForm;
+        QVERIFY(m->ItemsQuery->recordCount() > 0 || restore);
+    } else {
+        ds = m->CalendarTable;
+        shown = openTimeCard(id, false);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
+    f->prompt().messages.clear();
+
+    const ServerLog log(f->db().databaseName());
+    if (restore) {
+        change(QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"));
+    } else {
+        QVERIFY(f->exec(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(table).arg(id)));
+        change(QStringLiteral("Bytt bruker"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+    QVERIFY(!shown || !shown->isVisible());
+    QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2").arg(table).arg(id))
+                     .toInt(),
+             0);
+    QStringList updates;
+    for (const QString &statement : log.writing(table)) {
+        if (statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+            updates << statement;
+    }
+    QCOMPARE(updates, QStringList());
+}
+
+void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters_data()
+{
+    QTest::addColumn<QString>("how");
+    // The list, in front, filtered to the registrations not done.
+    QTest::addRow("Ikke utført") << QStringLiteral("Ikke utført");
+    // The list on the user's own, then a user who may read the registration takes over.
+    QTest::addRow("Mine, Bytt bruker") << QStringLiteral("Mine, Bytt bruker");
+}
+
+// The time card on a registration done (951, status 20) stays on it whatever its list shows:
+// brought to the front again it shows 951, and a text typed and saved changes 951 and adds no
+// registration. Left on no row, it takes no typing and adds none either.
+void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters()
+{
+    QFETCH(QString, how);
+    const bool mine = how.startsWith(QLatin1String("Mine"));
+    const bool unannounced = how == QLatin1String("uvarslet filter");
+    // The next user is in the group the registration is shared with.
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET defaultgroup=147 WHERE id=3")));
+    TCalendarRegDataForm *card = openTimeCard(951, mine);
+    QVERIFY(card);
+    Dataset *ds = m->CalendarTable;
+    QCOMPARE(ds->bookmark().toInt(), 951);
+    const int registrations = f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
+
+    QApplication::setActiveWindow(CalendarRegListForm);
+    if (mine) {
+        change(QStringLiteral("Bytt bruker"));
+    } else if (unannounced) {
+        ds->setFilterSql(QStringLiteral("id=0"));
+    } else {
+        CalendarRegListForm->IkkeUtfortButton->click();
+        // The fault needs a list without the card's row.
+        QVERIFY(ds->isEmpty() || ds->bookmark().toInt() != 951);
+    }
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(card);
+    QCoreApplication::processEvents();
+    QVERIFY(card->isVisible());
+    QCOMPARE(f->prompt().messages, QStringList());
+    if (unannounced)
+        QVERIFY(ds->isEmpty());
+    else
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 951);
+    QCOMPARE(card->windowTitle(),
+             unannounced ? QStringLiteral("Kalenderdata [0]")
+                         : QStringLiteral("Kalenderdata [951]"));
+
+    const ServerLog log(f->db().databaseName());
+    auto *subject = card->findChild<DbEdit *>(QStringLiteral("SubjectEdit"));
+    QVERIFY(subject);
+    QCOMPARE(subject->text(), unannounced ? QString() : QStringLiteral("Kabling oppgang A"));
+    subject->setFocus();
+    subject->end(false);
+    QTest::keyClicks(subject, QStringLiteral(", kontrollert"));
+    card->Lagre1Click();
+    QVERIFY(!ds->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT subject FROM calendar WHERE id=951")).toString(),
+             unannounced ? QStringLiteral("Kabling oppgang A")
+                         : QStringLiteral("Kabling oppgang A, kontrollert"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), registrations);
+    for (const QString &statement : log.writing(QStringLiteral("calendar")))
+        QVERIFY2(!statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive),
+                 qPrintable(statement));
 }
 
 QTEST_MAIN(TestStateChanges)
