@@ -653,6 +653,9 @@ void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters_data()
     QTest::addRow("Ikke utført") << QStringLiteral("Ikke utført");
     // The list on the user's own, then a user who may read the registration takes over.
     QTest::addRow("Mine, Bytt bruker") << QStringLiteral("Mine, Bytt bruker");
+    // A filter put on the calendar without a word to the card leaves it on no row: typing there
+    // begins no registration.
+    QTest::addRow("uvarslet filter") << QStringLiteral("uvarslet filter");
 }
 
 // The time card on a registration done (951, status 20) stays on it whatever its list shows:
