@@ -450,10 +450,10 @@ public:
     // Each back as noted after a state change re-read or re-filtered it, read again: the
     // query parts and the filter as before, one that stood open and was closed by the change
     // opened again where the user may read it (one closed before is closed again), the
-    // read-only flag by the user's write right, and the row by its id (not on another
-    // location's table). The datasets that could not be put back on their rows (the row gone,
-    // out of the user's reach, or the table no longer readable) are answered, and the cards
-    // showing them told (SharedRowsGone).
+    // read-only flag by the user's write right, and the row by its id, held whether or not the
+    // filter selects it (Dataset::holdRow; not on another location's table). The datasets
+    // that could not be put back on their rows (the row gone, out of the user's reach, or the
+    // table no longer readable) are answered, and the cards showing them told (SharedRowsGone).
     QList<Dataset *> PutBackSharedViews(const QList<SharedView> &views);
     // The parts a shared query of the module is built from as they stand (empty for a dataset
     // built from none), and the query built again from parts noted so: what a window that

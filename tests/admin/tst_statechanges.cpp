@@ -560,14 +560,18 @@ TCalendarRegDataForm *TestStateChanges::openTimeCard(int id, bool onlyMine)
 
 void TestStateChanges::cardOnARowGoneCloses_data()
 {
-    QTest::addColumn<QString>("card");
+    QTest::addColumn<QStringList>("cards");
     // "slettet": deleted at another workstation, then "Bytt bruker"; "sikkerhetskopi": a row
     // made after the backup that "Kjør SQL fra fil" puts in
     QTest::addColumn<QString>("how");
-    for (const char *card : {"firmakort", "ordrekort", "timekort"}) {
-        for (const char *how : {"slettet", "sikkerhetskopi"})
-            QTest::addRow("%s, %s", card, how)
-                    << QString::fromLatin1(card) << QString::fromLatin1(how);
+    const QStringList every = {QStringLiteral("firmakort"), QStringLiteral("ordrekort"),
+                               QStringLiteral("timekort")};
+    for (const char *how : {"slettet", "sikkerhetskopi"}) {
+        for (const QString &card : every)
+            QTest::addRow("%s, %s", qPrintable(card), how)
+                    << QStringList {card} << QString::fromLatin1(how);
+        // Three cards open at once: one message for them all.
+        QTest::addRow("alle tre, %s", how) << every << QString::fromLatin1(how);
     }
 }
 
@@ -576,74 +580,83 @@ void TestStateChanges::cardOnARowGoneCloses_data()
 // closing work of the row now current).
 void TestStateChanges::cardOnARowGoneCloses()
 {
-    QFETCH(QString, card);
+    QFETCH(QStringList, cards);
     QFETCH(QString, how);
     const bool restore = how == QLatin1String("sikkerhetskopi");
-    const auto [table, id] = card == QLatin1String("firmakort")
-            ? std::pair {QStringLiteral("company"), restore ? 13 : 7}
-            : card == QLatin1String("ordrekort")
-            ? std::pair {QStringLiteral("orders"), restore ? 99 : 2}
-            : std::pair {QStringLiteral("calendar"), restore ? 960 : 951};
+    struct Shown
+    {
+        QString table;
+        int id;
+        Dataset *ds;
+        QPointer<QWidget> card;
+    };
+    QList<Shown> shown;
+    for (const QString &card : cards) {
+        if (card == QLatin1String("firmakort"))
+            shown.append({QStringLiteral("company"), restore ? 13 : 7, m->CompanyTable, {}});
+        else if (card == QLatin1String("ordrekort"))
+            shown.append({QStringLiteral("orders"), restore ? 99 : 2, m->OrderTable, {}});
+        else
+            shown.append({QStringLiteral("calendar"), restore ? 960 : 951, m->CalendarTable, {}});
+    }
     if (restore) {
         QVERIFY(FullBackup(*m, m_dir.path(), &m_backup).ok());
-        const QString made = table == QLatin1String("company")
-                ? QStringLiteral("INSERT INTO company (id, user, usergroup, companyname, customer) "
-                                 "VALUES (13, 1, 147, 'Etter kopien AS', 1)")
-                : table == QLatin1String("orders")
-                ? QStringLiteral("INSERT INTO orders (id, user, usergroup, ordernumber, status, "
-                                 "subject, companyid) SELECT 99, user, usergroup, 5999, status, "
-                                 "'Etter kopien', companyid FROM orders WHERE id=2")
-                : QStringLiteral("INSERT INTO calendar (id, user, usergroup, userid, event_type, "
-                                 "status, timetype, time_from, time_to, subject, hours) VALUES "
-                                 "(960, 1, 147, 1, 0, 0, 1, '2026-11-03 07:00:00', "
-                                 "'2026-11-03 15:00:00', 'Etter kopien', 7.5)");
-        QVERIFY(f->exec(made));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO company (id, user, usergroup, companyname, "
+                                       "customer) VALUES (13, 1, 147, 'Etter kopien AS', 1)")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO orders (id, user, usergroup, ordernumber, "
+                                       "status, subject, companyid) SELECT 99, user, usergroup, "
+                                       "5999, status, 'Etter kopien', companyid FROM orders "
+                                       "WHERE id=2")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO calendar (id, user, usergroup, userid, "
+                                       "event_type, status, timetype, time_from, time_to, "
+                                       "subject, hours) VALUES (960, 1, 147, 1, 0, 0, 1, "
+                                       "'2026-11-03 07:00:00', '2026-11-03 15:00:00', 'Etter "
+                                       "kopien', 7.5)")));
     }
-    Dataset *ds = nullptr;
-    QPointer<QWidget> shown;
-    if (table == QLatin1String("company")) {
-        ds = m->CompanyTable;
-        ShowCompanyList();
-        ShowCompanyCardById(id);
-        shown = CompanyDataForm;
-    } else if (table == QLatin1String("orders")) {
-        ds = m->OrderTable;
-        ShowOrderListFromMain();
-        OrderListForm->chooseFilter(OrderFilterAll);
-        QVERIFY(ds->locate(QStringLiteral("id"), id));
-        ShowOrderDataForm();
-        shown = OrderDataForm;
-        QVERIFY(m->ItemsQuery->recordCount() > 0 || restore);
-    } else {
-        ds = m->CalendarTable;
-        shown = openTimeCard(id, false);
+    for (Shown &s : shown) {
+        if (s.table == QLatin1String("company")) {
+            ShowCompanyList();
+            ShowCompanyCardById(s.id);
+            s.card = CompanyDataForm;
+        } else if (s.table == QLatin1String("orders")) {
+            ShowOrderListFromMain();
+            OrderListForm->chooseFilter(OrderFilterAll);
+            QVERIFY(s.ds->locate(QStringLiteral("id"), s.id));
+            ShowOrderDataForm();
+            s.card = OrderDataForm;
+            QVERIFY(m->ItemsQuery->recordCount() > 0 || restore);
+        } else {
+            s.card = openTimeCard(s.id, false);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(s.card && s.card->isVisible());
+        QCOMPARE(s.ds->fieldByName(QStringLiteral("id")).asInteger(), s.id);
     }
-    QCoreApplication::processEvents();
-    QVERIFY(shown && shown->isVisible());
-    QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), id);
     f->prompt().messages.clear();
 
     const ServerLog log(f->db().databaseName());
     if (restore) {
         change(QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"));
     } else {
-        QVERIFY(f->exec(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(table).arg(id)));
+        for (const Shown &s : shown)
+            QVERIFY(f->exec(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(s.table).arg(s.id)));
         change(QStringLiteral("Bytt bruker"));
     }
     if (QTest::currentTestFailed())
         return;
     QCoreApplication::processEvents();
-    QVERIFY(!shown || !shown->isVisible());
     QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
-    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2").arg(table).arg(id))
-                     .toInt(),
-             0);
-    QStringList updates;
-    for (const QString &statement : log.writing(table)) {
-        if (statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
-            updates << statement;
+    for (const Shown &s : shown) {
+        QVERIFY2(!s.card || !s.card->isVisible(), qPrintable(s.table));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2")
+                                   .arg(s.table)
+                                   .arg(s.id))
+                         .toInt(),
+                 0);
+        for (const QString &statement : log.writing(s.table))
+            QVERIFY2(!statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive),
+                     qPrintable(statement));
     }
-    QCOMPARE(updates, QStringList());
 }
 
 void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters_data()
