@@ -339,6 +339,7 @@ TDatabaseModule::TDatabaseModule(const QSqlDatabase &connection, QObject *parent
     installTradeRules();
     installCalendarRules();
     connectStateChanges();
+    connectRowsGone();
     // The calendar's hours show one decimal, two when the business counts in hundredths.
     const int decimals = RegReadBool(QStringLiteral("Arbeid_ToDesimaler")) ? 2 : 1;
     for (const char *name : {"hours", "hours_50", "hours_100"})

@@ -450,10 +450,10 @@ public:
     // Each back as noted after a state change re-read or re-filtered it, read again: the
     // query parts and the filter as before, one that stood open and was closed by the change
     // opened again where the user may read it (one closed before is closed again), the
-    // read-only flag by the user's write right, and the row by its id (not on another
-    // location's table). The datasets that could not be put back on their rows (the row gone,
-    // out of the user's reach, or the table no longer readable) are answered, and the cards
-    // showing them told (SharedRowsGone).
+    // read-only flag by the user's write right, and the row by its id, held whether or not the
+    // filter selects it (Dataset::holdRow; not on another location's table). The datasets
+    // that could not be put back on their rows (the row gone, out of the user's reach, or the
+    // table no longer readable) are answered, and the cards showing them told (SharedRowsGone).
     QList<Dataset *> PutBackSharedViews(const QList<SharedView> &views);
     // The parts a shared query of the module is built from as they stand (empty for a dataset
     // built from none), and the query built again from parts noted so: what a window that
@@ -489,6 +489,9 @@ public:
     // of user reads the new user's row through the user table, which then shows the new
     // user's group).
     void ReadNotedAgain(const QList<SharedView> &views);
+    // A change that leaves the cards on a dataset no row of theirs to show (the product table
+    // on another stock location): each closes, with one box of the message for them all.
+    void CloseSharedCards(Dataset *dataset, const QString &message);
 
     // ---- table access and SQL
     // Opens, reopens or refreshes a table of the module after checking the read right on its
@@ -787,14 +790,20 @@ Q_SIGNALS:
     // A state change could not put these datasets back on the rows they stood on (the rows are
     // gone, or the user now may not read them): a card showing one of them closes rather than
     // show, and save, another row.
-    // told: set by the first card that says so, so that one message tells it.
+    // told: set by the first card that says so, so that one message tells it. A card that
+    // another window's rows have displaced (SharedCardView) is left to its own put back, which
+    // judges its own row.
     void SharedRowsGone(const QList<Dataset *> &datasets, bool *told);
+    // Every card on the dataset closes, whatever row it shows, and the first says so with
+    // the message (CloseSharedCards).
+    void SharedCardsClosing(Dataset *dataset, const QString &message, bool *told);
 
 private:
     bool readAllowed(const QString &area, const QString &fullName);
     void createDatasets();
     void createLookups();
     void connectStateChanges();
+    void connectRowsGone();
     void installHandlers();
     void installRowRules();
     void installCalendarRules();
@@ -820,6 +829,10 @@ private:
     bool m_reopening = false;
     // PutBackSharedViews; readAgain false when the datasets have just been read for the user.
     QList<Dataset *> putBackViews(const QList<SharedView> &views, bool readAgain);
+    // The cards on rows that are gone close (SharedRowsGone), with one message for a whole
+    // state change: while one runs, m_rowsGoneTold is its flag.
+    void tellRowsGone(const QList<Dataset *> &gone);
+    bool *m_rowsGoneTold = nullptr;
 
     // Trade routines (DataUnitTotals.cpp)
     Result recalcDocumentTotals(TradeKind kind);

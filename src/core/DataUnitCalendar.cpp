@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/CodeSets.h"
 #include "core/DataUnitPrivate.h"
@@ -176,6 +177,8 @@ static void calendarCalcFields(Dataset &ds)
 
 void TDatabaseModule::installCalendarRules()
 {
+    // A card's registration held outside the list's filter is one the user may read.
+    CalendarTable->setRowReach([] { return RowAccessFilter(QStringLiteral("calendar"), false); });
     CalendarTable->addCalculatedField(QStringLiteral("ShortFrom"), FieldType::String, 22);
     CalendarTable->addCalculatedField(QStringLiteral("Hours_Total"), FieldType::Float);
     CalendarTable->addCalculatedField(QStringLiteral("AssetShortName"), FieldType::String, 10);

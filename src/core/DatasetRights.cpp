@@ -385,10 +385,12 @@ QList<Dataset *> TDatabaseModule::putBackViews(const QList<SharedView> &views, b
         }
         if (!v.row.isValid())
             continue;
-        // A row of another location's table is not this one's row of the same id.
+        // A row of another location's table is not this one's row of the same id. The row is
+        // the card's whether or not the filter put back (a list's) selects it: only a row gone
+        // from its table or out of the user's reach is gone.
         const bool sameTable = !table || ds->tableName() == v.table;
-        const bool back = ds->isActive() && !ds->isEmpty() && sameTable &&
-                (ds->bookmark() == v.row || ds->seekBookmark(v.row));
+        const bool back = ds->isActive() && sameTable &&
+                ((!ds->isEmpty() && ds->bookmark() == v.row) || ds->holdRow(v.row));
         if (!back)
             gone.append(ds);
     }
@@ -410,29 +412,55 @@ void TDatabaseModule::PutSharedQueryParts(Dataset *query, const QStringList &par
         rebuildQuery(*this, query);
 }
 
-namespace {
-
-// The cards on rows that could not be put back close, with one message for them all.
-void tellRowsGone(TDatabaseModule &m, const QList<Dataset *> &gone)
+// The cards on rows that could not be put back close, with one message for them all: for the
+// whole change while one runs (rows found gone as it reads and as it puts back).
+void TDatabaseModule::tellRowsGone(const QList<Dataset *> &gone)
 {
     if (gone.isEmpty())
         return;
     bool told = false;
-    Q_EMIT m.SharedRowsGone(gone, &told);
+    Q_EMIT SharedRowsGone(gone, m_rowsGoneTold ? m_rowsGoneTold : &told);
 }
+
+namespace {
+
+// While it lives, the module's cards closing on rows gone say so once.
+class OneMessageForTheChange
+{
+public:
+    explicit OneMessageForTheChange(bool *&told) : m_told(told), m_outer(told)
+    {
+        if (!m_outer)
+            m_told = &m_own;
+    }
+    ~OneMessageForTheChange()
+    {
+        if (!m_outer)
+            m_told = nullptr;
+    }
+    OneMessageForTheChange(const OneMessageForTheChange &) = delete;
+    OneMessageForTheChange &operator=(const OneMessageForTheChange &) = delete;
+
+private:
+    bool *&m_told;
+    bool *m_outer;
+    bool m_own = false;
+};
 
 } // namespace
 
 QList<Dataset *> TDatabaseModule::PutBackSharedViews(const QList<SharedView> &views)
 {
+    const OneMessageForTheChange once(m_rowsGoneTold);
     const QList<Dataset *> gone = putBackViews(views, true);
-    tellRowsGone(*this, gone);
+    tellRowsGone(gone);
     return gone;
 }
 
 void TDatabaseModule::ReadSharedAgain(const std::function<void()> &change,
                                       const QList<Dataset *> &only)
 {
+    const OneMessageForTheChange once(m_rowsGoneTold);
     const QList<SharedView> views = NoteSharedViews(only);
     if (change)
         change();
@@ -444,6 +472,7 @@ void TDatabaseModule::ReadSharedAgain(const std::function<void()> &change,
 
 void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
 {
+    const OneMessageForTheChange once(m_rowsGoneTold);
     // The windows' query parts and filters first, so that the reading below builds them.
     for (const SharedView &v : views) {
         writeParts(partsOf(*this, v.dataset), v.parts);
@@ -453,5 +482,19 @@ void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
         }
     }
     readForUser(*this);
-    tellRowsGone(*this, putBackViews(views, false));
+    tellRowsGone(putBackViews(views, false));
+}
+
+void TDatabaseModule::CloseSharedCards(Dataset *dataset, const QString &message)
+{
+    bool told = false;
+    Q_EMIT SharedCardsClosing(dataset, message, &told);
+}
+
+void TDatabaseModule::connectRowsGone()
+{
+    // A row a re-read could not keep (deleted at another workstation): the cards that showed
+    // it close rather than show, and save, the row now current.
+    for (const auto &[ds, area] : SharedTables() + SharedQueries())
+        connect(ds, &Dataset::keptRowGone, this, [this, ds = ds] { tellRowsGone({ds}); });
 }

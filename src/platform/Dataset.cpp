@@ -500,6 +500,8 @@ struct Dataset::Private
 
     int idIndex = -1;
     QString writeTable; // the table posts go to, resolved at open
+    std::function<QString()> rowReach; // setRowReach()
+    bool keptGone = false; // the last read found the row it kept gone
     QHash<QString, QStringList> tableColumns; // lower-case table -> lower-case columns
 
     QHash<qint64, int> idRows;
@@ -1502,13 +1504,19 @@ struct Dataset::Private
         int pos = -1;
         if (keepId >= 0)
             pos = rowOfId(keepId);
-        // Not found, the whole result has been read: the row goes back where it was.
+        // Not found, the whole result has been read: the row goes back where it was, as its
+        // table holds it now, unless it has gone from there.
+        keptGone = false;
         if (pos < 0 && keepId >= 0 && held && !held->isNull()) {
-            pos = qBound(0, keepPos, int(rows.size()));
             Row row;
             row.packed = *held;
-            rows.insert(pos, row);
-            contentChanged();
+            const ReadBack kept = readRowById(keepId, &row.packed);
+            keptGone = kept == ReadBack::Gone;
+            if (!keptGone) {
+                pos = qBound(0, keepPos, int(rows.size()));
+                rows.insert(pos, row);
+                contentChanged();
+            }
         }
         if (pos < 0 && keepPos > 0) {
             fetchUntil(keepPos + 1);
@@ -1605,6 +1613,41 @@ struct Dataset::Private
     }
 
     enum class ReadBack { Read, Gone, Failed };
+
+    // The row with the id as its table holds it now, whether or not the filter selects it,
+    // where it meets the row reach: a table's row is read whole into *packed; of a query's row,
+    // whose columns come from more than its updating table, only that it is there is asked.
+    // Failed (*packed as it was) when the statement failed or its columns are not the rows'.
+    ReadBack readRowById(qint64 id, QByteArray *packed)
+    {
+        const QString table = kind == Kind::Table ? tableName : writeTable;
+        if (id < 0 || idIndex < 0 || table.isEmpty())
+            return ReadBack::Failed;
+        const bool whole = kind == Kind::Table;
+        QString text =
+                (whole ? QStringLiteral("SELECT * FROM ") : QStringLiteral("SELECT 1 FROM ")) +
+                quoteId(table) + QStringLiteral(" WHERE ") + quoteId(fields[idIndex].name) +
+                QStringLiteral("=?");
+        if (rowReach) {
+            const QString reach = rowReach();
+            if (!reach.trimmed().isEmpty())
+                text += QStringLiteral(" AND (") + reach + QLatin1Char(')');
+        }
+        SqlQuery query(db(), exemption);
+        if (!execBound(query, text, {id}, true))
+            return ReadBack::Failed;
+        if (!query.next())
+            return ReadBack::Gone;
+        if (!whole)
+            return ReadBack::Read;
+        if (query.record().count() != dataCount)
+            return ReadBack::Failed;
+        packer.begin(layout);
+        for (int c = 0; c < dataCount; ++c)
+            packer.add(c, normalized(query.value(c), isDateColumn[c]));
+        *packed = packer.finish();
+        return ReadBack::Read;
+    }
 
     // Reads the written row's columns of the updating table back into the cache. Gone when
     // the row is not there (any more); Failed when the SELECT itself failed, and the cache
@@ -2402,9 +2445,44 @@ Result Dataset::refreshRows(bool keepCurrent)
             : d->rereadFromCurrent();
     if (!r)
         return d->report(r);
+    const bool gone = std::exchange(d->keptGone, false);
     d->notifyData(-1);
     d->fire(AfterRefresh);
+    if (gone)
+        Q_EMIT keptRowGone();
     return Result::success();
+}
+
+bool Dataset::holdRow(const QVariant &bookmark)
+{
+    if (d->state == State::Inactive || !bookmark.isValid() || bookmark.isNull())
+        return false;
+    if (!checkBrowseMode())
+        return false;
+    if (seekBookmark(bookmark))
+        return true;
+    if (d->kind != Kind::Table)
+        return false;
+    Row row;
+    if (d->readRowById(bookmark.toLongLong(), &row.packed) != Private::ReadBack::Read)
+        return false;
+    if (!d->fireBefore(BeforeScroll))
+        return false;
+    const int pos = qBound(0, d->cur, int(d->rows.size()));
+    Q_EMIT rowsAboutToBeInserted(pos, pos);
+    d->rows.insert(pos, row);
+    d->contentChanged();
+    Q_EMIT rowsInserted(pos, pos);
+    d->cur = pos;
+    d->bof = d->eof = false;
+    d->notifyData(-1);
+    d->fire(AfterScroll);
+    return true;
+}
+
+void Dataset::setRowReach(std::function<QString()> reach)
+{
+    d->rowReach = std::move(reach);
 }
 
 bool Dataset::refreshRecord()

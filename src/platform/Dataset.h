@@ -147,9 +147,22 @@ public:
     // pending edit is posted first. A closed dataset is opened.
     Result refresh();
     // The same, but the current row stays, at its place and current, also when the read no
-    // longer selects it (a card's row that its own change took out of the list's filter); the
-    // next refresh, filter or order shows only what the SELECT selects.
+    // longer selects it (a card's row that its own change took out of the list's filter), as
+    // its table holds it now; the next refresh, filter or order shows only what the SELECT
+    // selects. A row no longer in its table, or out of the row reach, is not kept: the dataset
+    // stands at its place, and keptRowGone() tells so.
     Result refreshKeepingCurrent();
+    // The row with this id made current whether or not the filter selects it (a card's row
+    // that a list's filter leaves out): among the rows as seekBookmark finds it, else read from
+    // the table by its id and put in at the current place, kept as refreshKeepingCurrent()
+    // keeps a row. Outside the filter, only a row its table holds and that meets the row
+    // reach; false otherwise (gone, out of reach, or a query that does not select it), the
+    // rows as they were.
+    bool holdRow(const QVariant &bookmark);
+    // The condition (a WHERE fragment on the table) a row kept or held outside the filter must
+    // meet: the user's access to single rows, where the filter carries it. Asked at every use;
+    // none by default.
+    void setRowReach(std::function<QString()> reach);
     // Reads the current row's columns again from the updating table, leaving the other rows,
     // the position and the filter alone: a card shows what another workstation wrote without
     // the whole list being read again. False (nothing changed) while editing, without a row,
@@ -357,6 +370,10 @@ Q_SIGNALS:
     // A window that shares the dataset with others is about to put its own filter or query on
     // it: a window showing one row of it notes that row and what selected it first.
     void viewAboutToChange();
+    // refreshKeepingCurrent() found the row it kept gone from its table (deleted at another
+    // workstation, put back from a backup) or out of the row reach: a window that showed it
+    // shows another row now.
+    void keptRowGone();
 
 private:
     Result refreshRows(bool keepCurrent);

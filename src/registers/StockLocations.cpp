@@ -4,10 +4,12 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatasetRights.h"
 #include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
+#include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
 #include "platform/SqlText.h"
 
@@ -97,16 +99,43 @@ QString RefusedLocationText(const QString &name)
             QStringLiteral(" er ikke en gyldig lagertabell. Varelageret er ikke byttet.");
 }
 
+QString StockLocationNameOfTable(const QString &tableName)
+{
+    for (int n = 1; n <= StockLocationCount; ++n) {
+        if (StockLocationTable(n).compare(tableName, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = StockLocationName(n).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return tableName;
+}
+
 Result SwitchProductLocation(TDatabaseModule &m, const QString &tableName)
 {
     const QString key = QStringLiteral("LastProductTable");
+    // The product table is read again: a row being edited would be read over, or closed.
+    if (AnyDatasetEditing(m)) {
+        const QString editing = QStringLiteral(
+                "Lagre eller avbryt endringene du holder på med før du bytter lager.");
+        Prompt::message(editing, QString(), MessageKind::Warning);
+        return Result::refusal(editing);
+    }
     if (!m.IsStockLocationTable(tableName)) {
         RegWriteString(key, m.ProductTable->tableName());
         LogLine(QStringLiteral("FEIL: ") + RefusedLocationText(tableName));
         Prompt::refuse(RefusedLocationText(tableName));
         return Result::refusal(RefusedLocationText(tableName));
     }
-    // Every window keeps its filter and row; the product table, open before, reads the new
+    // A card on a product of the location left has no row of its own on the new one (the same
+    // id is another product there): it closes, saying which location it showed.
+    const QString left = m.ProductTable->tableName();
+    if (left.compare(tableName, Qt::CaseInsensitive) != 0)
+        m.CloseSharedCards(m.ProductTable,
+                           QStringLiteral("Kortet viste en vare på lageret ") +
+                                   StockLocationNameOfTable(left) +
+                                   QStringLiteral(" og er lukket."));
+    // Every list keeps its filter and row; the product table, open before, reads the new
     // location under the filter it had.
     m.ReadSharedAgain([&m, &tableName] { m.SetProductTableName(tableName); }, {m.ProductTable});
     RegWriteString(key, tableName);

@@ -21,8 +21,12 @@ QString StockLocationName(int n);
 QString StockLocationTable(int n);
 // "Tabellen <navn> er ikke en gyldig lagertabell. Varelageret er ikke byttet."
 QString RefusedLocationText(const QString &name);
+// The name of the location whose table this is, or the table's name when it has none.
+QString StockLocationNameOfTable(const QString &tableName);
 // "Velg": ProductTable reopened on the table. A name that fails the check is shown and
-// nothing changes. "LastProductTable" names the table in use afterwards in both cases.
+// nothing changes. "LastProductTable" names the table in use afterwards in both cases. While a
+// row is being edited nothing changes either (one message). The cards on a product of the
+// location left close, with one message that names it.
 Result SwitchProductLocation(TDatabaseModule &m, const QString &tableName);
 // The copy window's lists: "product", then the checked tables of locations 2 to 6.
 QStringList ProductUpdateTables(TDatabaseModule &m);

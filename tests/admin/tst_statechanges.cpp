@@ -10,6 +10,7 @@
 #include "admin/ui/SelectUser.h"
 #include "admin/ui/SetupAdvanced.h"
 #include "core/DataUnit.h"
+#include "core/DateUnit.h"
 #include "core/LogonState.h"
 #include "core/MainUnit.h"
 #include "core/SettingsStore.h"
@@ -19,15 +20,18 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
 #include "projects/ProjectList.h"
 #include "projects/ui/CalendarData.h"
 #include "projects/ui/CalendarList.h"
+#include "projects/ui/CalendarRegData.h"
 #include "projects/ui/CalendarRegList.h"
 #include "projects/ui/CalendarTodoList.h"
 #include "projects/ui/JobData.h"
 #include "projects/ui/ProjectData.h"
 #include "projects/ui/ProjectList.h"
 #include "registers/StockLocations.h"
+#include "registers/ui/CompanyData.h"
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/ContactData.h"
 #include "registers/ui/ContactList.h"
@@ -35,6 +39,7 @@
 #include "registers/ui/ProductList.h"
 #include "registers/ui/ProductStore.h"
 #include "registers/ui/RegisterWindows.h"
+#include "registers/ui/StockLocations.h"
 #include "shell/MainUnit.h"
 #include "trade/OrderList.h"
 #include "trade/POData.h"
@@ -60,6 +65,12 @@ namespace {
 
 const QString CardClosedText = QStringLiteral(
         "Posten i kortet finnes ikke lenger, eller du har ikke tilgang til den. Kortet er lukket.");
+// The location left by a change of stock location, by its name.
+QString locationClosedText(const QString &name)
+{
+    return QStringLiteral("Kortet viste en vare på lageret ") + name +
+            QStringLiteral(" og er lukket.");
+}
 
 // Every letter but administration on every table, but the tables given (none on those); with
 // readOnly only R.
@@ -93,13 +104,23 @@ private Q_SLOTS:
     void everyListFollowsTheChangeOfUser();
     void cardsOwnListsFollow_data();
     void cardsOwnListsFollow();
+    void productCardThroughAChangeOfLocation_data();
+    void productCardThroughAChangeOfLocation();
+    void cardOnARowGoneCloses_data();
+    void cardOnARowGoneCloses();
+    void timeCardKeepsItsRowUnderItsListsFilters_data();
+    void timeCardKeepsItsRowUnderItsListsFilters();
 
 private:
     // The window opened as the user opens it; the dataset it shows.
     QWidget *openWindow(const QString &window, Dataset **shown);
     void change(const QString &how);
+    // The time registration list on every registration of November and December ("Alle", or
+    // the user's own), and its card opened on the registration with "Rediger".
+    TCalendarRegDataForm *openTimeCard(int id, bool onlyMine);
 
     std::unique_ptr<DataModuleFixture> f;
+    QString m_backup; // a backup made before the test's own rows, which "Kjør SQL fra fil" puts in
     std::unique_ptr<TMainForm6> m_main;
     TDatabaseModule *m = nullptr;
     QTemporaryDir m_dir;
@@ -110,6 +131,7 @@ void TestStateChanges::init()
     f = std::make_unique<DataModuleFixture>();
     QVERIFY2(f->isValid(), qPrintable(f->error()));
     m = f->module();
+    m_backup.clear();
     m_main = LogOnForChangeOfUser(*f);
     QVERIFY(m_main);
 }
@@ -199,7 +221,10 @@ void TestStateChanges::change(const QString &how)
         QString file = m_dir.filePath(QStringLiteral("script.sql"));
         if (how.endsWith(QLatin1String("sikkerhetskopi"))) {
             // A whole backup put in: every table replaced by the one backed up.
-            QVERIFY(FullBackup(*m, m_dir.path(), &file).ok());
+            if (m_backup.isEmpty())
+                QVERIFY(FullBackup(*m, m_dir.path(), &file).ok());
+            else
+                file = m_backup;
         } else {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -209,9 +234,14 @@ void TestStateChanges::change(const QString &how)
         f->prompt().yesNoAnswers = {true};
         TSetupAdvForm form;
         form.RunSqlScriptFile(file);
-        const QString done = f->prompt().messages.value(0);
-        QVERIFY2(done.startsWith(QStringLiteral("Utført.")), qPrintable(done));
-        f->prompt().messages.removeFirst();
+        // A card closed on the way says so first.
+        QStringList &messages = f->prompt().messages;
+        const auto at = std::find_if(messages.begin(), messages.end(), [](const QString &text) {
+            return text.startsWith(QStringLiteral("Utført."));
+        });
+        QVERIFY2(at != messages.end(), qPrintable(messages.join(QLatin1Char('\n'))));
+        const QString done = *at;
+        messages.erase(at);
         // The tables the backup replaced, kept in a database of their own, go again.
         const QString kept =
                 QRegularExpression(QStringLiteral("i databasen (\\S+);")).match(done).captured(1);
@@ -229,6 +259,7 @@ void TestStateChanges::change(const QString &how)
                          .toInt(),
                  1);
     } else if (how == QLatin1String("Bytt lager")) {
+        RegWriteString(QStringLiteral("ProductLocationName_1"), QStringLiteral("Hovedlager"));
         QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
         QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product WHERE id>20")));
         QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
@@ -254,7 +285,8 @@ void TestStateChanges::windowsKeepTheirRows_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("window");
-    // "beholdt", "skrivebeskyttet", "lukket", or "filter beholdt" (a list whose row is gone)
+    // "beholdt", "skrivebeskyttet", "lukket", "filter beholdt" (a list whose row is gone), or
+    // "annet lager" (a card closed as its product is the location left's)
     QTest::addColumn<QString>("after");
     const QStringList windows = {QStringLiteral("kontaktkort"), QStringLiteral("ordrekort"),
                                  QStringLiteral("produktkort"), QStringLiteral("firmaliste"),
@@ -274,7 +306,8 @@ void TestStateChanges::windowsKeepTheirRows_data()
             {QStringLiteral("Hent konfigurasjonsfil"),
              {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             // Another location's table holds other products under the same ids.
-            {QStringLiteral("Bytt lager"), {"beholdt", "beholdt", "lukket", "beholdt", "beholdt"}},
+            {QStringLiteral("Bytt lager"),
+             {"beholdt", "beholdt", "annet lager", "beholdt", "beholdt"}},
             {QStringLiteral("Importer kontoplan"),
              {"beholdt", "beholdt", "beholdt", "beholdt", "beholdt"}},
             // The import replaces the contacts: contact 8 is gone.
@@ -311,6 +344,11 @@ void TestStateChanges::windowsKeepTheirRows()
     if (after == QLatin1String("lukket")) {
         QVERIFY(!shown->isVisible());
         QCOMPARE(f->prompt().messages.count(CardClosedText), 1);
+        return;
+    }
+    if (after == QLatin1String("annet lager")) {
+        QVERIFY(!shown->isVisible());
+        QCOMPARE(f->prompt().messages, QStringList {locationClosedText("Hovedlager")});
         return;
     }
     QVERIFY(shown->isVisible());
@@ -674,7 +712,287 @@ void TestStateChanges::cardsOwnListsFollow()
     QCOMPARE(projects->isActive() && !projects->isEmpty(), listed);
     if (listed)
         QVERIFY(projects->locate(QStringLiteral("id"), 990));
-}
+    void TestStateChanges::productCardThroughAChangeOfLocation_data()
+    {
+        QTest::addColumn<bool>("back"); // from bil1 to the standard location, else the other way
+        QTest::addColumn<bool>("technical"); // the technical card open on the product too
+        QTest::addColumn<bool>("typed"); // "-U" typed in "Lagerposisjon", not saved
+        for (bool back : {false, true}) {
+            for (bool typed : {false, true})
+                QTest::addRow("%s, %s", back ? "tilbake fra Bil 1" : "til Bil 1",
+                              typed ? "skrevet" : "uendret")
+                        << back << false << typed;
+        }
+        QTest::addRow("til Bil 1, med teknisk kort") << false << true << false;
+    }
 
-QTEST_MAIN(TestStateChanges)
+    // "Bytt lager" chosen in the location picker with a product card open: with typing not saved
+    // the change is refused, the typing kept and nothing stored; an unedited card (and the
+    // technical card on its row) closes with one message naming the location it showed, never the
+    // message of a row that is gone (the same id is another product on the other location).
+    void TestStateChanges::productCardThroughAChangeOfLocation()
+    {
+        QFETCH(bool, back);
+        QFETCH(bool, technical);
+        QFETCH(bool, typed);
+        QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product")));
+        QVERIFY(f->exec(
+                QStringLiteral("UPDATE bil1 SET producttext=CONCAT('Bil: ', producttext)")));
+        RegWriteString(QStringLiteral("ProductLocationName_1"), QStringLiteral("Hovedlager"));
+        RegWriteString(QStringLiteral("ProductLocationName_2"), QStringLiteral("Bil 1"));
+        RegWriteString(QStringLiteral("ProductLocationTable_2"), QStringLiteral("bil1"));
+        const QString from = back ? QStringLiteral("bil1") : QStringLiteral("product");
+        if (back)
+            QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
+        Dataset *ds = m->ProductTable;
+        m->TableOpen(ds, false, false);
+        QVERIFY(ds->locate(QStringLiteral("id"), 9));
+        ShowProductDataForm();
+        const QPointer<QWidget> card = ProductDataForm;
+        QVERIFY(card && card->isVisible());
+        QPointer<QWidget> technicalCard;
+        if (technical) {
+            ProductDataForm->TecDataClick();
+            technicalCard = ProductTecDataForm;
+            QVERIFY(technicalCard && technicalCard->isVisible());
+        }
+        QApplication::setActiveWindow(card);
+        auto *position = card->findChild<DbEdit *>(QStringLiteral("LocationPosEdit"));
+        QVERIFY(position);
+        if (typed) {
+            position->setFocus();
+            position->end(false);
+            QTest::keyClicks(position, QStringLiteral("-U"));
+            QVERIFY(ds->isEditing());
+        }
+        const QString typedText = position->text();
+        const QStringList stored = f->tableChecksums();
+        f->prompt().messages.clear();
+
+        TProductLocationSelectForm *picker = EnsureProductLocationSelectForm();
+        picker->show();
+        picker->Store->setCurrentRow(back ? 0 : 1);
+        picker->VelgClick();
+        QCoreApplication::processEvents();
+
+        if (typed) {
+            QCOMPARE(f->prompt().messages,
+                     QStringList {
+                             QStringLiteral("Lagre eller avbryt endringene du holder på med før "
+                                            "du bytter lager.")});
+            QVERIFY(card->isVisible());
+            QCOMPARE(ds->tableName(), from);
+            QVERIFY(ds->isEditing());
+            QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 9);
+            QCOMPARE(position->text(), typedText);
+            QVERIFY(typedText.endsWith(QLatin1String("-U")));
+            QCOMPARE(f->tableChecksums(), stored);
+            return;
+        }
+        QCOMPARE(f->prompt().messages,
+                 QStringList {locationClosedText(back ? QStringLiteral("Bil 1")
+                                                      : QStringLiteral("Hovedlager"))});
+        QVERIFY(!card->isVisible());
+        QVERIFY(!technicalCard || !technicalCard->isVisible());
+        QCOMPARE(ds->tableName(), back ? QStringLiteral("product") : QStringLiteral("bil1"));
+        QVERIFY(ds->isActive());
+        QCOMPARE(f->tableChecksums(), stored);
+    }
+
+    TCalendarRegDataForm *TestStateChanges::openTimeCard(int id, bool onlyMine)
+    {
+        SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+        ShowCalendarRegList(false);
+        TCalendarRegListForm *list = CalendarRegListForm;
+        if (!list || !list->isVisible())
+            return nullptr;
+        QApplication::setActiveWindow(list);
+        (onlyMine ? list->MineButton : list->AlleButton)->click();
+        if (!m->CalendarTable->locate(QStringLiteral("id"), id))
+            return nullptr;
+        list->Rediger1Click();
+        TCalendarRegDataForm *card = CalendarRegDataForm;
+        if (!card || !card->isVisible())
+            return nullptr;
+        QApplication::setActiveWindow(card);
+        QCoreApplication::processEvents();
+        return card;
+    }
+
+    void TestStateChanges::cardOnARowGoneCloses_data()
+    {
+        QTest::addColumn<QStringList>("cards");
+        // "slettet": deleted at another workstation, then "Bytt bruker"; "sikkerhetskopi": a row
+        // made after the backup that "Kjør SQL fra fil" puts in
+        QTest::addColumn<QString>("how");
+        const QStringList every = {QStringLiteral("firmakort"), QStringLiteral("ordrekort"),
+                                   QStringLiteral("timekort")};
+        for (const char *how : {"slettet", "sikkerhetskopi"}) {
+            for (const QString &card : every)
+                QTest::addRow("%s, %s", qPrintable(card), how)
+                        << QStringList {card} << QString::fromLatin1(how);
+            // Three cards open at once: one message for them all.
+            QTest::addRow("alle tre, %s", how) << every << QString::fromLatin1(how);
+        }
+    }
+
+    // A card whose row has gone from its table, found so by a state change that reads every
+    // dataset again, closes with the one message; nothing is written to its table (no save, no
+    // closing work of the row now current).
+    void TestStateChanges::cardOnARowGoneCloses()
+    {
+        QFETCH(QStringList, cards);
+        QFETCH(QString, how);
+        const bool restore = how == QLatin1String("sikkerhetskopi");
+        struct Shown
+        {
+            QString table;
+            int id;
+            Dataset *ds;
+            QPointer<QWidget> card;
+        };
+        QList<Shown> shown;
+        for (const QString &card : cards) {
+            if (card == QLatin1String("firmakort"))
+                shown.append({QStringLiteral("company"), restore ? 13 : 7, m->CompanyTable, {}});
+            else if (card == QLatin1String("ordrekort"))
+                shown.append({QStringLiteral("orders"), restore ? 99 : 2, m->OrderTable, {}});
+            else
+                shown.append(
+                        {QStringLiteral("calendar"), restore ? 960 : 951, m->CalendarTable, {}});
+        }
+        if (restore) {
+            QVERIFY(FullBackup(*m, m_dir.path(), &m_backup).ok());
+            QVERIFY(f->exec(QStringLiteral("INSERT INTO company (id, user, usergroup, companyname, "
+                                           "customer) VALUES (13, 1, 147, 'Etter kopien AS', 1)")));
+            QVERIFY(f->exec(
+                    QStringLiteral("INSERT INTO orders (id, user, usergroup, ordernumber, "
+                                   "status, subject, companyid) SELECT 99, user, usergroup, "
+                                   "5999, status, 'Etter kopien', companyid FROM orders "
+                                   "WHERE id=2")));
+            QVERIFY(f->exec(QStringLiteral("INSERT INTO calendar (id, user, usergroup, userid, "
+                                           "event_type, status, timetype, time_from, time_to, "
+                                           "subject, hours) VALUES (960, 1, 147, 1, 0, 0, 1, "
+                                           "'2026-11-03 07:00:00', '2026-11-03 15:00:00', 'Etter "
+                                           "kopien', 7.5)")));
+        }
+        for (Shown &s : shown) {
+            if (s.table == QLatin1String("company")) {
+                ShowCompanyList();
+                ShowCompanyCardById(s.id);
+                s.card = CompanyDataForm;
+            } else if (s.table == QLatin1String("orders")) {
+                ShowOrderListFromMain();
+                OrderListForm->chooseFilter(OrderFilterAll);
+                QVERIFY(s.ds->locate(QStringLiteral("id"), s.id));
+                ShowOrderDataForm();
+                s.card = OrderDataForm;
+                QVERIFY(m->ItemsQuery->recordCount() > 0 || restore);
+            } else {
+                s.card = openTimeCard(s.id, false);
+            }
+            QCoreApplication::processEvents();
+            QVERIFY(s.card && s.card->isVisible());
+            QCOMPARE(s.ds->fieldByName(QStringLiteral("id")).asInteger(), s.id);
+        }
+        f->prompt().messages.clear();
+
+        const ServerLog log(f->db().databaseName());
+        if (restore) {
+            change(QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"));
+        } else {
+            for (const Shown &s : shown)
+                QVERIFY(f->exec(
+                        QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(s.table).arg(s.id)));
+            change(QStringLiteral("Bytt bruker"));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QCoreApplication::processEvents();
+        QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
+        for (const Shown &s : shown) {
+            QVERIFY2(!s.card || !s.card->isVisible(), qPrintable(s.table));
+            QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2")
+                                       .arg(s.table)
+                                       .arg(s.id))
+                             .toInt(),
+                     0);
+            for (const QString &statement : log.writing(s.table))
+                QVERIFY2(!statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive),
+                         qPrintable(statement));
+        }
+    }
+
+    void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters_data()
+    {
+        QTest::addColumn<QString>("how");
+        // The list, in front, filtered to the registrations not done.
+        QTest::addRow("Ikke utført") << QStringLiteral("Ikke utført");
+        // The list on the user's own, then a user who may read the registration takes over.
+        QTest::addRow("Mine, Bytt bruker") << QStringLiteral("Mine, Bytt bruker");
+        // A filter put on the calendar without a word to the card leaves it on no row: typing there
+        // begins no registration.
+        QTest::addRow("uvarslet filter") << QStringLiteral("uvarslet filter");
+    }
+
+    // The time card on a registration done (951, status 20) stays on it whatever its list shows:
+    // brought to the front again it shows 951, and a text typed and saved changes 951 and adds no
+    // registration. Left on no row, it takes no typing and adds none either.
+    void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters()
+    {
+        QFETCH(QString, how);
+        const bool mine = how.startsWith(QLatin1String("Mine"));
+        const bool unannounced = how == QLatin1String("uvarslet filter");
+        // The next user is in the group the registration is shared with.
+        QVERIFY(f->exec(QStringLiteral("UPDATE users SET defaultgroup=147 WHERE id=3")));
+        TCalendarRegDataForm *card = openTimeCard(951, mine);
+        QVERIFY(card);
+        Dataset *ds = m->CalendarTable;
+        QCOMPARE(ds->bookmark().toInt(), 951);
+        const int registrations =
+                f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
+
+        QApplication::setActiveWindow(CalendarRegListForm);
+        if (mine) {
+            change(QStringLiteral("Bytt bruker"));
+        } else if (unannounced) {
+            ds->setFilterSql(QStringLiteral("id=0"));
+        } else {
+            CalendarRegListForm->IkkeUtfortButton->click();
+            // The fault needs a list without the card's row.
+            QVERIFY(ds->isEmpty() || ds->bookmark().toInt() != 951);
+        }
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(card);
+        QCoreApplication::processEvents();
+        QVERIFY(card->isVisible());
+        QCOMPARE(f->prompt().messages, QStringList());
+        if (unannounced)
+            QVERIFY(ds->isEmpty());
+        else
+            QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 951);
+        QCOMPARE(card->windowTitle(),
+                 unannounced ? QStringLiteral("Kalenderdata [0]")
+                             : QStringLiteral("Kalenderdata [951]"));
+
+        const ServerLog log(f->db().databaseName());
+        auto *subject = card->findChild<DbEdit *>(QStringLiteral("SubjectEdit"));
+        QVERIFY(subject);
+        QCOMPARE(subject->text(), unannounced ? QString() : QStringLiteral("Kabling oppgang A"));
+        subject->setFocus();
+        subject->end(false);
+        QTest::keyClicks(subject, QStringLiteral(", kontrollert"));
+        card->Lagre1Click();
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT subject FROM calendar WHERE id=951")).toString(),
+                 unannounced ? QStringLiteral("Kabling oppgang A")
+                             : QStringLiteral("Kabling oppgang A, kontrollert"));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), registrations);
+        for (const QString &statement : log.writing(QStringLiteral("calendar")))
+            QVERIFY2(!statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive),
+                     qPrintable(statement));
+    }
+
+    QTEST_MAIN(TestStateChanges)
 #include "tst_statechanges.moc"

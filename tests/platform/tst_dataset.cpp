@@ -29,6 +29,8 @@ private Q_SLOTS:
     void refreshKeepsCurrentRow();
     void refreshKeepingCurrentRowOutsideTheFilter_data();
     void refreshKeepingCurrentRowOutsideTheFilter();
+    void rowHeldOutsideTheFilter_data();
+    void rowHeldOutsideTheFilter();
     void readOnlyKeptThroughRefresh();
     void locateAndBookmarks();
     void queryWithParametersAndJoinWrites();
@@ -523,6 +525,8 @@ void TestDataset::refreshKeepingCurrentRowOutsideTheFilter()
         QCOMPARE(ds->recordCount(), 3);
         QCOMPARE(ds->recNo(), 2);
         QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("B200"));
+        // As its table holds it now.
+        QCOMPARE(ds->fieldByName(QStringLiteral("price")).asFloat(), 20.0);
         // Its place and the rows around it as they were.
         QVERIFY(ds->locate(QStringLiteral("productcode"), QStringLiteral("d400")));
         QCOMPARE(ds->recNo(), 3);
@@ -535,6 +539,60 @@ void TestDataset::refreshKeepingCurrentRowOutsideTheFilter()
     QVERIFY(ds->refresh().ok());
     QCOMPARE(ds->recordCount(), 2);
     QCOMPARE(ds->filterSql(), QStringLiteral("price<5"));
+}
+
+void TestDataset::rowHeldOutsideTheFilter_data()
+{
+    QTest::addColumn<bool>("hold"); // holdRow after a plain refresh, else refreshKeepingCurrent
+    // "endret": its change elsewhere takes it out of the filter; "slettet": deleted elsewhere;
+    // "utenfor rekkevidden": out of the row reach as well
+    QTest::addColumn<QString>("how");
+    for (bool hold : {true, false}) {
+        for (const char *how : {"endret", "slettet", "utenfor rekkevidden"})
+            QTest::addRow("%s, %s", hold ? "holdRow" : "refreshKeepingCurrent", how)
+                    << hold << QString::fromLatin1(how);
+    }
+}
+
+// A card's row outside the list's filter: held (by id, as its table holds it) while the table
+// has it and it is in the row reach; a row gone, or out of reach, is not held, and a re-read
+// that kept it says so.
+void TestDataset::rowHeldOutsideTheFilter()
+{
+    QFETCH(bool, hold);
+    QFETCH(QString, how);
+    const bool kept = how == QLatin1String("endret");
+    Dataset *ds = productTable();
+    ds->setFilterSql(QStringLiteral("price<5"));
+    ds->setRowReach([] { return QStringLiteral("rwx_user>3"); });
+    QVERIFY(ds->open().ok());
+    QVERIFY(ds->locate(QStringLiteral("productcode"), QStringLiteral("B200")));
+    const QVariant id = ds->bookmark();
+    QSqlQuery q(m_db->db());
+    QVERIFY(q.exec(how == QLatin1String("slettet")
+                           ? QStringLiteral("DELETE FROM product WHERE productcode='B200'")
+                           : QStringLiteral("UPDATE product SET price=20, rwx_user=%1 WHERE "
+                                            "productcode='B200'")
+                                     .arg(kept ? 7 : 0)));
+    QSignalSpy gone(ds, &Dataset::keptRowGone);
+    if (hold) {
+        QVERIFY(ds->refresh().ok());
+        QVERIFY(ds->locate(QStringLiteral("productcode"), QStringLiteral("d400")));
+        QCOMPARE(ds->holdRow(id), kept);
+        QCOMPARE(gone.count(), 0);
+    } else {
+        QVERIFY(ds->refreshKeepingCurrent().ok());
+        QCOMPARE(gone.count(), kept ? 0 : 1);
+    }
+    if (kept) {
+        QCOMPARE(ds->bookmark(), id);
+        QCOMPARE(ds->fieldByName(QStringLiteral("price")).asFloat(), 20.0);
+        QCOMPARE(ds->recordCount(), 3);
+    } else {
+        QVERIFY(ds->bookmark() != id);
+        QCOMPARE(ds->recordCount(), 2);
+        QVERIFY(!ds->locate(QStringLiteral("id"), id));
+    }
 }
 
 void TestDataset::readOnlyKeptThroughRefresh()

@@ -6,6 +6,7 @@
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "core/ui/WindowShowRules.h"
+#include "platform/Dataset.h"
 #include "platform/DbConnection.h"
 #include "platform/Prompt.h"
 
@@ -20,20 +21,38 @@
 BvWindow::BvWindow(QWidget *parent) : QWidget(parent)
 {
     InstallWindowShowRules();
-    if (DatabaseModule)
-        connect(DatabaseModule, &TDatabaseModule::SharedRowsGone, this,
-                [this](const QList<Dataset *> &gone, bool *told) {
-                    Dataset *shown = cardDataset();
-                    if (!shown || !isVisible() || !gone.contains(shown))
-                        return;
-                    close();
-                    if (!*told)
-                        Prompt::message(QStringLiteral("Posten i kortet finnes ikke lenger, "
-                                                       "eller du har ikke tilgang til den. "
-                                                       "Kortet er lukket."),
-                                        QString(), MessageKind::Information);
-                    *told = true;
-                });
+    if (!DatabaseModule)
+        return;
+    connect(DatabaseModule, &TDatabaseModule::SharedRowsGone, this,
+            [this](const QList<Dataset *> &gone, bool *told) {
+                Dataset *shown = cardDataset();
+                if (!shown || !isVisible() || !gone.contains(shown))
+                    return;
+                // Displaced by another window's rows, the card does not show the row gone: its
+                // own is judged when it is put back.
+                if (SharedCardView::displacedIn(this) && shown->isActive())
+                    return;
+                closeWithoutItsRow(QStringLiteral("Posten i kortet finnes ikke lenger, eller du "
+                                                  "har ikke tilgang til den. Kortet er lukket."),
+                                   told);
+            });
+    connect(DatabaseModule, &TDatabaseModule::SharedCardsClosing, this,
+            [this](Dataset *dataset, const QString &message, bool *told) {
+                if (dataset && cardDataset() == dataset && isVisible())
+                    closeWithoutItsRow(message, told);
+            });
+}
+
+void BvWindow::closeWithoutItsRow(const QString &message, bool *told)
+{
+    {
+        const QScopedValueRollback closing(m_closingWithoutItsRow, true);
+        close();
+    }
+    if (isVisible() || *told)
+        return;
+    Prompt::message(message, QString(), MessageKind::Information);
+    *told = true;
 }
 
 BvWindow::~BvWindow()

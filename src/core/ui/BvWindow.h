@@ -33,6 +33,10 @@ public:
     virtual Dataset *cardDataset() const { return nullptr; }
 
 protected:
+    // While the card closes because its row is gone or is another location's: the dataset
+    // may stand on another row by then, so the closing work of the row shown (stored sums, a
+    // delivery) is not done.
+    bool closingWithoutItsRow() const { return m_closingWithoutItsRow; }
     virtual void formShow() { }
     virtual bool formCloseQuery() { return true; }
     virtual void formClose() { }
@@ -43,7 +47,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Closes the card and, as the first card to, says why with the message.
+    void closeWithoutItsRow(const QString &message, bool *told);
+
     bool m_inFormShow = false;
+    bool m_closingWithoutItsRow = false;
     QEventLoop *m_modalLoop = nullptr;
 };
 

@@ -129,7 +129,10 @@ bool DbFieldLink::canChange() const
     if (!f.isValid() || f.isReadOnly() || f.isComputed())
         return false;
     Dataset *ds = f.dataset();
-    return ds->canModify() && (ds->isEditing() || m_source->autoEdit());
+    // Without a row shown there is none to change: typing would begin a new row (edit() on
+    // an empty dataset inserts), which a window begins by its own command. A card left on no
+    // row by another window stores nothing new.
+    return ds->canModify() && (ds->isEditing() || (m_source->autoEdit() && !ds->isEmpty()));
 }
 
 void DbFieldLink::holdRefused(const QString &message)

@@ -37,7 +37,8 @@ public:
 
     // Invalid when there is no open dataset with such a field.
     Field field() const;
-    // Whether the user may change the value now.
+    // Whether the user may change the value now: the row being edited, or the row shown (a
+    // control over no row begins none).
     bool canChange() const;
     // Puts the dataset into edit state when it is not; false when it may not be changed.
     bool beginEdit();

@@ -257,8 +257,8 @@ void TCalendarRegDataForm::buildFields()
         connect(e, &QLineEdit::textEdited, this, &TCalendarRegDataForm::timesTyped);
         connect(e, &QLineEdit::textChanged, this, [e] { MarkRefused(e, false); });
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (Dataset *ds = dataset(); e->isModified() && ds && ds->isActive() &&
-                !ds->isEditing() && !m_leftForAnotherWindow)
+            if (Dataset *ds = dataset();
+                e->isModified() && hasRow() && !ds->isEditing() && !m_leftForAnotherWindow)
                 ds->edit();
         });
     }
@@ -349,14 +349,14 @@ void TCalendarRegDataForm::buildFields()
     right->addStretch(1);
     connect(TimeTypeButtons, &QButtonGroup::idClicked, this, [this](int value) {
         Dataset *ds = dataset();
-        if (!ds || !ds->isActive() || (!ds->isEditing() && !ds->edit()))
+        if (!ds || !ds->isActive() || (!ds->isEditing() && (!hasRow() || !ds->edit())))
             return;
         ds->fieldByName(QStringLiteral("timetype")).setAsInteger(value);
         TimeTypeChanged(value);
     });
     connect(AbsenceButtons, &QButtonGroup::idClicked, this, [this](int value) {
         Dataset *ds = dataset();
-        if (!ds || !ds->isActive() || (!ds->isEditing() && !ds->edit()))
+        if (!ds || !ds->isActive() || (!ds->isEditing() && (!hasRow() || !ds->edit())))
             return;
         ds->fieldByName(QStringLiteral("timetype2")).setAsInteger(value);
     });
@@ -482,15 +482,15 @@ void TCalendarRegDataForm::markRefusedTime()
 void TCalendarRegDataForm::DateLeave()
 {
     DateEdit->setText(CompleteDateOnLeave(DateEdit->text(), QDate::currentDate()));
-    if (Dataset *ds = dataset();
-        ds && ds->isActive() && !ds->isEditing() && !m_leftForAnotherWindow)
+    // Without a row shown (another window's filter left the card on none) no new one begins.
+    if (Dataset *ds = dataset(); hasRow() && !ds->isEditing() && !m_leftForAnotherWindow)
         ds->edit();
 }
 
 void TCalendarRegDataForm::DateButtonClick()
 {
     Dataset *ds = dataset();
-    if (!ds || !ds->isActive())
+    if (!ds || !ds->isActive() || (!ds->isEditing() && !hasRow()))
         return;
     try {
         const QDate date = PickDate(DateEdit->text());
@@ -643,7 +643,7 @@ void TCalendarRegDataForm::TimeTypeChanged(int timetype)
 void TCalendarRegDataForm::ClearField(const char *field)
 {
     Dataset *ds = dataset();
-    if (!ds || !ds->isActive() || (!ds->isEditing() && !ds->edit()))
+    if (!ds || !ds->isActive() || (!ds->isEditing() && (!hasRow() || !ds->edit())))
         return;
     ds->fieldByName(QString::fromLatin1(field)).setAsInteger(0);
 }

@@ -705,7 +705,7 @@ void TTradeCardWindow::closeCard(const QString &placementName, const std::functi
 {
     SaveGridLayout(m_grid);
     SaveWindowPlacement(this, placementName, WindowModeName);
-    if (DatabaseModule) {
+    if (DatabaseModule && !closingWithoutItsRow()) {
         // Kept in the table: the closing work below is the shown document's.
         PostHeadShown(head());
         if (ItemsPopupMenu()->isVisible())
