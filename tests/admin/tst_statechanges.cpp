@@ -712,287 +712,283 @@ void TestStateChanges::cardsOwnListsFollow()
     QCOMPARE(projects->isActive() && !projects->isEmpty(), listed);
     if (listed)
         QVERIFY(projects->locate(QStringLiteral("id"), 990));
-    void TestStateChanges::productCardThroughAChangeOfLocation_data()
-    {
-        QTest::addColumn<bool>("back"); // from bil1 to the standard location, else the other way
-        QTest::addColumn<bool>("technical"); // the technical card open on the product too
-        QTest::addColumn<bool>("typed"); // "-U" typed in "Lagerposisjon", not saved
-        for (bool back : {false, true}) {
-            for (bool typed : {false, true})
-                QTest::addRow("%s, %s", back ? "tilbake fra Bil 1" : "til Bil 1",
-                              typed ? "skrevet" : "uendret")
-                        << back << false << typed;
-        }
-        QTest::addRow("til Bil 1, med teknisk kort") << false << true << false;
+}
+
+void TestStateChanges::productCardThroughAChangeOfLocation_data()
+{
+    QTest::addColumn<bool>("back"); // from bil1 to the standard location, else the other way
+    QTest::addColumn<bool>("technical"); // the technical card open on the product too
+    QTest::addColumn<bool>("typed"); // "-U" typed in "Lagerposisjon", not saved
+    for (bool back : {false, true}) {
+        for (bool typed : {false, true})
+            QTest::addRow("%s, %s", back ? "tilbake fra Bil 1" : "til Bil 1",
+                          typed ? "skrevet" : "uendret")
+                    << back << false << typed;
     }
+    QTest::addRow("til Bil 1, med teknisk kort") << false << true << false;
+}
 
-    // "Bytt lager" chosen in the location picker with a product card open: with typing not saved
-    // the change is refused, the typing kept and nothing stored; an unedited card (and the
-    // technical card on its row) closes with one message naming the location it showed, never the
-    // message of a row that is gone (the same id is another product on the other location).
-    void TestStateChanges::productCardThroughAChangeOfLocation()
-    {
-        QFETCH(bool, back);
-        QFETCH(bool, technical);
-        QFETCH(bool, typed);
-        QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
-        QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product")));
-        QVERIFY(f->exec(
-                QStringLiteral("UPDATE bil1 SET producttext=CONCAT('Bil: ', producttext)")));
-        RegWriteString(QStringLiteral("ProductLocationName_1"), QStringLiteral("Hovedlager"));
-        RegWriteString(QStringLiteral("ProductLocationName_2"), QStringLiteral("Bil 1"));
-        RegWriteString(QStringLiteral("ProductLocationTable_2"), QStringLiteral("bil1"));
-        const QString from = back ? QStringLiteral("bil1") : QStringLiteral("product");
-        if (back)
-            QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
-        Dataset *ds = m->ProductTable;
-        m->TableOpen(ds, false, false);
-        QVERIFY(ds->locate(QStringLiteral("id"), 9));
-        ShowProductDataForm();
-        const QPointer<QWidget> card = ProductDataForm;
-        QVERIFY(card && card->isVisible());
-        QPointer<QWidget> technicalCard;
-        if (technical) {
-            ProductDataForm->TecDataClick();
-            technicalCard = ProductTecDataForm;
-            QVERIFY(technicalCard && technicalCard->isVisible());
-        }
-        QApplication::setActiveWindow(card);
-        auto *position = card->findChild<DbEdit *>(QStringLiteral("LocationPosEdit"));
-        QVERIFY(position);
-        if (typed) {
-            position->setFocus();
-            position->end(false);
-            QTest::keyClicks(position, QStringLiteral("-U"));
-            QVERIFY(ds->isEditing());
-        }
-        const QString typedText = position->text();
-        const QStringList stored = f->tableChecksums();
-        f->prompt().messages.clear();
+// "Bytt lager" chosen in the location picker with a product card open: with typing not saved
+// the change is refused, the typing kept and nothing stored; an unedited card (and the
+// technical card on its row) closes with one message naming the location it showed, never the
+// message of a row that is gone (the same id is another product on the other location).
+void TestStateChanges::productCardThroughAChangeOfLocation()
+{
+    QFETCH(bool, back);
+    QFETCH(bool, technical);
+    QFETCH(bool, typed);
+    QVERIFY(f->exec(QStringLiteral("CREATE TABLE bil1 LIKE product")));
+    QVERIFY(f->exec(QStringLiteral("INSERT INTO bil1 SELECT * FROM product")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE bil1 SET producttext=CONCAT('Bil: ', producttext)")));
+    RegWriteString(QStringLiteral("ProductLocationName_1"), QStringLiteral("Hovedlager"));
+    RegWriteString(QStringLiteral("ProductLocationName_2"), QStringLiteral("Bil 1"));
+    RegWriteString(QStringLiteral("ProductLocationTable_2"), QStringLiteral("bil1"));
+    const QString from = back ? QStringLiteral("bil1") : QStringLiteral("product");
+    if (back)
+        QVERIFY(SwitchProductLocation(*m, QStringLiteral("bil1")));
+    Dataset *ds = m->ProductTable;
+    m->TableOpen(ds, false, false);
+    QVERIFY(ds->locate(QStringLiteral("id"), 9));
+    ShowProductDataForm();
+    const QPointer<QWidget> card = ProductDataForm;
+    QVERIFY(card && card->isVisible());
+    QPointer<QWidget> technicalCard;
+    if (technical) {
+        ProductDataForm->TecDataClick();
+        technicalCard = ProductTecDataForm;
+        QVERIFY(technicalCard && technicalCard->isVisible());
+    }
+    QApplication::setActiveWindow(card);
+    auto *position = card->findChild<DbEdit *>(QStringLiteral("LocationPosEdit"));
+    QVERIFY(position);
+    if (typed) {
+        position->setFocus();
+        position->end(false);
+        QTest::keyClicks(position, QStringLiteral("-U"));
+        QVERIFY(ds->isEditing());
+    }
+    const QString typedText = position->text();
+    const QStringList stored = f->tableChecksums();
+    f->prompt().messages.clear();
 
-        TProductLocationSelectForm *picker = EnsureProductLocationSelectForm();
-        picker->show();
-        picker->Store->setCurrentRow(back ? 0 : 1);
-        picker->VelgClick();
-        QCoreApplication::processEvents();
+    TProductLocationSelectForm *picker = EnsureProductLocationSelectForm();
+    picker->show();
+    picker->Store->setCurrentRow(back ? 0 : 1);
+    picker->VelgClick();
+    QCoreApplication::processEvents();
 
-        if (typed) {
-            QCOMPARE(f->prompt().messages,
-                     QStringList {
-                             QStringLiteral("Lagre eller avbryt endringene du holder på med før "
-                                            "du bytter lager.")});
-            QVERIFY(card->isVisible());
-            QCOMPARE(ds->tableName(), from);
-            QVERIFY(ds->isEditing());
-            QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 9);
-            QCOMPARE(position->text(), typedText);
-            QVERIFY(typedText.endsWith(QLatin1String("-U")));
-            QCOMPARE(f->tableChecksums(), stored);
-            return;
-        }
+    if (typed) {
         QCOMPARE(f->prompt().messages,
-                 QStringList {locationClosedText(back ? QStringLiteral("Bil 1")
-                                                      : QStringLiteral("Hovedlager"))});
-        QVERIFY(!card->isVisible());
-        QVERIFY(!technicalCard || !technicalCard->isVisible());
-        QCOMPARE(ds->tableName(), back ? QStringLiteral("product") : QStringLiteral("bil1"));
-        QVERIFY(ds->isActive());
-        QCOMPARE(f->tableChecksums(), stored);
-    }
-
-    TCalendarRegDataForm *TestStateChanges::openTimeCard(int id, bool onlyMine)
-    {
-        SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
-        ShowCalendarRegList(false);
-        TCalendarRegListForm *list = CalendarRegListForm;
-        if (!list || !list->isVisible())
-            return nullptr;
-        QApplication::setActiveWindow(list);
-        (onlyMine ? list->MineButton : list->AlleButton)->click();
-        if (!m->CalendarTable->locate(QStringLiteral("id"), id))
-            return nullptr;
-        list->Rediger1Click();
-        TCalendarRegDataForm *card = CalendarRegDataForm;
-        if (!card || !card->isVisible())
-            return nullptr;
-        QApplication::setActiveWindow(card);
-        QCoreApplication::processEvents();
-        return card;
-    }
-
-    void TestStateChanges::cardOnARowGoneCloses_data()
-    {
-        QTest::addColumn<QStringList>("cards");
-        // "slettet": deleted at another workstation, then "Bytt bruker"; "sikkerhetskopi": a row
-        // made after the backup that "Kjør SQL fra fil" puts in
-        QTest::addColumn<QString>("how");
-        const QStringList every = {QStringLiteral("firmakort"), QStringLiteral("ordrekort"),
-                                   QStringLiteral("timekort")};
-        for (const char *how : {"slettet", "sikkerhetskopi"}) {
-            for (const QString &card : every)
-                QTest::addRow("%s, %s", qPrintable(card), how)
-                        << QStringList {card} << QString::fromLatin1(how);
-            // Three cards open at once: one message for them all.
-            QTest::addRow("alle tre, %s", how) << every << QString::fromLatin1(how);
-        }
-    }
-
-    // A card whose row has gone from its table, found so by a state change that reads every
-    // dataset again, closes with the one message; nothing is written to its table (no save, no
-    // closing work of the row now current).
-    void TestStateChanges::cardOnARowGoneCloses()
-    {
-        QFETCH(QStringList, cards);
-        QFETCH(QString, how);
-        const bool restore = how == QLatin1String("sikkerhetskopi");
-        struct Shown
-        {
-            QString table;
-            int id;
-            Dataset *ds;
-            QPointer<QWidget> card;
-        };
-        QList<Shown> shown;
-        for (const QString &card : cards) {
-            if (card == QLatin1String("firmakort"))
-                shown.append({QStringLiteral("company"), restore ? 13 : 7, m->CompanyTable, {}});
-            else if (card == QLatin1String("ordrekort"))
-                shown.append({QStringLiteral("orders"), restore ? 99 : 2, m->OrderTable, {}});
-            else
-                shown.append(
-                        {QStringLiteral("calendar"), restore ? 960 : 951, m->CalendarTable, {}});
-        }
-        if (restore) {
-            QVERIFY(FullBackup(*m, m_dir.path(), &m_backup).ok());
-            QVERIFY(f->exec(QStringLiteral("INSERT INTO company (id, user, usergroup, companyname, "
-                                           "customer) VALUES (13, 1, 147, 'Etter kopien AS', 1)")));
-            QVERIFY(f->exec(
-                    QStringLiteral("INSERT INTO orders (id, user, usergroup, ordernumber, "
-                                   "status, subject, companyid) SELECT 99, user, usergroup, "
-                                   "5999, status, 'Etter kopien', companyid FROM orders "
-                                   "WHERE id=2")));
-            QVERIFY(f->exec(QStringLiteral("INSERT INTO calendar (id, user, usergroup, userid, "
-                                           "event_type, status, timetype, time_from, time_to, "
-                                           "subject, hours) VALUES (960, 1, 147, 1, 0, 0, 1, "
-                                           "'2026-11-03 07:00:00', '2026-11-03 15:00:00', 'Etter "
-                                           "kopien', 7.5)")));
-        }
-        for (Shown &s : shown) {
-            if (s.table == QLatin1String("company")) {
-                ShowCompanyList();
-                ShowCompanyCardById(s.id);
-                s.card = CompanyDataForm;
-            } else if (s.table == QLatin1String("orders")) {
-                ShowOrderListFromMain();
-                OrderListForm->chooseFilter(OrderFilterAll);
-                QVERIFY(s.ds->locate(QStringLiteral("id"), s.id));
-                ShowOrderDataForm();
-                s.card = OrderDataForm;
-                QVERIFY(m->ItemsQuery->recordCount() > 0 || restore);
-            } else {
-                s.card = openTimeCard(s.id, false);
-            }
-            QCoreApplication::processEvents();
-            QVERIFY(s.card && s.card->isVisible());
-            QCOMPARE(s.ds->fieldByName(QStringLiteral("id")).asInteger(), s.id);
-        }
-        f->prompt().messages.clear();
-
-        const ServerLog log(f->db().databaseName());
-        if (restore) {
-            change(QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"));
-        } else {
-            for (const Shown &s : shown)
-                QVERIFY(f->exec(
-                        QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(s.table).arg(s.id)));
-            change(QStringLiteral("Bytt bruker"));
-        }
-        if (QTest::currentTestFailed())
-            return;
-        QCoreApplication::processEvents();
-        QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
-        for (const Shown &s : shown) {
-            QVERIFY2(!s.card || !s.card->isVisible(), qPrintable(s.table));
-            QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2")
-                                       .arg(s.table)
-                                       .arg(s.id))
-                             .toInt(),
-                     0);
-            for (const QString &statement : log.writing(s.table))
-                QVERIFY2(!statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive),
-                         qPrintable(statement));
-        }
-    }
-
-    void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters_data()
-    {
-        QTest::addColumn<QString>("how");
-        // The list, in front, filtered to the registrations not done.
-        QTest::addRow("Ikke utført") << QStringLiteral("Ikke utført");
-        // The list on the user's own, then a user who may read the registration takes over.
-        QTest::addRow("Mine, Bytt bruker") << QStringLiteral("Mine, Bytt bruker");
-        // A filter put on the calendar without a word to the card leaves it on no row: typing there
-        // begins no registration.
-        QTest::addRow("uvarslet filter") << QStringLiteral("uvarslet filter");
-    }
-
-    // The time card on a registration done (951, status 20) stays on it whatever its list shows:
-    // brought to the front again it shows 951, and a text typed and saved changes 951 and adds no
-    // registration. Left on no row, it takes no typing and adds none either.
-    void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters()
-    {
-        QFETCH(QString, how);
-        const bool mine = how.startsWith(QLatin1String("Mine"));
-        const bool unannounced = how == QLatin1String("uvarslet filter");
-        // The next user is in the group the registration is shared with.
-        QVERIFY(f->exec(QStringLiteral("UPDATE users SET defaultgroup=147 WHERE id=3")));
-        TCalendarRegDataForm *card = openTimeCard(951, mine);
-        QVERIFY(card);
-        Dataset *ds = m->CalendarTable;
-        QCOMPARE(ds->bookmark().toInt(), 951);
-        const int registrations =
-                f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
-
-        QApplication::setActiveWindow(CalendarRegListForm);
-        if (mine) {
-            change(QStringLiteral("Bytt bruker"));
-        } else if (unannounced) {
-            ds->setFilterSql(QStringLiteral("id=0"));
-        } else {
-            CalendarRegListForm->IkkeUtfortButton->click();
-            // The fault needs a list without the card's row.
-            QVERIFY(ds->isEmpty() || ds->bookmark().toInt() != 951);
-        }
-        QCoreApplication::processEvents();
-        QApplication::setActiveWindow(card);
-        QCoreApplication::processEvents();
+                 QStringList {QStringLiteral("Lagre eller avbryt endringene du holder på med før "
+                                             "du bytter lager.")});
         QVERIFY(card->isVisible());
-        QCOMPARE(f->prompt().messages, QStringList());
-        if (unannounced)
-            QVERIFY(ds->isEmpty());
-        else
-            QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 951);
-        QCOMPARE(card->windowTitle(),
-                 unannounced ? QStringLiteral("Kalenderdata [0]")
-                             : QStringLiteral("Kalenderdata [951]"));
+        QCOMPARE(ds->tableName(), from);
+        QVERIFY(ds->isEditing());
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 9);
+        QCOMPARE(position->text(), typedText);
+        QVERIFY(typedText.endsWith(QLatin1String("-U")));
+        QCOMPARE(f->tableChecksums(), stored);
+        return;
+    }
+    QCOMPARE(f->prompt().messages,
+             QStringList {locationClosedText(back ? QStringLiteral("Bil 1")
+                                                  : QStringLiteral("Hovedlager"))});
+    QVERIFY(!card->isVisible());
+    QVERIFY(!technicalCard || !technicalCard->isVisible());
+    QCOMPARE(ds->tableName(), back ? QStringLiteral("product") : QStringLiteral("bil1"));
+    QVERIFY(ds->isActive());
+    QCOMPARE(f->tableChecksums(), stored);
+}
 
-        const ServerLog log(f->db().databaseName());
-        auto *subject = card->findChild<DbEdit *>(QStringLiteral("SubjectEdit"));
-        QVERIFY(subject);
-        QCOMPARE(subject->text(), unannounced ? QString() : QStringLiteral("Kabling oppgang A"));
-        subject->setFocus();
-        subject->end(false);
-        QTest::keyClicks(subject, QStringLiteral(", kontrollert"));
-        card->Lagre1Click();
-        QVERIFY(!ds->isEditing());
-        QCOMPARE(f->scalar(QStringLiteral("SELECT subject FROM calendar WHERE id=951")).toString(),
-                 unannounced ? QStringLiteral("Kabling oppgang A")
-                             : QStringLiteral("Kabling oppgang A, kontrollert"));
-        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), registrations);
-        for (const QString &statement : log.writing(QStringLiteral("calendar")))
-            QVERIFY2(!statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive),
+TCalendarRegDataForm *TestStateChanges::openTimeCard(int id, bool onlyMine)
+{
+    SetPeriod(QDate(2026, 11, 1), QDate(2026, 12, 31));
+    ShowCalendarRegList(false);
+    TCalendarRegListForm *list = CalendarRegListForm;
+    if (!list || !list->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(list);
+    (onlyMine ? list->MineButton : list->AlleButton)->click();
+    if (!m->CalendarTable->locate(QStringLiteral("id"), id))
+        return nullptr;
+    list->Rediger1Click();
+    TCalendarRegDataForm *card = CalendarRegDataForm;
+    if (!card || !card->isVisible())
+        return nullptr;
+    QApplication::setActiveWindow(card);
+    QCoreApplication::processEvents();
+    return card;
+}
+
+void TestStateChanges::cardOnARowGoneCloses_data()
+{
+    QTest::addColumn<QStringList>("cards");
+    // "slettet": deleted at another workstation, then "Bytt bruker"; "sikkerhetskopi": a row
+    // made after the backup that "Kjør SQL fra fil" puts in
+    QTest::addColumn<QString>("how");
+    const QStringList every = {QStringLiteral("firmakort"), QStringLiteral("ordrekort"),
+                               QStringLiteral("timekort")};
+    for (const char *how : {"slettet", "sikkerhetskopi"}) {
+        for (const QString &card : every)
+            QTest::addRow("%s, %s", qPrintable(card), how)
+                    << QStringList {card} << QString::fromLatin1(how);
+        // Three cards open at once: one message for them all.
+        QTest::addRow("alle tre, %s", how) << every << QString::fromLatin1(how);
+    }
+}
+
+// A card whose row has gone from its table, found so by a state change that reads every
+// dataset again, closes with the one message; nothing is written to its table (no save, no
+// closing work of the row now current).
+void TestStateChanges::cardOnARowGoneCloses()
+{
+    QFETCH(QStringList, cards);
+    QFETCH(QString, how);
+    const bool restore = how == QLatin1String("sikkerhetskopi");
+    struct Shown
+    {
+        QString table;
+        int id;
+        Dataset *ds;
+        QPointer<QWidget> card;
+    };
+    QList<Shown> shown;
+    for (const QString &card : cards) {
+        if (card == QLatin1String("firmakort"))
+            shown.append({QStringLiteral("company"), restore ? 13 : 7, m->CompanyTable, {}});
+        else if (card == QLatin1String("ordrekort"))
+            shown.append({QStringLiteral("orders"), restore ? 99 : 2, m->OrderTable, {}});
+        else
+            shown.append({QStringLiteral("calendar"), restore ? 960 : 951, m->CalendarTable, {}});
+    }
+    if (restore) {
+        QVERIFY(FullBackup(*m, m_dir.path(), &m_backup).ok());
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO company (id, user, usergroup, companyname, "
+                                       "customer) VALUES (13, 1, 147, 'Etter kopien AS', 1)")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO orders (id, user, usergroup, ordernumber, "
+                                       "status, subject, companyid) SELECT 99, user, usergroup, "
+                                       "5999, status, 'Etter kopien', companyid FROM orders "
+                                       "WHERE id=2")));
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO calendar (id, user, usergroup, userid, "
+                                       "event_type, status, timetype, time_from, time_to, "
+                                       "subject, hours) VALUES (960, 1, 147, 1, 0, 0, 1, "
+                                       "'2026-11-03 07:00:00', '2026-11-03 15:00:00', 'Etter "
+                                       "kopien', 7.5)")));
+    }
+    for (Shown &s : shown) {
+        if (s.table == QLatin1String("company")) {
+            ShowCompanyList();
+            ShowCompanyCardById(s.id);
+            s.card = CompanyDataForm;
+        } else if (s.table == QLatin1String("orders")) {
+            ShowOrderListFromMain();
+            OrderListForm->chooseFilter(OrderFilterAll);
+            QVERIFY(s.ds->locate(QStringLiteral("id"), s.id));
+            ShowOrderDataForm();
+            s.card = OrderDataForm;
+            QVERIFY(m->ItemsQuery->recordCount() > 0 || restore);
+        } else {
+            s.card = openTimeCard(s.id, false);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(s.card && s.card->isVisible());
+        QCOMPARE(s.ds->fieldByName(QStringLiteral("id")).asInteger(), s.id);
+    }
+    f->prompt().messages.clear();
+
+    const ServerLog log(f->db().databaseName());
+    if (restore) {
+        change(QStringLiteral("Kjør SQL fra fil, sikkerhetskopi"));
+    } else {
+        for (const Shown &s : shown)
+            QVERIFY(f->exec(QStringLiteral("DELETE FROM %1 WHERE id=%2").arg(s.table).arg(s.id)));
+        change(QStringLiteral("Bytt bruker"));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCoreApplication::processEvents();
+    QCOMPARE(f->prompt().messages, QStringList {CardClosedText});
+    for (const Shown &s : shown) {
+        QVERIFY2(!s.card || !s.card->isVisible(), qPrintable(s.table));
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2")
+                                   .arg(s.table)
+                                   .arg(s.id))
+                         .toInt(),
+                 0);
+        for (const QString &statement : log.writing(s.table))
+            QVERIFY2(!statement.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive),
                      qPrintable(statement));
     }
+}
 
-    QTEST_MAIN(TestStateChanges)
+void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters_data()
+{
+    QTest::addColumn<QString>("how");
+    // The list, in front, filtered to the registrations not done.
+    QTest::addRow("Ikke utført") << QStringLiteral("Ikke utført");
+    // The list on the user's own, then a user who may read the registration takes over.
+    QTest::addRow("Mine, Bytt bruker") << QStringLiteral("Mine, Bytt bruker");
+    // A filter put on the calendar without a word to the card leaves it on no row: typing there
+    // begins no registration.
+    QTest::addRow("uvarslet filter") << QStringLiteral("uvarslet filter");
+}
+
+// The time card on a registration done (951, status 20) stays on it whatever its list shows:
+// brought to the front again it shows 951, and a text typed and saved changes 951 and adds no
+// registration. Left on no row, it takes no typing and adds none either.
+void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters()
+{
+    QFETCH(QString, how);
+    const bool mine = how.startsWith(QLatin1String("Mine"));
+    const bool unannounced = how == QLatin1String("uvarslet filter");
+    // The next user is in the group the registration is shared with.
+    QVERIFY(f->exec(QStringLiteral("UPDATE users SET defaultgroup=147 WHERE id=3")));
+    TCalendarRegDataForm *card = openTimeCard(951, mine);
+    QVERIFY(card);
+    Dataset *ds = m->CalendarTable;
+    QCOMPARE(ds->bookmark().toInt(), 951);
+    const int registrations = f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt();
+
+    QApplication::setActiveWindow(CalendarRegListForm);
+    if (mine) {
+        change(QStringLiteral("Bytt bruker"));
+    } else if (unannounced) {
+        ds->setFilterSql(QStringLiteral("id=0"));
+    } else {
+        CalendarRegListForm->IkkeUtfortButton->click();
+        // The fault needs a list without the card's row.
+        QVERIFY(ds->isEmpty() || ds->bookmark().toInt() != 951);
+    }
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(card);
+    QCoreApplication::processEvents();
+    QVERIFY(card->isVisible());
+    QCOMPARE(f->prompt().messages, QStringList());
+    if (unannounced)
+        QVERIFY(ds->isEmpty());
+    else
+        QCOMPARE(ds->fieldByName(QStringLiteral("id")).asInteger(), 951);
+    QCOMPARE(card->windowTitle(),
+             unannounced ? QStringLiteral("Kalenderdata [0]")
+                         : QStringLiteral("Kalenderdata [951]"));
+
+    const ServerLog log(f->db().databaseName());
+    auto *subject = card->findChild<DbEdit *>(QStringLiteral("SubjectEdit"));
+    QVERIFY(subject);
+    QCOMPARE(subject->text(), unannounced ? QString() : QStringLiteral("Kabling oppgang A"));
+    subject->setFocus();
+    subject->end(false);
+    QTest::keyClicks(subject, QStringLiteral(", kontrollert"));
+    card->Lagre1Click();
+    QVERIFY(!ds->isEditing());
+    QCOMPARE(f->scalar(QStringLiteral("SELECT subject FROM calendar WHERE id=951")).toString(),
+             unannounced ? QStringLiteral("Kabling oppgang A")
+                         : QStringLiteral("Kabling oppgang A, kontrollert"));
+    QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar")).toInt(), registrations);
+    for (const QString &statement : log.writing(QStringLiteral("calendar")))
+        QVERIFY2(!statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive),
+                 qPrintable(statement));
+}
+
+QTEST_MAIN(TestStateChanges)
 #include "tst_statechanges.moc"
