@@ -1107,10 +1107,14 @@ void TestV4Import::headsAndLinesWhole()
     // A head the file brings anew, with a contact person of its own.
     renameOrderContact();
     const QStringList sums = f->tableChecksums();
+    const int orders = f->scalar("SELECT COUNT(*) FROM orders").toInt();
     f->prompt().yesNoAnswers = {true};
     QVERIFY(!imp->runDocuments('o'));
-    QVERIFY(f->prompt().questions.last().startsWith(
-            QStringLiteral("Importen erstatter innholdet i Ordrer, Varetransaksjoner (")));
+    // The lines of other documents stay: the question names the orders and their lines only.
+    QCOMPARE(f->prompt().questions.last(),
+             QString("Importen erstatter innholdet i Ordrer (%1 rader) og varelinjene til "
+                     "ordrene i filen. Vil du fortsette?")
+                     .arg(orders));
     QCOMPARE(f->tableChecksums(), sums);
     QVERIFY(f->prompt().messages.last().startsWith(
             QStringLiteral("Varelinjene kan ikke lagres: ordresummen for ordre 9101 blir 12")));
