@@ -45,6 +45,13 @@ QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy
     return filter;
 }
 
+bool listRowsOpen(Dataset *rows, const QWidget *list)
+{
+    if (rows && !rows->isActive())
+        refreshListRows(rows, list);
+    return rows && rows->isActive();
+}
+
 void refreshListRows(Dataset *rows, const QWidget *list)
 {
     if (!rows)

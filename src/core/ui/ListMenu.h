@@ -32,3 +32,7 @@ QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy
 // first as at any open. A list that shares its dataset with other windows (a SharedListView
 // of the list window) first puts its own filter back.
 void refreshListRows(Dataset *rows, const QWidget *list = nullptr);
+// The list's rows open for a command that works on them ("Ny"): a list left closed (a change to
+// a user who may not read them) is read as "Oppdater" reads it, which says once what is
+// refused. True when the rows are open.
+bool listRowsOpen(Dataset *rows, const QWidget *list = nullptr);

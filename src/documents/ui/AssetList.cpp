@@ -8,6 +8,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/InputDialog.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
@@ -298,7 +299,7 @@ void TAssetListForm::VisUndernivaClick()
 void TAssetListForm::Ny1Click()
 {
     Dataset *ds = assetListAssetTable();
-    if (!ds || !ds->isActive() || !ds->insert())
+    if (!listRowsOpen(ds, this) || !ds->insert())
         return;
     ShowAssetDataForm();
 }

@@ -789,7 +789,8 @@ void TDocumentListForm::newNote()
         return;
     if (!ds->isActive())
         reload();
-    if (!ds->insert())
+    // A refused read has said so.
+    if (!ds->isActive() || !ds->insert())
         return;
     ds->fieldByName(QStringLiteral("document_type")).setAsInteger(DocumentTypeCode::Note);
     ShowDocumentNote();
@@ -802,7 +803,7 @@ void TDocumentListForm::editCard(bool insert)
         return;
     if (!ds->isActive())
         reload();
-    if (insert && !ds->insert())
+    if (!ds->isActive() || (insert && !ds->insert()))
         return;
     ShowDocumentCard(false);
 }

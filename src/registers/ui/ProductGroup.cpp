@@ -6,6 +6,7 @@
 #include "core/WebDocuments.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
@@ -169,7 +170,7 @@ void TProductGroupListForm::openCard()
 void TProductGroupListForm::NyClick()
 {
     Dataset *ds = dataset();
-    if (ds && ds->isActive() && ds->insert())
+    if (listRowsOpen(ds, this) && ds->insert())
         ShowProductGroupDataForm();
 }
 

@@ -257,10 +257,10 @@ int TAccountListForm::currentAccount()
 void TAccountListForm::OppdaterClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m || !dataset()->isActive())
+    if (!m)
         return;
-    dataset()->refresh();
-    if (HasWriteRight(QStringLiteral("accounts")))
+    refreshListRows(dataset(), this);
+    if (dataset()->isActive() && HasWriteRight(QStringLiteral("accounts")))
         RecalcAllAccountSums(*m);
 }
 

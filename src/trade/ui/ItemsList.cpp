@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -43,6 +44,7 @@ namespace {
 const QString ItemsListPlacementName = QStringLiteral("ItemsListForm");
 const QString ItemsListSearchKey = QStringLiteral("ItemsSearchStr");
 const QString SerialKey = QStringLiteral("LastSerialSearch");
+const QString ItemsArea = QStringLiteral("items");
 
 Dataset *itemsListItems()
 {
@@ -336,14 +338,15 @@ void TItemsListForm::openDocument(int row, int column)
 
 void TItemsListForm::Ny1Click()
 {
-    if (Dataset *ds = itemsListItems();
-        ds && ds->isActive() && ItemsGrid->datasetModel()->isEditable())
+    // The lines are edited here only by an administrator of them (the grid is read-only
+    // otherwise).
+    if (Dataset *ds = itemsListItems(); listRowsOpen(ds, this) && AdministerAllowed(ItemsArea))
         ds->append();
 }
 
 void TItemsListForm::Slett1Click()
 {
-    if (ItemsGrid->datasetModel()->isEditable())
+    if (AdministerAllowed(ItemsArea))
         ItemsButtonsFram1->SletteKnappClick();
 }
 
