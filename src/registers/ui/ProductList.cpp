@@ -941,7 +941,7 @@ void TProductListForm::showCard()
 void TProductListForm::NyClick()
 {
     Dataset *ds = productListProductTable();
-    if (!ds || !ds->isActive() || !ds->insert())
+    if (!listRowsOpen(ds, this) || !ds->insert())
         return;
     if (ShowProductCardHook)
         ShowProductCardHook();
@@ -960,7 +960,7 @@ void TProductListForm::SlettClick()
 
 void TProductListForm::OppdaterClick()
 {
-    if (Dataset *ds = productListProductTable(); ds && ds->isActive()) {
+    if (Dataset *ds = productListProductTable()) {
         WaitCursor wait(CursorShape::SqlWait);
         refreshListRows(ds, filterOwner());
     }
@@ -1070,7 +1070,9 @@ void TProductListForm::SettDokumentIdClick()
 {
     TDatabaseModule *m = productListModule();
     QString text;
-    if (!m || !Prompt::inputText(QString(), QStringLiteral("Dokument-ID:"), text))
+    // Refused before the id is typed.
+    if (!m || !MayChangeListedProducts() ||
+        !Prompt::inputText(QString(), QStringLiteral("Dokument-ID:"), text))
         return;
     withProgress([m, &text](const ProductProgress &step) { SetListedDocumentId(*m, text, step); });
 }
