@@ -351,17 +351,21 @@ void TProductGroupDataForm::showPicture()
 
 void TProductGroupDataForm::PictureButtonClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Bildefil"), RegReadString(QStringLiteral("DOC_LOCAL")),
-            QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif);;Alle filer (*)"));
+    const QString path = chooseForCardRow(dataset(), [this] {
+        return QFileDialog::getOpenFileName(
+                this, QStringLiteral("Bildefil"), RegReadString(QStringLiteral("DOC_LOCAL")),
+                QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif);;Alle filer (*)"));
+    });
     if (!path.isEmpty())
         setPictureFile(path);
 }
 
 void TProductGroupDataForm::DocumentButtonClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Dokumentasjon"),
-                                                      RegReadString(QStringLiteral("DOC_LOCAL")));
+    const QString path = chooseForCardRow(dataset(), [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Dokumentasjon"),
+                                            RegReadString(QStringLiteral("DOC_LOCAL")));
+    });
     if (!path.isEmpty())
         setDocumentFile(path);
 }
