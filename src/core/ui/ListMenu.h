@@ -36,3 +36,7 @@ void refreshListRows(Dataset *rows, const QWidget *list = nullptr);
 // a user who may not read them) is read as "Oppdater" reads it, which says once what is
 // refused. True when the rows are open.
 bool listRowsOpen(Dataset *rows, const QWidget *list = nullptr);
+// Whether the user may read the list's rows, asked before anything is typed or chosen for them
+// (a filter, a search) without reading them: the one refusal otherwise, in the words the
+// list's own read would use.
+bool listRowsReadable(const Dataset *rows);

@@ -281,7 +281,11 @@ void TAssetListForm::Edit1Change(const QString &text)
 
 void TAssetListForm::FiltrerEtterClick()
 {
-    search(InputText(QStringLiteral("Søk i utstyrslisten:"), RegReadString(AssetListSearchKey)));
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(assetListAssetTable()))
+        search(InputText(QStringLiteral("Søk i utstyrslisten:"),
+                         RegReadString(AssetListSearchKey)));
 }
 
 void TAssetListForm::searchLastInput()

@@ -760,6 +760,10 @@ void TProductListForm::chooseFilter(int position)
 void TProductListForm::ComboBox1CloseUp()
 {
     Grid->setFocus();
+    // The list's read right is asked before anything is typed or chosen for a filter (a change
+    // of user may have closed the list).
+    if (!listRowsReadable(productListProductTable()))
+        return;
     const int position = ComboBox1->currentIndex();
     ProductFilterRow row;
     row.vendor = currentVendor();

@@ -257,12 +257,16 @@ void TItemsListForm::VisAlle1Click()
 
 void TItemsListForm::Tidsperiode1Click()
 {
-    if (SelectPeriod())
+    if (listRowsReadable(itemsListItems()) && SelectPeriod())
         setWhere(ItemsPeriodWhere(PeriodFrom, PeriodTo));
 }
 
 void TItemsListForm::SerialSearch1Click()
 {
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (!listRowsReadable(itemsListItems()))
+        return;
     const QString serial =
             InputText(QStringLiteral("Serienummer / sporingsnummer:"), RegReadString(SerialKey));
     if (serial.isEmpty())
@@ -273,7 +277,8 @@ void TItemsListForm::SerialSearch1Click()
 
 void TItemsListForm::FiltrerEtter1Click()
 {
-    searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(ItemsListSearchKey)));
+    if (listRowsReadable(itemsListItems()))
+        searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(ItemsListSearchKey)));
 }
 
 void TItemsListForm::searchFor(const QString &text)
