@@ -619,12 +619,17 @@ void TItemsSumForm::formShow()
 
 void ShowItemsStatus()
 {
+    // The figures are the lines': a window of zeros is no answer to a refused read.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(ItemsArea))
+        return;
     TItemsStatusForm window;
     window.showModal();
 }
 
 void ShowItemsSums()
 {
+    if (DatabaseModule && !DatabaseModule->MayReadTable(ItemsArea))
+        return;
     TItemsSumForm window;
     window.showModal();
 }
