@@ -515,7 +515,8 @@ void ShowOrderHours(int orderId)
 
 void ShowCompanyHours(int companyId)
 {
-    if (!DatabaseModule)
+    // The registrations are the window: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
     CalendarShowToDo = false;
     CalendarShowHours = true;
@@ -529,7 +530,7 @@ void ShowCompanyHours(int companyId)
 
 void ShowContactHours(int contactId)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
     TCalendarRegListForm *list = EnsureCalendarRegListForm();
     list->PendingFilter = QStringLiteral("external_contact=") + QString::number(contactId);
