@@ -1729,7 +1729,8 @@ qint64 TRavlo4Import::tableRows(const QString &table) const
     return 0;
 }
 
-QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers) const
+QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers,
+                                       QChar linesOf) const
 {
     qint64 rows = 0;
     QStringList names;
@@ -1740,15 +1741,25 @@ QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers
         const int i = TableNameIndex(t.toLower());
         names << (i < 24 ? TableDisplayNames.value(i) : TableDisplayNames.value(21));
     }
-    QString text = QStringLiteral("Importen erstatter innholdet i %1 (%2 rader).")
+    QString text = QStringLiteral("Importen erstatter innholdet i %1 (%2 rader)")
                            .arg(names.join(QStringLiteral(", ")))
                            .arg(rows);
+    // A document step replaces only the lines of the documents in its file; the others stay.
+    if (linesOf == QLatin1Char('i'))
+        text += QStringLiteral(" og varelinjene til bestillingene i filen");
+    else if (linesOf == QLatin1Char('o'))
+        text += QStringLiteral(" og varelinjene til ordrene i filen");
+    else if (linesOf == QLatin1Char('t'))
+        text += QStringLiteral(" og varelinjene til tilbudene i filen");
+    else if (linesOf == QLatin1Char('f'))
+        text += QStringLiteral(" og varelinjene til fakturaene i filen");
+    text += QLatin1Char('.');
     if (withUsers)
         text += QStringLiteral(" Databasebrukere og deres tilganger beholdes.");
     return text + QStringLiteral(" Vil du fortsette?");
 }
 
-bool TRavlo4Import::ask(const QStringList &tables, bool withUsers, const QList<Step> &steps) const
+bool TRavlo4Import::allowed(const QStringList &tables, const QList<Step> &steps) const
 {
     // Every step empties its tables and fills them again: each needs the delete and the insert
     // right before anything starts.
@@ -1758,9 +1769,20 @@ bool TRavlo4Import::ask(const QStringList &tables, bool withUsers, const QList<S
         if (!DeleteAllowed(area) || !InsertAllowed(area))
             return false;
     }
-    if (!mayRun(steps))
+    return mayRun(steps);
+}
+
+bool TRavlo4Import::ask(const QStringList &tables, bool withUsers, const QList<Step> &steps,
+                        QChar linesOf) const
+{
+    if (!allowed(tables, steps))
         return false;
-    return Prompt::askYesNo(replaceQuestion(tables, withUsers), false);
+    return Prompt::askYesNo(replaceQuestion(tables, withUsers, linesOf), false);
+}
+
+bool TRavlo4Import::productsAllowed(bool emptyFirst) const
+{
+    return emptyFirst ? allowed({productTable()}, {Step::Products}) : mayRun({Step::Products});
 }
 
 bool TRavlo4Import::mayRun(const QList<Step> &steps) const
@@ -1769,11 +1791,17 @@ bool TRavlo4Import::mayRun(const QList<Step> &steps) const
         QStringList changed; // rows kept and changed
         QStringList added; // rows added to a table the step does not empty
         QStringList read; // the look-ups' tables
+        QStringList removed; // rows deleted from a table the step does not empty
         bool delivered = false;
         switch (step) {
         case Step::Employees:
             // The rows of database accounts stay and take the file's values.
             changed << QStringLiteral("users");
+            break;
+        case Step::Companies:
+            // A contact person not in the register is added; one found is linked.
+            added << QStringLiteral("contact");
+            read << QStringLiteral("contact");
             break;
         case Step::Projects:
             read << QStringLiteral("contact") << QStringLiteral("users");
@@ -1798,6 +1826,10 @@ bool TRavlo4Import::mayRun(const QList<Step> &steps) const
                  << QStringLiteral("project");
             break;
         case Step::ItemLines:
+            // The lines of the file's documents are replaced (all of them by "Importér Alt",
+            // which names the table among those it empties).
+            removed << QStringLiteral("items");
+            added << QStringLiteral("items");
             delivered = true;
             break;
         case Step::Products:
@@ -1808,6 +1840,10 @@ bool TRavlo4Import::mayRun(const QList<Step> &steps) const
         }
         for (const QString &table : std::as_const(changed)) {
             if (!WriteAllowed(table))
+                return false;
+        }
+        for (const QString &table : std::as_const(removed)) {
+            if (!DeleteAllowed(table))
                 return false;
         }
         for (const QString &table : std::as_const(added)) {
@@ -1854,10 +1890,7 @@ bool TRavlo4Import::runSingle(Step step)
     for (const Entry &e : entries) {
         if (e.step != step)
             continue;
-        QStringList tables {QString::fromLatin1(e.table)};
-        if (step == Step::Companies)
-            tables << QStringLiteral("contact");
-        if (!ask(tables, false, {step}))
+        if (!ask({QString::fromLatin1(e.table)}, false, {step}))
             return false;
         return bool((this->*e.run)());
     }
@@ -1870,7 +1903,7 @@ bool TRavlo4Import::runDocuments(QChar letter)
             : letter == QLatin1Char('o')         ? Step::Orders
             : letter == QLatin1Char('t')         ? Step::Offers
                                                  : Step::Invoices;
-    if (!ask({headTable(letter), QStringLiteral("items")}, false, {head, Step::ItemLines}))
+    if (!ask({headTable(letter)}, false, {head, Step::ItemLines}, letter))
         return false;
     return runWhole({[this, letter] { return runHeadStep(letter); },
                      [this, letter] { return ImportItemLines(letter, false); }});
@@ -1930,7 +1963,7 @@ bool TRavlo4Import::runWhole(const QList<std::function<Result()>> &steps)
 bool TRavlo4Import::runProducts()
 {
     // Without emptying the table the step only adds products.
-    if (emptyProducts ? !ask({productTable()}, false, {Step::Products}) : !mayRun({Step::Products}))
+    if (emptyProducts ? !ask({productTable()}, false, {Step::Products}) : !productsAllowed(false))
         return false;
     return bool(ImportProducts());
 }

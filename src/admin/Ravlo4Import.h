@@ -148,8 +148,13 @@ public:
     };
     const QList<Skipped> &skippedLines() const { return m_skipped; }
 
-    // The question before a step replaces tables.
-    QString replaceQuestion(const QStringList &tables, bool withUsers) const;
+    // The question before a step replaces tables: each named with its rows, and for a
+    // document step (linesOf its letter) the item lines of the documents its file brings.
+    QString replaceQuestion(const QStringList &tables, bool withUsers,
+                            QChar linesOf = QChar()) const;
+    // The rights "Importér Produkter" needs (emptying the table first or only adding to it),
+    // asked before its file is chosen.
+    bool productsAllowed(bool emptyFirst) const;
 
 private:
     struct Line;
@@ -199,7 +204,10 @@ private:
     qint64 tableRows(const QString &table) const;
     // The rights of a run, then its one question: the delete and insert rights on every table
     // it empties and fills, and what its steps need besides (mayRun).
-    bool ask(const QStringList &tables, bool withUsers, const QList<Step> &steps) const;
+    bool ask(const QStringList &tables, bool withUsers, const QList<Step> &steps,
+             QChar linesOf = QChar()) const;
+    // The rights of ask without its question.
+    bool allowed(const QStringList &tables, const QList<Step> &steps) const;
     // What the steps need besides emptying and filling their tables: the rows they change or add
     // elsewhere, the tables their look-ups read, and for item lines, which say what is delivered,
     // the right to change stock. Refused once, before any file is read.

@@ -644,6 +644,10 @@ public:
     // that asks names; nothing is added for 0.
     Result AddProductToPackage(double count, int packageId);
     Result PasteItemsIntoPackage(int packageId);
+    // The rights (RouteAllowed) every new part of a package takes, asked before a product is
+    // chosen or a file read for it: the parts are added through the package table, which
+    // opens for writing only with W, and their products read from the register.
+    static QString PackagePartNeeds();
     // Rewrites one stored line from the register in one statement (the caller refreshes).
     bool UpdateItemFromProduct(int itemId, const QString &productCode, double count,
                                const QString &mark, const QString &customerOrder);

@@ -474,7 +474,9 @@ Result setClipProduct(Dataset *table, const QList<ProductValue> &values)
 Result TDatabaseModule::PasteProductsFromClipFile(bool all, bool sameCode)
 {
     const QString path = ProductClipFilePath();
-    if (!ProductTable->isActive() || !InsertAllowed(*ProductTable))
+    // The products are added through the product table, which opens for writing only with
+    // W: refused once, before the file is read (also for a list a change of user closed).
+    if (!RouteAllowed(QStringLiteral("product=RIW;")) || !ProductTable->isActive())
         return Result::failure(QString());
     // Every product, then the new ones, each shown in the product card.
     AnnounceViewChange(ProductTable);

@@ -173,10 +173,17 @@ Result TDatabaseModule::ExpandPackageLine(bool keepLine)
     });
 }
 
+QString TDatabaseModule::PackagePartNeeds()
+{
+    return QStringLiteral("package=RIW;product=R;");
+}
+
 Result TDatabaseModule::AddProductToPackage(double count, int packageId)
 {
     if (packageId == 0)
         return Result::success();
+    if (!RouteAllowed(PackagePartNeeds()))
+        return Result::failure(QString());
     if (!dataUnitProductsHasCurrentRow(ProductTable))
         return notice(MyConnection, QStringLiteral("Det er ingen vare å legge til."));
     if (!PackageTable->isActive())
@@ -200,6 +207,10 @@ Result TDatabaseModule::AddProductToPackage(double count, int packageId)
 
 Result TDatabaseModule::PasteItemsIntoPackage(int packageId)
 {
+    // Refused before the clip file is looked at. The parts keep the codes, texts and costs
+    // the file holds: nothing is read from the register.
+    if (!RouteAllowed(QStringLiteral("package=RIW;")))
+        return Result::failure(QString());
     const QString path = ItemsClipFilePath();
     if (!QFile::exists(path))
         return notice(MyConnection, QStringLiteral("Ingen varer i utklippsfilen"));

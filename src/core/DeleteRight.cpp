@@ -82,6 +82,30 @@ bool InsertAllowed(const Dataset &ds)
     return area.isEmpty() || InsertAllowed(area);
 }
 
+bool AdministerAllowed(const QString &area)
+{
+    if (HasAdminRight(area))
+        return true;
+    LogLine(QStringLiteral("INGEN ADMINISTRATORRETT TIL ") + area);
+    Prompt::refuse(QStringLiteral("Du har ikke administratorrett til tabellen ") +
+                   TableCaption(area) + QLatin1Char('.'));
+    return false;
+}
+
+void RefuseUserAdministration()
+{
+    LogLine(QStringLiteral("INGEN BRUKERADMINISTRASJON"));
+    Prompt::refuse(QStringLiteral("Bare brukeradministratoren har tilgang til dette."));
+}
+
+bool UserAdministrationAllowed()
+{
+    if (HasAdminRight(QStringLiteral("users")))
+        return true;
+    RefuseUserAdministration();
+    return false;
+}
+
 namespace {
 
 // Each table with its letters, in the order the rights text gives them.

@@ -15,6 +15,16 @@ bool WriteAllowed(const QString &area);
 bool DeleteAllowed(const Dataset &ds);
 bool InsertAllowed(const Dataset &ds);
 
+// An administrator's command of an area ("A" on it): true with the right; otherwise the one
+// refusal, naming the table, is logged and shown, and the result is false.
+bool AdministerAllowed(const QString &area);
+
+// The user administrator's own work ("A" on users: the database tools' SQL, the whole backup,
+// the server accounts): tested before anything is asked or chosen for it. Without the right the
+// one refusal the statement gate gives such work is logged and shown, and the result is false.
+bool UserAdministrationAllowed();
+void RefuseUserAdministration();
+
 // The rights a whole route needs on every table it touches, written as a rights text
 // ("subproject=RW;calendar=R;"; "S" is the right to change stock): tested before the route
 // asks, reads or writes anything, so that it is done whole or not at all. The first letter

@@ -272,8 +272,7 @@ void tell(const Verdict &v)
         Prompt::failure(TDatabaseModule::StockChangeRight());
         break;
     case Missing::Administer:
-        LogLine(QStringLiteral("INGEN BRUKERADMINISTRASJON"));
-        Prompt::refuse(QStringLiteral("Bare brukeradministratoren har tilgang til dette."));
+        RefuseUserAdministration();
         break;
     case Missing::Schema:
         LogLine(QStringLiteral("INGEN TILGANG TIL Å ENDRE DATABASEN"));

@@ -78,7 +78,7 @@ Result eachContact(TDatabaseModule &m, const ContactProgress &progress,
 {
     // Rows the query still holds are written only for a user who may read them; the refusal
     // has been shown.
-    if (!m.MayReadTable(QStringLiteral("contact")))
+    if (!ContactExportAllowed(m))
         return Result::failure(QString());
     Dataset *ds = m.ContactQuery;
     if (!ds->isActive())
@@ -483,6 +483,18 @@ int CompanyFromOrg(TDatabaseModule &m, const QString &name, bool createCompany)
     return companies->fieldByName(QStringLiteral("id")).asInteger();
 }
 
+bool ContactExportAllowed(TDatabaseModule &m)
+{
+    return m.MayReadTable(QStringLiteral("contact"));
+}
+
+bool ContactImportAllowed(TDatabaseModule &m, bool createCompany)
+{
+    // A card's company is looked up among the companies by name, and added when asked.
+    return InsertAllowed(QStringLiteral("contact")) && m.MayReadTable(QStringLiteral("company")) &&
+            (!createCompany || InsertAllowed(QStringLiteral("company")));
+}
+
 Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
                    const ContactProgress &progress, int *imported)
 {
@@ -490,9 +502,7 @@ Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
             QStringLiteral("Kontaktene ble ikke importert, og kontaktregisteret er som før."));
     if (imported)
         *imported = 0;
-    // A card's company is looked up among the companies by name, and added when asked.
-    if (!InsertAllowed(QStringLiteral("contact")) || !m.MayReadTable(QStringLiteral("company")) ||
-        (createCompany && !InsertAllowed(QStringLiteral("company"))))
+    if (!ContactImportAllowed(m, createCompany))
         return Result::failure(QString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

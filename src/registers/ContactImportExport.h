@@ -55,3 +55,6 @@ int CompanyFromOrg(TDatabaseModule &m, const QString &name, bool createCompany);
 // number of contacts read in.
 Result ImportVCard(TDatabaseModule &m, const QString &path, bool createCompany,
                    const ContactProgress &progress, int *imported = nullptr);
+// The rights an export and an import need, refused once: asked before a file is chosen.
+bool ContactExportAllowed(TDatabaseModule &m);
+bool ContactImportAllowed(TDatabaseModule &m, bool createCompany);

@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
+#include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetSeek.h"
@@ -67,6 +68,9 @@ Result eachListedProduct(TDatabaseModule &m, const std::function<bool(Dataset &)
                          const ProductProgress &progress)
 {
     Dataset *ds = m.ProductTable;
+    // A list left closed by a change of user says why nothing changes.
+    if (!MayChangeListedProducts())
+        return Result::failure(QString());
     if (!ds->isActive())
         return Result::success();
     return editEachRow(m.MyConnection, ds, wanted, change,
@@ -74,6 +78,11 @@ Result eachListedProduct(TDatabaseModule &m, const std::function<bool(Dataset &)
 }
 
 } // namespace
+
+bool MayChangeListedProducts()
+{
+    return RouteAllowed(QStringLiteral("product=RW;"));
+}
 
 // ---------------------------------------------------------------- filters
 
@@ -672,7 +681,7 @@ Result UpdateProductDatesFromItems(TDatabaseModule &m)
 
 Result UpdateListedProductDatesFromItems(TDatabaseModule &m, const ProductProgress &progress)
 {
-    if (!m.MayReadTable(QStringLiteral("items")))
+    if (!MayChangeListedProducts() || !m.MayReadTable(QStringLiteral("items")))
         return Result::failure(QString());
     const QHash<QString, ItemDates> dates = readItemDates(m, QString());
     return eachListedProduct(
@@ -683,7 +692,12 @@ Result UpdateListedProductDatesFromItems(TDatabaseModule &m, const ProductProgre
 Result AddListedProductsToPO(TDatabaseModule &m)
 {
     Dataset *ds = m.ProductTable;
-    if (!ds->isActive() || CurrentPOId <= 0)
+    if (CurrentPOId <= 0)
+        return Result::success();
+    // Every listed product becomes a line: refused once, before the first.
+    if (!RouteAllowed(QStringLiteral("product=R;items=I;")))
+        return Result::failure(QString());
+    if (!ds->isActive())
         return Result::success();
     // The walk ends on the last product listed: a product card open behind keeps its own.
     AnnounceViewChange(ds);

@@ -145,6 +145,10 @@ QString StockStatementQuestion(StockStatement which);
 QString StockStatementSql(StockStatement which, const QString &table, const QDate &today);
 Result RunStockStatement(TDatabaseModule &m, StockStatement which);
 
+// The rights a command over every listed product needs (each read and changed), refused once;
+// asked before anything is typed or read for it.
+bool MayChangeListedProducts();
+
 // "Generer EAN-nummer": every listed product whose EAN is empty or "0" gets its product code
 // as EAN; a code the barcode cannot hold gets none and is named in one message after the run
 // (also given in *refused).

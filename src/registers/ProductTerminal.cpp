@@ -362,7 +362,7 @@ bool TerminalImport::saveFileText(const QString &text)
     return writeLines(TerminalFilePath(), splitLines(text), m_encoding, m_lineEnd);
 }
 
-Result TerminalImport::runAllowed(int target, int mode)
+Result TerminalImport::targetAllowed(int target)
 {
     // Every reading is looked up in the product register: a reading not looked up is neither
     // counted into stock nor made a line, so the read right counts before anything is asked.
@@ -370,9 +370,18 @@ Result TerminalImport::runAllowed(int target, int mode)
         return Result::failure(QString());
     if (target == TerminalStock)
         return TDatabaseModule::StockChangeAllowed();
-    // The readings become new lines, mode 0 deleting the document's lines first.
-    if (!InsertAllowed(QStringLiteral("items")) ||
-        (mode == 0 && !DeleteAllowed(QStringLiteral("items"))))
+    // The readings become new lines.
+    if (!InsertAllowed(QStringLiteral("items")))
+        return Result::failure(QString());
+    return Result::success();
+}
+
+Result TerminalImport::runAllowed(int target, int mode)
+{
+    if (const Result r = targetAllowed(target); !r)
+        return r;
+    // Mode 0 deletes the document's lines first.
+    if (target != TerminalStock && mode == 0 && !DeleteAllowed(QStringLiteral("items")))
         return Result::failure(QString());
     return Result::success();
 }

@@ -63,6 +63,10 @@ public:
     // "Lagre filen": the file text back to the terminal file, in the encoding it was read in.
     bool saveFileText(const QString &text);
 
+    // The rights every run into target needs, whatever its mode, refused once: asked before
+    // the terminal's window opens.
+    static Result targetAllowed(int target);
+
     // The code and count of a line; false (and an error line) when it has no separator.
     bool splitLine(const QString &line, const QString &separator, QString *code, QString *count);
     // Sorts the lines and merges neighbours with the same code (their counts summed).

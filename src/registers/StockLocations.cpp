@@ -4,6 +4,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DatabaseSchema.h"
 #include "core/DatasetRights.h"
 #include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
@@ -240,11 +241,25 @@ QString CopyResultText(int copied, int existing)
             QString::number(existing) + QStringLiteral(" fantes fra før.");
 }
 
+bool MayBackUpTable(const QString &tableName)
+{
+    // A table outside the business's schema is a stock location's, as the statement gate
+    // reads it.
+    QString area = QStringLiteral("product");
+    for (const QString &t : businessTableNames()) {
+        if (t.compare(tableName, Qt::CaseInsensitive) == 0)
+            area = t.toLower();
+    }
+    if (area == QLatin1String("document_blob"))
+        area = QStringLiteral("document");
+    return RouteAllowed(area + QStringLiteral("=R;"));
+}
+
 Result BackupLocationTable(TDatabaseModule &m, const QString &tableName, const QString &folder,
                            QString *file)
 {
-    // The file holds the location's products, costs and prices whole.
-    if (!RouteAllowed(QStringLiteral("product=R;")))
+    // The file holds the table's rows whole (a location's products, costs and prices).
+    if (!MayBackUpTable(tableName))
         return Result::refusal(QString());
     QString path = QDir::fromNativeSeparators(folder);
     if (!path.endsWith(QLatin1Char('/')))

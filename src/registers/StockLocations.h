@@ -43,8 +43,12 @@ Result CopyLocationProducts(TDatabaseModule &m, const QString &from, const QStri
 // "<n> varer kopiert, <m> fantes fra før."
 QString CopyResultText(int copied, int existing);
 // "Backup": the table dumped to folder/table.sql; *file receives the path.
+// Needs R on the table dumped (a stock location's by the rights on the products).
 Result BackupLocationTable(TDatabaseModule &m, const QString &tableName, const QString &folder,
                            QString *file = nullptr);
+// Whether the user may read the table a backup would dump: the one refusal otherwise, told
+// before a folder is asked for.
+bool MayBackUpTable(const QString &tableName);
 
 // ---- the stock status
 

@@ -162,7 +162,7 @@ Result ImportInventorParts(TDatabaseModule &m, const QString &path)
     if (path.isEmpty())
         return orderImportsStopped();
     // Each part is looked up in the product register: a part not read is no free-text line.
-    if (!RouteAllowed(QStringLiteral("items=I;product=R;")))
+    if (!RouteAllowed(InventorPartsNeeds.toString()))
         return Result::failure(QString());
     if (!m.ProductTable->isActive())
         m.TableOpen(m.ProductTable, false, false);

@@ -14,6 +14,9 @@ class TDatabaseModule;
 
 // "Autodesk Inventor (CSV)": the ";"-separated file at path (first line a heading).
 Result ImportInventorParts(TDatabaseModule &m, const QString &path);
+// The rights (RouteAllowed) the parts list takes, asked before its file is chosen: each part
+// is looked up in the product register and becomes a new line.
+inline constexpr QStringView InventorPartsNeeds = u"items=I;product=R;";
 
 // "Hent fra innkjøp": the lines of the order's purchase orders whose product is not on the
 // order with the same count; *added (when given) counts the new lines.

@@ -85,6 +85,7 @@ private Q_SLOTS:
     void deliveredLinesMoveNoStockAgain_data();
     void deliveredLinesMoveNoStockAgain();
     void answerNoChangesNothing();
+    void companiesQuestionNamesWhatItReplaces();
     void employeesKeepDatabaseUsers();
     void badFiles();
     void productsRefusedOnce();
@@ -789,6 +790,29 @@ void TestV4Import::answerNoChangesNothing()
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 0);
 }
 
+// "ImporterFirmaer" replaces the companies and only adds contact persons: its question names
+// the companies and their rows, the contacts stay, and the delete right on them is not asked.
+void TestV4Import::companiesQuestionNamesWhatItReplaces()
+{
+    const int companies = f->scalar("SELECT COUNT(*) FROM company").toInt();
+    const QStringList contacts = rows("SELECT id FROM contact ORDER BY id");
+    IsAdministrator = false;
+    UserRights = "company=RWDIF;contact=RWIF;";
+    f->prompt().yesNoAnswers = {true};
+    QVERIFY(imp->runSingle(TRavlo4Import::Step::Companies));
+    QCOMPARE(f->prompt().questions,
+             QStringList {QString("Importen erstatter innholdet i Firmaer (%1 rader). Vil du "
+                                  "fortsette?")
+                                  .arg(companies)});
+    QCOMPARE(f->prompt().messages, QStringList());
+    // Every contact there was is there still; the file's contact persons came beside them.
+    const QStringList after = rows("SELECT id FROM contact ORDER BY id");
+    for (const QString &id : contacts)
+        QVERIFY2(after.contains(id), qPrintable(id));
+    QVERIFY(after.size() > contacts.size());
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM company WHERE companyname='Fjordbygg AS'").toInt(), 1);
+}
+
 void TestV4Import::employeesKeepDatabaseUsers()
 {
     const QString rights = f->scalar("SELECT parameter FROM users WHERE id=1").toString();
@@ -1107,10 +1131,14 @@ void TestV4Import::headsAndLinesWhole()
     // A head the file brings anew, with a contact person of its own.
     renameOrderContact();
     const QStringList sums = f->tableChecksums();
+    const int orders = f->scalar("SELECT COUNT(*) FROM orders").toInt();
     f->prompt().yesNoAnswers = {true};
     QVERIFY(!imp->runDocuments('o'));
-    QVERIFY(f->prompt().questions.last().startsWith(
-            QStringLiteral("Importen erstatter innholdet i Ordrer, Varetransaksjoner (")));
+    // The lines of other documents stay: the question names the orders and their lines only.
+    QCOMPARE(f->prompt().questions.last(),
+             QString("Importen erstatter innholdet i Ordrer (%1 rader) og varelinjene til "
+                     "ordrene i filen. Vil du fortsette?")
+                     .arg(orders));
     QCOMPARE(f->tableChecksums(), sums);
     QVERIFY(f->prompt().messages.last().startsWith(
             QStringLiteral("Varelinjene kan ikke lagres: ordresummen for ordre 9101 blir 12")));

@@ -77,6 +77,9 @@ TRavlo4ImportForm::TRavlo4ImportForm(QWidget *parent)
     grid->addWidget(addButton(QStringLiteral("Importér Produkter"), readAgain([this] {
                                   TRavlo4Import &imp = *m_import;
                                   imp.productFile.clear();
+                                  // Refused before a file is chosen for it.
+                                  if (!imp.productsAllowed(TomProduktliste->isChecked()))
+                                      return;
                                   if (VelgFil->isChecked()) {
                                       const QString file = QFileDialog::getOpenFileName(
                                               this, QString(),

@@ -5,6 +5,7 @@
 #include "admin/ui/Ravlo4Import.h"
 #include "admin/ui/TableSetup.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/HttpDownload.h"
 #include "core/MainUnit.h"
@@ -21,6 +22,7 @@
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Prompt.h"
+#include "registers/StockLocations.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -182,7 +184,8 @@ void TSetupAdvForm::ConnectDatabase()
 
 void TSetupAdvForm::RunSql()
 {
-    if (!DatabaseModule)
+    // Only the user administrator's statements run: nothing is typed for a refusal.
+    if (!DatabaseModule || !UserAdministrationAllowed())
         return;
     const QString before = storedLastInput();
     const QString statement = InputText(QStringLiteral("Utfør SQL:"), QString()).trimmed();
@@ -200,6 +203,8 @@ void TSetupAdvForm::RunSql()
 
 void TSetupAdvForm::RunSqlFromFile()
 {
+    if (!DatabaseModule || !UserAdministrationAllowed())
+        return;
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("OpenSQLDialog"));
     dialog.setNameFilters({QStringLiteral("SQL-filer (*.sql)"), QStringLiteral("Alle filer (*)")});
@@ -212,7 +217,7 @@ void TSetupAdvForm::RunSqlFromFile()
 
 void TSetupAdvForm::RunSqlScriptFile(const QString &fileName)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !UserAdministrationAllowed())
         return;
     // A file that cannot run is refused before the question, not after a "Ja".
     SqlFile file;
@@ -247,7 +252,9 @@ void TSetupAdvForm::FullBackupCommand()
 
 void RunFullBackupCommand()
 {
-    if (!DatabaseModule)
+    // The whole database and its accounts are the user administrator's: refused before a
+    // folder is chosen or anything asked.
+    if (!DatabaseModule || !UserAdministrationAllowed())
         return;
     const QString folder = SelectFolder(pluventopath(QStringLiteral("backup")));
     if (!Prompt::askYesNo(QStringLiteral("Vil du ta backup av hele databasen (") +
@@ -272,7 +279,7 @@ void TSetupAdvForm::TableBackupCommand()
     const QString table = InputText(QStringLiteral("Tabellnavn"),
                                     RegReadString(QStringLiteral("Last_Backup_Table")))
                                   .trimmed();
-    if (table.isEmpty())
+    if (table.isEmpty() || !MayBackUpTable(table))
         return;
     const QString folder = SelectFolder(pluventopath(QStringLiteral("backup")));
     const Result r = TableBackup(*DatabaseModule, table, folder);

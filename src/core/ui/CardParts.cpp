@@ -200,6 +200,19 @@ QToolButton *cardPickButton(const QString &objectName, const QString &hint, QWid
     return cardTextButton(objectName, QStringLiteral("..."), hint, parent);
 }
 
+QString chooseForCardRow(Dataset *row, const std::function<QString()> &choose)
+{
+    if (!row)
+        return QString();
+    const bool editing = row->isEditing();
+    if (!editing && !row->edit())
+        return QString();
+    const QString chosen = choose();
+    if (chosen.isEmpty() && !editing && row->isEditing())
+        row->cancel();
+    return chosen;
+}
+
 // ---------------------------------------------------------------- data-aware fields
 
 DbEdit *cardEdit(DataSource *source, const QString &field, const QString &objectName,

@@ -83,6 +83,10 @@ QToolButton *cardClearButton(const QString &objectName, QWidget *parent);
 QToolButton *cardPickButton(const QString &objectName, const QString &hint, QWidget *parent);
 QToolButton *cardTextButton(const QString &objectName, const QString &text, const QString &hint,
                             QWidget *parent);
+// A file or folder for the card's row, from the chooser choose opens: the row is taken into
+// edit first, so that a row that may not be changed is refused once before anything is chosen;
+// a cancelled chooser (an empty answer) gives up an edit begun here.
+QString chooseForCardRow(Dataset *row, const std::function<QString()> &choose);
 
 // A data-aware edit, memo, combo box, look-up list and date edit of a card, named by objectName.
 DbEdit *cardEdit(DataSource *source, const QString &field, const QString &objectName,

@@ -45,6 +45,25 @@ QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy
     return filter;
 }
 
+bool listRowsReadable(const Dataset *rows)
+{
+    if (!rows || !DatabaseModule)
+        return rows != nullptr;
+    QString table = TDatabaseModule::TableArea(rows);
+    if (table.isEmpty())
+        table = rows->updatingTable();
+    if (table == QLatin1String("document_blob"))
+        table = QStringLiteral("document");
+    return table.isEmpty() || DatabaseModule->MayReadTable(table);
+}
+
+bool listRowsOpen(Dataset *rows, const QWidget *list)
+{
+    if (rows && !rows->isActive())
+        refreshListRows(rows, list);
+    return rows && rows->isActive();
+}
+
 void refreshListRows(Dataset *rows, const QWidget *list)
 {
     if (!rows)

@@ -32,3 +32,11 @@ QMenu *addFilterMenu(QWidget *owner, QMenu *menu, std::function<void()> filterBy
 // first as at any open. A list that shares its dataset with other windows (a SharedListView
 // of the list window) first puts its own filter back.
 void refreshListRows(Dataset *rows, const QWidget *list = nullptr);
+// The list's rows open for a command that works on them ("Ny"): a list left closed (a change to
+// a user who may not read them) is read as "Oppdater" reads it, which says once what is
+// refused. True when the rows are open.
+bool listRowsOpen(Dataset *rows, const QWidget *list = nullptr);
+// Whether the user may read the list's rows, asked before anything is typed or chosen for them
+// (a filter, a search) without reading them: the one refusal otherwise, in the words the
+// list's own read would use.
+bool listRowsReadable(const Dataset *rows);

@@ -8,6 +8,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/InputDialog.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
@@ -281,7 +282,11 @@ void TAssetListForm::Edit1Change(const QString &text)
 
 void TAssetListForm::FiltrerEtterClick()
 {
-    search(InputText(QStringLiteral("Søk i utstyrslisten:"), RegReadString(AssetListSearchKey)));
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(assetListAssetTable()))
+        search(InputText(QStringLiteral("Søk i utstyrslisten:"),
+                         RegReadString(AssetListSearchKey)));
 }
 
 void TAssetListForm::searchLastInput()
@@ -299,7 +304,7 @@ void TAssetListForm::VisUndernivaClick()
 void TAssetListForm::Ny1Click()
 {
     Dataset *ds = assetListAssetTable();
-    if (!ds || !ds->isActive() || !ds->insert())
+    if (!listRowsOpen(ds, this) || !ds->insert())
         return;
     ShowAssetDataForm();
 }

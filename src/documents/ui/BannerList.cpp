@@ -3,6 +3,7 @@
 #include "core/DataUnit.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/ListMenu.h"
 #include "documents/WebNews.h"
 #include "documents/ui/BannerData.h"
 #include "platform/Dataset.h"
@@ -83,7 +84,10 @@ void TBannerListForm::search(const QString &text)
 void TBannerListForm::FiltrerEtter1Click()
 {
     QString text = RegReadString(BannerListSearchKey);
-    if (Prompt::inputText(QString(), QStringLiteral("Filter på reklame:"), text))
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(bannerListBannerTable()) &&
+        Prompt::inputText(QString(), QStringLiteral("Filter på reklame:"), text))
         search(text);
 }
 

@@ -4,6 +4,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/CertificateList.h"
@@ -80,9 +81,11 @@ TCertificateDataForm::TCertificateDataForm(QWidget *parent)
     connect(pick, &QToolButton::clicked, this, [this] {
         if (!hasRow() && !dataset()->isEditing())
             return;
-        const QString chosen = QFileDialog::getOpenFileName(
-                this, QString(), QString(),
-                QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        const QString chosen = chooseForCardRow(dataset(), [this] {
+            return QFileDialog::getOpenFileName(
+                    this, QString(), QString(),
+                    QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        });
         if (!chosen.isEmpty())
             PictureFileChosen(chosen);
     });

@@ -73,8 +73,9 @@ void TDeviationNewForm::NewClick(int objectTag)
 
 void ShowDeviationNew()
 {
-    // The window only chooses the kind of the new row: refused before it shows.
-    if (!DatabaseModule || !InsertAllowed(*DatabaseModule->DeviationTable))
+    // The window only chooses the kind of the new row, which its card then shows: refused
+    // before it shows.
+    if (!DatabaseModule || !RouteAllowed(QStringLiteral("deviations=RI;")))
         return;
     if (!DeviationNewForm)
         DeviationNewForm = new TDeviationNewForm;

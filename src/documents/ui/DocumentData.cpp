@@ -7,6 +7,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/WebDocuments.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DocumentData.h"
 #include "documents/ImportFolder.h"
@@ -323,10 +324,10 @@ void TDocumentDataForm::LoadButtonClick()
     // documents rather than at the root.
     if (folder.isEmpty())
         folder = stored.startsWith(QLatin1Char('/')) ? stored : UserDocumentsFolder();
-    const QString path = QFileDialog::getOpenFileName(
-            this, QString(),
-            folder + QLatin1Char('/') +
-                    ds->fieldByName(QStringLiteral("document_name")).asString());
+    const QString start =
+            folder + QLatin1Char('/') + ds->fieldByName(QStringLiteral("document_name")).asString();
+    const QString path = chooseForCardRow(
+            ds, [this, &start] { return QFileDialog::getOpenFileName(this, QString(), start); });
     if (!path.isEmpty())
         loadFile(path);
 }

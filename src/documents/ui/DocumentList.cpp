@@ -17,6 +17,7 @@
 #include "core/ui/DateUnit.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
@@ -442,11 +443,8 @@ void TDocumentListForm::buildPopupMenu()
                  QStringLiteral("Lagre dokument til disk"), QKeySequence(Qt::CTRL | Qt::Key_S),
                  [this] { saveToDisk(); });
     addMenuEntry(this, p, QStringLiteral("Lagrealle1"),
-                 QStringLiteral("Lagre alle valgte dokument til disk"), {}, [this] {
-                     const QString folder = SelectFolder(UserDocumentsFolder());
-                     if (!folder.isEmpty())
-                         saveAllToDisk(folder);
-                 });
+                 QStringLiteral("Lagre alle valgte dokument til disk"), {},
+                 [this] { chooseFolderToSaveAll(); });
     addMenuEntry(this, p, QStringLiteral("LagXML1"), QStringLiteral("Lag XML-dokumentliste"), {},
                  [this] { writeXmlList(); });
     addMenuEntry(this, p, QStringLiteral("Skrivutdokument1"), QStringLiteral("Skriv ut dokument"),
@@ -590,6 +588,10 @@ void TDocumentListForm::ComboBox1CloseUp()
 
 void TDocumentListForm::applyComboItem(int item)
 {
+    // The list's read right is asked before anything is chosen for a filter (a change of user
+    // may have closed the list).
+    if (!listRowsReadable(documentListDocuments()))
+        return;
     Edit1->setVisible(item == 1 || item == 18);
     switch (item) {
     case 1:
@@ -773,13 +775,15 @@ void TDocumentListForm::runPanelCommand(int number)
     case 116:
         saveToDisk();
         break;
-    case 119: {
-        const QString folder = SelectFolder(UserDocumentsFolder());
-        if (!folder.isEmpty())
-            saveAllToDisk(folder);
+    case 119:
+        chooseFolderToSaveAll();
         break;
-    }
     case 120: {
+        // Every listed document kept in the database may take its file: refused before the
+        // folder is chosen.
+        if (!listRowsOpen(documentListDocuments(), this) ||
+            !RouteAllowed(QStringLiteral("document=W;")))
+            break;
         const QString folder = SelectFolder(UserDocumentsFolder());
         if (!folder.isEmpty())
             updateFromDisk(folder);
@@ -801,7 +805,8 @@ void TDocumentListForm::newNote()
         return;
     if (!ds->isActive())
         reload();
-    if (!ds->insert())
+    // A refused read has said so.
+    if (!ds->isActive() || !ds->insert())
         return;
     ds->fieldByName(QStringLiteral("document_type")).setAsInteger(DocumentTypeCode::Note);
     ShowDocumentNote();
@@ -814,7 +819,7 @@ void TDocumentListForm::editCard(bool insert)
         return;
     if (!ds->isActive())
         reload();
-    if (insert && !ds->insert())
+    if (!ds->isActive() || (insert && !ds->insert()))
         return;
     ShowDocumentCard(false);
 }
@@ -944,8 +949,20 @@ void TDocumentListForm::sendLink(bool all)
     SendMail(QString(), QStringLiteral("Linker"), body, QString());
 }
 
+void TDocumentListForm::chooseFolderToSaveAll()
+{
+    // A list a change of user closed says why, before a folder is chosen.
+    if (!listRowsOpen(documentListDocuments(), this))
+        return;
+    const QString folder = SelectFolder(UserDocumentsFolder());
+    if (!folder.isEmpty())
+        saveAllToDisk(folder);
+}
+
 void TDocumentListForm::writeXmlList()
 {
+    if (!listRowsOpen(documentListDocuments(), this))
+        return;
     const QString path =
             QFileDialog::getSaveFileName(this, QStringLiteral("Lagre XML-dokumentliste"), QString(),
                                          QStringLiteral("XML (*.xml)"));

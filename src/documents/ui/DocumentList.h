@@ -52,6 +52,8 @@ public:
     void deleteCurrent();
     void saveToDisk();
     void saveAllToDisk(const QString &folder);
+    // "Lagre alle valgte dokument til disk": the folder chosen, then saveAllToDisk.
+    void chooseFolderToSaveAll();
     void updateFromDisk(const QString &folder);
     void sendFile();
     void sendLink(bool all);

@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "core/WebDocuments.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/Docking.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
@@ -202,9 +203,11 @@ QToolButton *TPictureCardForm::pictureFileButton(QWidget *parent)
     connect(b, &QToolButton::clicked, this, [this] {
         if (!hasRow())
             return;
-        const QString chosen = QFileDialog::getOpenFileName(
-                this, QString(), RegReadString(QStringLiteral("DOC_LOCAL")),
-                QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        const QString chosen = chooseForCardRow(dataset(), [this] {
+            return QFileDialog::getOpenFileName(
+                    this, QString(), RegReadString(QStringLiteral("DOC_LOCAL")),
+                    QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        });
         if (!chosen.isEmpty())
             PictureFileChosen(chosen);
     });

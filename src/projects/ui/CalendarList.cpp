@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/DocumentList.h"
@@ -220,7 +221,8 @@ void TCalendarListForm::openCard()
 void TCalendarListForm::ShowCard(bool insert)
 {
     Dataset *ds = dataset();
-    if (!ds || !ds->isActive())
+    // A list closed for a change of user says why "Ny" does nothing.
+    if (insert ? !listRowsOpen(ds, this) : !ds || !ds->isActive())
         return;
     if (!insert && ds->isEmpty())
         return;

@@ -197,6 +197,10 @@ void TCalendarPopupMenu::UseOwnRows()
 
 void TCalendarPopupMenu::EksporterKalender1Click()
 {
+    // The list's rows are the file: a list a change of user closed says why before a file is
+    // named.
+    if (!listRowsOpen(calendarPopupCalendar(), m_owner))
+        return;
     const QString fileName = QFileDialog::getSaveFileName(
             m_owner, QStringLiteral("Eksporter kalender"),
             LoggedOnUserName + QStringLiteral(".ics"), QStringLiteral("iCalendar (*.ics)"));
@@ -259,7 +263,10 @@ void TCalendarPopupMenu::Oppdater1Click()
 
 void TCalendarPopupMenu::FiltrerEtter1Click()
 {
-    FilterBy(InputText(QStringLiteral("Filter:"), QString()));
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(calendarPopupCalendar()))
+        FilterBy(InputText(QStringLiteral("Filter:"), QString()));
 }
 
 void TCalendarPopupMenu::FilterBy(const QString &text)

@@ -742,7 +742,8 @@ void ShowCalendarRegData()
 
 void ShowNewCalendarRegData()
 {
-    if (!DatabaseModule || !InsertAllowed(*DatabaseModule->CalendarTable))
+    // The card reads the registrations and adds one: refused before it opens.
+    if (!DatabaseModule || !RouteAllowed(QStringLiteral("calendar=RI;")))
         return;
     ShowCalendarRegData();
     if (CalendarRegDataForm)

@@ -10,6 +10,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowPlacement.h"
@@ -319,7 +320,9 @@ void TCalendarRegListForm::PeriodClick()
     // The chooser starts from this list's period and sets the program's, which the list
     // then takes as its own.
     CalendarMenu->UseOwnRows();
-    if (SelectPeriod()) {
+    // The list's read right is asked before the period is chosen (a change of user may have
+    // closed the list).
+    if (listRowsReadable(calendarRegListCalendar()) && SelectPeriod()) {
         CalendarMenu->Switches.periodFrom = PeriodFrom;
         CalendarMenu->Switches.periodTo = PeriodTo;
         refilter();
@@ -512,7 +515,8 @@ void ShowOrderHours(int orderId)
 
 void ShowCompanyHours(int companyId)
 {
-    if (!DatabaseModule)
+    // The registrations are the window: refused once, it does not open.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
     CalendarShowToDo = false;
     CalendarShowHours = true;
@@ -527,7 +531,7 @@ void ShowCompanyHours(int companyId)
 
 void ShowContactHours(int contactId)
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
         return;
     TCalendarRegListForm *list = EnsureCalendarRegListForm();
     list->PendingFilter = QStringLiteral("external_contact=") + QString::number(contactId);

@@ -105,5 +105,8 @@ TCalendarRegPrintForm *EnsureCalendarRegPrintForm()
 
 void ShowCalendarRegPrint()
 {
+    // The print lists the registrations: refused before its options are chosen.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("calendar")))
+        return;
     ShowInFront(EnsureCalendarRegPrintForm());
 }

@@ -412,8 +412,8 @@ void TCalendarToDoListForm::OpenToDoInTimeReg()
 void TCalendarToDoListForm::NewToDoClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    // Asked only when the answer can be stored.
-    if (!m || !InsertAllowed(*m->CalendarTable))
+    // Asked only when the answer can be stored and shown.
+    if (!m || !RouteAllowed(QStringLiteral("calendar=RI;")))
         return;
     QString text;
     if (Prompt::inputText(QString(), QStringLiteral("Skriv inn tekst på ny oppgave:"), text))

@@ -5,6 +5,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
@@ -175,7 +176,10 @@ void TJobListForm::LagOppforingClick()
 void TJobListForm::FiltrerEtterClick()
 {
     QString text;
-    if (Prompt::inputText(QString(), QStringLiteral("Filter på jobber:"), text))
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(jobListJobQuery()) &&
+        Prompt::inputText(QString(), QStringLiteral("Filter på jobber:"), text))
         SearchFor(text);
 }
 

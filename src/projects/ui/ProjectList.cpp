@@ -426,7 +426,7 @@ void TProjectListForm::searchLastInput()
 void TProjectListForm::Ny1Click()
 {
     Dataset *ds = projectListProjectTable();
-    if (!ds || !ds->isActive() || !ds->insert())
+    if (!listRowsOpen(ds, this) || !ds->insert())
         return;
     ShowProjectDataForm();
 }

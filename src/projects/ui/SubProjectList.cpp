@@ -6,6 +6,7 @@
 #include "core/WindowUnit.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
@@ -151,7 +152,10 @@ void TSubProjectListForm::formClose()
 void TSubProjectListForm::FiltrerEtter1Click()
 {
     QString text;
-    if (Prompt::inputText(QStringLiteral("Prosjektsystemer"), QStringLiteral("Filter på system:"),
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(partTable()) &&
+        Prompt::inputText(QStringLiteral("Prosjektsystemer"), QStringLiteral("Filter på system:"),
                           text))
         search(text);
 }

@@ -5,6 +5,7 @@
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
@@ -199,7 +200,10 @@ void TCompanyListForm::setFilter(const QString &filter)
 void TCompanyListForm::FiltrerEtter1Click()
 {
     QString text;
-    if (Prompt::inputText(QString(), QStringLiteral("Filter på firma:"), text))
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(dataset()) &&
+        Prompt::inputText(QString(), QStringLiteral("Filter på firma:"), text))
         search(text);
 }
 

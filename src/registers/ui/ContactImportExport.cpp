@@ -112,6 +112,9 @@ void TContactImportExportForm::ExportButtonClick(const QString &given)
         return;
     const bool opera = FileFormat->currentIndex() == 1;
     QString path = given;
+    // Refused before a file is named for it.
+    if (!ContactExportAllowed(*m))
+        return;
     if (path.isEmpty()) {
         const QString proposal = QDir(pluventopath(QStringLiteral("export")))
                                          .filePath(opera ? QStringLiteral("contacts.adr")
@@ -138,6 +141,8 @@ void TContactImportExportForm::BitBtn1Click(const QString &given)
     if (!m || FileFormat->currentIndex() != 0)
         return;
     QString path = given;
+    if (!ContactImportAllowed(*m, CreateCompany->isChecked()))
+        return;
     if (path.isEmpty()) {
         path = QFileDialog::getOpenFileName(this, QStringLiteral("Åpne"), QString(), VCardFilter);
         if (path.isEmpty())

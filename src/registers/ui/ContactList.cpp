@@ -7,6 +7,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
@@ -245,7 +246,10 @@ void TContactListForm::GridTitleClick(int column)
 void TContactListForm::FiltrerEtter1Click()
 {
     QString text = RegReadString(QStringLiteral("LastSearchContact"));
-    if (Prompt::inputText(QString(), QStringLiteral("Filter på kontakter:"), text))
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(contactListContactQuery()) &&
+        Prompt::inputText(QString(), QStringLiteral("Filter på kontakter:"), text))
         search(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
@@ -200,7 +201,8 @@ TProductPriceUpdateForm *EnsureProductPriceUpdateForm()
 
 void ShowProductPriceUpdate()
 {
-    if (DatabaseModule)
+    // The window changes the products' prices: refused once, nothing is typed for it.
+    if (DatabaseModule && RouteAllowed(QStringLiteral("product=W;")))
         ShowInFront(EnsureProductPriceUpdateForm());
 }
 
@@ -268,7 +270,7 @@ TProductPriceWeightForm *EnsureProductPriceWeightForm()
 
 void ShowProductPriceWeight()
 {
-    if (DatabaseModule)
+    if (DatabaseModule && RouteAllowed(QStringLiteral("product=W;")))
         ShowInFront(EnsureProductPriceWeightForm());
 }
 
@@ -381,7 +383,9 @@ void TPackageListForm::runPanelCommand(int number)
     Dataset *ds = m->PackageTable;
     switch (number) {
     case 1:
-        ShowProductListForPicking(this, m_packageId);
+        // The product chosen becomes a part: refused before the list opens to choose it.
+        if (RouteAllowed(TDatabaseModule::PackagePartNeeds()))
+            ShowProductListForPicking(this, m_packageId);
         break;
     case 2:
         if (ds->isActive() && !ds->isEmpty()) {
@@ -398,7 +402,7 @@ void TPackageListForm::runPanelCommand(int number)
         close();
         break;
     case 13:
-        if (HasAdminRight(QStringLiteral("package")))
+        if (AdministerAllowed(QStringLiteral("package")))
             RefreshCost();
         break;
     case 136:

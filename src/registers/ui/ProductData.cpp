@@ -604,8 +604,10 @@ void TProductTecDataForm::chooseDocumentInto(const QString &fieldName, const QSt
     Dataset *ds = productDataProductTable();
     if (!ds || !productDataHasProduct())
         return;
-    const QString chosen = QFileDialog::getOpenFileName(
-            this, QString(), RegReadString(QStringLiteral("DOC_LOCAL")), filter);
+    const QString chosen = chooseForCardRow(ds, [this, &filter] {
+        return QFileDialog::getOpenFileName(this, QString(),
+                                            RegReadString(QStringLiteral("DOC_LOCAL")), filter);
+    });
     if (chosen.isEmpty())
         return;
     // A file outside the web folders is refused with its message; the stored one stays.

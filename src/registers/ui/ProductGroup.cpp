@@ -6,6 +6,7 @@
 #include "core/WebDocuments.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/ShellLinks.h"
@@ -169,7 +170,7 @@ void TProductGroupListForm::openCard()
 void TProductGroupListForm::NyClick()
 {
     Dataset *ds = dataset();
-    if (ds && ds->isActive() && ds->insert())
+    if (listRowsOpen(ds, this) && ds->insert())
         ShowProductGroupDataForm();
 }
 
@@ -350,17 +351,21 @@ void TProductGroupDataForm::showPicture()
 
 void TProductGroupDataForm::PictureButtonClick()
 {
-    const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Bildefil"), RegReadString(QStringLiteral("DOC_LOCAL")),
-            QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif);;Alle filer (*)"));
+    const QString path = chooseForCardRow(dataset(), [this] {
+        return QFileDialog::getOpenFileName(
+                this, QStringLiteral("Bildefil"), RegReadString(QStringLiteral("DOC_LOCAL")),
+                QStringLiteral("Bilder (*.png *.jpg *.jpeg *.bmp *.gif);;Alle filer (*)"));
+    });
     if (!path.isEmpty())
         setPictureFile(path);
 }
 
 void TProductGroupDataForm::DocumentButtonClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Dokumentasjon"),
-                                                      RegReadString(QStringLiteral("DOC_LOCAL")));
+    const QString path = chooseForCardRow(dataset(), [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Dokumentasjon"),
+                                            RegReadString(QStringLiteral("DOC_LOCAL")));
+    });
     if (!path.isEmpty())
         setDocumentFile(path);
 }

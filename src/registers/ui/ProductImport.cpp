@@ -2,6 +2,7 @@
 
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/ImportFile.h"
 #include "core/ProgramLog.h"
@@ -443,10 +444,15 @@ TProductImportDiscountForm *EnsureProductImportDiscountForm()
 
 void ShowProductImportForm()
 {
-    ShowInFront(EnsureProductImportForm());
+    // The price list is matched against the products (a test run only reads them); whether
+    // it may change or add them follows from the choices made in the window.
+    if (RouteAllowed(QStringLiteral("product=R;")))
+        ShowInFront(EnsureProductImportForm());
 }
 
 void ShowProductImportDiscountForm()
 {
-    ShowInFront(EnsureProductImportDiscountForm());
+    // Every line of a discount list changes products.
+    if (RouteAllowed(QStringLiteral("product=RW;")))
+        ShowInFront(EnsureProductImportDiscountForm());
 }

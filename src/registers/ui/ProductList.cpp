@@ -766,6 +766,10 @@ void TProductListForm::chooseFilter(int position)
 void TProductListForm::ComboBox1CloseUp()
 {
     Grid->setFocus();
+    // The list's read right is asked before anything is typed or chosen for a filter (a change
+    // of user may have closed the list).
+    if (!listRowsReadable(productListProductTable()))
+        return;
     const int position = ComboBox1->currentIndex();
     ProductFilterRow row;
     row.vendor = currentVendor();
@@ -947,7 +951,7 @@ void TProductListForm::showCard()
 void TProductListForm::NyClick()
 {
     Dataset *ds = productListProductTable();
-    if (!ds || !ds->isActive() || !ds->insert())
+    if (!listRowsOpen(ds, this) || !ds->insert())
         return;
     if (ShowProductCardHook)
         ShowProductCardHook();
@@ -966,7 +970,7 @@ void TProductListForm::SlettClick()
 
 void TProductListForm::OppdaterClick()
 {
-    if (Dataset *ds = productListProductTable(); ds && ds->isActive()) {
+    if (Dataset *ds = productListProductTable()) {
         WaitCursor wait(CursorShape::SqlWait);
         refreshListRows(ds, filterOwner());
     }
@@ -1076,7 +1080,9 @@ void TProductListForm::SettDokumentIdClick()
 {
     TDatabaseModule *m = productListModule();
     QString text;
-    if (!m || !Prompt::inputText(QString(), QStringLiteral("Dokument-ID:"), text))
+    // Refused before the id is typed.
+    if (!m || !MayChangeListedProducts() ||
+        !Prompt::inputText(QString(), QStringLiteral("Dokument-ID:"), text))
         return;
     withProgress([m, &text](const ProductProgress &step) { SetListedDocumentId(*m, text, step); });
 }

@@ -361,6 +361,9 @@ void TProductLabelPrintForm::BitBtn1Click()
 
 void ShowProductPrintForm()
 {
+    // Both prints draw the products of the table in use: refused before their options.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(DatabaseModule->ProductTable->tableName()))
+        return;
     if (!ProductPrintForm) {
         ProductPrintForm = new TProductPrintForm;
         DeleteAtQuit(ProductPrintForm, [] { ProductPrintForm = nullptr; });
@@ -370,6 +373,8 @@ void ShowProductPrintForm()
 
 void ShowProductLabelPrintForm()
 {
+    if (DatabaseModule && !DatabaseModule->MayReadTable(DatabaseModule->ProductTable->tableName()))
+        return;
     if (!ProductLabelPrintForm) {
         ProductLabelPrintForm = new TProductLabelPrintForm;
         DeleteAtQuit(ProductLabelPrintForm, [] { ProductLabelPrintForm = nullptr; });

@@ -11,6 +11,7 @@
 #include "core/ui/CountAfterPaint.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
@@ -301,7 +302,10 @@ void TProductStoreForm::ComboBox1CloseUp()
     const int entry = ComboBox1->currentIndex();
     if (entry == ProductFilterText) {
         QString text = RegReadString(StoreSearchKey);
-        if (Prompt::inputText(QString(), QStringLiteral("Filter på produkt:"), text))
+        // The list's read right is asked before anything is typed for it (a change of user may
+        // have closed the list).
+        if (listRowsReadable(productStoreProductTable()) &&
+            Prompt::inputText(QString(), QStringLiteral("Filter på produkt:"), text))
             search(text);
         return;
     }
@@ -681,7 +685,9 @@ void TProductCountForm::rightsChanged()
 
 void TProductCountForm::PeriodClick()
 {
-    if (!SelectPeriod())
+    // The consumption is summed from the item lines: asked before the period is chosen.
+    if (!DatabaseModule || !DatabaseModule->MayReadTable(QStringLiteral("items")) ||
+        !SelectPeriod())
         return;
     showPeriod();
     BuildProductCountQuery(Kind);

@@ -381,6 +381,9 @@ void ShowProductTerminalForm()
 
 void ShowProductTerminalDialog(int target, QWidget *opener)
 {
+    // Whatever is chosen in the window, a reading needs these: refused before it opens.
+    if (!TerminalImport::targetAllowed(target))
+        return;
     TerminalTarget = target;
     TProductTerminalDialogForm *w = EnsureProductTerminalDialogForm();
     if (w->isVisible())

@@ -7,6 +7,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/CardParts.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
@@ -134,7 +135,7 @@ QAction *TRegisterListForm::addEntry(QMenu *menu, const char *name, const char *
 
 void TRegisterListForm::Ny1Click()
 {
-    if (!m_dataset || !m_dataset->isActive() || !m_dataset->insert())
+    if (!listRowsOpen(m_dataset, this) || !m_dataset->insert())
         return;
     openCard();
 }

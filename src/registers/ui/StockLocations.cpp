@@ -176,7 +176,8 @@ TProductLocationSelectForm *EnsureProductLocationSelectForm()
 
 void ShowProductLocationSelect()
 {
-    if (DatabaseModule)
+    // The location chosen is read as the product table: refused before a choice is offered.
+    if (DatabaseModule && RouteAllowed(QStringLiteral("product=R;")))
         EnsureProductLocationSelectForm()->showModal();
 }
 
@@ -326,6 +327,8 @@ TProductUpdateForm *EnsureProductUpdateForm()
 
 void ShowProductUpdate()
 {
-    if (DatabaseModule)
+    // Every command of the window reads the locations' products: refused once, it does not
+    // open.
+    if (DatabaseModule && RouteAllowed(QStringLiteral("product=R;")))
         ShowInFront(EnsureProductUpdateForm());
 }

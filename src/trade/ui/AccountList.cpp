@@ -257,17 +257,19 @@ int TAccountListForm::currentAccount()
 void TAccountListForm::OppdaterClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m || !dataset()->isActive())
+    if (!m)
         return;
-    dataset()->refresh();
-    if (HasWriteRight(QStringLiteral("accounts")))
+    refreshListRows(dataset(), this);
+    if (dataset()->isActive() && HasWriteRight(QStringLiteral("accounts")))
         RecalcAllAccountSums(*m);
 }
 
 void TAccountListForm::EtterDatoClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    // The accounts' sums for the period are read from the entries: both rights are asked
+    // before the period is chosen.
+    if (!m || !listRowsReadable(dataset()) || !m->MayReadTable(QStringLiteral("entries")))
         return;
     if (SelectPeriod()) {
         SetSharedFilter(m->EntriesTable, EntryDateFilter);
@@ -279,7 +281,10 @@ void TAccountListForm::EtterDatoClick()
 void TAccountListForm::FiltrerEtterClick()
 {
     QString text;
-    if (Prompt::inputText(QString(), QStringLiteral("Filter på kontoer:"), text))
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(dataset()) &&
+        Prompt::inputText(QString(), QStringLiteral("Filter på kontoer:"), text))
         search(text);
 }
 

@@ -218,7 +218,10 @@ void TEntriesListForm::setFilter(const QString &filter)
 void TEntriesListForm::FiltrerEtterClick()
 {
     QString text;
-    if (Prompt::inputText(QString(), QStringLiteral("Filter på posteringer:"), text))
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (listRowsReadable(dataset()) &&
+        Prompt::inputText(QString(), QStringLiteral("Filter på posteringer:"), text))
         search(text);
 }
 
@@ -230,6 +233,10 @@ void TEntriesListForm::search(const QString &text)
 
 void TEntriesListForm::EtterDatoClick()
 {
+    // The list's read right is asked before the period or company is chosen (a change of user
+    // may have closed the list).
+    if (!listRowsReadable(dataset()))
+        return;
     if (SelectPeriod())
         setFilter(EntryDateFilter);
     Period.show();
@@ -237,6 +244,8 @@ void TEntriesListForm::EtterDatoClick()
 
 void TEntriesListForm::FirmaerClick()
 {
+    if (!listRowsReadable(dataset()))
+        return;
     const int companyId = SelectCompany(CompanySelectEntries);
     if (companyId > 0)
         setFilter(QStringLiteral("companyid=") + QString::number(companyId));
@@ -258,7 +267,8 @@ void TEntriesListForm::PosteringslisteClick()
 void TEntriesListForm::SaldolisteClick()
 {
     TDatabaseModule *m = DatabaseModule;
-    if (!m)
+    // The account's entries are the list: refused before its number is typed.
+    if (!m || !m->MayReadTable(QStringLiteral("entries")))
         return;
     QString text = hasEntry() ? entriesTable()->fieldByName(QStringLiteral("to_account")).asString()
                               : QString();

@@ -239,6 +239,10 @@ void TInvoiceListForm::chooseFilter(int position)
 
 void TInvoiceListForm::ComboBox1CloseUp()
 {
+    // The list's read right is asked before anything is chosen for a filter (a change of user
+    // may have closed the list).
+    if (!listRowsReadable(invoiceListInvoiceTable()))
+        return;
     const int position = ComboBox1->currentIndex();
     Edit1->setVisible(position == InvoiceFilterText);
     switch (position) {

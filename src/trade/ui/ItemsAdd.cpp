@@ -1,6 +1,7 @@
 #include "trade/ui/ItemsAdd.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/ScreenKeyboard.h"
@@ -338,9 +339,14 @@ TItemsAddForm *EnsureItemsAddForm()
 int ShowItemsAddForm(int mode, int packageId)
 {
     // Read-only lines are refused before anything is typed for them; a package's parts are
-    // no document's lines.
+    // no document's lines. Every product typed is read from the register and becomes a new
+    // line or part: the rights are asked before the window opens.
     if (packageId == 0 && DatabaseModule && DatabaseModule->ItemsQuery->isActive() &&
         !RefuseReadOnlyItems(*DatabaseModule))
+        return 0;
+    if (DatabaseModule &&
+        !RouteAllowed(packageId == 0 ? QStringLiteral("items=I;product=R;")
+                                     : TDatabaseModule::PackagePartNeeds()))
         return 0;
     ItemsAddMode = mode;
     TItemsAddForm *form = EnsureItemsAddForm();

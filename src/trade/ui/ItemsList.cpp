@@ -3,6 +3,7 @@
 #include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
@@ -43,6 +44,7 @@ namespace {
 const QString ItemsListPlacementName = QStringLiteral("ItemsListForm");
 const QString ItemsListSearchKey = QStringLiteral("ItemsSearchStr");
 const QString SerialKey = QStringLiteral("LastSerialSearch");
+const QString ItemsArea = QStringLiteral("items");
 
 Dataset *itemsListItems()
 {
@@ -255,12 +257,16 @@ void TItemsListForm::VisAlle1Click()
 
 void TItemsListForm::Tidsperiode1Click()
 {
-    if (SelectPeriod())
+    if (listRowsReadable(itemsListItems()) && SelectPeriod())
         setWhere(ItemsPeriodWhere(PeriodFrom, PeriodTo));
 }
 
 void TItemsListForm::SerialSearch1Click()
 {
+    // The list's read right is asked before anything is typed for it (a change of user may
+    // have closed the list).
+    if (!listRowsReadable(itemsListItems()))
+        return;
     const QString serial =
             InputText(QStringLiteral("Serienummer / sporingsnummer:"), RegReadString(SerialKey));
     if (serial.isEmpty())
@@ -271,7 +277,8 @@ void TItemsListForm::SerialSearch1Click()
 
 void TItemsListForm::FiltrerEtter1Click()
 {
-    searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(ItemsListSearchKey)));
+    if (listRowsReadable(itemsListItems()))
+        searchFor(InputText(QStringLiteral("Søk etter:"), RegReadString(ItemsListSearchKey)));
 }
 
 void TItemsListForm::searchFor(const QString &text)
@@ -336,14 +343,15 @@ void TItemsListForm::openDocument(int row, int column)
 
 void TItemsListForm::Ny1Click()
 {
-    if (Dataset *ds = itemsListItems();
-        ds && ds->isActive() && ItemsGrid->datasetModel()->isEditable())
+    // The lines are edited here only by an administrator of them (the grid is read-only
+    // otherwise).
+    if (Dataset *ds = itemsListItems(); listRowsOpen(ds, this) && AdministerAllowed(ItemsArea))
         ds->append();
 }
 
 void TItemsListForm::Slett1Click()
 {
-    if (ItemsGrid->datasetModel()->isEditable())
+    if (AdministerAllowed(ItemsArea))
         ItemsButtonsFram1->SletteKnappClick();
 }
 
@@ -611,12 +619,17 @@ void TItemsSumForm::formShow()
 
 void ShowItemsStatus()
 {
+    // The figures are the lines': a window of zeros is no answer to a refused read.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(ItemsArea))
+        return;
     TItemsStatusForm window;
     window.showModal();
 }
 
 void ShowItemsSums()
 {
+    if (DatabaseModule && !DatabaseModule->MayReadTable(ItemsArea))
+        return;
     TItemsSumForm window;
     window.showModal();
 }

@@ -153,8 +153,9 @@ void readHandTerminal()
 void importInventorParts()
 {
     TDatabaseModule *m = itemsMenuModule();
-    // Refused before a file is chosen: every part becomes a new line.
-    if (!m || !InsertAllowed(QStringLiteral("items")))
+    // Refused before a file is chosen: every part becomes a new line, its product read from
+    // the register.
+    if (!m || !RouteAllowed(InventorPartsNeeds.toString()))
         return;
     const QString path = QFileDialog::getOpenFileName(
             QApplication::activeWindow(), QStringLiteral("Autodesk Inventor (CSV)"), QString(),
@@ -459,11 +460,15 @@ void ItemsSameDiscountClick()
 
 void ItemsPickFromRegisterClick()
 {
-    showProductList(menuOpener());
+    ItemsPickFromRegisterFor(menuOpener());
 }
 
 void ItemsPickFromRegisterFor(QWidget *opener)
 {
+    // Every product picked becomes a new line: refused before the list opens to pick it.
+    if (TDatabaseModule *m = itemsMenuModule();
+        !m || linesRefused(nullptr) || !InsertAllowed(*m->ItemsQuery))
+        return;
     showProductList(opener);
 }
 

@@ -211,7 +211,9 @@ void TOfferListForm::Oppdater1Click()
 void TOfferListForm::ComboBox1CloseUp()
 {
     Dataset *ds = offerListOfferTable();
-    if (!ds)
+    // The list's read right is asked before anything is chosen for a filter (a change of user
+    // may have closed the list).
+    if (!ds || !listRowsReadable(ds))
         return;
     const int position = ComboBox1->currentIndex();
     Edit1->setVisible(position == OfferFilterText);

@@ -464,7 +464,9 @@ void TOrderListForm::chooseFilter(int position)
 void TOrderListForm::ComboBox1CloseUp()
 {
     Dataset *ds = orderListOrderTable();
-    if (!ds)
+    // The list's read right is asked before anything is chosen for a filter (a change of user
+    // may have closed the list).
+    if (!ds || !listRowsReadable(ds))
         return;
     OrderDepartmentFilter = DepartmentCombo->currentText();
     // Before a chooser opens: its taking the focus ends the department box's editing again.

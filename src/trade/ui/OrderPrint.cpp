@@ -407,5 +407,8 @@ void ShowOrderDeliveryPrint(int heading)
 
 void ShowOrderListPrint()
 {
+    // The list prints the orders: refused before its options are chosen.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("orders")))
+        return;
     ShowInFront(EnsureOrderListPrintForm());
 }

@@ -212,7 +212,9 @@ void TPOListForm::ComboBox1CloseUp()
 void TPOListForm::applyFilter(int position)
 {
     Dataset *ds = pOListPoTable();
-    if (!ds)
+    // The list's read right is asked before anything is chosen for a filter (a change of user
+    // may have closed the list).
+    if (!ds || !listRowsReadable(ds))
         return;
     PODepartmentFilter = DepartmentCombo->currentText();
     const POListBoxes boxes {cMine->isChecked(), PODepartmentFilter};

@@ -117,5 +117,8 @@ TShopReportForm *EnsureShopReportForm()
 
 void ShowShopReport()
 {
+    // The report is summed from the sales' item lines: refused before its period is chosen.
+    if (DatabaseModule && !DatabaseModule->MayReadTable(QStringLiteral("items")))
+        return;
     EnsureShopReportForm()->showModal();
 }
