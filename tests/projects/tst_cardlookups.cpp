@@ -451,7 +451,7 @@ void TestCardLookups::partsOfTheCardsOwnProject()
     QVERIFY(rows->post());
     QCOMPARE(stored(), QStringLiteral("952:954:952"));
 
-    // Another project chosen: its parts are offered, the stored part stays shown.
+    // Another project chosen: its parts are offered, and the part of the project before goes.
     const int other = projects->findData(951);
     QVERIFY(other >= 0);
     projects->setCurrentIndex(other);
@@ -459,9 +459,8 @@ void TestCardLookups::partsOfTheCardsOwnProject()
     QCOMPARE(rows->fieldByName(QStringLiteral("projectid")).asInteger(), 951);
     QCoreApplication::processEvents();
     QCOMPARE(offered(), (QSet<int> {951, 952}));
-    QVERIFY2(parts->currentText().contains(QStringLiteral("Laststyring")),
-             qPrintable(parts->currentText()));
-    QCOMPARE(rows->fieldByName(partColumn).asInteger(), 954);
+    QCOMPARE(rows->fieldByName(partColumn).asInteger(), 0);
+    QVERIFY2(parts->currentText().isEmpty(), qPrintable(parts->currentText()));
     // Cancelled: the row's own project's parts again.
     rows->cancel();
     QCoreApplication::processEvents();

@@ -357,15 +357,19 @@ class PartListFollower : public QObject
 {
 public:
     PartListFollower(DbLookupCombo *combo, Dataset *list, DataSource *source,
-                     const QString &projectField)
-        : QObject(combo), m_combo(combo), m_list(list), m_source(source),
+                     const QString &partField, const QString &projectField)
+        : QObject(combo), m_combo(combo), m_list(list), m_source(source), m_partField(partField),
           m_projectField(projectField)
     {
         combo->installEventFilter(this);
         connect(source, &DataSource::dataChanged, this, [this](const Field &changed) {
-            if (!changed.isValid() ||
-                changed.name().compare(m_projectField, Qt::CaseInsensitive) == 0)
+            const bool project = changed.isValid() &&
+                    changed.name().compare(m_projectField, Qt::CaseInsensitive) == 0;
+            if (!changed.isValid() || project)
                 queueRead();
+            // Another project given to the row being edited: a part of the one before goes.
+            if (project && changed.dataset() && changed.dataset()->isEditing())
+                m_projectChanged = true;
         });
     }
 
@@ -385,9 +389,28 @@ private:
         m_queued = true;
         QTimer::singleShot(0, this, [this] {
             m_queued = false;
-            if (m_combo->isVisible())
+            if (m_combo->isVisible() || m_projectChanged)
                 read(false);
+            if (m_projectChanged) {
+                m_projectChanged = false;
+                dropPartOfAnotherProject();
+            }
         });
+    }
+
+    // The row's part, when the parts of its project now read do not hold it, is cleared as the
+    // card's "X" clears it: a registration of one project never keeps a part of another. Left
+    // as it is when the parts could not be read.
+    void dropPartOfAnotherProject()
+    {
+        Dataset *row = m_source ? m_source->dataset() : nullptr;
+        if (!row || !row->isEditing() || !m_list->isActive())
+            return;
+        const Field part = row->findField(m_partField);
+        if (!part.isValid() || part.isNull() || part.asInteger() <= 0)
+            return;
+        if (m_list->lookup(QStringLiteral("id"), part.asInteger(), QStringLiteral("id")).isNull())
+            row->fieldByName(m_partField).setAsInteger(0);
     }
 
     // A user who may not read the parts was told in the log as the combo showed, not again on
@@ -410,8 +433,10 @@ private:
     DbLookupCombo *m_combo;
     Dataset *m_list;
     QPointer<DataSource> m_source;
+    QString m_partField;
     QString m_projectField;
     bool m_queued = false;
+    bool m_projectChanged = false;
 };
 
 } // namespace
@@ -428,7 +453,7 @@ DbLookupCombo *cardPartLookup(DataSource *source, const QString &field, const QS
     DbLookupCombo *combo = cardLookup(source, field, list, listFields, rows, objectName, parent);
     list->setParent(combo);
     if (source)
-        new PartListFollower(combo, list, source, projectField);
+        new PartListFollower(combo, list, source, field, projectField);
     return combo;
 }
 

@@ -116,7 +116,8 @@ void ReadCardListsAgain(QWidget *window);
 // own, read through openCardList each time it is shown, as the card's row is read again while
 // it shows (another row, a cancel, a save refused and read again, a change of user) and as the
 // row's project changes. A row without a project lists the parts of project 0, as the module's
-// parts do. A stored part of another project (older data) is shown by its id, as by cardLookup.
+// parts do. A stored part of another project (older data) is shown by its id, as by cardLookup;
+// another project given to the row being edited clears a part that is not one of its own.
 DbLookupCombo *cardPartLookup(DataSource *source, const QString &field, const QString &projectField,
                               const QString &listFields, int rows, const QString &objectName,
                               QWidget *parent);
