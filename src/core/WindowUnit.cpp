@@ -1,5 +1,6 @@
 #include "core/WindowUnit.h"
 
+#include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/SettingsStore.h"
 #include "platform/Dataset.h"
@@ -191,6 +192,11 @@ bool LocateLastRecord(LastRecordKind kind)
     if (kind == LastRecordKind::Contact) {
         ContactWhere.clear();
         DatabaseModule->ReopenContactQuery();
+    } else if (ds == DatabaseModule->CalendarTable) {
+        // The registrations' filter holds the user's access to single rows: every registration
+        // the user may see, not every one of the table (the last opened may be an earlier
+        // user's).
+        ds->setFilterSql(RowAccessFilter(QStringLiteral("calendar"), false));
     } else {
         ds->setFilterSql(QString());
     }

@@ -1,9 +1,11 @@
 #include "DataModuleFixture.h"
 #include "NextModal.h"
 #include "ScriptedPrompt.h"
+#include "ServerLog.h"
 #include "TempSettings.h"
 #include "TestDatabase.h"
 
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void ownPasswordFailureIsReported();
     void lastOrderHiddenByTheFilterIsFound();
     void lastRecordThatIsGoneLeavesTheFilterEmpty();
+    void lastRegistrationWithinTheUsersReach();
     void lastContactAndDocument();
     void lastOpenedRowOpensTheRecord();
 
@@ -185,6 +188,38 @@ void TestMainWindowDb::lastRecordThatIsGoneLeavesTheFilterEmpty()
     QVERIFY(!LocateLastRecord(LastRecordKind::Invoice));
     QVERIFY(invoices->filterSql().isEmpty());
     QVERIFY(invoices->isActive());
+}
+
+// The last registration opened, outside the calendar's filter: found among the registrations
+// the user may see, and not found when it is another user's he may not (the last opened may be
+// an earlier user's, before a change of user).
+void TestMainWindowDb::lastRegistrationWithinTheUsersReach()
+{
+    DataModuleFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    Dataset *calendar = f.module()->CalendarTable;
+    calendar->setFilterSql(QStringLiteral("id=952"));
+    QVERIFY(calendar->open());
+    // Håkon's own, and one of a group of his own he may not see.
+    QVERIFY(f.exec(QStringLiteral("UPDATE calendar SET user=1, usergroup=147, rwx_all=0 WHERE "
+                                  "id=951")));
+    QVERIFY(f.exec(QStringLiteral("UPDATE calendar SET user=3, usergroup=100, rwx_group=0, "
+                                  "rwx_all=0 WHERE id=953")));
+    IsAdministrator = false;
+    UserRights = EveryRightBut({});
+    CurrentUserId = 1;
+    CurrentGroupId = 147;
+    const QString reach = RowAccessFilter(QStringLiteral("calendar"), false);
+    LastCalendarId = 951;
+    QVERIFY(LocateLastRecord(LastRecordKind::Calendar));
+    QCOMPARE(calendar->fieldByName(QStringLiteral("id")).asInteger(), 951);
+    QCOMPARE(calendar->filterSql(), reach);
+    LastCalendarId = 953;
+    QVERIFY(!LocateLastRecord(LastRecordKind::Calendar));
+    QCOMPARE(calendar->filterSql(), reach);
+    QVERIFY(calendar->fieldByName(QStringLiteral("id")).asInteger() != 953);
+    IsAdministrator = true;
+    UserRights.clear();
 }
 
 void TestMainWindowDb::lastContactAndDocument()
