@@ -38,10 +38,9 @@ bool allowed(const QString &area, Letter letter)
     return false;
 }
 
-// The area whose rights guard the dataset's writes; empty for a dataset on another's
-// connection (the statement gate's rule): the rights text speaks of the business database's
-// tables, and windows on the central server's tables are guarded by that server's own account.
-QString areaOf(const Dataset &ds)
+} // namespace
+
+QString RightsAreaOf(const Dataset &ds)
 {
     if (!DatabaseModule || IsOthersConnection(ds.database()))
         return QString();
@@ -52,8 +51,6 @@ QString areaOf(const Dataset &ds)
         area = QStringLiteral("document");
     return area;
 }
-
-} // namespace
 
 bool DeleteAllowed(const QString &area)
 {
@@ -72,13 +69,13 @@ bool WriteAllowed(const QString &area)
 
 bool DeleteAllowed(const Dataset &ds)
 {
-    const QString area = areaOf(ds);
+    const QString area = RightsAreaOf(ds);
     return area.isEmpty() || DeleteAllowed(area);
 }
 
 bool InsertAllowed(const Dataset &ds)
 {
-    const QString area = areaOf(ds);
+    const QString area = RightsAreaOf(ds);
     return area.isEmpty() || InsertAllowed(area);
 }
 

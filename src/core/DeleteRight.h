@@ -10,7 +10,11 @@ class Dataset;
 bool DeleteAllowed(const QString &area);
 bool InsertAllowed(const QString &area);
 bool WriteAllowed(const QString &area);
-// The same for the table a dataset writes to ("product" for any stock location's table,
+// The area whose rights guard the dataset's rows; empty for a dataset on another's connection
+// (the statement gate's rule): the rights text speaks of the business database's tables, and
+// windows on the central server's tables are guarded by that server's own account.
+QString RightsAreaOf(const Dataset &ds);
+// The same tests for the table a dataset writes to ("product" for any stock location's table,
 // "document" for the documents' data table).
 bool DeleteAllowed(const Dataset &ds);
 bool InsertAllowed(const Dataset &ds);

@@ -79,11 +79,7 @@ const StatementGate::Exemption ItemSums {
 
 } // namespace Exempt
 
-namespace {
-namespace gaterights {
-
-// The rights area of a table a statement names; empty for one the gate does not guard.
-QString areaOfTable(const QString &table)
+QString RightsAreaOfTable(const QString &table)
 {
     static const QSet<QString> business = [] {
         QSet<QString> names;
@@ -100,6 +96,9 @@ QString areaOfTable(const QString &table)
     // The business makes no tables but its stock locations' (CREATE TABLE ... LIKE product).
     return QStringLiteral("product");
 }
+
+namespace {
+namespace gaterights {
 
 // Item-line columns whose change moves stock or says it has moved.
 bool movesStock(const QString &tableColumn)
@@ -139,7 +138,7 @@ Verdict judge(const StatementTables &t)
     };
     for (const auto &need : needs) {
         for (const QString &table : *need.tables) {
-            const QString area = areaOfTable(table);
+            const QString area = RightsAreaOfTable(table);
             if (!area.isEmpty() && !HasRight(area, QString::fromLatin1(need.letter)))
                 return {need.missing, area};
         }
@@ -163,7 +162,7 @@ bool tablesAllowed(const QStringList &names, const char *allowed)
         return true;
     const QStringList list = namesOf(allowed);
     return std::all_of(names.cbegin(), names.cend(), [&list](const QString &t) {
-        return areaOfTable(t).isEmpty() || list.contains(t);
+        return RightsAreaOfTable(t).isEmpty() || list.contains(t);
     });
 }
 
@@ -208,7 +207,7 @@ bool withinAllowance(const StatementGate::Exemption &e, const StatementTables &t
     for (const auto &kind : kinds) {
         const bool guarded =
                 std::any_of(kind.tables->cbegin(), kind.tables->cend(),
-                            [](const QString &n) { return !areaOfTable(n).isEmpty(); });
+                            [](const QString &n) { return !RightsAreaOfTable(n).isEmpty(); });
         if (guarded && !(e.touches & kind.touch))
             return false;
         if (!tablesAllowed(*kind.tables, e.tables))
@@ -217,7 +216,8 @@ bool withinAllowance(const StatementGate::Exemption &e, const StatementTables &t
     if (e.columns) {
         const QStringList columns = namesOf(e.columns);
         for (const QString &c : t.columns) {
-            if (!areaOfTable(c.section(QLatin1Char('.'), 0, 0)).isEmpty() && !columns.contains(c))
+            if (!RightsAreaOfTable(c.section(QLatin1Char('.'), 0, 0)).isEmpty() &&
+                !columns.contains(c))
                 return false;
         }
     }

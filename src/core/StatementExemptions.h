@@ -68,6 +68,10 @@ extern const StatementGate::Exemption ItemSums;
 
 } // namespace Exempt
 
+// The rights area of a table a statement names (a stock location's table is "product"); empty
+// for one the gate does not guard.
+QString RightsAreaOfTable(const QString &table);
+
 // Whether the connection is one of the two the program opens to another's database than the
 // business's, known by their names: the central server's and the set-up's. The rights of the
 // user logged on apply on every other connection.

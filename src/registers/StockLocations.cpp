@@ -4,11 +4,11 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
-#include "core/DatabaseSchema.h"
 #include "core/DatasetRights.h"
 #include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "core/SettingsStore.h"
+#include "core/StatementExemptions.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -243,16 +243,8 @@ QString CopyResultText(int copied, int existing)
 
 bool MayBackUpTable(const QString &tableName)
 {
-    // A table outside the business's schema is a stock location's, as the statement gate
-    // reads it.
-    QString area = QStringLiteral("product");
-    for (const QString &t : businessTableNames()) {
-        if (t.compare(tableName, Qt::CaseInsensitive) == 0)
-            area = t.toLower();
-    }
-    if (area == QLatin1String("document_blob"))
-        area = QStringLiteral("document");
-    return RouteAllowed(area + QStringLiteral("=R;"));
+    const QString area = RightsAreaOfTable(tableName.toLower());
+    return area.isEmpty() || RouteAllowed(area + QStringLiteral("=R;"));
 }
 
 Result BackupLocationTable(TDatabaseModule &m, const QString &tableName, const QString &folder,

@@ -1,6 +1,7 @@
 #include "core/ui/ListMenu.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/ui/SharedListView.h"
 #include "platform/Dataset.h"
 
@@ -49,12 +50,8 @@ bool listRowsReadable(const Dataset *rows)
 {
     if (!rows || !DatabaseModule)
         return rows != nullptr;
-    QString table = TDatabaseModule::TableArea(rows);
-    if (table.isEmpty())
-        table = rows->updatingTable();
-    if (table == QLatin1String("document_blob"))
-        table = QStringLiteral("document");
-    return table.isEmpty() || DatabaseModule->MayReadTable(table);
+    const QString area = RightsAreaOf(*rows);
+    return area.isEmpty() || DatabaseModule->MayReadTable(area);
 }
 
 bool listRowsOpen(Dataset *rows, const QWidget *list)
