@@ -510,10 +510,14 @@ void TestRightsFirst::routes()
             return;
         // Answered "Nei" whatever is asked, and the file chooser's folder is the test's.
         f->prompt().yesNoAnswers = {false, false, false};
+        QString rights = rightsWith(area, letters);
+        // The user administrator's tools: that right held, the table's letter missing.
+        if (r == Route::TableBackup || r == Route::V4Products)
+            rights.replace(QStringLiteral("users=RWDIF;"), QStringLiteral("users=RWDIAF;"));
         if (changed)
-            QVERIFY(changeUser(rightsWith(area, letters)));
+            QVERIFY(changeUser(rights));
         else
-            UserRights = rightsWith(area, letters);
+            UserRights = rights;
         prepareForUser(r);
         const ServerLog log(f->db().databaseName());
         QVERIFY2(log.error().isEmpty(), qPrintable(log.error()));

@@ -2,6 +2,7 @@
 
 #include "admin/Ravlo4Import.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/SettingsStore.h"
 #include "core/ui/BvWindow.h"
 
@@ -165,7 +166,9 @@ QPushButton *TRavlo4ImportForm::addButton(const QString &caption, const std::fun
 // One step at a time: the buttons wait while a step runs.
 void TRavlo4ImportForm::runGuarded(const std::function<void()> &run)
 {
-    if (m_running)
+    // The import replaces the business's tables: the user administrator's work, asked of the
+    // user logged on at the click (the window stays open across "Bytt bruker").
+    if (m_running || !UserAdministrationAllowed())
         return;
     m_running = true;
     for (QPushButton *b : std::as_const(m_buttons))

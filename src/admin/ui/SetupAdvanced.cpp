@@ -112,6 +112,12 @@ void TSetupAdvForm::addCommand(const QString &label, const QString &icon,
 
 void TSetupAdvForm::addCommand(const QString &label, const QString &icon, std::function<void()> run)
 {
+    // The page is the user administrator's, and it stays open across "Bytt bruker": every
+    // command asks the right of the user logged on at the click, before anything else.
+    run = [run] {
+        if (UserAdministrationAllowed())
+            run();
+    };
     auto *grid = static_cast<QGridLayout *>(m_page->layout());
     const int row = int(m_labels.size());
     auto *picture = new QToolButton(m_page);
@@ -150,7 +156,7 @@ void TSetupAdvForm::menuRequested()
 {
     const int choice =
             BuildMenuPanel(0, 0, QStringLiteral("Databaseverktøy"), QStringLiteral("CO"), this);
-    if (choice == 8)
+    if (choice == 8 && UserAdministrationAllowed())
         ShowTableSetup();
     else if (choice == 9)
         close();
@@ -169,7 +175,7 @@ void TSetupAdvForm::formClose()
 
 void TSetupAdvForm::ConnectDatabase()
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !UserAdministrationAllowed())
         return;
     {
         TDatabaseConnectForm form(DatabaseModule, this);
@@ -274,7 +280,7 @@ void RunFullBackupCommand()
 
 void TSetupAdvForm::TableBackupCommand()
 {
-    if (!DatabaseModule)
+    if (!DatabaseModule || !UserAdministrationAllowed())
         return;
     const QString table = InputText(QStringLiteral("Tabellnavn"),
                                     RegReadString(QStringLiteral("Last_Backup_Table")))

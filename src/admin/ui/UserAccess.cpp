@@ -5,6 +5,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/ProgramLog.h"
 #include "core/ui/CaptionPanel.h"
@@ -49,7 +50,10 @@ TUserAccessForm::TUserAccessForm(QWidget *parent)
         PopupMenu1->findChild<QAction *>(QString::fromLatin1(name))->setVisible(false);
     PopupMenu1->addSeparator();
     addMenuEntry(this, PopupMenu1, QStringLiteral("SettTilgang1"),
-                 QStringLiteral("Sett tilgangstabell"), {}, [this] { WriteAccess(); });
+                 QStringLiteral("Sett tilgangstabell"), {}, [this] {
+                     if (UserAdministrationAllowed())
+                         WriteAccess();
+                 });
 
     auto *layout = new QHBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -274,6 +278,10 @@ void TUserAccessForm::WriteAccess()
 
 void TUserAccessForm::Lagre1Click()
 {
+    // Rights are the user administrator's to give; the window stays open across "Bytt
+    // bruker", so the right is asked of the user logged on at the click.
+    if (!UserAdministrationAllowed())
+        return;
     WriteAccess();
     // A password an earlier version kept in the row goes with the row's next save.
     Dataset *ds = dataset();
@@ -292,7 +300,7 @@ void TUserAccessForm::StdPanelEnter()
 void TUserAccessForm::SpeedButton1Click()
 {
     Dataset *ds = dataset();
-    if (!DatabaseModule || !ds)
+    if (!DatabaseModule || !ds || !UserAdministrationAllowed())
         return;
     const QString userName = UserNameEdit->text();
     const QString password = PasswordEdit->text();

@@ -3,6 +3,7 @@
 #include "admin/ui/KeptWindow.h"
 #include "admin/ui/UserAccess.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/SendMail.h"
 #include "core/ui/CaptionPanel.h"
@@ -168,7 +169,9 @@ void TUserDataForm::updateCaption()
 
 void TUserDataForm::Image1Click()
 {
-    ShowUserAccess(false);
+    // The card stays open across "Bytt bruker"; the rights window is the user administrator's.
+    if (UserAdministrationAllowed())
+        ShowUserAccess(false);
 }
 
 void ShowUserData(bool modal)

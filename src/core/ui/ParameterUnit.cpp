@@ -1,5 +1,6 @@
 #include "core/ui/ParameterUnit.h"
 
+#include "core/AccessRights.h"
 #include "core/CentralServer.h"
 #include "core/ParameterUnit.h"
 #include "core/SettingsStore.h"
@@ -103,6 +104,15 @@ void TParameterForm::formClose()
 {
     if (Dataset *ds = m_source->dataset())
         ds->close();
+}
+
+void TParameterForm::rightsChanged()
+{
+    if (!HasAdminRight(QStringLiteral("users"))) {
+        if (Dataset *ds = m_source->dataset(); ds && ds->isEditing())
+            ds->cancel();
+        close();
+    }
 }
 
 void TParameterForm::setFilter(const QString &filter)

@@ -38,6 +38,9 @@ protected:
     void formShow() override;
     void formClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The parameters are the user administrator's: after "Bytt bruker" to a user without the
+    // right the editor closes (its grid edits without a command to ask at).
+    void rightsChanged() override;
 
 private:
     void MenuButtonClick();
