@@ -6,6 +6,7 @@
 #include "core/BasicRoutines.h"
 #include "core/DatabaseSchema.h"
 #include "core/DatasetRights.h"
+#include "core/DeleteRight.h"
 #include "core/LogonState.h"
 #include "core/ProgramLog.h"
 #include "core/SqlDump.h"
@@ -29,7 +30,7 @@ bool TDatabaseModule::readAllowed(const QString &area, const QString &fullName)
         return true;
     LogLine(QStringLiteral("INGEN TILGANG TIL ") + fullName);
     if (!LogonInProgress)
-        Prompt::refuse(QStringLiteral("Ingen tilgang til tabellen ") + TableCaption(area));
+        Prompt::refuse(MissingRightText(area, QLatin1Char('R')));
     return false;
 }
 

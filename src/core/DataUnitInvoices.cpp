@@ -61,7 +61,10 @@ Result TDatabaseModule::DeleteInvoice()
     if (invoiceId <= 0)
         return Result::success();
     if (!invoice->canModify())
-        return notice(MyConnection, QStringLiteral("Du har ikke tilgang til å slette fakturaer."));
+        return WriteAllowed(*invoice)
+                ? notice(MyConnection,
+                         QStringLiteral("Du har ikke tilgang til å slette fakturaer."))
+                : Result::failure(QString());
     // The lines of an order go back to it: their order is read and the line changed, so
     // those rights count as much as the deletes.
     if (!DeleteAllowed(*invoice) || !RouteAllowed(QStringLiteral("items=DW;orders=R;invoice=R;")))

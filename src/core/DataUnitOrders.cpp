@@ -98,8 +98,9 @@ Result deleteHeadWithLines(TDatabaseModule &m, const HeadDelete &d)
     if (headId <= 0)
         return Result::success();
     const QSqlDatabase db = m.MyConnection;
+    // A head opened read-only lacks the write right on its table: that is the letter named.
     if (!head->canModify())
-        return notice(db, d.noRight);
+        return WriteAllowed(*head) ? notice(db, d.noRight) : Result::failure(QString());
     if (!DeleteAllowed(*head) || !DeleteAllowed(QStringLiteral("items")))
         return Result::failure(QString());
 

@@ -401,8 +401,7 @@ Result CheckDocumentTotals(const QSqlDatabase &db, const QList<TradeDocument> &d
         // gets the refusal, and nothing is read or written.
         for (const QString &area : {info.rightsArea, QStringLiteral("items")}) {
             if (!HasReadRight(area))
-                return Result::refusal(QStringLiteral("Ingen tilgang til tabellen ") +
-                                       TableCaption(area));
+                return Result::refusal(MissingRightText(area, QLatin1Char('R')));
         }
         // A tender layout's headers take the sums of the lines of their groups: those lines
         // stand for what the headers will count.

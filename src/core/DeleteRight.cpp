@@ -14,31 +14,40 @@ enum class Letter { Delete, Insert, Write };
 bool allowed(const QString &area, Letter letter)
 {
     static const char *const letters[] = {"D", "I", "W"};
+    static const char *const logged[] = {"INGEN SLETTETILGANG TIL ",
+                                         "INGEN TILGANG TIL NYE POSTER I ",
+                                         "INGEN SKRIVETILGANG TIL "};
     if (HasRight(area, QString::fromLatin1(letters[int(letter)])))
         return true;
-    const QString name = TableCaption(area);
-    QString logged;
-    QString told;
-    switch (letter) {
-    case Letter::Delete:
-        logged = QStringLiteral("INGEN SLETTETILGANG TIL ");
-        told = QStringLiteral("Du har ikke tilgang til å slette fra tabellen ");
-        break;
-    case Letter::Insert:
-        logged = QStringLiteral("INGEN TILGANG TIL NYE POSTER I ");
-        told = QStringLiteral("Du har ikke tilgang til å legge inn nye poster i tabellen ");
-        break;
-    case Letter::Write:
-        logged = QStringLiteral("INGEN SKRIVETILGANG TIL ");
-        told = QStringLiteral("Du har ikke tilgang til å endre tabellen ");
-        break;
-    }
-    LogLine(logged + area);
-    Prompt::refuse(told + name + QLatin1Char('.'));
+    LogLine(QString::fromLatin1(logged[int(letter)]) + area);
+    Prompt::refuse(MissingRightText(area, QLatin1Char(letters[int(letter)][0])));
     return false;
 }
 
 } // namespace
+
+QString MissingRightText(const QString &area, QChar letter)
+{
+    const QString name = TableCaption(area);
+    switch (letter.toLatin1()) {
+    case 'R':
+        return QStringLiteral("Ingen tilgang til tabellen ") + name;
+    case 'W':
+        return QStringLiteral("Du har ikke tilgang til å endre tabellen ") + name +
+                QLatin1Char('.');
+    case 'D':
+        return QStringLiteral("Du har ikke tilgang til å slette fra tabellen ") + name +
+                QLatin1Char('.');
+    case 'I':
+        return QStringLiteral("Du har ikke tilgang til å legge inn nye poster i tabellen ") + name +
+                QLatin1Char('.');
+    case 'A':
+        return QStringLiteral("Du har ikke administratorrett til tabellen ") + name +
+                QLatin1Char('.');
+    default:
+        return QString();
+    }
+}
 
 QString RightsAreaOf(const Dataset &ds)
 {
@@ -79,13 +88,18 @@ bool InsertAllowed(const Dataset &ds)
     return area.isEmpty() || InsertAllowed(area);
 }
 
+bool WriteAllowed(const Dataset &ds)
+{
+    const QString area = RightsAreaOf(ds);
+    return area.isEmpty() || WriteAllowed(area);
+}
+
 bool AdministerAllowed(const QString &area)
 {
     if (HasAdminRight(area))
         return true;
     LogLine(QStringLiteral("INGEN ADMINISTRATORRETT TIL ") + area);
-    Prompt::refuse(QStringLiteral("Du har ikke administratorrett til tabellen ") +
-                   TableCaption(area) + QLatin1Char('.'));
+    Prompt::refuse(MissingRightText(area, QLatin1Char('A')));
     return false;
 }
 
@@ -162,4 +176,15 @@ bool RouteHeld(const QString &needs, const QString &work)
         }
     }
     return true;
+}
+
+QString MissingRightRefusal(const QString &needs)
+{
+    for (const auto &[area, letters] : routeNeeds(needs)) {
+        for (const QChar letter : letters) {
+            if (!HasRight(area, QString(letter)))
+                return MissingRightText(area, letter);
+        }
+    }
+    return QString();
 }

@@ -19,6 +19,18 @@ QString RightsAreaOf(const Dataset &ds);
 bool DeleteAllowed(const Dataset &ds);
 bool InsertAllowed(const Dataset &ds);
 
+// The same test for the table a dataset writes to: a dataset opened read-only for a user
+// without the write right is refused in these words, not in a text of its own.
+bool WriteAllowed(const Dataset &ds);
+
+// The words of the refusal of one letter on an area, naming its table as the user knows it:
+// "Ingen tilgang til tabellen Ordrer" (R), "Du har ikke tilgang til å endre tabellen Ordrer."
+// (W), and likewise for D, I and A. Every refusal of a missing right says it this way.
+QString MissingRightText(const QString &area, QChar letter);
+// The words of the first letter of a rights text ("orders=RW;items=RW;") the user does not
+// hold; empty when every letter is held. Nothing is shown or logged.
+QString MissingRightRefusal(const QString &needs);
+
 // An administrator's command of an area ("A" on it): true with the right; otherwise the one
 // refusal, naming the table, is logged and shown, and the result is false.
 bool AdministerAllowed(const QString &area);

@@ -1,6 +1,7 @@
 #include "core/HeldLines.h"
 
 #include "core/AccessRights.h"
+#include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/SqlQuery.h"
@@ -144,11 +145,11 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     if (!HeldLinesDocument(&kind, &id))
         return Result::success();
     const TradeKindInfo &info = TradeKindOf(kind);
-    if (!HasReadRight(info.rightsArea) || !HasReadRight(QStringLiteral("items")) ||
-        !HasWriteRight(info.rightsArea) || !HasWriteRight(QStringLiteral("items"))) {
-        *refusal = ReadOnlyLinesText();
+    // The lines are read-only for a user without these letters: the refusal names the one
+    // missing and its table.
+    *refusal = MissingRightRefusal(info.rightsArea + QStringLiteral("=RW;items=RW;"));
+    if (!refusal->isEmpty())
         return Result::success();
-    }
     if (kind != TradeKind::Order && kind != TradeKind::Invoice)
         return Result::success();
     const auto closedBy = [kind](const QString &status) { return IsHeadClosed(kind, status); };

@@ -257,7 +257,7 @@ void tell(const Verdict &v)
     case Missing::Read:
         LogLine(QStringLiteral("INGEN TILGANG TIL ") + v.area);
         if (!LogonInProgress)
-            Prompt::refuse(QStringLiteral("Ingen tilgang til tabellen ") + TableCaption(v.area));
+            Prompt::refuse(MissingRightText(v.area, QLatin1Char('R')));
         break;
     case Missing::Write:
         WriteAllowed(v.area);

@@ -294,6 +294,9 @@ Result RefuseReadOnlyItems(TDatabaseModule &m, bool shownReadOnly)
         if (refusal.isEmpty() && !shownReadOnly)
             return Result::success();
     }
+    // Lines read-only for want of the write right on them say so, naming the table.
+    if (refusal.isEmpty() && !m.ItemsQuery->canModify())
+        refusal = MissingRightRefusal(QStringLiteral("items=W;"));
     return notice(m.MyConnection, refusal.isEmpty() ? ReadOnlyLinesText() : refusal);
 }
 
