@@ -193,6 +193,11 @@ QString linkColumn(QChar letter)
     }
 }
 
+// A line a step leaves out on purpose (a product number there already).
+class LineLeftOut
+{
+};
+
 QString headTable(QChar letter)
 {
     switch (letter.unicode()) {
@@ -304,17 +309,20 @@ TRavlo4Import::~TRavlo4Import() = default;
 
 // ---------------------------------------------------------------- reading
 
+QString TRavlo4Import::importPath(const QString &name) const
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return name;
+    QString folder = importFolder.isEmpty() ? pluventopath(QStringLiteral("export")) : importFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + name;
+}
+
 bool TRavlo4Import::OpenImportFile(const QString &name)
 {
     closeImportFile();
-    QString path = name;
-    if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
-        QString folder =
-                importFolder.isEmpty() ? pluventopath(QStringLiteral("export")) : importFolder;
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        path = folder + name;
-    }
+    const QString path = importPath(name);
     m_fileName = path;
     ImportLineCount = 0;
     ImportFieldCount = 0;
@@ -681,18 +689,28 @@ Result TRavlo4Import::runStep(const StepSpec &step)
     m_skipped.clear();
     m_heldMessages.clear();
     clearLookups();
-    const Result opened = openWithHeading(step.file);
-    if (!opened)
-        return opened;
-    const QString shown = m_fileName;
-    // Every line is read and checked before the table is touched: a file that cannot be read
-    // to its end, or a line of which cannot be read, leaves the table as it was.
-    int dataLines = 0;
-    const QList<ReadLine> lines = readAndCheckLines(step.counted, &dataLines);
-    closeImportFile();
-    emitStatus(true);
-    if (const Result read = refusedUnread(shown); !read)
-        return read;
+    QList<ReadLine> lines;
+    // The file read for the step's question is the one stored.
+    if (m_prepared && m_prepared->file == step.file) {
+        lines = std::move(m_prepared->lines);
+        m_fileName = m_prepared->shown;
+        m_prepared.reset();
+        emitStatus(true);
+    } else {
+        m_prepared.reset();
+        const Result opened = openWithHeading(step.file);
+        if (!opened)
+            return opened;
+        const QString shown = m_fileName;
+        // Every line is read and checked before the table is touched: a file that cannot be
+        // read to its end, or a line of which cannot be read, leaves the table as it was.
+        int dataLines = 0;
+        lines = readAndCheckLines(step.counted, &dataLines);
+        closeImportFile();
+        emitStatus(true);
+        if (const Result read = refusedUnread(shown); !read)
+            return read;
+    }
     Result result;
     {
         StepDataset rows(m_module, step.model, step.filter);
@@ -741,6 +759,11 @@ Result TRavlo4Import::runStep(const StepSpec &step)
                         reason = r.message().isEmpty() ? QStringLiteral("ble ikke lagret")
                                                        : r.message();
                     }
+                } catch (const LineLeftOut &) {
+                    // Left out as the question said: not a failure of the step.
+                    if (ds->isEditing())
+                        ds->cancel();
+                    return;
                 } catch (const InsertRefused &) {
                     insertRefused = m_heldMessages.size() > told;
                     reason = QStringLiteral("ble ikke lagret");
@@ -1317,9 +1340,25 @@ Result TRavlo4Import::ImportProducts()
         };
     }
     s.after = [this] { return recountOnOrder(); };
-    s.fill = [this](Dataset &ds, Line &l) {
-        setText(ds, "productcode",
-                (usePrefix ? prefix : QString()) + l.next() + (useSuffix ? suffix : QString()));
+    const bool adding = !emptyProducts;
+    s.fill = [this, adding](Dataset &ds, Line &l) {
+        const QString code =
+                (usePrefix ? prefix : QString()) + l.next() + (useSuffix ? suffix : QString());
+        // Added to a filled table, a product number there already (or given by an earlier
+        // line) leaves its line out; the numbers taken are kept with the look-ups, so that a
+        // stretch posted again line by line starts from the same ones.
+        if (adding) {
+            auto &taken = m_lookups[QStringLiteral("product.taken")];
+            if (taken.isEmpty()) {
+                taken.insert(QString(), 0);
+                for (const QString &c : existingProductCodes())
+                    taken.insert(c, 1);
+            }
+            if (taken.contains(code.toLower()))
+                throw LineLeftOut();
+            taken.insert(code.toLower(), 1);
+        }
+        setText(ds, "productcode", code);
         setText(ds, "vendorid", l.next());
         setText(ds, "producttext", l.next());
         l.skip(1);
@@ -1729,34 +1768,174 @@ qint64 TRavlo4Import::tableRows(const QString &table) const
     return 0;
 }
 
-QString TRavlo4Import::replaceQuestion(const QStringList &tables, bool withUsers,
-                                       QChar linesOf) const
+QString TRavlo4Import::tableName(const QString &table) const
 {
-    qint64 rows = 0;
-    QStringList names;
-    for (const QString &t : tables) {
-        rows += tableRows(t);
-        // The user knows the tables by their Norwegian names; a stock location's product
-        // table is its products.
-        const int i = TableNameIndex(t.toLower());
-        names << (i < 24 ? TableDisplayNames.value(i) : TableDisplayNames.value(21));
+    // The user knows the tables by their Norwegian names; a stock location's product table is
+    // its products.
+    const int i = TableNameIndex(table.toLower());
+    return i < 24 ? TableDisplayNames.value(i) : TableDisplayNames.value(21);
+}
+
+bool TRavlo4Import::prepareFile(const QString &file, bool counted)
+{
+    m_prepared.reset();
+    m_skipped.clear();
+    m_heldMessages.clear();
+    if (!openWithHeading(file))
+        return false;
+    const QString shown = m_fileName;
+    int dataLines = 0;
+    QList<ReadLine> lines = readAndCheckLines(counted, &dataLines);
+    closeImportFile();
+    emitStatus(true);
+    if (!refusedUnread(shown))
+        return false;
+    m_prepared = Prepared {file, shown, std::move(lines)};
+    return true;
+}
+
+bool TRavlo4Import::fileReadable(const QString &file)
+{
+    TextFile f;
+    return OpenTextRead(f, importPath(file)) == 0;
+}
+
+bool TRavlo4Import::askPrepared(const QString &question)
+{
+    if (Prompt::askYesNo(question, false))
+        return true;
+    m_prepared.reset();
+    return false;
+}
+
+namespace {
+
+// "1 rad", "2 rader": the counts of the questions.
+QString countOf(qint64 n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? one : many);
+}
+
+} // namespace
+
+QString TRavlo4Import::employeesWork(const QString &fileName)
+{
+    const QSqlDatabase db = m_module->MyConnection;
+    const qint64 rows = tableRows(QStringLiteral("users"));
+    // As the step works: the rows without a database account go (the logged-on user's
+    // stays); a line whose initials a kept row has updates it, any other line is a new user.
+    qint64 deleted = 0;
+    QHash<QString, int> kept;
+    {
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM users WHERE (username IS NULL OR "
+                                 "username='') AND id<>?"));
+        q.addBindValue(CurrentUserId);
+        if (q.exec() && q.next())
+            deleted = q.value(0).toLongLong();
+        SqlQuery k(db);
+        k.prepare(QStringLiteral("SELECT id, initials FROM users WHERE ((username IS NOT NULL "
+                                 "AND username<>'') OR id=?) AND initials IS NOT NULL ORDER BY "
+                                 "id"));
+        k.addBindValue(CurrentUserId);
+        if (k.exec())
+            while (k.next())
+                if (!kept.contains(k.value(1).toString().toLower()))
+                    kept.insert(k.value(1).toString().toLower(), k.value(0).toInt());
     }
-    QString text = QStringLiteral("Importen erstatter innholdet i %1 (%2 rader)")
-                           .arg(names.join(QStringLiteral(", ")))
-                           .arg(rows);
-    // A document step replaces only the lines of the documents in its file; the others stay.
-    if (linesOf == QLatin1Char('i'))
-        text += QStringLiteral(" og varelinjene til bestillingene i filen");
-    else if (linesOf == QLatin1Char('o'))
-        text += QStringLiteral(" og varelinjene til ordrene i filen");
-    else if (linesOf == QLatin1Char('t'))
-        text += QStringLiteral(" og varelinjene til tilbudene i filen");
-    else if (linesOf == QLatin1Char('f'))
-        text += QStringLiteral(" og varelinjene til fakturaene i filen");
-    text += QLatin1Char('.');
-    if (withUsers)
-        text += QStringLiteral(" Databasebrukere og deres tilganger beholdes.");
-    return text + QStringLiteral(" Vil du fortsette?");
+    QSet<int> updated;
+    QStringList updatedInitials;
+    int added = 0;
+    if (m_prepared) {
+        for (const ReadLine &line : std::as_const(m_prepared->lines)) {
+            QString text = line.text;
+            const QString initials = NextCsvField(text);
+            const int id = kept.value(initials.toLower(), 0);
+            if (id == 0)
+                ++added;
+            else if (!updated.contains(id)) {
+                updated.insert(id);
+                updatedInitials << initials;
+            }
+        }
+    }
+    QString text = QStringLiteral("Fra %1 til %2 (%3): %4 uten databasebruker slettes, %5 "
+                                  "beholdes")
+                           .arg(fileName, tableName(QStringLiteral("users")),
+                                countOf(rows, "rad", "rader"), countOf(deleted, "rad", "rader"))
+                           .arg(rows - deleted);
+    if (!updated.isEmpty())
+        text += QStringLiteral(", og %1 av dem (%2) får nr., navn, adresse, telefon, tittel og "
+                               "e-post fra filen")
+                        .arg(updated.size())
+                        .arg(updatedInitials.join(QStringLiteral(", ")));
+    text += QStringLiteral("; %1 legges til. Databasebrukere og deres tilganger beholdes.")
+                    .arg(countOf(added, "ny bruker", "nye brukere"));
+    return text;
+}
+
+int TRavlo4Import::newContactPersons()
+{
+    if (!m_prepared)
+        return 0;
+    // As the company step finds a contact person: by name and company.
+    QSet<QString> known;
+    SqlQuery q(m_module->MyConnection);
+    if (q.exec(QStringLiteral("SELECT realname, companyid FROM contact WHERE realname IS NOT "
+                              "NULL")))
+        while (q.next())
+            known.insert(q.value(0).toString().toLower() + QLatin1Char('|') +
+                         QString::number(q.value(1).toInt()));
+    QSet<QString> added;
+    for (const ReadLine &line : std::as_const(m_prepared->lines)) {
+        QString text = line.text;
+        QString person;
+        QString id;
+        for (int field = 1; field <= 10; ++field) {
+            const QString value = NextCsvField(text);
+            if (field == 6)
+                person = value;
+            else if (field == 10)
+                id = value;
+        }
+        const QString key =
+                person.toLower() + QLatin1Char('|') + QString::number(V4Convert::integer(id));
+        if (!person.isEmpty() && !known.contains(key))
+            added.insert(key);
+    }
+    return int(added.size());
+}
+
+QSet<QString> TRavlo4Import::existingProductCodes() const
+{
+    QSet<QString> codes;
+    const QString table = productTable();
+    SqlQuery q(m_module->MyConnection);
+    if (SqlText::isPlainIdentifier(table) &&
+        q.exec(QStringLiteral("SELECT productcode FROM `%1` WHERE productcode IS NOT NULL")
+                       .arg(table)))
+        while (q.next())
+            codes.insert(q.value(0).toString().toLower());
+    return codes;
+}
+
+int TRavlo4Import::productsLeftOut()
+{
+    if (!m_prepared)
+        return 0;
+    QSet<QString> taken = existingProductCodes();
+    int leftOut = 0;
+    for (const ReadLine &line : std::as_const(m_prepared->lines)) {
+        QString text = line.text;
+        const QString code = ((usePrefix ? prefix : QString()) + NextCsvField(text) +
+                              (useSuffix ? suffix : QString()))
+                                     .toLower();
+        if (taken.contains(code))
+            ++leftOut;
+        else
+            taken.insert(code);
+    }
+    return leftOut;
 }
 
 bool TRavlo4Import::allowed(const QStringList &tables, const QList<Step> &steps) const
@@ -1770,14 +1949,6 @@ bool TRavlo4Import::allowed(const QStringList &tables, const QList<Step> &steps)
             return false;
     }
     return mayRun(steps);
-}
-
-bool TRavlo4Import::ask(const QStringList &tables, bool withUsers, const QList<Step> &steps,
-                        QChar linesOf) const
-{
-    if (!allowed(tables, steps))
-        return false;
-    return Prompt::askYesNo(replaceQuestion(tables, withUsers, linesOf), false);
 }
 
 bool TRavlo4Import::productsAllowed(bool emptyFirst) const
@@ -1862,9 +2033,23 @@ bool TRavlo4Import::mayRun(const QList<Step> &steps) const
 
 bool TRavlo4Import::runEmployees()
 {
-    if (!ask({QStringLiteral("users")}, true, {Step::Employees}))
+    // The rights, then the file, then the question that says what the step will do.
+    if (!allowed({QStringLiteral("users")}, {Step::Employees}) ||
+        !prepareFile(QStringLiteral("ansatt_.csv"), false))
+        return false;
+    if (!askPrepared(QStringLiteral("Importen endrer brukerne. ") +
+                     employeesWork(QStringLiteral("ansatt_.csv")) +
+                     QStringLiteral(" Vil du fortsette?")))
         return false;
     return bool(ImportEmployees());
+}
+
+QString TRavlo4Import::replacingText(const QString &table, const QString &file) const
+{
+    return QStringLiteral("Importen sletter alle %1 i %2 og legger inn %3 fra %4.")
+            .arg(countOf(tableRows(table), "rad", "rader"), tableName(table),
+                 countOf(m_prepared ? m_prepared->lines.size() : 0, "rad", "rader"),
+                 QFileInfo(file).fileName());
 }
 
 bool TRavlo4Import::runSingle(Step step)
@@ -1873,24 +2058,38 @@ bool TRavlo4Import::runSingle(Step step)
     {
         Step step;
         const char *table;
+        const char *file;
+        bool counted;
         Result (TRavlo4Import::*run)();
     };
     static const Entry entries[] = {
-            {Step::Contacts, "contact", &TRavlo4Import::ImportContacts},
-            {Step::Companies, "company", &TRavlo4Import::ImportCompanies},
-            {Step::Accounts, "accounts", &TRavlo4Import::ImportAccounts},
-            {Step::Assets, "asset", &TRavlo4Import::ImportAssets},
-            {Step::Projects, "project", &TRavlo4Import::ImportProjects},
-            {Step::SubProjects, "subproject", &TRavlo4Import::ImportSubProjects},
-            {Step::Entries, "entries", &TRavlo4Import::ImportEntries},
-            {Step::Times, "calendar", &TRavlo4Import::ImportTimes},
+            {Step::Contacts, "contact", "kontakt_.csv", false, &TRavlo4Import::ImportContacts},
+            {Step::Companies, "company", "lever_.csv", false, &TRavlo4Import::ImportCompanies},
+            {Step::Accounts, "accounts", "kontoer_.csv", false, &TRavlo4Import::ImportAccounts},
+            {Step::Assets, "asset", "utstyr_.csv", false, &TRavlo4Import::ImportAssets},
+            {Step::Projects, "project", "prosjekt_.csv", true, &TRavlo4Import::ImportProjects},
+            {Step::SubProjects, "subproject", "systemer_.csv", false,
+             &TRavlo4Import::ImportSubProjects},
+            {Step::Entries, "entries", "poster_.csv", true, &TRavlo4Import::ImportEntries},
+            {Step::Times, "calendar", "timer_.csv", false, &TRavlo4Import::ImportTimes},
     };
     if (step == Step::Employees)
         return runEmployees();
     for (const Entry &e : entries) {
         if (e.step != step)
             continue;
-        if (!ask({QString::fromLatin1(e.table)}, false, {step}))
+        const QString table = QString::fromLatin1(e.table);
+        const QString file = QString::fromLatin1(e.file);
+        if (!allowed({table}, {step}) || !prepareFile(file, e.counted))
+            return false;
+        QString question = replacingText(table, file);
+        // The companies' contact persons come beside the contacts there are.
+        if (step == Step::Companies)
+            question += QStringLiteral(" %1 legges til i %2; kontaktene der fra før beholdes.")
+                                .arg(countOf(newContactPersons(), "ny kontaktperson",
+                                             "nye kontaktpersoner"),
+                                     tableName(QStringLiteral("contact")));
+        if (!askPrepared(question + QStringLiteral(" Vil du fortsette?")))
             return false;
         return bool((this->*e.run)());
     }
@@ -1903,7 +2102,21 @@ bool TRavlo4Import::runDocuments(QChar letter)
             : letter == QLatin1Char('o')         ? Step::Orders
             : letter == QLatin1Char('t')         ? Step::Offers
                                                  : Step::Invoices;
-    if (!ask({headTable(letter)}, false, {head, Step::ItemLines}, letter))
+    const QString table = headTable(letter);
+    const QString headFile = QString(letter) + QStringLiteral("99_.csv");
+    const QString linesFile = QString(letter) + QStringLiteral("v99_.csv");
+    if (!allowed({table}, {head, Step::ItemLines}) || !prepareFile(headFile, true))
+        return false;
+    if (!fileReadable(linesFile)) {
+        m_prepared.reset();
+        return false;
+    }
+    const QString question = replacingText(table, headFile) +
+            QStringLiteral(" Varelinjene til dokumentene %1 nevner, erstattes med linjene der; "
+                           "andre varelinjer beholdes. En kontaktperson som ikke finnes i "
+                           "Kontakter, legges til. Vil du fortsette?")
+                    .arg(linesFile);
+    if (!askPrepared(question))
         return false;
     return runWhole({[this, letter] { return runHeadStep(letter); },
                      [this, letter] { return ImportItemLines(letter, false); }});
@@ -1962,8 +2175,26 @@ bool TRavlo4Import::runWhole(const QList<std::function<Result()>> &steps)
 
 bool TRavlo4Import::runProducts()
 {
-    // Without emptying the table the step only adds products.
-    if (emptyProducts ? !ask({productTable()}, false, {Step::Products}) : !productsAllowed(false))
+    const QString file = productFile.isEmpty() ? QStringLiteral("varer_.csv") : productFile;
+    if (!productsAllowed(emptyProducts) || !prepareFile(file, false))
+        return false;
+    QString question;
+    if (emptyProducts) {
+        question = replacingText(productTable(), file);
+    } else {
+        // Without emptying the table the step only adds: the lines whose product number is
+        // there already are left out.
+        const int leftOut = productsLeftOut();
+        const qint64 lines = m_prepared->lines.size();
+        question = QStringLiteral("Importen legger til %1 fra %2 i %3 (%4).")
+                           .arg(countOf(lines - leftOut, "vare", "varer"),
+                                QFileInfo(file).fileName(), tableName(productTable()),
+                                countOf(tableRows(productTable()), "rad", "rader"));
+        if (leftOut > 0)
+            question += QStringLiteral(" %1 med varenummer som finnes fra før, utelates.")
+                                .arg(countOf(leftOut, "linje", "linjer"));
+    }
+    if (!askPrepared(question + QStringLiteral(" Vil du fortsette?")))
         return false;
     return bool(ImportProducts());
 }
@@ -1999,10 +2230,35 @@ bool TRavlo4Import::runImportAll()
             QStringLiteral("subproject"), QStringLiteral("entries"), QStringLiteral("po"),
             QStringLiteral("orders"),     QStringLiteral("offer"),   QStringLiteral("invoice"),
             QStringLiteral("calendar"),   QStringLiteral("items"),   productTable()};
-    if (!ask(tables, true,
-             {Step::Employees, Step::Contacts, Step::Companies, Step::Accounts, Step::Assets,
-              Step::Projects, Step::SubProjects, Step::Entries, Step::PurchaseOrders, Step::Orders,
-              Step::Offers, Step::Invoices, Step::Times, Step::ItemLines, Step::Products}))
+    if (!allowed(tables,
+                 {Step::Employees, Step::Contacts, Step::Companies, Step::Accounts, Step::Assets,
+                  Step::Projects, Step::SubProjects, Step::Entries, Step::PurchaseOrders,
+                  Step::Orders, Step::Offers, Step::Invoices, Step::Times, Step::ItemLines,
+                  Step::Products}))
+        return false;
+    // Every file is there before the question; the employees' file is read for it.
+    for (const char *file : {"ansatt_.csv", "kontakt_.csv", "lever_.csv", "kontoer_.csv",
+                             "utstyr_.csv", "prosjekt_.csv", "systemer_.csv", "poster_.csv",
+                             "i99_.csv", "o99_.csv", "t99_.csv", "f99_.csv", "timer_.csv",
+                             "iv99_.csv", "fv99_.csv", "tv99_.csv", "ov99_.csv", "varer_.csv"}) {
+        if (!fileReadable(QString::fromLatin1(file)))
+            return false;
+    }
+    if (!prepareFile(QStringLiteral("ansatt_.csv"), false))
+        return false;
+    qint64 rows = 0;
+    QStringList names;
+    for (const QString &t : tables.mid(1)) {
+        rows += tableRows(t);
+        names << tableName(t);
+    }
+    QString folder = importPath(QString());
+    folder.chop(1);
+    if (!askPrepared(QStringLiteral("Importen erstatter innholdet i %1 (%2) med filene i %3. ")
+                             .arg(names.join(QStringLiteral(", ")), countOf(rows, "rad", "rader"),
+                                  folder) +
+                     employeesWork(QStringLiteral("ansatt_.csv")) +
+                     QStringLiteral(" Vil du fortsette?")))
         return false;
     const QList<std::function<Result()>> steps = {
             [this] { return ImportEmployees(); },

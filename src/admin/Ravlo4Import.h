@@ -8,12 +8,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Dataset;
 class QIODevice;
@@ -148,10 +150,6 @@ public:
     };
     const QList<Skipped> &skippedLines() const { return m_skipped; }
 
-    // The question before a step replaces tables: each named with its rows, and for a
-    // document step (linesOf its letter) the item lines of the documents its file brings.
-    QString replaceQuestion(const QStringList &tables, bool withUsers,
-                            QChar linesOf = QChar()) const;
     // The rights "Importér Produkter" needs (emptying the table first or only adding to it),
     // asked before its file is chosen.
     bool productsAllowed(bool emptyFirst) const;
@@ -168,6 +166,14 @@ private:
     };
     class StepDataset;
     using Fill = std::function<void(Dataset &, Line &)>;
+    // A step's file read and checked before its question, which says what the step does with
+    // its lines; the step then takes these lines instead of reading the file again.
+    struct Prepared
+    {
+        QString file;
+        QString shown; // the path read
+        QList<ReadLine> lines;
+    };
 
     class BulkRows;
     Result runStep(const StepSpec &step);
@@ -202,12 +208,34 @@ private:
     QList<ReadLine> readAndCheckLines(bool counted, int *dataLines);
     void emitStatus(bool force);
     qint64 tableRows(const QString &table) const;
-    // The rights of a run, then its one question: the delete and insert rights on every table
-    // it empties and fills, and what its steps need besides (mayRun).
-    bool ask(const QStringList &tables, bool withUsers, const QList<Step> &steps,
-             QChar linesOf = QChar()) const;
-    // The rights of ask without its question.
+    // The rights of a run: the delete and insert rights on every table it empties and fills,
+    // and what its steps need besides (mayRun).
     bool allowed(const QStringList &tables, const QList<Step> &steps) const;
+    // Reads the file of a step before it is asked for: false when it cannot be opened or read
+    // whole, or a line of it is no version-4 line (told, as the step itself would).
+    bool prepareFile(const QString &file, bool counted);
+    // Whether the file can be opened (told when not): the files a run of several steps needs
+    // are checked before its question.
+    bool fileReadable(const QString &file);
+    // The question of a step whose file is prepared, saying what the step does: the rows of
+    // the table that go, stay, are changed and are added. Asked with "Nei" as default; the
+    // prepared lines go when the answer is no.
+    bool askPrepared(const QString &question);
+    QString tableName(const QString &table) const;
+    // "Importen sletter alle … i … og legger inn … fra …." for the prepared file.
+    QString replacingText(const QString &table, const QString &file) const;
+    // The employees' step: what it deletes, keeps, updates and adds in the user table.
+    QString employeesWork(const QString &fileName);
+    // The companies' step: how many contact persons its lines add to the contacts.
+    int newContactPersons();
+    // "Importér Produkter" without emptying: the lines whose product number is there already
+    // (or came on an earlier line), left out of the step.
+    int productsLeftOut();
+    // The product numbers of the product table in use, in lower case.
+    QSet<QString> existingProductCodes() const;
+    // A file name without a folder is read from the import folder.
+    QString importPath(const QString &name) const;
+
     // What the steps need besides emptying and filling their tables: the rows they change or add
     // elsewhere, the tables their look-ups read, and for item lines, which say what is delivered,
     // the right to change stock. Refused once, before any file is read.
@@ -235,4 +263,5 @@ private:
     QHash<QString, QHash<QString, int>> m_lookups;
     BulkRows *m_bulk = nullptr; // the step's queue of rows, while it has one
     int m_nextContactId = 0;
+    std::optional<Prepared> m_prepared;
 };

@@ -571,8 +571,9 @@ void TestV4Import::eachButtonTwiceGivesSameRows()
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runImportAll());
     const QStringList first = content();
-    QVERIFY(f->prompt().questions.last().startsWith(
-            "Importen erstatter innholdet i Brukere, Kontakter, "));
+    // The question names the replaced tables, then what happens to the users.
+    QVERIFY(f->prompt().questions.last().startsWith("Importen erstatter innholdet i Kontakter, "));
+    QVERIFY(f->prompt().questions.last().contains(" Fra ansatt_.csv til Brukere ("));
     QVERIFY(f->prompt().questions.last().endsWith(
             "Databasebrukere og deres tilganger beholdes. Vil du fortsette?"));
     f->prompt().yesNoAnswers = {true};
@@ -772,7 +773,8 @@ void TestV4Import::answerNoChangesNothing()
     f->prompt().yesNoAnswers = {false};
     QVERIFY(!imp->runSingle(TRavlo4Import::Step::Contacts));
     QCOMPARE(f->prompt().questions.last(),
-             QString("Importen erstatter innholdet i Kontakter (%1 rader). Vil du fortsette?")
+             QString("Importen sletter alle %1 rader i Kontakter og legger inn 2 rader fra "
+                     "kontakt_.csv. Vil du fortsette?")
                      .arg(count));
     f->prompt().yesNoAnswers = {false};
     QVERIFY(!imp->runImportAll());
@@ -801,8 +803,9 @@ void TestV4Import::companiesQuestionNamesWhatItReplaces()
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runSingle(TRavlo4Import::Step::Companies));
     QCOMPARE(f->prompt().questions,
-             QStringList {QString("Importen erstatter innholdet i Firmaer (%1 rader). Vil du "
-                                  "fortsette?")
+             QStringList {QString("Importen sletter alle %1 rader i Firmaer og legger inn 2 "
+                                  "rader fra lever_.csv. 1 ny kontaktperson legges til i "
+                                  "Kontakter; kontaktene der fra før beholdes. Vil du fortsette?")
                                   .arg(companies)});
     QCOMPARE(f->prompt().messages, QStringList());
     // Every contact there was is there still; the file's contact persons came beside them.
@@ -1136,8 +1139,10 @@ void TestV4Import::headsAndLinesWhole()
     QVERIFY(!imp->runDocuments('o'));
     // The lines of other documents stay: the question names the orders and their lines only.
     QCOMPARE(f->prompt().questions.last(),
-             QString("Importen erstatter innholdet i Ordrer (%1 rader) og varelinjene til "
-                     "ordrene i filen. Vil du fortsette?")
+             QString("Importen sletter alle %1 rader i Ordrer og legger inn 3 rader fra "
+                     "o99_.csv. Varelinjene til dokumentene ov99_.csv nevner, erstattes med "
+                     "linjene der; andre varelinjer beholdes. En kontaktperson som ikke finnes i "
+                     "Kontakter, legges til. Vil du fortsette?")
                      .arg(orders));
     QCOMPARE(f->tableChecksums(), sums);
     QVERIFY(f->prompt().messages.last().startsWith(
