@@ -85,6 +85,8 @@ private Q_SLOTS:
     void deliveredLinesMoveNoStockAgain_data();
     void deliveredLinesMoveNoStockAgain();
     void answerNoChangesNothing();
+    void stepQuestionsSayWhatTheyDo_data();
+    void stepQuestionsSayWhatTheyDo();
     void companiesQuestionNamesWhatItReplaces();
     void employeesKeepDatabaseUsers();
     void badFiles();
@@ -790,6 +792,109 @@ void TestV4Import::answerNoChangesNothing()
     f->prompt().yesNoAnswers = {true};
     QVERIFY(imp->runDeleteItemLines());
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM items").toInt(), 0);
+}
+
+// Each step's question says what the step then does: judged by the rows before and after. A
+// file that cannot be opened is told before anything is asked.
+void TestV4Import::stepQuestionsSayWhatTheyDo_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("before"); // a statement run first, or a file removed ("-name")
+    QTest::addColumn<QString>("question"); // %1: the table's rows before
+    QTest::addColumn<bool>("replaced"); // the table emptied first
+    QTest::addColumn<int>("added"); // rows after: (the rows before when kept) + added
+    QTest::addColumn<QString>("unchanged"); // rows the step leaves as they were
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Importér Ansatte")
+            << "employees"
+            << "INSERT INTO users (username, initials, realname) VALUES ('', 'XX', 'Uten konto')"
+            << "Importen endrer brukerne. Fra ansatt_.csv til Brukere (%1 rader): 1 rad uten "
+               "databasebruker slettes, 3 beholdes, og 1 av dem (HS) får nr., navn, adresse, "
+               "telefon, tittel og e-post fra filen; 2 nye brukere legges til. Databasebrukere og "
+               "deres tilganger beholdes. Vil du fortsette?"
+            << false << 1
+            << "SELECT id, username, parameter, usergroup FROM users WHERE username<>'' ORDER BY id"
+            << "";
+    QTest::newRow("Importer kontakter")
+            << "contacts"
+            << ""
+            << "Importen sletter alle %1 rader i Kontakter og legger inn 2 rader fra "
+               "kontakt_.csv. Vil du fortsette?"
+            << true << 2 << ""
+            << "";
+    QTest::newRow("Importér Produkter without emptying")
+            << "products"
+            << "UPDATE product SET productcode='V1' WHERE productcode='1001'"
+            << "Importen legger til 1 vare fra varer_.csv i Varer (%1 rader). 1 linje med "
+               "varenummer som finnes fra før, utelates. Vil du fortsette?"
+            << false << 1
+            << "SELECT id, productcode, producttext, cost, price, instock FROM product WHERE "
+               "productcode<>'V2' ORDER BY id"
+            << "";
+    QTest::newRow("Importér Produkter, Tøm produktlisten")
+            << "emptied products"
+            << ""
+            << "Importen sletter alle %1 rader i Varer og legger inn 2 rader fra varer_.csv. Vil "
+               "du fortsette?"
+            << true << 2 << ""
+            << "";
+    QTest::newRow("Importer kontakter, no file")
+            << "contacts"
+            << "-kontakt_.csv"
+            << "" << false << 0 << "SELECT * FROM contact"
+            << "Feil under åpning av %1  (FEILNR.: 2 finnes ikke)";
+    QTest::newRow("Importér Ordrer, no lines file")
+            << "orders"
+            << "-ov99_.csv"
+            << "" << false << 0 << "SELECT * FROM orders"
+            << "Feil under åpning av %1  (FEILNR.: 2 finnes ikke)";
+}
+
+void TestV4Import::stepQuestionsSayWhatTheyDo()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, before);
+    QFETCH(QString, question);
+    QFETCH(bool, replaced);
+    QFETCH(int, added);
+    QFETCH(QString, unchanged);
+    QFETCH(QString, message);
+    CurrentUserId = 1;
+    if (before.startsWith('-'))
+        QVERIFY(QFile::remove(m_dir->filePath(before.mid(1))));
+    else if (!before.isEmpty())
+        QVERIFY(f->exec(before));
+    const QString table = step == "employees" ? "users"
+            : step == "contacts"              ? "contact"
+            : step == "orders"                ? "orders"
+                                              : "product";
+    const QString count = "SELECT COUNT(*) FROM " + table;
+    const qint64 rowsBefore = f->scalar(count).toLongLong();
+    const QStringList kept = unchanged.isEmpty() ? QStringList() : rows(unchanged);
+    f->prompt().yesNoAnswers = {true};
+    bool ok = false;
+    if (step == "employees") {
+        ok = imp->runEmployees();
+    } else if (step == "contacts") {
+        ok = imp->runSingle(TRavlo4Import::Step::Contacts);
+    } else if (step == "orders") {
+        ok = imp->runDocuments('o');
+    } else {
+        imp->emptyProducts = step == "emptied products";
+        ok = imp->runProducts();
+    }
+    if (message.isEmpty()) {
+        QVERIFY(ok);
+        QCOMPARE(f->prompt().questions, QStringList {question.arg(rowsBefore)});
+        QCOMPARE(f->prompt().messages, QStringList());
+    } else {
+        QVERIFY(!ok);
+        QCOMPARE(f->prompt().questions, QStringList());
+        QCOMPARE(f->prompt().messages, QStringList {message.arg(m_dir->filePath(before.mid(1)))});
+    }
+    QCOMPARE(f->scalar(count).toLongLong(), (replaced ? 0 : rowsBefore) + added);
+    if (!unchanged.isEmpty())
+        QCOMPARE(rows(unchanged), kept);
 }
 
 // "ImporterFirmaer" replaces the companies and only adds contact persons: its question names
