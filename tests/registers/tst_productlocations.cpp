@@ -264,7 +264,7 @@ void TestProductLocations::run(Route route)
         }
         const int rows =
                 f->scalar(QStringLiteral(
-                                  "SELECT (SELECT COUNT(*) FROM users)+(SELECT COUNT(*) FROM "
+                                  "SELECT (SELECT COUNT(*) FROM "
                                   "contact)+(SELECT COUNT(*) FROM company)+(SELECT COUNT(*) FROM "
                                   "accounts)+(SELECT COUNT(*) FROM asset)+(SELECT COUNT(*) FROM "
                                   "project)+(SELECT COUNT(*) FROM subproject)+(SELECT COUNT(*) "

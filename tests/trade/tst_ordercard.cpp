@@ -650,7 +650,8 @@ void TestOrderCard::readOnlyOrderChangesNoLine()
     const QVariant total = stored(QStringLiteral("orders"), 1, QStringLiteral("ordertotal"));
     QVERIFY(m->CopyItemsToClipFile(true, false));
     f->prompt().yesNoAnswers = {true, true};
-    const QString refused = QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
+    // The refusal names the letter missing: write on the order.
+    const QString refused = QStringLiteral("Du har ikke tilgang til å endre tabellen Ordrer.");
     if (write == QLatin1String("grid")) {
         QAbstractItemModel *model = form->OrderGrid->model();
         const int column = form->OrderGrid->columnOfField(QStringLiteral("itemcount"));
