@@ -2,6 +2,7 @@
 #include "DataModuleFixture.h"
 #include "ProgramWindows.h"
 #include "ServerLog.h"
+#include "ShownToUser.h"
 #include "TestDatabase.h"
 
 #include "admin/ui/Ravlo4Import.h"
@@ -25,61 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-// What the user is shown, in order: "? " a question, "! " a box, "# " a window of the class
-// named (a modal one is closed as the user would leave it).
-class Recorder : public QObject, public PromptRelay
-{
-public:
-    Recorder()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                m_before << w;
-        qApp->installEventFilter(this);
-    }
-    ~Recorder() override { qApp->removeEventFilter(this); }
-
-    QStringList seen;
-
-    bool askYesNo(const QString &question, bool defaultYes) override
-    {
-        seen << QStringLiteral("? ") + question;
-        return PromptRelay::askYesNo(question, defaultYes);
-    }
-    void showDetailedMessage(const QString &text, const QString &detail, const QString &caption,
-                             MessageKind kind) override
-    {
-        seen << QStringLiteral("! ") + text;
-        PromptRelay::showDetailedMessage(text, detail, caption, kind);
-    }
-    bool inputText(const QString &, const QString &label, QString &, bool) override
-    {
-        seen << QStringLiteral("> ") + label;
-        return false;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (event->type() != QEvent::Show || !w || !w->isWindow() || m_before.contains(w) ||
-            w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
-            return false;
-        seen << QStringLiteral("# ") + QString::fromLatin1(w->metaObject()->className());
-        if (w->isModal() || w->windowModality() != Qt::NonModal) {
-            const QPointer<QWidget> modal = w;
-            QTimer::singleShot(0, w, [modal] {
-                if (modal)
-                    modal->close();
-            });
-        }
-        return false;
-    }
-
-private:
-    QList<QPointer<QWidget>> m_before;
-};
 
 const char *const refused = "! Bare brukeradministratoren har tilgang til dette.";
 
@@ -175,7 +121,7 @@ void TestAdminTools::toolsPageAfterChangeOfUser()
     {
         const ServerLog log(f->db().databaseName());
         QVERIFY2(log.error().isEmpty(), qPrintable(log.error()));
-        Recorder user;
+        Shown user;
         QTest::mouseClick(text, Qt::LeftButton);
         QCoreApplication::processEvents();
         seen = user.seen;
@@ -198,7 +144,7 @@ void TestAdminTools::importWindowAfterChangeOfUser()
     QFETCH(QString, button);
     ShowSetupAdvForm();
     {
-        Recorder admin;
+        Shown admin;
         QTest::mouseClick(SetupAdvForm->commandLabel(3), Qt::LeftButton);
         QCOMPARE(admin.seen, QStringList {QStringLiteral("# TRavlo4ImportForm")});
     }
@@ -212,7 +158,7 @@ void TestAdminTools::importWindowAfterChangeOfUser()
     {
         const ServerLog log(f->db().databaseName());
         QVERIFY2(log.error().isEmpty(), qPrintable(log.error()));
-        Recorder user;
+        Shown user;
         f->prompt().yesNoAnswers = {true, true};
         b->click();
         QCoreApplication::processEvents();
@@ -244,7 +190,7 @@ void TestAdminTools::rightsWindowsAfterChangeOfUser()
     {
         const ServerLog log(f->db().databaseName());
         QVERIFY2(log.error().isEmpty(), qPrintable(log.error()));
-        Recorder user;
+        Shown user;
         UserAccessForm->Lagre1Click();
         UserAccessForm->SpeedButton1Click();
         QCoreApplication::processEvents();
