@@ -2,6 +2,7 @@
 #include "ScriptedPrompt.h"
 #include "TestDatabase.h"
 
+#include "admin/ui/UserAccess.h"
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
@@ -27,7 +28,7 @@ class TestCardControls : public QObject
 {
     Q_OBJECT
 public:
-    enum Card { Document, Deviation, TimeRegistration, Asset };
+    enum Card { Document, Deviation, TimeRegistration, Asset, UserAccess };
     Q_ENUM(Card)
 
 private Q_SLOTS:
@@ -65,6 +66,7 @@ void TestCardControls::cleanup()
     delete DeviationDataForm;
     delete CalendarRegDataForm;
     delete AssetDataForm;
+    CloseUserAccess();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     IsAdministrator = true;
     UserRights.clear();
@@ -83,6 +85,8 @@ QString TestCardControls::tableOf(Card card) const
         return QStringLiteral("calendar");
     case Asset:
         return QStringLiteral("asset");
+    case UserAccess:
+        return QStringLiteral("users");
     }
     return QString();
 }
@@ -105,6 +109,10 @@ QWidget *TestCardControls::showCard(Card card, int row, Dataset **rows)
         break;
     case Asset:
         ds = m->AssetTable;
+        break;
+    case UserAccess:
+        m->TableOpen(m->GroupTable, false, false);
+        ds = m->UserTable;
         break;
     }
     if (ds->kind() == Dataset::Kind::Table) {
@@ -129,6 +137,10 @@ QWidget *TestCardControls::showCard(Card card, int row, Dataset **rows)
     case Asset:
         ShowAssetDataForm();
         window = AssetDataForm;
+        break;
+    case UserAccess:
+        ShowUserAccess(false);
+        window = UserAccessForm;
         break;
     }
     QCoreApplication::processEvents();
@@ -184,9 +196,16 @@ void TestCardControls::lookups_data()
                      {"Avvik Faktura", Deviation, 901, "InvoiceCombo", "invoiceid", "invoice", 1,
                       "10418 Ladeanlegg for elbil i garasjeanlegget, fire ladepunkt", ""},
                      {"Timeregistrering Jobb", TimeRegistration, 0, "JobCombo", "job", "jobs", 1,
-                      "101 Service nødlys", ""}};
+                      "101 Service nødlys", ""},
+                     // A group is chosen by its number, which the group window edits.
+                     {"Brukertilgang Gruppe", UserAccess, 2, "GroupCombo", "usergroup", "groups",
+                      300, "Lager", ""}};
     for (const auto &[name, card, row, combo, column, table, chosen, shown, clear] : cases) {
+        // The access window is the administrator's.
+        const bool adminOnly = card == UserAccess;
         for (bool mayRead : {true, false}) {
+            if (adminOnly && !mayRead)
+                continue;
             const QByteArray tag = QByteArray(name) + (mayRead ? "" : ", without R");
             QTest::newRow(tag.constData())
                     << card << row << QString::fromLatin1(combo) << QString::fromLatin1(column)
@@ -218,6 +237,9 @@ void TestCardControls::lookups()
         shown = f->scalar(QStringLiteral("SELECT subject FROM calendar WHERE id=%1").arg(chosen))
                         .toString();
     }
+    if (listTable == QLatin1String("groups"))
+        QVERIFY(f->exec(QStringLiteral("INSERT INTO `groups` (id, group_id, group_name) VALUES "
+                                       "(148, 300, 'Lager')")));
     QVERIFY(f->exec(
             QStringLiteral("UPDATE `%1` SET `%2`=0 WHERE id=%3").arg(table, column).arg(row)));
     if (!mayRead) {
