@@ -37,6 +37,7 @@ private Q_SLOTS:
 
     void lookups_data();
     void lookups();
+    void readAgainForAnotherUser();
     void searchedAsTyped_data();
     void searchedAsTyped();
     void formattedFields_data();
@@ -298,6 +299,29 @@ void TestCardControls::lookups()
                      .toInt(),
              0);
     QCOMPARE(box->currentText(), QString());
+}
+
+// A change of user reads the card's own lists again for the new user: one who may not read
+// the products or the news finds those look-ups empty, the others as before.
+void TestCardControls::readAgainForAnotherUser()
+{
+    Dataset *rows = nullptr;
+    QWidget *window = showCard(Document, 1, &rows);
+    QVERIFY(window && window->isVisible());
+    const QStringList combos = {QStringLiteral("productidCombo"), QStringLiteral("newsidCombo"),
+                                QStringLiteral("jobidCombo"), QStringLiteral("calendaridCombo")};
+    for (const QString &name : combos) {
+        auto *box = window->findChild<DbLookupCombo *>(name);
+        QVERIFY(box);
+        QVERIFY2(!listed(box).isEmpty(), qPrintable(name));
+    }
+    IsAdministrator = false;
+    UserRights = QStringLiteral("document=RWDF;jobs=R;calendar=R;");
+    ReadCardListsAgain(window);
+    QVERIFY(listed(window->findChild<DbLookupCombo *>(combos.at(0))).isEmpty());
+    QVERIFY(listed(window->findChild<DbLookupCombo *>(combos.at(1))).isEmpty());
+    QVERIFY(!listed(window->findChild<DbLookupCombo *>(combos.at(2))).isEmpty());
+    QVERIFY(!listed(window->findChild<DbLookupCombo *>(combos.at(3))).isEmpty());
 }
 
 void TestCardControls::searchedAsTyped_data()
