@@ -413,6 +413,19 @@ void TestCardControls::searchedAsTyped()
                                .arg(row))
                      .toInt(),
              wanted.first());
+    // The box shows the row taken, and opened again lists the first rows, not the search's.
+    QCOMPARE(box->currentData().toInt(), wanted.first());
+    QCOMPARE(box->lineEdit()->text(), box->currentText());
+    QVERIFY(!box->currentText().isEmpty());
+    QCOMPARE(listed(box).size(), CardSearchRows);
+
+    // A search given up (Escape) leaves the stored row as it was.
+    QTest::keyClicks(box, QStringLiteral("zzz"));
+    QTRY_VERIFY(listed(box).isEmpty());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(rows->fieldByName(column).asInteger(), wanted.first());
+    QCOMPARE(box->currentData().toInt(), wanted.first());
+    QCOMPARE(listed(box).size(), CardSearchRows);
     QCOMPARE(prompt.messages, QStringList());
 }
 

@@ -541,6 +541,7 @@ private:
         const QString typed = edit->text();
         const int cursor = edit->cursorPosition();
         setPattern(typed.trimmed());
+        m_narrowed = !typed.trimmed().isEmpty();
         openCardList(m_list);
         // Reading the list showed the stored row in the box: the typing goes on.
         edit->setText(typed);
@@ -551,14 +552,13 @@ private:
     // The first row found, as if chosen from the list.
     void takeFirst()
     {
-        m_typed = false;
         for (int i = 0; i < m_combo->count(); ++i) {
             if (m_combo->itemData(i).isValid() && m_list->isActive() &&
                 !m_list->lookup(QStringLiteral("id"), m_combo->itemData(i), QStringLiteral("id"))
                          .isNull()) {
                 m_combo->setCurrentIndex(i);
                 Q_EMIT m_combo->activated(i);
-                return;
+                break;
             }
         }
         showStored();
@@ -568,6 +568,12 @@ private:
     {
         m_timer.stop();
         m_typed = false;
+        // The next look lists the first rows again, not those of a search given up.
+        if (m_narrowed) {
+            m_narrowed = false;
+            setPattern(QString());
+            openCardList(m_list);
+        }
         const int index = m_combo->currentIndex();
         m_combo->lineEdit()->setText(index >= 0 ? m_combo->itemText(index) : QString());
     }
@@ -577,6 +583,7 @@ private:
     int m_searched;
     QTimer m_timer;
     bool m_typed = false;
+    bool m_narrowed = false;
 };
 
 } // namespace
