@@ -717,6 +717,9 @@ void TDatabaseModule::installRowRules()
     for (const char *amount : {"PriceInclVAT", "price", "cost", "currencycost", "freight", "addsum",
                                "direct_cost", "real_cost"})
         ProductTable->setDisplayDecimals(QString::fromLatin1(amount), 2);
+    // A deviation's cost and an equipment's price are amounts as well, kept as floating numbers.
+    DeviationTable->setDisplayDecimals(QStringLiteral("cost"), 2);
+    AssetTable->setDisplayDecimals(QStringLiteral("price"), 2);
     ProductTable->setHandler(Dataset::OnNewRecord, [](Dataset &ds) {
         setOwner(ds);
         field(ds, "value").setAsFloat(100);

@@ -19,6 +19,7 @@
 #include "documents/ui/DocumentList.h"
 #include "platform/Dataset.h"
 #include "platform/DatasetModel.h"
+#include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintPlans.h"
 #include "printing/PrintProjects.h"
@@ -166,6 +167,17 @@ int rowsOf(Dataset *ds)
         return -1;
     ds->fetchAll();
     return ds->recordCount();
+}
+
+// The entries a look-up of the window offers as the user opens it, or -1 when it offers none.
+int comboRows(const QWidget *window, const QString &name)
+{
+    auto *combo = window ? window->findChild<DbLookupCombo *>(name) : nullptr;
+    if (!combo)
+        return -1;
+    combo->showPopup();
+    combo->hidePopup();
+    return combo->count() > 0 ? combo->count() : -1;
 }
 
 // The rows a window shows, or -1 when it did not open.
@@ -704,6 +716,11 @@ void TestReadRights::routes()
             m->TableOpen(m->DeviationTable, false, false);
             ShowDeviationDataForm();
         }
+        // The deviation card's orders are a list of its own.
+        if (Route(route) == Route::DeviationCardLookups && table == QLatin1String("orders")) {
+            rows = comboRows(DeviationDataForm, QStringLiteral("OrderCombo"));
+            break;
+        }
         Dataset *list = table == QLatin1String("company") ? m->CompanyQS
                 : table == QLatin1String("users")         ? m->UserQS
                 : table == QLatin1String("asset")         ? m->AssetQS
@@ -718,7 +735,7 @@ void TestReadRights::routes()
         QVERIFY(!m->DeviationTable->isEmpty());
         ShowDeviationDataForm();
         QVERIFY(DeviationDataForm && DeviationDataForm->isVisible());
-        rows = DeviationDataForm->ProductLabel->text().isEmpty() ? -1 : 1;
+        rows = comboRows(DeviationDataForm, QStringLiteral("ProductCombo"));
         break;
     }
     case Route::HoursDistribution: {

@@ -137,7 +137,7 @@ void TestCardLookups::hiddenByAnotherListsFilter_data()
                             << "assetid" << Assets << 903 << QString()
                             << "+B1=442.001-LB01T Nødlysarmatur" << QString();
     QTest::newRow("Jobb") << Registration << "JobCombo"
-                          << "job" << Jobs << 2 << QString() << "2 Årlig termografering av tavler"
+                          << "job" << Jobs << 2 << QString() << "102 Årlig termografering av tavler"
                           << QString();
     // The customer's name is a look-up of the order list itself.
     QTest::newRow("Ordre")

@@ -123,6 +123,10 @@ void TUserAccessForm::buildFields(QWidget *parent)
     GroupCombo = cardLookup(s, QStringLiteral("usergroup"),
                             DatabaseModule ? DatabaseModule->GroupTable : nullptr,
                             QStringLiteral("group_name"), 10, QStringLiteral("GroupCombo"), panel);
+    // A user's group is the group's number (the group window edits it), not its row id.
+    GroupCombo->setList(DatabaseModule ? DatabaseModule->GroupTable : nullptr,
+                        QStringLiteral("group_id"), QStringLiteral("group_name"));
+    GroupCombo->setUnlistedKeyReader({});
     panel->addField(0, QStringLiteral("Gruppe:"), GroupCombo);
     GroupAccessCheck = check("Gruppetilgang", "defaultgroup", "GroupAccessCheck", "100", "149");
     panel->addField(0, QString(), GroupAccessCheck);

@@ -1,6 +1,7 @@
 #include "core/ui/CardParts.h"
 
 #include "core/AccessRights.h"
+#include "core/BasicRoutines.h"
 #include "core/DataUnit.h"
 #include "core/DatasetRights.h"
 #include "core/RecordLookup.h"
@@ -19,6 +20,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -454,6 +456,170 @@ DbLookupCombo *cardPartLookup(DataSource *source, const QString &field, const QS
     list->setParent(combo);
     if (source)
         new PartListFollower(combo, list, source, field, projectField);
+    return combo;
+}
+
+namespace {
+
+// Reads a card's own look-up list each time its combo is shown.
+class ListReadWhenShown : public QObject
+{
+public:
+    ListReadWhenShown(QWidget *combo, Dataset *list) : QObject(combo), m_list(list)
+    {
+        combo->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            openCardList(m_list);
+        return false;
+    }
+
+private:
+    Dataset *m_list;
+};
+
+// Narrows a search look-up's list to the rows whose searched columns begin with the text typed
+// into its combo, a moment after the typing stops.
+class ListSearch : public QObject
+{
+public:
+    ListSearch(DbLookupCombo *combo, Dataset *list, int searched)
+        : QObject(combo), m_combo(combo), m_list(list), m_searched(searched)
+    {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setCompleter(nullptr);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(250);
+        connect(&m_timer, &QTimer::timeout, this, [this] { search(); });
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { m_timer.start(); });
+        // The combo has the focus and passes its keys on to its line edit.
+        combo->installEventFilter(this);
+        setPattern(QString());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == m_combo) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_typed) {
+                if (m_timer.isActive())
+                    search();
+                takeFirst();
+                return true;
+            }
+            if (key == Qt::Key_Escape && m_typed) {
+                showStored();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && watched == m_combo &&
+                   static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && m_typed) {
+            // Typing chose nothing: the box shows the stored row again.
+            showStored();
+        } else if (event->type() == QEvent::Show && watched == m_combo && !m_typed) {
+            setPattern(QString());
+            openCardList(m_list);
+        }
+        return false;
+    }
+
+private:
+    void setPattern(const QString &typed)
+    {
+        const QString pattern = EscapeLike(typed) + QLatin1Char('%');
+        for (int i = 0; i < m_searched; ++i)
+            m_list->setParam(QStringLiteral("text") + QString::number(i), pattern);
+    }
+
+    void search()
+    {
+        m_timer.stop();
+        QLineEdit *edit = m_combo->lineEdit();
+        const QString typed = edit->text();
+        const int cursor = edit->cursorPosition();
+        setPattern(typed.trimmed());
+        m_narrowed = !typed.trimmed().isEmpty();
+        openCardList(m_list);
+        // Reading the list showed the stored row in the box: the typing goes on.
+        edit->setText(typed);
+        edit->setCursorPosition(cursor);
+        m_typed = true;
+    }
+
+    // The first row found, as if chosen from the list.
+    void takeFirst()
+    {
+        for (int i = 0; i < m_combo->count(); ++i) {
+            if (m_combo->itemData(i).isValid() && m_list->isActive() &&
+                !m_list->lookup(QStringLiteral("id"), m_combo->itemData(i), QStringLiteral("id"))
+                         .isNull()) {
+                m_combo->setCurrentIndex(i);
+                Q_EMIT m_combo->activated(i);
+                break;
+            }
+        }
+        showStored();
+    }
+
+    void showStored()
+    {
+        m_timer.stop();
+        m_typed = false;
+        // The next look lists the first rows again, not those of a search given up.
+        if (m_narrowed) {
+            m_narrowed = false;
+            setPattern(QString());
+            openCardList(m_list);
+        }
+        const int index = m_combo->currentIndex();
+        m_combo->lineEdit()->setText(index >= 0 ? m_combo->itemText(index) : QString());
+    }
+
+    DbLookupCombo *m_combo;
+    Dataset *m_list;
+    int m_searched;
+    QTimer m_timer;
+    bool m_typed = false;
+    bool m_narrowed = false;
+};
+
+} // namespace
+
+DbLookupCombo *cardOwnLookup(DataSource *source, const QString &field, const QString &table,
+                             const QString &sql, const QString &listFields, int rows,
+                             const QString &objectName, QWidget *parent)
+{
+    Dataset *list = cardList(nullptr, table, sql);
+    DbLookupCombo *combo = cardLookup(source, field, list, listFields, rows, objectName, parent);
+    list->setParent(combo);
+    new ListReadWhenShown(combo, list);
+    return combo;
+}
+
+DbLookupCombo *cardSearchLookup(DataSource *source, const QString &field, const QString &table,
+                                const QStringList &shownColumns, const QStringList &searchColumns,
+                                const QString &orderBy, const QString &objectName, QWidget *parent)
+{
+    QStringList columns = {QStringLiteral("`id`")};
+    for (const QString &c : shownColumns)
+        columns << SqlText::quoteIdentifier(c);
+    QStringList found;
+    for (int i = 0; i < searchColumns.size(); ++i)
+        found << SqlText::quoteIdentifier(searchColumns.at(i)) + QStringLiteral(" LIKE :text") +
+                        QString::number(i);
+    Dataset *list = cardList(
+            nullptr, table,
+            QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                    SqlText::quoteIdentifier(table) + QStringLiteral(" WHERE ") +
+                    found.join(QStringLiteral(" OR ")) + QStringLiteral(" ORDER BY ") + orderBy +
+                    QStringLiteral(" LIMIT ") + QString::number(CardSearchRows));
+    DbLookupCombo *combo = cardLookup(source, field, list, shownColumns.join(QLatin1Char(';')), 15,
+                                      objectName, parent);
+    list->setParent(combo);
+    new ListSearch(combo, list, int(searchColumns.size()));
     return combo;
 }
 

@@ -110,6 +110,21 @@ void openCardList(Dataset *list);
 // read are read again (openCardList), so that none offers rows read for the user before, or
 // rows gone since.
 void ReadCardListsAgain(QWidget *window);
+// A card's look-up over a list of its own of table (sql reads its id and the shown columns):
+// read through openCardList each time the combo is shown, so that a user who may not read the
+// table finds it empty without a box, and again by ReadCardListsAgain. A stored id the list does
+// not hold is shown by its id, as by cardLookup.
+DbLookupCombo *cardOwnLookup(DataSource *source, const QString &field, const QString &table,
+                             const QString &sql, const QString &listFields, int rows,
+                             const QString &objectName, QWidget *parent);
+// The same over a table too large to read whole (100 000 products): the list holds at most
+// CardSearchRows rows in the order orderBy, those whose searched columns begin with what is
+// typed into the combo; Enter takes the first of them. The row's own stored id is shown
+// whatever the list holds.
+inline constexpr int CardSearchRows = 200;
+DbLookupCombo *cardSearchLookup(DataSource *source, const QString &field, const QString &table,
+                                const QStringList &shownColumns, const QStringList &searchColumns,
+                                const QString &orderBy, const QString &objectName, QWidget *parent);
 // A card's look-up of the project parts (table subproject) of the project its own row names in
 // projectField: "System:", "Prosjektdel:". The module's project parts follow the row the shared
 // project table stands on, which is another window's; this look-up lists from a list of its

@@ -17,8 +17,6 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
-#include "platform/SqlQuery.h"
-#include "platform/SqlText.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
 #include "printing/PrintProducts.h"
@@ -101,8 +99,6 @@ TDeviationDataForm::TDeviationDataForm(QWidget *parent)
                 LoadFromRow();
             if (!field.isValid() || field.name() == QLatin1String("grade"))
                 updateGradeMarker();
-            if (!field.isValid() || field.name() == QLatin1String("productid"))
-                updateProduct();
         });
         connect(s, &DataSource::stateChanged, this, [this] {
             Dataset *ds = dataset();
@@ -175,10 +171,19 @@ void TDeviationDataForm::buildFields()
     ContactCombo = lookup("contactid", m ? m->ContactQuery : nullptr, "realname", "ContactCombo");
     KeepRowContactListed(ContactCombo, source(), QStringLiteral("companyid"));
     panel->addField(1, QStringLiteral("Kundekontakt:"), ContactCombo);
+    // Orders and invoices by number and subject, the newest first, searched as typed: a
+    // business keeps tens of thousands.
+    const QStringList numberAndSubject = {QStringLiteral("ordernumber"), QStringLiteral("subject")};
     panel->addField(1, QStringLiteral("Ordre:"),
-                    lookup("orderid", m ? m->OrderQS : nullptr, "ordernumber", "OrderCombo"));
+                    cardSearchLookup(s, QStringLiteral("orderid"), QStringLiteral("orders"),
+                                     numberAndSubject, numberAndSubject,
+                                     QStringLiteral("`id` DESC"), QStringLiteral("OrderCombo"),
+                                     panel));
     panel->addField(1, QStringLiteral("Faktura:"),
-                    lookup("invoiceid", m ? m->InvoiceQS : nullptr, "ordernumber", "InvoiceCombo"));
+                    cardSearchLookup(s, QStringLiteral("invoiceid"), QStringLiteral("invoice"),
+                                     numberAndSubject, numberAndSubject,
+                                     QStringLiteral("`id` DESC"), QStringLiteral("InvoiceCombo"),
+                                     panel));
     panel->addField(1, QStringLiteral("Leverandør:"),
                     lookup("vendorid", m ? m->CompanyQS : nullptr, "companyname", "VendorCombo"));
     panel->addField(1, QStringLiteral("Bestillingnr.:"),
@@ -202,8 +207,11 @@ void TDeviationDataForm::buildFields()
             1, QStringLiteral("Utstyr:"),
             lookup("assetid", m ? m->AssetQS : nullptr, "assetnumber;assetname", "AssetCombo"),
             {AssetButton});
-    ProductLabel = cardValueLabel(QStringLiteral("ProductLabel"), panel);
-    panel->addField(1, QStringLiteral("Produkt:"), ProductLabel);
+    const QStringList codeAndText = {QStringLiteral("productcode"), QStringLiteral("producttext")};
+    panel->addField(1, QStringLiteral("Produkt:"),
+                    cardSearchLookup(s, QStringLiteral("productid"), QStringLiteral("product"),
+                                     codeAndText, codeAndText, QStringLiteral("`productcode`"),
+                                     QStringLiteral("ProductCombo"), panel));
     panel->finish();
 
     auto *lists = new QWidget(body());
@@ -307,25 +315,6 @@ void TDeviationDataForm::updateGradeMarker()
                                QStringLiteral("; border-radius:6px;"));
 }
 
-void TDeviationDataForm::updateProduct()
-{
-    const int id = rowInteger("productid");
-    QString text;
-    TDatabaseModule *m = DatabaseModule;
-    const QString table = m ? m->ProductTable->tableName() : QString();
-    // Shown only to a user who may read the products; otherwise left blank, without a box on
-    // every card.
-    if (id > 0 && SqlText::isPlainIdentifier(table) && HasReadRight(QStringLiteral("product"))) {
-        SqlQuery q(m->MyConnection);
-        q.prepare(QStringLiteral("SELECT productcode, producttext FROM ") +
-                  SqlText::quoteIdentifier(table) + QStringLiteral(" WHERE id=?"));
-        q.addBindValue(id);
-        if (q.exec() && q.next())
-            text = q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
-    }
-    ProductLabel->setText(text);
-}
-
 // ---------------------------------------------------------------- show and close
 
 void TDeviationDataForm::formShow()
@@ -335,8 +324,7 @@ void TDeviationDataForm::formShow()
         return;
     RestoreWindowPlacement(this, DeviationDataPlacementName, WindowModeName);
     PaintCaptionPanel(MainPanel);
-    for (Dataset *qs : {m->CompanyQS, m->UserQS, m->OrderQS, m->InvoiceQS, m->PoQS, m->ProjectQS,
-                        m->SystemQS, m->AssetQS})
+    for (Dataset *qs : {m->CompanyQS, m->UserQS, m->PoQS, m->ProjectQS, m->SystemQS, m->AssetQS})
         OpenLookupList(*m, qs);
     // The contacts are the card's look-up list: without the right they stay closed, without a
     // message on every card.
@@ -345,7 +333,6 @@ void TDeviationDataForm::formShow()
     CurrentDeviationId = currentId();
     LoadFromRow();
     updateGradeMarker();
-    updateProduct();
     updateCaption();
     UpdateButtons();
     GradeGroup->refresh();

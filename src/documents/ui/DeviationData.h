@@ -53,7 +53,6 @@ public:
     DbMemo *PersonsMemo = nullptr;
     QToolButton *PersonsButton = nullptr;
     QToolButton *AssetButton = nullptr;
-    QLabel *ProductLabel = nullptr;
 
     // Status box and check lists from the row.
     void LoadFromRow();
@@ -80,7 +79,6 @@ private:
     void buildFields();
     int rowInteger(const char *name) const;
     void updateGradeMarker();
-    void updateProduct();
     void preparePrint();
     int m_loadedId = -1;
 };

@@ -147,34 +147,36 @@ void TDocumentDataForm::buildFields()
         // The parts of the document's own project, from a list of the card's own.
         bool projectParts = false;
     };
+    // The links whose lists are the card's own.
+    struct OwnLink
+    {
+        const char *label;
+        const char *field;
+        const char *table;
+        const char *sql;
+        const char *listFields;
+        int column;
+    };
     const QList<Link> links = {
-            {"Jobb:", "jobid", nullptr, nullptr, 1},
             {"Firma:", "companyid", m ? m->CompanyQS : nullptr, "companyname", 1},
             {"Kontakt:", "userid", m ? m->ContactQS : nullptr, "realname", 1},
             {"Prosjekt:", "projectid", m ? m->ProjectQS : nullptr, "projectnumber;projectname", 1},
             {"System:", "systemid", nullptr, "systemnumber;systemname", 1, true},
-            {"Produkt:", "productid", nullptr, nullptr, 1},
             {"Utstyr:", "assetid", m ? m->AssetQS : nullptr, "assetnumber;assetname", 1},
             {"Tilbud:", "offerid", m ? m->OfferQS : nullptr, "ordernumber", 1},
             {"Ordre:", "orderid", m ? m->OrderQS : nullptr, "ordernumber", 1},
             {"Innkjøp:", "poid", m ? m->PoQS : nullptr, "ordernumber", 1},
-            {"Faktura:", "invoiceid", m ? m->InvoiceQS : nullptr, "ordernumber", 1},
-            {"Nyhet:", "newsid", nullptr, nullptr, 1},
-            {"WEB", "bannerid", nullptr, nullptr, 1},
-            {"Avvik:", "otherid", nullptr, nullptr, 2},
-            {"Kalender:", "calendarid", nullptr, nullptr, 2}};
-    for (const Link &l : links) {
-        const QString field = QString::fromLatin1(l.field);
-        QWidget *control = nullptr;
-        if (l.projectParts)
-            control = cardPartLookup(s, field, QStringLiteral("projectid"),
-                                     QString::fromLatin1(l.listFields), 15,
-                                     field + QStringLiteral("Combo"), panel);
-        else if (l.list)
-            control = cardLookup(s, field, l.list, QString::fromLatin1(l.listFields), 15,
-                                 field + QStringLiteral("Combo"), panel);
-        else
-            control = cardEdit(s, field, field + QStringLiteral("Edit"), panel);
+            {"Faktura:", "invoiceid", m ? m->InvoiceQS : nullptr, "ordernumber", 1}};
+    const QList<OwnLink> ownLinks = {
+            {"Nyhet:", "newsid", "news",
+             "SELECT `id`, `header` FROM `news` ORDER BY `newsdate` DESC, `id` DESC", "header", 1},
+            {"WEB", "bannerid", "banner",
+             "SELECT `id`, `object_name` FROM `banner` ORDER BY `object_name`, `id`", "object_name",
+             1},
+            {"Avvik:", "otherid", "deviations",
+             "SELECT `id`, `subject` FROM `deviations` ORDER BY `id` DESC", "id;subject", 2}};
+    auto withClear = [this, panel](int column, const char *label, const QString &field,
+                                   QWidget *control) {
         QToolButton *clear = cardClearButton(field + QStringLiteral("Clear"), panel);
         connect(clear, &QToolButton::clicked, this, [this, field] {
             Dataset *ds = dataset();
@@ -182,8 +184,49 @@ void TDocumentDataForm::buildFields()
                 return;
             ds->fieldByName(field).setAsInteger(0);
         });
-        panel->addField(l.column, QString::fromUtf8(l.label), control, {clear});
+        panel->addField(column, QString::fromUtf8(label), control, {clear});
+    };
+    withClear(1, "Jobb:", QStringLiteral("jobid"),
+              cardOwnLookup(s, QStringLiteral("jobid"), QStringLiteral("jobs"),
+                            QStringLiteral("SELECT `id`, `job`, `subject` FROM `jobs` ORDER BY "
+                                           "`job`, `id`"),
+                            QStringLiteral("job;subject"), 15, QStringLiteral("jobidCombo"),
+                            panel));
+    for (const Link &l : links) {
+        const QString field = QString::fromLatin1(l.field);
+        QWidget *control = nullptr;
+        if (l.projectParts)
+            control = cardPartLookup(s, field, QStringLiteral("projectid"),
+                                     QString::fromLatin1(l.listFields), 15,
+                                     field + QStringLiteral("Combo"), panel);
+        else
+            control = cardLookup(s, field, l.list, QString::fromLatin1(l.listFields), 15,
+                                 field + QStringLiteral("Combo"), panel);
+        withClear(l.column, l.label, field, control);
+        // The product stands after the project part, as the links are read.
+        if (field == QLatin1String("systemid"))
+            withClear(
+                    1, "Produkt:", QStringLiteral("productid"),
+                    cardSearchLookup(s, QStringLiteral("productid"), QStringLiteral("product"),
+                                     {QStringLiteral("productcode"), QStringLiteral("producttext")},
+                                     {QStringLiteral("productcode"), QStringLiteral("producttext")},
+                                     QStringLiteral("`productcode`"),
+                                     QStringLiteral("productidCombo"), panel));
     }
+    for (const OwnLink &l : ownLinks) {
+        const QString field = QString::fromLatin1(l.field);
+        withClear(l.column, l.label, field,
+                  cardOwnLookup(s, field, QString::fromLatin1(l.table), QString::fromLatin1(l.sql),
+                                QString::fromLatin1(l.listFields), 15,
+                                field + QStringLiteral("Combo"), panel));
+    }
+    // The calendar grows by years of entries: searched, as the products are.
+    withClear(2, "Kalender:", QStringLiteral("calendarid"),
+              cardSearchLookup(s, QStringLiteral("calendarid"), QStringLiteral("calendar"),
+                               {QStringLiteral("time_from"), QStringLiteral("subject")},
+                               {QStringLiteral("subject")},
+                               QStringLiteral("`time_from` DESC, `id` DESC"),
+                               QStringLiteral("calendaridCombo"), panel));
 
     // The type and the file.
     auto *typeBox = new QFrame(panel);

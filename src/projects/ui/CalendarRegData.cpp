@@ -335,7 +335,7 @@ void TCalendarRegDataForm::buildFields()
     m_jobs = cardList(this, QStringLiteral("jobs"),
                       QStringLiteral("SELECT * FROM `jobs` ORDER BY `id`"));
     DbLookupCombo *jobCombo =
-            cardLookup(src, QStringLiteral("job"), m_jobs, QStringLiteral("id;subject"), 15,
+            cardLookup(src, QStringLiteral("job"), m_jobs, QStringLiteral("job;subject"), 15,
                        QStringLiteral("JobCombo"), panel);
     panel->addField(0, QStringLiteral("Jobb:"), jobCombo);
     panel->finish();
