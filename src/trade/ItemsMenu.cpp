@@ -629,6 +629,15 @@ QString ItemsOrderForColumn(const QString &fieldName)
     return QStringLiteral("mark,customerorder,productcode");
 }
 
+QString DocumentItemsOrderForColumn(const QString &fieldName)
+{
+    if (fieldName.compare(QLatin1String("mark"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mark");
+    if (fieldName.compare(QLatin1String("customerorder"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("mark,customerorder,productcode");
+    return QStringLiteral("mark,") + fieldName;
+}
+
 Result FillItemFromProduct(TDatabaseModule &m, const QString &productCode)
 {
     Dataset *items = m.ItemsQuery;

@@ -100,6 +100,9 @@ QColor ItemLineTextColor(int colour, bool greyed);
 QColor LockedPriceColor();
 // ItemsOrderBy for a click on the title of the column showing the field.
 QString ItemsOrderForColumn(const QString &fieldName);
+// The same for the offer, purchase and invoice grids: "mark", the line code with the code after
+// it, or "mark," + the clicked field itself.
+QString DocumentItemsOrderForColumn(const QString &fieldName);
 // The code chosen for the current line from the product picker: written into the line, the
 // line saved, filled from the register (count 1, the mark in use, no line code), read again
 // and saved once more so that its sums follow.

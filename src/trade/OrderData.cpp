@@ -30,6 +30,20 @@ const QStringList PaymentTermText = {
         QStringLiteral("Fri måned og 60 dager"),
 };
 
+const QStringList OfferPaymentTermText = {
+        QStringLiteral("Kontant"),
+        QStringLiteral("Omgående"),
+        QStringLiteral("7 dager"),
+        QStringLiteral("10 dager"),
+        QStringLiteral("14 dager"),
+        QStringLiteral("21 dager"),
+        QStringLiteral("30 dager"),
+        QStringLiteral("60 dager"),
+        QStringLiteral("90 dager"),
+        QStringLiteral("Fri måned og 30 dager"),
+        QStringLiteral("Fri måned og 60 dager"),
+};
+
 const QStringList OrderCurrencyTexts = {QStringLiteral("NOK"), QStringLiteral("EUR"),
                                         QStringLiteral("USD"), QStringLiteral("SEK")};
 

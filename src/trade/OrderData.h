@@ -15,6 +15,8 @@ enum class TradeKind;
 
 // The payment terms the order card offers ("Kontant" ... "Fri måned og 60 dager").
 extern const QStringList PaymentTermText;
+// The offer card's own terms: the order's without the 45 days.
+extern const QStringList OfferPaymentTermText;
 // The currencies offered; any other may be typed.
 extern const QStringList OrderCurrencyTexts;
 

@@ -154,14 +154,17 @@
 #include "trade/ui/ShopReport.h"
 #include "trade/ui/SmallPrinterSetup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -662,6 +665,10 @@ private Q_SLOTS:
     void everyWindowShowsItsRowsAfterChangeOfUser();
     void cardShowsStoredRowAfterRefusedSave_data();
     void cardShowsStoredRowAfterRefusedSave();
+    void noMnemonicShownAsACharacter_data();
+    void noMnemonicShownAsACharacter();
+    void noHiddenEntryKeyIsDead_data();
+    void noHiddenEntryKeyIsDead();
 
 private:
     // "Bytt bruker" as the user does it: the status strip's user, the name typed in the
@@ -802,6 +809,100 @@ void TestEveryWindow::noColumnTitleIsCut()
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    w->hide();
+}
+
+void TestEveryWindow::noMnemonicShownAsACharacter_data()
+{
+    noColumnTitleIsCut_data();
+}
+
+// "&Avdeling" and "Time&konto" read with the "&" in the company settings: no text a window
+// shows as it stands (a label with no box to lead to, a title, a column title, a list's entry,
+// a hint) carries an "&" meant to mark a letter.
+void TestEveryWindow::noMnemonicShownAsACharacter()
+{
+    QFETCH(int, index);
+    std::unique_ptr<QWidget> w(windowClasses().at(index).make());
+    m_underTest = w.get();
+    m_modalCloser.start();
+    w->show();
+    QCoreApplication::processEvents();
+    m_modalCloser.stop();
+    static const QRegularExpression mnemonic(QStringLiteral("&[^\\s&]"));
+    QStringList shown;
+    const auto check = [&](const QString &where, const QString &text) {
+        if (!Qt::mightBeRichText(text) && text.contains(mnemonic))
+            shown << where + QStringLiteral(" \"") + text + QLatin1Char('"');
+    };
+    QList<QWidget *> widgets = w->findChildren<QWidget *>();
+    widgets.prepend(w.get());
+    for (QWidget *widget : std::as_const(widgets)) {
+        const QString name = widget->objectName();
+        if (widget->isWindow())
+            check(QStringLiteral("title"), widget->windowTitle());
+        check(name + QStringLiteral(" hint"), widget->toolTip());
+        if (auto *label = qobject_cast<QLabel *>(widget); label && !label->buddy())
+            check(name, label->text());
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            for (int i = 0; i < combo->count(); ++i)
+                check(name, combo->itemText(i));
+        }
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model()) {
+            QAbstractItemModel *model = view->model();
+            for (int c = 0; c < model->columnCount(); ++c)
+                check(name, model->headerData(c, Qt::Horizontal).toString());
+            if (qobject_cast<QListView *>(view)) {
+                for (int r = 0; r < model->rowCount(); ++r)
+                    check(name, model->index(r, 0).data().toString());
+            }
+        }
+    }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(", "))));
+    w->hide();
+}
+
+void TestEveryWindow::noHiddenEntryKeyIsDead_data()
+{
+    noColumnTitleIsCut_data();
+}
+
+// The company card's "Admin" and the contact list's administrator entries did nothing on their
+// keys: a hidden action answers none. Every key an entry of a window shows for is answered;
+// aside are the access window's moves, off on purpose for its one row, and the product list's
+// "Hent til ordre", shown with its key while a document is open to fetch into.
+void TestEveryWindow::noHiddenEntryKeyIsDead()
+{
+    QFETCH(int, index);
+    std::unique_ptr<QWidget> w(windowClasses().at(index).make());
+    m_underTest = w.get();
+    m_modalCloser.start();
+    w->show();
+    QCoreApplication::processEvents();
+    m_modalCloser.stop();
+    const QStringList offOnPurpose = {QStringLiteral("TUserAccessForm NyPost1"),
+                                      QStringLiteral("TUserAccessForm ForrigePost1"),
+                                      QStringLiteral("TUserAccessForm NestePost1"),
+                                      QStringLiteral("TProductListForm HentTilOrdre1")};
+    QList<QKeySequence> answered;
+    QList<QAction *> actions = w->findChildren<QAction *>();
+    for (QAction *a : std::as_const(actions)) {
+        if (a->isVisible())
+            answered << a->shortcuts();
+    }
+    QStringList dead;
+    for (QAction *a : std::as_const(actions)) {
+        const QString name = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                a->objectName();
+        if (a->isVisible() || a->shortcut().isEmpty() || offOnPurpose.contains(name))
+            continue;
+        bool elsewhere = false;
+        for (const QKeySequence &key : a->shortcuts())
+            elsewhere = elsewhere || answered.contains(key);
+        if (!elsewhere)
+            dead << name + QStringLiteral(" (") + a->shortcut().toString() + QLatin1Char(')');
+    }
+    QVERIFY2(dead.isEmpty(), qPrintable(dead.join(QStringLiteral(", "))));
     w->hide();
 }
 

@@ -110,8 +110,14 @@ void TOppsettDialog::buildDepartmentPage()
     auto *page = new QWidget(PageControl1);
     page->setObjectName(QStringLiteral("AvdelingPage"));
     auto *grid = new QGridLayout(page);
-    grid->addWidget(new QLabel(QStringLiteral("&Avdeling"), page), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Time&konto"), page), 0, 2);
+    // Each heading's letter leads to the first box of its column (a label without one would
+    // show the "&" itself).
+    auto *departmentHeading = new QLabel(QStringLiteral("&Avdeling"), page);
+    departmentHeading->setBuddy(editFor(QStringLiteral("Avdeling1")));
+    grid->addWidget(departmentHeading, 0, 1);
+    auto *accountHeading = new QLabel(QStringLiteral("Time&konto"), page);
+    accountHeading->setBuddy(editFor(QStringLiteral("Arbeid_Timekonto1")));
+    grid->addWidget(accountHeading, 0, 2);
     for (int n = 1; n <= 8; ++n) {
         grid->addWidget(new QLabel(QString::number(n), page), n, 0);
         grid->addWidget(editFor(QStringLiteral("Avdeling") + QString::number(n)), n, 1);

@@ -89,7 +89,7 @@ TUserDataForm::TUserDataForm(QWidget *parent)
                  [this] {
                      OpenWindow(&WindowHooks::showDatasetDocuments, dataset(),
                                 QStringLiteral("user"), QStringLiteral("Dokument: "),
-                                QStringLiteral("realname"));
+                                QStringLiteral("initials"));
                  });
     watchKeys();
     resize(scaledPixels(820, this), scaledPixels(560, this));

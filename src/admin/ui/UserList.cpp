@@ -169,7 +169,7 @@ void TUserListForm::buildPopupMenu()
     addEntry(related, "Dokumenter1", "Dokumenter", {}, [] {
         OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->UserTable,
                    QStringLiteral("user"), QStringLiteral("Dokument: "),
-                   QStringLiteral("realname"));
+                   QStringLiteral("initials"));
     });
     addEntry(p, "Brukertilgang1", "Brukertilgang", {}, [this] { Brukertilgang1Click(); });
     addEntry(p, "ByttBruker1", "Bytt til denne brukeren", {}, [this] { ByttBruker1Click(); });

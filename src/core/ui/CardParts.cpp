@@ -31,8 +31,8 @@
 
 // ---------------------------------------------------------------- CardCaption
 
-static QToolButton *captionPicture(const QString &name, const QString &hint, const QString &icon,
-                                   QWidget *parent)
+QToolButton *captionPicture(const QString &name, const QString &hint, const QString &icon,
+                            QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);

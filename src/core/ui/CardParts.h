@@ -25,6 +25,11 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
+// A picture button of a caption strip (save, cancel, new row, preview): the icon by its theme
+// name, the hint as its tooltip.
+QToolButton *captionPicture(const QString &name, const QString &hint, const QString &icon,
+                            QWidget *parent);
+
 // The caption strip of a card: the menu picture, the caption, and at the right the save and
 // cancel pictures, shown exactly while the card's dataset is being edited.
 class CardCaption : public CaptionPanel

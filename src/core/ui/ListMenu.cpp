@@ -23,6 +23,21 @@ QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QS
     return a;
 }
 
+QAction *addHiddenMenuEntry(QWidget *owner, QMenu *menu, const QString &name,
+                            const QString &caption, const QKeySequence &keys,
+                            std::function<void()> handler)
+{
+    QAction *entry = addMenuEntry(owner, menu, name, caption, {}, handler);
+    entry->setVisible(false);
+    auto *key = new QAction(owner);
+    key->setObjectName(name + QStringLiteral("Key"));
+    key->setShortcut(keys);
+    key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(key);
+    QObject::connect(key, &QAction::triggered, owner, std::move(handler));
+    return entry;
+}
+
 void addListEditEntries(QWidget *owner, QMenu *menu, const ListEditHandlers &handlers)
 {
     addMenuEntry(owner, menu, QStringLiteral("Ny1"), QStringLiteral("Ny"),

@@ -13,6 +13,11 @@ class QWidget;
 // Adds an entry to a pop-up menu; an entry with keys answers them anywhere in the owner.
 QAction *addMenuEntry(QWidget *owner, QMenu *menu, const QString &name, const QString &caption,
                       const QKeySequence &keys, std::function<void()> handler);
+// An entry kept out of sight in the menu whose keys still reach it: a hidden action answers no
+// key, so the keys belong to an action of the owner's own (named name + "Key").
+QAction *addHiddenMenuEntry(QWidget *owner, QMenu *menu, const QString &name,
+                            const QString &caption, const QKeySequence &keys,
+                            std::function<void()> handler);
 
 struct ListEditHandlers
 {

@@ -14,6 +14,7 @@
 #include "core/WebDocuments.h"
 #include "core/WebLinks.h"
 #include "core/ui/CaptionPanel.h"
+#include "core/ui/CardParts.h"
 #include "core/ui/DateUnit.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/GridLayoutUi.h"
@@ -57,6 +58,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolButton>
 
 TDocumentListForm *DocumentListForm = nullptr;
 
@@ -281,6 +283,16 @@ TDocumentListForm::TDocumentListForm(QWidget *parent)
     CountCaption = new QLabel(QStringLiteral("Antall: 0 "), MainPanel);
     CountCaption->setObjectName(QStringLiteral("CountCaption"));
     MainPanel->contentLayout()->addWidget(CountCaption);
+    PreviewButton =
+            captionPicture(QStringLiteral("PreviewButton"), QStringLiteral("Forhåndsvisning"),
+                           QStringLiteral("document-preview"), MainPanel);
+    connect(PreviewButton, &QToolButton::clicked, this, [this] { togglePreview(); });
+    SlideShowButton =
+            captionPicture(QStringLiteral("SlideShowButton"), QStringLiteral("Lysbildefremvisning"),
+                           QStringLiteral("media-playback-start"), MainPanel);
+    connect(SlideShowButton, &QToolButton::clicked, this, [this] { startSlideShow(); });
+    MainPanel->contentLayout()->addWidget(PreviewButton);
+    MainPanel->contentLayout()->addWidget(SlideShowButton);
     QHBoxLayout *bar = AddFilterBar(this, layout, &ComboFilterPanel);
     ComboFilterPanel->setObjectName(QStringLiteral("ComboFilterPanel"));
     AddFilterChoice(this, bar, ComboItems, 2, &ComboBox1, &Edit1);

@@ -8,6 +8,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QTimer;
+class QToolButton;
 class TradeListGrid;
 class Dataset;
 
@@ -22,6 +23,8 @@ public:
 
     CaptionPanel *MainPanel = nullptr;
     QLabel *CountCaption = nullptr;
+    QToolButton *PreviewButton = nullptr; // "Forhåndsvisning"
+    QToolButton *SlideShowButton = nullptr; // "Lysbildefremvisning"
     QLineEdit *Edit1 = nullptr;
     QFrame *ComboFilterPanel = nullptr;
     QFrame *SortPanel = nullptr;

@@ -205,6 +205,11 @@ void TCalendarRegDataForm::buildFields()
             [this] { m_keyboard->setVisible(!m_keyboard->isVisible()); });
     QToolButton *closeButton = MainPanel->addCloseButton(QStringLiteral("CloseButton"));
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
+    // Beside the save and cancel pictures, in their place while nothing is being edited.
+    NewButton = captionPicture(QStringLiteral("NewButton"), QStringLiteral("Ny post"),
+                               QStringLiteral("document-new"), MainPanel);
+    connect(NewButton, &QToolButton::clicked, this, &TCalendarRegDataForm::Nypost1Click);
+    caption->addWidget(NewButton);
     caption->addWidget(DuplicateButton);
     caption->addWidget(IncDateBox);
     caption->addWidget(JobButton);
@@ -582,6 +587,7 @@ void TCalendarRegDataForm::UpdateCalendarButtons()
     Dataset *ds = dataset();
     const bool editing = ds && ds->isEditing();
     UpdateButtons();
+    NewButton->setVisible(!editing);
     JobButton->setVisible(ds && ds->isActive() && !ds->isEmpty() &&
                           ds->fieldByName(QStringLiteral("job")).asInteger() > 0);
     if (CalendarDataCardButtonsHook)

@@ -36,6 +36,7 @@ public:
     QButtonGroup *TimeTypeButtons = nullptr; // ids are the time types
     QButtonGroup *AbsenceButtons = nullptr; // ids are the absence kinds
     QToolButton *JobButton = nullptr;
+    QToolButton *NewButton = nullptr; // "Ny post", shown while nothing is edited
     QToolButton *DuplicateButton = nullptr;
     QTabWidget *Pages = nullptr;
 

@@ -27,6 +27,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,7 +190,6 @@ void TProjectDataForm::buildFields()
                                   {"startdate", "Start", 90},
                                   {"enddate", "Slutt", 90}},
                                  lower);
-    PartGrid->setToolTip(QStringLiteral("Systemer / Delprosjekt"));
     connect(PartGrid, &TradeListGrid::rowOpened, this, [] { ShowSubProjectDataForm(); });
     if (m)
         connect(m->SubProjectSource, &DataSource::dataChanged, PartGrid,
@@ -197,7 +197,14 @@ void TProjectDataForm::buildFields()
                     if (!field.isValid())
                         PartGrid->showCurrentRow();
                 });
-    row->addWidget(PartGrid, 1);
+    auto *parts = new QVBoxLayout;
+    parts->setContentsMargins(0, 0, 0, 0);
+    auto *partsCaption = new QLabel(QStringLiteral("Systemer / Delprosjekt:"), lower);
+    partsCaption->setObjectName(QStringLiteral("PartGridLabel"));
+    partsCaption->setBuddy(PartGrid);
+    parts->addWidget(partsCaption);
+    parts->addWidget(PartGrid, 1);
+    row->addLayout(parts, 1);
     BitBtn1 = new QPushButton(QStringLiteral("Korriger dato"), lower);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     connect(BitBtn1, &QPushButton::clicked, this, &TProjectDataForm::BitBtn1Click);

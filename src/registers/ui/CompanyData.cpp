@@ -12,6 +12,7 @@
 #include "core/ui/CardParts.h"
 #include "core/ui/FolderPicker.h"
 #include "core/ui/LinkUnit.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
@@ -98,10 +99,8 @@ TCompanyDataForm::TCompanyDataForm(QWidget *parent)
                                     currentId(),
                                     QStringLiteral("Dokument: ") + companyText("companyname"));
                  });
-    QAction *admin =
-            addMenuEntry(this, PopupMenu1, QStringLiteral("Admin1"), QStringLiteral("Admin"),
-                         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Admin1Click(); });
-    admin->setVisible(false);
+    addHiddenMenuEntry(this, PopupMenu1, QStringLiteral("Admin1"), QStringLiteral("Admin"),
+                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Admin1Click(); });
     watchKeys();
     if (DataSource *s = source()) {
         connect(s, &DataSource::dataChanged, this, [this](const Field &field) {

@@ -167,12 +167,13 @@ void TContactListForm::buildPopupMenu()
              [this] { FormaterKontakter1Click(); });
     TilknyttTilFirma1 = addEntry(p, "TilknyttTilFirma1", "Tilknytt til firma", {},
                                  [this] { TilknyttTilFirma1Click(); });
-    addEntry(p, "Administratormodus1", "Administratormodus",
-             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Administratormodus1Click(); })
-            ->setVisible(false);
-    addEntry(p, "KrypterPassord1", "Krypter / Dekrypter passord",
-             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [this] { KrypterPassord1Click(); })
-            ->setVisible(false);
+    addHiddenMenuEntry(
+            this, p, QStringLiteral("Administratormodus1"), QStringLiteral("Administratormodus"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), [this] { Administratormodus1Click(); });
+    addHiddenMenuEntry(this, p, QStringLiteral("KrypterPassord1"),
+                       QStringLiteral("Krypter / Dekrypter passord"),
+                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P),
+                       [this] { KrypterPassord1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
         Dataset *company = DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
         const QString name = company && company->isActive() && !company->isEmpty()

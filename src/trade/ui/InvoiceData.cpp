@@ -660,7 +660,7 @@ void ShowInvoiceLinks(QWidget *owner)
                       QStringLiteral("FAKTURA ") + InvoiceRowText("ordernumber"))) {
     case 1:
         OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->InvoiceTable,
-                   QStringLiteral("invoiceid"), QStringLiteral("Dokument: Faktura "),
+                   QStringLiteral("invoiceid"), QStringLiteral("Faktura: "),
                    QStringLiteral("ordernumber"));
         break;
     case 10:

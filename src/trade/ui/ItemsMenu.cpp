@@ -716,12 +716,36 @@ void TItemsPopupMenu::popupFor(QTableView *grid, const QPoint &globalPos)
     popup(globalPos);
 }
 
+void TItemsPopupMenu::setGridKey(QTableView *grid, const QKeySequence &key,
+                                 const QString &entryName)
+{
+    m_gridKeys.removeIf([](const GridKey &k) { return k.grid.isNull(); });
+    m_gridKeys.append({grid, key, entryName});
+}
+
 bool TItemsPopupMenu::runShortcut(QTableView *grid, const QKeyEvent *event)
 {
     updateEntries(grid);
+    const QKeySequence pressed(event->keyCombination());
+    for (const GridKey &k : std::as_const(m_gridKeys)) {
+        if (k.grid != grid || k.key.matches(pressed) != QKeySequence::ExactMatch)
+            continue;
+        QAction *a = entry(k.entryName);
+        if (!a || !a->isVisible())
+            return true;
+        if (ItemsGridReadOnly(grid) && m_changing.contains(a)) {
+            if (DatabaseModule)
+                RefuseReadOnlyItems(*DatabaseModule, true);
+            return true;
+        }
+        if (auto *items = qobject_cast<TItemsGrid *>(grid))
+            items->finishEditing();
+        if (a->isEnabled())
+            a->trigger();
+        return true;
+    }
     // The key of an entry that is off on read-only lines says why nothing happens.
     if (ItemsGridReadOnly(grid) && DatabaseModule) {
-        const QKeySequence pressed(event->keyCombination());
         for (const QAction *a : std::as_const(m_changing)) {
             if (a->isVisible() && !a->shortcut().isEmpty() &&
                 a->shortcut().matches(pressed) == QKeySequence::ExactMatch) {

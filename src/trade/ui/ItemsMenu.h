@@ -33,6 +33,9 @@ public:
     void popupFor(QTableView *grid, const QPoint &globalPos);
     // Runs the entry whose shortcut the key is, for the grid; false when none has it.
     bool runShortcut(QTableView *grid, const QKeyEvent *event);
+    // On this grid the key runs the named entry in place of the entry the key is the shortcut
+    // of (the offer card's Ctrl+Enter fetches a product by its number).
+    void setGridKey(QTableView *grid, const QKeySequence &key, const QString &entryName);
 
     // The handlers of the entries that need the grid.
     void LoadGridLayoutClick();
@@ -50,6 +53,13 @@ private:
     QList<QPointer<QTableView>> m_grids;
     QList<QAction *> m_orderOnly;
     QList<QAction *> m_changing;
+    struct GridKey
+    {
+        QPointer<QTableView> grid;
+        QKeySequence key;
+        QString entryName;
+    };
+    QList<GridKey> m_gridKeys;
 };
 
 // A grid that shows its lines read-only (no editing, or a model that refuses changes).

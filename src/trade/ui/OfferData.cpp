@@ -80,6 +80,10 @@ TOfferDataForm::TOfferDataForm(QWidget *parent)
 {
     buildCard(QStringLiteral("OfferGrid"), OfferGridColumns(), ItemsFrameHost::Offer);
     OfferGrid = grid();
+    // Ctrl+Enter in the offer's lines fetches a product by its number, not the line's product.
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter})
+        ItemsPopupMenu()->setGridKey(OfferGrid, QKeySequence(Qt::CTRL | enter),
+                                     QStringLiteral("AddByNumber1"));
     followHead(&TDatabaseModule::OfferSourceStateChange, [this](const QString &field) {
         if (field == QLatin1String("vatcode") && isVisible())
             ApplyHeadVatCode(TradeKind::Offer);
@@ -371,7 +375,7 @@ void ShowOfferLinks(QWidget *owner)
                   QStringLiteral("TILBUD ") +
                           offer->fieldByName(QStringLiteral("ordernumber")).asString()) == 1)
         OpenWindow(&WindowHooks::showDatasetDocuments, offer, QStringLiteral("offerid"),
-                   QStringLiteral("Dokument: Tilbud "), QStringLiteral("ordernumber"));
+                   QStringLiteral("Tilbud: "), QStringLiteral("ordernumber"));
 }
 
 // ---------------------------------------------------------------- the note window

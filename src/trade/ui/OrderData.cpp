@@ -713,7 +713,7 @@ void ShowOrderLinks(QWidget *owner)
         break;
     case 1:
         OpenWindow(&WindowHooks::showDatasetDocuments, DatabaseModule->OrderTable,
-                   QStringLiteral("orderid"), QStringLiteral("Dokument: Ordre "),
+                   QStringLiteral("orderid"), QStringLiteral("Ordre: "),
                    QStringLiteral("ordernumber"));
         break;
     case 10:

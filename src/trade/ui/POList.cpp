@@ -392,7 +392,7 @@ void ShowPOLinks(QWidget *owner)
                                          po->fieldByName(QStringLiteral("ordernumber")).asString());
     if (choice == 1)
         OpenWindow(&WindowHooks::showDatasetDocuments, po, QStringLiteral("poid"),
-                   QStringLiteral("Dokument: Innkjøp "), QStringLiteral("ordernumber"));
+                   QStringLiteral("Innkjøp: "), QStringLiteral("ordernumber"));
     else if (choice == 10)
         OpenWindow(&WindowHooks::showDeviationList,
                    QStringLiteral("poid=") +

@@ -21,6 +21,7 @@
 #include "registers/ui/CompanyList.h"
 #include "registers/ui/CompanySelect.h"
 #include "registers/ui/ContactList.h"
+#include "trade/ItemsMenu.h"
 #include "trade/OrderData.h"
 #include "trade/ui/IncoTerms.h"
 #include "trade/ui/ItemsFrame.h"
@@ -146,6 +147,10 @@ void TTradeCardWindow::buildCard(const QString &gridName, const QList<ItemsGridC
 
     m_grid = new TItemsGrid(m ? m->ItemsSource : nullptr, gridName, this);
     m_grid->setGridColumns(columns);
+    // The order's grid sorts a title click by line code and code; the other documents by the
+    // clicked field itself.
+    if (m_kind != TradeKind::Order)
+        m_grid->setOrderForColumn(DocumentItemsOrderForColumn);
     m_grid->setTenderTag([this] {
         return hasHead() ? head()->fieldByName(QStringLiteral("object_tag")).asInteger() : 0;
     });
@@ -363,8 +368,9 @@ void TTradeCardWindow::addConditionField(CardFieldPanel *panel, int column)
 
 void TTradeCardWindow::addPaymentField(CardFieldPanel *panel, int column)
 {
-    PaymentCombo = cardCombo(m_source, QStringLiteral("payment"), PaymentTermText, false,
-                             QStringLiteral("PaymentCombo"), panel);
+    PaymentCombo = cardCombo(m_source, QStringLiteral("payment"),
+                             m_kind == TradeKind::Offer ? OfferPaymentTermText : PaymentTermText,
+                             false, QStringLiteral("PaymentCombo"), panel);
     panel->addField(column, QStringLiteral("Betalingsbetingelse:"), PaymentCombo);
 }
 
